@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds Sonvia into build/ (or $SONVIA_BUILD_DIR). Extra arguments go to the build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SONVIA_BUILD_DIR:-$root/build}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" "$@"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SONVIA_BUILD_DIR:-$root/build}
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh"
+cd "$build"
+export QT_QPA_PLATFORM=offscreen
+# A private X display and session bus for the tests that need a real window system or D-Bus.
+exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+  ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
