@@ -1,5 +1,6 @@
 # sonvia_module(<name> DEPS ...): a static library from every source under src/<name>.
-# A folder may add resources or extra links in src/<name>/module.cmake (run with TARGET set).
+# Files under resources/<name>/ become Qt resources at ":/<name>/..."; a folder may add extra
+# links in src/<name>/module.cmake (run with TARGET set).
 set(SONVIA_ALL_MODULES "" CACHE INTERNAL "")
 
 function(sonvia_module name)
@@ -16,6 +17,12 @@ function(sonvia_module name)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
   else()
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  endif()
+  # Files under resources/<name>/ are compiled in as Qt resources at ":/<name>/...".
+  set(res_dir ${CMAKE_SOURCE_DIR}/resources/${name})
+  file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${res_dir}/*)
+  if(res_files)
+    qt_add_resources(${target} "${name}_resources" PREFIX "/${name}" BASE ${res_dir} FILES ${res_files})
   endif()
   if(EXISTS ${dir}/module.cmake)
     set(TARGET ${target})
