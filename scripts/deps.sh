@@ -12,7 +12,7 @@ packages=(
   # playback and media
   libmpv-dev ffmpeg
   # storage, crypto, text
-  libsqlitecpp-dev libsqlite3-dev libssl-dev libopencc-dev opencc libtag1-dev nlohmann-json3-dev
+  libsqlitecpp-dev libsqlite3-dev libssl-dev libopencc-dev opencc libtag1-dev
   qtkeychain-qt6-dev unicode-data
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev
