@@ -1,0 +1,44 @@
+#include "core/system/app_hooks.h"
+
+namespace {
+AppHooks_c *g_installed = nullptr;
+}
+
+QCoro::Task<std::optional<QString>> AppHooks_c::readSettingRow(int key)
+{
+    Q_UNUSED(key);
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AppHooks_c::writeSettingRow(int key, std::optional<QString> value)
+{
+    Q_UNUSED(key);
+    Q_UNUSED(value);
+    co_return;
+}
+
+QCoro::Task<bool> AppHooks_c::flushAccessToken()
+{
+    co_return false;
+}
+
+QCoro::Task<std::optional<QString>> AppHooks_c::aliDriveAuthorization()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> AppHooks_c::drive115Authorization()
+{
+    co_return std::nullopt;
+}
+
+AppHooks_c &AppHooks_c::current()
+{
+    static AppHooks_c defaults;
+    return g_installed ? *g_installed : defaults;
+}
+
+void AppHooks_c::install(AppHooks_c *hooks)
+{
+    g_installed = hooks;
+}

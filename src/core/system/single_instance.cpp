@@ -1,0 +1,218 @@
+#include "core/system/single_instance.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <qcoro/qcorolocalsocket.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The keys this process holds: the lock and the server stay alive until exit.
+struct Held
+{
+    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<QLocalServer> server;
+};
+std::map<QString, Held> &held()
+{
+    static std::map<QString, Held> keys;
+    return keys;
+}
+
+QString runtimeDir()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString safeKey(const QString &key)
+{
+    QString out = key;
+    for (QChar &c : out) {
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'))
+            c = u'_';
+    }
+    return out.isEmpty() ? u"_"_s : out;
+}
+
+void reportError(const QString &text)
+{
+    const QByteArray line = "[MultiInstanceHandler]: ERROR: " + text.toUtf8() + "\n";
+    fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    fflush(stderr);
+}
+
+// Serves one connection: collects bytes until the peer closes, then hands the message over.
+void serveConnection(QLocalSocket *socket, const std::function<void(const QStringList &)> &callback)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    auto tooLong = std::make_shared<bool>(false);
+    auto finished = std::make_shared<bool>(false);
+    auto finish = [socket, buffer, tooLong, finished, callback] {
+        if (*finished)
+            return;
+        *finished = true;
+        QString error;
+        std::optional<QStringList> args;
+        if (*tooLong)
+            error = u"message longer than %1 bytes"_s.arg(SingleInstancezq::maxMessageBytes);
+        else
+            args = SingleInstancezq::parseMessage(*buffer, &error);
+        if (args) {
+            if (callback)
+                callback(*args);
+        } else if (!error.isEmpty()) {
+            reportError(error);
+        }
+        socket->deleteLater();
+    };
+    auto read = [socket, buffer, tooLong] {
+        const QByteArray chunk = socket->readAll();
+        if (*tooLong)
+            return;
+        if (buffer->size() + chunk.size() > SingleInstancezq::maxMessageBytes) {
+            *tooLong = true;
+            buffer->clear();
+            return;
+        }
+        buffer->append(chunk);
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [read, finish] {
+        read();
+        finish();
+    });
+    // A peer that never finishes its message is dropped.
+    QTimer::singleShot(10000, socket, [socket, finished] {
+        if (!*finished) {
+            *finished = true;
+            reportError(u"incomplete message"_s);
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    read();
+    if (socket->state() == QLocalSocket::UnconnectedState)
+        finish();
+}
+
+} // namespace
+
+QString SingleInstancezq::serverName(const QString &key)
+{
+    return runtimeDir() + u"/sonvia-instance-"_s + safeKey(key);
+}
+
+std::optional<QStringList> SingleInstancezq::parseMessage(const QByteArray &bytes, QString *error)
+{
+    if (bytes.size() > maxMessageBytes) {
+        if (error)
+            *error = u"message longer than %1 bytes"_s.arg(maxMessageBytes);
+        return std::nullopt;
+    }
+    // Like a zero-terminated buffer: take the bytes up to the first zero byte.
+    const qsizetype zero = bytes.indexOf('\0');
+    const QByteArray text = zero >= 0 ? bytes.left(zero) : bytes;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!doc.isArray()) {
+        if (error)
+            error->clear(); // valid JSON of another shape: ignored without a report
+        return std::nullopt;
+    }
+    QStringList out;
+    for (const QJsonValue &v : doc.array()) {
+        switch (v.type()) {
+        case QJsonValue::String:
+            out << v.toString();
+            break;
+        case QJsonValue::Null:
+            out << u"null"_s;
+            break;
+        case QJsonValue::Bool:
+            out << (v.toBool() ? u"true"_s : u"false"_s);
+            break;
+        case QJsonValue::Double: {
+            const double d = v.toDouble();
+            out << (d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d));
+            break;
+        }
+        default:
+            out << QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                                                 : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        }
+    }
+    return out;
+}
+
+QCoro::Task<bool> SingleInstancezq::signSingleInstance(QStringList args, QString key,
+                                                       std::function<void(const QStringList &)> callback)
+{
+    const QString name = serverName(key);
+    if (held().count(key))
+        co_return true;
+
+    auto lock = std::make_unique<QLockFile>(name + u".lock"_s);
+    lock->setStaleLockTime(0); // a lock of a dead process is taken over by its PID check
+    if (lock->tryLock(0)) {
+        auto server = std::make_unique<QLocalServer>();
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(name); // a socket file left by a crashed holder
+        if (!server->listen(name))
+            reportError(server->errorString());
+        QLocalServer *raw = server.get();
+        QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, callback] {
+            while (QLocalSocket *socket = raw->nextPendingConnection())
+                serveConnection(socket, callback);
+        });
+        held()[key] = Held{std::move(lock), std::move(server)};
+        co_return true;
+    }
+
+    // Another process holds the key: hand the arguments over (one attempt).
+    QStringList list = args;
+    QJsonArray array;
+    for (const QString &a : list)
+        array.append(a);
+    const QByteArray message = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    QLocalSocket socket;
+    const bool connected = co_await qCoro(socket).connectToServer(name, QIODevice::WriteOnly,
+                                                                  std::chrono::milliseconds(3000));
+    if (connected) {
+        socket.write(message);
+        while (socket.bytesToWrite() > 0) {
+            if (!co_await qCoro(socket).waitForBytesWritten(std::chrono::milliseconds(3000)))
+                break;
+        }
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            co_await qCoro(socket).waitForDisconnected(std::chrono::milliseconds(3000));
+    }
+    co_return false;
+}
+
+void SingleInstancezq::releaseAll()
+{
+    held().clear();
+}

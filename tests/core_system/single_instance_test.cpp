@@ -1,0 +1,132 @@
+#include "core/system/single_instance.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString uniqueKey()
+{
+    return u"test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString runHelper(const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(QString::fromUtf8(SINGLE_INSTANCE_HELPER), args);
+    // The helper talks to this process, so keep the loop turning while it runs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000));
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { SingleInstancezq::releaseAll(); }
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, SecondProcessHandsItsArgumentsToTheFirst)
+{
+    const QString key = uniqueKey();
+    QList<QStringList> received;
+    ASSERT_TRUE(QCoro::waitFor(
+        SingleInstancezq::signSingleInstance({}, key, [&](const QStringList &a) { received << a; })));
+
+    const QList<QStringList> launches = {
+        {u"/music/a.mp3"_s, u"/music/b.flac"_s, u"/music/c d.ogg"_s},
+        {},
+        {u"/音乐/周杰伦 - 晴天.mp3"_s, u"--flag"_s},
+    };
+    for (const QStringList &args : launches) {
+        int code = -1;
+        EXPECT_EQ(runHelper(QStringList{key, u"launch"_s} + args, &code), u"handed-over"_s);
+        EXPECT_EQ(code, 0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == launches.size(); }, 5000));
+    EXPECT_EQ(received, launches);
+}
+
+TEST_F(SingleInstanceTest, ThisProcessIsTheLaterLaunchWhenAnotherHoldsTheKey)
+{
+    const QString key = uniqueKey();
+    QProcess holder;
+    holder.start(QString::fromUtf8(SINGLE_INSTANCE_HELPER), {key, u"hold"_s});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder.canReadLine(); }, 10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "ready");
+
+    bool called = false;
+    const bool first = QCoro::waitFor(SingleInstancezq::signSingleInstance(
+        {u"x.mp3"_s, u"歌.wav"_s}, key, [&](const QStringList &) { called = true; }));
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).trimmed(), uR"(["x.mp3","歌.wav"])"_s);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SingleInstanceTest, KeyOfAnEndedProcessCanBeClaimedAgain)
+{
+    const QString key = uniqueKey();
+    EXPECT_EQ(runHelper({key, u"launch"_s}), u"first"_s);
+    EXPECT_TRUE(QCoro::waitFor(SingleInstancezq::signSingleInstance({}, key, {})));
+}
+
+TEST_F(SingleInstanceTest, BadAndOversizedMessagesAreDroppedAndTheReaderGoesOn)
+{
+    const QString key = uniqueKey();
+    QList<QStringList> received;
+    ASSERT_TRUE(QCoro::waitFor(
+        SingleInstancezq::signSingleInstance({}, key, [&](const QStringList &a) { received << a; })));
+
+    auto sendRaw = [&](const QByteArray &bytes) {
+        QLocalSocket s;
+        s.connectToServer(SingleInstancezq::serverName(key));
+        ASSERT_TRUE(s.waitForConnected(3000));
+        s.write(bytes);
+        s.waitForBytesWritten(3000);
+        s.disconnectFromServer();
+        QTest::qWait(50);
+    };
+    sendRaw("not json");
+    sendRaw(R"({"a":1})");
+    sendRaw("[\"" + QByteArray(SingleInstancezq::maxMessageBytes, 'x') + "\"]");
+    sendRaw(R"(["ok",1,true,null])");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], (QStringList{u"ok"_s, u"1"_s, u"true"_s, u"null"_s}));
+}
+
+TEST(SingleInstanceMessage, ParseTable)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        std::optional<QStringList> want;
+    };
+    const Case cases[] = {
+        {R"(["a","b"])", QStringList{u"a"_s, u"b"_s}},
+        {"[]", QStringList{}},
+        {QByteArray(R"(["a"])") + '\0' + "garbage", QStringList{u"a"_s}},
+        {R"(["a")", std::nullopt},
+        {R"("a")", std::nullopt},
+        {"", std::nullopt},
+        {R"([1.5,[1],{"k":2}])", QStringList{u"1.5"_s, u"[1]"_s, uR"({"k":2})"_s}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SingleInstancezq::parseMessage(c.bytes), c.want) << c.bytes.constData();
+}
