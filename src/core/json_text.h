@@ -1,7 +1,6 @@
-// NOTE FROM THE LEAD TO THE "core" ENGINEER: the "!!COMMON!!" in your task is the file /work/main/COMMON_BRIEF.md -- read it now and follow it (own build dir build-core, commit only your paths, and NO mention of the spec/Parts in code, comments, tests or commit messages: remove the "Part 1.10x" mentions). Delete this note line after reading.
 #pragma once
 // Hand-written JSON text where key order matters (log records, log items): QJsonObject sorts its
-// keys, so the file formats of Part 1.104 are written with these helpers instead.
+// keys, so the file formats of the log files are written with these helpers instead.
 
 #include <QString>
 #include <QVariant>

@@ -1,5 +1,5 @@
 #pragma once
-// Redaction of secrets before anything is logged (shared/SAFETY.md, "logs").
+// Redaction of secrets before anything is logged (the house safety rules for logs).
 //
 // Loggerzq applies text() to every prefix and message, so callers are safe by default; the
 // structured helpers are for code that logs headers or URLs on purpose:

@@ -1,6 +1,5 @@
-// NOTE FROM THE LEAD TO THE "core" ENGINEER: the "!!COMMON!!" in your task is the file /work/main/COMMON_BRIEF.md -- read it now and follow it (own build dir build-core, commit only your paths, and NO mention of the spec/Parts in code, comments, tests or commit messages: remove the "Part 1.10x" mentions). Delete this note line after reading.
 #pragma once
-// Part 1.104: named loggers, structured log items, the log-file writer and the reader of log files.
+// Named loggers, structured log items, the log-file writer and the reader of log files.
 //
 //   Loggerzq::to().severe(LogzqItem(u"MyClass.method"_s, {error}));
 //   static Loggerzq mylog(u"SettingStore"_s);   // one per store

@@ -1,7 +1,6 @@
-// NOTE FROM THE LEAD TO THE "core" ENGINEER: the "!!COMMON!!" in your task is the file /work/main/COMMON_BRIEF.md -- read it now and follow it (own build dir build-core, commit only your paths, and NO mention of the spec/Parts in code, comments, tests or commit messages: remove the "Part 1.10x" mentions). Delete this note line after reading.
 #pragma once
 // The clock and one-shot timers of the application's event loop, behind a small seam so that the
-// event shapers (Part 1.101), the whole-app rebuild throttle (Part 1.102) and every other timer
+// event shapers, the whole-app rebuild throttle and every other timer
 // user can be tested with controlled time.
 //
 // In the program, LoopClock_c::current() is the Qt loop (QTimer, wall clock). Tests install a

@@ -1,6 +1,5 @@
-// NOTE FROM THE LEAD TO THE "core" ENGINEER: the "!!COMMON!!" in your task is the file /work/main/COMMON_BRIEF.md -- read it now and follow it (own build dir build-core, commit only your paths, and NO mention of the spec/Parts in code, comments, tests or commit messages: remove the "Part 1.10x" mentions). Delete this note line after reading.
 #pragma once
-// Part 1.101: the observable value Streamzq_c and the numbered callback set Sourcezq_c.
+// The observable value Streamzq_c and the numbered callback set Sourcezq_c.
 //
 //   Streamzq_c<int> volume(50, /*checkModify=*/true);
 //   StreamzqSubscription_c sub = volume.addListener([](const int &v, std::optional<bool> modified) {

@@ -1,4 +1,4 @@
-// Part 1.101: event shapers, with a manual loop clock (no sleeps).
+// Event shapers, with a manual loop clock (no sleeps).
 #include "core/event_shapers.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-// shared/SAFETY.md "logs": the redaction helper.
+// The redaction helper: secrets never reach a log.
 #include "core/log_redact.h"
 
 #include <gtest/gtest.h>

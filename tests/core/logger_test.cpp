@@ -1,4 +1,4 @@
-// Part 1.104: log items, record format, files by level, emptying rules, reading damaged files.
+// Log items, record format, files by level, emptying rules, reading damaged files.
 #include "core/logger.h"
 
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-// Part 1.101: Streamzq_c and Sourcezq_c.
+// Streamzq_c and Sourcezq_c.
 #include "core/stream.h"
 
 #include <gtest/gtest.h>
