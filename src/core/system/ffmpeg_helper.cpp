@@ -1,0 +1,233 @@
+#include "core/system/ffmpeg_helper.h"
+
+#include "core/log_redact.h"
+#include "core/text/string_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <qcoro/qcoroprocess.h>
+
+using namespace Qt::StringLiterals;
+
+const QString FFMpegHelper::defaultUserAgent =
+    u"Mozilla/5.0 (Linux; Android 14; arm64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/119.0.6045.160 Mobile Safari/537.36 Orvexzq/77"_s;
+
+namespace {
+
+FFMpegHelper::TextDecoder &textDecoder()
+{
+    static FFMpegHelper::TextDecoder decoder;
+    return decoder;
+}
+
+// Text that holds surrogates, replacement characters or private-use characters is not usable.
+bool isUsable(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFC || u == 0xFFFD || (u >= 0xE000 && u <= 0xF8FF))
+            return false;
+    }
+    return true;
+}
+
+QString findProgram(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? name : found;
+}
+
+// Runs a child to its end or the limit; answers nothing when it could not start or was killed.
+struct RunResult
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+QCoro::Task<std::optional<RunResult>> runChild(QString program, QStringList args, std::chrono::milliseconds limit)
+{
+    const QFileInfo exe(program);
+    if (!exe.isFile() || !exe.isExecutable())
+        co_return std::nullopt;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setStandardInputFile(QProcess::nullDevice());
+    const bool started = co_await qCoro(process).start(QIODevice::ReadOnly, std::chrono::milliseconds(5000));
+    if (!started)
+        co_return std::nullopt;
+    const bool finished = co_await qCoro(process).waitForFinished(limit);
+    if (!finished || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(3000));
+        co_return std::nullopt;
+    }
+    co_return RunResult{process.exitCode(), process.readAllStandardOutput()};
+}
+
+} // namespace
+
+FFMpegHelper &FFMpegHelper::to()
+{
+    static FFMpegHelper _singleton;
+    return _singleton;
+}
+
+QCoro::Task<void> FFMpegHelper::initialize(QString hideDirectory)
+{
+    m_userAgent = defaultUserAgent;
+    _ffmpegInstallationPath = QDir(hideDirectory).filePath(u"sonvia/ffmpeg"_s);
+    co_return;
+}
+
+void FFMpegHelper::setProgramPaths(const QString &ffmpeg, const QString &ffprobe)
+{
+    m_ffmpeg = ffmpeg;
+    m_ffprobe = ffprobe;
+}
+
+QString FFMpegHelper::ffmpegProgram() const
+{
+    return m_ffmpeg.isEmpty() ? findProgram(u"ffmpeg"_s) : m_ffmpeg;
+}
+
+QString FFMpegHelper::ffprobeProgram() const
+{
+    return m_ffprobe.isEmpty() ? findProgram(u"ffprobe"_s) : m_ffprobe;
+}
+
+QCoro::Task<bool> FFMpegHelper::isFFMpegPresent()
+{
+    for (const QString &p : {ffmpegProgram(), ffprobeProgram()}) {
+        const QFileInfo info(p);
+        if (!info.isAbsolute() || !info.isFile() || info.size() <= 0 || !info.isExecutable())
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> FFMpegHelper::setupFFMpegOnWindows()
+{
+    if (!_ffmpegInstallationPath.isEmpty())
+        QDir().mkpath(_ffmpegInstallationPath);
+    co_return co_await isFFMpegPresent();
+}
+
+std::optional<QString> FFMpegHelper::findHeader(const Headers &headers)
+{
+    for (const auto &[k, v] : headers) {
+        if (k.compare(u"User-Agent"_s, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return std::nullopt;
+}
+
+bool FFMpegHelper::hasHeader(const Headers &headers)
+{
+    return findHeader(headers).has_value();
+}
+
+FFMpegHelper::Headers FFMpegHelper::addHeader_defUA(const std::optional<Headers> &headers) const
+{
+    if (!m_userAgent)
+        return headers.value_or(Headers{});
+    Headers out = headers.value_or(Headers{});
+    if (!hasHeader(out))
+        out.append({u"User-Agent"_s, *m_userAgent});
+    return out;
+}
+
+std::optional<QString> FFMpegHelper::getHeaderStr(const std::optional<Headers> &headers)
+{
+    if (!headers || headers->isEmpty())
+        return std::nullopt;
+    QStringList lines;
+    for (const auto &[k, v] : *headers)
+        lines << k + u": "_s + v;
+    return lines.join(u"\r\n"_s);
+}
+
+void FFMpegHelper::setTextDecoder(TextDecoder decoder)
+{
+    textDecoder() = std::move(decoder);
+}
+
+std::optional<QString> FFMpegHelper::decodeUtf8OrGbk(const QByteArray &bytes)
+{
+    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString strict = utf8.decode(bytes);
+    const bool strictOk = !utf8.hasError();
+    if (strictOk && isUsable(strict))
+        return strict;
+    QStringDecoder gbk("GBK");
+    if (gbk.isValid()) {
+        const QString text = gbk.decode(bytes);
+        if (isUsable(text))
+            return text;
+    }
+    if (strictOk)
+        return strict;
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, std::optional<Headers> headers)
+{
+    try {
+        // Credentials never go on a command line, where other local users can read them.
+        Headers safe;
+        for (const auto &h : addHeader_defUA(headers)) {
+            if (!LogzqRedact_c::isSecretName(h.first))
+                safe.append(h);
+        }
+        QStringList args{u"-v"_s, u"quiet"_s,
+                         // keep invalid UTF-8 as it is, so that GBK tags can still be decoded
+                         u"-print_format"_s, u"json=sv=ignore"_s,
+                         u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
+        if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
+            args << u"-headers"_s << *text;
+        args << u"-i"_s << source;
+
+        const auto run = co_await runChild(ffprobeProgram(), args, m_limit);
+        if (!run || run->out.isEmpty())
+            co_return std::nullopt;
+
+        QString text;
+        const auto ext = StringUtilzq_c::getFileNameEXT(source);
+        if (ext && ext->toLower() != u"wav"_s) {
+            text = QString::fromUtf8(run->out);
+        } else {
+            std::optional<QString> decoded;
+            if (textDecoder())
+                decoded = textDecoder()(run->out);
+            text = decoded ? *decoded : QString::fromUtf8(run->out);
+        }
+        if (run->exitCode != 0)
+            co_return std::nullopt;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        if (!doc.isObject())
+            co_return std::nullopt;
+        co_return doc.object();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QString>> FFMpegHelper::runSync(FFMpegCommand command)
+{
+    try {
+        // QProcess drains both pipes into its buffers, so the child never blocks on a full pipe.
+        const auto run = co_await runChild(ffmpegProgram(), command.toCli(), m_limit);
+        if (!run || run->exitCode != 0)
+            co_return std::nullopt;
+        co_return QString();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
