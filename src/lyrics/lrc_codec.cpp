@@ -1,0 +1,594 @@
+#include "lyrics/lrc_codec.h"
+
+#include "lyrics/lrc_html.h"
+
+#include <QVarLengthArray>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+const QSet<QString> Lyriczq_c::defLimitContentSet{u"//"_s, u"/"_s, u"null"_s};
+
+namespace {
+
+inline bool isBlank(char16_t u)
+{
+    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
+}
+
+inline bool isDigit(char16_t u)
+{
+    return u >= u'0' && u <= u'9';
+}
+
+QStringView trimView(QStringView s, bool left = true, bool right = true)
+{
+    qsizetype a = 0, b = s.size();
+    if (left)
+        while (a < b && isBlank(s[a].unicode()))
+            ++a;
+    if (right)
+        while (b > a && isBlank(s[b - 1].unicode()))
+            --b;
+    return s.sliced(a, b - a);
+}
+
+QString trimmed(const QString &s, bool left = true, bool right = true)
+{
+    const QStringView v = trimView(s, left, right);
+    return v.size() == s.size() ? s : v.toString();
+}
+
+// A "[key:value]" tag: '[', a key without ASCII digits or ':', ':', a value without ']', ']'.
+struct TagMatch
+{
+    QStringView key;
+    QStringView value;
+};
+
+// All tag matches of a line, left to right, in linear time.
+void findTags(QStringView s, QVarLengthArray<TagMatch, 4> &out)
+{
+    const qsizetype n = s.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype open = s.indexOf(u'[', pos);
+        if (open < 0)
+            return;
+        qsizetype j = open + 1;
+        while (j < n && !isDigit(s[j].unicode()) && s[j] != u':')
+            ++j;
+        if (j >= n || s[j] != u':') {
+            // Every '[' inside this run ends its key at the same place: none of them matches.
+            pos = j;
+            continue;
+        }
+        const qsizetype close = s.indexOf(u']', j + 1);
+        if (close < 0)
+            return; // no ']' after this ':' means none after any later ':'
+        out.append({s.sliced(open + 1, j - open - 1), s.sliced(j + 1, close - j - 1)});
+        pos = close + 1;
+    }
+}
+
+// A time stamp: '[' or '<', [+-]?digits ':' [+-]?digits, optionally [.:][+-]?digits, ']' or '>'.
+struct StampMatch
+{
+    qsizetype start = 0;
+    qsizetype end = 0; // one past the closing bracket
+    QStringView minutes, seconds, fraction;
+    bool hasFraction = false;
+};
+
+// [+-]?\d+ at i; the end of the run, or -1.
+qsizetype signedDigits(QStringView s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    const qsizetype first = i;
+    while (i < n && isDigit(s[i].unicode()))
+        ++i;
+    return i == first ? -1 : i;
+}
+
+bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
+{
+    const qsizetype n = s.size();
+    const qsizetype g1 = p + 1;
+    const qsizetype e1 = signedDigits(s, g1);
+    if (e1 < 0 || e1 >= n || s[e1] != u':')
+        return false;
+    const qsizetype g2 = e1 + 1;
+    const qsizetype e2 = signedDigits(s, g2);
+    if (e2 < 0 || e2 >= n)
+        return false;
+    m.start = p;
+    m.minutes = s.sliced(g1, e1 - g1);
+    m.seconds = s.sliced(g2, e2 - g2);
+    const char16_t c = s[e2].unicode();
+    if (c == u'.' || c == u':') {
+        const qsizetype g4 = e2 + 1;
+        const qsizetype e4 = signedDigits(s, g4);
+        if (e4 >= 0 && e4 < n && (s[e4] == u']' || s[e4] == u'>')) {
+            m.fraction = s.sliced(g4, e4 - g4);
+            m.hasFraction = true;
+            m.end = e4 + 1;
+            return true;
+        }
+    }
+    if (c == u']' || c == u'>') {
+        m.fraction = {};
+        m.hasFraction = false;
+        m.end = e2 + 1;
+        return true;
+    }
+    return false;
+}
+
+void findStamps(QStringView s, QVarLengthArray<StampMatch, 8> &out)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = s[i].unicode();
+        if (c == u'[' || c == u'<') {
+            StampMatch m;
+            if (matchStampAt(s, i, m)) {
+                out.append(m);
+                i = m.end;
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+// A decimal integer with an optional sign; 0 when it does not fit 64 bits.
+qint64 parseInt(QStringView s)
+{
+    bool ok = false;
+    const qint64 v = s.toLongLong(&ok, 10);
+    return ok ? v : 0;
+}
+
+double stampTime(const StampMatch &m)
+{
+    qint64 minutes = parseInt(m.minutes);
+    qint64 seconds = parseInt(m.seconds);
+    qint64 fraction = m.hasFraction ? parseInt(m.fraction) : 0;
+    if (minutes < 0 || seconds < 0 || fraction < 0)
+        minutes = seconds = fraction = 0;
+    double frac = 0;
+    if (fraction > 0) {
+        switch (m.fraction.size()) {
+        case 1: frac = double(fraction) / 10.0; break;
+        case 2: frac = double(fraction) / 100.0; break;
+        case 3: frac = double(fraction) / 1000.0; break;
+        default: frac = 0; break;
+        }
+    }
+    // In floating point: minute values up to 2^63 must not overflow.
+    return double(minutes) * 60.0 + double(seconds) + frac;
+}
+
+struct Piece
+{
+    bool isStamp = false;
+    int stamp = -1; // index into the stamp matches
+    QString text;   // text pieces, blank runs at the ends squeezed to one blank
+};
+
+using Item = Lyriczq_c::ParseLyricObj_c;
+
+bool isUsableText(const QString &t)
+{
+    return !t.isEmpty() && t != u" ";
+}
+
+// Decodes one line and appends its items to `out` (nothing when the line has nothing usable).
+void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
+{
+    QString unescaped;
+    QStringView line = rawLine;
+    if (LrcHtml_c::mayHoldReference(rawLine)) {
+        if (std::optional<QString> u = LrcHtml_c::unescape(rawLine)) {
+            unescaped = std::move(*u);
+            line = unescaped;
+        }
+    }
+
+    QVarLengthArray<TagMatch, 4> tags;
+    findTags(line, tags);
+    if (!tags.isEmpty()) {
+        for (const TagMatch &t : tags) {
+            Item item;
+            item.type = Lyriczq_c::ParseLyricType_e::Info;
+            item.infoKey = trimView(t.key).toString();
+            item.text = trimView(t.value).toString();
+            out.append(std::move(item));
+        }
+        return;
+    }
+
+    QVarLengthArray<StampMatch, 8> stamps;
+    findStamps(line, stamps);
+    if (stamps.isEmpty()) {
+        const QStringView t = trimView(line);
+        if (!t.isEmpty()) {
+            Item item;
+            item.text = t.toString();
+            out.append(std::move(item));
+        }
+        return;
+    }
+
+    QVarLengthArray<Piece, 8> pieces;
+    qsizetype prevEnd = 0;
+    for (int k = 0; k < stamps.size(); ++k) {
+        const StampMatch &m = stamps[k];
+        if (m.start > prevEnd)
+            pieces.append({false, -1, Lyriczq_c::removeBetweenSpaceSaveOne(line.sliced(prevEnd, m.start - prevEnd))});
+        pieces.append({true, k, {}});
+        prevEnd = m.end;
+    }
+    if (prevEnd < line.size())
+        pieces.append({false, -1, Lyriczq_c::removeBetweenSpaceSaveOne(line.sliced(prevEnd))});
+
+    const qsizetype count = pieces.size();
+    qsizetype firstStamp = -1, lastStamp = -1;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (pieces[i].isStamp) {
+            if (firstStamp < 0)
+                firstStamp = i;
+            lastStamp = i;
+        }
+    }
+    bool betweenText = false;
+    for (qsizetype i = firstStamp + 1; i < lastStamp; ++i) {
+        if (!pieces[i].isStamp) {
+            betweenText = true;
+            break;
+        }
+    }
+    // nextText[i]: the first text piece after i, or -1.
+    QVarLengthArray<qsizetype, 8> nextText(count);
+    qsizetype next = -1;
+    for (qsizetype i = count - 1; i >= 0; --i) {
+        nextText[i] = next;
+        if (!pieces[i].isStamp)
+            next = i;
+    }
+
+    const qsizetype firstOut = out.size();
+    std::optional<QString> lastText;
+    bool notNext = false;
+    qsizetype wordLine = -1; // index in `out` of the word-timed item being built
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const Piece &piece = pieces[i];
+        if (!piece.isStamp) {
+            const QString t = trimmed(piece.text);
+            lastText = t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+            notNext = false;
+            continue;
+        }
+
+        QString text;
+        bool wordMode = false;
+        bool needText = true;
+        if (nextText[i] >= 0) {
+            text = pieces[nextText[i]].text;
+            notNext = nextText[i] != i + 1;
+            wordMode = betweenText;
+        } else if (wordLine >= 0 && !out[wordLine].timelist.isEmpty()) {
+            // A closing stamp: it ends the last word.
+            wordMode = true;
+            needText = false;
+        } else {
+            // A stamp at the end of a line times the text before it.
+            text = lastText.value_or(QString());
+        }
+
+        // Short-line rule: in a text of few lines only short pieces are words.
+        if (wordMode && fewLines)
+            wordMode = text.size() <= 5;
+
+        if (!wordMode)
+            text = trimmed(text);
+        else if (notNext)
+            continue; // a line stamp directly followed by a word stamp
+        if (needText && text.isEmpty())
+            continue;
+
+        const double time = stampTime(stamps[piece.stamp]);
+
+        if (!wordMode) {
+            Item item;
+            item.text = std::move(text);
+            item.time = time;
+            out.append(std::move(item));
+            wordLine = -1;
+        } else if (wordLine < 0) {
+            text = trimmed(text, true, false);
+            if (text.isEmpty())
+                continue;
+            Item item;
+            item.text = std::move(text);
+            item.time = time;
+            item.timelist.append(LyricSrcTime_c(time, 0));
+            out.append(std::move(item));
+            wordLine = out.size() - 1;
+        } else {
+            if (!text.isEmpty() && count == i + 3 && pieces[count - 1].isStamp) {
+                text = trimmed(text, false, true);
+                if (text.isEmpty())
+                    text = u" "_s;
+            }
+            Item &w = out[wordLine];
+            w.timelist.append(LyricSrcTime_c(time, int(qMin<qsizetype>(w.text.size(), INT_MAX))));
+            w.text += text;
+        }
+    }
+
+    for (qsizetype k = firstOut; k < out.size(); ++k) {
+        if (isUsableText(out[k].text))
+            return;
+    }
+    out.resize(firstOut);
+}
+
+// The sort comparison: the difference of two keys in milliseconds, truncated toward zero.
+inline int compareKeys(double a, double b)
+{
+    const double d = a * 1000.0 - b * 1000.0;
+    // The tolerance keeps whole-millisecond differences whole despite binary fractions.
+    if (d >= 1.0 - 1e-6)
+        return 1;
+    if (d <= -(1.0 - 1e-6))
+        return -1;
+    return 0;
+}
+
+// Stable top-down merge sort of `idx` by `keys`: an element of the right half goes first only
+// when it compares strictly smaller.
+void mergeSortIdx(std::vector<int> &idx, std::vector<int> &tmp, const std::vector<double> &keys,
+                  size_t lo, size_t hi)
+{
+    if (hi - lo < 2)
+        return;
+    const size_t mid = lo + (hi - lo) / 2;
+    mergeSortIdx(idx, tmp, keys, lo, mid);
+    mergeSortIdx(idx, tmp, keys, mid, hi);
+    size_t a = lo, b = mid, o = lo;
+    while (a < mid && b < hi) {
+        if (compareKeys(keys[idx[a]], keys[idx[b]]) > 0)
+            tmp[o++] = idx[b++];
+        else
+            tmp[o++] = idx[a++];
+    }
+    while (a < mid)
+        tmp[o++] = idx[a++];
+    while (b < hi)
+        tmp[o++] = idx[b++];
+    for (size_t k = lo; k < hi; ++k)
+        idx[k] = tmp[k];
+}
+
+QString valueText(const JsonNode_c &v)
+{
+    switch (v.kind()) {
+    case JsonNode_c::Kind::String: return v.toString();
+    case JsonNode_c::Kind::Int: return QString::number(v.toInt());
+    case JsonNode_c::Kind::Double: return JsonNode_c::doubleToText(v.toDouble());
+    case JsonNode_c::Kind::Bool: return v.toBool() ? u"true"_s : u"false"_s;
+    case JsonNode_c::Kind::Null: return u"null"_s;
+    default: return v.toJsonText();
+    }
+}
+
+// Removes CR, LF, ':', '[' and ']', then trims.
+QString cleanTagPart(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n' || u == u':' || u == u'[' || u == u']')
+            continue;
+        out += c;
+    }
+    return trimmed(out);
+}
+
+void appendTwoDigits(QString &out, qint64 v)
+{
+    if (v < 10)
+        out += u'0';
+    out += QString::number(v);
+}
+
+} // namespace
+
+QString Lyriczq_c::removeBetweenSpaceSaveOne(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    const QStringView core = trimView(text);
+    if (core.isEmpty())
+        return u" "_s;
+    const bool lead = core.data() != text.data();
+    const bool trail = core.data() + core.size() != text.data() + text.size();
+    QString out;
+    out.reserve(core.size() + 2);
+    if (lead)
+        out += u' ';
+    out += core;
+    if (trail)
+        out += u' ';
+    return out;
+}
+
+QList<Lyriczq_c::ParseLyricObj_c> Lyriczq_c::_decodeLrcStrLine(QStringView line, bool fewLines)
+{
+    QList<ParseLyricObj_c> out;
+    decodeLineInto(line, fewLines, out);
+    return out;
+}
+
+LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
+{
+    LyricSrcEntity_c lyric;
+    const QStringView all = text;
+    const char16_t *data = reinterpret_cast<const char16_t *>(all.data());
+    const qsizetype n = all.size();
+
+    qsizetype pieces = 1;
+    for (qsizetype i = 0; i < n; ++i)
+        if (data[i] == u'\n' || data[i] == u'\r')
+            ++pieces;
+    const bool fewLines = pieces < 4;
+
+    QList<ParseLyricObj_c> items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && data[i] != u'\n' && data[i] != u'\r')
+            continue;
+        if (i > start) {
+            items.clear();
+            decodeLineInto(all.sliced(start, i - start), fewLines, items);
+            for (ParseLyricObj_c &item : items) {
+                if (item.type == ParseLyricType_e::Info) {
+                    if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
+                        lyric.info.insert(item.infoKey, JsonNode_c(item.text));
+                    continue;
+                }
+                if (defLimitContentSet.contains(item.text))
+                    continue;
+                const double time = item.time.value_or(-1.0);
+                const bool words = item.timelist.size() >= 2;
+                lyric.lrc.append(LyricSrcItemEntity_c(std::move(item.text), time, std::move(item.timelist)));
+                if (words)
+                    lyric.timeType = LyricTimeType_e::Verbatim;
+                else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
+                    lyric.timeType = LyricTimeType_e::Line;
+            }
+        }
+        start = i + 1;
+    }
+    sortLines(lyric.lrc);
+    return lyric;
+}
+
+void Lyriczq_c::sortLines(QList<LyricSrcItemEntity_c> &lines)
+{
+    const size_t n = size_t(lines.size());
+    if (n < 2)
+        return;
+    std::vector<double> keys(n);
+    double prev = 0;
+    double maxKey = 0;
+    bool sorted = true;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = lines[qsizetype(i)].time;
+        const double key = t >= 0 ? t : prev;
+        keys[i] = key;
+        prev = key;
+        // Already in order when no key is a millisecond or more below an earlier one: the merge
+        // sort then keeps every element in place.
+        if (i > 0 && compareKeys(maxKey, key) > 0)
+            sorted = false;
+        if (i == 0 || key > maxKey)
+            maxKey = key;
+    }
+    if (sorted)
+        return;
+    std::vector<int> idx(n), tmp(n);
+    for (size_t i = 0; i < n; ++i)
+        idx[i] = int(i);
+    mergeSortIdx(idx, tmp, keys, 0, n);
+    QList<LyricSrcItemEntity_c> out;
+    out.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i)
+        out.append(std::move(lines[idx[i]]));
+    lines = std::move(out);
+}
+
+LyricInfoMap_c Lyriczq_c::defEncodeInfo()
+{
+    LyricInfoMap_c info;
+    info.insert(u"offset"_s, JsonNode_c(qint64(0)));
+    return info;
+}
+
+QString Lyriczq_c::encodeLrcString(const QList<LyricSrcItemEntity_c> &lines, const LyricInfoMap_c &info)
+{
+    QString out;
+    qsizetype size = 0;
+    for (const LyricSrcItemEntity_c &line : lines)
+        size += line.content.size() + 12;
+    out.reserve(size + info.size() * 16);
+    for (const LyricInfoMap_c::Entry &e : info.entries()) {
+        const QString key = cleanTagPart(e.first);
+        const QString value = cleanTagPart(valueText(e.second));
+        if (key.isEmpty() || value.isEmpty())
+            continue;
+        out += u'[' + key + u':' + value + u"]\n"_s;
+    }
+    // An untimed line is written at the time of the line before it (the time it sorts by), so
+    // that a written file reads back in the same order with translations still paired.
+    double key = 0;
+    for (const LyricSrcItemEntity_c &line : lines) {
+        if (line.time >= 0)
+            key = line.time;
+        out += u'[';
+        out += formatLyricTimeStr(key);
+        out += u']';
+        out += line.content;
+        out += u'\n';
+    }
+    return out;
+}
+
+QString Lyriczq_c::formatLyricTimeStr(double t)
+{
+    if (!(t > 0) || !std::isfinite(t))
+        return u"00:00.00"_s;
+    QString out;
+    out.reserve(12);
+    const double ms = t * 1000.0;
+    if (ms < 9e15) {
+        // Whole milliseconds, truncated; the tiny allowance keeps 1.57 (binary 1.5699999...) at 57.
+        const qint64 total = qint64(std::floor(ms + 1e-6));
+        appendTwoDigits(out, total / 60000);
+        out += u':';
+        appendTwoDigits(out, (total / 1000) % 60);
+        out += u'.';
+        appendTwoDigits(out, (total % 1000) / 10);
+        return out;
+    }
+    // Beyond exact integers: every digit of the minutes, no overflow.
+    out += QString::number(std::floor(t / 60.0), 'f', 0);
+    out += u':';
+    appendTwoDigits(out, qint64(std::floor(std::fmod(t, 60.0))));
+    out += u".00"_s;
+    return out;
+}
+
+void Lyriczq_c::offsetTime(QList<LyricSrcItemEntity_c> &lines, double seconds)
+{
+    if (seconds == 0)
+        return;
+    for (LyricSrcItemEntity_c &line : lines) {
+        if (line.time < 0)
+            continue;
+        line.time = qMax(0.0, line.time + seconds);
+        for (LyricSrcTime_c &stamp : line.timelist) {
+            if (stamp.time < 0)
+                break;
+            stamp.time = qMax(0.0, stamp.time + seconds);
+        }
+    }
+}
