@@ -25,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_SRC = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 DEFAULT_OUT = os.path.join(ROOT, "resources", "core", "text", "pinyin.bin")
 # Runs of missing code points shorter than this are filled with 0 instead of starting a new range.
-MAX_GAP = 64
+MAX_GAP = 4
 
 
 def toneless(reading: str) -> str:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,26 @@ TEST(PinyinTable, LoadsTheGeneratedTable)
     EXPECT_EQ(t.syllable(U'\U00020000'), "he"_L1); // beyond the BMP
     EXPECT_TRUE(t.syllable(U'a').isEmpty());
     EXPECT_TRUE(t.syllable(U'\U0010FFFF').isEmpty());
+}
+
+TEST(PinyinTable, DamagedDataGivesAnEmptyTable)
+{
+    QFile file(u":/core/text/pinyin.bin"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    QByteArray wrongMagic = good;
+    wrongMagic[0] = 'X';
+    const std::vector<QByteArray> damaged = {
+        QByteArray(), good.left(3), good.left(9), good.left(good.size() / 2), good.chopped(1), wrongMagic,
+        QByteArray(4096, '\xff'),
+    };
+    for (const QByteArray &data : damaged) {
+        const PinyinTable t(data);
+        EXPECT_FALSE(t.isLoaded());
+        EXPECT_TRUE(t.syllable(U'张').isEmpty());
+        EXPECT_TRUE(t.syllable(U'\U00020000').isEmpty());
+    }
+    EXPECT_TRUE(PinyinTable(good).isLoaded());
 }
 
 TEST(StringUtil, CompareExtendCases)

@@ -49,19 +49,20 @@ private:
 
 const PinyinTable &PinyinTable::instance()
 {
-    static const PinyinTable table;
+    static const PinyinTable table = [] {
+        QFile file(QStringLiteral(":/core/text/pinyin.bin"));
+        if (!file.open(QIODevice::ReadOnly))
+            qWarning("pinyin table missing: names sort without pinyin");
+        return PinyinTable(file.readAll());
+    }();
     return table;
 }
 
-PinyinTable::PinyinTable() : m_bmp(0x10000, 0)
+PinyinTable::PinyinTable(const QByteArray &data) : m_bmp(0x10000, 0)
 {
     m_syllables.emplace_back();
-    QFile file(QStringLiteral(":/core/text/pinyin.bin"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("pinyin table missing: names sort without pinyin");
+    if (data.isEmpty())
         return;
-    }
-    const QByteArray data = file.readAll();
     Reader in(data);
     const QByteArray magic = in.bytes(4);
     const auto version = in.read<uint16_t>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLatin1StringView>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,11 @@ class PinyinTable
 {
 public:
     static const PinyinTable &instance();
+
+    // A table read from the file's bytes; empty (no syllables) when they are damaged.
+    explicit PinyinTable(const QByteArray &data);
+    PinyinTable(const PinyinTable &) = delete; // the syllable views point into m_storage
+    PinyinTable &operator=(const PinyinTable &) = delete;
 
     // The syllable of a code point ("zhang"), or an empty view when it has none.
     QLatin1StringView syllable(char32_t codePoint) const { return m_syllables[number(codePoint)]; }
@@ -25,7 +31,6 @@ public:
     bool isLoaded() const { return m_syllables.size() > 1; }
 
 private:
-    PinyinTable();
     uint16_t supplementary(char32_t codePoint) const;
 
     struct Range
