@@ -1,0 +1,207 @@
+#include "kit/decoration.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+MyBoxShadow MyBoxShadow::units(QColor color, MyOffset offset, double blur, double spread)
+{
+    MyBoxShadow s;
+    s.color = color;
+    s.m_offsetUnits = true;
+    s.m_sizeUnits = true;
+    s.m_offset = QPointF(offset.dx, offset.dy);
+    s.m_blur = blur;
+    s.m_spread = spread;
+    return s;
+}
+
+MyBoxShadow MyBoxShadow::unitsBlur(QColor color, QPointF offsetPx, double blur, double spread)
+{
+    MyBoxShadow s;
+    s.color = color;
+    s.m_sizeUnits = true;
+    s.m_offset = offsetPx;
+    s.m_blur = blur;
+    s.m_spread = spread;
+    return s;
+}
+
+MyBoxShadow MyBoxShadow::plain(QColor color, QPointF offsetPx, double blurPx, double spreadPx)
+{
+    MyBoxShadow s;
+    s.color = color;
+    s.m_offset = offsetPx;
+    s.m_blur = blurPx;
+    s.m_spread = spreadPx;
+    return s;
+}
+
+QPointF MyBoxShadow::offset() const { return m_offsetUnits ? QPointF(r(m_offset.x()), r(m_offset.y())) : m_offset; }
+double MyBoxShadow::blurRadius() const { return m_sizeUnits ? r(m_blur) : m_blur; }
+double MyBoxShadow::spreadRadius() const { return m_sizeUnits ? r(m_spread) : m_spread; }
+double MyBoxShadow::blurSigma() const
+{
+    const double b = blurRadius();
+    return b > 0 ? b * 0.57735 + 0.5 : 0;
+}
+
+namespace {
+
+QPainterPath roundedPath(const QRectF &rect, const MyBorderRadius &br)
+{
+    QPainterPath path;
+    const double maxR = std::min(rect.width(), rect.height()) / 2;
+    const double tl = std::clamp(br.topLeft(), 0.0, maxR), tr = std::clamp(br.topRight(), 0.0, maxR);
+    const double brr = std::clamp(br.bottomRight(), 0.0, maxR), bl = std::clamp(br.bottomLeft(), 0.0, maxR);
+    if (tl <= 0 && tr <= 0 && brr <= 0 && bl <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    path.moveTo(rect.left() + tl, rect.top());
+    path.lineTo(rect.right() - tr, rect.top());
+    path.arcTo(QRectF(rect.right() - 2 * tr, rect.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(rect.right(), rect.bottom() - brr);
+    path.arcTo(QRectF(rect.right() - 2 * brr, rect.bottom() - 2 * brr, 2 * brr, 2 * brr), 0, -90);
+    path.lineTo(rect.left() + bl, rect.bottom());
+    path.arcTo(QRectF(rect.left(), rect.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(rect.left(), rect.top() + tl);
+    path.arcTo(QRectF(rect.left(), rect.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// Three box-blur passes approximate a Gaussian of `sigma` on the alpha channel.
+void blurAlpha(QImage &img, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    const int radius = std::max(1, int(std::round(sigma * 0.9)));
+    const int w = img.width(), h = img.height();
+    std::vector<int> tmp(std::max(w, h));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            int acc[4] = {0, 0, 0, 0};
+            std::vector<QRgb> src(line, line + w);
+            for (int x = -radius; x <= radius; ++x) {
+                const QRgb c = src[std::clamp(x, 0, w - 1)];
+                acc[0] += qAlpha(c); acc[1] += qRed(c); acc[2] += qGreen(c); acc[3] += qBlue(c);
+            }
+            const int n = 2 * radius + 1;
+            for (int x = 0; x < w; ++x) {
+                line[x] = qRgba(acc[1] / n, acc[2] / n, acc[3] / n, acc[0] / n);
+                const QRgb out = src[std::clamp(x - radius, 0, w - 1)];
+                const QRgb in = src[std::clamp(x + radius + 1, 0, w - 1)];
+                acc[0] += qAlpha(in) - qAlpha(out); acc[1] += qRed(in) - qRed(out);
+                acc[2] += qGreen(in) - qGreen(out); acc[3] += qBlue(in) - qBlue(out);
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            std::vector<QRgb> src(h);
+            for (int y = 0; y < h; ++y)
+                src[y] = reinterpret_cast<QRgb *>(img.scanLine(y))[x];
+            int acc[4] = {0, 0, 0, 0};
+            for (int y = -radius; y <= radius; ++y) {
+                const QRgb c = src[std::clamp(y, 0, h - 1)];
+                acc[0] += qAlpha(c); acc[1] += qRed(c); acc[2] += qGreen(c); acc[3] += qBlue(c);
+            }
+            const int n = 2 * radius + 1;
+            for (int y = 0; y < h; ++y) {
+                reinterpret_cast<QRgb *>(img.scanLine(y))[x] = qRgba(acc[1] / n, acc[2] / n, acc[3] / n, acc[0] / n);
+                const QRgb out = src[std::clamp(y - radius, 0, h - 1)];
+                const QRgb in = src[std::clamp(y + radius + 1, 0, h - 1)];
+                acc[0] += qAlpha(in) - qAlpha(out); acc[1] += qRed(in) - qRed(out);
+                acc[2] += qGreen(in) - qGreen(out); acc[3] += qBlue(in) - qBlue(out);
+            }
+        }
+    }
+    (void)tmp;
+}
+
+} // namespace
+
+QPainterPath MyDecorationPainter::outline(const QRectF &rect, const MyBoxDecoration_c &d)
+{
+    if (d.shape == MyBoxShape_e::circle) {
+        QPainterPath path;
+        const double side = std::min(rect.width(), rect.height());
+        path.addEllipse(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side));
+        return path;
+    }
+    return roundedPath(rect, d.borderRadius);
+}
+
+void MyDecorationPainter::paintShadow(QPainter &p, const QRectF &rect, const MyBoxDecoration_c &d, const MyBoxShadow &s)
+{
+    if (s.color.alpha() == 0)
+        return;
+    const double spread = s.spreadRadius();
+    const QRectF shadowRect = rect.adjusted(-spread, -spread, spread, spread).translated(s.offset());
+    const double sigma = s.blurSigma();
+    if (sigma < 0.5) {
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(s.color);
+        p.drawPath(outline(shadowRect, d));
+        p.restore();
+        return;
+    }
+    // Blur in a small image (scaled down for large blurs to keep painting cheap).
+    const double margin = std::ceil(sigma * 3);
+    const double scale = sigma > 8 ? 8.0 / sigma : 1.0;
+    const QRectF area = shadowRect.adjusted(-margin, -margin, margin, margin);
+    const QSize size(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))));
+    if (size.width() > 4096 || size.height() > 4096)
+        return;
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.scale(scale, scale);
+        ip.translate(-area.topLeft());
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(s.color);
+        ip.drawPath(outline(shadowRect, d));
+    }
+    blurAlpha(img, sigma * scale);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(area, img);
+    p.restore();
+}
+
+void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDecoration_c &d)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const MyBoxShadow &s : d.boxShadow)
+        paintShadow(p, rect, d, s);
+    const QPainterPath path = outline(rect, d);
+    p.setPen(Qt::NoPen);
+    if (d.color) {
+        p.setBrush(*d.color);
+        p.drawPath(path);
+    }
+    if (d.gradient && d.gradient->colors.size() >= 1) {
+        QLinearGradient g(rect.left() + d.gradient->begin.x() * rect.width(), rect.top() + d.gradient->begin.y() * rect.height(),
+                          rect.left() + d.gradient->end.x() * rect.width(), rect.top() + d.gradient->end.y() * rect.height());
+        const auto &cs = d.gradient->colors;
+        for (int i = 0; i < cs.size(); ++i)
+            g.setColorAt(cs.size() == 1 ? 0 : double(i) / (cs.size() - 1), cs[i]);
+        p.setBrush(g);
+        p.drawPath(path);
+    }
+    if (d.border && d.border->width > 0) {
+        QPen pen(d.border->color, d.border->width);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen);
+        const double h = d.border->width / 2;
+        p.drawPath(outline(rect.adjusted(h, h, -h, -h), d));
+    }
+    p.restore();
+}

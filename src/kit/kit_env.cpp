@@ -1,0 +1,101 @@
+#include "kit/kit_env.h"
+
+#include "core/logger.h"
+#include "core/my_global_store_base.h"
+#include "kit/kit_events.h"
+#include "kit/theme.h"
+#include "kit/theme_store_base.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFont>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+MyKit_c::UrlOpener g_opener;
+
+MyThemeStoreBase &fallbackStore()
+{
+    static MyThemeStoreBase *s = new MyThemeStoreBase(false);
+    return *s;
+}
+} // namespace
+
+bool MyKit_c::setThemeStore(MyThemeStoreBase *store)
+{
+    if (MyGlobalStoreBase::hasTheme_s()) {
+        Loggerzq::to().severe(LogzqItem(u"MyKit_c.setThemeStore"_s, {{u"the theme store is set already"_s}}));
+        return false;
+    }
+    MyGlobalStoreBase::setTheme_s(store);
+    return true;
+}
+
+MyThemeStoreBase &MyKit_c::themeStore()
+{
+    if (!MyGlobalStoreBase::hasTheme_s()) {
+        Loggerzq::to().severe(LogzqItem(u"MyKit_c.themeStore"_s, {{u"read before the theme store was set"_s}}));
+        Q_ASSERT_X(false, "MyKit_c::themeStore", "read before the theme store was set");
+        return fallbackStore();
+    }
+    return MyGlobalStoreBase::theme_s();
+}
+
+MyThemeStoreBase *MyKit_c::themeStoreOrNull()
+{
+    return MyGlobalStoreBase::hasTheme_s() ? &MyGlobalStoreBase::theme_s() : nullptr;
+}
+
+void MyKit_c::resetForTests() { MyGlobalStoreBase::resetForTest(); }
+
+const MyTheme_c &MyKit_c::theme() { return themeData().ext ? *themeData().ext : *MyTheme_c::getBaseTheme()->ext; }
+
+const MyThemeData_c &MyKit_c::themeData()
+{
+    if (const MyThemeStoreBase *s = themeStoreOrNull())
+        return s->themeData();
+    static std::shared_ptr<const MyThemeData_c> base = MyTheme_c::getBaseTheme();
+    return *base;
+}
+
+void MyKit_c::appRebuild(bool immediately) { MyGlobalStoreBase::appRebuild(immediately); }
+
+void MyKit_c::repaintAll()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    const auto widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets) {
+        MyKitRebuildEvent_c ev;
+        QCoreApplication::sendEvent(w, &ev);
+        w->updateGeometry();
+        w->update();
+    }
+}
+
+void MyKit_c::setUrlOpener(UrlOpener opener) { g_opener = std::move(opener); }
+
+bool MyKit_c::openUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty())
+        return false;
+    if (g_opener)
+        return g_opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+QString MyKit_c::fontFamily() { return u"HarmonyOS_Sans"_s; }
+
+void MyKit_c::init()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    MyGlobalStoreBase::installRebuildHandler([] { MyKit_c::repaintAll(); });
+    QFont::insertSubstitutions(fontFamily(), {u"Noto Sans CJK SC"_s, u"Noto Sans SC"_s, u"Noto Serif CJK SC"_s});
+}

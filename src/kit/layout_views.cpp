@@ -1,0 +1,188 @@
+#include "kit/layout_views.h"
+
+#include "kit/kit_events.h"
+#include "kit/ticker.h"
+
+#include <QBoxLayout>
+#include <QScrollBar>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// ---- MySizedBox
+
+MySizedBox::MySizedBox(std::optional<double> width, std::optional<double> height, QWidget *child, QWidget *parent)
+    : QWidget(parent), boxWidth(width), boxHeight(height), m_child(child)
+{
+    if (child)
+        child->setParent(this);
+    applySize();
+}
+
+void MySizedBox::setAlignment(Qt::Alignment a)
+{
+    m_align = a;
+    resizeEvent(nullptr);
+}
+
+void MySizedBox::applySize()
+{
+    QSizePolicy sp(boxWidth ? QSizePolicy::Fixed : QSizePolicy::Preferred, boxHeight ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    setSizePolicy(sp);
+    updateGeometry();
+}
+
+QSize MySizedBox::sizeHint() const
+{
+    const QSize c = m_child ? m_child->sizeHint() : QSize(0, 0);
+    return QSize(boxWidth ? int(std::round(r(*boxWidth))) : c.width(), boxHeight ? int(std::round(r(*boxHeight))) : c.height());
+}
+
+void MySizedBox::resizeEvent(QResizeEvent *)
+{
+    if (!m_child)
+        return;
+    if (!m_align) {
+        m_child->setGeometry(rect());
+        return;
+    }
+    QSize s = m_child->sizeHint().boundedTo(size());
+    if (m_child->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag)
+        s.setWidth(width());
+    QRect g(QPoint(0, 0), s);
+    const Qt::Alignment a = *m_align;
+    g.moveLeft(a & Qt::AlignHCenter ? (width() - s.width()) / 2 : a & Qt::AlignRight ? width() - s.width() : 0);
+    g.moveTop(a & Qt::AlignVCenter ? (height() - s.height()) / 2 : a & Qt::AlignBottom ? height() - s.height() : 0);
+    m_child->setGeometry(g);
+}
+
+bool MySizedBox::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        applySize();
+    return QWidget::event(e);
+}
+
+// ---- MyScrollView
+
+MyScrollView::MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWidget *> children, bool center, QWidget *parent)
+    : QScrollArea(parent), padding(padding), axis(axis), center(center)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    m_layout = new QBoxLayout(axis == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, content);
+    m_layout->setSpacing(0);
+    if (center)
+        m_layout->addStretch(1);
+    for (QWidget *c : children)
+        m_layout->addWidget(c);
+    if (center)
+        m_layout->addStretch(1);
+    else
+        m_layout->addStretch(1);
+    setWidget(content);
+    if (axis == Qt::Horizontal) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    applyPadding();
+}
+
+void MyScrollView::applyPadding()
+{
+    const QMarginsF m = padding.margins();
+    m_layout->setContentsMargins(int(m.left()), int(m.top()), int(m.right()), int(m.bottom()));
+}
+
+QSize MyScrollView::sizeHint() const
+{
+    QSize s = widget()->sizeHint();
+    return s;
+}
+
+bool MyScrollView::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        applyPadding();
+    return QScrollArea::event(e);
+}
+
+// ---- MyAdaptiveLayout
+
+MyAdaptiveLayout::MyAdaptiveLayout(Builder columnBody, Builder rowBody, Builder rowSBody, double rowBodyRatio,
+                                   double columnBodyRatio, std::optional<bool> enableAnimated, QWidget *parent)
+    : QWidget(parent), m_columnBody(std::move(columnBody)), m_rowBody(std::move(rowBody)), m_rowSBody(std::move(rowSBody)),
+      m_rowRatio(rowBodyRatio), m_columnRatio(columnBodyRatio), m_enableAnimated(enableAnimated)
+{
+    relayout();
+}
+
+bool MyAdaptiveLayout::isColumn() { return MyScaleBreakpoints::column.isConform(); }
+
+std::chrono::milliseconds MyAdaptiveLayout::routeAnimatedDuration(bool useColumn)
+{
+    using namespace std::chrono_literals;
+    if (useColumn)
+        return 400ms;
+    if (!isColumn() && myIsAnimated(MyAnimatedLevel_e::Medium))
+        return 1000ms;
+    return 400ms;
+}
+
+bool MyAdaptiveLayout::animatesLayoutChange() const
+{
+    return m_enableAnimated ? *m_enableAnimated : myIsAnimated(MyAnimatedLevel_e::Medium);
+}
+
+void MyAdaptiveLayout::relayout()
+{
+    // Each slot takes the last conforming breakpoint of its map.
+    QString key;
+    if (columnBreakpoint.isConform())
+        key = u"columnBody"_s;
+    if (rowBreakpoint.isConform())
+        key = u"rowBody"_s;
+    if (key != m_key) {
+        delete m_body;
+        delete m_second;
+        m_body = m_second = nullptr;
+        m_key = key;
+        if (key == u"columnBody"_s && m_columnBody)
+            m_body = m_columnBody();
+        else if (key == u"rowBody"_s) {
+            if (m_rowBody)
+                m_body = m_rowBody();
+            if (m_rowSBody)
+                m_second = m_rowSBody();
+        }
+        for (QWidget *w : {m_body, m_second})
+            if (w) {
+                w->setParent(this);
+                w->show();
+            }
+    }
+    const double ratio = m_key == u"columnBody"_s ? m_columnRatio : m_rowRatio;
+    if (m_body && m_second) {
+        const int bw = int(std::round(width() * std::clamp(ratio, 0.0, 1.0)));
+        m_body->setGeometry(0, 0, bw, height());
+        m_second->setGeometry(bw, 0, width() - bw, height());
+    } else if (m_body) {
+        m_body->setGeometry(rect());
+    }
+}
+
+void MyAdaptiveLayout::resizeEvent(QResizeEvent *) { relayout(); }
+
+bool MyAdaptiveLayout::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        relayout();
+    return QWidget::event(e);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Layout views in design units: a fixed-size box, a scrolling row or column, and the adaptive
+// column/row layout chosen by the usable window's aspect ratio.
+
+#include "kit/design_units.h"
+
+#include <QScrollArea>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+
+// A box of width x height design units (a missing side follows the child) holding one child.
+class MySizedBox : public QWidget
+{
+    Q_OBJECT
+public:
+    MySizedBox(std::optional<double> width, std::optional<double> height, QWidget *child = nullptr, QWidget *parent = nullptr);
+    std::optional<double> boxWidth;
+    std::optional<double> boxHeight;
+    MyBoxConstraints constraints() const { return MyBoxConstraints::tight(boxWidth, boxHeight); }
+    // Without an alignment the child fills the box.
+    void setAlignment(Qt::Alignment a);
+    QWidget *child() const { return m_child; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool event(QEvent *e) override;
+
+private:
+    void applySize();
+    QWidget *m_child;
+    std::optional<Qt::Alignment> m_align;
+};
+
+// A row (horizontal) or column (vertical) of children that scrolls along its axis.
+class MyScrollView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWidget *> children, bool center = false,
+                 QWidget *parent = nullptr);
+    MyEdgeInsets padding;
+    Qt::Orientation axis;
+    bool center;
+    QWidget *content() const { return widget(); }
+    QBoxLayout *contentLayout() const { return m_layout; }
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    void applyPadding();
+    QBoxLayout *m_layout;
+};
+
+class MyAdaptiveLayout : public QWidget
+{
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget *()>;
+    MyAdaptiveLayout(Builder columnBody, Builder rowBody, Builder rowSBody = {}, double rowBodyRatio = 0.5,
+                     double columnBodyRatio = 0.5, std::optional<bool> enableAnimated = std::nullopt, QWidget *parent = nullptr);
+
+    // The usable window is taller than wide (width / height < 1.0).
+    static bool isColumn();
+    static bool isRow() { return !isColumn(); }
+    // Page transition time: 400 ms with useColumn; else 1 s in row layout when Medium animations
+    // are allowed; else 400 ms.
+    static std::chrono::milliseconds routeAnimatedDuration(bool useColumn = false);
+
+    MyScaleBreakpoints columnBreakpoint = MyScaleBreakpoints::column;
+    MyScaleBreakpoints rowBreakpoint = MyScaleBreakpoints::row;
+
+    // "columnBody", "rowBody" or "" (nothing conforms: the window has no size yet).
+    QString currentBodyKey() const { return m_key; }
+    QWidget *body() const { return m_body; }
+    QWidget *secondaryBody() const { return m_second; }
+    bool animatesLayoutChange() const;
+    // Re-evaluates the layout (after a window resize or a rebuild).
+    void relayout();
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool event(QEvent *e) override;
+
+private:
+    Builder m_columnBody, m_rowBody, m_rowSBody;
+    double m_rowRatio, m_columnRatio;
+    std::optional<bool> m_enableAnimated;
+    QString m_key;
+    QWidget *m_body = nullptr;
+    QWidget *m_second = nullptr;
+};

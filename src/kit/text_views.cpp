@@ -1,0 +1,412 @@
+#include "kit/text_views.h"
+
+#include "kit/icons.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/theme.h"
+#include "kit/ticker.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// ---- painter
+
+QString MyTextPainter::elided(const QString &text, const MyTextStyle &style, double width)
+{
+    return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, width);
+}
+
+QSizeF MyTextPainter::measure(const QString &text, const MyTextStyle &style, int maxLines, double width)
+{
+    const QFontMetricsF fm(style.font());
+    if (maxLines == 1 || width <= 0)
+        return {fm.horizontalAdvance(text), fm.height()};
+    const QRectF br = fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    double h = br.height();
+    if (maxLines > 0)
+        h = std::min(h, fm.lineSpacing() * maxLines);
+    return {std::min(width, br.width()), h};
+}
+
+void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, const MyTextStyle &style,
+                          Qt::Alignment align, int maxLines, bool elide)
+{
+    p.save();
+    p.setFont(style.font());
+    const QColor color = style.color();
+    auto draw = [&](const QRectF &r, int flags, const QString &t) {
+        for (const MyShadow &s : style.shadows) {
+            p.setPen(s.color);
+            p.drawText(r.translated(s.offset.px()), flags, t);
+        }
+        p.setPen(color);
+        p.drawText(r, flags, t);
+    };
+    if (maxLines == 1) {
+        const QString t = elide ? elided(text, style, rect.width()) : text;
+        draw(rect, int(align) | Qt::TextSingleLine, t);
+    } else {
+        QRectF r = rect;
+        if (maxLines > 0)
+            r.setHeight(std::min(r.height(), QFontMetricsF(style.font()).lineSpacing() * maxLines));
+        draw(r, int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    }
+    p.restore();
+}
+
+// ---- MyText
+
+MyText::MyText(QString text, MyTextStyle style, QWidget *parent) : QWidget(parent), text(std::move(text)), style(std::move(style))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void MyText::setText(const QString &t)
+{
+    text = t;
+    updateGeometry();
+    update();
+}
+
+QSize MyText::sizeHint() const
+{
+    const QSizeF s = MyTextPainter::measure(text, style, 1);
+    if (maxLines != 1 && width() > 0)
+        return QSize(int(std::ceil(s.width())), heightForWidth(width()));
+    return QSize(int(std::ceil(s.width())) + 1, int(std::ceil(s.height())));
+}
+
+QSize MyText::minimumSizeHint() const
+{
+    return QSize(0, int(std::ceil(QFontMetricsF(style.font()).height())));
+}
+
+int MyText::heightForWidth(int w) const
+{
+    return int(std::ceil(MyTextPainter::measure(text, style, maxLines, w).height()));
+}
+
+void MyText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    MyTextPainter::paint(p, QRectF(rect()), text, style, align, maxLines, elide);
+}
+
+QWidget *MyTextCross::buildDefEmpty(QWidget *parent)
+{
+    auto *t = new MyTextCross(u"『空空如也』"_s);
+    t->align = Qt::AlignCenter;
+    auto *box = new MySizedBox(std::nullopt, 400, t, parent);
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+// ---- MyTextInnerLine
+
+MyTextInnerLine::MyTextInnerLine(QString text, int padding, Qt::Alignment align, std::optional<MyTextStyle> style,
+                                 QString leadingSvgImg, QWidget *parent)
+    : QWidget(parent), style(std::move(style)), padding(padding), text(std::move(text)), align(align),
+      leadingSvgImg(std::move(leadingSvgImg))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+namespace {
+MyTextStyle innerStyle(const std::optional<MyTextStyle> &s) { return s.value_or(MyTextStyle::innerLine()); }
+}
+
+QRectF MyTextInnerLine::contentRect(const QRectF &rect) const
+{
+    const MyTextStyle st = innerStyle(style);
+    const double textW = MyTextPainter::measure(text, st).width() + r(padding);
+    const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
+    double w = std::min(rect.width(), textW + imgW);
+    double x = rect.left();
+    if (align & Qt::AlignHCenter)
+        x = rect.center().x() - w / 2;
+    else if (align & Qt::AlignRight)
+        x = rect.right() - w;
+    return QRectF(x, rect.top(), w, rect.height());
+}
+
+void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
+{
+    const QRectF c = contentRect(rect);
+    MyLinePainter::paint(p, c);
+    QRectF textRect = c;
+    if (!leadingSvgImg.isEmpty()) {
+        const double s = r(70);
+        MySvgImage::paint(p, QRectF(c.left(), c.center().y() - s / 2, s, s), leadingSvgImg, MyBoxFit_e::contain);
+        textRect.setLeft(c.left() + s);
+    }
+    textRect.adjust(r(padding) / 2, 0, -r(padding) / 2, 0);
+    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QSize MyTextInnerLine::sizeHint() const
+{
+    const MyTextStyle st = innerStyle(style);
+    const QSizeF t = MyTextPainter::measure(text, st);
+    const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
+    const double h = std::max(t.height(), imgW);
+    return QSize(int(std::ceil(t.width() + r(padding) + imgW)), int(std::ceil(h)));
+}
+
+void MyTextInnerLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintTo(p, QRectF(rect()));
+}
+
+// ---- MyTextMarquee
+
+MyTextMarquee::MyTextMarquee(QString text, Qt::Alignment align, std::optional<double> velocity,
+                             std::optional<MyTextStyle> style, std::optional<int> pauseMs, QWidget *parent)
+    : QWidget(parent), text(std::move(text)), align(align), velocity(velocity), style(std::move(style)), pauseMs(pauseMs)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_start = MyTicker_c::to().now();
+}
+
+bool MyTextMarquee::needsScroll() const
+{
+    return MyTextPainter::measure(text, effectiveStyle()).width() > width();
+}
+
+double MyTextMarquee::offsetAt(qint64 elapsedMs) const
+{
+    const MyTextStyle st = effectiveStyle();
+    const QFontMetricsF fm(st.font());
+    const double distance = fm.horizontalAdvance(text + QString(10, u' '));
+    const double speed = r(velocity.value_or(100)); // px per second
+    if (distance <= 0 || speed <= 0)
+        return 0;
+    const qint64 startDelay = 1000;
+    if (elapsedMs < startDelay)
+        return 0;
+    const double runMs = distance / speed * 1000.0;
+    const double pause = std::max(0, pauseMs.value_or(3000));
+    const double cycle = runMs + pause;
+    const double t = std::fmod(double(elapsedMs - startDelay), cycle);
+    return t < runMs ? distance * t / runMs : 0;
+}
+
+void MyTextMarquee::restart()
+{
+    m_start = MyTicker_c::to().now();
+    syncTicker();
+    update();
+}
+
+void MyTextMarquee::syncTicker()
+{
+    if (isVisible() && needsScroll())
+        MyTicker_c::to().watch(this);
+    else
+        MyTicker_c::to().unwatch(this);
+}
+
+void MyTextMarquee::showEvent(QShowEvent *) { syncTicker(); }
+void MyTextMarquee::hideEvent(QHideEvent *) { MyTicker_c::to().unwatch(this); }
+void MyTextMarquee::resizeEvent(QResizeEvent *) { syncTicker(); }
+
+QSize MyTextMarquee::sizeHint() const
+{
+    const QSizeF s = MyTextPainter::measure(text, effectiveStyle());
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+void MyTextMarquee::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const MyTextStyle st = effectiveStyle();
+    const QRectF box(rect());
+    if (!needsScroll()) {
+        MyTextPainter::paint(p, box, text, st, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, 1, false);
+        return;
+    }
+    // Draw into a layer so the edges can fade.
+    QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(devicePixelRatioF());
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::TextAntialiasing);
+        const double off = offsetAt(MyTicker_c::to().now() - m_start);
+        const double distance = QFontMetricsF(st.font()).horizontalAdvance(text + QString(10, u' '));
+        for (double x = -off; x < box.width(); x += distance)
+            MyTextPainter::paint(lp, QRectF(x, 0, distance + 1, box.height()), text, st, Qt::AlignLeft | Qt::AlignVCenter, 1, false);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient g(0, 0, box.width(), 0);
+        g.setColorAt(0, Qt::transparent);
+        g.setColorAt(0.05, Qt::black);
+        g.setColorAt(0.95, Qt::black);
+        g.setColorAt(1, Qt::transparent);
+        lp.fillRect(box, g);
+    }
+    p.drawImage(0, 0, layer);
+}
+
+// ---- MyTag
+
+MyTag::MyTag(QString text, std::optional<double> width, QWidget *leading, std::optional<QColor> textColor,
+             std::optional<QColor> bgColor, std::optional<MyEdgeInsets> margin, std::optional<int> fontSize, QWidget *parent)
+    : QWidget(parent), text(std::move(text)), width(width), leading(leading), textColor(textColor), bgColor(bgColor),
+      margin(margin), fontSize(fontSize)
+{
+    if (leading)
+        leading->setParent(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+MyTag *MyTag::leadSvg(const QString &svgName, const QString &text, QWidget *parent)
+{
+    auto *t = new MyTag(text, std::nullopt, nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt, parent);
+    t->leadSvgName = svgName;
+    return t;
+}
+
+double MyTag::leadingGap() const { return (!leadSvgName.isEmpty() && !text.isEmpty()) ? r(7) : 0; }
+
+namespace {
+MyTextStyle tagStyle(const MyTag &t)
+{
+    return MyTextStyle::cross(t.fontSize.value_or(34), t.textColor.value_or(QColor(Qt::white)));
+}
+} // namespace
+
+QRectF MyTag::boxRect() const { return effectiveMargin().deflate(QRectF(rect())); }
+
+QSize MyTag::sizeHint() const
+{
+    const QSizeF ts = MyTextPainter::measure(text, tagStyle(*this));
+    double lead = 0;
+    double h = ts.height();
+    if (!leadSvgName.isEmpty()) {
+        lead = r(30) + leadingGap();
+        h = std::max(h, r(30));
+    } else if (leading) {
+        lead = leading->sizeHint().width();
+        h = std::max(h, double(leading->sizeHint().height()));
+    }
+    const MyEdgeInsets m = effectiveMargin();
+    const double w = width ? *width : lead + ts.width() + r(20);
+    return QSize(int(std::ceil(w + m.horizontal())), int(std::ceil(h + r(10) + m.vertical())));
+}
+
+void MyTag::resizeEvent(QResizeEvent *)
+{
+    if (leading) {
+        const QRectF b = boxRect().adjusted(r(10), r(5), -r(10), -r(5));
+        const QSize s = leading->sizeHint();
+        leading->setGeometry(int(b.left()), int(b.center().y() - s.height() / 2.0), s.width(), s.height());
+    }
+}
+
+void MyTag::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    MyBoxDecoration_c d;
+    d.color = bgColor.value_or(QColor::fromRgba(0xFF66CCFF));
+    d.borderRadius = MyBorderRadius::circular({12});
+    const QRectF box = boxRect();
+    MyDecorationPainter::paint(p, box, d);
+    QRectF inner = box.adjusted(r(10), r(5), -r(10), -r(5));
+    if (!leadSvgName.isEmpty()) {
+        const double s = r(30);
+        MySvg::paint(p, QRectF(inner.left(), inner.center().y() - s / 2, s, s), leadSvgName, Qt::white);
+        inner.setLeft(inner.left() + s + leadingGap());
+    } else if (leading) {
+        inner.setLeft(inner.left() + leading->width());
+    }
+    MyTextPainter::paint(p, inner, text, tagStyle(*this), Qt::AlignCenter);
+}
+
+// ---- MyTagContent
+
+MyTagContent::MyTagContent(QString text, QColor background, MyTextStyle style, MyEdgeInsets padding, MyEdgeInsets margin,
+                           double width, QWidget *parent)
+    : QWidget(parent), text(std::move(text)), background(background), style(std::move(style)), padding(padding), margin(margin),
+      width(width)
+{
+}
+
+QSize MyTagContent::sizeHint() const
+{
+    const QSizeF ts = MyTextPainter::measure(text, style);
+    return QSize(int(std::ceil(width + margin.horizontal())), int(std::ceil(ts.height() + padding.vertical() + margin.vertical())));
+}
+
+void MyTagContent::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRectF box = margin.deflate(QRectF(rect()));
+    MyBoxDecoration_c d;
+    d.color = background;
+    d.borderRadius = MyBorderRadius::circular({15});
+    MyDecorationPainter::paint(p, box, d);
+    MyTextPainter::paint(p, padding.deflate(box), text, style, Qt::AlignCenter);
+}
+
+// ---- MyTextShadowStyle_c
+
+int MyTextShadowStyle_c::toCode(MyTextShadowStyle_e e)
+{
+    switch (e) {
+    case MyTextShadowStyle_e::None: return 1;
+    case MyTextShadowStyle_e::BlackShadow: return 10;
+    case MyTextShadowStyle_e::BlackShimmer: return 11;
+    case MyTextShadowStyle_e::LightShadow: return 21;
+    case MyTextShadowStyle_e::LightShimmer: return 20;
+    }
+    return 10;
+}
+
+std::optional<MyTextShadowStyle_e> MyTextShadowStyle_c::toEnum(std::optional<int> code)
+{
+    for (MyTextShadowStyle_e e : values())
+        if (code == toCode(e))
+            return e;
+    return std::nullopt;
+}
+
+QString MyTextShadowStyle_c::toName(MyTextShadowStyle_e e)
+{
+    switch (e) {
+    case MyTextShadowStyle_e::None: return u" 无 "_s;
+    case MyTextShadowStyle_e::BlackShadow: return u"暗色阴影"_s;
+    case MyTextShadowStyle_e::BlackShimmer: return u"暗色微光"_s;
+    case MyTextShadowStyle_e::LightShadow: return u"亮色阴影"_s;
+    case MyTextShadowStyle_e::LightShimmer: return u"亮色微光"_s;
+    }
+    return {};
+}
+
+std::optional<MyShadow> MyTextShadowStyle_c::toShadow(MyTextShadowStyle_e e)
+{
+    switch (e) {
+    case MyTextShadowStyle_e::None: return std::nullopt;
+    case MyTextShadowStyle_e::BlackShadow: return MyShadow{QColor::fromRgba(0xB3000000), {4, 4}, 6};
+    case MyTextShadowStyle_e::BlackShimmer: return MyShadow{QColor::fromRgba(0xFF000000), {0, 0}, 6};
+    case MyTextShadowStyle_e::LightShadow: return MyShadow{QColor::fromRgba(0xFFFFFFFF), {4, 4}, 6};
+    case MyTextShadowStyle_e::LightShimmer: return MyShadow{QColor::fromRgba(0xFFFFFFFF), {0, 0}, 6};
+    }
+    return std::nullopt;
+}
+
+const QList<MyTextShadowStyle_e> &MyTextShadowStyle_c::values()
+{
+    static const QList<MyTextShadowStyle_e> v{MyTextShadowStyle_e::None, MyTextShadowStyle_e::BlackShadow,
+                                              MyTextShadowStyle_e::BlackShimmer, MyTextShadowStyle_e::LightShadow,
+                                              MyTextShadowStyle_e::LightShimmer};
+    return v;
+}

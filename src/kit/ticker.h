@@ -1,0 +1,74 @@
+#pragma once
+// The kit's one animation ticker. Animations are values read at paint time (MyAnimValue_c: from,
+// to, duration, easing); while one runs, the ticker repaints its host widget every frame. No
+// widget owns a timer of its own. Tests replace the clock and step the ticker by hand.
+
+#include "kit/theme_enums.h"
+
+#include <QEasingCurve>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+class MyTicker_c : public QObject
+{
+    Q_OBJECT
+public:
+    static MyTicker_c &to();
+
+    // Milliseconds of the ticker's clock (monotonic).
+    qint64 now() const;
+    void setClock(std::function<qint64()> clock);
+
+    // Repaint `host` on every frame until `untilMs` (a running animation), or forever (-1:
+    // loading dots, marquee) until unwatch() or the host is destroyed.
+    void wake(QWidget *host, qint64 untilMs);
+    void watch(QWidget *host) { wake(host, -1); }
+    void unwatch(QWidget *host);
+    bool isWatching(const QWidget *host) const;
+    int hostCount() const { return int(m_hosts.size()); }
+    bool isRunning() const;
+
+    // One frame now (tests).
+    void tick();
+
+private:
+    MyTicker_c();
+    QTimer *m_timer;
+    QHash<QWidget *, qint64> m_hosts;
+    std::function<qint64()> m_clock;
+};
+
+class MyAnimValue_c
+{
+public:
+    explicit MyAnimValue_c(double value = 0) : m_from(value), m_to(value) {}
+
+    void setHost(QWidget *host) { m_host = host; }
+    // The value now (eased); the target once the animation is over.
+    double value() const;
+    double target() const { return m_to; }
+    bool isRunning() const;
+
+    // Animates to `to` over `ms` when the theme store's level allows `need`; otherwise jumps.
+    // Returns whether it animates.
+    bool animateTo(double to, int ms, MyAnimatedLevel_e need, QEasingCurve::Type easing = QEasingCurve::OutCubic);
+    void jumpTo(double to);
+
+private:
+    double m_from;
+    double m_to;
+    qint64 m_start = 0;
+    int m_duration = 0;
+    QEasingCurve m_easing{QEasingCurve::OutCubic};
+    QPointer<QWidget> m_host;
+};
+
+// Whether the current theme store allows an animation needing `level` (false without a store
+// only for Disable).
+bool myIsAnimated(MyAnimatedLevel_e level);

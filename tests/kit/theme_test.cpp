@@ -1,0 +1,98 @@
+#include "kit_fixture.h"
+
+class ThemeTest : public KitTest
+{
+};
+
+TEST_F(ThemeTest, FocusedItemIsTheSameInEveryTheme)
+{
+    for (auto data : {MyTheme_c::getBaseTheme(), MyTheme_c::tavrelLight(), MyTheme_c::tavrelNight()}) {
+        const MyBoxDecoration_c d = data->ext->focusListItemStyle();
+        EXPECT_EQ(d.color->rgba(), 0x3366CCFFu);
+        EXPECT_DOUBLE_EQ(d.borderRadius.topLeft(), MyRadius{30}.px());
+    }
+}
+
+TEST_F(ThemeTest, CoverAndVideoBuilders)
+{
+    const MyBoxDecoration_c big = MyThemeIconDecoration_c::defLightPhotoCircleDecoration(300);
+    EXPECT_DOUBLE_EQ(big.borderRadius.topLeft(), 150);
+    ASSERT_EQ(big.boxShadow.size(), 3);
+    EXPECT_EQ(big.boxShadow[0].offset(), QPointF(18.75, 18.75));
+    EXPECT_DOUBLE_EQ(big.boxShadow[0].blurRadius(), 25);
+    EXPECT_EQ(big.boxShadow[2].offset(), QPointF(-2, -2));
+    const MyBoxDecoration_c small = MyThemeIconDecoration_c::defLightPhotoCircleDecoration(100);
+    EXPECT_EQ(small.boxShadow[2].offset(), QPointF(-1.5, -1.5));
+
+    EXPECT_EQ(MyThemeIconDecoration_c::defNightVideoDecoration(1000, 1).boxShadow[2].offset(), QPointF(-4, -4));
+    EXPECT_EQ(MyThemeIconDecoration_c::defNightVideoDecoration(100, 1).boxShadow[2].offset(), QPointF(-1, -1));
+    // Design-unit shadows convert when read.
+    const MyBoxDecoration_c rect = MyThemeIconDecoration_c::defLightPhotoRectDecoration(MyBorderRadius::pixels(10), 300);
+    EXPECT_EQ(rect.boxShadow[0].offset(), QPointF(r(35), r(35)));
+    EXPECT_DOUBLE_EQ(rect.boxShadow[0].blurRadius(), r(60));
+}
+
+TEST_F(ThemeTest, SecondaryTextColoursAreBlended)
+{
+    EXPECT_EQ(MyTheme_c::tavrelLight()->ext->textCrossColor.rgba(), 0xFF888888u);
+    EXPECT_EQ(MyTheme_c::tavrelNight()->ext->textCrossColor.rgba(), 0xFF757D8Au);
+}
+
+TEST_F(ThemeTest, RaisedButtonDecorationFollowsBackgroundImage)
+{
+    useTheme(MyThemeIndex_e::tavrelLight);
+    const MyTheme_c &t = MyKit_c::theme();
+    auto d = t.btnShadowDecoration(120, 0, MyBoxShape_e::rectangle, false);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->color->rgba(), 0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(d->borderRadius.topLeft(), 30);
+    EXPECT_EQ(d->boxShadow.size(), 3);
+
+    store->lightBackground.img = QStringLiteral("/tmp/bg.png");
+    d = t.btnShadowDecoration(120, 0, MyBoxShape_e::rectangle, false);
+    EXPECT_EQ(d->color->rgba(), 0xB3FFFFFFu);
+    ASSERT_EQ(d->boxShadow.size(), 1);
+    EXPECT_EQ(d->boxShadow[0].offset(), QPointF(0, r(20)));
+
+    // A round button has no corner radius: the circle carries the look.
+    d = t.btnShadowDecoration(120, 0, MyBoxShape_e::circle, false);
+    EXPECT_TRUE(d->borderRadius.isZero());
+    EXPECT_EQ(d->shape, MyBoxShape_e::circle);
+    // In a content block: no shadows.
+    EXPECT_TRUE(t.btnShadowDecoration(120, 0, MyBoxShape_e::rectangle, true)->boxShadow.isEmpty());
+}
+
+TEST_F(ThemeTest, ImageShadowsOfTheLightPreset)
+{
+    const auto light = MyTheme_c::tavrelLight();
+    auto s300 = light->ext->imageStyle.shadows(300);
+    EXPECT_NEAR(s300[0].offset().x(), 21.43, 0.01);
+    EXPECT_EQ(s300[2].offset(), QPointF(-2.5, -2.5));
+    auto s600 = light->ext->imageStyle.shadows(600);
+    EXPECT_EQ(s600[2].offset(), QPointF(-3, -3));
+}
+
+TEST_F(ThemeTest, LerpInterpolatesPlainColours)
+{
+    const auto a = MyTheme_c::tavrelLight()->ext;
+    const auto b = MyTheme_c::tavrelNight()->ext;
+    EXPECT_EQ(a->lerp(nullptr, 0.5).textMainColor, a->textMainColor);
+    EXPECT_EQ(a->lerp(b.get(), 1.0).textMainColor, b->textMainColor);
+    EXPECT_EQ(a->lerp(b.get(), 0.0).blockColor, a->blockColor);
+}
+
+TEST_F(ThemeTest, DecorationPainterDrawsFillAndShadow)
+{
+    QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    MyBoxDecoration_c d;
+    d.color = QColor(Qt::red);
+    d.borderRadius = MyBorderRadius::pixels(20);
+    d.boxShadow = {MyBoxShadow::plain(QColor(Qt::black), {10, 10}, 8)};
+    MyDecorationPainter::paint(p, QRectF(40, 40, 100, 100), d);
+    p.end();
+    EXPECT_EQ(QColor(img.pixel(90, 90)), QColor(Qt::red));
+    EXPECT_EQ(QColor(img.pixel(41, 41)), QColor(Qt::white)); // rounded corner
+    EXPECT_LT(QColor(img.pixel(145, 145)).lightness(), 250);  // shadow below right
+}
