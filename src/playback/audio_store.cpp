@@ -1,0 +1,534 @@
+#include "playback/audio_store.h"
+
+#include "core/logger.h"
+#include "playback/my_player_mpvlink.h"
+#include "playback/playback_hooks.h"
+#include "playback/settings_rows.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+bool AudioStore::enableVideo = false;
+
+namespace {
+
+AudioStore *g_audio = nullptr;
+
+// "true" / "false" of a row; anything else is ignored.
+std::optional<bool> rowBool(const MyStoreRow_c *row)
+{
+    if (!row || !row->data)
+        return std::nullopt;
+    if (*row->data == u"true"_s)
+        return true;
+    if (*row->data == u"false"_s)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> rowReal(const MyStoreRow_c *row)
+{
+    if (!row || !row->data)
+        return std::nullopt;
+    bool ok = false;
+    const double d = row->data->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> rowInt(const MyStoreRow_c *row)
+{
+    if (!row || !row->data)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = row->data->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+} // namespace
+
+AudioStore::AudioStore(QObject *parent) : MyStore(parent)
+{
+    g_audio = this;
+}
+
+AudioStore::~AudioStore()
+{
+    if (g_audio == this)
+        g_audio = nullptr;
+}
+
+AudioStore *AudioStore::to()
+{
+    return g_audio;
+}
+
+Loggerzq &AudioStore::mylog()
+{
+    static Loggerzq log(u"AudioStore"_s);
+    return log;
+}
+
+MyPlayerMpvlink_c *AudioStore::player() const
+{
+    return qobject_cast<MyPlayerMpvlink_c *>(MyMediaPlayer_c::to());
+}
+
+QCoro::Task<MyPlayerMpvlink_c *> AudioStore::initAudioUseLib(MpvEngine::OptionList extraOptions)
+{
+    const std::optional<QString> row = co_await SrcSettings_c::read(1130017);
+    if (row == u"true"_s)
+        enableVideo = true;
+    else if (row == u"false"_s)
+        enableVideo = false;
+    try {
+        auto *p = new MyPlayerMpvlink_c(enableVideo, std::move(extraOptions));
+        try {
+            p->initPlayer();
+        } catch (...) {
+            delete p;
+            throw;
+        }
+        MyMediaPlayer_c::setInstance(p);
+        co_return p;
+    } catch (const std::exception &e) {
+        mylog().severe(LogzqItem("MediaBaseLib 初始化失败", QStringList{QString::fromUtf8(e.what())}));
+        throw;
+    }
+}
+
+QCoro::Task<> AudioStore::initDo()
+{
+    co_await MyStore::initDo();
+    MyStoreRowBatch batch;
+    auto add = [&batch](qint64 key, std::function<QCoro::Task<>(const MyStoreRow_c *)> fn) {
+        batch.append({key, MyStoreRowEntry_c{std::move(fn)}});
+    };
+    add(1120002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowReal(row); v && *v != 1.0 && player())
+            player()->setSpeed(*v);
+        co_return;
+    });
+    add(1130000, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && player() && *v != player()->enableLoudness)
+            setEnableLoudnessEnhancer(*v);
+        co_return;
+    });
+    add(1130002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != enableIgnoreSuspend)
+            setEnableIgnoreSuspend(*v);
+        co_return;
+    });
+    add(1130005, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != enableEqualizer)
+            co_await setEnableEqualizer(*v, false);
+    });
+    add(1130009, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowReal(row); v && *v != 1.0 && player())
+            player()->setVolume(*v);
+        co_return;
+    });
+    add(1130010, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && player() && *v != player()->enableExclusive)
+            setEnableAudioExclusive(*v);
+        co_return;
+    });
+    add(1131002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowInt(row))
+            setMpvProperty_audioSamplerate(int(std::clamp<qint64>(*v, -1, 1000000)));
+        co_return;
+    });
+    add(1131003, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != audioPitchCorrection)
+            setMpvProperty_AudioPitchCorrection(*v);
+        co_return;
+    });
+    add(1130012, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowReal(row))
+            setForwordRewindStep(*v);
+        co_return;
+    });
+    add(1130016, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowReal(row); v && player())
+            co_await player()->setPitch(*v, false);
+    });
+    add(1130018, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = rowInt(row))
+            if (const auto v = MyAutoFullScreen_c::toEnum(*code))
+                setAutoFullScreen(*v);
+        co_return;
+    });
+    add(1130020, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != enableAutoBiliMV)
+            setEnableAutoBiliMV(*v);
+        co_return;
+    });
+    add(1130019, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != enableMVAnime4K)
+            setEnableMVAnime4K(*v);
+        co_return;
+    });
+    add(1130023, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = rowInt(row))
+            if (const auto v = MyAudioGainSendBehavior_c::toEnum(*code))
+                setAudioGainSendBehavior(*v);
+        co_return;
+    });
+    add(1130024, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = rowInt(row))
+            if (const auto v = MyAudioGainSendType_c::toEnum(*code))
+                setAudioGainSendType(*v);
+        co_return;
+    });
+    add(1130025, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (row && row->data)
+            videoConfig = SnvVideoConfig_c::fromJsonStr(*row->data);
+        co_return;
+    });
+    add(1130030, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = rowBool(row); v && *v != enableDeviceInterruption)
+            setEnableDeviceInterruption(*v);
+        co_return;
+    });
+    if (MyStore::hasRowBatchLoader())
+        co_await MyStore::loadRowBatch(batch);
+    setMpvProperty_hwdec();
+    setReady(true);
+    update();
+}
+
+void AudioStore::onInit()
+{
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (!p)
+        return;
+    m_mediaKindDebounce = EventzqDebounce_c<MyMediaSrcType_e>::fromMyStream(
+        [this, p](const MyMediaSrcType_e &kind) {
+            if (kind == MyMediaSrcType_e::Video) {
+                if (p->enableVideo())
+                    iconShowType.notify(MyIconShowType_e::Video);
+            } else {
+                iconShowType.notify(MyIconShowType_e::Photo);
+            }
+        },
+        p->mediaSrcType);
+
+    auto startInit = [](AudioStore *self, MyMediaPlayer_c *p) -> QCoro::Task<void> {
+        QPointer<AudioStore> guard(self);
+        co_await p->initDo();
+        if (guard)
+            guard->initAudioFocusEvent();
+    };
+    startInit(this, p);
+
+    m_subs << p->resetOkEvent.addListener(
+        [](const std::monostate &, std::optional<bool>) { PlaybackHooks_c::current().sendDesktopAppendInfo(); });
+    m_subs << p->playingEvent.addListener([this](const std::monostate &, std::optional<bool>) {
+        PlaybackHooks_c::current().sendOverlay(1006, true);
+        errorCount = 0;
+        firstPlayDo();
+    });
+    m_subs << p->pauseEvent.addListener(
+        [](const std::monostate &, std::optional<bool>) { PlaybackHooks_c::current().sendOverlay(1006, false); });
+    p->onPlayError = [this](bool engineError) { return playErrorPolicy(engineError); };
+    p->onInitCurrent = [this](bool restore) { initCurrent(restore); };
+    p->enableAutoBiliVideo = [this] { return enableAutoBiliMV; };
+    p->hasAudioEffect = [this] { return audioEffect.has_value(); };
+    p->clearAudioEffect = [this] { setAudioEffect(std::nullopt, false, false); };
+    m_subs << p->completeEvent.addListener([](const std::monostate &, std::optional<bool>) {
+        PlaybackHooks_c::current().songSrcAvailableShift(1, 0);
+        PlaybackHooks_c::current().postListen();
+    });
+}
+
+void AudioStore::onClose()
+{
+    m_subs.clear();
+    m_mediaKindDebounce.reset();
+    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+        p->dispose();
+}
+
+std::optional<MyPlayErrorAnswer_c> AudioStore::playErrorPolicy(bool engineError)
+{
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    PlaybackHooks_c &hooks = PlaybackHooks_c::current();
+    ++errorCount;
+    hooks.songSrcAvailableShift(0, 1);
+    if (hooks.switchNextWhenPlayFaildDisabled()) {
+        hooks.showToast(u"歌曲播放失败"_s);
+        return MyPlayErrorAnswer_c{true, false};
+    }
+    if (p && engineError && p->duration.value() >= 1000) {
+        const qint64 left = (p->duration.value() - p->position.value()) / 1000;
+        if (left < 3)
+            return MyPlayErrorAnswer_c{false, true};
+        if (errorCount < 3 && p->cacheProgress.value() > 0) {
+            p->play();
+            return MyPlayErrorAnswer_c{false, false};
+        }
+    }
+    if (errorCount < 9) {
+        hooks.mustToNextSong(true);
+        return MyPlayErrorAnswer_c{engineError, false};
+    }
+    QStringList msg{QString::number(p ? p->duration.value() : 0), QString::number(p ? p->position.value() : 0),
+                    u"errorCount: "_s + QString::number(errorCount)};
+    const auto src = p ? p->audioSrc() : std::nullopt;
+    msg << (src ? src->toString() : u"null"_s) << (p && p->playAudioSrc ? p->playAudioSrc->src : u"null"_s);
+    mylog().warning(LogzqItem("停止播放", msg));
+    hooks.showToast(u"歌曲播放失败"_s);
+    return MyPlayErrorAnswer_c{true, false};
+}
+
+void AudioStore::firstPlayDo()
+{
+    if (!isFirstPlay)
+        return;
+    isFirstPlay = false;
+    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+        p->setSpeed(p->speedEvent.value());
+    QTimer::singleShot(500, this, [this] { initEQ(false); });
+}
+
+void AudioStore::initAudioFocusEvent()
+{
+    MyPlayerMpvlink_c *p = player();
+    if (!p || m_focusStarted)
+        return;
+    m_focusStarted = true;
+    if (p->audioDeviceCurrentEvent.notified())
+        m_knownDevice = p->audioDeviceCurrentEvent.value();
+    m_subs << p->audioDeviceCurrentEvent.addListener(
+        [this, p](const std::optional<QString> &device, std::optional<bool>) {
+            if (m_knownDevice && device != m_knownDevice && enableDeviceInterruption)
+                p->pause();
+            m_knownDevice = device;
+        },
+        nullptr, false);
+}
+
+QCoro::Task<void> AudioStore::initCurrent(bool restore)
+{
+    if (currentInited)
+        co_return;
+    currentInited = true;
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (!p)
+        co_return;
+    if (restore) {
+        const std::optional<QString> row = co_await SrcSettings_c::read(1130008);
+        bool ok = false;
+        const qint64 ms = row ? row->trimmed().toLongLong(&ok) : 0;
+        if (ok)
+            p->setCurrent(ms);
+    }
+    m_subs << p->positionThrottled.addListener([](const qint64 &ms, std::optional<bool>) {
+        SrcSettings_c::writeInt(1130008, ms, std::nullopt);
+    });
+}
+
+void AudioStore::setIconSrc(std::optional<MySrcImage_c> src, std::optional<MySrcImage_c> img96_)
+{
+    iconSrc = std::move(src);
+    img96 = std::move(img96_);
+    update(QStringList{u"iconSrc"_s});
+}
+
+void AudioStore::setEnableLoudnessEnhancer(std::optional<bool> on)
+{
+    MyPlayerMpvlink_c *p = player();
+    const bool v = on.value_or(p ? !p->enableLoudness : true);
+    if (p)
+        p->setEnableLoudnessEnhancer(v);
+    update();
+    SrcSettings_c::writeBool(1130000, v, false);
+}
+
+void AudioStore::setEnableIgnoreSuspend(std::optional<bool> on)
+{
+    enableIgnoreSuspend = on.value_or(!enableIgnoreSuspend);
+    update();
+    SrcSettings_c::writeBool(1130002, enableIgnoreSuspend, false);
+}
+
+QCoro::Task<void> AudioStore::setEnableEqualizer(bool on, bool doInitEQ)
+{
+    enableEqualizer = on;
+    if (doInitEQ)
+        co_await initEQ();
+    update();
+    SrcSettings_c::writeBool(1130005, on, false);
+}
+
+void AudioStore::setEnableAudioExclusive(std::optional<bool> on)
+{
+    MyPlayerMpvlink_c *p = player();
+    const bool v = on.value_or(p ? !p->enableExclusive : true);
+    if (p)
+        p->setEnableAudioExclusive(v);
+    update();
+    SrcSettings_c::writeBool(1130010, v, false);
+}
+
+void AudioStore::setMpvProperty_audioSamplerate(int hz)
+{
+    static const QList<int> allowed{0, 44100, 48000, 88200, 96000, 176400, 192000};
+    audioSamplerate = allowed.contains(hz) ? hz : 0;
+    if (MyPlayerMpvlink_c *p = player())
+        p->setMPVProperty(u"audio-samplerate"_s, QString::number(audioSamplerate));
+    update();
+    SrcSettings_c::writeInt(1131002, audioSamplerate, std::nullopt);
+}
+
+void AudioStore::setMpvProperty_AudioPitchCorrection(std::optional<bool> on)
+{
+    audioPitchCorrection = on.value_or(!audioPitchCorrection);
+    if (MyPlayerMpvlink_c *p = player())
+        p->setMPVProperty(u"audio-pitch-correction"_s, audioPitchCorrection ? u"yes"_s : u"no"_s);
+    update();
+    SrcSettings_c::writeBool(1131003, audioPitchCorrection, std::nullopt);
+}
+
+void AudioStore::setMpvProperty_hwdec()
+{
+    if (MyPlayerMpvlink_c *p = player())
+        p->setMPVProperty(u"hwdec"_s, u"auto-safe"_s);
+}
+
+void AudioStore::setForwordRewindStep(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    forwordRewindStep = std::max(0.0, seconds);
+    update();
+    SrcSettings_c::write(1130012, forwordRewindStep, 5);
+}
+
+void AudioStore::setAutoFullScreen(MyAutoFullScreen_e v)
+{
+    autoFullScreen = v;
+    update();
+    SrcSettings_c::writeInt(1130018, MyAutoFullScreen_c::toCode(v), 3);
+}
+
+void AudioStore::setEnableAutoBiliMV(std::optional<bool> on)
+{
+    enableAutoBiliMV = on.value_or(!enableAutoBiliMV);
+    update();
+    SrcSettings_c::writeBool(1130020, enableAutoBiliMV, false);
+}
+
+void AudioStore::setEnableMVAnime4K(std::optional<bool> on)
+{
+    enableMVAnime4K = on.value_or(!enableMVAnime4K);
+    setMVAnime4KMode(enableMVAnime4K ? u"low4"_s : u"no"_s);
+    update();
+    SrcSettings_c::writeBool(1130019, enableMVAnime4K, false);
+}
+
+QCoro::Task<void> AudioStore::setMVAnime4KMode(QString preset)
+{
+    if (MyPlayerMpvlink_c *p = player())
+        p->setVideoAnime4KMode(enableMVAnime4K ? preset : QString());
+    co_return;
+}
+
+void AudioStore::setAudioGainSendBehavior(MyAudioGainSendBehavior_e v)
+{
+    audioGainSendBehavior = v;
+    update();
+    SrcSettings_c::writeInt(1130023, MyAudioGainSendBehavior_c::toCode(v), 3);
+}
+
+void AudioStore::setAudioGainSendType(MyAudioGainSendType_e v)
+{
+    audioGainSendType = v;
+    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+        p->setAudioSessionConfig();
+    update();
+    SrcSettings_c::writeInt(1130024, MyAudioGainSendType_c::toCode(v), 1);
+}
+
+void AudioStore::setEnableDeviceInterruption(std::optional<bool> on)
+{
+    enableDeviceInterruption = on.value_or(!enableDeviceInterruption);
+    update();
+    SrcSettings_c::writeBool(1130030, enableDeviceInterruption, true);
+}
+
+void AudioStore::setEnableVideo()
+{
+    enableVideo = !enableVideo;
+    update();
+    SrcSettings_c::writeBool(1130017, enableVideo, false);
+}
+
+void AudioStore::saveVideoConfig()
+{
+    update();
+    SrcSettings_c::writeText(1130025, videoConfig.toJsonStr());
+}
+
+QCoro::Task<void> AudioStore::setAudioEffect(std::optional<int> code, bool doTip, bool reset_pitch)
+{
+    MyPlayerMpvlink_c *p = player();
+    if (p && (audioEffect == 4 || audioEffect == 5)) {
+        co_await p->setPitch(1.0, true, true, false);
+    } else if (p && code && reset_pitch && p->pitchEvent.value() != 1.0) {
+        if (doTip)
+            PlaybackHooks_c::current().showToast(u"音效与音调不可同时使用，已恢复音调"_s);
+        co_await p->setPitch(1.0, true, true, false);
+    }
+    if (p)
+        co_await p->setAudioEffect(code);
+    audioEffect = code;
+    update();
+    if (code)
+        SrcSettings_c::writeInt(1130027, *code, std::nullopt);
+    else
+        SrcSettings_c::writeText(1130027, std::nullopt);
+}
+
+QCoro::Task<void> AudioStore::initEQ(bool doSetWhenEmpty)
+{
+    if (!enableEqualizer) {
+        setEQlist({}, doSetWhenEmpty);
+        co_return;
+    }
+    const std::optional<QString> row = co_await SrcSettings_c::read(1130006);
+    if (!row || row->isEmpty())
+        co_return;
+    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8());
+    if (!doc.isArray())
+        co_return;
+    QList<MyEQConfigItem_c> bands;
+    for (const QJsonValue &v : doc.array()) {
+        if (!v.isObject())
+            co_return; // a malformed list leaves the equaliser as it was
+        const QJsonObject o = v.toObject();
+        MyEQConfigItem_c b;
+        b.centerFrequency = o.value(u"centerFrequency"_s).toDouble(0);
+        b.gain = o.value(u"gain"_s).toDouble(0);
+        b.width = o.value(u"width"_s).toDouble(200);
+        b.width_type = o.value(u"width_type"_s).toString(u"h"_s);
+        bands << b;
+    }
+    setEQlist(bands, doSetWhenEmpty);
+}
+
+void AudioStore::setEQlist(const QList<MyEQConfigItem_c> &bands, bool doSetWhenEmpty)
+{
+    if (MyPlayerMpvlink_c *p = player())
+        p->setEQlist(enableEqualizer ? bands : QList<MyEQConfigItem_c>{}, doSetWhenEmpty);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The store of the playback settings: it creates the player, loads and applies every playback
+// setting from its rows, decides what a play error leads to (play again, next song, stop), pauses
+// when the output device changes, and saves and restores the play position.
+//
+// Play-error policy (answer = discard, complete):
+//   errorCount += 1; one failure recorded for the song;
+//   "go on after a failed song" off -> toast "歌曲播放失败", (true, false);
+//   engine error, duration >= 1 s: < 3 s left -> (false, true);
+//                                  errorCount < 3 and partly cached -> play again, (false, false);
+//   errorCount < 9 -> next song, (engineError, false);
+//   else -> warning "停止播放", toast, (true, false).
+
+#include "core/event_shapers.h"
+#include "core/my_store.h"
+#include "core/stream.h"
+#include "playback/audio_settings.h"
+#include "playback/mk_property.h"
+#include "playback/mpv_engine.h"
+#include "playback/play_enums.h"
+#include "core/media_src/my_src.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class MyPlayerMpvlink_c;
+struct MyPlayErrorAnswer_c;
+
+class AudioStore : public MyStore
+{
+    Q_OBJECT
+public:
+    explicit AudioStore(QObject *parent = nullptr);
+    ~AudioStore() override;
+
+    static AudioStore *to();
+
+    // Reads row 1130017 into enableVideo, then creates the player (extraOptions go to libmpv) and
+    // registers it as MyMediaPlayer_c::to(). Logs "MediaBaseLib 初始化失败" and rethrows on failure.
+    static QCoro::Task<MyPlayerMpvlink_c *> initAudioUseLib(MpvEngine::OptionList extraOptions = {});
+    static bool enableVideo;
+
+    int errorCount = 0;
+    bool currentInited = false;
+    bool isFirstPlay = true;
+    bool enableIgnoreSuspend = false;
+    bool enableDeviceInterruption = true;
+    double forwordRewindStep = 5;
+    bool enableEqualizer = false;
+    bool enableAutoBiliMV = false;
+    bool enableMVAnime4K = false;
+    MyAutoFullScreen_e autoFullScreen = MyAutoFullScreen_e::WhenFullScreen;
+    SnvVideoConfig_c videoConfig;
+    MyAudioGainSendBehavior_e audioGainSendBehavior = MyAudioGainSendBehavior_e::SendAndCheck;
+    MyAudioGainSendType_e audioGainSendType = MyAudioGainSendType_e::Music;
+    std::optional<MySrcImage_c> iconSrc;
+    std::optional<MySrcImage_c> img96;
+    Streamzq_c<MyIconShowType_e> iconShowType{MyIconShowType_e::Photo, true};
+    std::optional<int> audioEffect;
+    int audioSamplerate = 0;
+    bool audioPitchCorrection = true;
+
+    QCoro::Task<> initDo() override;
+    void onInit() override;
+    void onClose() override;
+
+    // The play-error policy (the player's error hook).
+    std::optional<MyPlayErrorAnswer_c> playErrorPolicy(bool engineError);
+    void firstPlayDo();
+    void initAudioFocusEvent();
+    QCoro::Task<void> initCurrent(bool restore);
+    void setIconSrc(std::optional<MySrcImage_c> src, std::optional<MySrcImage_c> img96 = std::nullopt);
+
+    // Setters (field, update, row).
+    void setEnableLoudnessEnhancer(std::optional<bool> on = std::nullopt);
+    void setEnableIgnoreSuspend(std::optional<bool> on = std::nullopt);
+    QCoro::Task<void> setEnableEqualizer(bool on, bool doInitEQ = true);
+    void setEnableAudioExclusive(std::optional<bool> on = std::nullopt);
+    void setMpvProperty_audioSamplerate(int hz);
+    void setMpvProperty_AudioPitchCorrection(std::optional<bool> on = std::nullopt);
+    void setMpvProperty_hwdec();
+    void setForwordRewindStep(double seconds);
+    void setAutoFullScreen(MyAutoFullScreen_e v);
+    void setEnableAutoBiliMV(std::optional<bool> on = std::nullopt);
+    void setEnableMVAnime4K(std::optional<bool> on = std::nullopt);
+    QCoro::Task<void> setMVAnime4KMode(QString preset);
+    void setAudioGainSendBehavior(MyAudioGainSendBehavior_e v);
+    void setAudioGainSendType(MyAudioGainSendType_e v);
+    void setEnableDeviceInterruption(std::optional<bool> on = std::nullopt);
+    void setEnableVideo();
+    void saveVideoConfig();
+    QCoro::Task<void> setAudioEffect(std::optional<int> code, bool doTip = true, bool reset_pitch = true);
+
+    QCoro::Task<void> initEQ(bool doSetWhenEmpty = true);
+    void setEQlist(const QList<MyEQConfigItem_c> &bands, bool doSetWhenEmpty = true);
+
+    static Loggerzq &mylog();
+
+private:
+    MyPlayerMpvlink_c *player() const;
+
+    StreamzqSubscriptions_c m_subs;
+    std::unique_ptr<EventzqDebounce_c<MyMediaSrcType_e>> m_mediaKindDebounce;
+    std::optional<QString> m_knownDevice;
+    bool m_focusStarted = false;
+};

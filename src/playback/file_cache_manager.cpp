@@ -1,0 +1,288 @@
+#include "playback/file_cache_manager.h"
+
+#include "core/logger.h"
+#include "core/media_src/my_src.h"
+#include "data/file_cache_entity.h"
+#include "data/snv_database.h"
+#include "data/song_entity.h"
+#include "playback/file_cache_db.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::function<QStringList()> g_inUse;
+
+Loggerzq &srcLog()
+{
+    static Loggerzq log(u"SrcStore"_s);
+    return log;
+}
+
+void removePath(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+qint64 dirSize(const QString &folder)
+{
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+} // namespace
+
+int stringHashCode(const QString &text)
+{
+    quint32 h = 0;
+    for (const QChar c : text) {
+        h += c.unicode();
+        h += h << 10;
+        h ^= h >> 6;
+    }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    h &= 0x3FFFFFFFu;
+    return h == 0 ? 1 : int(h);
+}
+
+SnvFileCacheManager_c::SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath)
+    : flag(flag), dirName(std::move(dirName)), m_basePath(std::move(basePath))
+{
+}
+
+int SnvFileCacheManager_c::localCacheIdOf(const MySrc_c &src)
+{
+    return stringHashCode(SongEntity_c::audioSrcToKey(src));
+}
+
+bool SnvFileCacheManager_c::isCachedType(const MySrc_c &src)
+{
+    switch (src.type()) {
+    case MySrcType_e::Bili:
+    case MySrcType_e::UrlLink:
+    case MySrcType_e::AliDrive:
+    case MySrcType_e::BaiduPan:
+    case MySrcType_e::Drive115:
+    case MySrcType_e::Webdav:
+    case MySrcType_e::MyLink:
+    case MySrcType_e::MyId:
+    case MySrcType_e::MyCos:
+    case MySrcType_e::Orvexzq:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SnvFileCacheManager_c::setInUseProvider(std::function<QStringList()> provider)
+{
+    g_inUse = std::move(provider);
+}
+
+QString SnvFileCacheManager_c::getCacheDirPath() const
+{
+    return QDir(m_basePath()).filePath(dirName);
+}
+
+QCoro::Task<bool> SnvFileCacheManager_c::onInit()
+{
+    if (!QDir().mkpath(getCacheDirPath())) {
+        srcLog().severe(LogzqItem("SnvFileCacheManager_c 初始化失败", QStringList{QString::number(flag), dirName}));
+        co_return false;
+    }
+    co_return true;
+}
+
+QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) const
+{
+    return QDir(getCacheDirPath()).filePath(idText);
+}
+
+QString SnvFileCacheManager_c::getPathByAudioSrc(const QString &key) const
+{
+    return QDir(getCacheDirPath()).filePath(QString::number(stringHashCode(key)));
+}
+
+std::optional<QString> SnvFileCacheManager_c::getToCacheDirFile(int id, const MySrc_c &src, const QString &fileName)
+{
+    if (!isCachedType(src))
+        return std::nullopt;
+    const QString idText = QString::number(id);
+    const QString srcText = MySrc_c(idText, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString();
+    addUse(id, srcText); // not awaited
+    return QDir(getPathByLocalCacheId(idText)).filePath(fileName);
+}
+
+QCoro::Task<void> SnvFileCacheManager_c::addUse(qint64 id, QString srcText)
+{
+    if (!FileCacheDb_c::available())
+        co_return;
+    try {
+        FileCacheEntityDB record = FileCacheDb_c::syncGetDB(srcText, flag, id);
+        record.info.addUseData();
+        FileCacheDb_c::set(record);
+    } catch (const std::exception &e) {
+        srcLog().severe(LogzqItem("SnvFileCacheManager_c.addUse", QStringList{QString::fromUtf8(e.what())}));
+    }
+    co_return;
+}
+
+QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(qint64 id)
+{
+    if (!FileCacheDb_c::available())
+        co_return std::nullopt;
+    std::optional<FileCacheEntityDB> record;
+    try {
+        record = FileCacheDb_c::get(id);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    if (!record || !record->info.data || record->info.data->isEmpty())
+        co_return std::nullopt;
+    const QString srcText = *record->info.data;
+    const MySrc_c src = MySrc_c::fromString(srcText, std::make_shared<MySrcInfo_c>());
+    QStringList files;
+    switch (src.type()) {
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache: {
+        const QFileInfo fi(src.src);
+        if (fi.isDir()) {
+            addUse(id, srcText);
+            for (const QFileInfo &e : QDir(src.src).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                                                 QDir::NoSort))
+                files << e.absoluteFilePath();
+            co_return files;
+        }
+        if (fi.isFile()) {
+            addUse(id, srcText);
+            co_return QStringList{fi.absoluteFilePath()};
+        }
+        co_return std::nullopt;
+    }
+    case MySrcType_e::LocalCacheId:
+    case MySrcType_e::Undefined: {
+        const QString folder = getPathByLocalCacheId(src.src);
+        if (!QFileInfo(folder).isDir())
+            co_return std::nullopt;
+        addUse(id, srcText);
+        for (const QFileInfo &e :
+             QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort)) {
+            const QString name = e.fileName();
+            if (name.endsWith(u".part"_s) || name.endsWith(u".metadata"_s))
+                continue;
+            files << e.absoluteFilePath();
+        }
+        co_return files;
+    }
+    default:
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> SnvFileCacheManager_c::subCacheByTime(qint64 deadlineMs)
+{
+    if (!FileCacheDb_c::available())
+        co_return;
+    const QList<FileCacheEntityDB> old = FileCacheDb_c::usedBefore(flag, deadlineMs);
+    QList<qint64> ids;
+    QStringList doomed;
+    for (const FileCacheEntityDB &r : old) {
+        ids << r.id;
+        const MySrc_c src = MySrc_c::fromString(r.info.data.value_or(QString()), std::make_shared<MySrcInfo_c>());
+        if (src.type() == MySrcType_e::LocalCacheId)
+            doomed << getPathByLocalCacheId(src.src);
+        else if (src.type() == MySrcType_e::LocalCache)
+            doomed << src.src;
+    }
+    const QStringList inUse = g_inUse ? g_inUse() : QStringList();
+    for (const QString &path : std::as_const(doomed)) {
+        if (!path.isEmpty() && !inUse.contains(QFileInfo(path).fileName()))
+            removePath(path);
+    }
+    FileCacheDb_c::removes(ids);
+    co_return;
+}
+
+std::optional<int> SnvFileCacheManager_c::cSubCacheByLimitSize(const QString &folder, qint64 limit,
+                                                              const QStringList &inUse)
+{
+    if (limit <= 0)
+        return std::nullopt;
+    const qint64 size = dirSize(folder);
+    if (size < limit || size <= 0)
+        return std::nullopt;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    const qsizetype n = entries.size();
+    const int count = int(std::floor((double(size) - double(limit) / 2.0) / double(size) * double(n)));
+    int deleted = 0;
+    for (const QFileInfo &e : entries) {
+        if (deleted >= count)
+            break;
+        if (inUse.contains(e.fileName()))
+            continue; // being streamed: the next entry goes instead
+        removePath(e.absoluteFilePath());
+        ++deleted;
+    }
+    return count;
+}
+
+void SnvFileCacheManager_c::subCacheBySize(qint64 limit, std::function<void(std::optional<int>)> done)
+{
+    if (limit <= 0)
+        return;
+    const QString folder = QDir::cleanPath(getCacheDirPath());
+    const QStringList inUse = g_inUse ? g_inUse() : QStringList();
+    auto *watcher = new QFutureWatcher<std::optional<int>>();
+    QObject::connect(watcher, &QFutureWatcher<std::optional<int>>::finished, watcher, [watcher, done] {
+        const std::optional<int> count = watcher->result();
+        if (count)
+            Loggerzq::to().info(LogzqItem("缩减缓存数量", QStringList{QString::number(*count)}));
+        if (done)
+            done(count);
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([folder, limit, inUse] { return cSubCacheByLimitSize(folder, limit, inUse); }));
+}
+
+QCoro::Task<void> SnvFileCacheManager_c::clearCache()
+{
+    const QString folder = QDir::cleanPath(getCacheDirPath());
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        srcLog().severe(LogzqItem("SnvFileCacheManager_c.clearCache 删除缓存失败", QStringList{folder}));
+    if (FileCacheDb_c::available())
+        FileCacheDb_c::removeFlag(flag);
+    co_return;
+}
+
+QCoro::Task<qint64> SnvFileCacheManager_c::getSize()
+{
+    const QString folder = getCacheDirPath();
+    if (!QFileInfo(folder).isDir())
+        co_return 0;
+    co_return dirSize(folder);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// A file cache under the cache location: the audio cache (flag 1, "sonapp/audio") holds one
+// folder per local cache id with the caching proxy's files; the image cache (flag 2,
+// "sonapp/image") holds covers named by source key. FileCacheDB keeps one use record per id.
+//
+// Local cache id = stringHashCode(SongEntity_c::audioSrcToKey(source)): a stored format (folder
+// names and record ids), never to be changed.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class MySrc_c;
+
+// The 30-bit hash of a text, 1..1073741823 ("abc" -> 756227931, "" -> 1).
+int stringHashCode(const QString &text);
+
+class SnvFileCacheManager_c
+{
+public:
+    // basePath answers the cache base (MyCacheConfig_c::getCacheBasePath).
+    SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath);
+
+    const int flag;
+    const QString dirName; // relative, e.g. "sonapp/audio"
+
+    static int localCacheIdOf(const MySrc_c &src);
+    // True for the online types whose streams are cached (Bili, UrlLink, drives, WebDAV, MyLink,
+    // MyId, MyCos, Orvexzq).
+    static bool isCachedType(const MySrc_c &src);
+
+    // Creates the folder; false (logged) when it cannot.
+    QCoro::Task<bool> onInit();
+    QString getCacheDirPath() const;
+    QString getPathByLocalCacheId(const QString &idText) const;
+    QString getPathByAudioSrc(const QString &key) const;
+    // <folder>/<id>/<fileName> for a cached type, recording a use of the id; nothing otherwise.
+    std::optional<QString> getToCacheDirFile(int id, const MySrc_c &src, const QString &fileName);
+    QCoro::Task<void> addUse(qint64 id, QString srcText);
+    QCoro::Task<std::optional<QStringList>> getCacheFilelist(qint64 id);
+    // Deletes the entries (and records) not used since deadlineMs.
+    QCoro::Task<void> subCacheByTime(qint64 deadlineMs);
+    // Starts the size trim on a worker; `done` (optional) gets the deleted count on the loop.
+    void subCacheBySize(qint64 limit, std::function<void(std::optional<int>)> done = {});
+    QCoro::Task<void> clearCache();
+    QCoro::Task<qint64> getSize();
+
+    // The worker body of the size trim: when the regular files under `folder` reach `limit`,
+    // deletes the first int((size - limit/2) / size * n) of its n direct entries (listing order),
+    // never an entry named in `inUse`. Answers the count, or nothing below the limit.
+    static std::optional<int> cSubCacheByLimitSize(const QString &folder, qint64 limit, const QStringList &inUse = {});
+
+    // Entry names (local cache ids) that are being streamed; the size trim leaves them alone.
+    // The source store installs it from the caching proxy.
+    static void setInUseProvider(std::function<QStringList()> provider);
+
+private:
+    std::function<QString()> m_basePath;
+};

@@ -1,0 +1,216 @@
+#include "playback/media_coder.h"
+
+#include "core/logger.h"
+#include "core/system/ffmpeg_helper.h"
+#include "data/snv_database.h"
+#include "data/song_caches.h"
+#include "data/src_infos.h"
+#include "lyrics/lrc_codec.h"
+#include "playback/my_media_player.h"
+#include "playback/playback_hooks.h"
+#include "playback/song_info_cache_db.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kUserAgent = u"Mozilla/5.0 (Linux; Android 14; arm64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                           "Chrome/119.0.6045.160 Mobile Safari/537.36 Orvexzq/77"_s;
+
+bool hasUserAgent(const MyMediaCoder_c::Headers &headers)
+{
+    for (const auto &h : headers)
+        if (h.first.compare(u"User-Agent"_s, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isLocalPathType(MySrcType_e t)
+{
+    return t == MySrcType_e::Local || t == MySrcType_e::LocalCache || t == MySrcType_e::LocalCacheId;
+}
+
+const SongAudioSrcInfo_c *audioInfo(const std::optional<MySrc_c> &src)
+{
+    return src ? src->infoAs<SongAudioSrcInfo_c>() : nullptr;
+}
+
+} // namespace
+
+MyMediaCoder_c &MyMediaCoder_c::to()
+{
+    static MyMediaCoder_c instance;
+    return instance;
+}
+
+bool MyMediaCoder_c::isSupportGetMediaInfo(std::optional<MySrcType_e> type)
+{
+    if (!type)
+        return false;
+    switch (*type) {
+    case MySrcType_e::Bili:
+    case MySrcType_e::Orvexzq:
+    case MySrcType_e::Disable:
+    case MySrcType_e::Asset:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<QString> MyMediaCoder_c::availTag(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty() || t == u"<unknown>"_s || t == u"kuwo"_s || !SnvMediaInfo_c::isUsableTagText(t))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<SnvTagLyric_c> MyMediaCoder_c::getTagLyric(const SnvMediaInfo_c &info)
+{
+    std::optional<SnvTagLyric_c> choice;
+    for (const auto &[name, text] : info.getTagLyricList()) {
+        SnvTagLyric_c candidate{name, text, Lyriczq_c::decodeLrcString(text)};
+        if (!choice) {
+            choice = std::move(candidate);
+            continue;
+        }
+        const bool choiceUnknown = choice->lyric.timeType == LyricTimeType_e::Unknown;
+        const bool laterTimed = candidate.lyric.timeType != LyricTimeType_e::Unknown;
+        if (choiceUnknown || (laterTimed && candidate.text.size() > choice->text.size()))
+            choice = std::move(candidate);
+    }
+    return choice;
+}
+
+QCoro::Task<std::optional<SnvMediaInfo_c>> MyMediaCoder_c::_loadMediaInfo(QString path, std::optional<Headers> headers,
+                                                                          std::optional<MySrc_c> played)
+{
+    if (!headers && played && MySrcInfo_c::hasHeader(played->type()))
+        headers = Headers{};
+    if (headers && !hasUserAgent(*headers))
+        headers->append({u"User-Agent"_s, kUserAgent});
+    const std::optional<QJsonObject> probe = co_await FFMpegHelper::to().runProbe(path, headers);
+    if (!probe || probe->isEmpty())
+        co_return std::nullopt;
+    co_return SnvMediaInfo_c(SnvMediaInfo_c::cleanFormat(*probe));
+}
+
+QCoro::Task<std::pair<std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>>
+MyMediaCoder_c::loadMediaInfo(QString path, std::optional<MySrc_c> songSrc, std::optional<Headers> headers,
+                              std::optional<MySrc_c> played)
+{
+    const std::optional<SnvMediaInfo_c> media = co_await _loadMediaInfo(path, headers, played);
+    if (!media || !songSrc)
+        co_return std::pair{media, std::optional<SongInfoEntity_c>()};
+    SongInfoEntity_c info;
+    info.name = availTag(media->getTagTitle()).value_or(QString());
+    info.artist = availTag(media->getTagArtist()).value_or(QString());
+    info.album = availTag(media->getTagAlbum());
+    if (const auto track = media->getTagTrack()) {
+        bool ok = false;
+        const qint64 n = track->trimmed().toLongLong(&ok);
+        if (ok)
+            info.track = n;
+    }
+    const SongAudioSrcInfo_c *si = audioInfo(songSrc);
+    if (si && si->duration)
+        info.duration = si->duration;
+    else
+        info.duration = media->tryGetDuration();
+
+    if (SnvDataBase::isOpen()) {
+        try {
+            auto row = SongInfoCacheEntityDB::fromCreate(songSrc->toString(), SongEntity_c::audioSrcToKey(*songSrc), info,
+                                                         si ? si->duration : std::nullopt,
+                                                         si ? si->hash_md5 : std::nullopt,
+                                                         si ? si->hash_sha1 : std::nullopt, si ? si->size : std::nullopt);
+            co_await SongInfoCacheDb_c::save(row);
+        } catch (const std::exception &e) {
+            Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.loadMediaInfo", QStringList{QString::fromUtf8(e.what())}));
+        }
+    }
+    co_return std::pair{media, std::optional<SongInfoEntity_c>(info)};
+}
+
+QCoro::Task<std::optional<SongInfoEntity_c>> MyMediaCoder_c::loadMediaInfoTryCache(QString path,
+                                                                                   std::optional<MySrc_c> songSrc,
+                                                                                   std::optional<MySrc_c> played,
+                                                                                   std::optional<Headers> header)
+{
+    if (songSrc && SnvDataBase::isOpen()) {
+        const SongAudioSrcInfo_c *pi = audioInfo(played);
+        const SongAudioSrcInfo_c *si = audioInfo(songSrc);
+        std::optional<QString> md5 = pi && pi->hash_md5 ? pi->hash_md5 : (si ? si->hash_md5 : std::nullopt);
+        std::optional<QString> sha1 = pi && pi->hash_sha1 ? pi->hash_sha1 : (si ? si->hash_sha1 : std::nullopt);
+        const auto rows =
+            co_await SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(SongEntity_c::audioSrcToKey(*songSrc), md5, sha1);
+        for (const auto &row : rows)
+            if (const auto info = row.data())
+                co_return info;
+    }
+    const auto [media, info] = co_await loadMediaInfo(path, songSrc, header, played);
+    Q_UNUSED(media);
+    co_return info;
+}
+
+QCoro::Task<std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>>
+MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCacheSrc)
+{
+    using Result = std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>;
+    if (!isSupportGetMediaInfo(src.type()))
+        co_return Result{src, std::nullopt, std::nullopt};
+    MySrc_c resolved = src;
+    if (doParse) {
+        MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+        if (!p)
+            co_return Result{src, std::nullopt, std::nullopt};
+        const MyParsedAVSrc_c parsed =
+            co_await p->parseAVSrc(src, MyAudioQuality_e::Upper, false, false, enableCacheSrc);
+        if (!parsed.audio)
+            co_return Result{src, std::nullopt, std::nullopt};
+        resolved = *parsed.audio;
+    }
+    QString path;
+    std::optional<Headers> headers;
+    if (isLocalPathType(resolved.type())) {
+        path = resolved.src;
+    } else if (QUrl(resolved.src).scheme().startsWith(u"http"_s)) {
+        path = resolved.src;
+        headers = co_await PlaybackHooks_c::current().requestHeaders(resolved, resolved.src);
+    }
+    if (path.isEmpty())
+        co_return Result{src, std::nullopt, std::nullopt};
+    const auto [media, info] = co_await loadMediaInfo(path, src, headers, resolved);
+    co_return Result{resolved, media, info};
+}
+
+QCoro::Task<SongEntity_c> MyMediaCoder_c::loadLocalMediaInfo(QString path, qint64 size)
+{
+    auto si = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+    si->size = size;
+    si->quality = MyAudioQuality_e::Undefined;
+    si->fileName = QFileInfo(path).fileName();
+    MySrc_c src(path, si);
+    std::optional<SongInfoEntity_c> info;
+    try {
+        info = co_await loadMediaInfoTryCache(path, src, src);
+        if (info) {
+            si->duration = info->duration;
+            si->quality = MyAudioQuality_c::getQuality_bySizeDur(size * 8, info->duration.value_or(0));
+            src = MySrc_c(path, si);
+        }
+    } catch (const std::exception &e) {
+        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.loadLocalMediaInfo", QStringList{QString::fromUtf8(e.what()), path}));
+    }
+    const QString name = info && !info->name.isEmpty() ? info->name : QFileInfo(path).completeBaseName();
+    const QString artist = info ? info->artist : QString();
+    SongEntity_c song(name, artist, {src}, 1000000);
+    if (info)
+        song.info = *info;
+    co_return song;
+}

@@ -1,0 +1,215 @@
+#include "playback/media_info.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonValue cleanValue(const QJsonValue &v)
+{
+    if (v.isString())
+        return SnvMediaInfo_c::isUsableTagText(v.toString()) ? v : QJsonValue(QJsonValue::Null);
+    return v;
+}
+
+std::optional<qint64> parseInt(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::floor(d) == d)
+            return qint64(d);
+        return std::nullopt;
+    }
+    if (!v.isString())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> parseReal(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+bool SnvMediaInfo_c::isUsableTagText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFC || u == 0xFFFD || (u >= 0xE000 && u <= 0xF8FF))
+            return false;
+    }
+    return true;
+}
+
+QJsonObject SnvMediaInfo_c::cleanFormat(QJsonObject probe)
+{
+    QJsonObject format = probe.value(u"format"_s).toObject();
+    for (auto it = format.begin(); it != format.end(); ++it) {
+        if (it->isObject()) {
+            QJsonObject inner = it->toObject();
+            for (auto jt = inner.begin(); jt != inner.end(); ++jt)
+                *jt = cleanValue(*jt);
+            *it = inner;
+        } else {
+            *it = cleanValue(*it);
+        }
+    }
+    if (probe.contains(u"format"_s))
+        probe.insert(u"format"_s, format);
+    return probe;
+}
+
+QList<std::pair<QString, QString>> SnvMediaInfo_c::getTagProperty(const QStringList &keys, bool limitOne) const
+{
+    QList<std::pair<QString, QString>> out;
+    const QJsonObject tags = json.value(u"format"_s).toObject().value(u"tags"_s).toObject();
+    if (tags.isEmpty())
+        return out;
+    auto put = [&](const QString &name, const QString &value) {
+        for (auto &e : out)
+            if (e.first == name) {
+                e.second = value;
+                return;
+            }
+        out.append({name, value});
+    };
+    for (const QString &key : keys) {
+        const QJsonValue exact = tags.value(key);
+        if (exact.isString() && !exact.toString().trimmed().isEmpty()) {
+            put(key, exact.toString());
+            if (limitOne)
+                return out;
+        }
+        for (auto it = tags.begin(); it != tags.end(); ++it) {
+            if (!it->isString() || it->toString().trimmed().isEmpty())
+                continue;
+            const QString &name = it.key();
+            const bool equal = name.compare(key, Qt::CaseInsensitive) == 0;
+            if (!equal && !name.contains(key, Qt::CaseInsensitive))
+                continue;
+            if (limitOne && equal)
+                return {{name, it->toString()}};
+            put(name, it->toString());
+        }
+    }
+    return out;
+}
+
+std::optional<QString> SnvMediaInfo_c::firstTag(const QStringList &keys) const
+{
+    const auto found = getTagProperty(keys);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first().second;
+}
+
+std::optional<QString> SnvMediaInfo_c::getTagTitle() const { return firstTag({u"TITLE"_s}); }
+std::optional<QString> SnvMediaInfo_c::getTagArtist() const { return firstTag({u"ARTIST"_s, u"performer"_s}); }
+std::optional<QString> SnvMediaInfo_c::getTagAlbum() const { return firstTag({u"ALBUM"_s}); }
+std::optional<QString> SnvMediaInfo_c::getTagTrack() const { return firstTag({u"TRACK"_s}); }
+std::optional<QString> SnvMediaInfo_c::getTagYear() const { return firstTag({u"YEAR"_s, u"TDOR"_s, u"DATE"_s}); }
+
+QList<std::pair<QString, QString>> SnvMediaInfo_c::getTagLyricList() const
+{
+    return getTagProperty({u"LYRICS"_s, u"©lyr"_s, u"LYRIC"_s}, false);
+}
+
+std::optional<qint64> SnvMediaInfo_c::tryGetDuration() const
+{
+    const QJsonValue v = json.value(u"format"_s).toObject().value(u"duration"_s);
+    std::optional<double> d;
+    if (v.isString())
+        d = parseReal(v.toString());
+    else if (v.isDouble())
+        d = v.toDouble();
+    if (!d || *d < 0 || *d > 9.0e15)
+        return std::nullopt;
+    return qint64(std::trunc(*d)) * 1000;
+}
+
+std::optional<qint64> SnvMediaInfo_c::tryGetSize() const
+{
+    return parseInt(json.value(u"format"_s).toObject().value(u"size"_s));
+}
+
+std::optional<double> SnvMediaInfo_c::tryGetBitrate() const
+{
+    const auto n = parseInt(json.value(u"format"_s).toObject().value(u"bit_rate"_s));
+    if (!n)
+        return std::nullopt;
+    return double(*n) / 1024.0;
+}
+
+QList<SnvStreamInformation_c> SnvMediaInfo_c::getStreams() const
+{
+    QList<SnvStreamInformation_c> out;
+    for (const QJsonValue &v : json.value(u"streams"_s).toArray())
+        out << SnvStreamInformation_c(v.toObject());
+    return out;
+}
+
+QList<SnvStreamInformation_c> SnvMediaInfo_c::getAudioStreams() const
+{
+    QList<SnvStreamInformation_c> out;
+    for (const auto &s : getStreams())
+        if (s.json.value(u"codec_type"_s).toString() == u"audio"_s)
+            out << s;
+    return out;
+}
+
+std::optional<SnvMediaInfo_c> SnvMediaInfo_c::fromJsonStr(const QString &text,
+                                                           const std::function<QJsonValue(QJsonValue)> &convert)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError)
+        return std::nullopt;
+    QJsonValue v = doc.isObject() ? QJsonValue(doc.object()) : doc.isArray() ? QJsonValue(doc.array()) : QJsonValue();
+    if (convert)
+        v = convert(v);
+    if (!v.isObject())
+        return std::nullopt;
+    return SnvMediaInfo_c(v.toObject());
+}
+
+std::optional<int> SnvStreamInformation_c::getChannels() const
+{
+    const auto n = parseInt(json.value(u"channels"_s));
+    return n ? std::optional<int>(int(*n)) : std::nullopt;
+}
+
+QString SnvStreamInformation_c::getBitsPerRawSample() const
+{
+    return json.value(u"bits_per_raw_sample"_s).toString();
+}
+
+std::optional<double> SnvStreamInformation_c::getFps() const
+{
+    const QString text = json.value(u"avg_frame_rate"_s).toString();
+    const QStringList parts = text.split(u'/');
+    if (parts.size() == 2) {
+        const auto a = parseReal(parts[0]);
+        const auto b = parseReal(parts[1]);
+        if (!a || !b)
+            return std::nullopt;
+        if (*a <= 0 || *b <= 0)
+            return 0.0;
+        return *a / *b;
+    }
+    return parseReal(text);
+}

@@ -1,0 +1,372 @@
+#include "playback/my_player_mpvlink.h"
+
+#include "core/logger.h"
+#include "playback/media_info.h"
+#include "playback/playback_hooks.h"
+#include "playback/src_store.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Preset
+{
+    const char *name;
+    const char *folder;
+    QStringList shaders;
+};
+
+const QList<Preset> &presets()
+{
+    static const QList<Preset> list{
+        {"low1", "low", {u"Clamp_Highlights"_s, u"Restore_CNN_M"_s, u"Upscale_CNN_x2_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_S"_s}},
+        {"low2", "low", {u"Clamp_Highlights"_s, u"Restore_CNN_Soft_M"_s, u"Upscale_CNN_x2_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_S"_s}},
+        {"low3", "low", {u"Clamp_Highlights"_s, u"Upscale_Denoise_CNN_x2_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_S"_s}},
+        {"low4", "low", {u"Clamp_Highlights"_s, u"Restore_CNN_M"_s, u"Upscale_CNN_x2_M"_s, u"Restore_CNN_S"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_S"_s}},
+        {"low5", "low", {u"Clamp_Highlights"_s, u"Restore_CNN_Soft_M"_s, u"Upscale_CNN_x2_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Restore_CNN_Soft_S"_s, u"Upscale_CNN_x2_S"_s}},
+        {"low6", "low", {u"Clamp_Highlights"_s, u"Upscale_Denoise_CNN_x2_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Restore_CNN_S"_s, u"Upscale_CNN_x2_S"_s}},
+        {"high1", "high", {u"Clamp_Highlights"_s, u"Restore_CNN_VL"_s, u"Upscale_CNN_x2_VL"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_M"_s}},
+        {"high2", "high", {u"Clamp_Highlights"_s, u"Restore_CNN_Soft_VL"_s, u"Upscale_CNN_x2_VL"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_M"_s}},
+        {"high3", "high", {u"Clamp_Highlights"_s, u"Upscale_Denoise_CNN_x2_VL"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_M"_s}},
+        {"high4", "high", {u"Clamp_Highlights"_s, u"Restore_CNN_VL"_s, u"Upscale_CNN_x2_VL"_s, u"Restore_CNN_M"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Upscale_CNN_x2_M"_s}},
+        {"high5", "high", {u"Clamp_Highlights"_s, u"Restore_CNN_Soft_VL"_s, u"Upscale_CNN_x2_VL"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Restore_CNN_Soft_M"_s, u"Upscale_CNN_x2_M"_s}},
+        {"high6", "high", {u"Clamp_Highlights"_s, u"Upscale_Denoise_CNN_x2_VL"_s, u"AutoDownscalePre_x2"_s, u"AutoDownscalePre_x4"_s, u"Restore_CNN_M"_s, u"Upscale_CNN_x2_M"_s}},
+    };
+    return list;
+}
+
+// A full address: parses and has a scheme.
+std::optional<QUrl> fullAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QStringList headerLines(const PlaybackHeaders &headers)
+{
+    QStringList lines;
+    for (const auto &[name, value] : headers)
+        lines << name + u": "_s + value;
+    return lines;
+}
+
+} // namespace
+
+MyPlayerMpvlink_c::MyPlayerMpvlink_c(bool enableVideo, MpvEngine::OptionList extraOptions, QObject *parent)
+    : MyMediaPlayer_c(enableVideo, parent), m_extraOptions(std::move(extraOptions))
+{
+}
+
+MyPlayerMpvlink_c::~MyPlayerMpvlink_c()
+{
+    dispose();
+}
+
+void MyPlayerMpvlink_c::initPlayer()
+{
+    if (m_engine)
+        return;
+    m_engine = std::make_unique<MpvEngine>(m_extraOptions, nullptr, u"Sonvia"_s);
+    if (!m_engine->isValid())
+        throw std::runtime_error("libmpv could not be created");
+    wireEngine();
+    // The video controller attaches with the video view; "vid" stays "no" until then.
+    const std::pair<const char *, const char *> props[] = {
+        {"user-agent", "Mozilla/5.0 (Linux; Android 14; arm64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/119.0.6045.160 Mobile Safari/537.36 Orvexzq/77"},
+        {"audio-display", "no"},
+        {"follow-http-redirects", "yes"},
+        {"volume-max", "130"},
+        {"sub", "no"},
+        {"sub-auto", "no"},
+        {"cover-art-auto", "no"},
+        {"audio-buffer", "0.5"},
+    };
+    for (const auto &[name, value] : props)
+        m_engine->setProperty(QString::fromLatin1(name), QString::fromLatin1(value));
+}
+
+void MyPlayerMpvlink_c::wireEngine()
+{
+    MpvEngine *e = m_engine.get();
+    connect(e, &MpvEngine::pausedChanged, this, [this](bool paused) { onEnginePlaying(!paused); });
+    connect(e, &MpvEngine::completed, this, [this] { onEngineCompleted(); });
+    connect(e, &MpvEngine::positionChanged, this, [this](qint64 ms) { onEnginePosition(ms); });
+    connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { onUpdateDuration(ms); });
+    connect(e, &MpvEngine::volumeChanged, this, [this](double v) { volumeEvent.notify(v / 100.0); });
+    connect(e, &MpvEngine::speedChanged, this, [this](double s) { speedEvent.notify(s); });
+    connect(e, &MpvEngine::bufferingChanged, this, [this](bool b) { isLoading.notify(b); });
+    connect(e, &MpvEngine::bufferedChanged, this, [this](qint64 ms) { onUpdateCacheLength(ms); });
+    connect(e, &MpvEngine::audioParamsChanged, this, [this](const QVariantMap &p) {
+        audioParams = p;
+        announce(u"audioInfo"_s);
+    });
+    connect(e, &MpvEngine::audioBitrateChanged, this, [this](double bps) { onAudioBitrate(bps); });
+    connect(e, &MpvEngine::audioDeviceChanged, this,
+            [this](const QString &d) { audioDeviceCurrentEvent.notify(d, true); });
+    connect(e, &MpvEngine::audioDeviceListChanged, this,
+            [this](const QVariantList &l) { audioDeviceListEvent.notify(l, true); });
+    connect(e, &MpvEngine::videoHeightChanged, this, [this](int h) {
+        mediaSrcType.notify(h < 0 ? MyMediaSrcType_e::OnlyAudio : MyMediaSrcType_e::Video);
+    });
+    connect(e, &MpvEngine::metadataChanged, this, [this](const QString &json) { onMetaData(json); });
+    connect(e, &MpvEngine::errorReported, this, [this](const QString &text) {
+        mylog().severe(LogzqItem("播放事件错误", QStringList{text}));
+        handlePlayError(PlaybackHooks_c::current().currentSongId(), true);
+    });
+}
+
+void MyPlayerMpvlink_c::onAudioBitrate(double bps)
+{
+    if (!std::isfinite(bps))
+        return;
+    audioBitrate = bps;
+    announce(u"audioInfo"_s);
+    const double kbps = bps / 1024.0;
+    if (kbps >= 1411)
+        quality = MyAudioQuality_e::Hifi;
+    else if (kbps > 320)
+        quality = MyAudioQuality_e::SQ;
+    else if (kbps > 128)
+        quality = MyAudioQuality_e::HQ;
+    else
+        quality = MyAudioQuality_e::Standard;
+}
+
+void MyPlayerMpvlink_c::dispose()
+{
+    removeTimerDoPlay();
+    m_engine.reset();
+}
+
+bool MyPlayerMpvlink_c::isReadyPlay()
+{
+    return m_engine && !m_engine->isBuffering();
+}
+
+void MyPlayerMpvlink_c::setMPVProperty(const QString &name, const QString &value)
+{
+    if (m_engine)
+        m_engine->setPropertyAsync(name, value);
+}
+
+std::optional<int> MyPlayerMpvlink_c::setMPVCommand(const QString &command)
+{
+    if (!m_engine)
+        return std::nullopt;
+    return m_engine->commandString(command);
+}
+
+void MyPlayerMpvlink_c::setMPVProperty_af(bool doSetWhenEmpty)
+{
+    const QString text = filterChain.toChainText();
+    if (!text.isEmpty() || doSetWhenEmpty)
+        setMPVProperty(u"af"_s, text);
+}
+
+void MyPlayerMpvlink_c::setEQlist(const QList<MyEQConfigItem_c> &bands, bool doSetWhenEmpty)
+{
+    filterChain.set(u"equalizer"_s, MyAudioFilters::equalizerText(bands));
+    setMPVProperty_af(doSetWhenEmpty);
+}
+
+double MyPlayerMpvlink_c::setPitchEngine(double pitch)
+{
+    if (const auto text = MyAudioFilters::pitchText(pitch))
+        filterChain.set(u"rubberband"_s, *text);
+    else
+        filterChain.remove(u"rubberband"_s);
+    setMPVProperty_af();
+    return pitch;
+}
+
+QCoro::Task<void> MyPlayerMpvlink_c::setAudioEffect(std::optional<int> code)
+{
+    filterChain.clear();
+    if (!code) {
+        setMPVProperty_af();
+        co_return;
+    }
+    if (const auto pitch = MyAudioFilters::effectPitch(*code)) {
+        co_await setPitch(*pitch, false, false, false);
+        co_return;
+    }
+    if (const auto entry = MyAudioFilters::effectEntry(*code))
+        filterChain.set(entry->first, entry->second);
+    setMPVProperty_af();
+}
+
+void MyPlayerMpvlink_c::setEnableAudioExclusive(bool on)
+{
+    setMPVProperty(u"audio-exclusive"_s, on ? u"yes"_s : u"no"_s);
+    enableExclusive = on;
+}
+
+void MyPlayerMpvlink_c::setEnableLoudnessEnhancer(bool on)
+{
+    setMPVProperty(u"replaygain"_s, on ? u"track"_s : u"no"_s);
+    enableLoudness = on;
+}
+
+QString MyPlayerMpvlink_c::anime4KShaders(const QString &preset, const QString &hideDirectory)
+{
+    for (const Preset &p : presets()) {
+        if (preset != QLatin1String(p.name))
+            continue;
+        QStringList files;
+        for (const QString &s : p.shaders)
+            files << u"{?}/"_s + QLatin1String(p.folder) + u"/Anime4K_"_s + s + u".glsl"_s;
+        QString text = files.join(u':');
+        text.replace(u':', u';');
+        text.replace(u"{?}"_s, hideDirectory + u"/sonvia/anime4k/windows"_s);
+        return text;
+    }
+    return {};
+}
+
+void MyPlayerMpvlink_c::setVideoAnime4KMode(const QString &preset)
+{
+    setMPVProperty(u"glsl-shaders"_s, anime4KShaders(preset, SrcStore::getHideDirectory()));
+}
+
+void MyPlayerMpvlink_c::videoframeStepBack()
+{
+    setMPVCommand(u"frame-back-step"_s);
+}
+
+void MyPlayerMpvlink_c::videoframeStepForward()
+{
+    setMPVCommand(u"frame-step"_s);
+}
+
+void MyPlayerMpvlink_c::onMetaData(const QString &json)
+{
+    mediaInfo = SnvMediaInfo_c::fromJsonStr(json, [](QJsonValue v) -> QJsonValue {
+        if (!v.isObject() || v.toObject().isEmpty())
+            return {};
+        return QJsonObject{{u"format"_s, QJsonObject{{u"tags"_s, v.toObject()}}}};
+    });
+    announce(u"audioInfo"_s);
+}
+
+QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc, MySrc_c chosen,
+                                                               std::optional<MySrc_c> video,
+                                                               std::function<void()> onOpen)
+{
+    Q_UNUSED(songSrc);
+    if (!m_engine)
+        co_return std::pair{false, false};
+    try {
+        m_engine->commandString(u"change-list audio-files clr \"\""_s);
+        m_engine->commandString(u"change-list http-header-fields clr \"\""_s);
+
+        std::optional<QString> address;
+        PlaybackHeaders headers;
+        bool remote = false;
+        auto proxied = [&](const QString &url, bool isAudio) -> QCoro::Task<QString> {
+            Q_UNUSED(isAudio);
+            // Remote sources go through the caching proxy once it is there; until then directly.
+            co_return url;
+        };
+        switch (chosen.type()) {
+        case MySrcType_e::Local:
+        case MySrcType_e::LocalCache:
+        case MySrcType_e::LocalCacheId:
+            address = QUrl::fromLocalFile(chosen.src).toString(QUrl::FullyEncoded);
+            break;
+        case MySrcType_e::LocalContentUrl:
+            address = chosen.src;
+            break;
+        case MySrcType_e::Asset: {
+            QFile f(chosen.src.startsWith(u':') ? chosen.src : u":/"_s + chosen.src);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QString mime = QMimeDatabase().mimeTypeForFileNameAndData(chosen.src, f.peek(64)).name();
+                address = u"data:"_s + mime + u";base64,"_s + QString::fromLatin1(f.readAll().toBase64());
+            }
+            break;
+        }
+        case MySrcType_e::Orvexzq:
+        case MySrcType_e::Disable:
+            break;
+        default: {
+            const auto url = fullAddress(chosen.src);
+            if (!url)
+                break;
+            remote = url->scheme() != u"file"_s;
+            address = remote ? co_await proxied(chosen.src, true) : chosen.src;
+            headers = co_await PlaybackHooks_c::current().requestHeaders(chosen, chosen.src);
+            break;
+        }
+        }
+        if (!address)
+            co_return std::pair{false, remote};
+
+        if (onOpen)
+            onOpen();
+        int rc = 0;
+        if (!video) {
+            rc = m_engine->loadFile(*address, headerLines(headers));
+        } else {
+            m_engine->setProperty(u"audio-files"_s, *address);
+            const QString videoAddress = co_await proxied(video->src, false);
+            const PlaybackHeaders videoHeaders = co_await PlaybackHooks_c::current().requestHeaders(*video, video->src);
+            rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders));
+        }
+        co_return std::pair{rc >= 0, remote};
+    } catch (const std::exception &e) {
+        Loggerzq::to().severe(LogzqItem("Mpvlink 播放失败", QStringList{QString::fromUtf8(e.what())}));
+        co_return std::pair{false, false};
+    }
+}
+
+QCoro::Task<void> MyPlayerMpvlink_c::doPlayEngine()
+{
+    if (m_engine)
+        m_engine->setProperty(u"pause"_s, u"no"_s);
+    co_return;
+}
+
+QCoro::Task<void> MyPlayerMpvlink_c::doPauseEngine()
+{
+    if (m_engine)
+        m_engine->setProperty(u"pause"_s, u"yes"_s);
+    co_return;
+}
+
+void MyPlayerMpvlink_c::doStopEngine()
+{
+    currentThrottleEvent.notify(0);
+    position.notify(0);
+    if (m_engine)
+        m_engine->setProperty(u"pause"_s, u"yes"_s);
+}
+
+void MyPlayerMpvlink_c::setCurrentEngine(qint64 ms)
+{
+    if (m_engine)
+        m_engine->command({u"seek"_s, QString::number(double(ms) / 1000.0, 'f', 3), u"absolute"_s});
+}
+
+double MyPlayerMpvlink_c::setVolumeEngine(double volume)
+{
+    if (m_engine)
+        m_engine->setProperty(u"volume"_s, QString::number(volume * 100.0, 'f', 2));
+    return volume;
+}
+
+double MyPlayerMpvlink_c::setSpeedEngine(double speed)
+{
+    speed = std::clamp(speed, 0.1, 10.0);
+    if (m_engine)
+        m_engine->setProperty(u"speed"_s, QString::number(speed, 'f', 4));
+    return speed;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The player over libmpv: maps the engine's reports onto the core's state, opens a resolved
+// source with the request headers of its type, and drives the audio filter chain, exclusive
+// output, loudness normalisation, devices, shaders and frame stepping.
+//
+// Video decoding stays off ("vid" "no") until a video view attaches to the engine.
+
+#include "core/stream.h"
+#include "playback/mk_property.h"
+#include "playback/mpv_engine.h"
+#include "playback/my_media_player.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class MyPlayerMpvlink_c : public MyMediaPlayer_c
+{
+    Q_OBJECT
+public:
+    // extraOptions go after the player's own creation options (tests: "ao" "null").
+    explicit MyPlayerMpvlink_c(bool enableVideo, MpvEngine::OptionList extraOptions = {}, QObject *parent = nullptr);
+    ~MyPlayerMpvlink_c() override;
+
+    MpvEngine *engine() const { return m_engine.get(); }
+    MpvEngine *toNativePlayer() const { return m_engine.get(); }
+
+    Streamzq_c<std::optional<QString>> audioDeviceCurrentEvent{std::nullopt};
+    Streamzq_c<std::optional<QVariantList>> audioDeviceListEvent{std::nullopt};
+    QVariantMap audioParams;
+    MyMKProperty_c filterChain;
+    bool enableLoudness = false;
+    bool enableExclusive = false;
+
+    void initPlayer() override;
+    void dispose() override;
+    bool isReadyPlay() override;
+
+    void setMPVProperty(const QString &name, const QString &value);
+    std::optional<int> setMPVCommand(const QString &command);
+
+    void setEQlist(const QList<MyEQConfigItem_c> &bands, bool doSetWhenEmpty = true);
+    void setMPVProperty_af(bool doSetWhenEmpty = true);
+    QCoro::Task<void> setAudioEffect(std::optional<int> code);
+    void setEnableAudioExclusive(bool on);
+    void setEnableLoudnessEnhancer(bool on);
+    void setVideoAnime4KMode(const QString &preset);
+    void videoframeStepBack();
+    void videoframeStepForward();
+    void onMetaData(const QString &json);
+
+    // The "glsl-shaders" text of an Anime4K preset ("low1".."high6"; anything else: "").
+    static QString anime4KShaders(const QString &preset, const QString &hideDirectory);
+
+protected:
+    QCoro::Task<std::pair<bool, bool>> openAVSrc(MySrc_c songSrc, MySrc_c chosen, std::optional<MySrc_c> video,
+                                                 std::function<void()> onOpen) override;
+    QCoro::Task<void> doPlayEngine() override;
+    QCoro::Task<void> doPauseEngine() override;
+    void doStopEngine() override;
+    void setCurrentEngine(qint64 ms) override;
+    double setVolumeEngine(double volume) override;
+    double setSpeedEngine(double speed) override;
+    double setPitchEngine(double pitch) override;
+
+private:
+    void wireEngine();
+    void onAudioBitrate(double bps);
+
+    MpvEngine::OptionList m_extraOptions;
+    std::unique_ptr<MpvEngine> m_engine;
+};

@@ -1,0 +1,11 @@
+#include "playback/song_info_cache_db.h"
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+
+QCoro::Task<void> SongInfoCacheDb_c::save(SongInfoCacheEntityDB row)
+{
+    if (!SnvDataBase::isOpen())
+        co_return;
+    co_await SnvDataBase::songInfoCache->set(std::move(row));
+}

@@ -1,0 +1,345 @@
+#include "playback/src_store.h"
+
+#include "core/logger.h"
+#include "core/system/ffmpeg_helper.h"
+#include "data/song_entity.h"
+#include "playback/settings_rows.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SrcStore *g_store = nullptr;
+
+QString ensureDir(const QString &path)
+{
+    QDir().mkpath(path);
+    return QDir(path).absolutePath();
+}
+
+QString customDir(const QString &name)
+{
+    return QDir(SrcStore::defaultApplicationBasePath()).filePath(u"custom/"_s + name);
+}
+
+} // namespace
+
+QString MyCacheConfig_c::toJsonStr() const
+{
+    QJsonObject o;
+    o.insert(u"basePath"_s, basePath ? QJsonValue(*basePath) : QJsonValue(QJsonValue::Null));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<MyCacheConfig_c> MyCacheConfig_c::fromJsonStr(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return std::nullopt;
+    MyCacheConfig_c c;
+    const QJsonValue v = doc.object().value(u"basePath"_s);
+    if (v.isString())
+        c.basePath = v.toString();
+    return c;
+}
+
+QString MySrcTemporaryPath_e::Audio() { return u"sonapp/audio"_s; }
+QString MySrcTemporaryPath_e::Image() { return u"sonapp/image"_s; }
+QString MySrcTemporaryPath_e::Temp() { return u"sonapp/temp"_s; }
+
+SrcStore::SrcStore(QObject *parent) : MyStore(parent)
+{
+    auto base = [this] { return getCacheBasePath(); };
+    m_audio = std::make_unique<SnvFileCacheManager_c>(1, MySrcTemporaryPath_e::Audio(), base);
+    m_image = std::make_unique<SnvFileCacheManager_c>(2, MySrcTemporaryPath_e::Image(), base);
+    g_store = this;
+}
+
+SrcStore::~SrcStore()
+{
+    if (g_store == this)
+        g_store = nullptr;
+}
+
+SrcStore *SrcStore::to()
+{
+    return g_store;
+}
+
+Loggerzq &SrcStore::mylog()
+{
+    static Loggerzq log(u"SrcStore"_s);
+    return log;
+}
+
+QCoro::Task<> SrcStore::initDo()
+{
+    co_await MyStore::initDo();
+    m_localTemp = getTempDirectory();
+    MyStoreRowBatch batch;
+    batch.append({1220000, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (row && row->data)
+                          if (auto c = MyCacheConfig_c::fromJsonStr(*row->data))
+                              cacheConfig = *c;
+                      co_return;
+                  }}});
+    batch.append({1220001, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (row && row->data)
+                          if (auto c = MyCacheConfig_c::fromJsonStr(*row->data))
+                              downloadConfig = *c;
+                      co_return;
+                  }}});
+    batch.append({1220003, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (row && row->data) {
+                          bool ok = false;
+                          const int code = row->data->trimmed().toInt(&ok);
+                          if (ok && code >= 1 && code <= 3)
+                              isCleanWhenExit = CleanCacheType_e(code - 1);
+                      }
+                      co_return;
+                  }}});
+    batch.append({1220004, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (row && row->data) {
+                          bool ok = false;
+                          const qint64 v = row->data->trimmed().toLongLong(&ok);
+                          if (ok)
+                              mediaCacheLimitSize = v;
+                      }
+                      co_return;
+                  }}});
+    if (MyStore::hasRowBatchLoader())
+        co_await MyStore::loadRowBatch(batch);
+    co_await m_audio->onInit();
+    co_await m_image->onInit();
+    setReady(true);
+    update();
+}
+
+void SrcStore::saveCacheConfig()
+{
+    update();
+    SrcSettings_c::writeText(1220000, cacheConfig.toJsonStr());
+}
+
+void SrcStore::saveDownloadConfig()
+{
+    update();
+    SrcSettings_c::writeText(1220001, downloadConfig.toJsonStr());
+}
+
+void SrcStore::setIsCleanWhenExit(CleanCacheType_e type)
+{
+    isCleanWhenExit = type;
+    update();
+    SrcSettings_c::writeText(1220003, QString::number(int(type) + 1));
+}
+
+void SrcStore::setMediaCacheLimitSize(qint64 bytes)
+{
+    mediaCacheLimitSize = bytes;
+    update();
+    SrcSettings_c::writeInt(1220004, bytes, std::nullopt);
+}
+
+QString SrcStore::getCacheBasePath() const
+{
+    if (cacheConfig.basePath && !cacheConfig.basePath->isEmpty())
+        return *cacheConfig.basePath;
+    return m_localTemp.isEmpty() ? getTempDirectory() : m_localTemp;
+}
+
+std::optional<QString> SrcStore::getDownloadBasePath() const
+{
+    if (downloadConfig.basePath && !downloadConfig.basePath->isEmpty())
+        return downloadConfig.basePath;
+    const auto roots = getFilesDirectory(false);
+    if (!roots)
+        return std::nullopt;
+    return QDir(roots->first()).filePath(u"sonvia"_s);
+}
+
+QString SrcStore::getTempDirectory()
+{
+    const QString t = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return ensureDir(t.isEmpty() ? customDir(u"cache"_s) : t);
+}
+
+QString SrcStore::getHideDirectory()
+{
+    const QString s = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return ensureDir(s.isEmpty() ? customDir(u"support"_s) : s);
+}
+
+QString SrcStore::getPrivateDirectory()
+{
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return ensureDir(d.isEmpty() ? customDir(u"documents"_s) : d);
+}
+
+QString SrcStore::getSaveToPrivateDirectoryFilePath(const QString &name)
+{
+    return QDir(getPrivateDirectory()).filePath(u"sonapp/"_s + name);
+}
+
+QString SrcStore::getAssetInDataDirFilePath()
+{
+    return QDir(getHideDirectory()).filePath(u"sonvia/assets/images/music_icon.png"_s);
+}
+
+std::optional<QStringList> SrcStore::getFilesDirectory(bool toRoot)
+{
+    QStringList out;
+    QString first = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!first.isEmpty() && QFileInfo(first).isDir()) {
+        first = QDir(first).absolutePath();
+        if (toRoot)
+            first = QStorageInfo(first).rootPath();
+        out << first;
+    } else {
+        first.clear();
+    }
+    // The volume that holds the first element is not listed again (as a drive letter would not be).
+    const QString firstVolume = first.isEmpty() ? QString() : QStorageInfo(first).rootPath();
+    QStringList roots{u"/"_s, QDir::homePath()};
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady())
+            continue;
+        const QByteArray fs = v.fileSystemType();
+        if (fs == "tmpfs" || fs == "proc" || fs == "sysfs" || fs == "devtmpfs" || fs == "overlay"
+            || fs.startsWith("cgroup") || fs == "squashfs")
+            continue;
+        roots << v.rootPath();
+    }
+    for (const QString &r : std::as_const(roots)) {
+        const QString path = QDir(r).absolutePath();
+        if (out.contains(path) || path == firstVolume || !QFileInfo(path).isDir())
+            continue;
+        out << path;
+    }
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+qint64 SrcStore::getDirSize(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return 0;
+    qint64 total = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+QString SrcStore::getTempFileSavePath() const
+{
+    return QDir(getCacheBasePath()).filePath(MySrcTemporaryPath_e::Temp() + u"/editImg"_s);
+}
+
+MySrcImage_c SrcStore::getMediaIconLocalCacheId(const MySrc_c &audioSrc) const
+{
+    return MySrcImage_c(SongEntity_c::audioSrcToKey(audioSrc), MySrcType_e::LocalCacheId);
+}
+
+MySrcImage_c SrcStore::getMediaCompressIconLocalCacheId(const MySrc_c &audioSrc,
+                                                        const std::optional<MySrcImage_c> &crude) const
+{
+    const QString base = crude ? crude->src : SongEntity_c::audioSrcToKey(audioSrc);
+    return MySrcImage_c(base + u"_96"_s, MySrcType_e::LocalCacheId);
+}
+
+std::optional<QString> SrcStore::writeTemp(const QString &dir, const QByteArray &bytes, const QString &name,
+                                           const QString &base)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const QString folder = QDir(base).filePath(dir);
+    QDir().mkpath(folder);
+    QFile f(QDir(folder).filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<MySrc_c> SrcStore::writeTempToSrc(const QString &dir, const QByteArray &bytes, const QString &name,
+                                                const QString &base)
+{
+    if (!writeTemp(dir, bytes, name, base))
+        return std::nullopt;
+    return MySrc_c(QDir(QDir(base).filePath(dir)).filePath(name), std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCache));
+}
+
+std::optional<QString> SrcStore::decodeToString(const QByteArray &bytes)
+{
+    return FFMpegHelper::decodeUtf8OrGbk(bytes);
+}
+
+std::optional<QString> SrcStore::readFileToString(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        mylog().severe(LogzqItem("文件读取失败", QStringList{f.errorString(), path}));
+        return std::nullopt;
+    }
+    return decodeToString(f.readAll());
+}
+
+QCoro::Task<std::shared_ptr<void>> SrcStore::getCacheStream(QString uri, MySrc_c src, bool isAudio)
+{
+    Q_UNUSED(uri);
+    Q_UNUSED(src);
+    Q_UNUSED(isAudio);
+    co_return std::shared_ptr<void>();
+}
+
+QCoro::Task<bool> SrcStore::clearMediaSrcCache(MySrc_c audioSrc)
+{
+    const QString key = SongEntity_c::audioSrcToKey(audioSrc);
+    const QString folder = m_audio->getPathByAudioSrc(key);
+    if (QFileInfo(folder).isDir() && !QDir(folder).removeRecursively()) {
+        mylog().severe(LogzqItem("SrcStore.clearMediaSrcCache", QStringList{folder}));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> SrcStore::clearCache(bool all)
+{
+    if (all)
+        co_await m_image->clearCache();
+    co_await m_audio->clearCache();
+}
+
+QCoro::Task<void> SrcStore::autoClearCache()
+{
+    co_await m_audio->subCacheByTime(QDateTime::currentMSecsSinceEpoch() - 604800LL * 1000);
+}
+
+QCoro::Task<void> SrcStore::cleanWhenExit()
+{
+    switch (isCleanWhenExit) {
+    case CleanCacheType_e::OnlyLongTimeNotUse:
+        co_await autoClearCache();
+        break;
+    case CleanCacheType_e::All:
+        co_await clearCache(false);
+        break;
+    case CleanCacheType_e::No:
+        break;
+    }
+}

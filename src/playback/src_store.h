@@ -1,0 +1,114 @@
+#pragma once
+// The store of media files: the program's folders, the cache and download locations, the two
+// file caches, the clean-on-exit choice, the size limit of the audio cache, text files in UTF-8
+// or GBK, and the factory of caching streams for remote sources.
+//
+// Folders on Linux: temporary = QStandardPaths::TempLocation, hidden data = AppDataLocation,
+// documents = DocumentsLocation (each falling back to ./custom/...); storage roots are the
+// downloads folder (or its root), "/", $HOME and the mounted volumes.
+
+#include "core/media_src/my_src.h"
+#include "core/my_store.h"
+#include "playback/file_cache_manager.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+enum class CleanCacheType_e { No, All, OnlyLongTimeNotUse };
+
+// A cache or download location: none = the default.
+struct MyCacheConfig_c
+{
+    std::optional<QString> basePath;
+    QString toJsonStr() const;
+    static std::optional<MyCacheConfig_c> fromJsonStr(const QString &text);
+};
+using MyDownloadConfig_c = MyCacheConfig_c;
+
+struct MySrcTemporaryPath_e
+{
+    static QString Audio(); // "sonapp/audio"
+    static QString Image(); // "sonapp/image"
+    static QString Temp();  // "sonapp/temp"
+};
+
+struct SnvMediaSrcLockCache_c
+{
+    static QString getAudioName(const QString &qualityWord) { return QStringLiteral("audio_") + qualityWord; }
+    static QString getVideoName(const QString &qualityWord) { return QStringLiteral("video_") + qualityWord; }
+};
+
+class SrcStore : public MyStore
+{
+    Q_OBJECT
+public:
+    explicit SrcStore(QObject *parent = nullptr);
+    ~SrcStore() override;
+
+    // The one instance (the last one built).
+    static SrcStore *to();
+
+    MyCacheConfig_c cacheConfig;
+    MyDownloadConfig_c downloadConfig;
+    CleanCacheType_e isCleanWhenExit = CleanCacheType_e::No;
+    qint64 mediaCacheLimitSize = 4294967296LL;
+
+    SnvFileCacheManager_c &audioFileCache() { return *m_audio; }
+    SnvFileCacheManager_c &imageFileCache() { return *m_image; }
+
+    QCoro::Task<> initDo() override;
+    void saveCacheConfig();
+    void saveDownloadConfig();
+    void setIsCleanWhenExit(CleanCacheType_e type);
+    void setMediaCacheLimitSize(qint64 bytes);
+
+    // <cache base>: the configured path, else the temporary directory.
+    QString getCacheBasePath() const;
+    QString localTemp() const { return m_localTemp; }
+    // <download base>: the configured path, else <first storage root>/sonvia; nothing without roots.
+    std::optional<QString> getDownloadBasePath() const;
+
+    static QString defaultApplicationBasePath() { return QStringLiteral("."); }
+    static QString getTempDirectory();
+    static QString getHideDirectory();
+    static QString getPrivateDirectory();
+    static QString getSaveToPrivateDirectoryFilePath(const QString &name);
+    static QString getAssetInDataDirFilePath();
+    static std::optional<QStringList> getFilesDirectory(bool toRoot = false);
+    static qint64 getDirSize(const QString &path);
+
+    QString getTempFileSavePath() const;
+    MySrcImage_c getMediaIconLocalCacheId(const MySrc_c &audioSrc) const;
+    MySrcImage_c getMediaCompressIconLocalCacheId(const MySrc_c &audioSrc,
+                                                  const std::optional<MySrcImage_c> &crude = std::nullopt) const;
+    static std::optional<QString> writeTemp(const QString &dir, const QByteArray &bytes, const QString &name,
+                                            const QString &base);
+    static std::optional<MySrc_c> writeTempToSrc(const QString &dir, const QByteArray &bytes, const QString &name,
+                                                 const QString &base);
+
+    // Text of bytes: strict UTF-8 when usable, else GBK when usable, else the UTF-8 result.
+    static std::optional<QString> decodeToString(const QByteArray &bytes);
+    static std::optional<QString> readFileToString(const QString &path);
+
+    // The caching stream of a remote source (nothing until the caching proxy is available: the
+    // caller then opens the address directly).
+    QCoro::Task<std::shared_ptr<void>> getCacheStream(QString uri, MySrc_c src, bool isAudio = true);
+    // Deletes one source's audio cache folder; false on failure.
+    QCoro::Task<bool> clearMediaSrcCache(MySrc_c audioSrc);
+    QCoro::Task<void> cleanWhenExit();
+    // MyCacheConfig_c::clearCache (all: also the image cache) and autoClearCache (7 days).
+    QCoro::Task<void> clearCache(bool all);
+    QCoro::Task<void> autoClearCache();
+
+    static Loggerzq &mylog();
+
+private:
+    QString m_localTemp;
+    std::unique_ptr<SnvFileCacheManager_c> m_audio;
+    std::unique_ptr<SnvFileCacheManager_c> m_image;
+};
