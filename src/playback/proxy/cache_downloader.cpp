@@ -1,0 +1,189 @@
+#include "playback/proxy/cache_downloader.h"
+
+#include "playback/proxy/cache_config.h"
+#include "playback/proxy/chunk_source.h"
+#include "playback/proxy/custom_http_client.h"
+#include "playback/proxy/downloader.h"
+#include "playback/proxy/http_cache_stream.h"
+#include "playback/proxy/one_shot.h"
+#include "playback/proxy/stream_response.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+qint64 startPosition(const CacheMetadata &metadata)
+{
+    const QFileInfo info(metadata.files.partial);
+    if (!info.exists()) {
+        QDir().mkpath(info.absolutePath());
+        QFile f(metadata.files.partial);
+        f.open(QIODevice::WriteOnly);
+        return 0;
+    }
+    if (info.size() == 0)
+        return 0;
+    if (metadata.acceptsRangeRequests())
+        return info.size();
+    return 0;
+}
+} // namespace
+
+CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamCacheConfig> config)
+    : m_metadata(std::move(metadata)), m_config(std::move(config))
+{
+    m_start = startPosition(m_metadata);
+    m_downloader = std::make_shared<Downloader>(m_metadata.sourceUrl, m_start, std::nullopt, m_config);
+    m_sink = std::make_unique<BufferedIOSink>(m_metadata.files.partial, m_start);
+    m_live = new LiveBroadcast;
+    m_liveClosed = std::make_shared<OneShot>();
+    m_nextFlush = m_start + m_config->maxBufferSize();
+    m_sourceLength = m_metadata.sourceLength();
+}
+
+CacheDownloader::~CacheDownloader()
+{
+    m_downloader->close();
+    m_live->close();
+    m_live->deleteLater();
+}
+
+qint64 CacheDownloader::downloadPosition() const
+{
+    return m_start + m_downloader->received();
+}
+
+bool CacheDownloader::isClosed() const
+{
+    return m_downloader->isClosed();
+}
+
+bool CacheDownloader::updateProgress(qint64 position)
+{
+    std::optional<int> next;
+    if (m_sourceLength && *m_sourceLength >= 1)
+        next = int(std::floor(double(position) / double(*m_sourceLength) * 100.0));
+    const bool changed = next != m_percent;
+    m_percent = next;
+    return changed;
+}
+
+void CacheDownloader::flush()
+{
+    m_nextFlush = downloadPosition() + m_config->maxBufferSize();
+    m_sink->flush();
+}
+
+QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
+{
+    auto self = shared_from_this();
+    if (updateProgress(m_start)) {
+        cb.onProgress(m_percent);
+        if (m_percent && *m_percent > 20)
+            cb.onPosition(m_start);
+    }
+    auto onData = [this, cb](const QByteArray &bytes) {
+        m_sink->add(bytes);
+        m_live->add(bytes);
+        const qint64 position = downloadPosition();
+        cb.onPosition(position);
+        if (updateProgress(position))
+            cb.onProgress(m_percent);
+        if (m_nextFlush < position) {
+            try {
+                flush();
+            } catch (...) {
+                cb.onError(currentCacheError());
+                m_downloader->close();
+            }
+        }
+    };
+    auto onResponse = [this, cb](const HttpAnswer &answer) {
+        const CachedResponseHeaders headers = CachedResponseHeaders::fromHttpResponse(answer.headers);
+        if (m_start > 0 && m_metadata.headers && !m_metadata.headers->validate(headers))
+            throw CacheSourceChangedException();
+        m_sourceLength = headers.sourceLength();
+        m_acceptsRanges = m_sourceLength.has_value() && headers.acceptsRangeRequests();
+        cb.onHeaders(headers);
+    };
+
+    CacheErrorPtr invalid;
+    bool finishStep = true;
+    try {
+        co_await m_downloader->download(onData, cb.onError, onResponse);
+    } catch (...) {
+        auto error = currentCacheError();
+        if (error->isInvalidCache()) {
+            invalid = error;
+            finishStep = false;
+        } else {
+            cb.onError(error);
+        }
+    }
+    if (finishStep) {
+        try {
+            m_sink->flush();
+            const qint64 size = QFileInfo(m_metadata.files.partial).size();
+            const qint64 position = downloadPosition();
+            if (!m_sourceLength && m_downloader->isDone())
+                m_sourceLength = position;
+            if (m_sourceLength && size == *m_sourceLength)
+                cb.onFinished();
+            else if (size != position)
+                invalid = std::make_shared<InvalidCacheLengthException>(size, position);
+        } catch (...) {
+            cb.onError(currentCacheError());
+        }
+    }
+    if (!m_downloader->isDone() && m_live->hasListener())
+        m_live->addError(std::make_shared<DownloadStoppedException>(m_metadata.sourceUrl));
+    m_sink->close();
+    m_live->close();
+    m_liveClosed->complete();
+    if (invalid)
+        invalid->raise();
+}
+
+void CacheDownloader::processRequests(const QList<std::shared_ptr<StreamRequest>> &requests)
+{
+    m_downloader->pause();
+    try {
+        flush();
+        if (m_downloader->isClosed())
+            throw DownloadStoppedException(m_metadata.sourceUrl);
+        for (const auto &request : requests) {
+            auto response = StreamResponse::fromCacheStream(request->range, m_metadata.files.partial, m_live,
+                                                            downloadPosition(), m_sourceLength, m_metadata.sourceUrl);
+            if (!request->isComplete())
+                request->complete(response);
+            else
+                response->cancel();
+        }
+    } catch (...) {
+        const auto error = currentCacheError();
+        for (const auto &request : requests) {
+            if (!request->isComplete())
+                request->completeError(error);
+        }
+    }
+    m_downloader->resume();
+}
+
+void CacheDownloader::cancel()
+{
+    m_cancelled = true;
+    m_downloader->close();
+}
+
+QCoro::Task<void> CacheDownloader::waitClosed()
+{
+    auto self = shared_from_this();
+    auto done = m_liveClosed;
+    try {
+        co_await done->wait();
+    } catch (...) {
+    }
+}

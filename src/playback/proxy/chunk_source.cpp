@@ -1,0 +1,352 @@
+#include "playback/proxy/chunk_source.h"
+
+#include "playback/proxy/custom_http_client.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// ---- LiveBroadcast / LiveSubscription ----
+
+void LiveBroadcast::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    Q_EMIT closed();
+}
+
+// ---- ByteLimitSink ----
+
+QByteArray ByteLimitSink::take(const QByteArray &bytes, bool *done)
+{
+    *done = false;
+    if (count + bytes.size() < limit) {
+        count += bytes.size();
+        return bytes;
+    }
+    const qint64 rest = limit - count;
+    count = limit;
+    *done = true;
+    return rest > 0 ? bytes.left(rest) : QByteArray();
+}
+
+// ---- FileChunkSource ----
+
+FileChunkSource::FileChunkSource(QString path, qint64 start, std::optional<qint64> end, qint64 chunkSize)
+    : m_path(std::move(path)), m_pos(start), m_end(end), m_chunkSize(chunkSize)
+{
+}
+
+void FileChunkSource::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_file.setFileName(m_path);
+    if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(m_pos)) {
+        m_done = true;
+        auto error = std::make_shared<CacheStreamError>(u"FileSystemException: Cannot open file, path = '%1'"_s.arg(m_path));
+        QTimer::singleShot(0, this, [this, error] { Q_EMIT failed(error); });
+        return;
+    }
+    pump();
+}
+
+void FileChunkSource::resume()
+{
+    m_paused = false;
+    if (m_started)
+        pump();
+}
+
+void FileChunkSource::cancel()
+{
+    m_done = true;
+    m_file.close();
+}
+
+void FileChunkSource::pump()
+{
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    QPointer<FileChunkSource> self(this);
+    while (self && !m_paused && !m_done) {
+        qint64 want = m_chunkSize;
+        if (m_end)
+            want = std::min(want, *m_end - m_pos);
+        if (want <= 0) {
+            m_done = true;
+            m_file.close();
+            Q_EMIT finished();
+            break;
+        }
+        QByteArray bytes(want, Qt::Uninitialized);
+        const qint64 n = m_file.read(bytes.data(), want);
+        if (n < 0) {
+            m_done = true;
+            Q_EMIT failed(std::make_shared<CacheStreamError>(u"FileSystemException: "_s + m_file.errorString()));
+            break;
+        }
+        if (n == 0) {
+            m_done = true;
+            m_file.close();
+            Q_EMIT finished();
+            break;
+        }
+        bytes.truncate(n);
+        m_pos += n;
+        Q_EMIT chunk(bytes);
+    }
+    if (self)
+        m_pumping = false;
+}
+
+// ---- CombinedCacheStream ----
+
+CombinedCacheStream::CombinedCacheStream(std::shared_ptr<FileChunkSource> filePart, LiveBroadcast *live,
+                                         std::optional<qint64> liveLimit, QUrl sourceUrl)
+    : m_file(std::move(filePart)), m_live(live), m_sourceUrl(std::move(sourceUrl))
+{
+    if (liveLimit)
+        m_limit = ByteLimitSink{*liveLimit, 0};
+    if (m_limit && m_limit->limit <= 0) {
+        m_liveEnded = true;
+        m_limitReached = true;
+    } else if (!m_live || m_live->isClosed()) {
+        m_liveEnded = true;
+        m_liveError = std::make_shared<DownloadStoppedException>(m_sourceUrl);
+    } else {
+        ++m_live->m_listeners;
+        m_c1 = connect(m_live, &LiveBroadcast::chunk, this, &CombinedCacheStream::onLive);
+        m_c2 = connect(m_live, &LiveBroadcast::failed, this, [this](const CacheErrorPtr &e) {
+            if (!m_liveError)
+                m_liveError = e;
+            m_liveEnded = true;
+            detachLive();
+            drain();
+        });
+        m_c3 = connect(m_live, &LiveBroadcast::closed, this, [this] {
+            m_liveEnded = true;
+            detachLive();
+            drain();
+        });
+    }
+    connect(m_file.get(), &ChunkSource::chunk, this, [this](const QByteArray &b) {
+        if (!m_closed)
+            Q_EMIT chunk(b);
+    });
+    connect(m_file.get(), &ChunkSource::failed, this, [this](const CacheErrorPtr &e) { closeOnce(e); });
+    connect(m_file.get(), &ChunkSource::finished, this, [this] {
+        m_fileDone = true;
+        drain();
+    });
+}
+
+CombinedCacheStream::~CombinedCacheStream()
+{
+    detachLive();
+}
+
+void CombinedCacheStream::detachLive()
+{
+    if (m_c1 || m_c2 || m_c3) {
+        disconnect(m_c1);
+        disconnect(m_c2);
+        disconnect(m_c3);
+        m_c1 = m_c2 = m_c3 = {};
+        if (m_live)
+            --m_live->m_listeners;
+    }
+}
+
+void CombinedCacheStream::onLive(const QByteArray &bytes)
+{
+    if (m_closed || m_limitReached)
+        return;
+    QByteArray pass = bytes;
+    if (m_limit) {
+        bool done = false;
+        pass = m_limit->take(bytes, &done);
+        if (done) {
+            m_limitReached = true;
+            m_liveEnded = true;
+            detachLive();
+        }
+    }
+    if (!pass.isEmpty())
+        m_held.append(pass);
+    drain();
+}
+
+void CombinedCacheStream::drain()
+{
+    if (m_closed || !m_started || !m_fileDone)
+        return;
+    QPointer<CombinedCacheStream> self(this);
+    while (self && !m_paused && !m_closed && !m_held.isEmpty()) {
+        const QByteArray bytes = m_held.takeFirst();
+        Q_EMIT chunk(bytes);
+    }
+    if (self && !m_closed && m_held.isEmpty() && m_liveEnded)
+        closeOnce(m_limitReached ? nullptr : m_liveError);
+}
+
+void CombinedCacheStream::start()
+{
+    if (m_started || m_closed)
+        return;
+    m_started = true;
+    m_file->start();
+}
+
+void CombinedCacheStream::pause()
+{
+    m_paused = true;
+    if (!m_fileDone)
+        m_file->pause();
+}
+
+void CombinedCacheStream::resume()
+{
+    m_paused = false;
+    if (!m_started)
+        return;
+    if (!m_fileDone)
+        m_file->resume();
+    else
+        drain();
+}
+
+void CombinedCacheStream::closeOnce(const CacheErrorPtr &error)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    detachLive();
+    m_file->cancel();
+    m_held.clear();
+    if (error && m_started)
+        Q_EMIT failed(error);
+    else if (m_started)
+        Q_EMIT finished();
+}
+
+void CombinedCacheStream::cancel()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    detachLive();
+    m_file->cancel();
+    m_held.clear();
+}
+
+void CombinedCacheStream::cancelWithError()
+{
+    closeOnce(std::make_shared<CacheStreamError>(u"Stream cancelled"_s));
+}
+
+// ---- LiveDownloadStream ----
+
+LiveDownloadStream::LiveDownloadStream(QUrl sourceUrl, IntRange range, std::shared_ptr<StreamCacheConfig> config)
+    : m_sourceUrl(std::move(sourceUrl)), m_range(range), m_config(std::move(config))
+{
+}
+
+LiveDownloadStream::~LiveDownloadStream()
+{
+    if (m_client)
+        m_client->close();
+}
+
+namespace {
+QCoro::Task<void> runLiveDownload(QPointer<LiveDownloadStream> stream, std::shared_ptr<CustomHttpClientzq> client,
+                                  QUrl url, IntRange range, HttpHeaderMap headers,
+                                  std::function<void(std::shared_ptr<HttpAnswer>)> onAnswer,
+                                  std::function<void(CacheErrorPtr)> onError)
+{
+    try {
+        auto answer = co_await client->getUrl(url, range, headers);
+        if (!stream || client->isClosed()) {
+            answer->cancel();
+            co_return;
+        }
+        onAnswer(answer);
+    } catch (...) {
+        auto error = currentCacheError();
+        if (stream && !client->isClosed())
+            onError(error);
+    }
+}
+} // namespace
+
+void LiveDownloadStream::start()
+{
+    if (m_started || m_closed)
+        return;
+    m_started = true;
+    m_client = std::make_shared<CustomHttpClientzq>(m_config->global().connectTimeout);
+    QPointer<LiveDownloadStream> self(this);
+    runLiveDownload(self, m_client, m_sourceUrl, m_range, m_config->combinedRequestHeaders(),
+        [this](std::shared_ptr<HttpAnswer> answer) {
+            m_answer = std::move(answer);
+            connect(m_answer.get(), &ChunkSource::chunk, this, [this](const QByteArray &b) {
+                if (!m_closed)
+                    Q_EMIT chunk(b);
+            });
+            connect(m_answer.get(), &ChunkSource::failed, this, [this](const CacheErrorPtr &e) {
+                if (m_closed)
+                    return;
+                closeOnce();
+                Q_EMIT failed(e);
+            });
+            connect(m_answer.get(), &ChunkSource::finished, this, [this] {
+                if (m_closed)
+                    return;
+                closeOnce();
+                Q_EMIT finished();
+            });
+            if (m_pauses > 0)
+                m_answer->pause();
+            m_answer->start();
+        },
+        [this](const CacheErrorPtr &error) {
+            if (m_closed)
+                return;
+            closeOnce();
+            Q_EMIT failed(error);
+        });
+}
+
+void LiveDownloadStream::pause()
+{
+    ++m_pauses;
+    if (m_answer)
+        m_answer->pause();
+}
+
+void LiveDownloadStream::resume()
+{
+    if (m_pauses > 0)
+        --m_pauses;
+    if (m_pauses == 0 && m_answer)
+        m_answer->resume();
+}
+
+void LiveDownloadStream::closeOnce()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_client)
+        m_client->close();
+}
+
+void LiveDownloadStream::cancel()
+{
+    if (m_answer)
+        m_answer->cancel();
+    closeOnce();
+}

@@ -1,0 +1,311 @@
+#include "playback/proxy/custom_http_client.h"
+
+#include "core/log_redact.h"
+#include "playback/proxy/cache_errors.h"
+#include "playback/proxy/one_shot.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+
+using namespace Qt::StringLiterals;
+
+HttpClientOptions CustomHttpClientzq::baseOptions;
+QString CustomHttpClientzq::userAgent;
+std::function<void(const QStringList &)> CustomHttpClientzq::errorLog;
+
+namespace {
+
+constexpr qint64 kReadBufferSize = 4 << 20;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QMap<QString, QString> headersForLog(const HttpHeaderMap &headers)
+{
+    QMap<QString, QString> out;
+    for (const auto &[k, v] : headers.toPairs())
+        out.insert(QString::fromLatin1(k), QString::fromLatin1(v));
+    return LogzqRedact_c::headers(out);
+}
+
+} // namespace
+
+void CustomHttpClientzq::log(const QStringList &texts)
+{
+    if (!errorLog)
+        return;
+    QStringList safe;
+    for (const QString &t : texts)
+        safe.append(LogzqRedact_c::text(t));
+    errorLog(safe);
+}
+
+bool CustomHttpClientzq::sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
+}
+
+CustomHttpClientzq::CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout)
+    : m_nam(new QNetworkAccessManager)
+    , m_connectTimeout(connectTimeout.value_or(baseOptions.connectTimeout))
+{
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_nam->setAutoDeleteReplies(false);
+}
+
+CustomHttpClientzq::~CustomHttpClientzq()
+{
+    close();
+    m_nam->deleteLater();
+}
+
+void CustomHttpClientzq::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    const auto replies = m_replies;
+    m_replies.clear();
+    for (const auto &r : replies) {
+        if (r)
+            r->abort();
+    }
+}
+
+QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray method, QUrl url, HttpHeaderMap headers,
+                                                                  int maxRedirects, bool writeErrorLog)
+{
+    auto self = shared_from_this();
+    if (!headers.contains("user-agent") && !userAgent.isEmpty())
+        headers.set("user-agent", userAgent.toUtf8());
+    for (int hop = 0;; ++hop) {
+        if (m_closed)
+            throw HttpClientFailure(u"HttpClient closed"_s, true);
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        request.setTransferTimeout(int(baseOptions.receiveTimeout.count()));
+        for (const auto &[k, v] : headers.toPairs())
+            request.setRawHeader(k, v);
+        QNetworkReply *raw = method == "HEAD" ? m_nam->head(request) : m_nam->get(request);
+        raw->setReadBufferSize(kReadBufferSize);
+        QPointer<QNetworkReply> reply(raw);
+        m_replies.append(reply);
+        bool timedOut = false;
+        QTimer connectTimer;
+        connectTimer.setSingleShot(true);
+        QObject::connect(&connectTimer, &QTimer::timeout, raw, [&timedOut, reply] {
+            timedOut = true;
+            if (reply)
+                reply->abort();
+        });
+        connectTimer.start(m_connectTimeout);
+        if (!raw->isFinished() && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            // Resumed from the loop once the headers are in or the reply ended.
+            auto arrived = std::make_shared<OneShot>();
+            QObject context;
+            QObject::connect(raw, &QNetworkReply::metaDataChanged, &context, [arrived] { arrived->complete(); });
+            QObject::connect(raw, &QNetworkReply::finished, &context, [arrived] { arrived->complete(); });
+            QObject::connect(raw, &QObject::destroyed, &context, [arrived] { arrived->complete(); });
+            co_await arrived->wait();
+        }
+        connectTimer.stop();
+        m_replies.removeAll(QPointer<QNetworkReply>());
+        if (!reply)
+            throw HttpClientFailure(u"HttpClient closed"_s, true);
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!statusAttr.isValid()) {
+            const bool cancelled = !timedOut && (m_closed || reply->error() == QNetworkReply::OperationCanceledError);
+            const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
+                                          : u"DioException [connection error]: "_s + reply->errorString();
+            reply->deleteLater();
+            if (writeErrorLog && !cancelled)
+                log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+            throw HttpClientFailure(text, cancelled);
+        }
+        const int status = statusAttr.toInt();
+        const QByteArray location = reply->rawHeader("location");
+        if (isRedirect(status) && !location.isEmpty()) {
+            reply->abort();
+            reply->deleteLater();
+            if (hop >= maxRedirects) {
+                const QString text = u"DioException [bad response]: Redirect loop detected"_s;
+                if (writeErrorLog)
+                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+                throw HttpClientFailure(text);
+            }
+            const QUrl next = url.resolved(QUrl::fromEncoded(location));
+            if (!sameOrigin(url, next)) {
+                // Credentials belong to the origin they were given for.
+                for (const auto &e : headers.entries()) {
+                    if (LogzqRedact_c::isSecretName(QString::fromLatin1(e.name)))
+                        headers.remove(e.name);
+                }
+            }
+            if (status == 303)
+                method = method == "HEAD" ? "HEAD" : "GET";
+            url = next;
+            continue;
+        }
+        auto answer = makeChunkSource<HttpAnswer>(reply.data());
+        answer->status = status;
+        answer->url = url;
+        if ((status < 200 || status >= 300) && writeErrorLog) {
+            log({u"DioException [bad response]: status code %1"_s.arg(status),
+                 LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+        }
+        co_return answer;
+    }
+}
+
+QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers)
+{
+    auto self = shared_from_this();
+    QUrl target = sourceUrl;
+    if (headers.contains("X-PRE-Head")) {
+        headers.remove("X-PRE-Head");
+        const std::optional<QUrl> final = co_await handleHttpRedirect(sourceUrl, headers);
+        if (final)
+            target = *final;
+        if (target != sourceUrl) {
+            if (!sameOrigin(sourceUrl, target)) {
+                for (const auto &e : headers.entries()) {
+                    if (LogzqRedact_c::isSecretName(QString::fromLatin1(e.name)))
+                        headers.remove(e.name);
+                }
+            }
+            headers.set("referer", sourceUrl.toEncoded());
+        }
+    }
+    if (range.start != 0 || range.end) {
+        const HttpRangeRequest request = HttpRangeRequest::inclusive(range.start, range.end);
+        headers.set("range", request.header().toLatin1());
+        auto answer = co_await send("GET", target, headers, baseOptions.maxRedirects, true);
+        const auto response = HttpRangeResponse::parse(answer->headers);
+        bool ok = response && response->start == request.start;
+        if (ok && response->end && request.end)
+            ok = *response->end == *request.end;
+        if (ok && response->sourceLength && request.sourceLength)
+            ok = *response->sourceLength == *request.sourceLength;
+        if (!ok) {
+            answer->cancel();
+            throw InvalidRangeRequestException(request.toString(), response ? response->toString() : u"null"_s);
+        }
+        co_return answer;
+    }
+    auto answer = co_await send("GET", target, headers, 5, true);
+    if (answer->status / 100 != 2) {
+        answer->cancel();
+        throw InvalidHttpStatusCode(answer->status, sourceUrl);
+    }
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QUrl>> CustomHttpClientzq::handleHttpRedirect(QUrl sourceUrl, HttpHeaderMap headers)
+{
+    auto self = shared_from_this();
+    try {
+        auto answer = co_await send("HEAD", sourceUrl, headers, baseOptions.maxRedirects, false);
+        const QUrl url = answer->url;
+        answer->cancel();
+        co_return url;
+    } catch (const CacheStreamError &e) {
+        log(e.toString());
+    }
+    co_return std::nullopt;
+}
+
+// ---- HttpAnswer ----
+
+HttpAnswer::HttpAnswer(QNetworkReply *reply) : m_reply(reply)
+{
+    for (const auto &[k, v] : reply->rawHeaderPairs())
+        headers.add(k.toLower(), v);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpAnswer::readAvailable);
+    connect(reply, &QNetworkReply::finished, this, &HttpAnswer::onFinished);
+}
+
+HttpAnswer::~HttpAnswer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void HttpAnswer::start()
+{
+    if (m_started || m_done)
+        return;
+    m_started = true;
+    readAvailable();
+    if (m_reply && m_reply->isFinished())
+        QTimer::singleShot(0, this, &HttpAnswer::onFinished);
+}
+
+void HttpAnswer::pause()
+{
+    m_paused = true;
+}
+
+void HttpAnswer::resume()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    if (!m_started || m_done)
+        return;
+    readAvailable();
+    if (m_reply && m_reply->isFinished())
+        onFinished();
+}
+
+void HttpAnswer::readAvailable()
+{
+    if (!m_started || m_paused || m_done || !m_reply)
+        return;
+    while (m_reply && !m_paused && !m_done && m_reply->bytesAvailable() > 0) {
+        const QByteArray bytes = m_reply->read(m_reply->bytesAvailable());
+        if (bytes.isEmpty())
+            break;
+        Q_EMIT chunk(bytes);
+    }
+}
+
+void HttpAnswer::onFinished()
+{
+    if (!m_started || m_done || m_paused || !m_reply)
+        return;
+    readAvailable();
+    if (m_paused || m_done || !m_reply)
+        return;
+    m_done = true;
+    const auto error = m_reply->error();
+    // An error status is an answer like any other; only a failed transfer fails the body.
+    const int code = int(error);
+    const bool statusError = status >= 400
+        && ((code >= 201 && code <= 299) || (code >= 401 && code <= 499) || error == QNetworkReply::ProtocolInvalidOperationError);
+    if (error != QNetworkReply::NoError && !statusError) {
+        Q_EMIT failed(std::make_shared<DownloadException>(m_reply->errorString(), url));
+        return;
+    }
+    Q_EMIT finished();
+}
+
+void HttpAnswer::cancel()
+{
+    m_done = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+

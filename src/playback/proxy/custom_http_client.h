@@ -1,0 +1,95 @@
+#pragma once
+// The HTTP client of every upstream request of the caching proxy: GET of a byte range with the
+// answer's body as a chunk source, redirect pre-resolution ("X-PRE-Head") and a closed state
+// that drops its connections. Redirects are followed here, and headers that carry credentials
+// never follow a redirect to another origin.
+
+#include "playback/proxy/byte_range.h"
+#include "playback/proxy/chunk_source.h"
+#include "playback/proxy/http_header_map.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include <QNetworkReply>
+
+class QNetworkAccessManager;
+
+struct HttpClientOptions
+{
+    std::chrono::milliseconds connectTimeout{16000};
+    std::chrono::milliseconds sendTimeout{24000};
+    std::chrono::milliseconds receiveTimeout{600000};
+    int maxRedirects = 10;
+};
+
+// An upstream answer: status, headers (lower-case names), the URL reached, and the body.
+class HttpAnswer : public ChunkSource
+{
+    Q_OBJECT
+public:
+    explicit HttpAnswer(QNetworkReply *reply);
+    ~HttpAnswer() override;
+
+    int status = 0;
+    HttpHeaderMap headers;
+    QUrl url;
+
+    void start() override;
+    void pause() override;
+    void resume() override;
+    void cancel() override;
+    QNetworkReply *reply() const { return m_reply; }
+
+private:
+    void readAvailable();
+    void onFinished();
+    QPointer<QNetworkReply> m_reply;
+    bool m_started = false, m_paused = false, m_done = false;
+};
+
+class CustomHttpClientzq : public std::enable_shared_from_this<CustomHttpClientzq>
+{
+public:
+    // Set once at start-up by the program's HTTP set-up.
+    static HttpClientOptions baseOptions;
+    static QString userAgent;
+    // The error log hook; nothing is written while it is unset. Texts reach it redacted.
+    static std::function<void(const QStringList &)> errorLog;
+    static void log(const QString &text) { log(QStringList{text}); }
+    static void log(const QStringList &texts);
+
+    explicit CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout = std::nullopt);
+    ~CustomHttpClientzq();
+    CustomHttpClientzq(const CustomHttpClientzq &) = delete;
+    CustomHttpClientzq &operator=(const CustomHttpClientzq &) = delete;
+
+    // GET of `range` (whole source when it starts at 0 without an end). Throws
+    // InvalidRangeRequestException for a mismatched ranged answer, InvalidHttpStatusCode for a
+    // whole request answered outside 2xx, HttpClientFailure when the request itself failed.
+    QCoro::Task<std::shared_ptr<HttpAnswer>> getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers);
+    // HEAD with redirects followed: the URL reached, or none when the request failed.
+    QCoro::Task<std::optional<QUrl>> handleHttpRedirect(QUrl sourceUrl, HttpHeaderMap headers);
+
+    void close();
+    bool isClosed() const { return m_closed; }
+
+    // True when two URLs share scheme, host and port.
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+
+private:
+    QCoro::Task<std::shared_ptr<HttpAnswer>> send(QByteArray method, QUrl url, HttpHeaderMap headers,
+                                                  int maxRedirects, bool writeErrorLog);
+    QNetworkAccessManager *m_nam = nullptr;
+    QList<QPointer<QNetworkReply>> m_replies;
+    std::chrono::milliseconds m_connectTimeout;
+    bool m_closed = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// Downloader: fetches a source from a start position with retries after I/O errors and a stall
+// watchdog, passing bytes on in chunks of more than minChunkSize. BufferedIOSink: the partial
+// file, written from a memory buffer.
+
+#include "playback/proxy/cache_errors.h"
+#include "playback/proxy/http_header_map.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class CustomHttpClientzq;
+class HttpAnswer;
+class OneShot;
+class StreamCacheConfig;
+
+class Downloader : public std::enable_shared_from_this<Downloader>
+{
+public:
+    using DataFn = std::function<void(const QByteArray &)>;
+    using ErrorFn = std::function<void(const CacheErrorPtr &)>;
+    using ResponseFn = std::function<void(const HttpAnswer &)>; // may throw
+
+    Downloader(QUrl sourceUrl, qint64 start, std::optional<qint64> end, std::shared_ptr<StreamCacheConfig> config);
+    ~Downloader();
+
+    // Runs until the body ended (done), the downloader was closed, or a non-I/O error (thrown).
+    QCoro::Task<void> download(DataFn onData, ErrorFn onError, ResponseFn onResponse);
+    void pause();
+    void resume();
+    void close();
+    bool isClosed() const;
+
+    qint64 start() const { return m_start; }
+    qint64 received() const { return m_received; }
+    bool isDone() const { return m_done; }
+
+private:
+    QCoro::Task<void> listenResponse(std::shared_ptr<HttpAnswer> answer, DataFn onData);
+
+    QUrl m_sourceUrl;
+    qint64 m_start;
+    std::optional<qint64> m_end;
+    std::shared_ptr<StreamCacheConfig> m_config;
+    std::shared_ptr<CustomHttpClientzq> m_client;
+    std::shared_ptr<HttpAnswer> m_answer;
+    std::shared_ptr<OneShot> m_completion;
+    qint64 m_received = 0;
+    bool m_done = false;
+    int m_pauses = 0;
+};
+
+class BufferedIOSink
+{
+public:
+    // Appends to the file from a start of at least 1, else truncates it.
+    BufferedIOSink(const QString &path, qint64 start);
+    void add(const QByteArray &bytes);
+    // Writes the buffer to the file; throws CacheStreamError when the write failed.
+    void flush();
+    // Drops what is not flushed and closes the file.
+    void close();
+    qint64 buffered() const { return m_size; }
+
+private:
+    QFile m_file;
+    QList<QByteArray> m_buffer;
+    qint64 m_size = 0;
+    bool m_openFailed = false;
+};

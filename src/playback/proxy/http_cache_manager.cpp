@@ -1,0 +1,105 @@
+#include "playback/proxy/http_cache_manager.h"
+
+#include "playback/proxy/cache_errors.h"
+#include "playback/proxy/cache_files.h"
+#include "playback/proxy/http_cache_server.h"
+#include "playback/proxy/http_cache_stream.h"
+
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+HttpCacheManager *s_instance = nullptr;
+} // namespace
+
+QCoro::Task<HttpCacheManager *> HttpCacheManager::init()
+{
+    // Binding is synchronous here, so concurrent callers always share the first instance.
+    if (!s_instance)
+        s_instance = new HttpCacheManager();
+    co_return s_instance;
+}
+
+HttpCacheManager &HttpCacheManager::instance()
+{
+    if (!s_instance)
+        throw CacheStateError(u"HttpCacheManager not initialized. Call HttpCacheManager.init() first."_s);
+    return *s_instance;
+}
+
+bool HttpCacheManager::isInitialized()
+{
+    return s_instance != nullptr;
+}
+
+HttpCacheManager::HttpCacheManager(std::shared_ptr<GlobalCacheConfig> config)
+    : m_config(config ? std::move(config) : std::make_shared<GlobalCacheConfig>())
+    , m_server(HttpCacheServer::init())
+{
+    m_server->start([this](const QUrl &url) { return lookup(url); });
+}
+
+HttpCacheManager::~HttpCacheManager()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+    for (const auto &stream : std::as_const(m_streams))
+        stream->disconnect(this);
+}
+
+quint16 HttpCacheManager::port() const
+{
+    return m_server->port();
+}
+
+QString HttpCacheManager::requestKey(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == u"https"_s ? 443 : 80);
+    return scheme + u"://"_s + url.host().toLower() + u':' + QString::number(port) + url.path(QUrl::FullyEncoded)
+        + u'?' + url.query(QUrl::FullyEncoded);
+}
+
+std::shared_ptr<HttpCacheStream> HttpCacheManager::lookup(const QUrl &requestUrl) const
+{
+    const QString path = requestUrl.path(QUrl::FullyEncoded);
+    const qsizetype next = path.indexOf(u'/', 1);
+    const QString token = path.mid(1, next < 0 ? -1 : next - 1);
+    const QString key = m_keysByToken.value(token);
+    if (key.isEmpty())
+        return nullptr;
+    auto stream = m_streams.value(key);
+    if (!stream)
+        return nullptr;
+    // The rest of the request must be the source's own path and query.
+    const QUrl expected = m_server->getCacheUrl(stream->sourceUrl(), token);
+    if (expected.path(QUrl::FullyEncoded) != path || expected.query(QUrl::FullyEncoded) != requestUrl.query(QUrl::FullyEncoded))
+        return nullptr;
+    return stream;
+}
+
+std::shared_ptr<HttpCacheStream> HttpCacheManager::createStream(const QUrl &sourceUrl, const QString &cacheFile,
+                                                                const HttpHeaderMap &headers)
+{
+    const QString key = requestKey(sourceUrl);
+    if (auto existing = m_streams.value(key)) {
+        existing->retain();
+        if (!headers.isEmpty())
+            existing->config().setSourceHeaders(headers);
+        return existing;
+    }
+    const QString token = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
+    auto config = std::make_shared<StreamCacheConfig>(m_config);
+    config->setSourceHeaders(headers);
+    std::shared_ptr<HttpCacheStream> stream(
+        new HttpCacheStream(sourceUrl, m_server->getCacheUrl(sourceUrl, token), CacheFiles::fromFile(cacheFile), config),
+        [](HttpCacheStream *s) { s->deleteLater(); });
+    connect(stream.get(), &HttpCacheStream::disposed, this, [this, key, token] {
+        m_streams.remove(key);
+        m_keysByToken.remove(token);
+    });
+    m_streams.insert(key, stream);
+    m_keysByToken.insert(token, key);
+    return stream;
+}

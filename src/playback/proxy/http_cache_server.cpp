@@ -1,0 +1,264 @@
+#include "playback/proxy/http_cache_server.h"
+
+#include "playback/proxy/cache_config.h"
+#include "playback/proxy/chunk_source.h"
+#include "playback/proxy/custom_http_client.h"
+#include "playback/proxy/http_cache_stream.h"
+#include "playback/proxy/one_shot.h"
+#include "playback/proxy/stream_response.h"
+
+#include <QHttpServerRequest>
+#include <QMimeDatabase>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr qint64 kHighWater = 4 << 20; // pause the body above this many unsent bytes
+constexpr qint64 kLowWater = 1 << 20;  // and resume below this
+constexpr int kNotServed = 499;
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    default:
+        break;
+    }
+    return "OTHER";
+}
+} // namespace
+
+// ---- HttpCacheServer ----
+
+std::unique_ptr<HttpCacheServer> HttpCacheServer::init()
+{
+    std::unique_ptr<HttpCacheServer> server(new HttpCacheServer);
+    server->m_port = server->listen(QHostAddress::LocalHost, 0);
+    if (server->m_port == 0)
+        throw CacheStateError(u"HttpCacheServer: cannot listen on 127.0.0.1"_s);
+    return server;
+}
+
+QUrl HttpCacheServer::getCacheUrl(const QUrl &sourceUrl, const QString &pathPrefix) const
+{
+    QUrl url = sourceUrl;
+    url.setScheme(u"http"_s);
+    url.setUserInfo(QString());
+    url.setHost(u"127.0.0.1"_s);
+    url.setPort(m_port);
+    QString path = sourceUrl.path(QUrl::FullyEncoded);
+    if (!pathPrefix.isEmpty())
+        path = u"/"_s + pathPrefix + (path.startsWith(u'/') || path.isEmpty() ? path : u"/"_s + path);
+    url.setPath(path, QUrl::TolerantMode);
+    return url;
+}
+
+bool HttpCacheServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    std::shared_ptr<HttpCacheStream> stream;
+    if (request.method() == QHttpServerRequest::Method::Get && m_lookup)
+        stream = m_lookup(request.url());
+    auto responder = makeResponder(request, socket);
+    if (!stream) {
+        Q_UNUSED(methodName);
+        responder.write(QHttpServerResponder::StatusCode(kNotServed));
+        return true;
+    }
+    auto *handler = new RequestHandler(std::move(responder), request.url(), request.headers());
+    handler->stream(std::move(stream));
+    return true;
+}
+
+void HttpCacheServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode(kNotServed));
+}
+
+// ---- RequestHandler ----
+
+RequestHandler::RequestHandler(QHttpServerResponder &&responder, QUrl requestUrl, QList<QPair<QByteArray, QByteArray>> headers)
+    : m_responder(std::move(responder)), m_socket(m_responder.socket()), m_requestUrl(std::move(requestUrl))
+    , m_requestHeaders(std::move(headers))
+{
+}
+
+RequestHandler::~RequestHandler()
+{
+    if (m_body)
+        m_body->cancel();
+}
+
+void RequestHandler::writeChunk(const QByteArray &bytes)
+{
+    if (!m_socket || bytes.isEmpty())
+        return;
+    if (m_chunked) {
+        m_socket->write(QByteArray::number(bytes.size(), 16) + "\r\n");
+        m_socket->write(bytes);
+        m_socket->write("\r\n");
+    } else {
+        m_socket->write(bytes);
+    }
+    if (!m_bodyPaused && m_body && m_socket->bytesToWrite() > kHighWater) {
+        m_bodyPaused = true;
+        m_body->pause();
+    }
+}
+
+void RequestHandler::onBytesWritten()
+{
+    if (m_bodyPaused && m_body && m_socket && m_socket->bytesToWrite() < kLowWater) {
+        m_bodyPaused = false;
+        m_body->resume();
+    }
+}
+
+QCoro::Task<void> RequestHandler::sendBody(std::shared_ptr<ChunkSource> body)
+{
+    auto done = std::make_shared<OneShot>();
+    m_body = body;
+    connect(body.get(), &ChunkSource::chunk, this, &RequestHandler::writeChunk);
+    connect(body.get(), &ChunkSource::failed, this, [done](const CacheErrorPtr &e) { done->completeError(e); });
+    connect(body.get(), &ChunkSource::finished, this, [this, done] {
+        if (m_chunked && m_socket)
+            m_socket->write("0\r\n\r\n");
+        done->complete();
+    });
+    if (m_socket) {
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &RequestHandler::onBytesWritten);
+        connect(m_socket, &QTcpSocket::disconnected, this, [this, done] {
+            m_closed = true;
+            if (m_body)
+                m_body->cancel();
+            done->complete();
+        });
+        connect(m_socket, &QObject::destroyed, this, [this, done] {
+            m_closed = true;
+            if (m_body)
+                m_body->cancel();
+            done->complete();
+        });
+    } else {
+        done->complete();
+    }
+    body->start();
+    co_await done->wait();
+}
+
+QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream)
+{
+    QPointer<RequestHandler> self(this);
+    if (m_socket) {
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
+        connect(m_socket, &QObject::destroyed, this, [this] { m_closed = true; });
+    }
+    CacheErrorPtr error;
+    try {
+        // The player's headers go upstream, except its range and what names the proxy itself.
+        HttpHeaderMap upstream;
+        std::optional<QByteArray> rangeHeader;
+        for (const auto &[name, value] : m_requestHeaders) {
+            const QByteArray lower = name.toLower();
+            if (lower == "range") {
+                if (!rangeHeader)
+                    rangeHeader = value;
+                continue;
+            }
+            if (lower.contains("host") || lower.contains("accept-encoding"))
+                continue;
+            if (!upstream.contains(name))
+                upstream.set(name, value);
+        }
+        upstream.set("accept-encoding", "identity");
+        stream->config().setRequestHeaders(upstream);
+
+        std::optional<qint64> start, end;
+        if (const auto range = HttpRangeRequest::parseValue(QString::fromLatin1(rangeHeader.value_or(QByteArray())))) {
+            start = range->start;
+            if (range->end)
+                end = *range->end + 1;
+        }
+        auto response = co_await stream->request(start, end);
+        if (!self) {
+            response->cancel();
+            co_return;
+        }
+        if (m_closed || !m_socket) {
+            response->cancel();
+        } else {
+            // Headers: only what this answer says.
+            const auto &kept = stream->cacheMetadata().headers;
+            HttpHeaderMap out;
+            QByteArray contentType;
+            if (kept) {
+                if (kept->acceptsRangeRequests())
+                    out.set("accept-ranges", "bytes");
+                contentType = kept->get("content-type").value_or(QByteArray());
+            }
+            if (contentType.isEmpty()) {
+                static const QMimeDatabase db;
+                const QMimeType mime = db.mimeTypeForFile(m_requestUrl.path(), QMimeDatabase::MatchExtension);
+                contentType = mime.isValid() && !mime.isDefault() ? mime.name().toLatin1() : QByteArray("application/octet-stream");
+            }
+            out.set("content-type", contentType);
+            out.merge(stream->config().combinedResponseHeaders());
+            int status = 200;
+            std::optional<qint64> length;
+            if (!start) {
+                length = response->sourceLength;
+            } else {
+                const auto answered = HttpRangeResponse::inclusive(*start, response->range.end ? response->range.end : response->sourceLength,
+                                                                   response->sourceLength);
+                length = answered.contentLength();
+                out.set("content-range", answered.header().toLatin1());
+                status = 206;
+            }
+            if (length)
+                out.set("content-length", QByteArray::number(*length));
+            else
+                out.set("transfer-encoding", "chunked");
+            m_chunked = !length;
+            m_responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
+            for (const auto &[k, v] : out.toPairs())
+                m_responder.writeHeader(k, v);
+            m_responder.writeBody(QByteArray());
+            m_headersSent = true;
+            co_await sendBody(response->body);
+        }
+    } catch (...) {
+        error = currentCacheError();
+    }
+    if (!self)
+        co_return;
+    close(error);
+    deleteLater();
+}
+
+void RequestHandler::close(const CacheErrorPtr &error)
+{
+    if (m_closed) {
+        if (m_body)
+            m_body->cancel();
+        return;
+    }
+    m_closed = true;
+    if (m_body)
+        m_body->cancel();
+    if (!error)
+        return;
+    CustomHttpClientzq::log(u"Req Error: "_s + error->toString());
+    if (!m_socket)
+        return;
+    if (!m_headersSent) {
+        m_responder.writeStatusLine(QHttpServerResponder::StatusCode::InternalServerError);
+        m_responder.writeHeader("content-length", "0");
+        m_responder.writeBody(QByteArray());
+    } else {
+        // The body cannot be completed: end the connection so the reader sees it cut short.
+        m_socket->disconnectFromHost();
+    }
+}

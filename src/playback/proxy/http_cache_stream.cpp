@@ -1,0 +1,299 @@
+#include "playback/proxy/http_cache_stream.h"
+
+#include "playback/proxy/cache_config.h"
+#include "playback/proxy/cache_downloader.h"
+#include "playback/proxy/one_shot.h"
+#include "playback/proxy/stream_response.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+// ---- StreamRequest ----
+
+StreamRequest::StreamRequest(IntRange r) : range(r), m_done(std::make_shared<OneShot>())
+{
+}
+
+void StreamRequest::complete(std::shared_ptr<StreamResponse> response)
+{
+    if (m_done->isComplete())
+        return;
+    m_response = std::move(response);
+    m_done->complete();
+}
+
+void StreamRequest::completeError(const CacheErrorPtr &error)
+{
+    m_done->completeError(error);
+}
+
+bool StreamRequest::isComplete() const
+{
+    return m_done->isComplete();
+}
+
+QCoro::Task<std::shared_ptr<StreamResponse>> StreamRequest::result()
+{
+    auto done = m_done;
+    co_await done->wait();
+    co_return m_response;
+}
+
+// ---- HttpCacheStream ----
+
+HttpCacheStream::HttpCacheStream(QUrl sourceUrl, QUrl cacheUrl, CacheFiles files, std::shared_ptr<StreamCacheConfig> config)
+    : m_sourceUrl(std::move(sourceUrl)), m_cacheUrl(std::move(cacheUrl)), m_config(std::move(config))
+    , m_metadata(CacheMetadata::construct(files, m_sourceUrl))
+{
+    if (keptLength())
+        updateCacheProgress();
+}
+
+HttpCacheStream::~HttpCacheStream()
+{
+    if (m_downloader)
+        m_downloader->cancel();
+}
+
+QString HttpCacheStream::toString() const
+{
+    return u"HttpCacheStream{sourceUrl: %1, cacheUrl: %2, cacheFile: %3}"_s.arg(m_sourceUrl.toString(),
+                                                                                m_cacheUrl.toString(), m_metadata.files.complete);
+}
+
+bool HttpCacheStream::isCached() const
+{
+    const QFileInfo info(m_metadata.files.complete);
+    return info.isFile() && info.size() > 0;
+}
+
+void HttpCacheStream::updateCacheProgress()
+{
+    publishProgress(m_metadata.cacheProgress());
+}
+
+void HttpCacheStream::publishProgress(std::optional<double> value)
+{
+    if (value && *value == 1.0 && !m_pending.isEmpty()) {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto &request : pending)
+            request->complete(StreamResponse::fromFile(request->range, m_metadata.files.complete, keptLength()));
+    }
+    if (value != m_progress && !m_disposed) {
+        m_progress = value;
+        Q_EMIT progressChanged(value);
+    }
+}
+
+void HttpCacheStream::failPending(const CacheErrorPtr &error)
+{
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &request : pending)
+        request->completeError(error);
+}
+
+void HttpCacheStream::addError(const CacheErrorPtr &error)
+{
+    failPending(error);
+    if (m_retainCount > 0 && !m_disposed)
+        Q_EMIT errorAdded(error);
+}
+
+void HttpCacheStream::setCachedResponseHeaders(const CachedResponseHeaders &headers)
+{
+    const auto oldLength = keptLength();
+    const auto newLength = headers.sourceLength();
+    if (!m_pending.isEmpty() && newLength && newLength != oldLength) {
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if ((*it)->range.exceeds(*newLength)) {
+                const qint64 value = (*it)->range.end.value_or((*it)->range.start);
+                (*it)->completeError(std::make_shared<CacheRangeError>(
+                    u"RangeError: Invalid value: Not in inclusive range 0..%1: %2"_s.arg(*newLength).arg(value)));
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    m_metadata = m_metadata.copyWith(headers);
+    m_metadata.save();
+}
+
+QCoro::Task<std::shared_ptr<StreamResponse>> HttpCacheStream::request(std::optional<qint64> start, std::optional<qint64> end)
+{
+    auto self = shared_from_this();
+    if (m_disposed)
+        throw CacheStreamDisposedException(m_sourceUrl);
+    const IntRange range = IntRange::make(start, end, keptLength());
+    if (isCached())
+        co_return StreamResponse::fromFile(range, m_metadata.files.complete, QFileInfo(m_metadata.files.complete).size());
+    auto request = std::make_shared<StreamRequest>(range);
+    m_pending.append(request);
+    if (!m_running)
+        download();
+    co_return co_await request->result();
+}
+
+QCoro::Task<QString> HttpCacheStream::download()
+{
+    auto self = shared_from_this();
+    if (m_running) {
+        auto running = m_running;
+        co_await running->wait();
+        co_return m_metadata.files.complete;
+    }
+    if (m_disposed)
+        throw CacheStreamDisposedException(m_sourceUrl);
+    auto result = std::make_shared<OneShot>();
+    m_running = result;
+    runDownload(result);
+    co_await result->wait();
+    co_return m_metadata.files.complete;
+}
+
+void HttpCacheStream::onPosition(qint64 position)
+{
+    if (m_pending.isEmpty() || !m_downloader)
+        return;
+    auto downloader = m_downloader;
+    const auto threshold = downloader->acceptsRangeRequests() ? m_config->rangeRequestSplitThreshold() : std::nullopt;
+    QList<std::shared_ptr<StreamRequest>> collected;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const auto &request = *it;
+        if (request->range.start > position) {
+            if (threshold && request->range.start - position > *threshold) {
+                request->complete(StreamResponse::fromDownload(m_sourceUrl, request->range, keptLength(), m_config));
+                it = m_pending.erase(it);
+            } else {
+                ++it;
+            }
+            continue;
+        }
+        collected.append(request);
+        it = m_pending.erase(it);
+    }
+    if (!collected.isEmpty())
+        downloader->processRequests(collected);
+}
+
+QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
+{
+    auto self = shared_from_this();
+    while (m_retainCount > 0 && !result->isComplete()) {
+        updateCacheProgress();
+        if (m_progress == 1.0) {
+            result->complete();
+            break;
+        }
+        auto downloader = std::make_shared<CacheDownloader>(m_metadata, m_config);
+        m_downloader = downloader;
+        bool finished = false;
+        CacheDownloaderCallbacks cb;
+        cb.onFinished = [this, downloader, &finished] {
+            const qint64 position = downloader->downloadPosition();
+            const auto kept = keptLength();
+            if (kept != position || !downloader->acceptsRangeRequests()) {
+                const CachedResponseHeaders base = m_metadata.headers.value_or(CachedResponseHeaders());
+                setCachedResponseHeaders(base.setSourceLength(position));
+            }
+            QFile::remove(m_metadata.files.complete);
+            QFile::rename(m_metadata.files.partial, m_metadata.files.complete);
+            finished = true;
+        };
+        cb.onError = [this](const CacheErrorPtr &error) { addError(error); };
+        cb.onHeaders = [this](const CachedResponseHeaders &headers) { setCachedResponseHeaders(headers); };
+        cb.onPosition = [this, downloader](qint64 position) {
+            if (m_downloader == downloader)
+                onPosition(position);
+        };
+        cb.onProgress = [this](std::optional<int> percent) {
+            if (!percent)
+                publishProgress(std::nullopt);
+            else
+                publishProgress(std::clamp(*percent / 100.0, 0.0, 0.99));
+        };
+        CacheErrorPtr failure;
+        try {
+            co_await downloader->download(cb);
+        } catch (...) {
+            failure = currentCacheError();
+        }
+        if (failure) {
+            if (failure->isInvalidCache())
+                co_await resetCache();
+            if (m_retainCount > 0) {
+                addError(failure);
+                co_await QCoro::sleepFor(m_config->global().retryDelay);
+            }
+        } else if (!finished && m_retainCount > 0 && !downloader->wasCancelled()) {
+            // The attempt failed without a retry of its own (no connection): wait before the
+            // next one instead of hammering the source.
+            co_await QCoro::sleepFor(m_config->global().retryDelay);
+        }
+        if (m_downloader == downloader)
+            m_downloader.reset();
+    }
+    if (!result->isComplete()) {
+        if (m_progress == 1.0) {
+            result->complete();
+        } else {
+            auto stopped = std::make_shared<DownloadStoppedException>(m_sourceUrl);
+            result->completeError(stopped);
+            if (m_retainCount > 0)
+                addError(stopped);
+            else
+                failPending(stopped);
+        }
+    }
+    if (m_running == result)
+        m_running.reset();
+}
+
+QCoro::Task<void> HttpCacheStream::resetCache()
+{
+    auto self = shared_from_this();
+    if (m_downloader && !m_downloader->isClosed())
+        m_downloader->cancel();
+    m_metadata = m_metadata.withoutHeaders();
+    publishProgress(std::nullopt);
+    m_metadata.files.deleteFiles();
+    if (!m_running && !m_pending.isEmpty())
+        download();
+    co_return;
+}
+
+void HttpCacheStream::retain()
+{
+    if (m_disposed)
+        throw CacheStreamDisposedException(m_sourceUrl);
+    m_retainCount = m_retainCount <= 0 ? 1 : m_retainCount + 1;
+}
+
+QCoro::Task<void> HttpCacheStream::dispose()
+{
+    auto self = shared_from_this();
+    if (m_disposed)
+        co_return;
+    if (m_retainCount > 1) {
+        --m_retainCount;
+        co_return;
+    }
+    m_retainCount = 0;
+    if (auto downloader = m_downloader) {
+        downloader->cancel();
+        co_await downloader->waitClosed();
+        if (m_retainCount > 0)
+            co_return;
+    }
+    if (m_disposed)
+        co_return;
+    failPending(std::make_shared<CacheStreamDisposedException>(m_sourceUrl));
+    m_disposed = true;
+    Q_EMIT disposed();
+}
