@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -128,30 +129,61 @@ bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
     return false;
 }
 
+// The next position at or after `from` of either of two characters (n when none), with the
+// last search results cached so that each character is searched for once per stretch.
+struct TwoCharFinder
+{
+    QStringView s;
+    char16_t a, b;
+    qsizetype nextA = -2, nextB = -2; // -2: not searched yet; -1: none left
+
+    qsizetype next(qsizetype from)
+    {
+        if (nextA != -1 && nextA < from)
+            nextA = s.indexOf(QChar(a), from);
+        if (nextB != -1 && nextB < from)
+            nextB = s.indexOf(QChar(b), from);
+        if (nextA < 0)
+            return nextB < 0 ? s.size() : nextB;
+        if (nextB < 0)
+            return nextA;
+        return qMin(nextA, nextB);
+    }
+};
+
 void findStamps(QStringView s, QVarLengthArray<StampMatch, 8> &out)
 {
-    const qsizetype n = s.size();
+    TwoCharFinder finder{s, u'[', u'<'};
     qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = s[i].unicode();
-        if (c == u'[' || c == u'<') {
-            StampMatch m;
-            if (matchStampAt(s, i, m)) {
-                out.append(m);
-                i = m.end;
-                continue;
-            }
+    StampMatch m;
+    while ((i = finder.next(i)) < s.size()) {
+        if (matchStampAt(s, i, m)) {
+            out.append(m);
+            i = m.end;
+        } else {
+            ++i;
         }
-        ++i;
     }
 }
 
 // A decimal integer with an optional sign; 0 when it does not fit 64 bits.
 qint64 parseInt(QStringView s)
 {
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok, 10);
-    return ok ? v : 0;
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        neg = s[i] == u'-';
+        ++i;
+    }
+    quint64 v = 0;
+    const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    for (; i < s.size(); ++i) {
+        const quint64 d = quint64(s[i].unicode() - u'0');
+        if (v > (limit - d) / 10)
+            return 0;
+        v = v * 10 + d;
+    }
+    return neg ? qint64(0 - v) : qint64(v);
 }
 
 double stampTime(const StampMatch &m)
@@ -174,11 +206,54 @@ double stampTime(const StampMatch &m)
     return double(minutes) * 60.0 + double(seconds) + frac;
 }
 
+// A text piece after removeBetweenSpaceSaveOne, without copying: the trimmed core and whether
+// one blank stands before and after it (an all-blank piece is a lone leading blank).
+struct PieceText
+{
+    QStringView core;
+    bool lead = false;
+    bool trail = false;
+
+    static PieceText of(QStringView raw)
+    {
+        PieceText t;
+        t.core = trimView(raw);
+        if (raw.isEmpty())
+            return t;
+        if (t.core.isEmpty()) {
+            t.lead = true;
+            return t;
+        }
+        t.lead = t.core.data() != raw.data();
+        t.trail = t.core.data() + t.core.size() != raw.data() + raw.size();
+        return t;
+    }
+    qsizetype size() const { return core.size() + (lead ? 1 : 0) + (trail ? 1 : 0); }
+    bool isEmpty() const { return size() == 0; }
+    void appendTo(QString &out) const
+    {
+        if (lead)
+            out += u' ';
+        out += core;
+        if (trail)
+            out += u' ';
+    }
+    QString toString() const
+    {
+        if (!lead && !trail)
+            return core.toString();
+        QString out;
+        out.reserve(size());
+        appendTo(out);
+        return out;
+    }
+};
+
 struct Piece
 {
     bool isStamp = false;
     int stamp = -1; // index into the stamp matches
-    QString text;   // text pieces, blank runs at the ends squeezed to one blank
+    PieceText text;
 };
 
 using Item = Lyriczq_c::ParseLyricObj_c;
@@ -230,12 +305,12 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
     for (int k = 0; k < stamps.size(); ++k) {
         const StampMatch &m = stamps[k];
         if (m.start > prevEnd)
-            pieces.append({false, -1, Lyriczq_c::removeBetweenSpaceSaveOne(line.sliced(prevEnd, m.start - prevEnd))});
+            pieces.append({false, -1, PieceText::of(line.sliced(prevEnd, m.start - prevEnd))});
         pieces.append({true, k, {}});
         prevEnd = m.end;
     }
     if (prevEnd < line.size())
-        pieces.append({false, -1, Lyriczq_c::removeBetweenSpaceSaveOne(line.sliced(prevEnd))});
+        pieces.append({false, -1, PieceText::of(line.sliced(prevEnd))});
 
     const qsizetype count = pieces.size();
     qsizetype firstStamp = -1, lastStamp = -1;
@@ -263,20 +338,19 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
     }
 
     const qsizetype firstOut = out.size();
-    std::optional<QString> lastText;
+    QStringView lastText; // trimmed; empty for none
     bool notNext = false;
     qsizetype wordLine = -1; // index in `out` of the word-timed item being built
 
     for (qsizetype i = 0; i < count; ++i) {
         const Piece &piece = pieces[i];
         if (!piece.isStamp) {
-            const QString t = trimmed(piece.text);
-            lastText = t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+            lastText = piece.text.core;
             notNext = false;
             continue;
         }
 
-        QString text;
+        PieceText text;
         bool wordMode = false;
         bool needText = true;
         if (nextText[i] >= 0) {
@@ -289,7 +363,7 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
             needText = false;
         } else {
             // A stamp at the end of a line times the text before it.
-            text = lastText.value_or(QString());
+            text.core = lastText;
         }
 
         // Short-line rule: in a text of few lines only short pieces are words.
@@ -297,7 +371,7 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
             wordMode = text.size() <= 5;
 
         if (!wordMode)
-            text = trimmed(text);
+            text.lead = text.trail = false;
         else if (notNext)
             continue; // a line stamp directly followed by a word stamp
         if (needText && text.isEmpty())
@@ -307,29 +381,31 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
 
         if (!wordMode) {
             Item item;
-            item.text = std::move(text);
+            item.text = text.core.toString();
             item.time = time;
             out.append(std::move(item));
             wordLine = -1;
         } else if (wordLine < 0) {
-            text = trimmed(text, true, false);
+            text.lead = false;
             if (text.isEmpty())
                 continue;
             Item item;
-            item.text = std::move(text);
+            item.text = text.toString();
             item.time = time;
             item.timelist.append(LyricSrcTime_c(time, 0));
             out.append(std::move(item));
             wordLine = out.size() - 1;
         } else {
             if (!text.isEmpty() && count == i + 3 && pieces[count - 1].isStamp) {
-                text = trimmed(text, false, true);
-                if (text.isEmpty())
-                    text = u" "_s;
+                text.trail = false;
+                if (text.core.isEmpty()) {
+                    // Nothing but blanks: the word is one blank.
+                    text.lead = true;
+                }
             }
             Item &w = out[wordLine];
             w.timelist.append(LyricSrcTime_c(time, int(qMin<qsizetype>(w.text.size(), INT_MAX))));
-            w.text += text;
+            text.appendTo(w.text);
         }
     }
 
@@ -442,20 +518,23 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
 {
     LyricSrcEntity_c lyric;
     const QStringView all = text;
-    const char16_t *data = reinterpret_cast<const char16_t *>(all.data());
     const qsizetype n = all.size();
 
-    qsizetype pieces = 1;
-    for (qsizetype i = 0; i < n; ++i)
-        if (data[i] == u'\n' || data[i] == u'\r')
-            ++pieces;
-    const bool fewLines = pieces < 4;
+    // Only "fewer than 4 pieces" matters: look for at most 3 separators.
+    qsizetype separators = 0;
+    {
+        TwoCharFinder probe{all, u'\n', u'\r'};
+        for (qsizetype p = 0; separators < 3 && (p = probe.next(p)) < n; ++p)
+            ++separators;
+    }
+    const bool fewLines = separators < 3;
+    lyric.lrc.reserve(qMin<qsizetype>(n / 16 + 1, 1 << 16));
 
     QList<ParseLyricObj_c> items;
+    TwoCharFinder finder{all, u'\n', u'\r'};
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && data[i] != u'\n' && data[i] != u'\r')
-            continue;
+    while (start <= n) {
+        const qsizetype i = finder.next(start);
         if (i > start) {
             items.clear();
             decodeLineInto(all.sliced(start, i - start), fewLines, items);
@@ -465,7 +544,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
                         lyric.info.insert(item.infoKey, JsonNode_c(item.text));
                     continue;
                 }
-                if (defLimitContentSet.contains(item.text))
+                if (item.text.size() <= 4 && defLimitContentSet.contains(item.text))
                     continue;
                 const double time = item.time.value_or(-1.0);
                 const bool words = item.timelist.size() >= 2;
