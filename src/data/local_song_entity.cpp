@@ -1,0 +1,130 @@
+#include "data/local_song_entity.h"
+
+#include "core/text/string_util.h"
+#include "data/db_managers.h"
+#include "data/src_infos.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+using namespace Qt::StringLiterals;
+
+const SnvCollectionDef &LocalSongEntityDB::collectionDef()
+{
+    using T = SnvColumnDef::Type;
+    // fileName_lower backs the case-insensitive lookup by file name.
+    static const SnvCollectionDef def{u"LocalSongEntityDB"_s,
+                                      {{u"duration"_s, T::Int},
+                                       {u"fileName"_s, T::Text},
+                                       {u"size"_s, T::Int},
+                                       {u"fileName_lower"_s, T::Text}},
+                                      {},
+                                      {u"fileName_lower"_s},
+                                      {}};
+    return def;
+}
+
+QList<SnvCell> LocalSongEntityDB::columnValues() const
+{
+    return {snvCell(duration), snvCell(fileName), snvCell(size),
+            fileName ? SnvCell(fileName->toLower()) : SnvCell()};
+}
+
+void LocalSongEntityDB::setColumnValues(const QList<SnvCell> &c)
+{
+    duration = snvCellInt(c.value(0));
+    fileName = snvCellText(c.value(1));
+    size = snvCellInt(c.value(2));
+}
+
+LocalSongEntityDB LocalSongEntityDB::fromSong(const SongEntity_c &song, std::optional<QString> json)
+{
+    LocalSongEntityDB row;
+    row.id = song.sid;
+    const QString text = json ? *json : song.toJsonStr();
+    if (const MySrc_c *first = song.firstAudio()) {
+        auto *i = first->infoAs<SongAudioSrcInfo_c>();
+        row.updateData(song, text, i ? i->duration : std::nullopt,
+                       StringUtilzq_c::getFileName(first->src), i ? i->size : std::nullopt);
+    } else {
+        row.updateData(song, text);
+    }
+    return row;
+}
+
+void LocalSongEntityDB::updateData(const SongEntity_c &song, const QString &json,
+                                   std::optional<qint64> dur, std::optional<QString> name,
+                                   std::optional<qint64> sz)
+{
+    if (dur)
+        duration = dur;
+    if (name)
+        fileName = name;
+    if (sz)
+        size = sz;
+    m_song = std::make_shared<SongEntity_c>(song);
+    m_tried = true;
+    info.data = json;
+    info.updateChangeTime();
+}
+
+const SongEntity_c *LocalSongEntityDB::data() const
+{
+    if (!m_tried) {
+        m_tried = true;
+        if (info.data)
+            if (auto s = SongEntity_c::fromJsonStr(*info.data))
+                m_song = std::make_shared<SongEntity_c>(std::move(*s));
+    }
+    return m_song.get();
+}
+
+QList<LocalSongEntityDB> LocalSongEntityDB::findByFileNameSync(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    return SnvDataBase::localSong->selectSync(u"\"fileName_lower\" = ?"_s, {name.toLower()});
+}
+
+QCoro::Task<QList<LocalSongEntityDB>> LocalSongEntityDB::findByFileName(QString name)
+{
+    co_return findByFileNameSync(name);
+}
+
+void LocalSongEntityDB::replaceAllSync(const QList<LocalSongEntityDB> &rows)
+{
+    SnvTable &table = SnvDataBase::localSong->table();
+    SQLite::Transaction tx(table.db());
+    table.clearRows();
+    for (const LocalSongEntityDB &r : rows) {
+        SnvRawRow raw = LocalSongOndraDBManager::toRaw(r);
+        table.writeRow(raw);
+    }
+    tx.commit();
+}
+
+QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs)
+{
+    QList<LocalSongEntityDB> rows;
+    QList<QPair<SongEntity_c, std::optional<QString>>> signs;
+    rows.reserve(songs.size());
+    signs.reserve(songs.size());
+    for (const SongEntity_c &s : songs) {
+        const QString json = s.toJsonStr();
+        rows << fromSong(s, json);
+        signs << qMakePair(s, std::optional<QString>(json));
+    }
+    // One transaction for the delete and the store: the old library stays until the new one is
+    // complete.
+    replaceAllSync(rows);
+    co_await HistorySongEntityDB::addListSign(std::move(signs), 101);
+}
+
+QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs()
+{
+    QList<SongEntity_c> out;
+    for (const LocalSongEntityDB &row : SnvDataBase::localSong->findAllSync())
+        if (const SongEntity_c *s = row.data())
+            out << *s;
+    co_return out;
+}

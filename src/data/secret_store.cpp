@@ -1,0 +1,159 @@
+#include "data/secret_store.h"
+
+#include "core/logger.h"
+#include "core/media_src/json_node.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+
+const QString SnvSecretStore::refPrefix = u"sonvia-keyring:"_s;
+std::function<void(const QString &)> SnvSecretStore::onUnavailable;
+
+namespace {
+std::shared_ptr<SnvSecretBackend_i> &backendPtr()
+{
+    static std::shared_ptr<SnvSecretBackend_i> b;
+    return b;
+}
+QHash<QString, QString> &runOnly()
+{
+    static QHash<QString, QString> m;
+    return m;
+}
+bool &noticeGiven()
+{
+    static bool b = false;
+    return b;
+}
+const QString kService = u"sonvia"_s;
+} // namespace
+
+QCoro::Task<bool> SnvMemorySecretBackend::write(QString key, QString secret)
+{
+    if (failWrites)
+        co_return false;
+    entries.insert(key, secret);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> SnvMemorySecretBackend::read(QString key)
+{
+    if (!entries.contains(key))
+        co_return std::nullopt;
+    co_return entries.value(key);
+}
+
+QCoro::Task<bool> SnvKeychainSecretBackend::write(QString key, QString secret)
+{
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->setTextData(secret);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    const bool ok = job->error() == QKeychain::NoError;
+    if (!ok)
+        Loggerzq::to().warning(LogzqItem(u"SnvKeychainSecretBackend.write"_s, QStringList{job->errorString()}));
+    job->deleteLater();
+    co_return ok;
+}
+
+QCoro::Task<std::optional<QString>> SnvKeychainSecretBackend::read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    std::optional<QString> out;
+    if (job->error() == QKeychain::NoError)
+        out = job->textData();
+    job->deleteLater();
+    co_return out;
+}
+
+void SnvSecretStore::setBackend(std::shared_ptr<SnvSecretBackend_i> backend)
+{
+    backendPtr() = std::move(backend);
+}
+
+SnvSecretBackend_i &SnvSecretStore::backend()
+{
+    if (!backendPtr())
+        backendPtr() = std::make_shared<SnvKeychainSecretBackend>();
+    return *backendPtr();
+}
+
+QCoro::Task<QString> SnvSecretStore::protect(QString key, QString secret)
+{
+    if (secret.isEmpty())
+        co_return QString(u""_s);
+    runOnly().remove(key);
+    const bool ok = co_await backend().write(key, secret);
+    if (!ok) {
+        runOnly().insert(key, secret);
+        if (!noticeGiven()) {
+            noticeGiven() = true;
+            if (onUnavailable)
+                onUnavailable(u"系统密钥环不可用：密码只在本次运行中保留"_s);
+        }
+    }
+    co_return refPrefix + key;
+}
+
+QCoro::Task<QString> SnvSecretStore::restore(QString stored)
+{
+    if (!stored.startsWith(refPrefix))
+        co_return stored;
+    const QString key = stored.mid(refPrefix.size());
+    if (runOnly().contains(key))
+        co_return runOnly().value(key);
+    const auto secret = co_await backend().read(key);
+    co_return secret.value_or(QString(u""_s));
+}
+
+QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optional<QString> json,
+                                                                      QStringList fields,
+                                                                      QString keyPrefix)
+{
+    if (!json)
+        co_return json;
+    auto node = JsonNode_c::parse(*json);
+    if (!node || !node->isObject())
+        co_return json;
+    for (const QString &f : fields) {
+        const JsonNode_c v = node->value(f);
+        if (!v.isString() || v.toString().isEmpty())
+            continue;
+        node->insert(f, co_await protect(keyPrefix + f, v.toString()));
+    }
+    co_return node->toJsonText();
+}
+
+QCoro::Task<std::optional<QString>> SnvSecretStore::restoreJsonFields(std::optional<QString> json,
+                                                                      QStringList fields)
+{
+    if (!json)
+        co_return json;
+    auto node = JsonNode_c::parse(*json);
+    if (!node || !node->isObject())
+        co_return json;
+    bool changed = false;
+    for (const QString &f : fields) {
+        const JsonNode_c v = node->value(f);
+        if (!v.isString() || !v.toString().startsWith(refPrefix))
+            continue;
+        node->insert(f, co_await restore(v.toString()));
+        changed = true;
+    }
+    co_return changed ? node->toJsonText() : *json;
+}
+
+void SnvSecretStore::resetForTests()
+{
+    runOnly().clear();
+    noticeGiven() = false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Secrets at rest: record fields that hold credentials are kept in the OS keyring; the stored JSON
+// holds a reference in their place. The backend is QtKeychain (Secret Service); tests install the
+// in-memory backend. When the keyring is unavailable the secret is kept for this run only and the
+// shell is told once (onUnavailable).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SnvSecretBackend_i
+{
+public:
+    virtual ~SnvSecretBackend_i() = default;
+    virtual QCoro::Task<bool> write(QString key, QString secret) = 0;
+    // Nothing when the entry is missing or the keyring cannot be read.
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+};
+
+class SnvMemorySecretBackend : public SnvSecretBackend_i
+{
+public:
+    QCoro::Task<bool> write(QString key, QString secret) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+
+    bool failWrites = false; // tests: behave as an unavailable keyring
+    QHash<QString, QString> entries;
+};
+
+class SnvKeychainSecretBackend : public SnvSecretBackend_i
+{
+public:
+    QCoro::Task<bool> write(QString key, QString secret) override;
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+};
+
+class SnvSecretStore
+{
+public:
+    static const QString refPrefix; // "sonvia-keyring:"
+
+    static void setBackend(std::shared_ptr<SnvSecretBackend_i> backend);
+    static SnvSecretBackend_i &backend();
+    // Called once when a secret could not be written to the keyring.
+    static std::function<void(const QString &message)> onUnavailable;
+
+    // Stores a secret under a key and gives the reference text that replaces it in a record.
+    static QCoro::Task<QString> protect(QString key, QString secret);
+    // The secret of a reference text; a text that is no reference is returned as it is; a
+    // missing secret reads as "".
+    static QCoro::Task<QString> restore(QString stored);
+
+    // Replaces the named string fields of a JSON object text by references under keyPrefix + name
+    // (empty values stay empty). Key order and every other key are kept.
+    static QCoro::Task<std::optional<QString>> protectJsonFields(std::optional<QString> json,
+                                                                 QStringList fields,
+                                                                 QString keyPrefix);
+    static QCoro::Task<std::optional<QString>> restoreJsonFields(std::optional<QString> json,
+                                                                 QStringList fields);
+
+    // Tests: forget the run-only secrets and the unavailable notice.
+    static void resetForTests();
+};

@@ -1,0 +1,51 @@
+#include "data/singletion_entity.h"
+
+#include "data/file_cache_entity.h"
+#include "data/secret_store.h"
+
+using namespace Qt::StringLiterals;
+
+const SnvCollectionDef &SingletionEntityDB::collectionDef()
+{
+    static const SnvCollectionDef def{u"SingletionDB"_s, {}, {}, {}, {}};
+    return def;
+}
+
+const SnvCollectionDef &FileCacheEntityDB::collectionDef()
+{
+    static const SnvCollectionDef def{u"FileCacheDB"_s,
+                                      {{u"flag"_s, SnvColumnDef::Type::Int}},
+                                      {},
+                                      {u"flag"_s},
+                                      {}};
+    return def;
+}
+
+SingletionEntityDB SingletionEntityDB::fromCreate(const std::optional<QString> &data, qint64 key,
+                                                  bool isSync, std::optional<qint64> syncTime)
+{
+    SingletionEntityDB row;
+    row.id = key;
+    row.info = MyEntityDBBase();
+    row.info.data = data;
+    if (isSync)
+        row.info.updateSyncTime(syncTime);
+    return row;
+}
+
+static constexpr qint64 kCurrentListKey = 1100002;
+
+QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
+{
+    if (id != kCurrentListKey)
+        co_return info.data;
+    co_return co_await SnvSecretStore::protectJsonFields(info.data, QStringList(u"passwd"_s),
+                                                         u"setting/1100002/"_s);
+}
+
+QCoro::Task<void> SingletionEntityDB::restoreFromStore()
+{
+    if (id != kCurrentListKey)
+        co_return;
+    info.data = co_await SnvSecretStore::restoreJsonFields(info.data, QStringList(u"passwd"_s));
+}

@@ -1,0 +1,319 @@
+#include "data/snv_table.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::string S(const QString &s)
+{
+    return s.toStdString();
+}
+
+const char *const kInfoColumns[] = {"info_createdTime", "info_changeTime", "info_useTime",
+                                    "info_useNum",      "info_syncTime",   "info_data"};
+
+std::string q(const QString &name)
+{
+    return QString(u'"' + name + u'"').toStdString();
+}
+
+void bindCell(SQLite::Statement &st, int index, const SnvCell &cell)
+{
+    if (auto i = std::get_if<qint64>(&cell))
+        st.bind(index, static_cast<int64_t>(*i));
+    else if (auto s = std::get_if<QString>(&cell))
+        st.bind(index, s->toStdString());
+    else
+        st.bind(index);
+}
+
+void bindOpt(SQLite::Statement &st, int index, const std::optional<qint64> &v)
+{
+    if (v)
+        st.bind(index, static_cast<int64_t>(*v));
+    else
+        st.bind(index);
+}
+
+std::optional<qint64> colInt(SQLite::Statement &st, int i)
+{
+    SQLite::Column c = st.getColumn(i);
+    if (c.isNull())
+        return std::nullopt;
+    return c.getInt64();
+}
+
+QString colText(SQLite::Statement &st, int i)
+{
+    SQLite::Column c = st.getColumn(i);
+    return QString::fromUtf8(static_cast<const char *>(c.getBlob()), c.getBytes());
+}
+} // namespace
+
+struct SnvTable::Statements
+{
+    std::unique_ptr<SQLite::Statement> insertWithId;
+    std::unique_ptr<SQLite::Statement> insertAuto;
+    std::unique_ptr<SQLite::Statement> getById;
+    std::unique_ptr<SQLite::Statement> deleteById;
+    QList<std::shared_ptr<SQLite::Statement>> listDelete;
+    QList<std::shared_ptr<SQLite::Statement>> listInsert;
+    QList<std::shared_ptr<SQLite::Statement>> listSelect;
+};
+
+SnvTable::SnvTable(SQLite::Database &db, SnvCollectionDef def)
+    : m_db(db), m_def(std::move(def)), m_st(std::make_unique<Statements>())
+{
+    createSchema();
+}
+
+SnvTable::~SnvTable() = default;
+
+QString SnvTable::selectColumns() const
+{
+    QStringList cols{u"id"_s};
+    for (const char *c : kInfoColumns)
+        cols << QString::fromLatin1(c);
+    for (const auto &c : m_def.columns)
+        cols << u'"' + c.name + u'"';
+    return cols.join(u',');
+}
+
+void SnvTable::createSchema()
+{
+    const QString table = u'"' + m_def.name + u'"';
+    QStringList cols{u"id INTEGER PRIMARY KEY"_s};
+    cols << u"info_createdTime INTEGER"_s << u"info_changeTime INTEGER"_s
+         << u"info_useTime INTEGER"_s << u"info_useNum INTEGER"_s << u"info_syncTime INTEGER"_s
+         << u"info_data TEXT"_s;
+    for (const auto &c : m_def.columns)
+        cols << u'"' + c.name + u'"' + (c.type == SnvColumnDef::Type::Int ? u" INTEGER"_s : u" TEXT"_s);
+    m_db.exec(S(u"CREATE TABLE IF NOT EXISTS "_s + table + u" (" + cols.join(u',') + u')'));
+    for (const QStringList &idx : m_def.uniqueIndexes) {
+        QStringList quoted;
+        for (const QString &c : idx)
+            quoted << u'"' + c + u'"';
+        m_db.exec(S(u"CREATE UNIQUE INDEX IF NOT EXISTS \""_s + m_def.name + u'_' + idx.join(u'_')
+                   + u"\" ON "_s + table + u'(' + quoted.join(u',') + u')'));
+    }
+    for (const QString &c : m_def.indexes)
+        m_db.exec(S(u"CREATE INDEX IF NOT EXISTS \""_s + m_def.name + u'_' + c + u"\" ON "_s + table
+                   + u"(\""_s + c + u"\")"_s));
+    for (const SnvListDef &l : m_def.lists) {
+        const QString side = m_def.sideTable(l);
+        m_db.exec(S(u"CREATE TABLE IF NOT EXISTS \""_s + side
+                   + u"\" (owner INTEGER NOT NULL, value TEXT NOT NULL)"_s));
+        m_db.exec(S(u"CREATE INDEX IF NOT EXISTS \""_s + side + u"_value\" ON \""_s + side
+                   + u"\"(value)"_s));
+        m_db.exec(S(u"CREATE INDEX IF NOT EXISTS \""_s + side + u"_owner\" ON \""_s + side
+                   + u"\"(owner)"_s));
+        m_st->listDelete << std::make_shared<SQLite::Statement>(
+            m_db, S(u"DELETE FROM \""_s + side + u"\" WHERE owner=?"_s));
+        m_st->listInsert << std::make_shared<SQLite::Statement>(
+            m_db, S(u"INSERT INTO \""_s + side + u"\" (owner,value) VALUES (?,?)"_s));
+        m_st->listSelect << std::make_shared<SQLite::Statement>(
+            m_db, S(u"SELECT value FROM \""_s + side + u"\" WHERE owner=? ORDER BY rowid"_s));
+    }
+    const int n = 7 + int(m_def.columns.size());
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << u"?"_s;
+    m_st->insertWithId = std::make_unique<SQLite::Statement>(
+        m_db, S(u"INSERT OR REPLACE INTO "_s + table + u" (" + selectColumns() + u") VALUES ("
+               + marks.join(u',') + u')'));
+    m_st->getById = std::make_unique<SQLite::Statement>(
+        m_db, S(u"SELECT "_s + selectColumns() + u" FROM " + table + u" WHERE id=?"));
+    m_st->deleteById = std::make_unique<SQLite::Statement>(
+        m_db, S(u"DELETE FROM "_s + table + u" WHERE id=?"));
+}
+
+SnvRawRow SnvTable::readRow(void *p)
+{
+    auto &st = *static_cast<SQLite::Statement *>(p);
+    SnvRawRow row;
+    row.id = st.getColumn(0).getInt64();
+    const auto created = colInt(st, 1);
+    row.info = MyEntityDBBase(created, colInt(st, 2), colInt(st, 3), colInt(st, 5),
+                              colInt(st, 4).value_or(0));
+    if (!st.getColumn(6).isNull())
+        row.info.data = colText(st, 6);
+    for (int i = 0; i < m_def.columns.size(); ++i) {
+        const int ci = 7 + i;
+        SQLite::Column c = st.getColumn(ci);
+        if (c.isNull())
+            row.cells << SnvCell();
+        else if (m_def.columns[i].type == SnvColumnDef::Type::Int)
+            row.cells << SnvCell(qint64(c.getInt64()));
+        else
+            row.cells << SnvCell(colText(st, ci));
+    }
+    for (int l = 0; l < m_def.lists.size(); ++l) {
+        auto &sel = *m_st->listSelect[l];
+        sel.reset();
+        sel.bind(1, static_cast<int64_t>(row.id));
+        QStringList values;
+        while (sel.executeStep())
+            values << colText(sel, 0);
+        row.lists << values;
+    }
+    return row;
+}
+
+std::optional<SnvRawRow> SnvTable::get(qint64 id)
+{
+    auto &st = *m_st->getById;
+    st.reset();
+    st.bind(1, static_cast<int64_t>(id));
+    if (!st.executeStep())
+        return std::nullopt;
+    SnvRawRow row = readRow(&st);
+    st.reset();
+    return row;
+}
+
+QList<std::optional<SnvRawRow>> SnvTable::gets(const QList<qint64> &ids)
+{
+    QList<std::optional<SnvRawRow>> out;
+    out.reserve(ids.size());
+    for (qint64 id : ids)
+        out << get(id);
+    return out;
+}
+
+qint64 SnvTable::writeRow(SnvRawRow &row)
+{
+    auto &st = *m_st->insertWithId;
+    st.reset();
+    st.clearBindings();
+    if (row.id == MyEntityDBObj_c::autoIncrement)
+        st.bind(1);
+    else
+        st.bind(1, static_cast<int64_t>(row.id));
+    bindOpt(st, 2, row.info.createdTime);
+    bindOpt(st, 3, row.info.changeTime);
+    bindOpt(st, 4, row.info.useTime);
+    st.bind(5, static_cast<int64_t>(row.info.useNum));
+    bindOpt(st, 6, row.info.syncTime);
+    if (row.info.data)
+        st.bind(7, row.info.data->toStdString());
+    else
+        st.bind(7);
+    for (int i = 0; i < m_def.columns.size(); ++i)
+        bindCell(st, 8 + i, i < row.cells.size() ? row.cells[i] : SnvCell());
+    st.exec();
+    row.id = m_db.getLastInsertRowid();
+    for (int l = 0; l < m_def.lists.size(); ++l) {
+        auto &del = *m_st->listDelete[l];
+        del.reset();
+        del.bind(1, static_cast<int64_t>(row.id));
+        del.exec();
+        if (l >= row.lists.size())
+            continue;
+        auto &ins = *m_st->listInsert[l];
+        for (const QString &v : row.lists[l]) {
+            ins.reset();
+            ins.bind(1, static_cast<int64_t>(row.id));
+            ins.bind(2, (m_def.lists[l].lowerCase ? v.toLower() : v).toStdString());
+            ins.exec();
+        }
+    }
+    return row.id;
+}
+
+QList<qint64> SnvTable::sets(QList<SnvRawRow> &rows)
+{
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    SQLite::Transaction tx(m_db);
+    for (SnvRawRow &r : rows)
+        ids << writeRow(r);
+    tx.commit();
+    return ids;
+}
+
+int SnvTable::removeRows(const QList<qint64> &ids)
+{
+    int n = 0;
+    for (qint64 id : ids) {
+        auto &st = *m_st->deleteById;
+        st.reset();
+        st.bind(1, static_cast<int64_t>(id));
+        n += st.exec();
+        for (auto &del : m_st->listDelete) {
+            del->reset();
+            del->bind(1, static_cast<int64_t>(id));
+            del->exec();
+        }
+    }
+    return n;
+}
+
+int SnvTable::removes(const QList<qint64> &ids)
+{
+    SQLite::Transaction tx(m_db);
+    const int n = removeRows(ids);
+    tx.commit();
+    return n;
+}
+
+void SnvTable::clearRows()
+{
+    m_db.exec(S(u"DELETE FROM \""_s + m_def.name + u'"'));
+    for (const SnvListDef &l : m_def.lists)
+        m_db.exec(S(u"DELETE FROM \""_s + m_def.sideTable(l) + u'"'));
+}
+
+void SnvTable::clear()
+{
+    SQLite::Transaction tx(m_db);
+    clearRows();
+    tx.commit();
+}
+
+QList<SnvRawRow> SnvTable::findAll()
+{
+    return select(QString(), {});
+}
+
+qint64 SnvTable::count()
+{
+    SQLite::Statement st(m_db, S(u"SELECT COUNT(*) FROM \""_s + m_def.name + u'"'));
+    st.executeStep();
+    return st.getColumn(0).getInt64();
+}
+
+QList<SnvRawRow> SnvTable::select(const QString &where, const QList<SnvCell> &binds,
+                                  const QString &orderBy, int limit)
+{
+    QString sql = u"SELECT "_s + selectColumns() + u" FROM \""_s + m_def.name + u'"';
+    if (!where.isEmpty())
+        sql += u" WHERE "_s + where;
+    if (!orderBy.isEmpty())
+        sql += u" ORDER BY "_s + orderBy;
+    if (limit >= 0)
+        sql += u" LIMIT "_s + QString::number(limit);
+    SQLite::Statement st(m_db, sql.toStdString());
+    for (int i = 0; i < binds.size(); ++i)
+        bindCell(st, i + 1, binds[i]);
+    QList<SnvRawRow> out;
+    while (st.executeStep())
+        out << readRow(&st);
+    return out;
+}
+
+int SnvTable::removeWhere(const QString &where, const QList<SnvCell> &binds)
+{
+    SQLite::Transaction tx(m_db);
+    SQLite::Statement st(m_db, S(u"SELECT id FROM \""_s + m_def.name + u"\" WHERE "_s + where));
+    for (int i = 0; i < binds.size(); ++i)
+        bindCell(st, i + 1, binds[i]);
+    QList<qint64> ids;
+    while (st.executeStep())
+        ids << st.getColumn(0).getInt64();
+    const int n = removeRows(ids);
+    tx.commit();
+    return n;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// One collection's table in the database file: generic rows, prepared statements, transactions.
+
+#include "data/db_collection.h"
+#include "data/my_entity_db_base.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace SQLite {
+class Database;
+}
+
+// A record as the table stores it.
+struct SnvRawRow
+{
+    qint64 id = MyEntityDBObj_c::autoIncrement;
+    MyEntityDBBase info;
+    QList<SnvCell> cells;        // the collection's extra columns, in order
+    QList<QStringList> lists;    // the collection's list properties, in order
+};
+
+class SnvTable
+{
+public:
+    SnvTable(SQLite::Database &db, SnvCollectionDef def);
+    ~SnvTable();
+    SnvTable(const SnvTable &) = delete;
+    SnvTable &operator=(const SnvTable &) = delete;
+
+    const SnvCollectionDef &def() const { return m_def; }
+    SQLite::Database &db() const { return m_db; }
+
+    std::optional<SnvRawRow> get(qint64 id);
+    QList<std::optional<SnvRawRow>> gets(const QList<qint64> &ids);
+    // Inserts or replaces all rows in one write transaction; engine-assigned ids are written back.
+    QList<qint64> sets(QList<SnvRawRow> &rows);
+    int removes(const QList<qint64> &ids);
+    void clear();
+    QList<SnvRawRow> findAll();
+    qint64 count();
+
+    // Rows matching a condition over the columns (written by this layer, values always bound),
+    // ordered and limited (limit < 0: none). An empty condition selects every row.
+    QList<SnvRawRow> select(const QString &where, const QList<SnvCell> &binds,
+                            const QString &orderBy = QStringLiteral("id ASC"), int limit = -1);
+    // Deletes the rows matching a condition, in one write transaction; the number deleted.
+    int removeWhere(const QString &where, const QList<SnvCell> &binds);
+
+    // Parts for use inside an outer transaction (no transaction of their own).
+    qint64 writeRow(SnvRawRow &row);
+    int removeRows(const QList<qint64> &ids);
+    void clearRows();
+
+private:
+    struct Statements;
+    void createSchema();
+    SnvRawRow readRow(void *stmt);
+    QString selectColumns() const;
+
+    SQLite::Database &m_db;
+    SnvCollectionDef m_def;
+    std::unique_ptr<Statements> m_st;
+};

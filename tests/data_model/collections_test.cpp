@@ -1,0 +1,209 @@
+// Indexed collections: per-song caches, the hash index, the play and folder history, the local
+// song index.
+
+#include "db_fixture.h"
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QList<qint64> ids(const auto &rows)
+{
+    QList<qint64> out;
+    for (const auto &r : rows)
+        out << r.id;
+    return out;
+}
+SongEntity_c song(const QString &name, const QString &path, qint64 sid = 1, const QString &artist = u"A"_s)
+{
+    SongEntity_c s(name, artist, {SongAudioSrcInfo_c::create(path, MySrcType_e::Local)}, sid);
+    return s;
+}
+} // namespace
+
+TEST_F(DbTest, SongInfoCacheLookupRules)
+{
+    SongInfoEntity_c tags;
+    tags.name = u"t"_s;
+    auto *m = SnvDataBase::songInfoCache;
+    const qint64 a = QCoro::waitFor(m->set(SongInfoCacheEntityDB::fromCreate(u"sa"_s, u"ka"_s, tags, 1000, u"aaaa"_s)));
+    const qint64 b = QCoro::waitFor(m->set(SongInfoCacheEntityDB::fromCreate(u"sb"_s, u"kb"_s, tags, {}, {}, u"bbbb"_s)));
+    auto find = [](const QString &key, std::optional<QString> md5, std::optional<QString> sha1) {
+        return ids(QCoro::waitFor(SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(key, md5, sha1)));
+    };
+    EXPECT_EQ(find(u"ka"_s, {}, {}), (QList<qint64>{a}));
+    EXPECT_EQ(find(u"none"_s, u"AAAA"_s, {}), (QList<qint64>{a}));
+    EXPECT_EQ(find(u"ka"_s, {}, u"BBBB"_s), (QList<qint64>{a, b}));
+    EXPECT_EQ(find(u"none"_s, u""_s, u""_s), QList<qint64>{});
+
+    const qint64 a2 = QCoro::waitFor(m->set(SongInfoCacheEntityDB::fromCreate(u"sa"_s, u"ka"_s, tags)));
+    EXPECT_NE(a2, a);
+    EXPECT_EQ(find(u"ka"_s, {}, {}), (QList<qint64>{a2}));
+    EXPECT_EQ(m->getSync(a2)->data()->name, u"t"_s);
+    EXPECT_FALSE(m->getSync(a2)->hash1);
+
+    EXPECT_EQ(QCoro::waitFor(SongInfoCacheEntityDB::deleteByAudioSrcKey(u"ka"_s)), 1);
+    EXPECT_EQ(find(u"ka"_s, {}, {}), QList<qint64>{});
+    EXPECT_EQ(m->table().count(), 1);
+}
+
+TEST_F(DbTest, LyricCacheKeepsOneRowPerKeyAndKind)
+{
+    auto *m = SnvDataBase::lyricCache;
+    const LyricSrcEntityBase_c lyric(JsonNode_c::object({{u"lrc"_s, JsonNode_c::array({1})}}));
+    QCoro::waitFor(m->set(LyricCacheEntityDB::fromCreate(u"s"_s, u"k"_s, lyric, 10, {}, {}, 1)));
+    QCoro::waitFor(m->set(LyricCacheEntityDB::fromCreate(u"s"_s, u"k"_s, lyric, 10, {}, {}, 2)));
+    QCoro::waitFor(m->set(LyricCacheEntityDB::fromCreate(u"s"_s, u"k"_s, lyric, 10, {}, {}, 2)));
+    QCoro::waitFor(m->set(LyricCacheEntityDB::fromCreate(u"o"_s, u"other"_s, lyric, 10, {}, {}, 1)));
+    const auto rows = QCoro::waitFor(LyricCacheEntityDB::findByAudioSrcKeyOrHash(u"k"_s, u""_s, {}));
+    ASSERT_EQ(rows.size(), 2);
+    for (const auto &r : rows) {
+        EXPECT_EQ(r.lyricSrcHash, u""_s);
+        EXPECT_EQ(r.hash1, u""_s);
+        EXPECT_EQ(r.data()->lineCount(), 1);
+    }
+    EXPECT_EQ(QCoro::waitFor(LyricCacheEntityDB::deleteByAudioSrcKey(u"k"_s)), 2);
+    EXPECT_EQ(m->table().count(), 1);
+
+    LyricCacheEntityDB bad = LyricCacheEntityDB::fromCreate(u"s"_s, u"k"_s, lyric, 1, {}, {}, 1);
+    bad.info.data = u"{oops"_s;
+    ASSERT_TRUE(bad.data());
+    EXPECT_EQ(bad.data()->json.size(), 0);
+
+    AudioWaveDBEntityDB wave = AudioWaveDBEntityDB::fromCreate(u"s"_s, u"k"_s, JsonNode_c::object(), 5000);
+    EXPECT_EQ(wave.analyseInfo, u""_s);
+    EXPECT_EQ(wave.toJson().toJsonText().left(60), uR"({"id":-9223372036854775808,"size":-1,"duration":5000,"hash1")"_s.left(60));
+}
+
+TEST_F(DbTest, HashIndexByNormalisedPath)
+{
+    auto *m = SnvDataBase::songHash;
+    QCoro::waitFor(m->set(SongHashEntityDB::fromCreate(1, u"abcd"_s, {}, u"icon"_s, u"C:\\m\\\\a.mp3"_s, 9)));
+    QCoro::waitFor(m->set(SongHashEntityDB::fromCreate(1, {}, u"ffff"_s, u""_s, u"/m/B.mp3"_s, 9)));
+    QCoro::waitFor(m->set(SongHashEntityDB::fromCreate(1, {}, {}, u""_s, u"/dav/up.mp3"_s, 9)));
+    auto all = m->findAllSync();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0].path, u"C:/m/a.mp3"_s);
+
+    QCoro::waitFor(m->set(SongHashEntityDB::fromCreate(2, u"abcd"_s, {}, u""_s, u"C:/m/a.mp3"_s, 9)));
+    QCoro::waitFor(m->set(SongHashEntityDB::fromCreate(2, u"eeee"_s, {}, u""_s, u"/m/b.mp3"_s, 9)));
+    EXPECT_EQ(m->table().count(), 4); // case differs: another row
+
+    EXPECT_TRUE(QCoro::waitFor(SongHashEntityDB::findByHash(u""_s, {})).isEmpty());
+    const auto byMd5 = QCoro::waitFor(SongHashEntityDB::findByHash(u"ABCD"_s, {}));
+    ASSERT_EQ(byMd5.size(), 1);
+    EXPECT_EQ(byMd5[0].duration, 2);
+    EXPECT_EQ(QCoro::waitFor(SongHashEntityDB::findByHash(u"abcd"_s, u"ffff"_s)).size(), 2);
+}
+
+TEST_F(DbTest, PlayHistoryCountsAndSigns)
+{
+    const SongEntity_c s = song(u"Hello, World"_s, u"/m/h.mp3"_s);
+    const qint64 id = HistorySongEntityDB::idOfSong(s);
+    EXPECT_EQ(id, strHash30(SongEntity_c::audioSrcToKey(s.audio.first())));
+
+    EXPECT_EQ(QCoro::waitFor(HistorySongEntityDB::addPlay(s, std::nullopt, id, 101)), 1);
+    auto row = *SnvDataBase::historySong->getSync(id);
+    EXPECT_FALSE(row.pid);
+    EXPECT_TRUE(row.info.changeTime);
+    EXPECT_EQ(row.keywords(), (QStringList{u"Hello"_s, u"World"_s, u"A"_s}));
+    QCoro::waitFor(HistorySongEntityDB::addPlay(s, std::nullopt, id, 205));
+    QCoro::waitFor(HistorySongEntityDB::addPlay(s, std::nullopt, id, 101));
+    row = *SnvDataBase::historySong->getSync(id);
+    EXPECT_EQ(row.pid, 205);
+    EXPECT_EQ(row.count, 3);
+    EXPECT_EQ(QCoro::waitFor(HistorySongEntityDB::addPlay(s, std::nullopt, id, 230)), 4);
+    EXPECT_EQ(SnvDataBase::historySong->getSync(id)->pid, 230);
+
+    row.count = -5;
+    SnvDataBase::historySong->setSync(row);
+    EXPECT_EQ(QCoro::waitFor(HistorySongEntityDB::addPlay(s, std::nullopt, id, 101)), 1);
+
+    // Signs: no play counted, no change time, pid even when 101; stored payload kept.
+    SongEntity_c n = song(u"New"_s, u"/m/n.mp3"_s);
+    SongEntity_c noAudio1(u"x"_s, u""_s), noAudio2(u"y"_s, u""_s);
+    QCoro::waitFor(HistorySongEntityDB::addListSign({{n, std::nullopt}, {noAudio1, std::nullopt}, {noAudio2, std::nullopt}}, 101));
+    const auto signedRow = *SnvDataBase::historySong->getSync(HistorySongEntityDB::idOfSong(n));
+    EXPECT_EQ(signedRow.count, 0);
+    EXPECT_FALSE(signedRow.info.changeTime);
+    EXPECT_EQ(signedRow.pid, 101);
+    EXPECT_EQ(SnvDataBase::historySong->getSync(2011)->data()->name, u"y"_s);
+
+    SongEntity_c renamed = s;
+    renamed.name = u"Renamed"_s;
+    QCoro::waitFor(HistorySongEntityDB::addListSign({{renamed, std::nullopt}}, 300));
+    const auto kept = *SnvDataBase::historySong->getSync(id);
+    EXPECT_EQ(kept.data()->name, u"Hello, World"_s);
+    EXPECT_EQ(kept.pid, 300);
+}
+
+TEST_F(DbTest, HistoryQueries)
+{
+    QList<QPair<SongEntity_c, std::optional<QString>>> signs;
+    for (int i = 0; i < 30; ++i) {
+        SongEntity_c s = song(u"Song %1 Blue"_s.arg(i), u"/m/%1.mp3"_s.arg(i), i, i % 2 ? u"Ann/Bob"_s : u"Cy"_s);
+        s.info.album = i < 3 ? u" Album! "_s : u"Other"_s;
+        signs << qMakePair(s, std::optional<QString>());
+    }
+    QCoro::waitFor(HistorySongEntityDB::addListSign(signs, 101));
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k <= i; ++k)
+            QCoro::waitFor(HistorySongEntityDB::addPlay(signs[i].first, std::nullopt,
+                                                        HistorySongEntityDB::idOfSong(signs[i].first), 101));
+
+    const auto recent = HistorySongEntityDB::loadRecent(3);
+    ASSERT_EQ(recent.size(), 3);
+    EXPECT_EQ(recent[0].data()->name, u"Song 4 Blue"_s);
+    const auto top = HistorySongEntityDB::loadMostPlayed(2);
+    EXPECT_EQ(top[0].count, 5);
+    EXPECT_EQ(top[1].count, 4);
+
+    EXPECT_EQ(HistorySongEntityDB::searchKeywords(u"blu"_s).size(), 30);
+    EXPECT_EQ(HistorySongEntityDB::searchKeywords(u"BLUE"_s, 10).size(), 10);
+    EXPECT_EQ(HistorySongEntityDB::searchKeywords(u"17"_s).size(), 1);
+    EXPECT_TRUE(HistorySongEntityDB::searchKeywords(u",.!?"_s).isEmpty());
+    // Words after the eleventh are ignored.
+    const QString many = u"q1 q2 q3 q4 q5 q6 q7 q8 q9 q10 q11 17 18"_s;
+    EXPECT_TRUE(HistorySongEntityDB::searchKeywords(many).isEmpty());
+
+    EXPECT_EQ(HistorySongEntityDB::loadAlbum(u" Album! "_s).size(), 3);
+    EXPECT_EQ(HistorySongEntityDB::loadAlbum(u"Album"_s).size(), 0); // stored as " Album! "
+    EXPECT_TRUE(HistorySongEntityDB::loadAlbum(u""_s).isEmpty());
+    EXPECT_EQ(HistorySongEntityDB::loadArtists({{u"Ann"_s}}).size(), 15);
+    EXPECT_EQ(HistorySongEntityDB::loadArtists({{u"Ann"_s}, {u"Bob"_s}}).size(), 15);
+    EXPECT_EQ(HistorySongEntityDB::loadArtists({{u"Ann"_s}, {u"Cy"_s}}).size(), 0);
+    EXPECT_EQ(HistorySongEntityDB::loadArtists({{u"ann"_s}}).size(), 0);
+}
+
+TEST_F(DbTest, FolderVisitHistory)
+{
+    auto *m = SnvDataBase::historyInfo;
+    QCoro::waitFor(m->set(HistoryInfoEntityDB::fromCreate(u"/a"_s, -1, 100, 200)));
+    QCoro::waitFor(m->set(HistoryInfoEntityDB::fromCreate(u"/a"_s, 100, 150, 200)));
+    EXPECT_EQ(m->table().count(), 1);
+    const auto row = QCoro::waitFor(HistoryInfoEntityDB::findByTypeAndPath(u"/a"_s, 200));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->time, 150);
+    EXPECT_FALSE(QCoro::waitFor(HistoryInfoEntityDB::findByTypeAndPath(u"/a"_s, 201)));
+    EXPECT_FALSE(QCoro::waitFor(HistoryInfoEntityDB::findByTypeAndPath(u"/A"_s, 200)));
+}
+
+TEST_F(DbTest, LocalSongIndex)
+{
+    QList<SongEntity_c> lib{song(u"a"_s, u"/x/Same.mp3"_s, 1), song(u"b"_s, u"/y/same.MP3"_s, 2),
+                            SongEntity_c(u"c"_s, u""_s, {}, 3), song(u"d"_s, u"/z/d.mp3"_s, 1)};
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
+    const auto songs = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
+    ASSERT_EQ(songs.size(), 3); // sid 1 twice: the later one
+    EXPECT_EQ(songs[0].name, u"d"_s);
+    EXPECT_EQ(ids(QCoro::waitFor(LocalSongEntityDB::findByFileName(u"SAME.mp3"_s))), (QList<qint64>{2}));
+    EXPECT_TRUE(QCoro::waitFor(LocalSongEntityDB::findByFileName(u""_s)).isEmpty());
+    const auto noAudio = SnvDataBase::localSong->getSync(3);
+    EXPECT_FALSE(noAudio->fileName);
+    EXPECT_FALSE(noAudio->size);
+    EXPECT_EQ(SnvDataBase::historySong->table().count(), 4); // signed with pid 101 (2011 for no audio)
+
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({}));
+    EXPECT_TRUE(QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()).isEmpty());
+}

@@ -1,0 +1,288 @@
+// The database file, the managers and the settings rows, against a real SQLite file.
+
+#include "db_fixture.h"
+
+#include "data/snv_parse.h"
+#include "core/logger.h"
+
+#include <QFile>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::optional<QString> rowText(qint64 key)
+{
+    auto row = SnvDataBase::singletion->getSync(key);
+    return row ? row->info.data : std::optional<QString>(u"<absent>"_s);
+}
+} // namespace
+
+TEST_F(DbTest, ManagersGetSetRemoveClear)
+{
+    auto *m = SnvDataBase::plugins;
+    EXPECT_FALSE(QCoro::waitFor(m->get(5)));
+    PluginEntityDB a = PluginEntityDB::fromCreate(JsonNode_c::object({{u"tag"_s, 1}}), 1);
+    PluginEntityDB c = PluginEntityDB::fromCreate(JsonNode_c::object({{u"tag"_s, 3}}), 3);
+    EXPECT_EQ(QCoro::waitFor(m->sets({a, c})), (QList<qint64>{1, 3}));
+    const auto three = QCoro::waitFor(m->gets({1, 2, 3}));
+    ASSERT_EQ(three.size(), 3);
+    EXPECT_TRUE(three[0]);
+    EXPECT_FALSE(three[1]);
+    EXPECT_EQ(three[2]->info.data, uR"({"tag":3})"_s);
+
+    PluginEntityDB again = PluginEntityDB::fromCreate(JsonNode_c::object({{u"tag"_s, 9}}), 1);
+    QCoro::waitFor(m->set(again));
+    const auto all = QCoro::waitFor(m->findAll());
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].id, 1);
+    EXPECT_EQ(all[0].info.data, uR"({"tag":9})"_s);
+
+    EXPECT_EQ(QCoro::waitFor(m->removes({7, 8})), 0);
+    EXPECT_EQ(QCoro::waitFor(m->removes({1, 7})), 1);
+    QCoro::waitFor(m->clear());
+    QCoro::waitFor(m->clear());
+    EXPECT_TRUE(m->findAllSync().isEmpty());
+}
+
+TEST_F(DbTest, BookkeepingIsStoredUnchanged)
+{
+    SingletionEntityDB row = SingletionEntityDB::fromCreate(std::nullopt, 1200000);
+    row.info.addUseData();
+    row.info.addUseData();
+    row.info.createdTime = 1234;
+    QCoro::waitFor(SnvDataBase::singletion->set(row));
+    const auto back = SnvDataBase::singletion->getSync(1200000);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->info.useNum, 2);
+    EXPECT_EQ(back->info.createdTime, 1234);
+    EXPECT_FALSE(back->info.changeTime);
+    EXPECT_FALSE(back->info.syncTime);
+    EXPECT_FALSE(back->info.data);
+    EXPECT_TRUE(back->info.isEmpty());
+    EXPECT_EQ(MyEntityDBBase(1).toJson().toJsonText(),
+              uR"({"createdTime":1,"changeTime":-1,"useTime":-1,"useNum":0,"syncTime":-1,"data":""})"_s);
+    MyEntityDBBase b;
+    b.updateData(u"x"_s, false, false, 99);
+    EXPECT_FALSE(b.syncTime);
+}
+
+TEST_F(DbTest, SecondInitFailsAndClearEmptiesEverything)
+{
+    EXPECT_THROW(SnvDataBase::initDataBaseSync(docs), std::logic_error);
+    SnvDataBase::setSingleSync(true, 1100012);
+    QCoro::waitFor(SnvDataBase::plugins->set(PluginEntityDB::fromCreate(JsonNode_c::object(), 2)));
+    QCoro::waitFor(SnvDataBase::historySong->set(HistorySongEntityDB()));
+    QCoro::waitFor(SnvDataBase::clearDataBase());
+    EXPECT_EQ(SnvDataBase::singletion->table().count(), 0);
+    EXPECT_EQ(SnvDataBase::plugins->table().count(), 0);
+    EXPECT_EQ(SnvDataBase::historySong->table().count(), 0);
+    EXPECT_GT(SnvDataBase::sizeInBytes(), 0);
+    EXPECT_TRUE(SnvDataBase::directoryPath().endsWith(u"sonvia/database/ondra"_s));
+}
+
+TEST(DbFolder, OlderFolderMovesOnceAndStaysWhenBothExist)
+{
+    sonvia::test::TempDataDir tmp;
+    const QString docs = QDir(tmp.path()).filePath(u"home/Documents"_s);
+    // First start with the older layout.
+    SnvDataBase::initDataBaseSync(QDir(docs).filePath(u"scratch"_s));
+    SnvDataBase::setSingleSync(u"kept"_s, 1200015);
+    const QString made = SnvDataBase::directoryPath();
+    SnvDataBase::closeForTests();
+    QDir().mkpath(QDir(docs).filePath(u"database"_s));
+    ASSERT_TRUE(QDir().rename(made, QDir(docs).filePath(u"database/ondra"_s)));
+
+    SnvDataBase::initDataBaseSync(docs);
+    EXPECT_EQ(SnvDataBase::directoryPath(), QDir(docs).filePath(u"sonvia/database/ondra"_s));
+    EXPECT_FALSE(QFileInfo::exists(QDir(docs).filePath(u"database/ondra"_s)));
+    EXPECT_EQ(rowText(1200015), u"kept"_s);
+    SnvDataBase::closeForTests();
+
+    // Both exist: the new one is used and the old one is left alone.
+    QDir().mkpath(QDir(docs).filePath(u"database/ondra"_s));
+    SnvDataBase::initDataBaseSync(docs);
+    EXPECT_TRUE(QFileInfo::exists(QDir(docs).filePath(u"database/ondra"_s)));
+    EXPECT_EQ(rowText(1200015), u"kept"_s);
+    SnvDataBase::closeForTests();
+}
+
+TEST_F(DbTest, SetSingleWritesTextFormsAndDeletesAtDefault)
+{
+    const struct
+    {
+        SnvSingleValue value;
+        SnvSingleValue def;
+        std::optional<QString> stored; // nullopt: no row
+    } cases[] = {
+        {SnvSingleValue(1.0), SnvSingleValue(1.0), std::nullopt},
+        {SnvSingleValue(0.8), SnvSingleValue(1.0), u"0.8"_s},
+        {SnvSingleValue(0.0), SnvSingleValue(0), std::nullopt},       // 0.0 equals the default 0
+        {SnvSingleValue(false), SnvSingleValue(true), u"false"_s},
+        {SnvSingleValue(true), SnvSingleValue(true), std::nullopt},
+        {SnvSingleValue(u""_s), SnvSingleValue(u""_s), std::nullopt},   // empty language text
+        {SnvSingleValue(100), SnvSingleValue(), u"100"_s},
+        {SnvSingleValue(2.0), SnvSingleValue(), u"2.0"_s},
+        {SnvSingleValue(), SnvSingleValue(), std::nullopt},             // null deletes
+        {SnvSingleValue(u"{\"a\":1}"_s), SnvSingleValue(), u"{\"a\":1}"_s},
+    };
+    for (const auto &c : cases) {
+        SnvDataBase::setSingleSync(u"old"_s, 1130009);
+        QCoro::waitFor(SnvDataBase::setSingle(c.value, 1130009, {.removeData = c.def}));
+        const auto row = SnvDataBase::singletion->getSync(1130009);
+        EXPECT_EQ(row.has_value(), c.stored.has_value()) << c.value.toText().toStdString();
+        if (row && c.stored)
+            EXPECT_EQ(row->info.data, *c.stored);
+    }
+    SnvDataBase::setSingleSync(5, 1200002);
+    SnvDataBase::setSingleSync(6, 1200002, {.doRemove = true});
+    EXPECT_FALSE(SnvDataBase::singletion->getSync(1200002));
+
+    QCoro::waitFor(SnvDataBase::setSingle(u"[]"_s, 1100000, {.syncTime = 777}));
+    EXPECT_EQ(SnvDataBase::singletion->getSync(1100000)->info.syncTime, 777);
+    QCoro::waitFor(SnvDataBase::setSingle(u"[]"_s, 1100011));
+    EXPECT_FALSE(SnvDataBase::singletion->getSync(1100011)->info.syncTime);
+}
+
+TEST_F(DbTest, BatchReadRunsHandlersInOrder)
+{
+    SnvDataBase::setSingleSync(u"12a"_s, 2);
+    SnvDataBase::setSingleSync(u""_s, 4);
+    SnvDataBase::setSingleSync(u"True"_s, 5);
+    QStringList calls;
+    QStringList logged;
+    const int id = LogzqRoot_c::listen([&](const LogzqPlatformRecord_c &r) { logged << r.message; });
+    SnvParseBatch batch{
+        {1, SnvParseEntity_c([&](const SingletionEntityDB *row) { calls << (row ? u"1"_s : u"1:null"_s); }, false)},
+        {3, SnvParseEntity_c([&](const SingletionEntityDB *) -> QCoro::Task<void> {
+             calls << u"3"_s;
+             co_return;
+         })},
+        {2, SnvParseEntity_c([&](const SingletionEntityDB *row) {
+             calls << u"2"_s;
+             bool failed = false;
+             SnvParse_c::parseSingletionEntityDB_int(row, [&](qint64) { calls << u"set"_s; }, [&] { failed = true; });
+             EXPECT_TRUE(failed);
+             throw std::runtime_error("boom");
+         })},
+        {4, SnvParseEntity_c([&](const SingletionEntityDB *row) {
+             calls << u"4"_s;
+             EXPECT_FALSE(SnvParse_c::parseSingletionEntityDB_double(row, [](double) {}));
+         })},
+        {5, SnvParseEntity_c([&](const SingletionEntityDB *row) {
+             calls << u"5"_s;
+             SnvParse_c::parseSingletionEntityDB_bool(row, [&](bool) { calls << u"bool"_s; });
+         })},
+    };
+    QCoro::waitFor(SnvParse_c::parseMultiSingletionEntityDB(batch));
+    LogzqRoot_c::unlisten(id);
+    EXPECT_EQ(calls, (QStringList{u"1:null"_s, u"2"_s, u"4"_s, u"5"_s}));
+    ASSERT_EQ(logged.filter(u"parseMultiSingletionEntityDB"_s).size(), 1);
+    EXPECT_TRUE(logged.filter(u"parseMultiSingletionEntityDB"_s).first().contains(u"boom"_s));
+}
+
+TEST(SnvParse, TypedReaders)
+{
+    SingletionEntityDB row = SingletionEntityDB::fromCreate(u"false"_s, 1);
+    std::optional<bool> got;
+    SnvParse_c::parseSingletionEntityDB_bool(&row, [&](bool b) { got = b; }, true);
+    EXPECT_FALSE(got);
+    SnvParse_c::parseSingletionEntityDB_bool(&row, [&](bool b) { got = b; }, false);
+    EXPECT_EQ(got, false);
+
+    row.info.data = u"20"_s;
+    std::function<std::optional<MyAudioQuality_e>(qint64)> conv = &MyAudioQuality_c::toEnum;
+    std::optional<MyAudioQuality_e> q;
+    SnvParse_c::parseSingletionEntityDB_fromInt<MyAudioQuality_e>(&row, conv, [&](MyAudioQuality_e v) { q = v; });
+    EXPECT_EQ(q, MyAudioQuality_e::HQ);
+    row.info.data = u"21"_s;
+    q.reset();
+    SnvParse_c::parseSingletionEntityDB_fromInt<MyAudioQuality_e>(&row, conv, [&](MyAudioQuality_e v) { q = v; });
+    EXPECT_FALSE(q);
+    row.info.data = u"0.85"_s;
+    EXPECT_EQ(SnvParse_c::parseSingletionEntityDB_double(&row, [](double d) { return d * 2; }), 1.7);
+}
+
+TEST_F(DbTest, SecretsGoToTheKeyring)
+{
+    WebdavEntity_c w;
+    w.id = 12;
+    w.name = u"nas"_s;
+    w.username = u"alice"_s;
+    w.passwd = u"s3cr}et\\"_s;
+    QCoro::waitFor(SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(w, 12)));
+
+    PlaylistEntity_c p;
+    p.pid = 205;
+    p.passwd = u"pw"_s;
+    QCoro::waitFor(SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(p, 205, true)));
+    QCoro::waitFor(SnvDataBase::setSingle(p.toJsonStr_noSong(), 1100002));
+
+    // Nothing secret in the file's rows.
+    for (const auto &raw : {SnvDataBase::webdav->table().get(12), SnvDataBase::playlist->table().get(205),
+                            SnvDataBase::singletion->table().get(1100002)}) {
+        ASSERT_TRUE(raw);
+        EXPECT_FALSE(raw->info.data->contains(u"alice"_s));
+        EXPECT_FALSE(raw->info.data->contains(u"s3cr"_s));
+        EXPECT_FALSE(raw->info.data->contains(u"\"pw\""_s));
+    }
+    EXPECT_EQ(keyring->entries.value(u"webdav/12/passwd"_s), u"s3cr}et\\"_s);
+
+    reopen();
+    const auto wb = QCoro::waitFor(SnvDataBase::webdav->get(12));
+    ASSERT_TRUE(wb && wb->data());
+    EXPECT_EQ(wb->data()->username, u"alice"_s);
+    EXPECT_EQ(wb->data()->passwd, u"s3cr}et\\"_s);
+    EXPECT_EQ(wb->data()->name, u"nas"_s);
+    const auto pb = QCoro::waitFor(SnvDataBase::playlist->get(205));
+    EXPECT_EQ(pb->data()->passwd, u"pw"_s);
+    const auto rows = QCoro::waitFor(SnvDataBase::singletion->gets({1100002}));
+    EXPECT_EQ(PlaylistEntity_c::fromJsonStr(*rows[0]->info.data)->passwd, u"pw"_s);
+}
+
+TEST_F(DbTest, UnavailableKeyringKeepsTheSecretForTheRunOnly)
+{
+    keyring->failWrites = true;
+    QString notice;
+    SnvSecretStore::onUnavailable = [&](const QString &m) { notice = m; };
+    WebdavEntity_c w;
+    w.id = 3;
+    w.passwd = u"pw"_s;
+    QCoro::waitFor(SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(w, 3)));
+    SnvSecretStore::onUnavailable = nullptr;
+    EXPECT_FALSE(notice.isEmpty());
+    EXPECT_FALSE(SnvDataBase::webdav->table().get(3)->info.data->contains(u"\"pw\""_s));
+    EXPECT_EQ(QCoro::waitFor(SnvDataBase::webdav->get(3))->data()->passwd, u"pw"_s);
+    SnvSecretStore::resetForTests(); // a new run
+    EXPECT_EQ(QCoro::waitFor(SnvDataBase::webdav->get(3))->data()->passwd, u""_s);
+}
+
+TEST_F(DbTest, PayloadRows)
+{
+    const SongEntity_c s(u"n"_s, u"a"_s, {SongAudioSrcInfo_c::create(u"/a"_s, MySrcType_e::Local)}, 1);
+    const QString json = SongEntity_c::listToJson({s}).toJsonText();
+    SongEntityDB fromText = SongEntityDB::fromCreate(110, std::nullopt, json, false, true);
+    const auto *first = fromText.data();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, fromText.data());
+    EXPECT_TRUE(fromText.info.syncTime);
+    SongEntityDB fromList = SongEntityDB::fromCreate(205, QList<SongEntity_c>{s}, std::nullopt, true);
+    EXPECT_EQ(fromList.info.data, json);
+    EXPECT_TRUE(fromList.info.changeTime);
+
+    EXPECT_FALSE(PlaylistEntityDB::fromCreate(PlaylistEntity_c(), 205, false, 99).info.syncTime);
+
+    LyricSrcEntityDB bad = LyricSrcEntityDB::fromCreate(u"not json"_s, 4, 10);
+    ASSERT_TRUE(bad.data());
+    QCoro::waitFor(SnvDataBase::lyricSrc->set(bad));
+    QCoro::waitFor(SnvDataBase::lyricSrc->set(LyricSrcEntityDB::fromCreate(u"{}"_s, 4, 20)));
+    const auto back = SnvDataBase::lyricSrc->getSync(4);
+    EXPECT_EQ(back->info.data, u"{}"_s);
+    EXPECT_EQ(back->info.syncTime, 20);
+    EXPECT_FALSE(LyricSrcEntityDB().data());
+
+    SongEntityDB broken;
+    broken.info.data = u"[{\"sid\":\"x\"}]"_s;
+    EXPECT_FALSE(broken.data());
+}
