@@ -1,0 +1,226 @@
+#include "core/net/snv_net_client.h"
+
+#include "core/i18n/snv_langs.h"
+#include "core/json_text.h"
+#include "core/logger.h"
+#include "core/media_src/my_src.h"
+#include "core/net/my_url.h"
+#include "core/net/platformzq.h"
+#include "core/system/app_hooks.h"
+
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+const QString SnvNetClient_c::versionStr = u"0.80.5"_s;
+const QString SnvNetClient_c::baiduPanUserAgent = u"pan.baidu.com"_s;
+
+namespace {
+
+const QStringList &biliAgents()
+{
+    static const QStringList agents = {
+        u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/95.0.4621.0 Safari/537.36"_s,
+        u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/119.0.6045.160 Safari/537.36"_s,
+        u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/119.0.0.0 Safari/537.36 Edg/119.0.0.0"_s,
+        u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0"_s,
+        u"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/136.0.0.0 Safari/537.36"_s,
+    };
+    return agents;
+}
+
+QString hostOf(const QString &site)
+{
+    return MyNetClient_c::getUrlHost(site).value_or(site);
+}
+
+std::optional<QString> cookieText()
+{
+    const auto cookies = AppHooks_c::current().biliCookies();
+    if (!cookies || cookies->isEmpty())
+        return std::nullopt;
+    QStringList parts;
+    for (const auto &[name, value] : *cookies)
+        parts << name + u'=' + value;
+    return parts.join(u"; "_s);
+}
+
+} // namespace
+
+SnvNetClient_c &SnvNetClient_c::to()
+{
+    static SnvNetClient_c _instance(SnvViewStr_e::localeStr, getUserAgentStr(), MyUrl_e::host, MyUrl_e::origin,
+                                    MyUrl_e::prefix, MyUrl_e::referer);
+    return _instance;
+}
+
+QCoro::Task<bool> SnvNetClient_c::flushSignIn()
+{
+    co_return co_await AppHooks_c::current().flushAccessToken();
+}
+
+QJsonObject SnvNetClient_c::getUserAgent()
+{
+    return QJsonObject{
+        {u"name"_s, u"sonvia"_s},
+        {u"version"_s, buildNumber},
+        {u"versionStr"_s, versionStr},
+        {u"appBranch"_s, AppHooks_c::current().appBranchStr()},
+        {u"system_type"_s, Platformzq_c::currentPlatformName()},
+        {u"device_info"_s, AppHooks_c::current().deviceUA()},
+    };
+}
+
+QString SnvNetClient_c::getUserAgentStr()
+{
+    static QString kept;
+    if (!kept.isEmpty())
+        return kept;
+    // Keys in their order (a JSON object sorts them).
+    kept = u"{\"name\":\"sonvia\",\"version\":"_s + QString::number(buildNumber) + u",\"versionStr\":"_s
+         + JsonText_c::quote(versionStr) + u",\"appBranch\":"_s + JsonText_c::quote(AppHooks_c::current().appBranchStr())
+         + u",\"system_type\":"_s + JsonText_c::quote(Platformzq_c::currentPlatformName()) + u",\"device_info\":"_s
+         + JsonText_c::quote(AppHooks_c::current().deviceUA()) + u'}';
+    return kept;
+}
+
+int SnvNetClient_c::biliFaildUAIndex()
+{
+    static const int index = int(QRandomGenerator::global()->bounded(5));
+    return index;
+}
+
+QString SnvNetClient_c::getBiliUA()
+{
+    return biliAgents().at(biliFaildUAIndex());
+}
+
+static MyHttpHeaders biliPreset(const QString &site, const QString &url)
+{
+    MyHttpHeaders h{{u"Host"_s, hostOf(site)},
+                    {u"Referer"_s, site + u'/'},
+                    {u"Origin"_s, site},
+                    {u"User-Agent"_s, SnvNetClient_c::getBiliUA()}};
+    if (const auto host = MyNetClient_c::getUrlHost(url))
+        MyHttpHeader_c::set(h, u"Host"_s, *host);
+    return h;
+}
+
+MyHttpHeaders SnvNetClient_c::getBiliSrcHeaders(const QString &url)
+{
+    return biliPreset(MyUrl_e::biliSite, url);
+}
+
+MyHttpHeaders SnvNetClient_c::getBiliSpaceHeaders(const QString &url)
+{
+    return biliPreset(MyUrl_e::biliSpaceSite, url);
+}
+
+static MyHttpHeaders storageHeaders(const QString &url, bool addUA, bool originWithSlash)
+{
+    MyHttpHeaders h{{u"Host"_s, MyNetClient_c::getUrlHost(url).value_or(MyUrl_e::host)},
+                    {u"Referer"_s, MyUrl_e::musicSite + u'/'},
+                    {u"Origin"_s, originWithSlash ? MyUrl_e::musicSite + u'/' : MyUrl_e::musicSite}};
+    if (addUA)
+        h.append({u"User-Agent"_s, SnvNetClient_c::getUserAgentStr()});
+    return h;
+}
+
+MyHttpHeaders SnvNetClient_c::getMyCosHeaders(const QString &url, bool addUA)
+{
+    return storageHeaders(url, addUA, true);
+}
+
+MyHttpHeaders SnvNetClient_c::getMySrcHeaders(const QString &url, bool addUA)
+{
+    return storageHeaders(url, addUA, false);
+}
+
+MyHttpHeaders SnvNetClient_c::getLinkHeaders(const std::optional<QString> &url)
+{
+    MyHttpHeaders h;
+    AppHooks_c::current().resetHttpHeader(h, url);
+    return h;
+}
+
+QCoro::Task<MyHttpHeaders> SnvNetClient_c::getBaiduPanHeaders()
+{
+    co_return MyHttpHeaders{{u"User-Agent"_s, baiduPanUserAgent}, {u"X-PRE-Head"_s, u"1"_s}};
+}
+
+QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::getAliDriveHeaders()
+{
+    const auto auth = co_await AppHooks_c::current().aliDriveAuthorization();
+    if (!auth)
+        co_return std::nullopt;
+    co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
+}
+
+QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::get115DriveHeaders()
+{
+    const auto auth = co_await AppHooks_c::current().drive115Authorization();
+    if (!auth)
+        co_return std::nullopt;
+    co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
+}
+
+QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::imgAutoGetHeaders(const MySrcImage_c &image)
+{
+    if (image.type() == MySrcType_e::Bili)
+        co_return getBiliSrcHeaders(image.src);
+    co_return std::nullopt;
+}
+
+MyHttpHeaders SnvNetClient_c::biliHeaders(const QString &url, SnvBiliHeaders_e type, const MyHttpHeaders &header,
+                                          const std::optional<QString> &cookie)
+{
+    MyHttpHeaders h;
+    if (type == SnvBiliHeaders_e::Space)
+        h = getBiliSpaceHeaders(url);
+    else if (type == SnvBiliHeaders_e::WWW)
+        h = getBiliSrcHeaders(url);
+    MyHttpHeader_c::merge(h, header);
+    if (cookie && !cookie->isEmpty()) {
+        const auto existing = MyHttpHeader_c::value(h, u"Cookie");
+        MyHttpHeader_c::set(h, u"Cookie"_s,
+                            existing && !existing->isEmpty() ? *existing + u"; "_s + *cookie : *cookie);
+    }
+    return h;
+}
+
+QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_get(QString url, SnvBiliGetArgs_c args)
+{
+    const auto cookie = args.addBiliTokenCookie ? cookieText() : std::nullopt;
+    MyPlainGetArgs_c get;
+    get.header = biliHeaders(url, args.headerType, args.header, cookie);
+    get.queryParameters = args.queryParameters;
+    get.responseType = args.responseType;
+    get.onReceiveProgress = args.onReceiveProgress;
+    get.doErrTip = args.doErrTip;
+    co_return co_await this->get(url, std::move(get));
+}
+
+QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_post(QString url, SnvBiliPostArgs_c args)
+{
+    QVariantMap data = args.data;
+    if (args.addCSRFParam) {
+        const auto cookies = AppHooks_c::current().biliCookies();
+        if (!cookies || cookies->isEmpty())
+            co_return MyHttpResponsePtr();
+        for (const auto &[name, value] : *cookies) {
+            if (name == u"bili_jct"_s) {
+                data.insert(u"csrf"_s, value);
+                break;
+            }
+        }
+    }
+    const auto cookie = args.addBiliTokenCookie ? cookieText() : std::nullopt;
+    if (args.addBiliTokenCookie && args.checkLogin && (!cookie || cookie->isEmpty()))
+        co_return MyHttpResponsePtr();
+    MyPlainPostArgs_c post;
+    post.contentType = args.contentType;
+    post.data = data;
+    post.doErrTip = false;
+    post.header = biliHeaders(url, SnvBiliHeaders_e::WWW, args.header, cookie);
+    co_return co_await this->post(url, std::move(post));
+}

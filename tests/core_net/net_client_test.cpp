@@ -1,0 +1,414 @@
+#include "core/net/my_response.h"
+#include "core/net/snv_net_client.h"
+#include "net_test_support.h"
+
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+const QString kRenew = u"/api/user/login/sign/flush_access_token"_s;
+
+// A server client on the stub (prefix without a final "/", so paths stay single-slashed), with
+// a renewal that goes through the client itself as the user store does.
+class NetClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        net = std::make_unique<SnvNetClient_c>(u"zh_Hans"_s, u"{\"name\":\"sonvia\"}"_s, u"api.test"_s,
+                                               u"https://music.test"_s, server.url().toString(),
+                                               u"https://music.test/"_s);
+        hooks.flush = [this]() -> QCoro::Task<bool> {
+            MyPostArgs_c args;
+            args.doErrTip = false;
+            args.doFlushJwt = false;
+            args.header.append({u"ReflushToken"_s, u"REFRESH-SECRET"_s});
+            auto resp = co_await net->myPost(kRenew, std::move(args));
+            const MyResponse_c env = MyResponse_c::fromResp(resp);
+            if (!env.isSuccess(true))
+                co_return false;
+            net->setAccessToken(env.data.toObject().value(u"AccessToken"_s).toString());
+            co_return true;
+        };
+    }
+
+    MyResponse_c envOf(const MyHttpResponsePtr &r) { return MyResponse_c::fromResp(r); }
+
+    StubHttpServer server;
+    RecordingHooks hooks;
+    AppHooksGuard_c guard{&hooks};
+    LogCapture logs;
+    std::unique_ptr<SnvNetClient_c> net;
+};
+
+StubResponse envelope(int code, const QString &tip = {}, const QJsonValue &data = QJsonObject())
+{
+    return StubResponse::json(QJsonDocument(QJsonObject{{u"code"_s, code}, {u"data"_s, data}, {u"tip"_s, tip}})
+                                  .toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+TEST_F(NetClientTest, ServerRequestsCarryTheIdentityHeaders)
+{
+    // With the real prefix form (final "/"), paths beginning with "/" keep "//" at the seam.
+    SnvNetClient_c slashed(u"en_US"_s, u"{\"k\":1}"_s, u"api.test"_s, u"https://music.test"_s,
+                           server.url(u"/"_s).toString(), u"https://music.test/"_s);
+    slashed.setAccessToken(u"TOKEN-1"_s);
+    server.otherwise([](const StubRequest &) { return envelope(2000); });
+    auto resp = QCoro::waitFor(slashed.myGet(u"/api/x"_s, true,
+                                             {.header = {{u"user-agent"_s, u"caller"_s},
+                                                         {u"accesstoken"_s, u"forged"_s},
+                                                         {u"X-Extra"_s, u"1"_s}},
+                                              .queryParameters = {{u"q"_s, u"a b&c"_s}}}));
+    ASSERT_TRUE(resp);
+    EXPECT_TRUE(envOf(resp).isSuccess());
+    const StubRequest r = server.requests().last();
+    EXPECT_TRUE(r.target.contains("/api/x?")) << r.target.constData();
+    EXPECT_EQ(r.query(u"q"_s), u"a b&c"_s);
+    const QMap<QByteArray, QByteArray> want = {
+        {"accesstoken", "TOKEN-1"}, {"apiversion", "16010"}, {"accept-language", "en_US"},
+        {"user-agent", MyNetClient_c::agentText.toUtf8()}, {"clientinfo", R"({"k":1})"},
+        {"referer", "https://music.test/"}, {"origin", "https://music.test"}, {"x-extra", "1"},
+    };
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_EQ(r.headers.value(it.key()), it.value()) << it.key().constData();
+
+    // Signed out: the token header goes out empty.
+    slashed.signOut_todo();
+    QCoro::waitFor(slashed.myPost_json(u"/api/y"_s, {.data = QVariantMap{{u"a"_s, 1}}}));
+    const StubRequest p = server.requests().last();
+    EXPECT_EQ(p.method, "POST");
+    EXPECT_TRUE(p.headers.contains("accesstoken"));
+    EXPECT_TRUE(p.headers.value("accesstoken").isEmpty());
+    EXPECT_EQ(p.headers.value("content-type"), "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(p.body).object().value(u"a"_s).toInt(), 1);
+    EXPECT_TRUE(hooks.toasts.isEmpty());
+}
+
+TEST_F(NetClientTest, FormPostsAreUrlEncoded)
+{
+    server.on(u"/api/form"_s, envelope(2000));
+    QCoro::waitFor(net->myPost(u"/api/form"_s, {.data = QVariantMap{{u"name"_s, u"周 杰&伦"_s}, {u"n"_s, 3}}}));
+    const StubRequest r = server.requests().last();
+    EXPECT_EQ(r.headers.value("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.body, "n=3&name=%E5%91%A8%20%E6%9D%B0%26%E4%BC%A6");
+}
+
+TEST_F(NetClientTest, AnswerCodesAndTheirMessages)
+{
+    auto own = std::make_shared<MyErrTipStr_c>(false, QMap<int, QString>{{4011, u"自己的4011"_s}});
+    struct Case
+    {
+        const char *name;
+        StubResponse answer;
+        std::shared_ptr<const MyErrTipStr_c> table;
+        int wantCode;
+        QStringList wantToasts;
+        bool wantLog;
+    };
+    StubResponse status201 = envelope(2000);
+    status201.status = 201;
+    const Case cases[] = {
+        {"2000", envelope(2000), {}, 2000, {}, false},
+        {"2304", envelope(2304, u"ignored"_s), {}, 2304, {}, false},
+        {"2777", envelope(2777, u"done"_s), {}, 2777, {}, false},
+        {"4001 default table", envelope(4001, u"server says"_s), {}, 4001, {u"权限不足"_s}, true},
+        {"4001 own table without the row", envelope(4001, u"server says"_s), own, 4001, {u"server says"_s}, true},
+        {"4011 own row", envelope(4011, u"server says"_s), own, 4011, {u"自己的4011"_s}, true},
+        {"4777 empty tip", envelope(4777), {}, 4777, {}, true},
+        {"4777 with tip", envelope(4777, u"tip text"_s), {}, 4777, {u"tip text"_s}, true},
+        {"no code no tip", StubResponse::json(R"({"data":1})"), {}, -1, {u"未知网络错误"_s}, true},
+        {"code as text", StubResponse::json(R"({"code":"2000"})"), {}, -1, {u"未知网络错误"_s}, true},
+        {"list body", StubResponse::json(R"([1,2])"), {}, -1, {u"未知网络错误"_s}, true},
+        {"not JSON", StubResponse::text("<html>oops</html>"), {}, -1, {u"未知网络错误"_s}, true},
+        {"status 201", status201, {}, -1, {u"未知网络错误"_s}, true},
+        {"unknown code", envelope(9999), {}, 9999, {u"未知网络错误"_s}, true},
+    };
+    for (const Case &c : cases) {
+        server.on(u"/api/c"_s, c.answer);
+        hooks.toasts.clear();
+        logs.records.clear();
+        auto resp = QCoro::waitFor(net->myGet(u"/api/c"_s, true, {.errTipObj = c.table}));
+        ASSERT_TRUE(resp) << c.name;
+        EXPECT_EQ(envOf(resp).code, c.wantCode) << c.name;
+        EXPECT_EQ(hooks.toasts, c.wantToasts) << c.name;
+        EXPECT_EQ(logs.anyContains(u"服务请求失败"_s), c.wantLog) << c.name;
+    }
+    // Tips off: the same failure shows nothing but is still logged.
+    hooks.toasts.clear();
+    server.on(u"/api/c"_s, envelope(4001));
+    QCoro::waitFor(net->myGet(u"/api/c"_s, false));
+    EXPECT_TRUE(hooks.toasts.isEmpty());
+}
+
+TEST_F(NetClientTest, DataAbsentReadsAsEmptyMapAndTheEnvelopeIsShared)
+{
+    server.on(u"/api/d"_s, StubResponse::json(R"({"code":2000,"tip":"t"})"));
+    auto resp = QCoro::waitFor(net->myGet(u"/api/d"_s));
+    const MyResponse_c env = envOf(resp);
+    EXPECT_TRUE(env.data.isObject());
+    EXPECT_TRUE(env.data.toObject().isEmpty());
+    EXPECT_TRUE(env.isSuccess());
+    EXPECT_FALSE(env.isSuccess(true));
+    ASSERT_TRUE(resp->myRespCache);
+    EXPECT_EQ(env.toString(), u"2000; {}; t"_s);
+}
+
+TEST_F(NetClientTest, ErrorStatusIsToastedLoggedAndHandedOn)
+{
+    server.on(u"/api/missing"_s, StubResponse::text("nope", 404));
+    auto resp = QCoro::waitFor(net->myGet(u"/api/missing"_s));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->statusCode, 404);
+    EXPECT_EQ(envOf(resp).code, -1);
+    EXPECT_EQ(hooks.toasts, QStringList{u"请求不存在"_s});
+    EXPECT_TRUE(logs.anyContains(u"网络请求错误"_s));
+
+    // Plain client, and writeErrorLog false keeps the log quiet.
+    hooks.toasts.clear();
+    logs.records.clear();
+    server.on(u"/plain/500"_s, StubResponse::text("err", 500));
+    resp = QCoro::waitFor(net->get(server.url(u"/plain/500"_s).toString(), {.writeErrorLog = false}));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->statusCode, 500);
+    EXPECT_EQ(hooks.toasts, QStringList{u"服务错误"_s});
+    EXPECT_TRUE(logs.records.isEmpty());
+}
+
+TEST_F(NetClientTest, ConcurrentExpiredTokensShareOneRenewalAndReplayOnce)
+{
+    net->setAccessToken(u"old"_s);
+    std::atomic<int> renewals = 0;
+    server.on(kRenew, [&](const StubRequest &r) {
+        ++renewals;
+        EXPECT_EQ(r.headers.value("reflushtoken"), "REFRESH-SECRET");
+        StubResponse resp = envelope(2000, {}, QJsonObject{{u"AccessToken"_s, u"new"_s}});
+        resp.delayMs = 150;
+        return resp;
+    });
+    server.on(u"/api/data"_s, [](const StubRequest &r) {
+        return r.headers.value("accesstoken") == "new" ? envelope(2000, {}, QJsonValue(u"payload"_s))
+                                                       : envelope(4000);
+    });
+    auto t1 = net->myGet(u"/api/data"_s);
+    auto t2 = net->myPost(u"/api/data"_s, {.data = u"body"_s});
+    auto t3 = net->myPost_json(u"/api/data"_s, {.data = QVariantMap{{u"k"_s, 1}}});
+    const MyHttpResponsePtr answers[] = {QCoro::waitFor(std::move(t1)), QCoro::waitFor(std::move(t2)),
+                                         QCoro::waitFor(std::move(t3))};
+    for (const auto &a : answers) {
+        ASSERT_TRUE(a);
+        EXPECT_EQ(envOf(a).data.toString(), u"payload"_s);
+    }
+    EXPECT_EQ(renewals.load(), 1);
+    EXPECT_EQ(hooks.flushCalls, 1);
+    EXPECT_EQ(server.requestCount(u"/api/data"_s), 6);
+    EXPECT_TRUE(hooks.toasts.isEmpty());
+    // The replay carries the same body and content type.
+    const auto reqs = server.requests();
+    QList<QByteArray> bodies;
+    for (const auto &r : reqs) {
+        if (r.path == u"/api/data"_s && r.headers.value("accesstoken") == "new")
+            bodies << r.headers.value("content-type") + "|" + r.body;
+    }
+    EXPECT_TRUE(bodies.contains("application/x-www-form-urlencoded|body"));
+    EXPECT_TRUE(bodies.contains(R"(application/json|{"k":1})"));
+}
+
+TEST_F(NetClientTest, RenewalIsBoundedAndFailuresFallThrough)
+{
+    net->setAccessToken(u"old"_s);
+    server.on(u"/api/always4000"_s, envelope(4000));
+
+    // The renewal fails: the 4000 goes on as a failure with its message.
+    server.on(kRenew, envelope(4011));
+    auto resp = QCoro::waitFor(net->myGet(u"/api/always4000"_s));
+    EXPECT_EQ(envOf(resp).code, 4000);
+    EXPECT_EQ(hooks.toasts, QStringList{u"请登录账号"_s});
+    EXPECT_EQ(server.requestCount(u"/api/always4000"_s), 1);
+
+    // The renewal works but the server keeps answering 4000: one replay, then the caller sees it.
+    hooks.toasts.clear();
+    server.clearRequests();
+    server.on(kRenew, envelope(2000, {}, QJsonObject{{u"AccessToken"_s, u"fresh"_s}}));
+    resp = QCoro::waitFor(net->myGet(u"/api/always4000"_s));
+    EXPECT_EQ(envOf(resp).code, 4000);
+    EXPECT_EQ(server.requestCount(u"/api/always4000"_s), 2);
+    EXPECT_EQ(server.requestCount(kRenew), 1);
+
+    // Without flushJwt nothing is renewed.
+    server.clearRequests();
+    hooks.toasts.clear();
+    resp = QCoro::waitFor(net->myPost(u"/api/always4000"_s, {.doFlushJwt = false}));
+    EXPECT_EQ(envOf(resp).code, 4000);
+    EXPECT_EQ(server.requestCount(kRenew), 0);
+    EXPECT_EQ(hooks.toasts, QStringList{u"请登录账号"_s});
+}
+
+TEST_F(NetClientTest, TimeoutsAndCancellation)
+{
+    // The answer's head arrives, then its body stalls.
+    StubResponse slow = envelope(2000);
+    slow.stallAfter = 0;
+    server.on(u"/api/slow"_s, slow);
+    net->setServerTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
+                            std::chrono::milliseconds(300)});
+    auto resp = QCoro::waitFor(net->myGet(u"/api/slow"_s));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(hooks.toasts, QStringList{u"网络接收超时"_s});
+    EXPECT_TRUE(logs.anyContains(u"网络请求错误"_s));
+
+    // A stalled body also times out between chunks.
+    hooks.toasts.clear();
+    StubResponse stall = StubResponse::text(QByteArray(1000, 'x'));
+    stall.stallAfter = 10;
+    server.on(u"/plain/stall"_s, stall);
+    resp = QCoro::waitFor(net->get(server.url(u"/plain/stall"_s).toString(), {.timeout = std::chrono::milliseconds(300)}));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(hooks.toasts, QStringList{u"网络接收超时"_s});
+
+    // Cancelled: "请求取消", nothing logged, null answer.
+    hooks.toasts.clear();
+    logs.records.clear();
+    auto token = std::make_shared<MyCancelToken_c>();
+    QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
+    resp = QCoro::waitFor(net->myPost(u"/api/slow"_s, {.cancelToken = token}));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(hooks.toasts, QStringList{u"请求取消"_s});
+    EXPECT_TRUE(logs.records.isEmpty());
+    // A request with an already cancelled token never goes out.
+    server.clearRequests();
+    resp = QCoro::waitFor(net->myPost(u"/api/slow"_s, {.cancelToken = token, .doErrTip = false}));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(NetClientTest, ConnectionRefused)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto resp = QCoro::waitFor(net->get(u"http://127.0.0.1:%1/x"_s.arg(port)));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(hooks.toasts, QStringList{u"未知网络错误"_s});
+}
+
+TEST_F(NetClientTest, ConnectTimeout)
+{
+    // A black-holed address exercises the connect phase; skipped where the network answers instead.
+    net->setPlainTimeouts({std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
+    resp = QCoro::waitFor(net->get(u"http://10.255.255.1:81/x"_s));
+    if (hooks.toasts != QStringList{u"网络连接超时"_s})
+        GTEST_SKIP() << "no black-hole route here: " << hooks.toasts.join(u',').toStdString();
+    EXPECT_FALSE(resp);
+}
+
+TEST_F(NetClientTest, RedirectsAreFollowedWithoutCarryingCredentialsElsewhere)
+{
+    StubHttpServer other;
+    other.on(u"/final"_s, StubResponse::text("elsewhere"));
+    StubResponse toOther = StubResponse::text("", 302);
+    toOther.headers = {{"Location", other.url(u"/final"_s).toEncoded()}};
+    server.on(u"/r/other"_s, toOther);
+    StubResponse same = StubResponse::text("", 307);
+    same.headers = {{"Location", "/r/final"}};
+    server.on(u"/r/same"_s, same);
+    server.on(u"/r/final"_s, StubResponse::text("here"));
+    StubResponse loop = StubResponse::text("", 302);
+    loop.headers = {{"Location", "/r/loop"}};
+    server.on(u"/r/loop"_s, loop);
+
+    const MyHttpHeaders creds{{u"Authorization"_s, u"Bearer SECRET-A"_s}, {u"Cookie"_s, u"sid=SECRET-C"_s}};
+    auto resp = QCoro::waitFor(net->get(server.url(u"/r/same"_s).toString(), {.header = creds}));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->data.toString(), u"here"_s);
+    EXPECT_EQ(resp->realUri.path(), u"/r/final"_s);
+    EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer SECRET-A");
+
+    resp = QCoro::waitFor(net->get(server.url(u"/r/other"_s).toString(), {.header = creds}));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->data.toString(), u"elsewhere"_s);
+    ASSERT_EQ(other.requests().size(), 1);
+    EXPECT_FALSE(other.requests()[0].headers.contains("authorization"));
+    EXPECT_FALSE(other.requests()[0].headers.contains("cookie"));
+
+    hooks.toasts.clear();
+    resp = QCoro::waitFor(net->get(server.url(u"/r/loop"_s).toString()));
+    EXPECT_FALSE(resp);
+    EXPECT_EQ(server.requestCount(u"/r/loop"_s), 11);
+    EXPECT_EQ(hooks.toasts, QStringList{u"未知网络错误"_s});
+}
+
+TEST_F(NetClientTest, PlainClientAgentUploadAndDownload)
+{
+    server.on(u"/p"_s, StubResponse::text("ok"));
+    QCoro::waitFor(net->get(server.url(u"/p"_s).toString()));
+    EXPECT_EQ(server.requests().last().headers.value("user-agent"), MyNetClient_c::plainUserAgent.toUtf8());
+    QCoro::waitFor(net->get(server.url(u"/p"_s).toString(), {.header = {{u"USER-AGENT"_s, u"mine"_s}}}));
+    EXPECT_EQ(server.requests().last().headers.value("user-agent"), "mine");
+
+    server.on(u"/put"_s, [](const StubRequest &r) { return StubResponse::text(QByteArray::number(r.body.size())); });
+    QList<QPair<qint64, qint64>> progress;
+    const QByteArray big(3 * 1024 * 1024, 'z');
+    auto resp = QCoro::waitFor(net->put(server.url(u"/put"_s).toString(),
+                                        {.data = big, .onSendProgress = [&](qint64 s, qint64 t) { progress.append({s, t}); }}));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->data.toString(), QString::number(big.size()));
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), (QPair<qint64, qint64>{big.size(), big.size()}));
+
+    TempDataDir dir;
+    QByteArray media(200000, 'm');
+    server.on(u"/file.bin"_s, [&](const StubRequest &r) { return serveBytes(r, media); });
+    const QString target = dir.filePath(u"file.bin"_s);
+    qint64 lastGot = 0;
+    resp = QCoro::waitFor(net->download(server.url(u"/file.bin"_s).toString(), target, {},
+                                        [&](qint64 got, qint64) { lastGot = got; }));
+    ASSERT_TRUE(resp);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), media);
+    EXPECT_EQ(lastGot, media.size());
+
+    // A failed download leaves no file behind.
+    server.on(u"/gone.bin"_s, StubResponse::text("no", 404));
+    const QString gone = dir.filePath(u"gone.bin"_s);
+    resp = QCoro::waitFor(net->download(server.url(u"/gone.bin"_s).toString(), gone));
+    EXPECT_FALSE(QFile::exists(gone));
+}
+
+TEST_F(NetClientTest, NoSecretReachesTheLog)
+{
+    net->setAccessToken(u"ACCESS-SECRET"_s);
+    StubResponse bad = envelope(4001);
+    bad.headers = {{"Set-Cookie", "session=SETCOOKIE-SECRET; Path=/"}};
+    server.on(u"/api/bad"_s, bad);
+    server.on(u"/api/missing"_s, StubResponse::text("no", 404));
+    QCoro::waitFor(net->myGet(u"/api/bad"_s, true, {.queryParameters = {{u"token"_s, u"QUERY-SECRET"_s}}}));
+    QCoro::waitFor(net->myPost(u"/api/missing"_s,
+                               {.header = {{u"Authorization"_s, u"Bearer AUTH-SECRET"_s},
+                                           {u"Cookie"_s, u"c=COOKIE-SECRET"_s},
+                                           {u"ReflushToken"_s, u"REFRESH-SECRET"_s}}}));
+    ASSERT_GE(logs.records.size(), 2);
+    for (const QString &secret : {u"ACCESS-SECRET"_s, u"SETCOOKIE-SECRET"_s, u"QUERY-SECRET"_s, u"AUTH-SECRET"_s,
+                                  u"COOKIE-SECRET"_s, u"REFRESH-SECRET"_s})
+        EXPECT_FALSE(logs.anyContains(secret)) << secret.toStdString() << "\n"
+                                               << logs.messages().join(u'\n').toStdString();
+}

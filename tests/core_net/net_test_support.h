@@ -1,0 +1,76 @@
+#pragma once
+// Shared fixture pieces of the HTTP client tests: recording hooks and a log listener.
+
+#include "core/logger.h"
+#include "core/system/app_hooks.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+
+// Records toasts and settings rows; the token renewal and the Bilibili login are scripted.
+class RecordingHooks : public AppHooks_c
+{
+public:
+    QStringList toasts;
+    QMap<int, QString> rows;
+    int flushCalls = 0;
+    std::function<QCoro::Task<bool>()> flush;
+    std::optional<QList<QPair<QString, QString>>> cookies;
+
+    void showEasyToast(const QString &text) override { toasts << text; }
+    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
+    {
+        if (rows.contains(key))
+            co_return rows.value(key);
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
+    {
+        if (value)
+            rows.insert(key, *value);
+        else
+            rows.remove(key);
+        co_return;
+    }
+    QCoro::Task<bool> flushAccessToken() override
+    {
+        ++flushCalls;
+        if (!flush)
+            co_return false;
+        co_return co_await flush();
+    }
+    std::optional<QList<QPair<QString, QString>>> biliCookies() const override { return cookies; }
+    QCoro::Task<std::optional<QString>> aliDriveAuthorization() override { co_return std::nullopt; }
+};
+
+// Collects every log record published while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_id = LogzqRoot_c::listen([this](const LogzqPlatformRecord_c &r) { records << r; });
+    }
+    ~LogCapture() { LogzqRoot_c::unlisten(m_id); }
+    QList<LogzqPlatformRecord_c> records;
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &r : records)
+            out << r.message;
+        return out;
+    }
+    bool anyContains(const QString &text) const
+    {
+        for (const auto &r : records) {
+            if (r.message.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    int m_id = 0;
+};

@@ -1,0 +1,145 @@
+#include "core/media_src/my_src.h"
+#include "core/net/my_url.h"
+#include "core/net/snv_net_client.h"
+#include "net_test_support.h"
+
+#include "support/stub_http_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class SnvNetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { MyUrl_e::resetDefaults(); }
+    void TearDown() override { MyUrl_e::resetDefaults(); }
+    RecordingHooks hooks;
+    AppHooksGuard_c guard{&hooks};
+    LogCapture logs;
+};
+
+} // namespace
+
+TEST_F(SnvNetTest, ClientInfoTextKeepsItsKeyOrder)
+{
+    const QString text = SnvNetClient_c::getUserAgentStr();
+    EXPECT_TRUE(text.startsWith(uR"({"name":"sonvia","version":8005,"versionStr":"0.80.5","appBranch":"Main","system_type":)"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(uR"("device_info":""})"_s));
+    EXPECT_EQ(SnvNetClient_c::getUserAgentStr(), text);
+    EXPECT_EQ(SnvNetClient_c::getBiliUA(), SnvNetClient_c::getBiliUA());
+}
+
+TEST_F(SnvNetTest, BilibiliHeadersAndCookies)
+{
+    auto h = SnvNetClient_c::getBiliSrcHeaders(u"https://api.bilibili.com/x/web"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"host"), u"api.bilibili.com"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Referer"), MyUrl_e::biliSite + u'/');
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), MyUrl_e::biliSite);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"User-Agent"), SnvNetClient_c::getBiliUA());
+    h = SnvNetClient_c::getBiliSpaceHeaders(u"no-host"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Host"), u"space.bilibili.com"_s);
+
+    StubHttpServer server;
+    server.otherwise([](const StubRequest &) { return StubResponse::json(R"({"code":0})"); });
+    SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
+    hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}, {u"bili_jct"_s, u"csrf1"_s}};
+    QCoro::waitFor(net.bili_get(server.url(u"/g"_s).toString(),
+                                {.addBiliTokenCookie = true, .header = {{u"cookie"_s, u"mine=1"_s}}}));
+    StubRequest r = server.requests().last();
+    EXPECT_EQ(r.headers.value("cookie"), "mine=1; SESSDATA=s1; bili_jct=csrf1");
+    EXPECT_EQ(r.headers.value("host"), QByteArray("127.0.0.1:") + QByteArray::number(server.port()));
+
+    QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(),
+                                 {.addBiliTokenCookie = true, .addCSRFParam = true, .data = {{u"a"_s, 1}}}));
+    r = server.requests().last();
+    const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+    EXPECT_EQ(body.value(u"csrf"_s).toString(), u"csrf1"_s);
+    EXPECT_EQ(body.value(u"a"_s).toInt(), 1);
+
+    // Cookies without bili_jct: sent without csrf. No login at all: not sent.
+    hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}};
+    QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true}));
+    EXPECT_FALSE(QJsonDocument::fromJson(server.requests().last().body).object().contains(u"csrf"_s));
+    const int before = server.requestCount();
+    hooks.cookies.reset();
+    EXPECT_FALSE(QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true})));
+    EXPECT_FALSE(QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(),
+                                              {.addBiliTokenCookie = true, .checkLogin = true})));
+    EXPECT_EQ(server.requestCount(), before);
+    EXPECT_TRUE(hooks.toasts.isEmpty());
+}
+
+TEST_F(SnvNetTest, StorageAndOtherHeaderSets)
+{
+    auto h = SnvNetClient_c::getMySrcHeaders(u"no-double-slash/file.mp3"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Host"), MyUrl_e::host);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), MyUrl_e::musicSite);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"User-Agent"), SnvNetClient_c::getUserAgentStr());
+    h = SnvNetClient_c::getMyCosHeaders(u"https://cos.example/a"_s, false);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Host"), u"cos.example"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), MyUrl_e::musicSite + u'/');
+    EXPECT_FALSE(MyHttpHeader_c::contains(h, u"User-Agent"));
+
+    const auto baidu = QCoro::waitFor(SnvNetClient_c::getBaiduPanHeaders());
+    EXPECT_EQ(MyHttpHeader_c::value(baidu, u"X-PRE-Head"), u"1"_s);
+    EXPECT_FALSE(QCoro::waitFor(SnvNetClient_c::getAliDriveHeaders()));
+    EXPECT_TRUE(QCoro::waitFor(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://i0.hdslb.com/a.jpg"_s, MySrcType_e::Bili))));
+    EXPECT_FALSE(QCoro::waitFor(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://x/a.jpg"_s, MySrcType_e::UrlLink))));
+}
+
+TEST_F(SnvNetTest, RenewalGoesThroughTheUserStoreHook)
+{
+    SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
+    hooks.flush = []() -> QCoro::Task<bool> { co_return true; };
+    EXPECT_TRUE(QCoro::waitFor(net.flushSignIn()));
+    EXPECT_EQ(hooks.flushCalls, 1);
+    net.setAccessToken(u"t"_s);
+    net.signOut_todo();
+    EXPECT_TRUE(net.accessToken().isEmpty());
+}
+
+TEST_F(SnvNetTest, ServerAddressRow)
+{
+    struct Case
+    {
+        std::optional<QString> row;
+        QString wantPrefix, wantHost;
+        bool wantLog;
+    };
+    const QString defPrefix = MyUrl_e::prefix;
+    const QString defHost = MyUrl_e::host;
+    const Case cases[] = {
+        {std::nullopt, defPrefix, defHost, false},
+        {uR"({"prefix":"https://my.server/","host":null})"_s, u"https://my.server/"_s, defHost, false},
+        {u"null"_s, defPrefix, defHost, false},
+        {u"{broken"_s, defPrefix, defHost, true},
+        {u"[1]"_s, defPrefix, defHost, true},
+    };
+    for (const Case &c : cases) {
+        MyUrl_e::resetDefaults();
+        logs.records.clear();
+        hooks.rows.clear();
+        if (c.row)
+            hooks.rows.insert(MyUrl_e::settingsRow, *c.row);
+        QCoro::waitFor(MyUrl_e::initDo());
+        EXPECT_EQ(MyUrl_e::prefix, c.wantPrefix);
+        EXPECT_EQ(MyUrl_e::host, c.wantHost);
+        EXPECT_EQ(logs.anyContains(u"Json解析错误"_s), c.wantLog);
+    }
+    MyUrl_e::prefix = u"https://p/"_s;
+    MyUrl_e::referer = u"https://r/"_s;
+    MyUrl_e::origin = u"https://r"_s;
+    MyUrl_e::host = u"p"_s;
+    QCoro::waitFor(MyUrl_e::save_myServer());
+    EXPECT_EQ(hooks.rows.value(MyUrl_e::settingsRow),
+              uR"({"prefix":"https://p/","referer":"https://r/","origin":"https://r","host":"p"})"_s);
+}
