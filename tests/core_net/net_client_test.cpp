@@ -314,7 +314,7 @@ TEST_F(NetClientTest, ConnectTimeout)
 {
     // A black-holed address exercises the connect phase; skipped where the network answers instead.
     net->setPlainTimeouts({std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::milliseconds(300)});
-    resp = QCoro::waitFor(net->get(u"http://10.255.255.1:81/x"_s));
+    auto resp = QCoro::waitFor(net->get(u"http://10.255.255.1:81/x"_s));
     if (hooks.toasts != QStringList{u"网络连接超时"_s})
         GTEST_SKIP() << "no black-hole route here: " << hooks.toasts.join(u',').toStdString();
     EXPECT_FALSE(resp);
