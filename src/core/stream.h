@@ -83,6 +83,13 @@ public:
                 l->dispose();
         };
     }
+    // A handle that runs `dispose` once when destroyed or reset.
+    static StreamzqSubscription_c fromDispose(std::function<void()> dispose)
+    {
+        StreamzqSubscription_c s;
+        s.m_dispose = std::move(dispose);
+        return s;
+    }
     StreamzqSubscription_c(StreamzqSubscription_c &&o) noexcept : m_dispose(std::move(o.m_dispose))
     {
         o.m_dispose = nullptr;
