@@ -45,6 +45,10 @@ public:
     {
         if (e->type() != QEvent::MouseButtonPress)
             return false;
+        // A press travels up the parents of the widget it hit: handle it once.
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (m_hasLast && me->timestamp() == m_lastTime && me->globalPosition() == m_lastPos)
+            return false;
         QWidget *focus = QApplication::focusWidget();
         if (!focus)
             return false;
@@ -57,6 +61,9 @@ public:
         auto *target = qobject_cast<QWidget *>(o);
         if (!target)
             return false;
+        m_hasLast = true;
+        m_lastTime = me->timestamp();
+        m_lastPos = me->globalPosition();
         if (target == field || field->isAncestorOf(target))
             return false;
         if (field->params().onTapOutside) {
@@ -67,6 +74,11 @@ public:
         }
         return false;
     }
+
+private:
+    bool m_hasLast = false;
+    quint64 m_lastTime = 0;
+    QPointF m_lastPos;
 };
 } // namespace
 
@@ -234,9 +246,11 @@ void MyInputBase::restyle()
 bool MyInputBase::eventFilter(QObject *o, QEvent *e)
 {
     if (o == editor()) {
-        if (e->type() == QEvent::MouseButtonPress) {
+        if (e->type() == QEvent::FocusIn) {
             // A first click into an unfocused field with a caller's focus node selects all.
-            m_firstClickPending = m_params.focusNode && !editor()->hasFocus();
+            m_firstClickPending = m_params.focusNode && static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason;
+        } else if (e->type() == QEvent::FocusOut) {
+            m_firstClickPending = false;
         } else if (e->type() == QEvent::MouseButtonRelease && m_firstClickPending) {
             m_firstClickPending = false;
             if (m_line) {
