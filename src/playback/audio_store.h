@@ -11,6 +11,8 @@
 //   errorCount < 9 -> next song, (engineError, false);
 //   else -> warning "停止播放", toast, (true, false).
 
+// moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
+#ifndef Q_MOC_RUN
 #include "core/event_shapers.h"
 #include "core/my_store.h"
 #include "core/stream.h"
@@ -19,6 +21,7 @@
 #include "playback/mpv_engine.h"
 #include "playback/play_enums.h"
 #include "core/media_src/my_src.h"
+#endif
 
 #include <QList>
 #include <QString>

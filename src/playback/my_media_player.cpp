@@ -101,6 +101,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetSource(std::optional<qint64> sid, QList<
 {
     co_await stop();
     audioSrcList = list;
+    m_openSid = sid;
     isLoading.notify(true);
     bool opened = false;
     for (int i = 0; i < list.size(); ++i) {

@@ -12,11 +12,14 @@
 // Views follow `updated(ids)`: "state", "duration", "volumn", "speed", "pitch", "MediaSrcType",
 // "audioInfo", "audioWave".
 
+// moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
+#ifndef Q_MOC_RUN
 #include "core/event_shapers.h"
 #include "core/media_src/my_src.h"
 #include "core/stream.h"
 #include "playback/media_info.h"
 #include "playback/play_enums.h"
+#endif
 
 #include <QObject>
 #include <QStringList>
@@ -177,6 +180,8 @@ protected:
     void onPlaying();
 
     void announce(const QString &id) { emit updated({id}); }
+    // The song whose source the engine has open (engine errors belong to it).
+    std::optional<qint64> openSongId() const { return m_openSid; }
     static Loggerzq &mylog();
 
 private:
@@ -187,6 +192,7 @@ private:
     QCoro::Task<void> pollTick();
 
     bool m_enableVideo = false;
+    std::optional<qint64> m_openSid;
     QTimer *m_doPlayTimer = nullptr;
     bool m_pollBusy = false;
     std::shared_ptr<void> m_cacheStream; // the caching stream in use (released before the next try)

@@ -98,7 +98,7 @@ void MyPlayerMpvlink_c::initPlayer()
 void MyPlayerMpvlink_c::wireEngine()
 {
     MpvEngine *e = m_engine.get();
-    connect(e, &MpvEngine::pausedChanged, this, [this](bool paused) { onEnginePlaying(!paused); });
+    connect(e, &MpvEngine::pausedChanged, this, [this](bool paused) { applyEnginePaused(paused); });
     connect(e, &MpvEngine::completed, this, [this] { onEngineCompleted(); });
     connect(e, &MpvEngine::positionChanged, this, [this](qint64 ms) { onEnginePosition(ms); });
     connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { onUpdateDuration(ms); });
@@ -121,8 +121,16 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::metadataChanged, this, [this](const QString &json) { onMetaData(json); });
     connect(e, &MpvEngine::errorReported, this, [this](const QString &text) {
         mylog().severe(LogzqItem("播放事件错误", QStringList{text}));
-        handlePlayError(PlaybackHooks_c::current().currentSongId(), true);
+        handlePlayError(openSongId(), true);
     });
+}
+
+void MyPlayerMpvlink_c::applyEnginePaused(bool paused)
+{
+    if (paused == m_enginePaused)
+        return;
+    m_enginePaused = paused;
+    onEnginePlaying(!paused);
 }
 
 void MyPlayerMpvlink_c::onAudioBitrate(double bps)
@@ -330,15 +338,16 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
 
 QCoro::Task<void> MyPlayerMpvlink_c::doPlayEngine()
 {
-    if (m_engine)
-        m_engine->setProperty(u"pause"_s, u"no"_s);
+    if (m_engine && m_engine->setProperty(u"pause"_s, u"no"_s) >= 0)
+        applyEnginePaused(false);
     co_return;
 }
 
 QCoro::Task<void> MyPlayerMpvlink_c::doPauseEngine()
 {
-    if (m_engine)
-        m_engine->setProperty(u"pause"_s, u"yes"_s);
+    // The core has published Pause itself.
+    if (m_engine && m_engine->setProperty(u"pause"_s, u"yes"_s) >= 0)
+        m_enginePaused = true;
     co_return;
 }
 
@@ -346,8 +355,8 @@ void MyPlayerMpvlink_c::doStopEngine()
 {
     currentThrottleEvent.notify(0);
     position.notify(0);
-    if (m_engine)
-        m_engine->setProperty(u"pause"_s, u"yes"_s);
+    if (m_engine && m_engine->setProperty(u"pause"_s, u"yes"_s) >= 0)
+        m_enginePaused = true;
 }
 
 void MyPlayerMpvlink_c::setCurrentEngine(qint64 ms)

@@ -5,10 +5,13 @@
 //
 // Video decoding stays off ("vid" "no") until a video view attaches to the engine.
 
+// moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
+#ifndef Q_MOC_RUN
 #include "core/stream.h"
 #include "playback/mk_property.h"
 #include "playback/mpv_engine.h"
 #include "playback/my_media_player.h"
+#endif
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -67,7 +70,11 @@ protected:
 private:
     void wireEngine();
     void onAudioBitrate(double bps);
+    // Applies the engine's pause flag once: a quick pause/play pair can reach the observer as
+    // no change at all, so the verbs report what they set themselves.
+    void applyEnginePaused(bool paused);
 
     MpvEngine::OptionList m_extraOptions;
     std::unique_ptr<MpvEngine> m_engine;
+    bool m_enginePaused = true;
 };

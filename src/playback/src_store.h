@@ -7,9 +7,12 @@
 // documents = DocumentsLocation (each falling back to ./custom/...); storage roots are the
 // downloads folder (or its root), "/", $HOME and the mounted volumes.
 
+// moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
+#ifndef Q_MOC_RUN
 #include "core/media_src/my_src.h"
 #include "core/my_store.h"
 #include "playback/file_cache_manager.h"
+#endif
 
 #include <QString>
 #include <QStringList>

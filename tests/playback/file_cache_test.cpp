@@ -1,0 +1,215 @@
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "playback/file_cache_db.h"
+#include "playback/file_cache_manager.h"
+#include "playback/src_store.h"
+#include "support/temp_dir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+using sonvia::test::TempDataDir;
+
+namespace {
+
+TEST(StringHashCode, KnownValues)
+{
+    EXPECT_EQ(stringHashCode(u"abc"_s), 756227931);
+    EXPECT_EQ(stringHashCode(QString()), 1);
+    const int h = stringHashCode(u"0123456789abcdef0123456789abcdef"_s);
+    EXPECT_GE(h, 1);
+    EXPECT_LE(h, 1073741823);
+}
+
+TEST(StringHashCode, SameSourceSameFolderAndTypeMatters)
+{
+    const MySrc_c a = SongAudioSrcInfo_c::create(u"https://example.org/a.mp3"_s, MySrcType_e::UrlLink);
+    const MySrc_c b = SongAudioSrcInfo_c::create(u"https://example.org/a.mp3"_s, MySrcType_e::UrlLink);
+    const MySrc_c c = SongAudioSrcInfo_c::create(u"https://example.org/a.mp3"_s, MySrcType_e::MyLink);
+    EXPECT_EQ(SnvFileCacheManager_c::localCacheIdOf(a), SnvFileCacheManager_c::localCacheIdOf(b));
+    EXPECT_NE(SnvFileCacheManager_c::localCacheIdOf(a), SnvFileCacheManager_c::localCacheIdOf(c));
+}
+
+// Entries of equal size: the trim deletes int((size - limit/2) / size * n) of them.
+TEST(FileCacheTrim, BySizeDeletesTheComputedShare)
+{
+    const struct
+    {
+        int entries;
+        qint64 entryBytes;
+        qint64 limit;
+        std::optional<int> deleted;
+    } cases[] = {
+        {100, 50, 4000, 60},   // 5000 bytes over a limit of 4000: (5000 - 2000) / 5000 * 100
+        {100, 40, 4000, 50},   // exactly at the limit
+        {100, 39, 4000, std::nullopt}, // below
+        {0, 0, 4000, std::nullopt},    // no files
+        {10, 10, 0, std::nullopt},     // no limit
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        for (int i = 0; i < c.entries; ++i) {
+            const QString folder = dir.filePath(QString::number(i));
+            QDir().mkpath(folder);
+            QFile f(folder + u"/audio_sq"_s);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(c.entryBytes, 'x'));
+        }
+        const auto count = SnvFileCacheManager_c::cSubCacheByLimitSize(dir.path(), c.limit);
+        EXPECT_EQ(count, c.deleted) << c.entries << " " << c.entryBytes;
+        const int left = int(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+        EXPECT_EQ(left, c.entries - c.deleted.value_or(0));
+    }
+}
+
+TEST(FileCacheTrim, BySizeNeverDeletesAnEntryBeingStreamed)
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        const QString folder = dir.filePath(QString::number(1000 + i));
+        QDir().mkpath(folder);
+        QFile f(folder + u"/audio_hq"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+        names << QString::number(1000 + i);
+    }
+    // Every entry but one may go; the streamed one stays.
+    const auto count = SnvFileCacheManager_c::cSubCacheByLimitSize(dir.path(), 2, {u"1004"_s});
+    ASSERT_TRUE(count.has_value());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"1004/audio_hq"_s)));
+}
+
+class FileCacheDbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SnvDataBase::initDataBaseSync(data.filePath(u"docs"_s));
+        store = std::make_unique<SrcStore>();
+        QCoro::waitFor(store->initDo());
+    }
+    void TearDown() override
+    {
+        store.reset();
+        SnvDataBase::closeForTests();
+    }
+    SnvFileCacheManager_c &audio() { return store->audioFileCache(); }
+    QString writeFile(const QString &path, int bytes = 10)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(bytes, 'a'));
+        return QFileInfo(path).absoluteFilePath();
+    }
+
+    TempDataDir data;
+    std::unique_ptr<SrcStore> store;
+};
+
+TEST_F(FileCacheDbTest, CacheFileOfAnOnlineSourceRecordsAUse)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/x.flac"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const auto file = audio().getToCacheDirFile(id, online, u"audio_sq"_s);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, QDir(store->getCacheBasePath()).filePath(u"sonapp/audio/"_s + QString::number(id) + u"/audio_sq"_s));
+    const auto record = FileCacheDb_c::get(id);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->flag, 1);
+    EXPECT_EQ(record->info.useNum, 1);
+    EXPECT_TRUE(record->info.useTime.has_value());
+
+    const MySrc_c local = SongAudioSrcInfo_c::create(u"/tmp/x.flac"_s, MySrcType_e::Local);
+    EXPECT_FALSE(audio().getToCacheDirFile(5, local, u"audio_sq"_s).has_value());
+}
+
+TEST_F(FileCacheDbTest, FileListsByRecordKind)
+{
+    // A LocalCacheId folder with a finished file and the companions of an unfinished one.
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/y.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const QString done = writeFile(*audio().getToCacheDirFile(id, online, u"audio_hq"_s));
+    writeFile(QFileInfo(done).absolutePath() + u"/audio_sq.part"_s);
+    writeFile(QFileInfo(done).absolutePath() + u"/audio_sq.metadata"_s);
+    EXPECT_EQ(QCoro::waitFor(audio().getCacheFilelist(id)), QStringList{done});
+
+    // Only companions: an empty list, not nothing.
+    const MySrc_c other = SongAudioSrcInfo_c::create(u"https://example.org/z.mp3"_s, MySrcType_e::UrlLink);
+    const int id2 = SnvFileCacheManager_c::localCacheIdOf(other);
+    const QString part = writeFile(*audio().getToCacheDirFile(id2, other, u"audio_hq.part"_s));
+    writeFile(QFileInfo(part).absolutePath() + u"/audio_hq.metadata"_s);
+    const auto onlyParts = QCoro::waitFor(audio().getCacheFilelist(id2));
+    ASSERT_TRUE(onlyParts.has_value());
+    EXPECT_TRUE(onlyParts->isEmpty());
+
+    // A Local record points at a downloaded file; after the file goes it answers nothing.
+    const QString downloaded = writeFile(data.filePath(u"music/song.mp3"_s));
+    QCoro::waitFor(audio().addUse(77, SongAudioSrcInfo_c::create(downloaded, MySrcType_e::Local).toString()));
+    EXPECT_EQ(QCoro::waitFor(audio().getCacheFilelist(77)), QStringList{downloaded});
+    QFile::remove(downloaded);
+    EXPECT_FALSE(QCoro::waitFor(audio().getCacheFilelist(77)).has_value());
+
+    EXPECT_FALSE(QCoro::waitFor(audio().getCacheFilelist(123456)).has_value());
+}
+
+TEST_F(FileCacheDbTest, TrimByAgeRemovesOldEntriesButNeverLocalFiles)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 old = now - 8LL * 24 * 3600 * 1000;
+    auto put = [&](qint64 id, const QString &srcText, qint64 useTime) {
+        FileCacheEntityDB r = FileCacheDb_c::syncGetDB(srcText, 1, id);
+        r.info.useTime = useTime;
+        FileCacheDb_c::set(r);
+    };
+    const QString oldFolder = writeFile(audio().getPathByLocalCacheId(u"11"_s) + u"/audio_sq"_s);
+    const QString freshFolder = writeFile(audio().getPathByLocalCacheId(u"12"_s) + u"/audio_sq"_s);
+    const QString localFile = writeFile(data.filePath(u"music/keep.mp3"_s));
+    put(11, MySrc_c(u"11"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString(), old);
+    put(12, MySrc_c(u"12"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString(), now);
+    put(13, SongAudioSrcInfo_c::create(localFile, MySrcType_e::Local).toString(), old);
+
+    QCoro::waitFor(store->autoClearCache());
+    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+    EXPECT_TRUE(QFileInfo::exists(freshFolder));
+    EXPECT_TRUE(QFileInfo::exists(localFile));
+    EXPECT_FALSE(FileCacheDb_c::get(11).has_value());
+    EXPECT_TRUE(FileCacheDb_c::get(12).has_value());
+    EXPECT_FALSE(FileCacheDb_c::get(13).has_value());
+}
+
+TEST_F(FileCacheDbTest, ClearCacheEmptiesFolderAndRecords)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/w.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    writeFile(*audio().getToCacheDirFile(id, online, u"audio_sq"_s));
+    QCoro::waitFor(store->clearCache(false));
+    EXPECT_FALSE(QFileInfo::exists(audio().getCacheDirPath()));
+    EXPECT_FALSE(QCoro::waitFor(audio().getCacheFilelist(id)).has_value());
+    EXPECT_TRUE(FileCacheDb_c::usedBefore(1, QDateTime::currentMSecsSinceEpoch() + 1000).isEmpty());
+}
+
+TEST_F(FileCacheDbTest, SizeTrimRunsOnAWorkerAndReportsBack)
+{
+    for (int i = 0; i < 10; ++i)
+        writeFile(audio().getPathByLocalCacheId(QString::number(i)) + u"/audio_sq"_s, 100);
+    std::optional<int> reported;
+    bool done = false;
+    audio().subCacheBySize(600, [&](std::optional<int> n) {
+        reported = n;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_EQ(reported, 7); // (1000 - 300) / 1000 * 10
+    EXPECT_EQ(QDir(audio().getCacheDirPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+}
+
+} // namespace

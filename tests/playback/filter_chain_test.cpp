@@ -1,0 +1,94 @@
+#include "playback/audio_settings.h"
+#include "playback/mk_property.h"
+#include "playback/my_player_mpvlink.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(FilterChain, KeepsInsertionOrderAndSkipsEmptyEntries)
+{
+    MyMKProperty_c chain;
+    chain.set(u"equalizer"_s, u"equalizer=f=60.00:g=2.00"_s);
+    chain.set(u"rubberband"_s, u"rubberband=pitch-scale=1.20"_s);
+    chain.set(u"equalizer"_s, QString()); // keeps its place, empty
+    chain.set(u"bass"_s, u"bass=f=80:g=3:w=10"_s);
+    EXPECT_EQ(chain.names(), (QStringList{u"equalizer"_s, u"rubberband"_s, u"bass"_s}));
+    EXPECT_EQ(chain.toChainText(), u"rubberband=pitch-scale=1.20,bass=f=80:g=3:w=10"_s);
+    chain.set(u"equalizer"_s, u"equalizer=f=60.00:g=2.00"_s);
+    EXPECT_EQ(chain.toChainText(), u"equalizer=f=60.00:g=2.00,rubberband=pitch-scale=1.20,bass=f=80:g=3:w=10"_s);
+    chain.remove(u"rubberband"_s);
+    EXPECT_EQ(chain.names(), (QStringList{u"equalizer"_s, u"bass"_s}));
+}
+
+TEST(FilterChain, EqualizerText)
+{
+    const struct
+    {
+        QList<MyEQConfigItem_c> bands;
+        QString text;
+    } cases[] = {
+        {{}, QString()},
+        {{{60, 0}, {1000, 0}}, QString()},
+        {{{1000, -3.5}}, u"equalizer=f=1000.00:g=-3.50"_s},
+        {{{60, 2}, {250, 0}, {16000, -12}}, u"equalizer=f=60.00:g=2.00,equalizer=f=16000.00:g=-12.00"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MyAudioFilters::equalizerText(c.bands), c.text);
+}
+
+TEST(FilterChain, PitchText)
+{
+    EXPECT_FALSE(MyAudioFilters::pitchText(1.0).has_value());
+    EXPECT_EQ(MyAudioFilters::pitchText(1.004), u"rubberband=pitch-scale=1.00"_s);
+    EXPECT_EQ(MyAudioFilters::pitchText(0.5), u"rubberband=pitch-scale=0.50"_s);
+}
+
+TEST(FilterChain, EffectEntries)
+{
+    EXPECT_EQ(MyAudioFilters::effectEntry(1)->first, u"acompressor"_s);
+    EXPECT_EQ(MyAudioFilters::effectEntry(2)->first, u"aecho"_s);
+    EXPECT_EQ(MyAudioFilters::effectEntry(3)->second, u"bass=f=80:g=3:w=10"_s);
+    EXPECT_EQ(MyAudioFilters::effectEntry(6), MyAudioFilters::effectEntry(7));
+    EXPECT_FALSE(MyAudioFilters::effectEntry(4).has_value());
+    EXPECT_EQ(MyAudioFilters::effectPitch(4), 1.08);
+    EXPECT_EQ(MyAudioFilters::effectPitch(5), 0.92);
+    EXPECT_FALSE(MyAudioFilters::effectEntry(9).has_value());
+}
+
+TEST(FilterChain, Anime4KShaderList)
+{
+    const QString low4 = MyPlayerMpvlink_c::anime4KShaders(u"low4"_s, u"/data"_s);
+    const QStringList files = low4.split(u';');
+    ASSERT_EQ(files.size(), 7);
+    EXPECT_EQ(files.first(), u"/data/sonvia/anime4k/windows/low/Anime4K_Clamp_Highlights.glsl"_s);
+    EXPECT_EQ(files.last(), u"/data/sonvia/anime4k/windows/low/Anime4K_Upscale_CNN_x2_S.glsl"_s);
+    EXPECT_TRUE(MyPlayerMpvlink_c::anime4KShaders(u"high6"_s, u"/d"_s).contains(u"/high/Anime4K_Restore_CNN_M.glsl"_s));
+    EXPECT_TRUE(MyPlayerMpvlink_c::anime4KShaders(u"no"_s, u"/d"_s).isEmpty());
+    EXPECT_TRUE(MyPlayerMpvlink_c::anime4KShaders(QString(), u"/d"_s).isEmpty());
+}
+
+TEST(AudioSettings, VideoConfigJson)
+{
+    EXPECT_EQ(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":6}"_s).fit, 6);
+    EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"{}"_s).fit.has_value());
+    EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":9}"_s).fit.has_value());
+    EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"not json"_s).fit.has_value());
+    EXPECT_EQ(SnvVideoConfig_c{6}.toJsonStr(), u"{\"fit\":6}"_s);
+    EXPECT_EQ(SnvVideoConfig_c{}.toJsonStr(), u"{}"_s);
+}
+
+TEST(AudioSettings, EnumCodes)
+{
+    EXPECT_EQ(MyAutoFullScreen_c::toEnum(3), MyAutoFullScreen_e::WhenFullScreen);
+    EXPECT_FALSE(MyAutoFullScreen_c::toEnum(0).has_value());
+    EXPECT_FALSE(MyAutoFullScreen_c::toEnum(4).has_value());
+    EXPECT_EQ(MyAutoFullScreen_c::toName(MyAutoFullScreen_e::Awaly), u"总是"_s);
+    EXPECT_EQ(MyAudioGainSendType_c::toEnum(4), MyAudioGainSendType_e::Tip);
+    EXPECT_EQ(MyAudioGainSendBehavior_c::toEnum(1), MyAudioGainSendBehavior_e::None);
+    EXPECT_FALSE(MyAudioGainSendBehavior_c::toEnum(7).has_value());
+}
+
+} // namespace
