@@ -53,6 +53,17 @@ std::optional<MyBoxDecoration_c> MyBtnPainter::decoration() const
     return std::nullopt;
 }
 
+double MyBtnPainter::shadowPad() const
+{
+    const auto d = decoration();
+    if (!d)
+        return 0;
+    double pad = 0;
+    for (const MyBoxShadow &s : d->boxShadow)
+        pad = std::max(pad, std::max(std::abs(s.offset().x()), std::abs(s.offset().y())) + s.blurRadius() + s.spreadRadius());
+    return std::ceil(std::min(pad, r(60)));
+}
+
 MyTextStyle MyBtnPainter::labelStyle() const
 {
     if (!fullKind)
@@ -226,7 +237,8 @@ void MyBtn::handleTap(const QPointF &)
 
 QSize MyBtn::sizeHint() const
 {
-    return QSize(int(std::ceil(painter.width())), int(std::ceil(painter.size())));
+    const double pad = 2 * painter.shadowPad();
+    return QSize(int(std::ceil(painter.width() + pad)), int(std::ceil(painter.size() + pad)));
 }
 
 QRectF MyBtn::buildDetail() const

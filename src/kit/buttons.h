@@ -54,6 +54,8 @@ public:
     double computedWidth() const;
     double width() const { return params.width.value_or(computedWidth()); }
     std::optional<MyBoxDecoration_c> decoration() const;
+    // Room the decoration's shadows need around the button (at most 60 units).
+    double shadowPad() const;
     MyTextStyle labelStyle() const;
 
     // Draws decoration and content in `box`; loadingT (0..1) cross-fades to the loading view.
@@ -81,6 +83,7 @@ public:
     const MyBtnParams &params() const { return painter.params; }
 
     bool hasAction() const override { return painter.hasAction(); }
+    QRectF hitRect() const override { return buildDetail(); }
     // The asynchronous tap (see the loading flag rules in the header comment of the class).
     QCoro::Task<> onAsyncDo();
     // 0..1: how far the loading view has faded in.

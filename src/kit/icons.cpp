@@ -246,6 +246,8 @@ void MyLinePainter::paint(QPainter &p, const QRectF &rect)
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(MyKit_c::theme().innerLineColor, thick, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
-    p.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+    // Round ends stay inside the box.
+    const double inset = std::min(thick / 2, rect.width() / 2);
+    p.drawLine(QPointF(rect.left() + inset, y), QPointF(rect.right() - inset, y));
     p.restore();
 }

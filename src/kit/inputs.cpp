@@ -37,6 +37,26 @@ void MyInputBaseEditor::unfocus()
 }
 
 namespace {
+// A line edit whose hint is drawn in the secondary style (42 sp, normal weight).
+class KitLineEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QString hint;
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLineEdit::paintEvent(e);
+        if (!text().isEmpty() || hint.isEmpty())
+            return;
+        QPainter p(this);
+        QRect cr = cursorRect();
+        const QRectF area(cr.center().x() + 2, 0, width() - cr.center().x() - 2, height());
+        MyTextPainter::paint(p, area, hint, MyTextStyle::cross(42), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+};
+
 class TapOutsideFilter : public QObject
 {
 public:
@@ -102,8 +122,9 @@ MyInputBase::MyInputBase(MyInputParams params, QWidget *parent) : QWidget(parent
     m_label = new MyText(QString(), MyTextStyle::cross(42), this);
     lay->addWidget(m_label);
     if (m_params.maxLines <= 1) {
-        m_line = new QLineEdit(this);
+        m_line = new KitLineEdit(this);
         m_line->setFrame(false);
+        m_line->setStyleSheet(u"QLineEdit { lineedit-password-character: 8226; background: transparent; }"_s);
         m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_line->installEventFilter(this);
@@ -160,7 +181,8 @@ void MyInputBase::reconfigure(MyInputParams params)
     }
     if (m_line) {
         m_line->setEchoMode(m_params.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-        m_line->setPlaceholderText(m_params.hintText.value_or(QString()));
+        static_cast<KitLineEdit *>(m_line)->hint = m_params.hintText.value_or(QString());
+        m_line->update();
     } else {
         m_multi->setPlaceholderText(m_params.hintText.value_or(QString()));
     }

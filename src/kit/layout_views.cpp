@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -86,12 +87,11 @@ MyScrollView::MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWi
     else
         m_layout->addStretch(1);
     setWidget(content);
-    if (axis == Qt::Horizontal) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    // Scrolls by wheel and keys without bars, like a bouncing touch list.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(axis == Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                  axis == Qt::Horizontal ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     applyPadding();
 }
 
@@ -101,10 +101,23 @@ void MyScrollView::applyPadding()
     m_layout->setContentsMargins(int(m.left()), int(m.top()), int(m.right()), int(m.bottom()));
 }
 
-QSize MyScrollView::sizeHint() const
+QSize MyScrollView::sizeHint() const { return widget()->sizeHint(); }
+
+QSize MyScrollView::minimumSizeHint() const
 {
-    QSize s = widget()->sizeHint();
-    return s;
+    const QSize s = widget()->sizeHint();
+    return axis == Qt::Horizontal ? QSize(0, s.height()) : QSize(s.width(), 0);
+}
+
+void MyScrollView::wheelEvent(QWheelEvent *e)
+{
+    // A vertical wheel scrolls a horizontal row too.
+    if (axis == Qt::Horizontal && e->angleDelta().x() == 0) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - e->angleDelta().y());
+        e->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(e);
 }
 
 bool MyScrollView::event(QEvent *e)

@@ -51,9 +51,11 @@ public:
     QWidget *content() const { return widget(); }
     QBoxLayout *contentLayout() const { return m_layout; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     void applyPadding();

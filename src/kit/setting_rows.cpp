@@ -297,6 +297,12 @@ QSize MySettingRow::sizeHint() const
     return QSize(s.width(), std::max(s.height(), int(std::ceil(r(200)))));
 }
 
+QSize MySettingRow::minimumSizeHint() const
+{
+    QSize s = layout() ? layout()->minimumSize() : QSize();
+    return QSize(s.width(), std::max(s.height(), int(std::ceil(r(200)))));
+}
+
 void MySettingRow::paintEvent(QPaintEvent *e)
 {
     if (isSelected()) {

@@ -67,7 +67,7 @@ public:
     bool isSelected() const;
     QColor leadingColor() const; // the palette colour of this row's index
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -50,13 +50,13 @@ void MyGestureDetector::handleTap(const QPointF &)
 
 void MyGestureDetector::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::RightButton) {
+    if (e->button() == Qt::RightButton && hitRect().contains(e->position())) {
         if (onSecondaryTap)
             onSecondaryTap();
         e->accept();
         return;
     }
-    if (e->button() != Qt::LeftButton) {
+    if (e->button() != Qt::LeftButton || !hitRect().contains(e->position())) {
         QWidget::mousePressEvent(e);
         return;
     }
@@ -90,7 +90,7 @@ void MyGestureDetector::mouseReleaseEvent(QMouseEvent *e)
     if (m_longPress)
         m_longPress->stop();
     stateChanged();
-    if (!m_longFired && rect().contains(e->position().toPoint())) {
+    if (!m_longFired && hitRect().contains(e->position())) {
         QPointer<MyGestureDetector> self(this);
         handleTap(e->position());
         if (!self)

@@ -34,6 +34,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The part of the widget that reacts (buttons leave room for their shadows around it).
+    virtual QRectF hitRect() const { return QRectF(rect()); }
 
 protected:
     virtual void handleTap(const QPointF &pos);

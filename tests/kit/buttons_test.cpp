@@ -43,7 +43,10 @@ TEST_F(ButtonsTest, WidthRules)
     MyBtnParams noIcon;
     noIcon.text = QStringLiteral("ab");
     EXPECT_DOUBLE_EQ(MyBtn(noIcon).painter.width(), 128);
-    EXPECT_EQ(raised.sizeHint(), QSize(384, 128));
+    const int pad = int(2 * raised.painter.shadowPad());
+    EXPECT_GT(pad, 0); // room for the shadows around the button
+    EXPECT_EQ(raised.sizeHint(), QSize(384 + pad, 128 + pad));
+    EXPECT_EQ(flat.sizeHint(), QSize(340, 128));
 }
 
 TEST_F(ButtonsTest, ContentColours)
