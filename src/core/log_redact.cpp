@@ -201,7 +201,26 @@ QString LogzqRedact_c::headersText(const QMap<QString, QString> &hs)
     return out;
 }
 
+namespace {
+QString redactOnce(const QString &input);
+}
+
 QString LogzqRedact_c::text(const QString &input)
+{
+    // Masking can join or split the spans the patterns see (a masked query value next to a
+    // fragment, say): repeat until nothing changes, so the result is stable.
+    QString cur = input;
+    for (int round = 0; round < 16; ++round) {
+        QString next = redactOnce(cur);
+        if (next == cur)
+            break;
+        cur = std::move(next);
+    }
+    return cur;
+}
+
+namespace {
+QString redactOnce(const QString &input)
 {
     bool suspicious = false;
     for (const auto &w : kQuickWords) {
@@ -239,3 +258,4 @@ QString LogzqRedact_c::text(const QString &input)
     s = maskGroup(s, bearerRe());
     return s;
 }
+} // namespace
