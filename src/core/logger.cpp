@@ -160,6 +160,8 @@ QString LogzqItem::toString() const
 
 void Loggerzq::log(const LogzqLevel_c &level, const LogzqItem &item) const
 {
+    if (level.value < LogzqRoot_c::level().value)
+        return; // dropped anyway: skip the redaction and the JSON
     LogzqItem safe;
     if (item.prefix)
         safe.prefix = LogzqRedact_c::text(*item.prefix);

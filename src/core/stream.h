@@ -234,6 +234,14 @@ public:
         return l;
     }
 
+    // A listener that only wants the value; the handle removes it when destroyed.
+    [[nodiscard]] StreamzqSubscription_c watch(std::function<void(const T &)> callback,
+                                               bool onlyNotifyWhenModify = true)
+    {
+        return addListener([cb = std::move(callback)](const T &v, std::optional<bool>) { cb(v); },
+                           nullptr, onlyNotifyWhenModify);
+    }
+
     // Removes the listener with the id of `listener`; false for null or an unknown id.
     bool removeListener(const Listener *listener)
     {

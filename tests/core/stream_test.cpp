@@ -176,6 +176,19 @@ TEST(Streamzq, NamedListenerConstructor)
     EXPECT_EQ(calls, (std::vector<Call>{{1, 0, true}, {2, 0, true}}));
 }
 
+TEST(Streamzq, WatchTakesTheValueOnly)
+{
+    Streamzq_c<int> s(0, true);
+    std::vector<int> seen;
+    {
+        auto sub = s.watch([&](const int &v) { seen.push_back(v); });
+        s.notify(0); // unchanged: skipped
+        s.notify(3);
+    }
+    s.notify(4);
+    EXPECT_EQ(seen, std::vector<int>{3});
+}
+
 TEST(Streamzq, VoidStream)
 {
     StreamzqVoid_c s;
