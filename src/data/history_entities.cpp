@@ -164,7 +164,7 @@ void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::o
         row.id = ids[i];
         if (!row.pid || PlaylistPid_e::isNetOrLocal(pid))
             row.pid = pid;
-        if (!row.data() || songs[i].second)
+        if (songs[i].second || !row.data())
             row.updateData(songs[i].first, songs[i].second);
         // The derived fields of this write come from the given song.
         row.m_song = std::make_shared<SongEntity_c>(songs[i].first);
@@ -194,21 +194,38 @@ QList<HistorySongEntityDB> HistorySongEntityDB::loadMostPlayed(int limit)
 QList<HistorySongEntityDB> HistorySongEntityDB::searchKeywords(const QString &text, int limit)
 {
     QStringList words = splitWords(text);
-    if (words.isEmpty())
+    if (words.isEmpty() || limit <= 0)
         return {};
     if (words.size() > 11)
         words = words.mid(0, 11);
+    // Walk the keyword index range of each word in turn and stop at `limit` distinct rows, so a
+    // common prefix never reads the whole history.
     const QString side = collectionDef().sideTable(collectionDef().lists[0]);
     const QString top = QString::fromUcs4(U"\U000FFFFF");
-    QStringList conds;
-    QList<SnvCell> binds;
+    SnvTable &table = SnvDataBase::historySong->table();
+    QList<qint64> found;
+    QSet<qint64> seen;
     for (const QString &w : words) {
-        conds << u"(value >= ? AND value <= ?)"_s;
         const QString lower = w.toLower();
-        binds << lower << lower + top;
+        table.forEachSideOwner(side, lower, lower + top, [&](qint64 owner) {
+            if (!seen.contains(owner)) {
+                seen.insert(owner);
+                found << owner;
+            }
+            return found.size() < limit;
+        });
+        if (found.size() >= limit)
+            break;
     }
-    const QString where = u"id IN (SELECT owner FROM \""_s + side + u"\" WHERE "_s + conds.join(u" OR "_s) + u')';
-    return SnvDataBase::historySong->selectSync(where, binds, u"\"changeTime\" DESC, id DESC"_s, limit);
+    QList<HistorySongEntityDB> rows;
+    for (auto &r : SnvDataBase::historySong->getsSync(found))
+        if (r)
+            rows << std::move(*r);
+    // Most recently played first; signed-only rows after them.
+    std::stable_sort(rows.begin(), rows.end(), [](const HistorySongEntityDB &a, const HistorySongEntityDB &b) {
+        return a.info.changeTime.value_or(-1) > b.info.changeTime.value_or(-1);
+    });
+    return rows;
 }
 
 QList<HistorySongEntityDB> HistorySongEntityDB::loadAlbum(const std::optional<QString> &album, int limit)

@@ -1,6 +1,7 @@
 #include "data/snv_database.h"
 
 #include "data/db_managers.h"
+#include "data/snv_parse.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -146,6 +147,7 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
     assignOnce(audioWave, new AudioWaveOndraDBManager(*db), "audioWave");
     assignOnce(lyricCache, new LyricCacheOndraDBManager(*db), "lyricCache");
     tx.commit();
+    SnvParse_c::installIntoMyStore();
 }
 
 QCoro::Task<void> SnvDataBase::initDataBase(QString documentsDir)

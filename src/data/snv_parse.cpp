@@ -1,6 +1,7 @@
 #include "data/snv_parse.h"
 
 #include "core/logger.h"
+#include "core/my_store.h"
 #include "data/data_log.h"
 #include "data/db_managers.h"
 
@@ -90,4 +91,28 @@ std::optional<double> SnvParse_c::parseDouble(const QString &text)
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+void SnvParse_c::installIntoMyStore()
+{
+    MyStore::installRowBatchLoader([](const MyStoreRowBatch &batch) -> QCoro::Task<> {
+        SnvParseBatch ours;
+        ours.reserve(batch.size());
+        for (const auto &item : batch) {
+            auto handle = item.second.handle;
+            ours.append(qMakePair(
+                item.first,
+                SnvParseEntity_c(SnvParseEntity_c::AsyncHandle(
+                                     [handle](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                                         if (!row) {
+                                             co_await handle(nullptr);
+                                             co_return;
+                                         }
+                                         const MyStoreRow_c plain{row->id, row->info.data};
+                                         co_await handle(&plain);
+                                     }),
+                                 item.second.skipEmpty)));
+        }
+        co_await parseMultiSingletionEntityDB(std::move(ours));
+    });
 }

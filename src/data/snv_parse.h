@@ -133,6 +133,9 @@ public:
                                              const std::function<void(bool)> &setter,
                                              std::optional<bool> onlyAvail = std::nullopt);
 
+    // Installs the batch reader as MyStore's row loader (done when the database opens).
+    static void installIntoMyStore();
+
     static std::optional<qint64> parseInt(const QString &text);
     static std::optional<double> parseDouble(const QString &text);
 };

@@ -61,7 +61,6 @@ struct SnvTable::Statements
     std::unique_ptr<SQLite::Statement> deleteById;
     QList<std::shared_ptr<SQLite::Statement>> listDelete;
     QList<std::shared_ptr<SQLite::Statement>> listInsert;
-    QList<std::shared_ptr<SQLite::Statement>> listSelect;
 };
 
 SnvTable::SnvTable(SQLite::Database &db, SnvCollectionDef def)
@@ -114,8 +113,6 @@ void SnvTable::createSchema()
             m_db, S(u"DELETE FROM \""_s + side + u"\" WHERE owner=?"_s));
         m_st->listInsert << std::make_shared<SQLite::Statement>(
             m_db, S(u"INSERT INTO \""_s + side + u"\" (owner,value) VALUES (?,?)"_s));
-        m_st->listSelect << std::make_shared<SQLite::Statement>(
-            m_db, S(u"SELECT value FROM \""_s + side + u"\" WHERE owner=? ORDER BY rowid"_s));
     }
     const int n = 7 + int(m_def.columns.size());
     QStringList marks;
@@ -149,15 +146,6 @@ SnvRawRow SnvTable::readRow(void *p)
             row.cells << SnvCell(qint64(c.getInt64()));
         else
             row.cells << SnvCell(colText(st, ci));
-    }
-    for (int l = 0; l < m_def.lists.size(); ++l) {
-        auto &sel = *m_st->listSelect[l];
-        sel.reset();
-        sel.bind(1, static_cast<int64_t>(row.id));
-        QStringList values;
-        while (sel.executeStep())
-            values << colText(sel, 0);
-        row.lists << values;
     }
     return row;
 }
@@ -316,4 +304,16 @@ int SnvTable::removeWhere(const QString &where, const QList<SnvCell> &binds)
     const int n = removeRows(ids);
     tx.commit();
     return n;
+}
+
+void SnvTable::forEachSideOwner(const QString &sideTable, const QString &from, const QString &to,
+                                const std::function<bool(qint64)> &visit)
+{
+    SQLite::Statement st(m_db, S(u"SELECT owner FROM \""_s + sideTable
+                                 + u"\" WHERE value >= ? AND value <= ? ORDER BY value"_s));
+    st.bind(1, from.toStdString());
+    st.bind(2, to.toStdString());
+    while (st.executeStep())
+        if (!visit(st.getColumn(0).getInt64()))
+            return;
 }

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -19,7 +21,8 @@ struct SnvRawRow
     qint64 id = MyEntityDBObj_c::autoIncrement;
     MyEntityDBBase info;
     QList<SnvCell> cells;        // the collection's extra columns, in order
-    QList<QStringList> lists;    // the collection's list properties, in order
+    QList<QStringList> lists;    // the collection's list properties, in order (written only:
+                                 // they are derived from the record)
 };
 
 class SnvTable
@@ -48,6 +51,11 @@ public:
                             const QString &orderBy = QStringLiteral("id ASC"), int limit = -1);
     // Deletes the rows matching a condition, in one write transaction; the number deleted.
     int removeWhere(const QString &where, const QList<SnvCell> &binds);
+
+    // Calls `visit` with the owner of each element of a side table in [from, to], in element
+    // order, until it answers false.
+    void forEachSideOwner(const QString &sideTable, const QString &from, const QString &to,
+                          const std::function<bool(qint64)> &visit);
 
     // Parts for use inside an outer transaction (no transaction of their own).
     qint64 writeRow(SnvRawRow &row);

@@ -4,6 +4,7 @@
 
 #include "data/snv_parse.h"
 #include "core/logger.h"
+#include "core/my_store.h"
 
 #include <QFile>
 
@@ -285,4 +286,23 @@ TEST_F(DbTest, PayloadRows)
     SongEntityDB broken;
     broken.info.data = u"[{\"sid\":\"x\"}]"_s;
     EXPECT_FALSE(broken.data());
+}
+
+TEST_F(DbTest, StoresReadTheirRowsThroughTheInstalledLoader)
+{
+    ASSERT_TRUE(MyStore::hasRowBatchLoader());
+    SnvDataBase::setSingleSync(u"3"_s, 1300005);
+    QStringList seen;
+    MyStoreRowBatch batch;
+    batch.append({1300004, MyStoreRowEntry_c{[&](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      seen << (row ? u"row"_s : u"none"_s);
+                      co_return;
+                  },
+                  false}});
+    batch.append({1300005, MyStoreRowEntry_c{[&](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      seen << *row->data;
+                      co_return;
+                  }}});
+    QCoro::waitFor(MyStore::loadRowBatch(batch));
+    EXPECT_EQ(seen, (QStringList{u"none"_s, u"3"_s}));
 }

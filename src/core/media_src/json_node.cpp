@@ -220,7 +220,10 @@ void JsonNode_c::writeTo(QString &out) const
     case Kind::Null: out += u"null"_s; break;
     case Kind::Bool: out += toBool() ? u"true"_s : u"false"_s; break;
     case Kind::Int: out += QString::number(toInt()); break;
-    case Kind::Double: out += doubleToText(toDouble()); break;
+    case Kind::Double:
+        // JSON has no text for NaN and the infinities.
+        out += std::isfinite(toDouble()) ? doubleToText(toDouble()) : u"null"_s;
+        break;
     case Kind::String: writeString(out, toString()); break;
     case Kind::Array: {
         out += u'[';

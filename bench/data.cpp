@@ -1,0 +1,106 @@
+// Database benchmarks: the settings-row batch read of a store, the local song index rewrite and
+// the play-history keyword search.
+
+#include "data/db_managers.h"
+#include "data/snv_parse.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QTemporaryDir *g_dir = nullptr;
+
+void openFresh()
+{
+    if (SnvDataBase::isOpen())
+        SnvDataBase::closeForTests();
+    delete g_dir;
+    g_dir = new QTemporaryDir();
+    SnvDataBase::initDataBaseSync(g_dir->path());
+}
+
+SongEntity_c makeSong(int i)
+{
+    SongEntity_c s(u"Song number %1 of the blue album"_s.arg(i), u"Artist %1/Guest"_s.arg(i % 97),
+                   {SongAudioSrcInfo_c::create(u"/music/folder %1/track %2.flac"_s.arg(i % 50).arg(i),
+                                               MySrcType_e::Local)},
+                   i);
+    s.info.album = u"Album %1"_s.arg(i % 300);
+    s.info.duration = 200000 + i;
+    return s;
+}
+
+// About the number of rows the stores read at start.
+QList<qint64> catalogueKeys()
+{
+    QList<qint64> keys;
+    for (qint64 base : {1100000LL, 1110000LL, 1120000LL, 1130000LL, 1200000LL, 1210000LL, 1300000LL, 1400000LL})
+        for (int i = 0; i < 20; ++i)
+            if (base + i != 1100002) // the current-list row goes through the keyring
+                keys << base + i;
+    return keys;
+}
+} // namespace
+
+static void BM_SettingsBatchRead(benchmark::State &state)
+{
+    openFresh();
+    const QList<qint64> keys = catalogueKeys();
+    for (qint64 k : keys)
+        SnvDataBase::setSingleSync(k % 3 ? SnvSingleValue(u"{\"a\":1,\"b\":[1,2,3]}"_s) : SnvSingleValue(k), k);
+    qint64 sum = 0;
+    for (auto _ : state) {
+        SnvParseBatch batch;
+        for (qint64 k : keys)
+            batch.append(qMakePair(k, SnvParseEntity_c([&sum](const SingletionEntityDB *row) {
+                                       SnvParse_c::parseSingletionEntityDB_int(row, [&sum](qint64 v) { sum += v; });
+                                   })));
+        QCoro::waitFor(SnvParse_c::parseMultiSingletionEntityDB(std::move(batch)));
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = double(keys.size());
+}
+BENCHMARK(BM_SettingsBatchRead)->Unit(benchmark::kMillisecond);
+
+static void BM_LocalIndexRewrite10k(benchmark::State &state)
+{
+    openFresh();
+    QList<SongEntity_c> songs;
+    for (int i = 0; i < 10000; ++i)
+        songs << makeSong(i);
+    for (auto _ : state)
+        QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    state.counters["songs"] = 10000;
+}
+BENCHMARK(BM_LocalIndexRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_HistoryKeywordSearch20k(benchmark::State &state)
+{
+    openFresh();
+    QList<QPair<SongEntity_c, std::optional<QString>>> signs;
+    for (int i = 0; i < 20000; ++i)
+        signs << qMakePair(makeSong(i), std::optional<QString>());
+    HistorySongEntityDB::addListSignSync(signs, 101);
+    int found = 0;
+    for (auto _ : state)
+        found += int(HistorySongEntityDB::searchKeywords(u"blue artist 42"_s).size());
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_HistoryKeywordSearch20k)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (SnvDataBase::isOpen())
+        SnvDataBase::closeForTests();
+    delete g_dir;
+    return 0;
+}
