@@ -38,7 +38,7 @@ protected:
             MyPostArgs_c args;
             args.doErrTip = false;
             args.doFlushJwt = false;
-            args.header.append({u"ReflushToken"_s, u"REFRESH-SECRET"_s});
+            args.header.insert(u"ReflushToken"_s, u"REFRESH-SECRET"_s);
             auto resp = co_await net->myPost(kRenew, std::move(args));
             const MyResponse_c env = MyResponse_c::fromResp(resp);
             if (!env.isSuccess(true))

@@ -4,42 +4,23 @@ using namespace Qt::StringLiterals;
 
 std::optional<QString> MyHttpHeader_c::value(const MyHttpHeaders &h, QStringView name)
 {
-    for (const auto &[k, v] : h) {
-        if (QStringView(k).compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return std::nullopt;
+    return h.value(name);
 }
 
 void MyHttpHeader_c::set(MyHttpHeaders &h, const QString &name, const QString &value)
 {
-    bool done = false;
-    for (qsizetype i = 0; i < h.size();) {
-        if (h[i].first.compare(name, Qt::CaseInsensitive) == 0) {
-            if (!done) {
-                h[i] = {name, value};
-                done = true;
-                ++i;
-            } else {
-                h.removeAt(i);
-            }
-        } else {
-            ++i;
-        }
-    }
-    if (!done)
-        h.append({name, value});
+    h.insert(name, value);
 }
 
 void MyHttpHeader_c::remove(MyHttpHeaders &h, QStringView name)
 {
-    h.removeIf([&](const QPair<QString, QString> &e) { return QStringView(e.first).compare(name, Qt::CaseInsensitive) == 0; });
+    h.remove(name);
 }
 
 void MyHttpHeader_c::merge(MyHttpHeaders &base, const MyHttpHeaders &over)
 {
     for (const auto &[k, v] : over)
-        set(base, k, v);
+        base.insert(k, v);
 }
 
 QString MyHttpHeader_c::toText(const MyHttpHeaders &h, const QStringList &leaveOut)

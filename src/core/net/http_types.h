@@ -1,6 +1,8 @@
 #pragma once
 // The request and answer shapes of the HTTP clients (my_net_client.h).
 
+#include "core/containers.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -17,18 +19,18 @@
 class MyErrTipStr_c;
 class MyResponse_c;
 
-// Header entries in insertion order; names compare without regard to case (see MyHttpHeader_c).
-using MyHttpHeaders = QList<QPair<QString, QString>>;
+// Header maps: insertion order, names compare without regard to case (Httpzq_c::createHeader).
+using MyHttpHeaders = Httpzq_Header;
 using MyQueryParams = QList<QPair<QString, QString>>;
 // (bytes done, total bytes or -1)
 using MyProgressFn = std::function<void(qint64, qint64)>;
 
-// Case-insensitive access to a header list.
+// Small helpers on header maps.
 struct MyHttpHeader_c
 {
     static std::optional<QString> value(const MyHttpHeaders &h, QStringView name);
-    static bool contains(const MyHttpHeaders &h, QStringView name) { return value(h, name).has_value(); }
-    // Replaces every entry of that name (in place of the first one) or appends.
+    static bool contains(const MyHttpHeaders &h, QStringView name) { return h.contains(name); }
+    // Replaces the value of that name (the first spelling stays) or appends.
     static void set(MyHttpHeaders &h, const QString &name, const QString &value);
     static void remove(MyHttpHeaders &h, QStringView name);
     // Entries of `over` replace or extend `base`.

@@ -122,7 +122,7 @@ static MyHttpHeaders storageHeaders(const QString &url, bool addUA, bool originW
                     {u"Referer"_s, MyUrl_e::musicSite + u'/'},
                     {u"Origin"_s, originWithSlash ? MyUrl_e::musicSite + u'/' : MyUrl_e::musicSite}};
     if (addUA)
-        h.append({u"User-Agent"_s, SnvNetClient_c::getUserAgentStr()});
+        h.insert(u"User-Agent"_s, SnvNetClient_c::getUserAgentStr());
     return h;
 }
 

@@ -6,6 +6,8 @@
 //
 //   AppHooks_c::current().showEasyToast(u"请求取消"_s);
 
+#include "core/containers.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -38,8 +40,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> aliDriveAuthorization();
     virtual QCoro::Task<std::optional<QString>> drive115Authorization();
 
-    // SnvNetServer_c::resetHttpHeader on a header map given as (name, value) pairs.
-    virtual void resetHttpHeader(QList<QPair<QString, QString>> &headers, const std::optional<QString> &url)
+    // SnvNetServer_c::resetHttpHeader.
+    virtual void resetHttpHeader(Httpzq_Header &headers, const std::optional<QString> &url)
     {
         Q_UNUSED(headers);
         Q_UNUSED(url);

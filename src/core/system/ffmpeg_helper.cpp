@@ -140,7 +140,7 @@ FFMpegHelper::Headers FFMpegHelper::addHeader_defUA(const std::optional<Headers>
         return headers.value_or(Headers{});
     Headers out = headers.value_or(Headers{});
     if (!hasHeader(out))
-        out.append({u"User-Agent"_s, *m_userAgent});
+        out.insert(u"User-Agent"_s, *m_userAgent);
     return out;
 }
 
@@ -184,7 +184,7 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
         Headers safe;
         for (const auto &h : addHeader_defUA(headers)) {
             if (!LogzqRedact_c::isSecretName(h.first))
-                safe.append(h);
+                safe.insert(h.first, h.second);
         }
         QStringList args{u"-v"_s, u"quiet"_s,
                          // keep invalid UTF-8 as it is, so that GBK tags can still be decoded

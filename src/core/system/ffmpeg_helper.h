@@ -6,6 +6,7 @@
 //   auto info = co_await FFMpegHelper::to().runProbe(path, std::nullopt);   // ffprobe JSON
 //   bool ok = (co_await FFMpegHelper::to().runSync(cmd)).has_value();
 
+#include "core/containers.h"
 #include "core/system/ffmpeg_command.h"
 
 #include <QJsonObject>
@@ -22,7 +23,7 @@
 class FFMpegHelper
 {
 public:
-    using Headers = QList<QPair<QString, QString>>;
+    using Headers = Httpzq_Header;
     // Bytes to text, or nothing when the bytes are not usable text.
     using TextDecoder = std::function<std::optional<QString>(const QByteArray &)>;
 
