@@ -1,5 +1,6 @@
 #include "kit/decoration.h"
 
+#include <QCache>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,25 +151,36 @@ void MyDecorationPainter::paintShadow(QPainter &p, const QRectF &rect, const MyB
         p.restore();
         return;
     }
-    // Blur in a small image (scaled down for large blurs to keep painting cheap).
+    // Blur in a small image (scaled down for large blurs to keep painting cheap). Blurred shapes
+    // are cached by everything that makes them, so repaints and list rows reuse them.
     const double margin = std::ceil(sigma * 3);
     const double scale = sigma > 8 ? 8.0 / sigma : 1.0;
     const QRectF area = shadowRect.adjusted(-margin, -margin, margin, margin);
     const QSize size(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale))));
     if (size.width() > 4096 || size.height() > 4096)
         return;
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter ip(&img);
-        ip.setRenderHint(QPainter::Antialiasing);
-        ip.scale(scale, scale);
-        ip.translate(-area.topLeft());
-        ip.setPen(Qt::NoPen);
-        ip.setBrush(s.color);
-        ip.drawPath(outline(shadowRect, d));
+    static QCache<QString, QImage> blurred(16 * 1024); // cost: kilobytes
+    const QString key = QString::asprintf("%d|%.1f|%.1f|%.2f|%.2f|%.2f|%.2f|%.2f|%x", int(d.shape), shadowRect.width(),
+                                          shadowRect.height(), d.borderRadius.topLeft(), d.borderRadius.topRight(),
+                                          d.borderRadius.bottomRight(), d.borderRadius.bottomLeft(), sigma, s.color.rgba());
+    QImage img;
+    if (QImage *hit = blurred.object(key)) {
+        img = *hit;
+    } else {
+        img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.scale(scale, scale);
+            ip.translate(-area.topLeft());
+            ip.setPen(Qt::NoPen);
+            ip.setBrush(s.color);
+            ip.drawPath(outline(shadowRect, d));
+        }
+        blurAlpha(img, sigma * scale);
+        blurred.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     }
-    blurAlpha(img, sigma * scale);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(area, img);

@@ -1,5 +1,6 @@
 #include "kit/layout_views.h"
 
+#include "kit/kit_env.h"
 #include "kit/kit_events.h"
 #include "kit/ticker.h"
 
@@ -198,4 +199,26 @@ bool MyAdaptiveLayout::event(QEvent *e)
     if (e->type() == MyKitRebuildEvent_c::type())
         relayout();
     return QWidget::event(e);
+}
+
+// ---- MyScreenTracker_c
+
+MyScreenTracker_c *MyScreenTracker_c::track(QWidget *mainWindow)
+{
+    auto *t = new MyScreenTracker_c(mainWindow);
+    mainWindow->installEventFilter(t);
+    MyScreen_c::setWindowSize(mainWindow->size());
+    return t;
+}
+
+bool MyScreenTracker_c::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::Resize) {
+        const QSize s = static_cast<QWidget *>(o)->size();
+        if (QSizeF(s) != MyScreen_c::windowSize()) {
+            MyScreen_c::setWindowSize(s);
+            MyKit_c::repaintAll();
+        }
+    }
+    return QObject::eventFilter(o, e);
 }

@@ -100,3 +100,18 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_second = nullptr;
 };
+
+// Keeps the design-unit converter on the main window's size: every resize updates the window
+// size and re-lays out the application.
+class MyScreenTracker_c : public QObject
+{
+    Q_OBJECT
+public:
+    static MyScreenTracker_c *track(QWidget *mainWindow);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    using QObject::QObject;
+};

@@ -143,3 +143,18 @@ TEST_F(DesignUnitsTest, DirectionAndFitNames)
     EXPECT_EQ(MyBoxFit_c::toName(MyBoxFit_e::cover), QStringLiteral("充满"));
     EXPECT_EQ(MyBoxFit_c::toName(MyBoxFit_e::scaleDown), QStringLiteral("缩放"));
 }
+
+TEST_F(DesignUnitsTest, TrackerFollowsTheMainWindow)
+{
+    QWidget window;
+    window.resize(1080, 1920);
+    MyScreenTracker_c::track(&window);
+    EXPECT_DOUBLE_EQ(MyScreen_c::factor(), 1.0);
+    MySizedBox box(100, 50);
+    EXPECT_EQ(box.sizeHint(), QSize(100, 50));
+    window.show();
+    window.resize(540, 960);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(MyScreen_c::factor(), 0.5);
+    EXPECT_EQ(box.sizeHint(), QSize(50, 25));
+}

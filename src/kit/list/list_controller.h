@@ -1,0 +1,248 @@
+#pragma once
+// The controller behind every list: items, edit mode with its checked items and change flag, the
+// layout, index-based scrolling, a short focus highlight of one row, a free context map and the
+// workers the page attaches. Views draw what it holds and rebuild when it updates; pages change a
+// list only through it.
+//
+//   auto ctrl = MyListController<Song>::make(songs, MyListControllerOptions_c{.layoutType = MyListLayoutType_e::Auto});
+//   ctrl->initialize();          // joins the current page scope
+//   ctrl->editOpen();
+
+#include "core/loop_clock.h"
+#include "core/stream.h"
+#include "kit/list/list_types.h"
+#include "kit/list/simple_list_controller.h"
+#include "kit/rx_controller.h"
+#include "kit/theme_enums.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MyListBase;
+class MySettingListItemData_c;
+
+struct MyListControllerOptions_c
+{
+    MyListLayoutType_e layoutType = MyListLayoutType_e::ListBox;
+    std::optional<double> autoLayoutTypeByWidth; // pixels
+    bool autoLayoutEnableGrid = true;
+    std::optional<std::chrono::milliseconds> hideItemLeadingDuration;
+    bool isAllShimmer = false;
+    bool enableAutoDelete = true;
+};
+
+class MyListControllerBase : public MyRxControllerAdapt<MyListControllerBase>
+{
+public:
+    using Fun = MyRxControllerAdapt<MyListControllerBase>::Fun;
+    explicit MyListControllerBase(const MyListControllerOptions_c &options, Fun onInitFun = {}, Fun onCloseFun = {});
+    ~MyListControllerBase() override;
+
+    // --- items (typed in MyListController<T>)
+    virtual int itemCount() const = 0;
+    // Removes the item at `from` and inserts it at `to` (both indexes of the list after removal).
+    virtual void moveItem(int from, int to) = 0;
+    // Moves the checked items, in checking order, to the top or the bottom.
+    virtual void moveCheckedTo(bool top) = 0;
+
+    // --- state
+    QVariantHash context;
+    std::vector<MyEventWorker_c> eventWorkers;
+    bool isFixedSize = true;
+    Sourcezq_c<std::function<bool(int)>> focusCheckFuncs;
+    QList<int> checkIndexList;
+    Streamzq_c<bool> editStream{false, true};
+    bool isChange = false;
+    bool isAllShimmer = false;
+    bool isReflushing = false;
+    bool isLoadingMore = false;
+    bool isHideItemLeading = false;
+    std::function<QCoro::Task<>()> editSaveDo;
+    std::function<QCoro::Task<>()> addTapDo;
+    MyListLayoutType_e useLayoutType() const { return m_useLayoutType; }
+    bool isEdit() const { return editStream.value(); }
+
+    // The layout a controller built with these options uses (never Auto).
+    static MyListLayoutType_e chooseLayout(const MyListControllerOptions_c &options);
+
+    // --- edit mode
+    void editOpen(bool doUpdate = true);
+    void ensureEditOpen();
+    void editExit();
+    void setEditChange(bool doUpdate = true, bool isChange = true);
+    using EditSaveFun = std::function<QCoro::Task<bool>()>;
+    // onEditSave is bound by the typed controller to (list, isChange).
+    QCoro::Task<bool> editSaveBase(bool doExit, EditSaveFun onEditSave);
+    void checkAll();
+    using BehaviorAction = std::function<QCoro::Task<std::optional<MyListCtrlBehavior_e>>()>;
+    static QCoro::Task<std::optional<MyListCtrlBehavior_e>> autoSave(std::shared_ptr<MyListControllerBase> ctrl, BehaviorAction action);
+
+    void setIsAllShimmer(bool flag, bool doUpdate = true);
+    void setHideItemLeading();
+    bool showListBoxLeading() const { return m_useLayoutType != MyListLayoutType_e::GridBox; }
+
+    // --- scrolling (the list body attaches itself)
+    void attachBody(MyListBase *body);
+    void detachBody(MyListBase *body);
+    MyListBase *body() const;
+    bool hasClients() const;
+    int defaultShift() const { return m_useLayoutType == MyListLayoutType_e::ListBox ? -1 : 0; }
+    QCoro::Task<> scrollToIndex(int index, std::optional<int> shift = std::nullopt,
+                                MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto);
+    QCoro::Task<> scrollToTop(bool bounce = false, MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto);
+    QCoro::Task<> scrollToEnd(bool bounce = false);
+    bool isableScrollAnimated(MyAnimationUseType_e type, int targetIndex) const;
+    // The index the last scrollToIndex aimed at after shift and clamping (tests).
+    std::optional<int> lastScrollTarget() const { return m_lastScrollTarget; }
+
+    // --- context values
+    void setCtxVal(const QString &key, const QVariant &value) { context.insert(key, value); }
+    template<typename V>
+    std::optional<V> getCtxVal(const QString &key) const
+    {
+        auto it = context.find(key);
+        if (it == context.end() || it->metaType() != QMetaType::fromType<V>())
+            return std::nullopt;
+        return it->template value<V>();
+    }
+    QVariant removeCtxVal(const QString &key) { return context.take(key); }
+
+    // --- focus highlight
+    void timerFocusCheck(int index);
+    void notifyFocusItem(int index);
+    bool isFocusItem(int index) const;
+    bool defFocusCheck(int index) const;
+    void clearFocusCheckFunc(std::optional<int> id = std::nullopt);
+
+    // --- workers and life cycle
+    int addWorker(std::optional<StreamzqSubscription_c> listener = std::nullopt, std::function<void()> worker = {});
+    void workersClear();
+    MySimpleListController<MySettingListItemData_c> &menuCtrl();
+    bool hasMenuCtrl() const { return bool(m_menuCtrl); }
+
+    // Cached building: the kept value, or build() kept in the holder; a kept value schedules
+    // refresh() once on a later loop turn.
+    template<typename V>
+    static V myBuilderBase(const std::function<V()> &build, std::function<void()> refresh, std::optional<V> &holder)
+    {
+        if (!holder) {
+            holder = build();
+            return *holder;
+        }
+        if (refresh)
+            scheduleLater(std::move(refresh));
+        return *holder;
+    }
+    static void scheduleLater(std::function<void()> fn);
+
+protected:
+    void onClose() override;
+
+private:
+    MyListLayoutType_e m_useLayoutType;
+    QPointer<QObject> m_bodyObj;
+    MyListBase *m_body = nullptr;
+    std::unique_ptr<LoopTimer_c> m_hideTimer;
+    QHash<int, std::shared_ptr<LoopTimer_c>> m_focusTimers;
+    std::shared_ptr<MySimpleListController<MySettingListItemData_c>> m_menuCtrl;
+    std::optional<int> m_lastScrollTarget;
+};
+
+template<typename T>
+class MyListController : public MyListControllerBase
+{
+public:
+    explicit MyListController(QList<T> list = {}, const MyListControllerOptions_c &options = {}, Fun onInitFun = {},
+                              Fun onCloseFun = {})
+        : MyListControllerBase(options, std::move(onInitFun), std::move(onCloseFun)), list(std::move(list))
+    {
+    }
+    static std::shared_ptr<MyListController<T>> make(QList<T> list = {}, const MyListControllerOptions_c &options = {},
+                                                     Fun onInitFun = {}, Fun onCloseFun = {})
+    {
+        auto ctrl = std::make_shared<MyListController<T>>(std::move(list), options, std::move(onInitFun), std::move(onCloseFun));
+        if (ctrl->enableAutoDelete)
+            MyRxCtrlManager_c::to().putInit(ctrl);
+        return ctrl;
+    }
+
+    QList<T> list;
+
+    int itemCount() const override { return int(list.size()); }
+    void moveItem(int from, int to) override
+    {
+        if (from < 0 || from >= list.size())
+            return;
+        T item = list.takeAt(from);
+        list.insert(std::clamp(to, 0, int(list.size())), std::move(item));
+    }
+    void moveCheckedTo(bool top) override
+    {
+        QList<T> picked;
+        for (int i : checkIndexList)
+            if (i >= 0 && i < list.size())
+                picked.append(list[i]);
+        QList<int> sorted = checkIndexList;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        for (int k = int(sorted.size()) - 1; k >= 0; --k)
+            if (sorted[k] >= 0 && sorted[k] < list.size())
+                list.removeAt(sorted[k]);
+        if (top)
+            update_list(picked + list, false);
+        else
+            list.append(picked);
+    }
+
+    // Replaces the items. In edit mode a list of another length keeps "all checked" as all checked
+    // and otherwise drops the checks, so a later remove never hits other rows.
+    void update_list(QList<T> items, bool doUpdate = true)
+    {
+        if (isEdit() && items.size() != list.size()) {
+            if (!list.isEmpty() && checkIndexList.size() == list.size()) {
+                checkIndexList.clear();
+                for (int i = 0; i < items.size(); ++i)
+                    checkIndexList.append(i);
+            } else {
+                checkIndexList.clear();
+            }
+        }
+        list = std::move(items);
+        if (doUpdate)
+            update();
+    }
+
+    using OnEditSave = std::function<QCoro::Task<bool>(const QList<T> &list, bool isChange)>;
+    QCoro::Task<bool> editSave(bool doExit = true, OnEditSave onEditSave = {})
+    {
+        EditSaveFun f;
+        if (onEditSave)
+            f = [this, onEditSave]() { return onEditSave(list, isChange); };
+        co_return co_await editSaveBase(doExit, std::move(f));
+    }
+
+    static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
+
+    // Scrolls to the first item passing `test`; answers its index, or none.
+    std::optional<int> scrollToFirstWhen(const std::function<bool(const T &, int)> &test,
+                                         MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto)
+    {
+        for (int i = 0; i < list.size(); ++i)
+            if (test(list[i], i)) {
+                auto task = scrollToIndex(i, std::nullopt, useAnimatedType);
+                (void)task;
+                return i;
+            }
+        return std::nullopt;
+    }
+};

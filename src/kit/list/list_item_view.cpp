@@ -1,0 +1,282 @@
+#include "kit/list/list_item_view.h"
+
+#include "kit/buttons.h"
+#include "kit/icons.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/list/list_body.h"
+#include "kit/list/list_controller.h"
+#include "kit/theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QWidget *padded(QWidget *w, int left, int right)
+{
+    auto *box = new QWidget;
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(int(r(left)), 0, int(r(right)), 0);
+    l->setSpacing(0);
+    l->addWidget(w);
+    return box;
+}
+} // namespace
+
+MyBuildItemDargHandle::MyBuildItemDargHandle(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::SizeVerCursor);
+    setObjectName(u"dragHandle"_s);
+}
+
+QSize MyBuildItemDargHandle::sizeHint() const
+{
+    const int s = int(r(72));
+    return {s + int(r(20)), s};
+}
+
+void MyBuildItemDargHandle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(double(width()), double(height())) * 0.8;
+    QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
+    MySvg::paint(p, box, u"sort"_s, MyKit_c::theme().btnColor);
+}
+
+MyListItemView::MyListItemView(MyListBase *body, int index, Form form, bool showDrop, QWidget *parent)
+    : MyAutoInkWell(nullptr, {}, std::nullopt, MyBorderRadius::circular({form == Form::Row ? 30 : 50}), parent),
+      index(index), form(form), m_body(body)
+{
+    setObjectName(u"listItem:"_s + QString::number(index));
+    MyListControllerBase &c = *body->controller;
+    m_selected = !c.isEdit() && body->use_selected && body->use_selected(index);
+    m_checked = c.checkIndexList.contains(index);
+    if (form == Form::Row)
+        buildRow(showDrop);
+    else
+        buildTile();
+    applyGestures();
+}
+
+bool MyListItemView::isFocused() const { return m_body && m_body->controller->isFocusItem(index); }
+
+void MyListItemView::buildRow(bool showDrop)
+{
+    MyListBase *b = m_body;
+    MyListControllerBase &c = *b->controller;
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(int(r(20)), int(r(10 + 20)), 0, int(r(10 + 20)));
+    lay->setSpacing(0);
+    QWidget *leading = c.isHideItemLeading ? b->buildItemLeadingWhenHide(index) : b->buildItemLeading(index);
+    if (leading)
+        lay->addWidget(leading);
+    m_info = b->buildItemInfo(index);
+    if (!m_info)
+        m_info = new QWidget;
+    lay->addWidget(m_info, 1);
+    if (QWidget *tag = b->buildItemTag(index))
+        lay->addWidget(tag);
+    if (QWidget *act = b->buildItemActions(index))
+        lay->addWidget(act);
+    if (b->enableCheck && c.isEdit()) {
+        MyBtnParams p;
+        p.svgName = m_checked ? u"checkRect_l"_s : u"checkRect_d"_s;
+        if (m_checked)
+            p.color = QColor::fromRgba(0xFF66CCFF);
+        p.shadow = false;
+        const int idx = index;
+        QPointer<MyListBase> body = b;
+        if (b->use_onItemCheck)
+            p.onTap = [body, idx] {
+                if (body) {
+                    auto t = body->onItemCheckDo(idx);
+                    (void)t;
+                }
+            };
+        m_check = new MyBtn(p);
+        m_check->setObjectName(u"check"_s);
+        lay->addWidget(padded(m_check, 5, 5));
+    }
+    if (QWidget *menu = b->buildBtnItemMenu(index)) {
+        m_menu = qobject_cast<MyBtn *>(menu);
+        lay->addWidget(padded(menu, 5, 5));
+    }
+    if (showDrop && b->enableDrop && c.isEdit()) {
+        auto *spacer = new QWidget;
+        spacer->setFixedWidth(int(r(72 + 20)));
+        lay->addWidget(spacer);
+        if (b->reorderable()) {
+            m_handle = new MyBuildItemDargHandle(this);
+            m_handle->installEventFilter(b);
+        }
+    }
+}
+
+void MyListItemView::buildTile()
+{
+    MyListBase *b = m_body;
+    MyListControllerBase &c = *b->controller;
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), int(r(15)));
+    col->setSpacing(0);
+    auto *image = new QWidget;
+    auto *imageLay = new QGridLayout(image);
+    imageLay->setContentsMargins(0, 0, 0, 0);
+    QWidget *leading = c.isHideItemLeading ? b->buildItemLeadingWhenHide(index) : b->buildItemLeading(index);
+    if (leading)
+        imageLay->addWidget(leading, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    QWidget *actions = b->buildItemActions(index);
+    QWidget *menu = b->buildBtnItemMenu(index);
+    const bool checkShown = b->enableCheck && c.isEdit();
+    if (actions || menu || checkShown) {
+        auto *bar = new QWidget;
+        bar->setObjectName(u"tileActionBar"_s);
+        auto *bl = new QHBoxLayout(bar);
+        bl->setContentsMargins(int(r(20)), int(r(10)), int(r(20)), int(r(10)));
+        if (actions)
+            bl->addWidget(actions);
+        if (menu) {
+            m_menu = qobject_cast<MyBtn *>(menu);
+            bl->addWidget(menu);
+        }
+        if (checkShown) {
+            MyBtnParams p;
+            p.svgName = m_checked ? u"checkRect_l"_s : u"checkRect_d"_s;
+            if (m_checked)
+                p.color = QColor::fromRgba(0xFF66CCFF);
+            p.shadow = false;
+            QPointer<MyListBase> body = b;
+            const int idx = index;
+            if (b->use_onItemCheck)
+                p.onTap = [body, idx] {
+                    if (body) {
+                        auto t = body->onItemCheckDo(idx);
+                        (void)t;
+                    }
+                };
+            m_check = new MyBtn(p);
+            m_check->setObjectName(u"check"_s);
+            bl->addWidget(m_check);
+        }
+        auto *barBox = new QWidget;
+        auto *bbl = new QHBoxLayout(barBox);
+        bbl->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), 0);
+        bbl->addWidget(bar);
+        imageLay->addWidget(barBox, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    }
+    col->addWidget(image, 1);
+    m_info = b->buildItemInfo(index);
+    if (m_info)
+        col->addWidget(m_info);
+    if (QWidget *tag = b->buildItemTag(index))
+        col->addWidget(tag);
+}
+
+void MyListItemView::applyGestures()
+{
+    MyListBase *b = m_body;
+    if (!b)
+        return;
+    const bool edit = b->controller->isEdit();
+    m_gestures = b->use_onItemTap || b->use_onLongPress || edit;
+    setCursor(m_gestures ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    enableInk = m_gestures ? std::nullopt : std::optional<bool>(false);
+    QPointer<MyListBase> body = b;
+    const int idx = index;
+    if (m_gestures) {
+        onTap = [body, idx] {
+            if (body) {
+                auto t = body->onItemTapDo(idx);
+                (void)t;
+            }
+        };
+        onSecondaryTap = [body, idx] {
+            if (body) {
+                auto t = body->onItemMenuDo(idx);
+                (void)t;
+            }
+        };
+        onLongPress = b->use_onLongPress ? Callback([body, idx] {
+            if (body && body->use_onLongPress)
+                body->use_onLongPress(idx);
+        })
+                                         : Callback();
+    } else {
+        onTap = nullptr;
+        onSecondaryTap = nullptr;
+        onLongPress = nullptr;
+    }
+}
+
+void MyListItemView::refresh()
+{
+    applyGestures();
+    update();
+}
+
+void MyListItemView::setDragging(bool on)
+{
+    m_dragging = on;
+    update();
+}
+
+QRectF MyListItemView::boxRect() const
+{
+    if (form == Form::Row)
+        return QRectF(rect()).adjusted(0, r(10), 0, -r(10));
+    return QRectF(rect());
+}
+
+QSize MyListItemView::sizeHint() const
+{
+    const QSize s = layout() ? layout()->sizeHint() : QSize();
+    return s.expandedTo(QSize(1, int(r(MyListBase::defListBoxItemHeight))));
+}
+
+void MyListItemView::resizeEvent(QResizeEvent *e)
+{
+    MyAutoInkWell::resizeEvent(e);
+    if (m_handle) {
+        const QSize hs = m_handle->sizeHint();
+        m_handle->setGeometry(width() - hs.width(), (height() - hs.height()) / 2, hs.width(), hs.height());
+        m_handle->raise();
+    }
+}
+
+void MyListItemView::paintEvent(QPaintEvent *e)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = boxRect();
+        if (m_dragging) {
+            MyBoxDecoration_c d;
+            d.color = MyKit_c::theme().blockColor;
+            d.borderRadius = MyBorderRadius::circular({40});
+            d.boxShadow = {MyBoxShadow::units(QColor::fromRgba(0x33000000), {0, 0}, 50)};
+            MyDecorationPainter::paint(p, box, d);
+        }
+        if (m_selected && m_body) {
+            const auto style = form == Form::Row ? m_body->createListBoxItemStyle(true) : m_body->createGridBoxItemStyle(true);
+            if (style)
+                MyDecorationPainter::paint(p, box, *style);
+        }
+        if (form == Form::Tile) {
+            if (QWidget *bar = findChild<QWidget *>(u"tileActionBar"_s)) {
+                QColor c = MyKit_c::theme().blockColor;
+                c.setAlphaF(0.3f);
+                MyBoxDecoration_c d;
+                d.color = c;
+                d.borderRadius = MyBorderRadius::circular({30});
+                MyDecorationPainter::paint(p, QRectF(bar->mapTo(this, QPoint(0, 0)), bar->size()), d);
+            }
+        }
+        if (isFocused() && m_body)
+            MyDecorationPainter::paint(p, box, m_body->createFocusItemStyle());
+    }
+    MyAutoInkWell::paintEvent(e);
+}
