@@ -60,6 +60,11 @@ public:
     // sets ready and calls update().
     virtual QCoro::Task<> initDo();
 
+    // Optional steps a store may provide: after sign-in, after sign-out, on the program's first run.
+    virtual QCoro::Task<> signIn_todo() { co_return; }
+    virtual QCoro::Task<> signOut_todo() { co_return; }
+    virtual QCoro::Task<> firstRunDo() { co_return; }
+
     // With ids: notifies the watchers of those ids at once, ready or not. Without ids: notifies every
     // watcher, but only when the store is ready (before that the call does nothing).
     void update(const std::optional<QStringList> &ids = std::nullopt);
