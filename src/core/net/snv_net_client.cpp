@@ -7,6 +7,7 @@
 #include "core/net/my_url.h"
 #include "core/net/platformzq.h"
 #include "core/system/app_hooks.h"
+#include "core/utilzq.h"
 
 #include <QRandomGenerator>
 
@@ -67,7 +68,7 @@ QJsonObject SnvNetClient_c::getUserAgent()
         {u"versionStr"_s, versionStr},
         {u"appBranch"_s, AppHooks_c::current().appBranchStr()},
         {u"system_type"_s, Platformzq_c::currentPlatformName()},
-        {u"device_info"_s, AppHooks_c::current().deviceUA()},
+        {u"device_info"_s, SnvGlobalUtil_c::deviceUA()},
     };
 }
 
@@ -80,7 +81,7 @@ QString SnvNetClient_c::getUserAgentStr()
     kept = u"{\"name\":\"sonvia\",\"version\":"_s + QString::number(buildNumber) + u",\"versionStr\":"_s
          + JsonText_c::quote(versionStr) + u",\"appBranch\":"_s + JsonText_c::quote(AppHooks_c::current().appBranchStr())
          + u",\"system_type\":"_s + JsonText_c::quote(Platformzq_c::currentPlatformName()) + u",\"device_info\":"_s
-         + JsonText_c::quote(AppHooks_c::current().deviceUA()) + u'}';
+         + JsonText_c::quote(SnvGlobalUtil_c::deviceUA()) + u'}';
     return kept;
 }
 

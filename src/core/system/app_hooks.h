@@ -49,8 +49,6 @@ public:
 
     // SettingStore::appBranchStr.
     virtual QString appBranchStr() const { return QStringLiteral("Main"); }
-    // SnvGlobalUtil_c::deviceUA: device information as JSON text, or empty.
-    virtual QString deviceUA() const { return {}; }
 
     // The installed hooks, or the defaults.
     static AppHooks_c &current();

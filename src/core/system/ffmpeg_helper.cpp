@@ -2,6 +2,7 @@
 
 #include "core/log_redact.h"
 #include "core/text/string_util.h"
+#include "core/utilzq.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,17 +26,9 @@ FFMpegHelper::TextDecoder &textDecoder()
     return decoder;
 }
 
-// Text that holds surrogates, replacement characters or private-use characters is not usable.
 bool isUsable(const QString &s)
 {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if ((u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFC || u == 0xFFFD || (u >= 0xE000 && u <= 0xF8FF))
-            return false;
-    }
-    return true;
+    return MyGlobalUtil_c::getAvailString(s).has_value();
 }
 
 QString findProgram(const QString &name)
