@@ -223,8 +223,9 @@ namespace {
 QString redactOnce(const QString &input)
 {
     bool suspicious = false;
+    const QString lower = input.toLower();
     for (const auto &w : kQuickWords) {
-        if (input.contains(w, Qt::CaseInsensitive)) {
+        if (lower.contains(w)) {
             suspicious = true;
             break;
         }
