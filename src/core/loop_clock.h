@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,4 +84,22 @@ public:
     ManualLoopClockGuard_c(const ManualLoopClockGuard_c &) = delete;
     ManualLoopClockGuard_c &operator=(const ManualLoopClockGuard_c &) = delete;
     ManualLoopClock_c clock;
+};
+
+// `co_await LoopSleep_c(200ms);` waits on the current loop clock, so tests can drive it with a
+// ManualLoopClock_c. Destroying the waiting coroutine cancels the timer.
+class LoopSleep_c
+{
+public:
+    explicit LoopSleep_c(std::chrono::milliseconds delay) : m_delay(delay) {}
+    bool await_ready() const noexcept { return m_delay.count() <= 0; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        m_timer = LoopClock_c::current().startTimer(m_delay, [h] { h.resume(); });
+    }
+    void await_resume() noexcept {}
+
+private:
+    std::chrono::milliseconds m_delay;
+    std::unique_ptr<LoopTimer_c> m_timer;
 };

@@ -398,3 +398,21 @@ TEST(LoopClock, RealQtTimerFires)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(fired);
 }
+
+TEST(LoopClock, SleepFollowsTheManualClock)
+{
+    ManualLoopClockGuard_c g;
+    std::vector<qint64> woke;
+    auto sleeper = [&]() -> QCoro::Task<> {
+        co_await LoopSleep_c(200ms);
+        woke.push_back(g.clock.nowMs());
+        co_await LoopSleep_c(100ms);
+        woke.push_back(g.clock.nowMs());
+    };
+    auto task = sleeper();
+    g.clock.advance(199);
+    EXPECT_TRUE(woke.empty());
+    g.clock.advance(1000);
+    EXPECT_EQ(woke, (std::vector<qint64>{200, 300}));
+    EXPECT_TRUE(task.isReady());
+}
