@@ -26,6 +26,8 @@ struct Msg
 
 std::optional<Msg> decodeMsg(const QString &text)
 {
+    if (text == u"throw"_s)
+        throw std::runtime_error("decoder failure");
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isObject() || !doc.object().value(u"cmd"_s).isDouble())
         return std::nullopt;
@@ -113,13 +115,28 @@ TEST_F(FramedSocketTest, RejectedPayloadDropsOnlyItsOwnFrame)
 {
     // Not JSON, valid JSON but not a message, invalid UTF-8, an empty payload: each is skipped and
     // the good frames around them, in the same read, still arrive.
-    writeChunk(frame("not json") + msgFrame(1) + frame("[1,2]") + frame("\xff\xfe{") + frame({}) + msgFrame(2));
+    writeChunk(frame("not json") + msgFrame(1) + frame("[1,2]") + frame("throw") + frame("\xff\xfe{") + frame({})
+               + msgFrame(2));
     ASSERT_TRUE(waitForMessages(2));
     QTest::qWait(30);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].cmd, 1);
     EXPECT_EQ(received[1].cmd, 2);
     EXPECT_TRUE(link->isOpen());
+}
+
+TEST_F(FramedSocketTest, AThrowingMessageHandlerDoesNotStopReading)
+{
+    link->listen(
+        [this](const Msg &m) {
+            received.push_back(m);
+            if (m.cmd == 1)
+                throw std::runtime_error("handler failure");
+        },
+        [] {});
+    writeChunk(msgFrame(1) + msgFrame(2));
+    ASSERT_TRUE(waitForMessages(2));
+    EXPECT_EQ(received[1].cmd, 2);
 }
 
 TEST_F(FramedSocketTest, InvalidUtf8IsDecodedWithReplacementCharacters)
