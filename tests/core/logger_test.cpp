@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -298,4 +300,23 @@ TEST_F(LoggerFiles, ToolkitAndAsyncHooks)
     EXPECT_EQ(err[1].item.prefix, u"Vistra Error"_s);
     ASSERT_EQ(err[1].item.msg->size(), 4);
     EXPECT_EQ(err[1].item.msg->at(1), u"toolkit failure 7"_s);
+}
+
+TEST_F(LoggerFiles, RecordsFromWorkerThreadsNeverInterleave)
+{
+    SnvLogger::initDo(hide);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([t] {
+            const Loggerzq log(u"Worker"_s + QString::number(t));
+            for (int i = 0; i < 200; ++i)
+                log.info(LogzqItem(QString::number(i), QStringList{QString(300, QChar(u'a' + t))}));
+        });
+    }
+    for (auto &w : workers)
+        w.join();
+    const auto recs = LogzqRecord::readLogFile(logPath(u"info.log"_s));
+    ASSERT_EQ(recs.size(), 800);
+    for (const auto &r : recs)
+        ASSERT_EQ(r.level.value, 800) << r.message.toStdString();
 }
