@@ -67,7 +67,26 @@ static void BM_SettingsBatchRead(benchmark::State &state)
 }
 BENCHMARK(BM_SettingsBatchRead)->Unit(benchmark::kMillisecond);
 
+// The local song index alone: JSON of every song, the rows, and the one-transaction rewrite.
 static void BM_LocalIndexRewrite10k(benchmark::State &state)
+{
+    openFresh();
+    QList<SongEntity_c> songs;
+    for (int i = 0; i < 10000; ++i)
+        songs << makeSong(i);
+    for (auto _ : state) {
+        QList<LocalSongEntityDB> rows;
+        rows.reserve(songs.size());
+        for (const SongEntity_c &s : songs)
+            rows << LocalSongEntityDB::fromSong(s);
+        LocalSongEntityDB::replaceAllSync(rows);
+    }
+    state.counters["songs"] = 10000;
+}
+BENCHMARK(BM_LocalIndexRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole save of the library: the index rewrite plus signing the songs into the history.
+static void BM_SaveLocalLibrary10k(benchmark::State &state)
 {
     openFresh();
     QList<SongEntity_c> songs;
@@ -77,7 +96,7 @@ static void BM_LocalIndexRewrite10k(benchmark::State &state)
         QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
     state.counters["songs"] = 10000;
 }
-BENCHMARK(BM_LocalIndexRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveLocalLibrary10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_HistoryKeywordSearch20k(benchmark::State &state)
 {

@@ -122,6 +122,8 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
     try {
         db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA synchronous=NORMAL");
+        db->exec("PRAGMA cache_size=-32768"); // 32 MiB: a library rewrite stays in memory
+        db->exec("PRAGMA temp_store=MEMORY");
         db->exec("PRAGMA user_version=318"); // schema format "3.1.8"
         db->setBusyTimeout(5000);
     } catch (...) {

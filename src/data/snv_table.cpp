@@ -60,7 +60,8 @@ struct SnvTable::Statements
     std::unique_ptr<SQLite::Statement> getById;
     std::unique_ptr<SQLite::Statement> deleteById;
     QList<std::shared_ptr<SQLite::Statement>> listDelete;
-    QList<std::shared_ptr<SQLite::Statement>> listInsert;
+    // listInsert[list][n - 1]: inserts n elements at once (made on first use).
+    QList<QList<std::shared_ptr<SQLite::Statement>>> listInsert;
 };
 
 SnvTable::SnvTable(SQLite::Database &db, SnvCollectionDef def)
@@ -111,8 +112,7 @@ void SnvTable::createSchema()
                    + u"\"(owner)"_s));
         m_st->listDelete << std::make_shared<SQLite::Statement>(
             m_db, S(u"DELETE FROM \""_s + side + u"\" WHERE owner=?"_s));
-        m_st->listInsert << std::make_shared<SQLite::Statement>(
-            m_db, S(u"INSERT INTO \""_s + side + u"\" (owner,value) VALUES (?,?)"_s));
+        m_st->listInsert << QList<std::shared_ptr<SQLite::Statement>>(16);
     }
     const int n = 7 + int(m_def.columns.size());
     QStringList marks;
@@ -200,11 +200,21 @@ qint64 SnvTable::writeRow(SnvRawRow &row)
         del.exec();
         if (l >= row.lists.size())
             continue;
-        auto &ins = *m_st->listInsert[l];
+        // Distinct elements, inserted with one statement per batch of up to 16.
+        QStringList values;
         for (const QString &v : row.lists[l]) {
+            const QString stored = m_def.lists[l].lowerCase ? v.toLower() : v;
+            if (!values.contains(stored))
+                values << stored;
+        }
+        for (qsizetype at = 0; at < values.size(); at += 16) {
+            const int n = int(std::min<qsizetype>(16, values.size() - at));
+            SQLite::Statement &ins = listInsert(l, n);
             ins.reset();
-            ins.bind(1, static_cast<int64_t>(row.id));
-            ins.bind(2, (m_def.lists[l].lowerCase ? v.toLower() : v).toStdString());
+            for (int k = 0; k < n; ++k) {
+                ins.bind(2 * k + 1, static_cast<int64_t>(row.id));
+                ins.bind(2 * k + 2, values[at + k].toStdString());
+            }
             ins.exec();
         }
     }
@@ -316,4 +326,18 @@ void SnvTable::forEachSideOwner(const QString &sideTable, const QString &from, c
     while (st.executeStep())
         if (!visit(st.getColumn(0).getInt64()))
             return;
+}
+
+SQLite::Statement &SnvTable::listInsert(int list, int n)
+{
+    auto &slot = m_st->listInsert[list][n - 1];
+    if (!slot) {
+        QStringList tuples;
+        for (int k = 0; k < n; ++k)
+            tuples << u"(?,?)"_s;
+        slot = std::make_shared<SQLite::Statement>(
+            m_db, S(u"INSERT INTO \""_s + m_def.sideTable(m_def.lists[list]) + u"\" (owner,value) VALUES "_s
+                    + tuples.join(u',')));
+    }
+    return *slot;
 }

@@ -13,6 +13,7 @@
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 
 // A record as the table stores it.
@@ -66,6 +67,7 @@ private:
     struct Statements;
     void createSchema();
     SnvRawRow readRow(void *stmt);
+    SQLite::Statement &listInsert(int list, int n);
     QString selectColumns() const;
 
     SQLite::Database &m_db;
