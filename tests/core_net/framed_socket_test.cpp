@@ -173,6 +173,21 @@ TEST_F(FramedSocketTest, PeerCloseRunsDoneOnceAndTheOwnerMayDropTheLinkThere)
     EXPECT_EQ(link, nullptr);
 }
 
+TEST_F(FramedSocketTest, OwnerMayDropTheLinkInsideTheMessageCallback)
+{
+    link->listen(
+        [this](const Msg &m) {
+            received.push_back(m);
+            link.reset(); // frames after this one in the same read are never looked at
+        },
+        [this] { ++doneCount; });
+    writeChunk(msgFrame(1) + msgFrame(2) + msgFrame(3));
+    ASSERT_TRUE(waitForMessages(1));
+    QTest::qWait(30);
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(link, nullptr);
+}
+
 TEST_F(FramedSocketTest, SendingOnAClosedConnectionFailsQuietly)
 {
     client.abort();

@@ -17,8 +17,7 @@ bool FrameReader_c::feed(const QByteArray &chunk, const std::function<bool(const
     if (m_broken)
         return false;
     m_buffer.append(chunk);
-    bool keepGoing = true;
-    while (keepGoing && m_buffer.size() - m_offset >= 4) {
+    while (m_buffer.size() - m_offset >= 4) {
         const quint32 n = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
         if (n > maxPayload) {
             m_broken = true;
@@ -30,7 +29,8 @@ bool FrameReader_c::feed(const QByteArray &chunk, const std::function<bool(const
             break;
         const QByteArray payload = m_buffer.mid(m_offset + 4, n);
         m_offset += qsizetype(n) + 4;
-        keepGoing = onPayload(payload);
+        if (!onPayload(payload))
+            return true; // the owner may be gone with this reader: touch nothing more
     }
     // Compact once the consumed part dominates, so a long-lived link does not keep growing.
     if (m_offset > 0 && (m_offset == m_buffer.size() || m_offset > 64 * 1024)) {

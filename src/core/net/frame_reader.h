@@ -19,7 +19,8 @@ public:
 
     // Appends a chunk and hands every complete payload to `onPayload`, in order. Answers false once
     // a length above maxPayload was read (the buffer is then dropped and later feeds do nothing).
-    // `onPayload` may return false to stop delivering (the owner went away); the rest stays buffered.
+    // `onPayload` returns false to stop at once (the owner, and this reader with it, may be gone);
+    // the reader is then not touched again by this call.
     bool feed(const QByteArray &chunk, const std::function<bool(const QByteArray &)> &onPayload);
 
     bool isBroken() const { return m_broken; }
