@@ -20,7 +20,8 @@ QRandomGenerator &Utilzq_c::random()
 
 std::optional<QUrl> Utilzq_c::tryParseFullUri(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    // Tolerant like the usual URI parsers: a blank in a path is escaped, not refused.
+    const QUrl url(text, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
     return url;

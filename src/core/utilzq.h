@@ -55,7 +55,7 @@ public:
         return out;
     }
 
-    // The URI when the text parses strictly and has a non-empty scheme; otherwise nothing.
+    // The URI when the text parses and has a non-empty scheme; otherwise nothing.
     static std::optional<QUrl> tryParseFullUri(const QString &text);
 };
 

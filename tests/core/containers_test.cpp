@@ -176,7 +176,8 @@ TEST(Utilzq, MergeSort)
 TEST(Utilzq, TryParseFullUri)
 {
     EXPECT_EQ(Utilzq_c::tryParseFullUri(u"music/a.mp3"_s), std::nullopt);
-    EXPECT_EQ(Utilzq_c::tryParseFullUri(u"https://h.example/a b"_s), std::nullopt);
+    EXPECT_EQ(Utilzq_c::tryParseFullUri(u"https://h.example/a b.mp3"_s)->path(), u"/a b.mp3"_s);
+    EXPECT_EQ(Utilzq_c::tryParseFullUri(u"://nohost"_s), std::nullopt);
     EXPECT_EQ(Utilzq_c::tryParseFullUri(u"https://h.example/a.mp3"_s)->host(), u"h.example"_s);
     EXPECT_TRUE(Utilzq_c::tryParseFullUri(u"file:///tmp/a.mp3"_s).has_value());
     EXPECT_EQ(Utilzq_c::tryParseFullUri(QString()), std::nullopt);
