@@ -1,6 +1,7 @@
 #pragma once
 // The info half of a media source: its kind and, in subclasses, facts about it.
 
+#include "core/containers.h"
 #include "core/media_src/json_node.h"
 #include "core/media_src/my_src_type.h"
 
@@ -41,6 +42,13 @@ public:
     // Whether a source of this kind is fetched with request headers (Local, LocalCache,
     // LocalCacheId, LocalContentUrl, Asset and Disable are not).
     static bool hasHeader(MySrcType_e type);
+    // A new empty header map for the kinds fetched with headers, nothing for the others.
+    static std::optional<Httpzq_Header> createHeader(MySrcType_e type)
+    {
+        if (!hasHeader(type))
+            return std::nullopt;
+        return Httpzq_c::createHeader();
+    }
 
     static size_t hashText(const QString &text);
     static size_t hashCombine(size_t seed, size_t value);

@@ -1,0 +1,261 @@
+#include "data/src_resolve.h"
+
+#include "core/logger.h"
+#include "data/src_infos.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QCoro::Task<std::optional<Httpzq_Header>> callHeaders(const SnvSrcServices::HeaderFn &fn, QString raw)
+{
+    if (!fn)
+        co_return std::nullopt;
+    co_return co_await fn(raw);
+}
+
+// A URL that carries a scheme, or nothing.
+std::optional<QUrl> tryParseFullUri(const QString &text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty() || text.contains(u'\n'))
+        return std::nullopt;
+    return url;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
+}
+} // namespace
+
+QString SnvSrcResolve_c::urlJoinPath(const QString &base, const QString &path)
+{
+    QString b = base;
+    while (b.endsWith(u'/'))
+        b.chop(1);
+    QString p = path;
+    while (p.startsWith(u'/'))
+        p.remove(0, 1);
+    return b + u'/' + p;
+}
+
+QCoro::Task<std::optional<MySrc_c>> SnvSrcResolve_c::tryParseContentUrl(MySrc_c)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> SnvSrcResolve_c::webdavClient(MySrc_c fileSrc)
+{
+    if (fileSrc.type() != MySrcType_e::MyId || !SnvSrcServices::webdavClient)
+        co_return std::shared_ptr<SnvWebdavClientView_i>();
+    static const QRegularExpression digits(u"^-?[0-9]+$"_s);
+    if (!digits.match(fileSrc.src).hasMatch())
+        co_return std::shared_ptr<SnvWebdavClientView_i>();
+    co_return co_await SnvSrcServices::webdavClient(fileSrc.src.toLongLong());
+}
+
+QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> SnvSrcResolve_c::webdavHeaders(MySrc_c fileSrc)
+{
+    using Result = QPair<std::optional<QString>, std::optional<Httpzq_Header>>;
+    try {
+        const std::shared_ptr<SnvWebdavClientView_i> client = co_await webdavClient(fileSrc);
+        if (!client)
+            co_return Result();
+        auto *info = fileSrc.infoAs<WebdavSrcInfo_c>();
+        const QString path = info ? info->path : QString();
+        static const QRegularExpression full(u"^(http|https)://"_s);
+        const bool isFull = full.match(path).hasMatch();
+        const QString address = isFull ? path : urlJoinPath(client->baseUrl(), path);
+        const auto url = tryParseFullUri(address);
+        if (!url)
+            co_return Result();
+        Httpzq_Header headers = Httpzq_c::createHeader();
+        // The connection's credentials only go to the connection's own server.
+        const auto base = tryParseFullUri(client->baseUrl());
+        const bool ownServer = !isFull || (base && sameOrigin(*url, *base));
+        if (ownServer) {
+            switch (client->auth()) {
+            case SnvWebdavClientView_i::Auth::Digest: {
+                const QString uri = QString::fromLatin1(QUrl::toPercentEncoding(path, "!#$&'()*+,/:;=?@[]~"));
+                headers.insert(u"Authorization"_s, client->digestAuthorization(u"GET"_s, uri));
+                break;
+            }
+            case SnvWebdavClientView_i::Auth::Basic:
+                headers.insert(u"Authorization"_s,
+                               u"Basic "_s
+                                   + QString::fromLatin1((client->userName() + u':' + client->password()).toUtf8().toBase64()));
+                break;
+            case SnvWebdavClientView_i::Auth::None:
+                break;
+            }
+        }
+        headers.insert(u"skip_zrok_interstitial"_s, u"1"_s);
+        co_return Result(url->toString(QUrl::FullyEncoded), headers);
+    } catch (const std::exception &) {
+        co_return Result();
+    }
+}
+
+QCoro::Task<SnvResolvedSrc> SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(std::optional<MySrc_c> cacheSrc,
+                                                                           MySrc_c src, bool needFilePath,
+                                                                           bool enableBili, bool toCacheStream)
+{
+    SnvResolvedSrc out;
+    // The cache step: remote addresses play through a caching stream when one can be made.
+    auto cached = [&](QString address) -> QCoro::Task<void> {
+        out.address = address;
+        if (!toCacheStream || !cacheSrc || !SnvSrcServices::getCacheStream)
+            co_return;
+        const auto uri = tryParseFullUri(address);
+        if (!uri || uri->scheme() == u"file"_s || uri->scheme() == u"content"_s)
+            co_return;
+        if (auto stream = co_await SnvSrcServices::getCacheStream(*cacheSrc, *uri)) {
+            out.stream = stream;
+            out.address = stream->proxyUrl();
+        }
+    };
+    const QString raw = src.src;
+    switch (src.type()) {
+    case MySrcType_e::Bili:
+    case MySrcType_e::Orvexzq:
+        if (!enableBili)
+            co_return SnvResolvedSrc();
+        out.headers = co_await callHeaders(SnvSrcServices::biliHeaders, raw);
+        co_await cached(raw);
+        break;
+    case MySrcType_e::Disable:
+        co_return SnvResolvedSrc();
+    case MySrcType_e::AliDrive:
+        out.headers = co_await callHeaders(SnvSrcServices::aliDriveHeaders, raw);
+        co_await cached(raw);
+        break;
+    case MySrcType_e::BaiduPan:
+        if (raw.isEmpty())
+            co_return SnvResolvedSrc();
+        out.headers = co_await callHeaders(SnvSrcServices::baiduPanHeaders, raw);
+        co_await cached(raw);
+        break;
+    case MySrcType_e::Drive115:
+        co_await cached(raw);
+        break;
+    case MySrcType_e::Webdav: {
+        const auto [url, headers] = co_await webdavHeaders(WebdavSrcInfo_c::fromString(raw));
+        if (!url)
+            co_return SnvResolvedSrc();
+        out.headers = headers;
+        if (out.headers && SnvSrcServices::resetHttpHeader)
+            out.headers = SnvSrcServices::resetHttpHeader(*out.headers);
+        co_await cached(*url);
+        break;
+    }
+    case MySrcType_e::MyLink:
+        out.headers = co_await callHeaders(SnvSrcServices::mySrcHeaders, raw);
+        co_await cached(raw);
+        break;
+    case MySrcType_e::MyId:
+    case MySrcType_e::MyCos:
+        out.headers = co_await callHeaders(SnvSrcServices::myCosHeaders, raw);
+        co_await cached(raw);
+        break;
+    case MySrcType_e::LocalContentUrl:
+        if (needFilePath) {
+            const auto file = co_await tryParseContentUrl(src);
+            if (!file)
+                co_return SnvResolvedSrc();
+            out.address = file->src;
+        } else {
+            out.address = raw;
+        }
+        break;
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache:
+    case MySrcType_e::LocalCacheId:
+    case MySrcType_e::Asset:
+        out.address = raw;
+        break;
+    case MySrcType_e::UrlLink:
+    case MySrcType_e::Undefined:
+        out.headers = co_await callHeaders(SnvSrcServices::linkHeaders, raw);
+        co_await cached(raw);
+        break;
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QUrl>> SnvSrcResolve_c::imageToUri(MySrcImage_c image)
+{
+    if (image.src.isEmpty())
+        co_return std::nullopt;
+    try {
+        switch (image.type()) {
+        case MySrcType_e::AliDrive:
+        case MySrcType_e::BaiduPan:
+        case MySrcType_e::Webdav:
+            co_return std::nullopt;
+        case MySrcType_e::Local:
+        case MySrcType_e::LocalCache:
+            if (!QFileInfo::exists(image.src))
+                co_return std::nullopt;
+            co_return QUrl::fromLocalFile(image.src);
+        case MySrcType_e::LocalCacheId: {
+            if (!SnvSrcServices::imageCachePath)
+                co_return std::nullopt;
+            const QString path = SnvSrcServices::imageCachePath(image.src);
+            if (path.isEmpty() || !QFileInfo::exists(path))
+                co_return std::nullopt;
+            co_return QUrl::fromLocalFile(path);
+        }
+        case MySrcType_e::LocalContentUrl:
+            co_return std::nullopt; // no document access on this platform
+        case MySrcType_e::Asset: {
+            QFile f(image.src.startsWith(u':') ? image.src : u":/"_s + image.src);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("asset not found");
+            co_return QUrl(u"data:application/octet-stream;base64,"_s + QString::fromLatin1(f.readAll().toBase64()));
+        }
+        default: {
+            const QUrl url(image.src, QUrl::StrictMode);
+            if (!url.isValid())
+                co_return std::nullopt;
+            co_return url;
+        }
+        }
+    } catch (const std::exception &e) {
+        Loggerzq::to().severe(LogzqItem(u"MySrcImage_c.toUri"_s, QStringList{QString::fromUtf8(e.what()), image.src}));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<QPair<bool, QString>> SnvSrcResolve_c::imageToUriWithDefaultAndTryProxy(std::optional<MySrcImage_c> image)
+{
+    auto lan = [](const MySrc_c &img) {
+        return SnvSrcServices::lanGetSrcUrl ? SnvSrcServices::lanGetSrcUrl(img) : QString();
+    };
+    auto defaultCover = [&]() {
+        const QString path = SnvSrcServices::defaultCoverPath ? SnvSrcServices::defaultCoverPath() : QString();
+        return QPair<bool, QString>(true, lan(MySrcImage_c(path, MySrcType_e::Local)));
+    };
+    if (!image)
+        co_return defaultCover();
+    switch (image->type()) {
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache:
+    case MySrcType_e::LocalCacheId:
+    case MySrcType_e::Asset:
+        co_return QPair<bool, QString>(true, lan(*image));
+    case MySrcType_e::AliDrive:
+    case MySrcType_e::BaiduPan:
+    case MySrcType_e::Webdav:
+        co_return defaultCover();
+    default:
+        if (const auto uri = co_await imageToUri(*image))
+            co_return QPair<bool, QString>(false, uri->toString());
+        co_return defaultCover();
+    }
+}

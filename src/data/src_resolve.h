@@ -1,0 +1,89 @@
+#pragma once
+// Turning sources into something a media engine opens: an address, its request headers and,
+// for remote sources, a caching stream on the loopback proxy. The services this needs from the
+// stores above (header providers, WebDAV clients, the cache proxy, the LAN server) are installed
+// by the shell into SnvSrcServices; unset services answer nothing.
+
+#include "core/containers.h"
+#include "core/media_src/my_src.h"
+
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What a WebDAV client of a connection offers for building file requests.
+class SnvWebdavClientView_i
+{
+public:
+    enum class Auth { None, Basic, Digest };
+    virtual ~SnvWebdavClientView_i() = default;
+    virtual QString baseUrl() const = 0;
+    virtual Auth auth() const = 0;
+    virtual QString userName() const = 0;
+    virtual QString password() const = 0;
+    // The Digest "Authorization" value for a request, from the client's digest state.
+    virtual QString digestAuthorization(const QString &method, const QString &requestUri) = 0;
+};
+
+// A caching stream opened for a remote source; its owner disposes it when done reading.
+class SnvCacheStream_i
+{
+public:
+    virtual ~SnvCacheStream_i() = default;
+    virtual QString proxyUrl() const = 0;
+    virtual void dispose() = 0;
+};
+
+struct SnvSrcServices
+{
+    using HeaderFn = std::function<QCoro::Task<std::optional<Httpzq_Header>>(QString raw)>;
+    static inline std::function<QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>>(qint64 connectionId)> webdavClient;
+    static inline HeaderFn biliHeaders;
+    static inline HeaderFn aliDriveHeaders;
+    static inline HeaderFn baiduPanHeaders;
+    static inline HeaderFn mySrcHeaders; // without the client-info User-Agent
+    static inline HeaderFn myCosHeaders; // without the client-info User-Agent
+    static inline HeaderFn linkHeaders;
+    static inline std::function<Httpzq_Header(Httpzq_Header)> resetHttpHeader;
+    static inline std::function<QCoro::Task<std::shared_ptr<SnvCacheStream_i>>(MySrc_c cacheSrc, QUrl uri)> getCacheStream;
+    // Path of an image in the image file cache by its local cache id.
+    static inline std::function<QString(const QString &cacheId)> imageCachePath;
+    // Loopback URL of the LAN server's "/getSrc" route for an image.
+    static inline std::function<QString(const MySrc_c &image)> lanGetSrcUrl;
+    static inline std::function<QString()> defaultCoverPath;
+};
+
+struct SnvResolvedSrc
+{
+    std::optional<QString> address;
+    std::optional<Httpzq_Header> headers;
+    std::shared_ptr<SnvCacheStream_i> stream;
+    bool isEmpty() const { return !address && !headers && !stream; }
+};
+
+class SnvSrcResolve_c
+{
+public:
+    // SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders.
+    static QCoro::Task<SnvResolvedSrc> parsedAudioSrc2PathAndHeaders(std::optional<MySrc_c> cacheSrc,
+                                                                     MySrc_c src, bool needFilePath,
+                                                                     bool enableBili = false,
+                                                                     bool toCacheStream = true);
+    // Content URLs have no file path on this platform.
+    static QCoro::Task<std::optional<MySrc_c>> tryParseContentUrl(MySrc_c src);
+
+    // WebdavSrcInfo_c::getClient and getHeaders for a WebDAV file source (the inner source).
+    static QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> webdavClient(MySrc_c fileSrc);
+    static QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> webdavHeaders(MySrc_c fileSrc);
+
+    // MySrcImageExtend_c::toUri and toUriWithDefaultAndTryProxy.
+    static QCoro::Task<std::optional<QUrl>> imageToUri(MySrcImage_c image);
+    static QCoro::Task<QPair<bool, QString>> imageToUriWithDefaultAndTryProxy(std::optional<MySrcImage_c> image);
+
+    // The base URL and the path joined with exactly one "/".
+    static QString urlJoinPath(const QString &base, const QString &path);
+};
