@@ -109,9 +109,13 @@ private:
     bool respond(QTcpSocket *socket, const StubRequest &req, const StubResponse &resp)
     {
         if (resp.delayMs > 0) {
+            // The client may give up while we wait: the socket can be gone afterwards.
+            QPointer<QTcpSocket> alive(socket);
             QEventLoop loop;
             QTimer::singleShot(resp.delayMs, &loop, &QEventLoop::quit);
             loop.exec();
+            if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+                return false;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + reasonPhrase(resp.status) + "\r\n";
         bool hasLength = false;
