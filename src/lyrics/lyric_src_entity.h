@@ -6,15 +6,13 @@
 // UTF-16 offsets into the line's content.
 
 #include "core/media_src/json_node.h"
+#include "data/lyric_entity.h" // LyricTimeType_e, shared with the lyric records
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-// How the lines of a lyric are timed; JSON codes 0, 1, 2.
-enum class LyricTimeType_e { Unknown = 0, Verbatim = 1, Line = 2 };
 
 class LyricTimeType_c
 {

@@ -152,8 +152,9 @@ TEST(LrcCodec, WordStampsNeverSplitSurrogatePairs)
     for (const LyricSrcTime_c &t : line.timelist) {
         ASSERT_GE(t.index, 0);
         ASSERT_LE(t.index, line.content.size());
-        if (t.index > 0 && t.index < line.content.size())
+        if (t.index > 0 && t.index < line.content.size()) {
             EXPECT_FALSE(line.content[t.index].isLowSurrogate()) << t.index;
+        }
         EXPECT_EQ(line.safeWordIndex(t.index), t.index);
     }
 }
@@ -270,8 +271,9 @@ TEST(LrcCodec, EncodeRoundTrips)
         EXPECT_EQ(second.lrc[i].content, first.lrc[i].content);
         // The untimed translation comes back at the time of its line, still paired with it.
         EXPECT_EQ(second.isTranslateLine(i), first.isTranslateLine(i)) << i;
-        if (!first.lrc[i].isUntimed())
+        if (!first.lrc[i].isUntimed()) {
             EXPECT_EQ(Lyriczq_c::formatLyricTimeStr(second.lrc[i].time), Lyriczq_c::formatLyricTimeStr(first.lrc[i].time));
+        }
     }
     // A second pass writes the same text.
     EXPECT_EQ(Lyriczq_c::encodeLrcString(second.lrc, Lyriczq_c::defEncodeInfo()), written);
