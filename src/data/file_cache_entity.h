@@ -20,6 +20,7 @@ public:
 // Query parts over the embedded bookkeeping object.
 struct MyEntityDBBaseQueryFilter
 {
-    // SQL condition "use time before the bound" (the bound excluded) and its bound value.
-    static QString useTimeLessThanSql() { return QStringLiteral("info_useTime < ?"); }
+    // Condition "use time before the bound" (the bound excluded); rows without a use time never
+    // match. Use with a manager's selectSync(where, {bound}).
+    static QString useTimeLessThan() { return QStringLiteral("info_useTime < ?"); }
 };

@@ -35,8 +35,24 @@ SingletionEntityDB SingletionEntityDB::fromCreate(const std::optional<QString> &
 
 static constexpr qint64 kCurrentListKey = 1100002;
 
+bool SingletionEntityDB::holdsSecret(qint64 key)
+{
+    return key == kCurrentListKey || isSecretRow(key);
+}
+
+bool SingletionEntityDB::isSecretRow(qint64 key)
+{
+    // The account with its session token, the cached user data with drive tokens, the renewal token.
+    return key == 1000000 || key == 1000001 || key == 1000003;
+}
+
 QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
 {
+    if (isSecretRow(id)) {
+        if (!info.data || info.data->isEmpty())
+            co_return info.data;
+        co_return co_await SnvSecretStore::protect(u"setting/"_s + QString::number(id), *info.data);
+    }
     if (id != kCurrentListKey)
         co_return info.data;
     co_return co_await SnvSecretStore::protectJsonFields(info.data, QStringList(u"passwd"_s),
@@ -45,6 +61,11 @@ QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
 
 QCoro::Task<void> SingletionEntityDB::restoreFromStore()
 {
+    if (isSecretRow(id)) {
+        if (info.data)
+            info.data = co_await SnvSecretStore::restore(*info.data);
+        co_return;
+    }
     if (id != kCurrentListKey)
         co_return;
     info.data = co_await SnvSecretStore::restoreJsonFields(info.data, QStringList(u"passwd"_s));

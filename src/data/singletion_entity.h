@@ -30,7 +30,11 @@ public:
         info.updateSyncTime();
     }
 
-    // Restores the protected password inside the current-list row (key 1100002).
+    // Rows whose text holds secrets: the account rows 1000000, 1000001 and 1000003 are kept whole in
+    // the keyring, the current-list row 1100002 keeps its password there.
+    static bool holdsSecret(qint64 key);
+    static bool isSecretRow(qint64 key);
+    // The stored text with the secrets replaced by keyring references, and the way back.
     QCoro::Task<std::optional<QString>> protectForStore() const;
     QCoro::Task<void> restoreFromStore();
 };

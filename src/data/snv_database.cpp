@@ -245,8 +245,8 @@ qint64 SnvDataBase::sizeInBytes()
 qint64 SnvDataBase::setSingleSync(const SnvSingleValue &value, qint64 key, const SnvSetSingleOptions &o)
 {
     if (!o.doRemove && !value.isNull() && !o.removeData.equals(value)) {
-        if (key == 1100002) // holds a password: only the asynchronous writer protects it
-            throw std::logic_error("setSingleSync: use setSingle for row 1100002");
+        if (SingletionEntityDB::holdsSecret(key)) // only the asynchronous writer protects secrets
+            throw std::logic_error("setSingleSync: use setSingle for rows holding secrets");
         const SingletionEntityDB row = SingletionEntityDB::fromCreate(
             value.toText(), key, o.syncTime.has_value(), o.syncTime);
         QList<SnvRawRow> rows{SingletionDBManager::toRaw(row)};

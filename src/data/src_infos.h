@@ -1,13 +1,19 @@
 #pragma once
 // The info classes of song, lyric and WebDAV sources.
 
+#include "core/containers.h"
 #include "core/media_src/my_src.h"
 #include "data/audio_quality.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+struct SnvResolvedSrc;
+class SnvWebdavClientView_i;
 
 class SongAudioSrcInfo_c : public MySrcInfo_c
 {
@@ -38,6 +44,13 @@ public:
     static std::optional<QString> tryGetFileName(const MySrc_c *src);
     // The audio source held in the raw text of a nested (Orvexzq) source.
     static std::optional<MySrc_c> orvexzq_extend_biliSrc(const MySrc_c *src);
+
+    // Address, request headers and caching stream of a source (src_resolve.h).
+    static QCoro::Task<SnvResolvedSrc> parsedAudioSrc2PathAndHeaders(std::optional<MySrc_c> cacheSrc,
+                                                                     MySrc_c src, bool needFilePath,
+                                                                     bool enableBili = false,
+                                                                     bool toCacheStream = true);
+    static QCoro::Task<std::optional<MySrc_c>> tryParseContentUrl(MySrc_c src);
 };
 
 class SongVideoSrcInfo_c : public MySrcInfo_c
@@ -108,6 +121,10 @@ public:
     static MySrc_c fromString(const QString &text);
     // The file source of a connection: {"type":"myid","path":...}<connection id>.
     static MySrc_c create(const QString &path, qint64 connectionId);
+
+    // The client of the file source's connection, and the file's URL with its request headers.
+    static QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> getClient(MySrc_c fileSrc);
+    static QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> getHeaders(MySrc_c fileSrc);
 };
 
 class WebdavAppInfo_c : public MySrcInfo_c

@@ -259,3 +259,26 @@ QCoro::Task<QPair<bool, QString>> SnvSrcResolve_c::imageToUriWithDefaultAndTryPr
         co_return defaultCover();
     }
 }
+
+QCoro::Task<SnvResolvedSrc> SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(std::optional<MySrc_c> cacheSrc,
+                                                                              MySrc_c src, bool needFilePath,
+                                                                              bool enableBili, bool toCacheStream)
+{
+    return SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(std::move(cacheSrc), std::move(src), needFilePath,
+                                                          enableBili, toCacheStream);
+}
+
+QCoro::Task<std::optional<MySrc_c>> SongAudioSrcInfo_c::tryParseContentUrl(MySrc_c src)
+{
+    return SnvSrcResolve_c::tryParseContentUrl(std::move(src));
+}
+
+QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> WebdavSrcInfo_c::getClient(MySrc_c fileSrc)
+{
+    return SnvSrcResolve_c::webdavClient(std::move(fileSrc));
+}
+
+QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> WebdavSrcInfo_c::getHeaders(MySrc_c fileSrc)
+{
+    return SnvSrcResolve_c::webdavHeaders(std::move(fileSrc));
+}

@@ -87,3 +87,17 @@ public:
     // The base URL and the path joined with exactly one "/".
     static QString urlJoinPath(const QString &base, const QString &path);
 };
+
+// Image sources to URIs for image views, the OS media controls and peers.
+class MySrcImageExtend_c
+{
+public:
+    static QCoro::Task<std::optional<QUrl>> toUri(MySrcImage_c image)
+    {
+        return SnvSrcResolve_c::imageToUri(std::move(image));
+    }
+    static QCoro::Task<QPair<bool, QString>> toUriWithDefaultAndTryProxy(std::optional<MySrcImage_c> image)
+    {
+        return SnvSrcResolve_c::imageToUriWithDefaultAndTryProxy(std::move(image));
+    }
+};

@@ -306,3 +306,24 @@ TEST_F(DbTest, StoresReadTheirRowsThroughTheInstalledLoader)
     QCoro::waitFor(MyStore::loadRowBatch(batch));
     EXPECT_EQ(seen, (QStringList{u"none"_s, u"3"_s}));
 }
+
+TEST_F(DbTest, AccountRowsLiveInTheKeyring)
+{
+    QCoro::waitFor(SnvDataBase::setSingle(u"{\"uid\":5,\"token\":\"tok\"}"_s, 1000000));
+    QCoro::waitFor(SnvDataBase::setSingle(u"renew-me"_s, 1000003));
+    EXPECT_FALSE(SnvDataBase::singletion->table().get(1000000)->info.data->contains(u"tok"_s));
+    EXPECT_FALSE(SnvDataBase::singletion->table().get(1000003)->info.data->contains(u"renew"_s));
+    EXPECT_THROW(SnvDataBase::setSingleSync(u"x"_s, 1000003), std::logic_error);
+    const auto rows = QCoro::waitFor(SnvDataBase::singletion->gets({1000000, 1000003}));
+    EXPECT_EQ(rows[0]->info.data, u"{\"uid\":5,\"token\":\"tok\"}"_s);
+    EXPECT_EQ(rows[1]->info.data, u"renew-me"_s);
+
+    FileCacheEntityDB used(42, 1);
+    used.info.useTime = 1000;
+    FileCacheEntityDB fresh(43, 1);
+    fresh.info.useTime = 5000;
+    QCoro::waitFor(SnvDataBase::fileCache->sets({used, fresh, FileCacheEntityDB(44)}));
+    const auto old = SnvDataBase::fileCache->selectSync(MyEntityDBBaseQueryFilter::useTimeLessThan(), {qint64(5000)});
+    ASSERT_EQ(old.size(), 1);
+    EXPECT_EQ(old[0].id, 42);
+}
