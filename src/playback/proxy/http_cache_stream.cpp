@@ -42,7 +42,7 @@ QCoro::Task<std::shared_ptr<StreamResponse>> StreamRequest::result()
 {
     auto done = m_done;
     co_await done->wait();
-    co_return m_response;
+    co_return std::shared_ptr<StreamResponse>(m_response); // a copy: QCoro moves from lvalues
 }
 
 // ---- HttpCacheStream ----
@@ -146,7 +146,7 @@ QCoro::Task<QString> HttpCacheStream::download()
     if (m_running) {
         auto running = m_running;
         co_await running->wait();
-        co_return m_metadata.files.complete;
+        co_return QString(m_metadata.files.complete); // a copy: QCoro moves from lvalues
     }
     if (m_disposed)
         throw CacheStreamDisposedException(m_sourceUrl);
@@ -154,7 +154,7 @@ QCoro::Task<QString> HttpCacheStream::download()
     m_running = result;
     runDownload(result);
     co_await result->wait();
-    co_return m_metadata.files.complete;
+    co_return QString(m_metadata.files.complete); // a copy: QCoro moves from lvalues
 }
 
 void HttpCacheStream::onPosition(qint64 position)

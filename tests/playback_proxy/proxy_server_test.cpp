@@ -1,0 +1,481 @@
+// The proxy against loopback upstreams: answers, ranges, headers, failures of the source.
+
+#include "proxy_fixture.h"
+#include "trickle_server.h"
+
+#include "playback/proxy/cache_files.h"
+#include "playback/proxy/cache_metadata.h"
+#include "support/stub_http_server.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using sonvia::test::serveBytes;
+using sonvia::test::StubHttpServer;
+using sonvia::test::StubRequest;
+using sonvia::test::StubResponse;
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int countWithRange(const StubHttpServer &server, const QString &path, bool ranged)
+{
+    int n = 0;
+    for (const auto &r : server.requests()) {
+        if (r.path == path && r.method == "GET" && r.headers.contains("range") == ranged)
+            ++n;
+    }
+    return n;
+}
+} // namespace
+
+TEST_F(ProxyTest, ServesWholeSourceAndRangesThenKeepsTheCompleteFile)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(300000);
+    up.on(u"/a/song.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data, "audio/mpeg"); });
+    auto stream = manager->createStream(up.url(u"/a/song.mp3"_s), cacheFile());
+    EXPECT_EQ(stream->cacheUrl().host(), u"127.0.0.1"_s);
+    EXPECT_EQ(stream->cacheUrl().port(), manager->port());
+    EXPECT_TRUE(stream->cacheUrl().path().endsWith(u"/a/song.mp3"_s));
+
+    const Fetched whole = fetchUrl(stream->cacheUrl());
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body, data);
+    EXPECT_EQ(whole.header("content-length"), "300000");
+    EXPECT_EQ(whole.header("content-type"), "audio/mpeg");
+    EXPECT_EQ(whole.header("accept-ranges"), "bytes");
+    ASSERT_TRUE(waitUntil([&] { return stream->isCached(); })) << stream->toString().toStdString() << " / " << stream->files().complete.toStdString() << " " << sizeof(HttpCacheStream);
+
+    struct Case
+    {
+        QByteArray range;
+        int status;
+        qint64 from, to;
+        QByteArray contentRange;
+    };
+    const Case cases[] = {
+        {"bytes=500-", 206, 500, 300000, "bytes 500-299999/300000"},
+        {"bytes=0-99", 206, 0, 100, "bytes 0-99/300000"},
+        {"bytes=299999-", 206, 299999, 300000, "bytes 299999-299999/300000"},
+        {"bytes=-100", 200, 0, 300000, {}}, // a suffix has no start: answered whole
+        {"bytes=100-50", 206, 100, 300000, "bytes 100-299999/300000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.range.constData());
+        const Fetched f = fetchRange(stream->cacheUrl(), c.range);
+        EXPECT_EQ(f.status, c.status);
+        EXPECT_EQ(f.body, data.mid(c.from, c.to - c.from));
+        EXPECT_EQ(f.header("content-range"), c.contentRange);
+        EXPECT_EQ(f.header("content-length"), QByteArray::number(c.to - c.from));
+    }
+    // A start beyond the known length fails the answer; the proxy never sends 416.
+    const Fetched beyond = fetchRange(stream->cacheUrl(), "bytes=400000-");
+    EXPECT_EQ(beyond.status, 500);
+    EXPECT_TRUE(logLines.join(u'\n').contains(u"Req Error: "_s));
+
+    EXPECT_EQ(up.requestCount(u"/a/song.mp3"_s), 1); // everything else came from the cache
+    const CacheFiles files = CacheFiles::fromFile(cacheFile());
+    EXPECT_EQ(readFile(files.complete), data);
+    EXPECT_FALSE(QFile::exists(files.partial));
+    const QJsonObject meta = QJsonDocument::fromJson(readFile(files.metadata)).object();
+    EXPECT_EQ(meta.value(u"headers"_s).toObject().value(u"content-length"_s).toArray().first().toString(), u"300000"_s);
+    disposeStream(stream);
+    EXPECT_TRUE(waitUntil([&] { return manager->streamCount() == 0; }));
+}
+
+TEST_F(ProxyTest, AnswersOnlyGetOfAKnownStreamWith499Otherwise)
+{
+    StubHttpServer up;
+    up.on(u"/x.mp3"_s, [](const StubRequest &r) { return serveBytes(r, "abc"); });
+    auto stream = manager->createStream(up.url(u"/x.mp3"_s), cacheFile());
+    QUrl unknown = stream->cacheUrl();
+    unknown.setPath(u"/0000000000000000/x.mp3"_s);
+    QUrl bare = stream->cacheUrl();
+    bare.setPath(u"/x.mp3"_s);
+    struct Case
+    {
+        QUrl url;
+        QByteArray method;
+    };
+    const Case cases[] = {{stream->cacheUrl(), "HEAD"}, {stream->cacheUrl(), "POST"}, {stream->cacheUrl(), "DELETE"},
+                          {unknown, "GET"}, {bare, "GET"}};
+    for (const auto &c : cases) {
+        const Fetched f = fetchUrl(c.url, {}, c.method);
+        EXPECT_EQ(f.status, 499) << c.method.constData() << " " << c.url.toString().toStdString();
+        EXPECT_TRUE(f.body.isEmpty());
+    }
+    EXPECT_EQ(up.requestCount(), 0);
+    EXPECT_EQ(fetchUrl(stream->cacheUrl()).body, "abc");
+}
+
+TEST_F(ProxyTest, ForwardsReaderHeadersExceptRangeHostAndEncoding)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(5000);
+    up.on(u"/h.flac"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+    // The owner's headers (source type) go upstream even when the reader sends none.
+    auto stream = manager->createStream(up.url(u"/h.flac?sig=1"_s), cacheFile(), HttpHeaderMap{{"Authorization", "Bearer T"}});
+    const Fetched f = fetchUrl(stream->cacheUrl(), {{"Range", "bytes=10-"}, {"Accept-Encoding", "gzip"}, {"X-Host-Name", "h"},
+                                                    {"User-Agent", "reader/1"}, {"Referer", "http://ref/"}});
+    EXPECT_EQ(f.status, 206);
+    EXPECT_EQ(f.body, data.mid(10));
+    ASSERT_GE(up.requests().size(), 1);
+    const StubRequest first = up.requests().first();
+    EXPECT_FALSE(first.headers.contains("range")); // the download fetches the whole source
+    EXPECT_EQ(first.headers.value("accept-encoding"), "identity");
+    EXPECT_FALSE(first.headers.contains("x-host-name"));
+    EXPECT_EQ(first.headers.value("user-agent"), "reader/1");
+    EXPECT_EQ(first.headers.value("referer"), "http://ref/");
+    EXPECT_EQ(first.headers.value("authorization"), "Bearer T");
+    EXPECT_EQ(first.query(u"sig"_s), u"1"_s);
+    EXPECT_FALSE(logLines.join(u'\n').contains(u"Bearer T"_s));
+}
+
+TEST_F(ProxyTest, StreamsAreKeyedBySchemeHostPortPathAndQuery)
+{
+    StubHttpServer a, b;
+    a.on(u"/same.mp3"_s, [](const StubRequest &r) { return serveBytes(r, "from A"); });
+    b.on(u"/same.mp3"_s, [](const StubRequest &r) { return serveBytes(r, "from B"); });
+    auto sa = manager->createStream(a.url(u"/same.mp3"_s), cacheFile(u"audio_a"_s));
+    auto sb = manager->createStream(b.url(u"/same.mp3"_s), cacheFile(u"audio_b"_s));
+    EXPECT_NE(sa, sb);
+    EXPECT_NE(sa->cacheUrl(), sb->cacheUrl());
+    EXPECT_EQ(fetchUrl(sa->cacheUrl()).body, "from A");
+    EXPECT_EQ(fetchUrl(sb->cacheUrl()).body, "from B");
+    // The same source again shares the stream (and its cache file).
+    auto again = manager->createStream(a.url(u"/same.mp3"_s), cacheFile(u"other"_s));
+    EXPECT_EQ(again, sa);
+    EXPECT_EQ(sa->retainCount(), 2);
+    EXPECT_EQ(HttpCacheManager::requestKey(QUrl(u"http://h/p"_s)), u"http://h:80/p?"_s);
+    EXPECT_NE(HttpCacheManager::requestKey(QUrl(u"http://h/p?q=1"_s)), HttpCacheManager::requestKey(QUrl(u"http://h/p?q=2"_s)));
+}
+
+TEST_F(ProxyTest, ChunkedAndGzipSourcesWithoutLengthCompleteWhenTheBodyEnds)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(200000, 3);
+    up.on(u"/chunked"_s, [&](const StubRequest &) {
+        StubResponse r = StubResponse::text(data);
+        r.chunked = true;
+        return r;
+    });
+    up.on(u"/gzip"_s, [&](const StubRequest &) {
+        StubResponse r = StubResponse::text(data);
+        r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        return r;
+    });
+    for (const QString &path : {u"/chunked"_s, u"/gzip"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        auto stream = manager->createStream(up.url(path), cacheFile(path.mid(1)));
+        const Fetched f = fetchUrl(stream->cacheUrl());
+        EXPECT_EQ(f.status, 200);
+        EXPECT_EQ(f.body, data);
+        ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }));
+        EXPECT_EQ(stream->keptLength(), data.size());
+        // With the length known now, ranges work from the cache.
+        EXPECT_EQ(fetchRange(stream->cacheUrl(), "bytes=100-199").body, data.mid(100, 100));
+    }
+}
+
+TEST_F(ProxyTest, NotFoundFailsTheReaderAndIsRetriedWhileReferenced)
+{
+    StubHttpServer up; // every path answers 404
+    auto stream = manager->createStream(up.url(u"/missing.mp3"_s), cacheFile());
+    const Fetched f = fetchUrl(stream->cacheUrl());
+    EXPECT_EQ(f.status, 500);
+    EXPECT_TRUE(waitUntil([&] { return up.requestCount() >= 3; })) << "the download is retried";
+    const QString log = logLines.join(u'\n');
+    EXPECT_TRUE(log.contains(u"Invalid HTTP status code | Expected: 200 | Result: 404"_s)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"status code 404"_s));
+    disposeStream(stream);
+    const int after = up.requestCount();
+    waitUntil([] { return false; }, 500);
+    EXPECT_LE(up.requestCount(), after + 1) << "no retries after the last reference";
+}
+
+TEST_F(ProxyTest, RefusedConnectionIsRetriedWithAPauseNotInALoop)
+{
+    quint16 port;
+    {
+        StubHttpServer gone;
+        port = gone.port();
+    }
+    auto stream = manager->createStream(QUrl(u"http://127.0.0.1:%1/x.mp3"_s.arg(port)), cacheFile());
+    const Fetched f = fetchUrl(stream->cacheUrl());
+    EXPECT_EQ(f.status, 500);
+    logLines.clear();
+    waitUntil([] { return false; }, 600);
+    // About one attempt per retry delay (150 ms), not thousands.
+    EXPECT_LT(logLines.size(), 20) << logLines.size();
+    disposeStream(stream);
+}
+
+TEST_F(ProxyTest, RedirectsAndPreResolutionWithReferer)
+{
+    StubHttpServer up, other;
+    const QByteArray data = patternBytes(4000, 5);
+    up.on(u"/r"_s, [&](const StubRequest &) {
+        StubResponse r;
+        r.status = 302;
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray("/final.mp3")));
+        return r;
+    });
+    up.on(u"/final.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+    up.on(u"/away"_s, [&](const StubRequest &) {
+        StubResponse r;
+        r.status = 302;
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray(other.url(u"/elsewhere.mp3"_s).toEncoded())));
+        return r;
+    });
+    other.on(u"/elsewhere.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+
+    auto plain = manager->createStream(up.url(u"/r"_s), cacheFile(u"plain"_s));
+    EXPECT_EQ(fetchUrl(plain->cacheUrl()).body, data);
+
+    up.clearRequests();
+    auto pre = manager->createStream(up.url(u"/r?pre=1"_s), cacheFile(u"pre"_s));
+    EXPECT_EQ(fetchUrl(pre->cacheUrl(), {{"X-PRE-Head", "1"}}).body, data);
+    const auto reqs = up.requests();
+    ASSERT_GE(reqs.size(), 2);
+    EXPECT_EQ(reqs[0].method, "HEAD");
+    EXPECT_EQ(reqs[0].path, u"/r"_s);
+    const StubRequest get = reqs.last();
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.path, u"/final.mp3"_s);
+    EXPECT_EQ(get.headers.value("referer"), up.url(u"/r?pre=1"_s).toEncoded());
+    EXPECT_FALSE(get.headers.contains("x-pre-head"));
+
+    // Credentials stay with their origin across a redirect to another host.
+    auto away = manager->createStream(up.url(u"/away"_s), cacheFile(u"away"_s),
+                                      HttpHeaderMap{{"Authorization", "Bearer S"}, {"Cookie", "c=1"}, {"User-Agent", "ua"}});
+    EXPECT_EQ(fetchUrl(away->cacheUrl()).body, data);
+    ASSERT_GE(other.requests().size(), 1);
+    for (const auto &r : other.requests()) {
+        EXPECT_FALSE(r.headers.contains("authorization"));
+        EXPECT_FALSE(r.headers.contains("cookie"));
+        EXPECT_EQ(r.headers.value("user-agent"), "ua");
+    }
+}
+
+TEST_F(ProxyTest, ResumesFromThePartialFileWithARangeRequest)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(100000, 7);
+    up.on(u"/r.mp3"_s, [&](const StubRequest &r) {
+        StubResponse s = serveBytes(r, data);
+        s.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
+        return s;
+    });
+    const CacheFiles files = CacheFiles::fromFile(cacheFile());
+    dir.writeFile(u"cache/123/audio_hq.part"_s, data.left(1000));
+    dir.writeFile(u"cache/123/audio_hq.metadata"_s,
+                  R"({"Url":"x","headers":{"content-length":["100000"],"accept-ranges":["bytes"],"etag":["\"v1\""]}})");
+    auto stream = manager->createStream(up.url(u"/r.mp3"_s), cacheFile());
+    EXPECT_EQ(stream->progress(), 0.01);
+    EXPECT_EQ(fetchUrl(stream->cacheUrl()).body, data);
+    ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }));
+    EXPECT_EQ(up.requests().first().headers.value("range"), "bytes=1000-");
+    EXPECT_EQ(readFile(files.complete), data);
+}
+
+TEST_F(ProxyTest, InvalidCacheResetsAndDownloadsFromZero)
+{
+    // ETag changed on resume; a wrong content-range; both discard the partial file.
+    struct Case
+    {
+        const char *name;
+        std::function<StubResponse(const StubRequest &, const QByteArray &)> answer;
+    };
+    const Case cases[] = {
+        {"etag changed", [](const StubRequest &r, const QByteArray &d) {
+             StubResponse s = serveBytes(r, d);
+             s.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v2\"")));
+             return s;
+         }},
+        {"wrong content-range", [](const StubRequest &r, const QByteArray &d) {
+             StubResponse s = serveBytes(r, d);
+             if (r.headers.contains("range")) {
+                 s.status = 206;
+                 s.body = d;
+                 s.headers = {{"Accept-Ranges", "bytes"}, {"Content-Range", "bytes 0-" + QByteArray::number(d.size() - 1) + "/" + QByteArray::number(d.size())}};
+             }
+             s.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
+             return s;
+         }},
+        {"range ignored (200 without content-range)", [](const StubRequest &, const QByteArray &d) {
+             StubResponse s = StubResponse::text(d);
+             s.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
+             s.headers.append(qMakePair(QByteArray("ETag"), QByteArray("\"v1\"")));
+             return s;
+         }},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StubHttpServer up;
+        const QByteArray data = patternBytes(50000, 11 + i);
+        up.on(u"/s.mp3"_s, [&](const StubRequest &r) { return c.answer(r, data); });
+        const QString name = u"audio_%1"_s.arg(i++);
+        dir.writeFile(u"cache/123/"_s + name + u".part"_s, QByteArray(500, 'z'));
+        dir.writeFile(u"cache/123/"_s + name + u".metadata"_s,
+                      R"({"headers":{"content-length":["50000"],"accept-ranges":["bytes"],"etag":["\"v1\""]}})");
+        auto stream = manager->createStream(up.url(u"/s.mp3"_s), cacheFile(name));
+        fetchUrl(stream->cacheUrl()); // the first answer may fail with the reset
+        ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }, 15000));
+        EXPECT_EQ(readFile(stream->files().complete), data);
+        EXPECT_EQ(fetchUrl(stream->cacheUrl()).body, data);
+        EXPECT_TRUE(logLines.join(u'\n').contains(u"Deleting cache file: "_s));
+        EXPECT_GE(countWithRange(up, u"/s.mp3"_s, false), 1) << "downloaded again from 0";
+        disposeStream(stream);
+    }
+}
+
+TEST_F(ProxyTest, StallAndDroppedConnectionResumeFromThePosition)
+{
+    for (const bool stall : {true, false}) {
+        SCOPED_TRACE(stall ? "stall" : "drop");
+        StubHttpServer up;
+        const QByteArray data = patternBytes(400000, stall ? 21 : 22);
+        std::atomic<int> calls = 0;
+        up.on(u"/b.mp3"_s, [&](const StubRequest &r) {
+            StubResponse s = serveBytes(r, data);
+            if (calls++ == 0) {
+                if (stall)
+                    s.stallAfter = 150000;
+                else
+                    s.dropAfter = 150000;
+            }
+            return s;
+        });
+        auto stream = manager->createStream(up.url(u"/b.mp3"_s), cacheFile(stall ? u"stall"_s : u"drop"_s));
+        QStringList errors;
+        QObject::connect(stream.get(), &HttpCacheStream::errorAdded, stream.get(),
+                         [&](const CacheErrorPtr &e) { errors.append(e->toString()); });
+        const Fetched f = fetchUrl(stream->cacheUrl());
+        EXPECT_EQ(f.status, 200);
+        EXPECT_EQ(f.body, data) << f.body.size();
+        ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }));
+        EXPECT_EQ(readFile(stream->files().complete), data);
+        const auto reqs = up.requests();
+        ASSERT_GE(reqs.size(), 2);
+        const QByteArray resume = reqs[1].headers.value("range");
+        EXPECT_TRUE(resume.startsWith("bytes=")) << resume.constData();
+        EXPECT_GT(resume.mid(6).split('-').first().toLongLong(), 0);
+        if (stall) {
+            EXPECT_EQ(errors, QStringList{u"Download Exception: Timed out after 0:00:00.400000"_s});
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.first().startsWith(u"Download Exception: "_s)) << errors.first().toStdString();
+        }
+        disposeStream(stream);
+    }
+}
+
+TEST_F(ProxyTest, ConcurrentReadersShareOneDownload)
+{
+    const QByteArray data = patternBytes(3 * 1024 * 1024, 31);
+    TrickleServer up(data, {64 * 1024, 3, true, {}});
+    config->setRangeRequestSplitThreshold(1024 * 1024);
+    auto stream = manager->createStream(up.url(), cacheFile());
+
+    struct Reader
+    {
+        QByteArray range;
+        qint64 from, to;
+    };
+    std::vector<Reader> readers = {{{}, 0, data.size()},
+                                   {"bytes=1000-99999", 1000, 100000},
+                                   {"bytes=200000-", 200000, data.size()},
+                                   {"bytes=0-9", 0, 10},
+                                   {"bytes=2800000-2899999", 2800000, 2900000}}; // far ahead: its own ranged download
+    // Start every reader at once, each on its own request; the loop serves them together.
+    QNetworkAccessManager nam;
+    std::vector<QNetworkReply *> replies;
+    for (auto &r : readers) {
+        QNetworkRequest req(stream->cacheUrl());
+        if (!r.range.isEmpty())
+            req.setRawHeader("Range", r.range);
+        replies.push_back(nam.get(req));
+    }
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *x) { return x->isFinished(); }); }, 30000));
+    for (size_t i = 0; i < readers.size(); ++i) {
+        SCOPED_TRACE(readers[i].range.constData());
+        EXPECT_EQ(replies[i]->error(), QNetworkReply::NoError);
+        const QByteArray body = replies[i]->readAll();
+        EXPECT_EQ(body.size(), readers[i].to - readers[i].from);
+        EXPECT_TRUE(body == data.mid(readers[i].from, readers[i].to - readers[i].from));
+        delete replies[i];
+    }
+    ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }, 30000));
+    const auto ranges = up.ranges();
+    EXPECT_EQ(std::count(ranges.begin(), ranges.end(), QByteArray()), 1) << "one download of the whole source";
+    EXPECT_TRUE(ranges.contains("bytes=2800000-2899999")) << "the far seek got its own range";
+}
+
+TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
+{
+    const QByteArray data = patternBytes(2 * 1024 * 1024, 41);
+    TrickleServer up(data, {32 * 1024, 5, true, "\"e\""});
+    config->maxBufferSize = 64 * 1024;
+    auto stream = manager->createStream(up.url(), cacheFile());
+    // Start a download by a request that waits for a byte far in the file.
+    QNetworkAccessManager nam;
+    QNetworkRequest req(stream->cacheUrl());
+    req.setRawHeader("Range", "bytes=2000000-");
+    QNetworkReply *reply = nam.get(req);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(stream->files().partial).size() > 200000; }));
+    disposeStream(stream);
+    EXPECT_TRUE(stream->isDisposed());
+    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_NE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 206);
+    delete reply;
+    const qint64 kept = QFileInfo(stream->files().partial).size();
+    EXPECT_GT(kept, 200000);
+    EXPECT_TRUE(QFile::exists(stream->files().metadata));
+
+    // A later stream of the same cache file resumes from there.
+    auto next = manager->createStream(up.url(), cacheFile());
+    EXPECT_NE(next, stream);
+    EXPECT_EQ(fetchUrl(next->cacheUrl()).body, data);
+    ASSERT_TRUE(waitUntil([&] { return next->isCached(); }));
+    EXPECT_TRUE(up.ranges().last().startsWith("bytes=")) << up.ranges().last().constData();
+    EXPECT_THROW(stream->retain(), CacheStreamDisposedException);
+}
+
+TEST_F(ProxyTest, CurlRangesAndASecondPlayWithTheUpstreamGone)
+{
+    const QByteArray data = patternBytes(123456, 51);
+    QUrl source;
+    {
+        StubHttpServer up;
+        up.on(u"/c.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data, "audio/mpeg"); });
+        source = up.url(u"/c.mp3"_s);
+        auto stream = manager->createStream(source, cacheFile());
+        struct Case
+        {
+            QString range;
+            qint64 from, to;
+        };
+        for (const Case &c : {Case{u"100-199"_s, 100, 200}, Case{u"123000-"_s, 123000, 123456}, Case{u"0-0"_s, 0, 1}}) {
+            int code = -1;
+            const QByteArray out = runProgram(u"curl"_s, {u"-s"_s, u"-f"_s, u"-r"_s, c.range, stream->cacheUrl().toString()}, &code);
+            EXPECT_EQ(code, 0) << c.range.toStdString();
+            EXPECT_TRUE(out == data.mid(c.from, c.to - c.from)) << c.range.toStdString();
+        }
+        ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }));
+        disposeStream(stream);
+    } // the upstream is gone now
+    auto again = manager->createStream(source, cacheFile());
+    const Fetched f = fetchUrl(again->cacheUrl());
+    EXPECT_EQ(f.status, 200);
+    EXPECT_EQ(f.body, data);
+    EXPECT_EQ(fetchRange(again->cacheUrl(), "bytes=1000-1999").body, data.mid(1000, 1000));
+}
