@@ -4,6 +4,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -166,8 +168,14 @@ QList<std::optional<SnvRawRow>> SnvTable::gets(const QList<qint64> &ids)
 {
     QList<std::optional<SnvRawRow>> out;
     out.reserve(ids.size());
+    // One read transaction: the file lock is taken once, not once per id.
+    std::optional<SQLite::Transaction> tx;
+    if (ids.size() > 1 && m_db.getHandle() && sqlite3_get_autocommit(m_db.getHandle()))
+        tx.emplace(m_db);
     for (qint64 id : ids)
         out << get(id);
+    if (tx)
+        tx->commit();
     return out;
 }
 
