@@ -3,6 +3,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -45,20 +47,30 @@ std::shared_ptr<MySystemBrightness_c> MySystemBrightness_c::createDefault()
     return std::make_shared<MyPortalBrightness_c>();
 }
 
-MyPortalBrightness_c::MyPortalBrightness_c(QObject *parent) : MySystemBrightness_c(parent)
+MyPortalBrightness_c::MyPortalBrightness_c(QObject *parent) : MyPortalBrightness_c(QDBusConnection::sessionBus(), parent) {}
+
+MyPortalBrightness_c::MyPortalBrightness_c(const QDBusConnection &busIn, QObject *parent) : MySystemBrightness_c(parent)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = busIn;
     if (!bus.isConnected())
         return;
-    QDBusInterface iface(kService, kPath, kIface, bus);
-    if (!iface.isValid())
-        return;
-    iface.setTimeout(1000);
-    QDBusReply<QDBusVariant> reply = iface.call(u"Read"_s, kNs, kKey);
-    if (reply.isValid())
-        m_value = unwrap(QVariant::fromValue(reply.value()));
+    // Asked asynchronously: the UI never waits for the portal.
+    QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kIface, u"Read"_s);
+    msg << kNs << kKey;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        const auto v = unwrap(reply.arguments().constFirst());
+        if (v && v != m_value) {
+            m_value = v;
+            Q_EMIT brightnessChanged();
+        }
+    });
     bus.connect(kService, kPath, kIface, u"SettingChanged"_s, this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(onSettingChanged(QDBusMessage)));
 }
 
 bool MyPortalBrightness_c::isDark() const
@@ -69,10 +81,12 @@ bool MyPortalBrightness_c::isDark() const
     return pal.color(QPalette::Window).lightness() < pal.color(QPalette::WindowText).lightness();
 }
 
-void MyPortalBrightness_c::onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value)
+void MyPortalBrightness_c::onSettingChanged(const QDBusMessage &message)
 {
-    if (ns != kNs || key != kKey)
+    // SettingChanged(namespace s, key s, value v)
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 3 || args[0].toString() != kNs || args[1].toString() != kKey)
         return;
-    m_value = unwrap(value.variant());
+    m_value = unwrap(args[2]);
     Q_EMIT brightnessChanged();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The system's light/dark preference. The default source asks the desktop portal
 // (org.freedesktop.portal.Settings, "org.freedesktop.appearance" "color-scheme": 1 = prefer dark)
-// over the session bus and follows its SettingChanged signal; without a portal it reads the
-// application palette (dark when the window colour is darker than its text).
+// over the session bus, asynchronously, and follows its SettingChanged signal; until it answers,
+// or without a portal, it reads the application palette (dark when the window is darker than its text).
 
-#include <QDBusVariant>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <memory>
@@ -47,12 +48,14 @@ class MyPortalBrightness_c : public MySystemBrightness_c
     Q_OBJECT
 public:
     explicit MyPortalBrightness_c(QObject *parent = nullptr);
+    // On another bus connection (tests run a private bus).
+    MyPortalBrightness_c(const QDBusConnection &bus, QObject *parent = nullptr);
     bool isDark() const override;
     // The portal's colour-scheme value (0 none, 1 dark, 2 light), none without a portal.
     std::optional<uint> portalValue() const { return m_value; }
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     std::optional<uint> m_value;

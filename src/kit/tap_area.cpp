@@ -60,7 +60,7 @@ void MyGestureDetector::mousePressEvent(QMouseEvent *e)
         QWidget::mousePressEvent(e);
         return;
     }
-    m_pressed = true;
+    setState(Pressed, true);
     m_longFired = false;
     if (onLongPress) {
         if (!m_longPress) {
@@ -68,7 +68,7 @@ void MyGestureDetector::mousePressEvent(QMouseEvent *e)
             m_longPress->setSingleShot(true);
             m_longPress->setInterval(500);
             connect(m_longPress, &QTimer::timeout, this, [this] {
-                if (m_pressed && onLongPress) {
+                if (isPressed() && onLongPress) {
                     m_longFired = true;
                     onLongPress();
                 }
@@ -76,20 +76,18 @@ void MyGestureDetector::mousePressEvent(QMouseEvent *e)
         }
         m_longPress->start();
     }
-    stateChanged();
     e->accept();
 }
 
 void MyGestureDetector::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton || !m_pressed) {
+    if (e->button() != Qt::LeftButton || !isPressed()) {
         QWidget::mouseReleaseEvent(e);
         return;
     }
-    m_pressed = false;
+    setState(Pressed, false);
     if (m_longPress)
         m_longPress->stop();
-    stateChanged();
     if (!m_longFired && hitRect().contains(e->position())) {
         QPointer<MyGestureDetector> self(this);
         handleTap(e->position());
@@ -109,17 +107,20 @@ void MyGestureDetector::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void MyGestureDetector::enterEvent(QEnterEvent *)
+void MyGestureDetector::setState(int flag, bool on)
 {
-    m_hovered = true;
+    const int next = on ? (m_state | flag) : (m_state & ~flag);
+    if (next == m_state)
+        return;
+    m_state = next;
     stateChanged();
 }
 
+void MyGestureDetector::enterEvent(QEnterEvent *) { setState(Hovered, true); }
+
 void MyGestureDetector::leaveEvent(QEvent *)
 {
-    m_hovered = false;
-    m_pressed = false;
-    stateChanged();
+    setState(Hovered | Pressed, false);
 }
 
 // ---- ink

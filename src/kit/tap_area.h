@@ -25,10 +25,14 @@ public:
     Callback onLongPress;
     Callback onSecondaryTap;
 
+    // Hover, pressed and disabled in one field; stateChanged() runs whenever it changes.
+    enum StateFlag { Hovered = 1, Pressed = 2, Disabled = 4 };
+    int stateFlags() const { return m_state | (hasAction() ? 0 : Disabled); }
+
     void setChild(QWidget *child);
     QWidget *child() const { return m_child; }
-    bool isPressed() const { return m_pressed; }
-    bool isHovered() const { return m_hovered; }
+    bool isPressed() const { return m_state & Pressed; }
+    bool isHovered() const { return m_state & Hovered; }
     // Whether taps do anything (at least one callback).
     virtual bool hasAction() const { return bool(onTap) || bool(onLongPress) || bool(onSecondaryTap); }
 
@@ -49,9 +53,9 @@ protected:
 
 private:
     QPointer<QWidget> m_child;
+    void setState(int flag, bool on);
     QTimer *m_longPress = nullptr;
-    bool m_pressed = false;
-    bool m_hovered = false;
+    int m_state = 0;
     bool m_longFired = false;
 };
 
