@@ -8,6 +8,8 @@
 #include "kit/theme_store_base.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
@@ -91,8 +93,31 @@ void MyBtnPainter::paintContent(QPainter &p, const QRectF &box) const
             MySvgImage::paint(p, ib, *params.svgImg, MyBoxFit_e::contain, false);
         x += icon + gap;
     }
-    if (params.text)
-        MyTextPainter::paint(p, QRectF(x, box.top(), textW + 1, box.height()), *params.text, st, Qt::AlignLeft | Qt::AlignVCenter);
+    if (!params.text)
+        return;
+    const QRectF textRect(x, box.top(), textW + 1, box.height());
+    const double fullW = MyTextPainter::measure(*params.text, st).width();
+    if (fullW <= textRect.width()) {
+        MyTextPainter::paint(p, textRect, *params.text, st, Qt::AlignLeft | Qt::AlignVCenter, 1, false);
+        return;
+    }
+    // Too long: one line that fades out at its end.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QImage layer((textRect.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::TextAntialiasing);
+        MyTextPainter::paint(lp, QRectF(0, 0, fullW + 1, textRect.height()), *params.text, st, Qt::AlignLeft | Qt::AlignVCenter, 1,
+                             false);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient g(textRect.width() * 0.8, 0, textRect.width(), 0);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, Qt::transparent);
+        lp.fillRect(QRectF(0, 0, textRect.width(), textRect.height()), g);
+    }
+    p.drawImage(textRect.topLeft(), layer);
 }
 
 void MyBtnPainter::paintLoading(QPainter &p, const QRectF &box) const

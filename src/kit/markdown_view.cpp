@@ -106,8 +106,12 @@ void MyMarkdown::restyle()
             bf.setProperty(kBoxProperty, true);
             bf.setLeftMargin(r(30));
             bf.setRightMargin(r(30));
-            bc.setBlockFormat(bf);
+            bf.setTopMargin(r(30));
+            bf.setBottomMargin(r(30));
+        } else {
+            bf.setBottomMargin(r(level > 0 ? 10 : 20));
         }
+        bc.setBlockFormat(bf);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
@@ -194,6 +198,7 @@ void MyMarkdown::paintEvent(QPaintEvent *e)
             QRectF br = document()->documentLayout()->blockBoundingRect(b).translated(off);
             br.setLeft(0);
             br.setRight(viewport()->width());
+            br.adjust(0, -r(10), 0, r(10)); // the box takes part of the block's margins
             p.setPen(Qt::NoPen);
             p.setBrush(MyKit_c::theme().innerBlockColor);
             p.drawRoundedRect(br, r(30), r(30));

@@ -73,6 +73,11 @@ TEST_F(RendersTest, Buttons)
                             new MyBtn(btn("help", "平面", false, false)), new MyBtn(btn("help", "禁用", false, true, false))}),
                        row({new MyBtn(round), new MyBtn(l), new MySimpleBtn_pointRight, new MySimpleBtn_right}),
                        new MyFullBtn([] {}, QStringLiteral("确定")),
+                       row({new MyBtn([] {
+                           MyBtnParams p = btn("help", "一个很长很长很长的按钮文字", false, true);
+                           p.width = r(500);
+                           return p;
+                       }())}),
                        MyCtrlBtns::buildSetBtns([](std::optional<double>) {}, [](double v) -> QString { return QString::number(v) + QStringLiteral("x"); }, 1.0),
                        new MySizedBox(std::nullopt, 300, new MyContentButton(new MyTextMain(QStringLiteral("卡片按钮"))))},
                       900);
