@@ -1,5 +1,6 @@
 #pragma once
 // The program's database: opened once at start-up, one manager per collection.
+// The managers are only declared here; include "data/db_managers.h" to call them.
 //
 //   co_await SnvDataBase::initDataBase();
 //   SnvDataBase::setSingle(SnvSingleValue(0.8), 1130009, {.removeData = SnvSingleValue(1.0)});

@@ -17,11 +17,6 @@ std::string S(const QString &s)
 const char *const kInfoColumns[] = {"info_createdTime", "info_changeTime", "info_useTime",
                                     "info_useNum",      "info_syncTime",   "info_data"};
 
-std::string q(const QString &name)
-{
-    return QString(u'"' + name + u'"').toStdString();
-}
-
 void bindCell(SQLite::Statement &st, int index, const SnvCell &cell)
 {
     if (auto i = std::get_if<qint64>(&cell))

@@ -532,7 +532,8 @@ struct Parser
 
 std::optional<JsonNode_c> JsonNode_c::parse(QStringView text, QString *error)
 {
-    Parser p{text};
+    Parser p;
+    p.s = text;
     JsonNode_c out;
     if (!p.value(out)) {
         if (error)
