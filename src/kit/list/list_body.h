@@ -25,7 +25,7 @@
 #include <optional>
 
 class MyListControllerBase;
-class MySettingListItemData_c;
+#include "kit/setting_rows.h"
 class MyListItemView;
 class MyShimmerList;
 class MyBtn;
@@ -144,8 +144,8 @@ public:
     QWidget *headerWidget() const { return m_header; }
     QWidget *footerWidget() const { return m_footer; }
     QWidget *emptyWidget() const { return m_empty; }
-    MyShimmerList *shimmerWidget() const { return m_shimmer; }
-    MyBtn *loadMoreButton() const { return m_loadMoreBtn; }
+    MyShimmerList *shimmerWidget() const;
+    MyBtn *loadMoreButton() const;
     double contentHeight() const { return m_contentHeight; }
     // Header, items and footer paddings of the reorderable form (pixels).
     struct PaddingSplit
@@ -175,7 +175,6 @@ private:
     friend class MyListItemView;
     void layoutContent();
     void syncRows();
-    void refreshRows(const QStringList &ids);
     MyListItemView *makeRow(int index);
     double itemsTop() const { return m_itemsTop; }
     void beginDrag(int index, const QPointF &globalPos);
@@ -187,8 +186,8 @@ private:
     StreamzqSubscriptions_c m_subs;
     QHash<int, MyListItemView *> m_rows;
     QPointer<QWidget> m_header, m_footer, m_empty, m_noMoreTip;
-    QPointer<MyShimmerList> m_shimmer;
-    QPointer<MyBtn> m_loadMoreBtn;
+    QPointer<QWidget> m_shimmer;
+    QPointer<QWidget> m_loadMoreBtn;
     double m_itemsTop = 0;
     double m_itemsHeight = 0;
     double m_contentHeight = 0;

@@ -29,7 +29,7 @@
 #include <optional>
 
 class MyListBase;
-class MySettingListItemData_c;
+#include "kit/setting_rows.h"
 
 struct MyListControllerOptions_c
 {
@@ -228,7 +228,8 @@ public:
         EditSaveFun f;
         if (onEditSave)
             f = [this, onEditSave]() { return onEditSave(list, isChange); };
-        co_return co_await editSaveBase(doExit, std::move(f));
+        auto awaited231 = editSaveBase(doExit, std::move(f)); // built outside co_await: GCC 12 mishandles temporaries there
+        co_return co_await std::move(awaited231);
     }
 
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }

@@ -60,6 +60,13 @@ MyListItemView::MyListItemView(MyListBase *body, int index, Form form, bool show
     else
         buildTile();
     applyGestures();
+    QPointer<MyListItemView> self = this;
+    m_sub = c.addWatcher(
+        [self] {
+            if (self)
+                self->refresh();
+        },
+        {QString::number(index)});
 }
 
 bool MyListItemView::isFocused() const { return m_body && m_body->controller->isFocusItem(index); }

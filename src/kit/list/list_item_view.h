@@ -3,6 +3,7 @@
 // Parts come from the body's hooks when the item is built; the selected look, the focus
 // highlight and the gestures are taken again on every refresh of the item.
 
+#include "core/stream.h"
 #include "kit/tap_area.h"
 
 #include <QPointer>
@@ -54,6 +55,7 @@ private:
     MyBtn *m_menu = nullptr;
     QWidget *m_handle = nullptr;
     QWidget *m_info = nullptr;
+    StreamzqSubscription_c m_sub;
 };
 
 // The drag handle of reorderable rows: a "sort" icon button whose tap does nothing.

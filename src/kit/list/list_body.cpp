@@ -1,0 +1,853 @@
+#include "kit/list/list_body.h"
+
+#include "core/completer.h"
+#include "kit/buttons.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/list/list_controller.h"
+#include "kit/list/list_item_view.h"
+#include "kit/list/my_setting_store_base.h"
+#include "kit/misc/shimmer_list.h"
+#include "kit/popup/my_popup.h"
+#include "kit/route.h"
+#include "kit/setting_rows.h"
+#include "kit/text_views.h"
+#include "kit/theme.h"
+#include "kit/theme_store_base.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The load-more button's run; the button may be rebuilt while it runs.
+QCoro::Task<> runLoad(QPointer<MyListBase> self)
+{
+    if (self)
+        co_await self->callLoad();
+}
+} // namespace
+
+MyListBase::MyListBase(std::shared_ptr<MyListControllerBase> ctrl, MyListBaseOptions_c o, QWidget *parent)
+    : QAbstractScrollArea(parent), controller(std::move(ctrl)), isFixedSize(o.isFixedSize), padding(o.padding),
+      shrinkWrap(o.shrinkWrap), enableCheck(o.enableCheck), enableDrop(o.enableDrop)
+{
+    controller->isFixedSize = isFixedSize;
+    controller->attachBody(this);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(shrinkWrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(int(r(defListBoxItemHeight) / 2) + 1);
+    // A plain update rebuilds the body; updates naming indexes reach only those rows (each row
+    // watches its own index).
+    m_subs << controller->addWatcher([this] { rebuild(); });
+}
+
+MyListBase::~MyListBase()
+{
+    stopScrollAnimation();
+    controller->detachBody(this);
+}
+
+void MyListBase::ensureInit()
+{
+    if (m_inited)
+        return;
+    m_inited = true;
+    initFunction();
+    rebuild();
+}
+
+void MyListBase::initFunction()
+{
+    use_selected = selectedFun();
+    use_onItemCheck = onItemCheckFun();
+    use_onItemTap = onItemTapFun();
+    use_onLongPress = onLongPressFun();
+    use_onItemMenu = onItemMenuFun();
+    use_onReflush = onReflushFun();
+    use_onLoadMore = onLoadMoreFun();
+}
+
+bool MyListBase::event(QEvent *e)
+{
+    if (e->type() == QEvent::Polish)
+        ensureInit();
+    return QAbstractScrollArea::event(e);
+}
+
+QWidget *MyListBase::buildItemLeading(int) { return nullptr; }
+QWidget *MyListBase::buildItemLeadingWhenHide(int)
+{
+    const double s = controller->useLayoutType() == MyListLayoutType_e::GridBox ? 600 : 160;
+    return new MySizedBox(s, s);
+}
+QWidget *MyListBase::buildItemInfo(int) { return nullptr; }
+QWidget *MyListBase::buildItemTag(int) { return nullptr; }
+QWidget *MyListBase::buildItemActions(int) { return nullptr; }
+
+std::optional<MyBoxDecoration_c> MyListBase::createListBoxItemStyle(bool selected)
+{
+    const MyTheme_c &t = MyKit_c::theme();
+    return t.listBoxItemStyle ? t.listBoxItemStyle(selected) : std::nullopt;
+}
+std::optional<MyBoxDecoration_c> MyListBase::createGridBoxItemStyle(bool selected)
+{
+    const MyTheme_c &t = MyKit_c::theme();
+    return t.gridBoxItemStyle ? t.gridBoxItemStyle(selected) : std::nullopt;
+}
+MyBoxDecoration_c MyListBase::createFocusItemStyle()
+{
+    const MyTheme_c &t = MyKit_c::theme();
+    return t.focusListItemStyle ? t.focusListItemStyle() : MyTheme_c::defFocusListItemStyle();
+}
+
+MyShimmerList *MyListBase::shimmerWidget() const { return static_cast<MyShimmerList *>(m_shimmer.data()); }
+MyBtn *MyListBase::loadMoreButton() const { return static_cast<MyBtn *>(m_loadMoreBtn.data()); }
+
+int MyListBase::getItemCount() const { return controller->itemCount(); }
+
+bool MyListBase::useMask() const
+{
+    MySettingStoreBase *s = MySettingStoreBase::current();
+    return !shrinkWrap && s && s->isShowListMask;
+}
+
+MyEdgeInsets MyListBase::effectivePadding() const
+{
+    if (padding)
+        return *padding;
+    return useMask() ? MyEdgeInsets::symmetric(30, 80) : MyEdgeInsets::all(30);
+}
+
+bool MyListBase::reorderable() const
+{
+    const auto lt = controller->useLayoutType();
+    return enableDrop && (lt == MyListLayoutType_e::ListBox || lt == MyListLayoutType_e::Auto);
+}
+
+MyListBase::PaddingSplit MyListBase::splitPadding(const MyEdgeInsets &p, bool hasHeader, bool hasFooter, bool vertical)
+{
+    PaddingSplit s;
+    if (!hasHeader && !hasFooter) {
+        s.list = p;
+        return s;
+    }
+    if (vertical) {
+        s.header = MyEdgeInsets::only(p.left, p.top, p.right, 0);
+        s.list = MyEdgeInsets::only(p.left, hasHeader ? 0 : p.top, p.right, hasFooter ? 0 : p.bottom);
+        s.footer = MyEdgeInsets::only(p.left, 0, p.right, p.bottom);
+    } else {
+        s.header = MyEdgeInsets::only(p.left, p.top, 0, p.bottom);
+        s.list = MyEdgeInsets::only(hasHeader ? 0 : p.left, p.top, hasFooter ? 0 : p.right, p.bottom);
+        s.footer = MyEdgeInsets::only(0, p.top, p.right, p.bottom);
+    }
+    return s;
+}
+
+MyListBase::View MyListBase::currentView() const
+{
+    if (controller->isAllShimmer)
+        return View::Shimmer;
+    if (getItemCount() == 0)
+        return View::Empty;
+    return View::Items;
+}
+
+int MyListBase::columnCount() const { return m_cols; }
+double MyListBase::itemExtent() const { return m_cellH; }
+
+QRectF MyListBase::itemRect(int index) const
+{
+    if (controller->useLayoutType() == MyListLayoutType_e::ListBox && !isFixedSize && index < m_rowTops.size() - 1)
+        return {m_itemsLeft, m_itemsTop + m_rowTops[index], m_cellW, m_rowTops[index + 1] - m_rowTops[index]};
+    const int row = index / std::max(1, m_cols);
+    const int col = index % std::max(1, m_cols);
+    return {m_itemsLeft + col * (m_cellW + m_spacingX), m_itemsTop + row * (m_cellH + m_spacingY), m_cellW, m_cellH};
+}
+
+QList<int> MyListBase::liveIndexes() const
+{
+    QList<int> out = m_rows.keys();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+MyListItemView *MyListBase::itemView(int index) const { return m_rows.value(index); }
+
+// ---- building
+
+void MyListBase::rebuild()
+{
+    if (!m_inited)
+        return;
+    stopScrollAnimation();
+    for (MyListItemView *row : std::as_const(m_rows))
+        row->deleteLater(), row->hide();
+    m_rows.clear();
+    for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip})
+        if (*w) {
+            (*w)->hide();
+            (*w)->deleteLater();
+            *w = nullptr;
+        }
+    if (m_shimmer) {
+        m_shimmer->hide();
+        m_shimmer->deleteLater();
+    }
+    if (m_loadMoreBtn) {
+        m_loadMoreBtn->hide();
+        m_loadMoreBtn->deleteLater();
+    }
+    QWidget *vp = viewport();
+    if ((m_header = buildHeader()))
+        m_header->setParent(vp);
+    if ((m_footer = buildFooter()))
+        m_footer->setParent(vp);
+    const View view = currentView();
+    if (view == View::Shimmer) {
+        m_shimmer = new MyShimmerList(4, effectivePadding(), buildHeader(), buildFooter(), vp);
+        m_shimmer->setObjectName(u"mylist-loading"_s);
+        if (m_header)
+            m_header->hide();
+        if (m_footer)
+            m_footer->hide();
+    } else if (view == View::Empty) {
+        QWidget *empty = buildEmpty();
+        if (!empty)
+            empty = MyTextCross::buildDefEmpty();
+        empty->setObjectName(u"mylist-empty"_s);
+        m_empty = empty;
+        m_empty->setParent(vp);
+    } else if (use_onLoadMore && !reorderable()) {
+        QPointer<MyListBase> self = this;
+        MyBtnParams p;
+        p.text = u"  加载更多  "_s;
+        p.onAsyncTap = [self]() { return runLoad(self); };
+        m_loadMoreBtn = MyBtn::loading(p, vp);
+        m_loadMoreBtn->setObjectName(u"loadMore"_s);
+    }
+    if (m_noMore && view == View::Items) {
+        auto *tip = new MyTextCross(u"没有更多了"_s);
+        tip->align = Qt::AlignCenter;
+        m_noMoreTip = tip;
+        tip->setParent(vp);
+    }
+    for (QWidget *w : {m_header.data(), m_footer.data(), m_empty.data(), m_noMoreTip.data(), m_shimmer.data(),
+                       m_loadMoreBtn.data()})
+        if (w && w->parent() == vp && !(view == View::Shimmer && (w == m_header || w == m_footer)))
+            w->show();
+    applyMask();
+    layoutContent();
+    updateGeometry();
+}
+
+void MyListBase::applyMask()
+{
+    if (!useMask()) {
+        if (viewport()->graphicsEffect())
+            viewport()->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *fx = qobject_cast<QGraphicsOpacityEffect *>(viewport()->graphicsEffect());
+    if (!fx) {
+        fx = new QGraphicsOpacityEffect(viewport());
+        viewport()->setGraphicsEffect(fx);
+    }
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    const QList<QPair<double, QRgb>> stops{{0, 0x00FFFFFF}, {0.05, 0x99FFFFFF}, {0.1, 0xFFFFFFFF},
+                                           {0.9, 0xFFFFFFFF}, {0.95, 0x99FFFFFF}, {1.0, 0x00FFFFFF}};
+    for (const auto &[at, c] : stops)
+        g.setColorAt(at, QColor::fromRgba(c));
+    fx->setOpacityMask(QBrush(g));
+}
+
+static double heightFor(QWidget *w, double width)
+{
+    if (!w)
+        return 0;
+    if (w->hasHeightForWidth())
+        return w->heightForWidth(int(width));
+    return w->sizeHint().height();
+}
+
+void MyListBase::layoutContent()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    const double W = viewport()->width() > 0 ? viewport()->width() : std::max(1, width());
+    const MyEdgeInsets p = effectivePadding();
+    const View view = currentView();
+    const bool hasHeader = m_header, hasFooter = m_footer;
+    double y = 0;
+    auto place = [&](QWidget *w, const MyEdgeInsets &pad) {
+        if (!w)
+            return;
+        const double wWidth = std::max(0.0, W - pad.horizontal());
+        const double h = heightFor(w, wWidth);
+        y += r(pad.top);
+        w->setProperty("contentY", y);
+        w->setGeometry(int(r(pad.left)), int(y - scrollOffset()), int(wWidth), int(h));
+        y += h + r(pad.bottom);
+    };
+
+    if (view == View::Shimmer) {
+        const double h = shimmerWidget()->contentHeight();
+        m_shimmer->setProperty("contentY", 0.0);
+        m_shimmer->setGeometry(0, int(-scrollOffset()), int(W), int(h));
+        y = h;
+        m_itemsTop = 0;
+        m_itemsHeight = 0;
+    } else if (view == View::Empty) {
+        place(m_header, MyEdgeInsets::only(p.left, p.top, p.right, 0));
+        place(m_empty, MyEdgeInsets::only(p.left, hasHeader ? 0 : p.top, p.right, hasFooter ? 0 : p.bottom));
+        place(m_footer, MyEdgeInsets::only(p.left, 0, p.right, p.bottom));
+        m_itemsTop = y;
+        m_itemsHeight = 0;
+    } else {
+        const auto lt = controller->useLayoutType();
+        const int n = getItemCount();
+        MyEdgeInsets headerPad, listPad, footerPad;
+        if (reorderable()) {
+            const PaddingSplit s = splitPadding(p, hasHeader, hasFooter);
+            headerPad = s.header;
+            listPad = s.list;
+            footerPad = s.footer;
+        } else {
+            headerPad = MyEdgeInsets::only(p.left, p.top, p.right, 0);
+            listPad = p;
+            footerPad = MyEdgeInsets::only(p.left, 0, p.right, p.bottom);
+        }
+        place(m_header, headerPad);
+        y += r(listPad.top);
+        m_itemsTop = y;
+        m_itemsLeft = r(listPad.left);
+        const double avail = std::max(1.0, W - listPad.horizontal());
+        if (lt == MyListLayoutType_e::GridBox || lt == MyListLayoutType_e::MultiListBox) {
+            const bool grid = lt == MyListLayoutType_e::GridBox;
+            m_spacingX = r(10);
+            m_spacingY = grid ? r(10) : 0;
+            const double maxCell = r(grid ? 600 : defMultiListBoxItemWidth);
+            m_cols = std::max(1, int(std::ceil((avail + m_spacingX) / (maxCell + m_spacingX) - 1e-9)));
+            m_cellW = (avail - (m_cols - 1) * m_spacingX) / m_cols;
+            m_cellH = grid ? m_cellW / 0.8 : r(defListBoxItemHeight);
+            const int rows = (n + m_cols - 1) / m_cols;
+            m_itemsHeight = rows > 0 ? rows * m_cellH + (rows - 1) * m_spacingY : 0;
+        } else {
+            m_cols = 1;
+            m_spacingX = m_spacingY = 0;
+            m_cellW = avail;
+            m_cellH = r(defListBoxItemHeight);
+            if (isFixedSize) {
+                m_rowTops.clear();
+                m_itemsHeight = n * m_cellH;
+            } else {
+                if (m_rowTops.size() != n + 1) {
+                    m_rowTops.resize(n + 1);
+                    for (int i = 0; i <= n; ++i)
+                        m_rowTops[i] = i * m_cellH;
+                }
+                m_itemsHeight = m_rowTops.value(n);
+            }
+        }
+        y += m_itemsHeight + r(listPad.bottom);
+        if (m_loadMoreBtn) {
+            const double h = m_loadMoreBtn->sizeHint().height();
+            m_loadMoreBtn->setProperty("contentY", y);
+            const double bw = m_loadMoreBtn->sizeHint().width();
+            m_loadMoreBtn->setGeometry(int((W - bw) / 2), int(y - scrollOffset()), int(bw), int(h));
+            y += h + r(p.bottom);
+        }
+        place(m_footer, footerPad);
+        if (m_noMoreTip)
+            place(m_noMoreTip, MyEdgeInsets::only(0, 0, 0, 30));
+    }
+    m_contentHeight = y;
+    QScrollBar *sb = verticalScrollBar();
+    const int maxV = std::max(0, int(std::ceil(m_contentHeight - viewport()->height())));
+    sb->setRange(0, shrinkWrap ? 0 : maxV);
+    sb->setPageStep(std::max(1, viewport()->height()));
+    m_layingOut = false;
+    syncRows();
+}
+
+MyListItemView *MyListBase::makeRow(int index)
+{
+    const auto lt = controller->useLayoutType();
+    const bool tile = lt == MyListLayoutType_e::GridBox;
+    auto *row = new MyListItemView(this, index, tile ? MyListItemView::Form::Tile : MyListItemView::Form::Row,
+                                   lt != MyListLayoutType_e::MultiListBox, viewport());
+    return row;
+}
+
+void MyListBase::syncRows()
+{
+    if (currentView() != View::Items) {
+        for (MyListItemView *row : std::as_const(m_rows))
+            row->deleteLater(), row->hide();
+        m_rows.clear();
+        return;
+    }
+    const double off = scrollOffset();
+    const double top = off - m_itemsTop;
+    const double bottom = top + (shrinkWrap ? m_contentHeight : viewport()->height());
+    const int n = getItemCount();
+    int first = 0, last = -1;
+    if (n > 0 && bottom > 0 && top < m_itemsHeight) {
+        if (controller->useLayoutType() == MyListLayoutType_e::ListBox && !isFixedSize) {
+            first = int(std::upper_bound(m_rowTops.begin(), m_rowTops.end(), std::max(0.0, top)) - m_rowTops.begin()) - 1;
+            last = int(std::lower_bound(m_rowTops.begin(), m_rowTops.end(), bottom) - m_rowTops.begin()) - 1;
+        } else {
+            const double stride = m_cellH + m_spacingY;
+            first = std::max(0, int(std::floor(std::max(0.0, top) / stride))) * m_cols;
+            last = (int(std::floor(bottom / stride)) + 1) * m_cols - 1;
+        }
+        first = std::clamp(first, 0, n - 1);
+        last = std::clamp(last, first, n - 1);
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it.key() < first || it.key() > last) {
+            if (it.key() == m_dragIndex) {
+                ++it;
+                continue;
+            }
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool heightsChanged = false;
+    for (int i = first; i <= last; ++i) {
+        MyListItemView *row = m_rows.value(i);
+        if (!row) {
+            row = makeRow(i);
+            m_rows.insert(i, row);
+            if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
+                const double h = std::max<double>(row->sizeHint().height(), 1);
+                const double old = m_rowTops[i + 1] - m_rowTops[i];
+                if (std::abs(h - old) > 0.5) {
+                    for (int k = i + 1; k < m_rowTops.size(); ++k)
+                        m_rowTops[k] += h - old;
+                    heightsChanged = true;
+                }
+            }
+            row->show();
+        }
+        if (i == m_dragIndex)
+            continue;
+        const QRectF rc = itemRect(i);
+        row->setGeometry(QRectF(rc.x(), rc.y() - off, rc.width(), rc.height()).toRect());
+    }
+    if (heightsChanged) {
+        m_itemsHeight = m_rowTops.value(n);
+        layoutContent();
+    }
+}
+
+void MyListBase::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    layoutContent();
+}
+
+void MyListBase::scrollContentsBy(int, int)
+{
+    const double off = scrollOffset();
+    for (QWidget *w : {m_header.data(), m_footer.data(), m_empty.data(), m_noMoreTip.data(), m_shimmer.data(),
+                       m_loadMoreBtn.data()})
+        if (w)
+            w->move(w->x(), int(w->property("contentY").toDouble() - off));
+    syncRows();
+}
+
+QSize MyListBase::sizeHint() const
+{
+    if (shrinkWrap)
+        return {QAbstractScrollArea::sizeHint().width(), int(std::ceil(m_contentHeight))};
+    return QAbstractScrollArea::sizeHint();
+}
+
+QSize MyListBase::minimumSizeHint() const
+{
+    if (shrinkWrap)
+        return sizeHint();
+    return QAbstractScrollArea::minimumSizeHint();
+}
+
+void MyListBase::paintEvent(QPaintEvent *)
+{
+    if (!controller->isReflushing || !use_onReflush)
+        return;
+    // The refresh indicator: an accent arc on a white disc at the top.
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = r(80);
+    const QRectF disc((viewport()->width() - s) / 2, r(20), s, s);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(disc);
+    p.setPen(QPen(QColor::fromRgba(0xFF66CCFF), r(8), Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(disc.adjusted(r(15), r(15), -r(15), -r(15)), int((MyTicker_c::to().now() % 1000) * 360 * 16 / 1000), 270 * 16);
+}
+
+// ---- scrolling
+
+double MyListBase::scrollOffset() const { return verticalScrollBar()->value(); }
+double MyListBase::maxScrollOffset() const { return verticalScrollBar()->maximum(); }
+
+double MyListBase::offsetOfIndex(int index, double topPx) const
+{
+    const int n = getItemCount();
+    double y;
+    if (index >= n) {
+        y = m_itemsTop + m_itemsHeight;
+    } else {
+        y = itemRect(std::max(0, index)).y();
+    }
+    return std::clamp(y - topPx, 0.0, maxScrollOffset());
+}
+
+void MyListBase::jumpScrollTo(double offset)
+{
+    stopScrollAnimation();
+    verticalScrollBar()->setValue(int(std::lround(std::clamp(offset, 0.0, maxScrollOffset()))));
+}
+
+void MyListBase::stopScrollAnimation()
+{
+    if (m_anim) {
+        QPointer<QVariantAnimation> a = m_anim;
+        m_anim = nullptr;
+        a->stop();
+        if (a)
+            a->deleteLater();
+    }
+}
+
+QCoro::Task<> MyListBase::animateScrollTo(double offset, int ms, QEasingCurve::Type curve)
+{
+    stopScrollAnimation();
+    auto *anim = new QVariantAnimation(this);
+    m_anim = anim;
+    anim->setStartValue(scrollOffset());
+    anim->setEndValue(std::clamp(offset, 0.0, maxScrollOffset()));
+    anim->setDuration(ms);
+    anim->setEasingCurve(curve);
+    QPointer<MyListBase> self = this;
+    connect(anim, &QVariantAnimation::valueChanged, this, [self](const QVariant &v) {
+        if (self)
+            self->verticalScrollBar()->setValue(int(std::lround(v.toDouble())));
+    });
+    Completerzq_c<bool> done;
+    connect(anim, &QAbstractAnimation::stateChanged, this, [done](QAbstractAnimation::State now, QAbstractAnimation::State) mutable {
+        if (now == QAbstractAnimation::Stopped)
+            done.complete(true);
+    });
+    connect(anim, &QObject::destroyed, this, [done]() mutable { done.complete(false); });
+    anim->start();
+    co_await done;
+    if (self && self->m_anim == anim) {
+        self->m_anim = nullptr;
+        anim->deleteLater();
+    }
+}
+
+// ---- input
+
+void MyListBase::wheelEvent(QWheelEvent *e)
+{
+    const int dy = e->angleDelta().y();
+    if (dy > 0 && scrollOffset() <= 0 && use_onReflush) {
+        m_pull += dy / 120.0 * r(60);
+        if (m_pull >= 100) {
+            m_pull = 0;
+            auto t = callRefresh();
+            (void)t;
+        }
+        e->accept();
+        return;
+    }
+    if (dy < 0 && scrollOffset() >= maxScrollOffset() && use_onLoadMore) {
+        m_pull += -dy / 120.0 * r(60);
+        if (m_pull >= r(150)) {
+            m_pull = 0;
+            auto t = callLoad();
+            (void)t;
+        }
+        QAbstractScrollArea::wheelEvent(e);
+        return;
+    }
+    m_pull = 0;
+    QAbstractScrollArea::wheelEvent(e);
+}
+
+QCoro::Task<MyRefreshResult_e> MyListBase::callRefresh()
+{
+    auto ctrl = controller;
+    if (!use_onReflush || ctrl->isReflushing)
+        co_return MyRefreshResult_e::none;
+    ctrl->isReflushing = true;
+    MyTicker_c::to().watch(viewport());
+    QPointer<MyListBase> self = this;
+    bool ok = false;
+    try {
+        ok = co_await use_onReflush();
+    } catch (...) {
+        ctrl->isReflushing = false;
+        if (self)
+            MyTicker_c::to().unwatch(self->viewport());
+        throw;
+    }
+    ctrl->isReflushing = false;
+    if (self) {
+        MyTicker_c::to().unwatch(self->viewport());
+        self->viewport()->update();
+        self->m_noMore = false;
+    }
+    HapticFeedbackUtil_c::large();
+    co_return ok ? MyRefreshResult_e::success : MyRefreshResult_e::fail;
+}
+
+QCoro::Task<MyRefreshResult_e> MyListBase::callLoad()
+{
+    auto ctrl = controller;
+    if (!use_onLoadMore || ctrl->isLoadingMore)
+        co_return MyRefreshResult_e::none;
+    ctrl->isLoadingMore = true;
+    QPointer<MyListBase> self = this;
+    MyRefreshResult_e res = MyRefreshResult_e::none;
+    try {
+        res = co_await use_onLoadMore();
+    } catch (...) {
+        ctrl->isLoadingMore = false;
+        throw;
+    }
+    ctrl->isLoadingMore = false;
+    HapticFeedbackUtil_c::large();
+    if (self && res == MyRefreshResult_e::noMore && !self->m_noMore) {
+        self->m_noMore = true;
+        self->rebuild();
+    }
+    co_return res;
+}
+
+// ---- taps, checks, menus
+
+QCoro::Task<> MyListBase::onItemTapDo(int index)
+{
+    if (controller->isEdit() && enableCheck) {
+        co_await onItemCheckDo(index);
+        co_return;
+    }
+    if (use_onItemTap)
+        use_onItemTap(index);
+}
+
+QCoro::Task<> MyListBase::onItemCheckDo(int index)
+{
+    if (use_onItemCheck)
+        use_onItemCheck(index);
+    controller->update();
+    co_return;
+}
+
+QWidget *MyListBase::buildBtnItemMenu(int index)
+{
+    if (use_onItemMenu.isHide())
+        return nullptr;
+    MyBtnParams p;
+    p.svgName = u"menu"_s;
+    p.shadow = false;
+    if (use_onItemMenu.isShow()) {
+        QPointer<MyListBase> self = this;
+        p.onTap = [self, index] {
+            if (self) {
+                auto t = self->onItemMenuDo(index);
+                (void)t;
+            }
+        };
+    }
+    auto *b = new MyBtn(p);
+    b->setObjectName(u"itemMenu"_s);
+    return b;
+}
+
+QCoro::Task<> MyListBase::onItemMenuDo(int index)
+{
+    if (!use_onItemMenu.isShow() || !use_onItemMenu.fun)
+        co_return;
+    QList<MySettingListItemData_c> rows;
+    const int n = getItemCount();
+    std::weak_ptr<MyRxControllerBase> weak = controller;
+    QPointer<MyListBase> self = this;
+    auto moveTo = [weak, self, index](bool top) {
+        MyPopup::closeTop();
+        auto strong = std::static_pointer_cast<MyListControllerBase>(weak.lock());
+        if (!strong || !self)
+            return;
+        auto t = MyListControllerBase::autoSave(strong, [self, index, top]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+            if (self)
+                self->dragItem(index, top ? 0 : self->getItemCount(), false);
+            co_return MyListCtrlBehavior_e::SaveAndUpdate;
+        });
+        (void)t;
+    };
+    if (enableDrop) {
+        if (index != 0) {
+            MySettingListItemData_c row;
+            row.leaderSvgName = u"top"_s;
+            row.title = u"移动到列表顶部"_s;
+            row.infoCross = u"欲穷千里目，更上一层楼"_s;
+            row.onItemTap = [moveTo](MySettingList *, const MySettingListItemData_c &, int) { moveTo(true); };
+            rows.append(row);
+        }
+        if (index + 1 != n) {
+            MySettingListItemData_c row;
+            row.leaderSvgName = u"bottom"_s;
+            row.title = u"移动到列表底部"_s;
+            row.infoCross = u"飞流直下三千尺，疑是银河落九天"_s;
+            row.onItemTap = [moveTo](MySettingList *, const MySettingListItemData_c &, int) { moveTo(false); };
+            rows.append(row);
+        }
+    }
+    auto awaited728 = use_onItemMenu.fun(index, rows); // built outside co_await: GCC 12 mishandles temporaries there
+    const MyItemMenuAnswer_c ans = co_await std::move(awaited728);
+    if (!ans.rows)
+        co_return;
+    MySelectOptions_c o;
+    o.data = ans.rows;
+    o.depict = ans.depict;
+    auto awaited734 = MyPopup::showSelect(ans.title.value_or(u"更多"_s), o); // built outside co_await: GCC 12 mishandles temporaries there
+    co_await std::move(awaited734);
+}
+
+void MyListBase::dragItem(int oldIndex, int newIndex, bool doCheck)
+{
+    MyListControllerBase &c = *controller;
+    if (doCheck && (!c.isEdit() || !enableDrop))
+        return;
+    const int n = c.itemCount();
+    if (oldIndex < 0 || oldIndex >= n)
+        return;
+    newIndex = std::clamp(newIndex, 0, n);
+    if (oldIndex < newIndex)
+        newIndex -= 1;
+    c.moveItem(oldIndex, newIndex);
+    if (enableCheck) {
+        for (int &ci : c.checkIndexList) {
+            if (ci == oldIndex)
+                ci = newIndex;
+            else if (oldIndex < newIndex && ci > oldIndex && ci <= newIndex)
+                ci -= 1;
+            else if (newIndex < oldIndex && ci >= newIndex && ci < oldIndex)
+                ci += 1;
+        }
+    }
+    c.setEditChange();
+    HapticFeedbackUtil_c::lite();
+}
+
+// ---- reorder by the handle
+
+int MyListBase::dropIndexFor(int from, double centerY) const
+{
+    const int n = getItemCount();
+    int above = 0;
+    for (int j = 0; j < n; ++j) {
+        if (j == from)
+            continue;
+        const QRectF rc = itemRect(j);
+        if (rc.center().y() < centerY)
+            ++above;
+        else
+            break;
+    }
+    return above >= from ? above + 1 : above;
+}
+
+bool MyListBase::eventFilter(QObject *o, QEvent *e)
+{
+    auto *handle = qobject_cast<QWidget *>(o);
+    if (!handle || handle->objectName() != u"dragHandle"_s)
+        return QAbstractScrollArea::eventFilter(o, e);
+    auto *row = qobject_cast<MyListItemView *>(handle->parentWidget());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() == Qt::LeftButton && row)
+            beginDrag(row->index, me->globalPosition());
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (m_dragIndex >= 0)
+            moveDrag(static_cast<QMouseEvent *>(e)->globalPosition());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_dragIndex >= 0)
+            endDrag(static_cast<QMouseEvent *>(e)->globalPosition());
+        return true;
+    case QEvent::MouseButtonDblClick: return true;
+    default: break;
+    }
+    return QAbstractScrollArea::eventFilter(o, e);
+}
+
+void MyListBase::beginDrag(int index, const QPointF &globalPos)
+{
+    MyListItemView *row = m_rows.value(index);
+    if (!row || !controller->isEdit() || !enableDrop)
+        return;
+    stopScrollAnimation();
+    m_dragIndex = index;
+    const double y = viewport()->mapFromGlobal(globalPos).y() + scrollOffset();
+    m_dragGrabDy = y - itemRect(index).center().y();
+    m_dragCenterY = itemRect(index).center().y();
+    row->setDragging(true);
+    row->raise();
+}
+
+void MyListBase::moveDrag(const QPointF &globalPos)
+{
+    MyListItemView *row = m_rows.value(m_dragIndex);
+    if (!row)
+        return;
+    const double vy = viewport()->mapFromGlobal(globalPos).y();
+    // Near an edge the list scrolls under the dragged row.
+    const double edge = r(100);
+    if (vy < edge)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - int(r(50)));
+    else if (vy > viewport()->height() - edge)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(r(50)));
+    m_dragCenterY = vy + scrollOffset() - m_dragGrabDy;
+    const QRectF rc = itemRect(m_dragIndex);
+    row->move(int(rc.x()), int(m_dragCenterY - rc.height() / 2 - scrollOffset()));
+}
+
+void MyListBase::endDrag(const QPointF &globalPos)
+{
+    moveDrag(globalPos);
+    const int from = m_dragIndex;
+    const int to = dropIndexFor(from, m_dragCenterY);
+    if (MyListItemView *row = m_rows.value(from))
+        row->setDragging(false);
+    m_dragIndex = -1;
+    if (to != from && to != from + 1)
+        dragItem(from, to, true);
+    else
+        syncRows();
+}

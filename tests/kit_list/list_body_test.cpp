@@ -1,0 +1,355 @@
+// The list body: virtualised layouts, empty and loading views, padding, item moves and reorder by
+// the handle, taps and checks in edit mode, item menus, refresh and load-more.
+#include "kit2_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/layout_views.h"
+#include "kit/list/list_item_view.h"
+#include "kit/list/list_widget.h"
+#include "kit/misc/shimmer_list.h"
+#include "kit/text_views.h"
+
+#include <QScrollBar>
+
+using Ctrl = MyListController<QString>;
+
+namespace {
+QList<QString> names(int n)
+{
+    QList<QString> l;
+    for (int i = 0; i < n; ++i)
+        l.append(QStringLiteral("item %1").arg(i));
+    return l;
+}
+MyListWidgetOptions_c<QString>::ItemBuilder textInfo()
+{
+    return [](const QString &s, int) -> QWidget * { return new MyTextMain(s); };
+}
+} // namespace
+
+class ListBodyTest : public Kit2Test
+{
+protected:
+    template<typename W>
+    W *show(W *w, QSize size = {1080, 1500})
+    {
+        w->setParent(root.get());
+        w->resize(size);
+        w->show();
+        w->ensureInit();
+        drain();
+        return w;
+    }
+    std::shared_ptr<Ctrl> ctrl(int n, MyListLayoutType_e layout = MyListLayoutType_e::ListBox)
+    {
+        MyListControllerOptions_c o;
+        o.layoutType = layout;
+        return Ctrl::make(names(n), o);
+    }
+};
+
+TEST_F(ListBodyTest, TwentyThousandRowsBuildOnlyTheVisibleOnes)
+{
+    auto c = ctrl(20000);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    const QList<int> live = body->liveIndexes();
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_LE(live.size(), 1500 / 220 + 2);
+    EXPECT_EQ(live.first(), 0);
+    EXPECT_DOUBLE_EQ(body->contentHeight(), 30 + 20000 * 220.0 + 30);
+    body->jumpScrollTo(10000 * 220.0);
+    const QList<int> later = body->liveIndexes();
+    EXPECT_LE(later.size(), 1500 / 220 + 2);
+    EXPECT_TRUE(later.contains(10000));
+    EXPECT_FALSE(later.contains(0));
+    EXPECT_EQ(body->itemView(10000)->y(), int(30 + 10000 * 220.0 - body->scrollOffset()));
+}
+
+TEST_F(ListBodyTest, GridAndMultiColumnLayouts)
+{
+    auto grid = show(new MyListBaseWidget<QString>(ctrl(100, MyListLayoutType_e::GridBox), textInfo()), {1900, 1200});
+    // 1840 px of cells at most 600 wide with 10 between: 4 columns; tiles are 0.8 as wide as high.
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_NEAR(grid->itemRect(0).width() / grid->itemRect(0).height(), 0.8, 1e-9);
+    EXPECT_EQ(grid->itemView(1)->form, MyListItemView::Form::Tile);
+    auto multi = show(new MyListBaseWidget<QString>(ctrl(100, MyListLayoutType_e::MultiListBox), textInfo()), {1900, 1200});
+    EXPECT_EQ(multi->columnCount(), 2);
+    EXPECT_DOUBLE_EQ(multi->itemRect(2).height(), 220);
+    EXPECT_DOUBLE_EQ(multi->itemRect(2).y(), multi->itemRect(0).y() + 220) << "no space between rows";
+    EXPECT_EQ(multi->itemView(0)->form, MyListItemView::Form::Row);
+}
+
+TEST_F(ListBodyTest, EmptyViewHasHeaderPlaceholderAndFooter)
+{
+    MyListWidgetOptions_c<QString> o;
+    o.headerBuilder = []() -> QWidget * { return new MySizedBox(std::nullopt, 100, new MyTextMain(QStringLiteral("头"))); };
+    o.footerBuilder = []() -> QWidget * { return new MySizedBox(std::nullopt, 50, new MyTextMain(QStringLiteral("尾"))); };
+    int pulls = 0;
+    o.onReflush = MyListEvent_c<MyListBase::ReflushFun>(MyListEventState_e::Enable, [&]() -> QCoro::Task<bool> {
+        ++pulls;
+        co_return true;
+    });
+    auto *body = show(new MyListBaseWidget<QString>(ctrl(0), textInfo(), o));
+    EXPECT_EQ(body->currentView(), MyListBase::View::Empty);
+    ASSERT_TRUE(body->headerWidget() && body->emptyWidget() && body->footerWidget());
+    EXPECT_EQ(body->emptyWidget()->height(), 400);
+    EXPECT_LT(body->headerWidget()->y(), body->emptyWidget()->y());
+    EXPECT_LT(body->emptyWidget()->y(), body->footerWidget()->y());
+    EXPECT_TRUE(body->emptyWidget()->findChild<MyTextCross *>()->text == QStringLiteral("『空空如也』"));
+    EXPECT_EQ(QCoro::waitFor(body->callRefresh()), MyRefreshResult_e::success) << "refresh works on an empty list";
+    EXPECT_EQ(pulls, 1);
+}
+
+TEST_F(ListBodyTest, LoadingPlaceholdersWhateverTheList)
+{
+    MyListControllerOptions_c o;
+    o.isAllShimmer = true;
+    auto c = Ctrl::make(names(50), o);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    ASSERT_TRUE(body->shimmerWidget());
+    EXPECT_EQ(body->shimmerWidget()->itemCount, 4);
+    EXPECT_TRUE(body->liveIndexes().isEmpty());
+    c->setIsAllShimmer(false);
+    drain();
+    EXPECT_FALSE(body->liveIndexes().isEmpty());
+}
+
+TEST_F(ListBodyTest, MaskSettingDecidesDefaultPadding)
+{
+    settings->isShowListMask = true;
+    auto *masked = show(new MyListBaseWidget<QString>(ctrl(3), textInfo()));
+    EXPECT_EQ(masked->effectivePadding(), MyEdgeInsets::symmetric(30, 80));
+    EXPECT_TRUE(masked->viewport()->graphicsEffect());
+    MyListWidgetOptions_c<QString> o;
+    o.base.shrinkWrap = true;
+    auto *wrapped = show(new MyListBaseWidget<QString>(ctrl(3), textInfo(), o));
+    EXPECT_EQ(wrapped->effectivePadding(), MyEdgeInsets::all(30));
+    EXPECT_FALSE(wrapped->viewport()->graphicsEffect());
+    EXPECT_EQ(wrapped->sizeHint().height(), 30 + 3 * 220 + 30) << "shrink-wrapped: as high as its rows";
+}
+
+TEST_F(ListBodyTest, DragItemMovesItemsAndChecks)
+{
+    struct Case
+    {
+        int from, to;
+        QList<int> checks;
+        QList<int> expectedChecks;
+        int landsAt;
+    };
+    const Case cases[] = {{2, 5, {2, 3, 4}, {4, 2, 3}, 4}, {4, 1, {1, 2, 3, 4}, {2, 3, 4, 1}, 1}};
+    for (const Case &k : cases) {
+        auto c = ctrl(6);
+        auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+        c->editOpen();
+        c->checkIndexList = k.checks;
+        const QString moved = c->list[k.from];
+        body->dragItem(k.from, k.to);
+        EXPECT_EQ(c->list.indexOf(moved), k.landsAt);
+        EXPECT_EQ(c->checkIndexList, k.expectedChecks);
+        EXPECT_TRUE(c->isChange);
+        delete body;
+    }
+    // Outside edit mode (or without drop) a reorder is ignored unless asked explicitly.
+    auto c = ctrl(4);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    body->dragItem(0, 3);
+    EXPECT_EQ(c->list, names(4));
+    body->dragItem(0, 3, false);
+    EXPECT_EQ(c->list.indexOf(QStringLiteral("item 0")), 2);
+}
+
+TEST_F(ListBodyTest, ReorderByTheHandle)
+{
+    auto c = ctrl(6);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    c->editOpen();
+    drain();
+    MyListItemView *row = body->itemView(1);
+    ASSERT_TRUE(row && row->dragHandle());
+    QWidget *h = row->dragHandle();
+    const QPointF at(h->width() / 2.0, h->height() / 2.0);
+    auto send = [&](QEvent::Type t, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent e(t, h->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(h, &e);
+    };
+    const QPointF start = h->mapToGlobal(at);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // Just below the middle of row 3: two rows and a bit further down.
+    const QPointF end = start + QPointF(0, 2 * 220 + 120);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    EXPECT_EQ(body->dropIndexFor(1, body->itemRect(3).center().y() + 10), 4);
+    EXPECT_EQ(c->list, (QList<QString>{QStringLiteral("item 0"), QStringLiteral("item 2"), QStringLiteral("item 3"), QStringLiteral("item 1"),
+                                        QStringLiteral("item 4"), QStringLiteral("item 5")}));
+    // A tap on the handle neither moves nor taps.
+    drain();
+    QWidget *h2 = body->itemView(2)->dragHandle();
+    click(h2);
+    EXPECT_EQ(c->list[2], QStringLiteral("item 3"));
+    EXPECT_TRUE(c->checkIndexList.isEmpty());
+}
+
+TEST_F(ListBodyTest, PaddingSplitOfTheReorderableList)
+{
+    const MyEdgeInsets p = MyEdgeInsets::only(1, 2, 3, 4);
+    auto none = MyListBase::splitPadding(p, false, false);
+    EXPECT_EQ(none.list, p);
+    auto header = MyListBase::splitPadding(p, true, false);
+    EXPECT_EQ(header.header, MyEdgeInsets::only(1, 2, 3, 0));
+    EXPECT_EQ(header.list, MyEdgeInsets::only(1, 0, 3, 4));
+    auto footer = MyListBase::splitPadding(p, false, true);
+    EXPECT_EQ(footer.list, MyEdgeInsets::only(1, 2, 3, 0));
+    EXPECT_EQ(footer.footer, MyEdgeInsets::only(1, 0, 3, 4));
+    auto horizontal = MyListBase::splitPadding(p, true, true, false);
+    EXPECT_EQ(horizontal.header, MyEdgeInsets::only(1, 2, 0, 4));
+    EXPECT_EQ(horizontal.list, MyEdgeInsets::only(0, 2, 0, 4));
+    EXPECT_EQ(horizontal.footer, MyEdgeInsets::only(0, 2, 3, 4));
+}
+
+TEST_F(ListBodyTest, TapsChecksAndInk)
+{
+    QList<int> taps;
+    MyListWidgetOptions_c<QString> o;
+    o.onItemTap = [&](const QString &, int i) { taps << i; };
+    auto c = ctrl(5);
+    auto *list = show(new MyListWidget<QString>(c, textInfo(), o));
+    click(list->itemView(1));
+    EXPECT_EQ(taps, QList<int>{1});
+    c->editOpen();
+    drain();
+    click(list->itemView(2));
+    click(list->itemView(0));
+    drain();
+    EXPECT_EQ(c->checkIndexList, (QList<int>{2, 0})) << "edit mode taps check in tapping order";
+    EXPECT_TRUE(list->itemView(2)->isChecked());
+    click(list->itemView(2));
+    EXPECT_EQ(c->checkIndexList, QList<int>{0});
+    EXPECT_EQ(taps, QList<int>{1});
+
+    o.base.enableCheck = false;
+    auto c2 = ctrl(3);
+    auto *plain = show(new MyListWidget<QString>(c2, textInfo(), o));
+    c2->editOpen();
+    drain();
+    click(plain->itemView(1));
+    EXPECT_EQ(taps, (QList<int>{1, 1})) << "without checks an edit-mode tap is a tap";
+    EXPECT_FALSE(plain->itemView(1)->checkButton());
+
+    auto *inert = show(new MyListBaseWidget<QString>(ctrl(3), textInfo()));
+    EXPECT_FALSE(inert->itemView(0)->hasGestures());
+}
+
+TEST_F(ListBodyTest, ItemMenuRowsAndStates)
+{
+    QList<QStringList> seen;
+    MyListWidgetOptions_c<QString> o;
+    o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::ItemMenuFun>(
+        MyListCtrlBtnState_e::Show, [&](const QString &, int, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
+            QStringList titles;
+            for (const auto &r : rows)
+                titles << r.title;
+            seen << titles;
+            co_return MyItemMenuAnswer_c{};
+        });
+    for (int n : {3, 1}) {
+        auto c = ctrl(n);
+        auto *body = show(new MyListBaseWidget<QString>(c, textInfo(), o));
+        for (int i = 0; i < n; ++i)
+            QCoro::waitFor(body->onItemMenuDo(i));
+    }
+    const QString top = QStringLiteral("移动到列表顶部"), bottom = QStringLiteral("移动到列表底部");
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[0], QStringList{bottom});
+    EXPECT_EQ(seen[1], (QStringList{top, bottom}));
+    EXPECT_EQ(seen[2], QStringList{top});
+    EXPECT_TRUE(seen[3].isEmpty()) << "the only item has neither row";
+    EXPECT_EQ(MyPopup::modalCount(), 0) << "an answer without rows shows no menu";
+
+    // Hide: no menu button, and a right click does nothing; Disable: an inert button.
+    seen.clear();
+    o.onItemMenu->state = MyListCtrlBtnState_e::Hide;
+    auto *hidden = show(new MyListBaseWidget<QString>(ctrl(2), textInfo(), o));
+    EXPECT_FALSE(hidden->itemView(0)->menuButton());
+    QCoro::waitFor(hidden->onItemMenuDo(0));
+    o.onItemMenu->state = MyListCtrlBtnState_e::Disable;
+    auto *disabled = show(new MyListBaseWidget<QString>(ctrl(2), textInfo(), o));
+    ASSERT_TRUE(disabled->itemView(0)->menuButton());
+    EXPECT_FALSE(disabled->itemView(0)->menuButton()->hasAction());
+    QCoro::waitFor(disabled->onItemMenuDo(0));
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST_F(ListBodyTest, ItemMenuMovesToTheTopAndSaves)
+{
+    MyListWidgetOptions_c<QString> o;
+    o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::ItemMenuFun>(
+        MyListCtrlBtnState_e::Show, [](const QString &, int, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
+            co_return MyItemMenuAnswer_c{std::nullopt, std::nullopt, rows};
+        });
+    int saves = 0;
+    o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::EditSaveFun>(
+        MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool changed) -> QCoro::Task<bool> {
+            saves += changed ? 1 : 0;
+            co_return true;
+        });
+    auto c = ctrl(4);
+    auto *list = show(new MyListWidget<QString>(c, textInfo(), o));
+    auto menu = list->onItemMenuDo(2);
+    drain();
+    ASSERT_EQ(MyPopup::modalCount(), 1);
+    auto *rows = root->findChild<MySettingList *>();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rows.size(), 2);
+    rows->rows[0].onItemTap(rows, rows->rows[0], 0);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_EQ(c->list.first(), QStringLiteral("item 2"));
+    EXPECT_EQ(saves, 1) << "the move saves with the change flag";
+}
+
+TEST_F(ListBodyTest, RefreshAndLoadMoreDoNotOverlap)
+{
+    Completerzq_c<bool> gate;
+    int loads = 0;
+    MyListWidgetOptions_c<QString> o;
+    o.onLoadMore = MyListEvent_c<MyListBase::LoadMoreFun>(MyListEventState_e::Enable, [&]() -> QCoro::Task<MyRefreshResult_e> {
+        ++loads;
+        co_await gate;
+        co_return MyRefreshResult_e::noMore;
+    });
+    o.base.enableDrop = false;
+    auto c = ctrl(3);
+    auto *list = show(new MyListWidget<QString>(c, textInfo(), o));
+    ASSERT_TRUE(list->loadMoreButton()) << "a load-more button without reordering";
+    auto first = list->callLoad();
+    EXPECT_TRUE(c->isLoadingMore);
+    EXPECT_EQ(QCoro::waitFor(list->callLoad()), MyRefreshResult_e::none);
+    gate.complete(true);
+    EXPECT_EQ(QCoro::waitFor(std::move(first)), MyRefreshResult_e::noMore);
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(c->isLoadingMore);
+    EXPECT_TRUE(list->isNoMore());
+
+    MyListWidgetOptions_c<QString> o2;
+    o2.onLoadMore = o.onLoadMore;
+    auto *reorderable = show(new MyListWidget<QString>(ctrl(3), textInfo(), o2));
+    EXPECT_FALSE(reorderable->loadMoreButton()) << "the reorderable list has no load-more button";
+
+    o2.onReflush = MyListEvent_c<MyListBase::ReflushFun>(MyListEventState_e::Disable, []() -> QCoro::Task<bool> { co_return true; });
+    auto *noRefresh = show(new MyListWidget<QString>(ctrl(3), textInfo(), o2));
+    EXPECT_FALSE(noRefresh->use_onReflush);
+    EXPECT_EQ(QCoro::waitFor(noRefresh->callRefresh()), MyRefreshResult_e::none);
+}
+
+TEST_F(ListBodyTest, FocusedRowIsRedrawnAlone)
+{
+    auto c = ctrl(10);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    MyListItemView *row3 = body->itemView(3);
+    c->timerFocusCheck(3);
+    EXPECT_EQ(body->itemView(3), row3) << "the row was refreshed, not rebuilt";
+    EXPECT_TRUE(row3->isFocused());
+    loop.advance(3000);
+    EXPECT_FALSE(row3->isFocused());
+}

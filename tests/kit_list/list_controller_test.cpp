@@ -1,0 +1,257 @@
+// The list controller: layout choice, edit mode and checks, saves, behaviours, scrolling by index,
+// the focus highlight, context values and workers.
+#include "kit2_fixture.h"
+
+#include "kit/list/list_controller.h"
+#include "kit/list/list_widget.h"
+
+using Ctrl = MyListController<int>;
+
+namespace {
+QList<int> range(int n)
+{
+    QList<int> l;
+    for (int i = 0; i < n; ++i)
+        l.append(i);
+    return l;
+}
+} // namespace
+
+class ListControllerTest : public Kit2Test
+{
+};
+
+TEST_F(ListControllerTest, LayoutChoice)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF window;
+        std::optional<double> byWidthUnits;
+        MyListLayoutType_e setting;
+        MyListLayoutType_e asked;
+        bool enableGrid;
+        bool icons;
+        MyListLayoutType_e expected;
+    };
+    using L = MyListLayoutType_e;
+    const Case cases[] = {
+        {"default ignores the setting", {2000, 1250}, {}, L::GridBox, L::ListBox, true, true, L::ListBox},
+        {"setting wins over auto, even grid without grid", {1080, 1920}, {}, L::GridBox, L::Auto, false, true, L::GridBox},
+        {"1100 units wide is a list", {3000, 500}, 1100, L::Auto, L::Auto, true, true, L::ListBox},
+        {"ratio 0.9 wide is a grid", {1300, 1444}, {}, L::Auto, L::Auto, true, true, L::GridBox},
+        {"ratio 1.2 is multi-column", {1600, 1333}, {}, L::Auto, L::Auto, true, true, L::MultiListBox},
+        {"ratio 1.6 with grid and icons", {2000, 1250}, {}, L::Auto, L::Auto, true, true, L::GridBox},
+        {"ratio 1.6 without grid", {2000, 1250}, {}, L::Auto, L::Auto, false, true, L::MultiListBox},
+        {"ratio 1.6 without icons", {2000, 1250}, {}, L::Auto, L::Auto, true, false, L::MultiListBox},
+        {"ratio 0.6 is a list", {600, 1000}, {}, L::Auto, L::Auto, true, true, L::ListBox},
+    };
+    for (const Case &c : cases) {
+        MyScreen_c::setWindowSize(c.window);
+        settings->listLayoutType = c.setting;
+        settings->isShowIconInSongs = c.icons;
+        MyListControllerOptions_c o;
+        o.layoutType = c.asked;
+        o.autoLayoutEnableGrid = c.enableGrid;
+        if (c.byWidthUnits)
+            o.autoLayoutTypeByWidth = r(*c.byWidthUnits);
+        EXPECT_EQ(MyListControllerBase::chooseLayout(o), c.expected) << c.name;
+    }
+}
+
+TEST_F(ListControllerTest, LayoutCodesAndNames)
+{
+    EXPECT_EQ(MyListLayoutType_c::toEnum(20), MyListLayoutType_e::GridBox);
+    EXPECT_EQ(MyListLayoutType_c::toEnum(15), std::nullopt);
+    EXPECT_EQ(MyListLayoutType_c::toName(MyListLayoutType_e::MultiListBox), QStringLiteral("多列列表"));
+    EXPECT_EQ(MyListLayoutType_c::toDepict(MyListLayoutType_e::Auto).count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(ListControllerTest, UpdateListKeepsOrDropsChecks)
+{
+    struct Case
+    {
+        const char *name;
+        bool edit;
+        QList<int> checks;
+        int newLength;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"all checked, longer", true, {0, 1, 2, 3, 4}, 7, {0, 1, 2, 3, 4, 5, 6}},
+        {"all checked, shorter", true, {4, 3, 2, 1, 0}, 2, {0, 1}},
+        {"some checked, other length", true, {1, 3}, 3, {}},
+        {"same length keeps", true, {1, 3}, 5, {1, 3}},
+        {"closed edit mode keeps", false, {1, 3}, 9, {1, 3}},
+    };
+    for (const Case &c : cases) {
+        auto ctrl = Ctrl::make(range(5));
+        if (c.edit)
+            ctrl->editOpen();
+        ctrl->checkIndexList = c.checks;
+        ctrl->update_list(range(c.newLength));
+        EXPECT_EQ(ctrl->checkIndexList, c.expected) << c.name;
+        EXPECT_EQ(ctrl->list.size(), c.newLength);
+    }
+}
+
+TEST_F(ListControllerTest, EditSaveAnswers)
+{
+    auto ctrl = Ctrl::make(range(3));
+    ctrl->editOpen();
+    ctrl->checkIndexList = {1};
+    ctrl->setEditChange();
+    // A refused save changes nothing.
+    EXPECT_FALSE(QCoro::waitFor(ctrl->editSave(true, [](const QList<int> &, bool) -> QCoro::Task<bool> { co_return false; })));
+    EXPECT_TRUE(ctrl->isEdit());
+    EXPECT_TRUE(ctrl->isChange);
+    EXPECT_EQ(ctrl->checkIndexList, QList<int>{1});
+    // The callback sees the items and the change flag.
+    QList<int> seen;
+    bool seenChange = false;
+    EXPECT_TRUE(QCoro::waitFor(ctrl->editSave(false, [&](const QList<int> &l, bool ch) -> QCoro::Task<bool> {
+        seen = l;
+        seenChange = ch;
+        co_return true;
+    })));
+    EXPECT_EQ(seen, range(3));
+    EXPECT_TRUE(seenChange);
+    EXPECT_TRUE(ctrl->isEdit()) << "doExit false keeps edit mode";
+    EXPECT_FALSE(ctrl->isChange);
+    // Without a callback it closes edit mode.
+    EXPECT_TRUE(QCoro::waitFor(ctrl->editSave()));
+    EXPECT_FALSE(ctrl->isEdit());
+    EXPECT_TRUE(ctrl->checkIndexList.isEmpty());
+}
+
+TEST_F(ListControllerTest, AutoSaveBehaviours)
+{
+    using B = MyListCtrlBehavior_e;
+    auto run = [](std::shared_ptr<Ctrl> c, std::optional<B> b) {
+        return QCoro::waitFor(MyListControllerBase::autoSave(c, [b]() -> QCoro::Task<std::optional<B>> { co_return b; }));
+    };
+    auto ctrl = Ctrl::make(range(4));
+    int updates = 0;
+    auto sub = ctrl->addWatcher([&] { ++updates; });
+    EXPECT_EQ(run(ctrl, std::nullopt), std::nullopt);
+    EXPECT_EQ(updates, 0) << "no value changes nothing";
+    run(ctrl, B::None);
+    EXPECT_EQ(updates, 0);
+    run(ctrl, B::OpenAndUpdate);
+    EXPECT_TRUE(ctrl->isEdit());
+    ctrl->checkIndexList = {2};
+    run(ctrl, B::ClearCheckAndUpdate);
+    EXPECT_TRUE(ctrl->checkIndexList.isEmpty());
+    int saves = 0;
+    ctrl->editSaveDo = [&]() -> QCoro::Task<> {
+        ++saves;
+        EXPECT_TRUE(ctrl->isChange);
+        co_return;
+    };
+    run(ctrl, B::SaveAndUpdate);
+    EXPECT_EQ(saves, 1);
+    run(ctrl, B::ExitAndUpdate);
+    EXPECT_FALSE(ctrl->isEdit());
+    EXPECT_FALSE(ctrl->isChange);
+}
+
+TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
+{
+    for (auto layout : {MyListLayoutType_e::ListBox, MyListLayoutType_e::GridBox}) {
+        MyListControllerOptions_c o;
+        o.layoutType = layout;
+        auto ctrl = Ctrl::make(range(500), o);
+        MyListBaseWidget<int> body(ctrl, [](const int &, int) { return nullptr; });
+        body.setAttribute(Qt::WA_DontShowOnScreen);
+        body.resize(1080, 1500);
+        body.show();
+        setLevel(MyAnimatedLevel_e::Disable);
+        QCoro::waitFor(ctrl->scrollToIndex(0));
+        EXPECT_EQ(ctrl->lastScrollTarget(), 0) << "the -1 shift is clamped";
+        QCoro::waitFor(ctrl->scrollToIndex(3));
+        EXPECT_EQ(ctrl->lastScrollTarget(), layout == MyListLayoutType_e::ListBox ? 2 : 3);
+        body.jumpScrollTo(0);
+        const int limit = layout == MyListLayoutType_e::ListBox ? 10 : 16;
+        setLevel(MyAnimatedLevel_e::Medium);
+        EXPECT_TRUE(ctrl->isableScrollAnimated(MyAnimationUseType_e::Auto, limit));
+        EXPECT_FALSE(ctrl->isableScrollAnimated(MyAnimationUseType_e::Auto, limit + 1));
+        EXPECT_FALSE(ctrl->isableScrollAnimated(MyAnimationUseType_e::Disable, 1));
+        setLevel(MyAnimatedLevel_e::Low);
+        EXPECT_FALSE(ctrl->isableScrollAnimated(MyAnimationUseType_e::Auto, 1));
+    }
+}
+
+TEST_F(ListControllerTest, ScrollWithoutBodyOrItemsDoesNothing)
+{
+    auto ctrl = Ctrl::make({});
+    QCoro::waitFor(ctrl->scrollToIndex(5));
+    EXPECT_EQ(ctrl->lastScrollTarget(), std::nullopt);
+    auto ctrl2 = Ctrl::make(range(5));
+    QCoro::waitFor(ctrl2->scrollToIndex(2));
+    QCoro::waitFor(ctrl2->scrollToTop(true));
+    QCoro::waitFor(ctrl2->scrollToEnd(true));
+    EXPECT_EQ(ctrl2->lastScrollTarget(), std::nullopt);
+}
+
+TEST_F(ListControllerTest, FocusHighlightMovesAndExpires)
+{
+    auto ctrl = Ctrl::make(range(20));
+    QMap<QString, int> rebuilt;
+    std::vector<StreamzqSubscription_c> subs;
+    for (int i = 4; i <= 8; ++i)
+        subs.push_back(ctrl->addWatcher([&rebuilt, i] { rebuilt[QString::number(i)]++; }, {QString::number(i)}));
+    ctrl->timerFocusCheck(5);
+    EXPECT_TRUE(ctrl->isFocusItem(5));
+    loop.advance(1000);
+    rebuilt.clear();
+    ctrl->timerFocusCheck(7);
+    EXPECT_FALSE(ctrl->isFocusItem(5));
+    EXPECT_TRUE(ctrl->isFocusItem(7));
+    EXPECT_EQ(rebuilt.keys(), (QList<QString>{QStringLiteral("5"), QStringLiteral("7")})) << "only the two rows rebuild";
+    loop.advance(3000);
+    EXPECT_FALSE(ctrl->isFocusItem(7));
+    EXPECT_TRUE(ctrl->focusCheckFuncs.data().empty());
+    EXPECT_EQ(ctrl->getCtxVal<int>(QStringLiteral("focusIndex")), 7) << "the index stays in the context";
+}
+
+TEST_F(ListControllerTest, ContextValuesAndWorkers)
+{
+    auto ctrl = Ctrl::make(range(2));
+    ctrl->setCtxVal(QStringLiteral("next"), QStringLiteral("abc"));
+    EXPECT_EQ(ctrl->getCtxVal<QString>(QStringLiteral("next")), QStringLiteral("abc"));
+    EXPECT_EQ(ctrl->getCtxVal<int>(QStringLiteral("next")), std::nullopt);
+    EXPECT_EQ(ctrl->getCtxVal<int>(QStringLiteral("missing")), std::nullopt);
+    EXPECT_EQ(ctrl->removeCtxVal(QStringLiteral("next")).toString(), QStringLiteral("abc"));
+
+    QStringList order;
+    ctrl->addWorker(std::nullopt, [&] { order << QStringLiteral("a"); });
+    EXPECT_EQ(ctrl->addWorker(std::nullopt, [&] { order << QStringLiteral("b"); }), 2);
+    (void)ctrl->menuCtrl();
+    ASSERT_TRUE(ctrl->hasMenuCtrl());
+    ctrl->deleteCtrl();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("b"), QStringLiteral("a")})) << "last first";
+    EXPECT_FALSE(ctrl->hasMenuCtrl());
+}
+
+TEST_F(ListControllerTest, HiddenLeadingsComeBackAfterTheDuration)
+{
+    MyListControllerOptions_c o;
+    o.hideItemLeadingDuration = std::chrono::milliseconds(400);
+    auto ctrl = Ctrl::make(range(2), o);
+    EXPECT_TRUE(ctrl->isHideItemLeading);
+    loop.advance(399);
+    EXPECT_TRUE(ctrl->isHideItemLeading);
+    loop.advance(1);
+    EXPECT_FALSE(ctrl->isHideItemLeading);
+    settings->isShowIconInSongs = false;
+    EXPECT_FALSE(Ctrl::make(range(2), o)->isHideItemLeading) << "without icons nothing is held back";
+}
+
+TEST_F(ListControllerTest, ScopedControllerIsDeletedWithItsPage)
+{
+    const int scope = MyRxCtrlManager_c::to().pageInto();
+    auto ctrl = Ctrl::make(range(2));
+    ctrl->initialize();
+    MyRxCtrlManager_c::to().pageBack(scope);
+    EXPECT_TRUE(ctrl->isClosed());
+}
