@@ -5,6 +5,7 @@
 #include "kit/ticker.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -135,6 +136,7 @@ MyAdaptiveLayout::MyAdaptiveLayout(Builder columnBody, Builder rowBody, Builder 
     : QWidget(parent), m_columnBody(std::move(columnBody)), m_rowBody(std::move(rowBody)), m_rowSBody(std::move(rowSBody)),
       m_rowRatio(rowBodyRatio), m_columnRatio(columnBodyRatio), m_enableAnimated(enableAnimated)
 {
+    m_fade.setHost(this);
     relayout();
 }
 
@@ -164,10 +166,18 @@ void MyAdaptiveLayout::relayout()
     if (rowBreakpoint.isConform())
         key = u"rowBody"_s;
     if (key != m_key) {
+        const bool hadBody = !m_key.isEmpty();
         delete m_body;
         delete m_second;
         m_body = m_second = nullptr;
         m_key = key;
+        // A change of layout fades the new bodies in over 1 s when animations allow it.
+        if (hadBody && animatesLayoutChange()) {
+            m_fade.jumpTo(0);
+            m_fade.animateAlways(1, 1000);
+        } else {
+            m_fade.jumpTo(1);
+        }
         if (key == u"columnBody"_s && m_columnBody)
             m_body = m_columnBody();
         else if (key == u"rowBody"_s) {
@@ -181,6 +191,7 @@ void MyAdaptiveLayout::relayout()
                 w->setParent(this);
                 w->show();
             }
+        applyFade();
     }
     const double ratio = m_key == u"columnBody"_s ? m_columnRatio : m_rowRatio;
     if (m_body && m_second) {
@@ -190,6 +201,32 @@ void MyAdaptiveLayout::relayout()
     } else if (m_body) {
         m_body->setGeometry(rect());
     }
+}
+
+void MyAdaptiveLayout::applyFade()
+{
+    const double v = m_fade.value();
+    for (QWidget *w : {m_body, m_second}) {
+        if (!w)
+            continue;
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
+        if (v >= 1) {
+            if (effect)
+                w->setGraphicsEffect(nullptr);
+            continue;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(w);
+            w->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(v);
+    }
+}
+
+void MyAdaptiveLayout::paintEvent(QPaintEvent *)
+{
+    // The shared ticker repaints this widget while the fade runs.
+    applyFade();
 }
 
 void MyAdaptiveLayout::resizeEvent(QResizeEvent *) { relayout(); }

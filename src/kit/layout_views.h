@@ -3,6 +3,7 @@
 // column/row layout chosen by the usable window's aspect ratio.
 
 #include "kit/design_units.h"
+#include "kit/ticker.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -87,12 +88,17 @@ public:
     bool animatesLayoutChange() const;
     // Re-evaluates the layout (after a window resize or a rebuild).
     void relayout();
+    // 0..1 while the new bodies fade in after a layout change (1 s), else 1.
+    double transitionValue() const { return m_fade.value(); }
 
 protected:
     void resizeEvent(QResizeEvent *) override;
     bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *) override;
 
 private:
+    void applyFade();
+    MyAnimValue_c m_fade{1.0};
     Builder m_columnBody, m_rowBody, m_rowSBody;
     double m_rowRatio, m_columnRatio;
     std::optional<bool> m_enableAnimated;

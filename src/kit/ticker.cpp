@@ -97,6 +97,16 @@ bool MyAnimValue_c::animateTo(double to, int ms, MyAnimatedLevel_e need, QEasing
         jumpTo(to);
         return false;
     }
+    animateAlways(to, ms, easing);
+    return true;
+}
+
+void MyAnimValue_c::animateAlways(double to, int ms, QEasingCurve::Type easing)
+{
+    if (ms <= 0) {
+        jumpTo(to);
+        return;
+    }
     m_from = value();
     m_to = to;
     m_start = MyTicker_c::to().now();
@@ -104,7 +114,6 @@ bool MyAnimValue_c::animateTo(double to, int ms, MyAnimatedLevel_e need, QEasing
     m_easing = QEasingCurve(easing);
     if (m_host)
         MyTicker_c::to().wake(m_host, m_start + ms);
-    return true;
 }
 
 void MyAnimValue_c::jumpTo(double to)

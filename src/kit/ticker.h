@@ -59,6 +59,8 @@ public:
     // Returns whether it animates.
     bool animateTo(double to, int ms, MyAnimatedLevel_e need, QEasingCurve::Type easing = QEasingCurve::OutCubic);
     void jumpTo(double to);
+    // Animates whatever the level (the caller has decided already).
+    void animateAlways(double to, int ms, QEasingCurve::Type easing = QEasingCurve::OutCubic);
 
 private:
     double m_from;

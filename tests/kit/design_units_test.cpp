@@ -158,3 +158,28 @@ TEST_F(DesignUnitsTest, TrackerFollowsTheMainWindow)
     EXPECT_DOUBLE_EQ(MyScreen_c::factor(), 0.5);
     EXPECT_EQ(box.sizeHint(), QSize(50, 25));
 }
+
+TEST_F(DesignUnitsTest, LayoutChangeFadesByTheRules)
+{
+    MyScreen_c::setWindowSize({1920, 1080});
+    MyAdaptiveLayout layout([] { return new QLabel(QStringLiteral("c")); }, [] { return new QLabel(QStringLiteral("r")); });
+    layout.resize(400, 300);
+    layout.show();
+    setLevel(MyAnimatedLevel_e::Medium);
+    MyScreen_c::setWindowSize({1080, 1920});
+    layout.relayout();
+    EXPECT_DOUBLE_EQ(layout.transitionValue(), 0); // fading in over 1 s
+    advance(500);
+    EXPECT_GT(layout.transitionValue(), 0);
+    advance(600);
+    EXPECT_DOUBLE_EQ(layout.transitionValue(), 1);
+    // Below Medium: at once; enableAnimated true animates anyway.
+    setLevel(MyAnimatedLevel_e::Low);
+    MyScreen_c::setWindowSize({1920, 1080});
+    layout.relayout();
+    EXPECT_DOUBLE_EQ(layout.transitionValue(), 1);
+    MyAdaptiveLayout forced([] { return new QLabel; }, [] { return new QLabel; }, {}, 0.5, 0.5, true);
+    MyScreen_c::setWindowSize({1080, 1920});
+    forced.relayout();
+    EXPECT_LT(forced.transitionValue(), 1);
+}
