@@ -359,3 +359,57 @@ TEST(WebdavEntity, Form)
               uR"({"id":-1,"uid":-1,"access":-1,"state":-1,"name":"n","depict":"","link":"","username":"","passwd":"","selfSignedCertPEM":"","appinfo":"","created_time":0,"lasted_time":0})"_s);
     EXPECT_FALSE(WebdavEntity_c::fromJsonStr(uR"({"id":"3"})"_s));
 }
+
+TEST(RecordForms, SmallFormsAndHelpers)
+{
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::MyId);
+    info->hash_md5 = u"m"_s;
+    info->size = 5;
+    const MySrc_c src(u"77"_s, info);
+    const auto arg = SongInfoNetArg_c::fromAudioSrc(&src);
+    ASSERT_TRUE(arg);
+    EXPECT_EQ(arg->toJson().toJsonText(),
+              u"{\"src_hash\":\""_s + SongEntity_c::audioSrcToKey(src)
+                  + u"\",\"hash_md5\":\"m\",\"hash_sha1\":null,\"filename\":null,\"size\":5}"_s);
+    EXPECT_FALSE(SongInfoNetArg_c::fromAudioSrc(nullptr));
+
+    EXPECT_TRUE(MySrcInfo_c::createHeader(MySrcType_e::Webdav));
+    EXPECT_FALSE(MySrcInfo_c::createHeader(MySrcType_e::Local));
+
+    // Cover to show: the icon, else a cached cover of the first source, else nothing.
+    SongEntity_c s(u"n"_s, u"a"_s, {src});
+    const auto cover = SongEntity_c::tryGetAudioImageSrc(&s);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->type(), MySrcType_e::LocalCacheId);
+    EXPECT_EQ(cover->src, SongEntity_c::audioSrcToKey(src));
+    s.icon = MySrcImage_c(u"/c.jpg"_s, MySrcType_e::Local);
+    EXPECT_EQ(SongEntity_c::tryGetAudioImageSrc(&s)->src, u"/c.jpg"_s);
+    SongEntity_c bili(u"n"_s, u"a"_s, {SongAudioSrcInfo_c::create(u"BV"_s, MySrcType_e::Bili)});
+    EXPECT_FALSE(SongEntity_c::tryGetAudioImageSrc(&bili));
+    EXPECT_FALSE(SongEntity_c::tryGetAudioImageSrc(nullptr));
+
+    // Copies own their sources; a C++ copy stands for the same song, copyWith for a new one.
+    const SongEntity_c copy = s.copyWith(99);
+    EXPECT_EQ(copy.sid, 99);
+    EXPECT_NE(copy.audio.first().info.get(), s.audio.first().info.get());
+    EXPECT_NE(copy.objectId, s.objectId);
+    EXPECT_EQ(SongEntity_c(s).objectId, s.objectId);
+
+    const LyricSrcEntityBase_c l1(JsonNode_c::object({{u"lrc"_s, JsonNode_c::array({u"a"_s})}}));
+    const LyricSrcEntityBase_c l2(JsonNode_c::object({{u"lrc"_s, JsonNode_c::array({u"a"_s})}}));
+    const QString h = LyricEntity_c::getLrcHash(l1);
+    EXPECT_EQ(h, LyricEntity_c::getLrcHash(l2));
+    EXPECT_EQ(h.size(), 32);
+    EXPECT_EQ(h, h.toLower());
+
+    PlaylistEntity_c p;
+    p.pid = 205;
+    p.setSongs(QList<SongEntity_c>{s});
+    const PlaylistEntity_c none = p.copyWidth_noSong();
+    EXPECT_TRUE(none.song.isEmpty());
+    EXPECT_EQ(none.song_num, 0);
+    EXPECT_FALSE(none.songAvailable);
+    const PlaylistEntity_c full = p.copyWith();
+    EXPECT_EQ(full.song.first().sid, p.song.first().sid);
+    EXPECT_TRUE(full.songAvailable);
+}
