@@ -85,18 +85,25 @@ static void BM_LocalIndexRewrite10k(benchmark::State &state)
 }
 BENCHMARK(BM_LocalIndexRewrite10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The whole save of the library: the index rewrite plus signing the songs into the history.
+// The whole save of the library: the index rewrite plus signing the songs into the history,
+// first into an empty database, then again with the same songs.
 static void BM_SaveLocalLibrary10k(benchmark::State &state)
 {
-    openFresh();
     QList<SongEntity_c> songs;
     for (int i = 0; i < 10000; ++i)
         songs << makeSong(i);
-    for (auto _ : state)
+    const bool again = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openFresh();
+        if (again)
+            QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+        state.ResumeTiming();
         QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    }
     state.counters["songs"] = 10000;
 }
-BENCHMARK(BM_SaveLocalLibrary10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveLocalLibrary10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_HistoryKeywordSearch20k(benchmark::State &state)
 {

@@ -158,12 +158,19 @@ void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::o
     QList<HistorySongEntityDB> out;
     out.reserve(songs.size());
     for (int i = 0; i < songs.size(); ++i) {
-        HistorySongEntityDB row = rows[i] ? std::move(*rows[i]) : HistorySongEntityDB();
+        const bool existed = rows[i].has_value();
+        HistorySongEntityDB row = existed ? std::move(*rows[i]) : HistorySongEntityDB();
+        const std::optional<qint64> oldPid = row.pid;
+        const bool countOk = row.count >= 0;
         if (row.count < 0)
             row.count = 0;
         row.id = ids[i];
         if (!row.pid || PlaylistPid_e::isNetOrLocal(pid))
             row.pid = pid;
+        // A row that would be written back unchanged (same payload text, hence the same derived
+        // fields, and the same pid) is left as it is: saving an unchanged library stays cheap.
+        if (existed && countOk && songs[i].second && row.info.data == songs[i].second && row.pid == oldPid)
+            continue;
         if (songs[i].second || !row.data())
             row.updateData(songs[i].first, songs[i].second);
         // The derived fields of this write come from the given song.
