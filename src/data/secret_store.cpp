@@ -82,8 +82,13 @@ void SnvSecretStore::setBackend(std::shared_ptr<SnvSecretBackend_i> backend)
 
 SnvSecretBackend_i &SnvSecretStore::backend()
 {
-    if (!backendPtr())
-        backendPtr() = std::make_shared<SnvKeychainSecretBackend>();
+    if (!backendPtr()) {
+        // Test runs never touch the user's keyring.
+        if (qEnvironmentVariableIsSet("SONVIA_TESTING"))
+            backendPtr() = std::make_shared<SnvMemorySecretBackend>();
+        else
+            backendPtr() = std::make_shared<SnvKeychainSecretBackend>();
+    }
     return *backendPtr();
 }
 
