@@ -1,7 +1,7 @@
 #pragma once
 // Secrets at rest: record fields that hold credentials are kept in the OS keyring; the stored JSON
 // holds a reference in their place. The backend is QtKeychain (Secret Service); tests install the
-// in-memory backend. When the keyring is unavailable the secret is kept for this run only and the
+// in-memory backend (the default when SONVIA_TESTING is set). When the keyring is unavailable the secret is kept for this run only and the
 // shell is told once (onUnavailable).
 
 #include <QHash>
