@@ -1,0 +1,484 @@
+// The local library: loading it, scanning folders into it, saving it, its sort, and files handed
+// to the program from outside.
+#include "library/playlist_store.h"
+
+#include "core/logger.h"
+#include "core/system/app_hooks.h"
+#include "core/text/string_util.h"
+#include "data/local_song_entity.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "library/playlist_store_hooks.h"
+#include "playback/media_coder.h"
+#include "playback/src_store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+extern QString snvLibraryToSimplified(const QString &text);
+
+namespace {
+
+enum class RecordState_e { HadReadSong, HadReadFileOrDir, NotReadSong };
+
+struct Record_c
+{
+    std::optional<qint64> sid;
+    RecordState_e state = RecordState_e::HadReadFileOrDir;
+};
+
+// One listed item, read off the loop.
+struct ListedItem_c
+{
+    QString path;
+    bool isDir = false;
+    bool isFile = false;
+    qint64 size = 0;
+    qint64 created = 0;
+    qint64 modified = 0;
+};
+
+// What the listing of one entry found.
+struct Listing_c
+{
+    bool exists = false;
+    bool isDir = false;
+    QString canonical;
+    QList<ListedItem_c> items;
+    QString error;
+};
+
+ListedItem_c readItem(const QFileInfo &fi)
+{
+    ListedItem_c it;
+    it.path = fi.absoluteFilePath();
+    it.isDir = fi.isDir();
+    it.isFile = fi.isFile();
+    if (it.isFile) {
+        it.size = fi.size();
+        QDateTime born = fi.birthTime();
+        if (!born.isValid())
+            born = fi.metadataChangeTime();
+        it.created = born.isValid() ? born.toSecsSinceEpoch() : 0;
+        it.modified = fi.lastModified().toSecsSinceEpoch();
+    }
+    return it;
+}
+
+// Lists a folder without recursion (following links); a file entry is a folder holding itself.
+Listing_c listEntry(const QString &entry)
+{
+    Listing_c out;
+    const QFileInfo fi(entry);
+    if (!fi.exists())
+        return out;
+    out.exists = true;
+    if (fi.isDir()) {
+        out.isDir = true;
+        out.canonical = fi.canonicalFilePath();
+        QDir dir(entry);
+        if (!dir.isReadable()) {
+            out.error = u"folder not readable"_s;
+            return out;
+        }
+        const QFileInfoList list =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+        out.items.reserve(list.size());
+        for (const QFileInfo &e : list)
+            out.items << readItem(e);
+    } else if (fi.isFile()) {
+        out.items << readItem(fi);
+    }
+    return out;
+}
+
+bool startsWithAny(const QString &path, const QStringList &prefixes)
+{
+    for (const QString &p : prefixes)
+        if (path.startsWith(p))
+            return true;
+    return false;
+}
+
+// The system's pseudo folders (the counterpart of the system drive on this platform).
+bool isSystemPseudoFolder(const QString &path)
+{
+    static const QStringList dirs{u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s};
+    return dirs.contains(QDir::cleanPath(path));
+}
+
+} // namespace
+
+// One scan of the library folders.
+class SnvLibraryScan_c
+{
+public:
+    SnvLibraryScan_c(PlaylistStore &store, const SnvLoadLocalSongsArgs_c &args, QList<SongEntity_c> *newSongs,
+                     std::function<void(bool)> offer)
+        : store(store), args(args), newSongs(newSongs), offer(std::move(offer))
+    {
+        maxRunning = store.scanConcurrency > 0 ? store.scanConcurrency : std::max(1, QThread::idealThreadCount());
+        ignoreKeys = SnvLocalFileFinder_c::keysOf(store.localSongsConfig.ignorePaths);
+    }
+
+    PlaylistStore &store;
+    SnvLoadLocalSongsArgs_c args;
+    QList<SongEntity_c> *newSongs;
+    std::function<void(bool)> offer;
+    QHash<QString, Record_c> records;
+    QSet<QString> visited;
+    QStringList ignoreKeys;
+    int maxRunning = 1;
+    int running = 0;
+    std::shared_ptr<Completerzq_c<bool>> slotFreed;
+    std::shared_ptr<Completerzq_c<bool>> allDone;
+
+    bool cancelled() const { return args.cancleToken && args.cancleToken->value(); }
+
+    QCoro::Task<bool> run(bool &doSave)
+    {
+        const bool incremental = args.incrementScan;
+        if (incremental) {
+            for (SnvSongsCategory_c *c : {&store.cateFloders, &store.cateArtists, &store.cateAlbums})
+                if (!c->hasLoad())
+                    co_await c->loadFloders(store.localSongs.song);
+            for (const SongEntity_c &s : std::as_const(store.localSongs.song)) {
+                if (!s.audio.isEmpty() && !s.audio.first().src.isEmpty())
+                    records.insert(s.audio.first().src, Record_c{s.sid, RecordState_e::NotReadSong});
+            }
+            for (const QString &k : std::as_const(ignoreKeys))
+                records.insert(k, Record_c{std::nullopt, RecordState_e::HadReadFileOrDir});
+        } else {
+            for (SnvSongsCategory_c *c : {&store.cateFloders, &store.cateArtists, &store.cateAlbums})
+                co_await c->clear();
+        }
+
+        try {
+            QStringList starts;
+            bool fullLimit = false;
+            if (store.localSongsConfig.paths.isEmpty()) {
+                const auto roots = SrcStore::getFilesDirectory(true);
+                if (!roots)
+                    co_return false;
+                starts = *roots;
+                fullLimit = true;
+            } else {
+                for (const QString &p : SnvLocalFileFinder_c::keysOf(store.localSongsConfig.paths)) {
+                    if (p.toLower().startsWith(u"content://"_s) || QFileInfo(p).isDir())
+                        starts << p;
+                }
+            }
+            co_await readDirAllSongs(starts, 30, fullLimit);
+            for (SnvSongsCategory_c *c : {&store.cateFloders, &store.cateArtists, &store.cateAlbums})
+                co_await c->saveSidFloders();
+            if (!cancelled()) {
+                bool removed = false;
+                for (auto it = records.cbegin(); it != records.cend(); ++it) {
+                    if (it->state == RecordState_e::NotReadSong && it->sid)
+                        removed = store.localSongs.removeFirstSongBySid(*it->sid) || removed;
+                }
+                if (removed) {
+                    for (SnvSongsCategory_c *c : {&store.cateFloders, &store.cateArtists, &store.cateAlbums})
+                        c->clearLoad();
+                }
+            }
+            doSave = true;
+            co_return true;
+        } catch (const std::exception &e) {
+            PlaylistStore::mylog().severe(LogzqItem(
+                u"读取本地歌曲出错"_s,
+                QStringList{QString::fromUtf8(e.what()),
+                            u"localSongs.length: "_s + QString::number(store.localSongs.song.size()),
+                            store.localSongsConfig.toString(), QString()}));
+        }
+        co_await waitAllProbes();
+        if (store.localSongs.song.isEmpty())
+            co_return false;
+        for (SnvSongsCategory_c *c : {&store.cateFloders, &store.cateArtists, &store.cateAlbums})
+            co_await c->saveSidFloders();
+        doSave = true;
+        co_return true;
+    }
+
+    // Breadth-first over dirList, at most floorLimit levels; folders met twice (links) are
+    // walked once.
+    QCoro::Task<void> readDirAllSongs(QStringList dirList, int floorLimit = 30, bool fullLimit = true)
+    {
+        QStringList level = dirList;
+        int depth = 0;
+        while (!level.isEmpty() && depth < floorLimit && !cancelled()) {
+            QStringList next;
+            for (const QString &entry : std::as_const(level)) {
+                if (cancelled())
+                    break;
+                if (entry.toLower().startsWith(u"content://"_s))
+                    continue;
+                const QString name = StringUtilzq_c::getFileName(entry);
+                if (fullLimit) {
+                    if (name.startsWith(u'.') || name.startsWith(u'$') || isSystemPseudoFolder(entry)
+                        || (entry.size() >= 2 && (entry[0] == u'C' || entry[0] == u'c') && entry[1] == u':')
+                        || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0)
+                        continue;
+                } else if (name.startsWith(u'$') || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0) {
+                    continue;
+                }
+                Listing_c listing;
+                try {
+                    listing = co_await QtConcurrent::run(&listEntry, entry);
+                } catch (const std::exception &e) {
+                    listing.error = QString::fromUtf8(e.what());
+                }
+                if (!listing.error.isEmpty()) {
+                    PlaylistStore::mylog().severe(LogzqItem(u"本地文件列表读取出错"_s, QStringList{listing.error, entry}));
+                    continue;
+                }
+                if (!listing.exists)
+                    continue;
+                if (listing.isDir) {
+                    if (visited.contains(listing.canonical))
+                        continue;
+                    visited.insert(listing.canonical);
+                }
+                for (const ListedItem_c &item : std::as_const(listing.items)) {
+                    if (cancelled())
+                        break;
+                    try {
+                        co_await handleItem(item, next);
+                    } catch (const std::exception &e) {
+                        PlaylistStore::mylog().severe(LogzqItem(u"文件读取错误"_s, QStringList{QString::fromUtf8(e.what()), item.path}));
+                    }
+                }
+            }
+            level = next;
+            ++depth;
+        }
+        co_await waitAllProbes();
+    }
+
+    QCoro::Task<void> handleItem(const ListedItem_c &item, QStringList &next)
+    {
+        if (item.isDir) {
+            if (!startsWithAny(item.path, ignoreKeys))
+                next << item.path;
+            co_return;
+        }
+        if (!item.isFile)
+            co_return;
+        auto it = records.find(item.path);
+        if (it != records.end()) {
+            if (it->state == RecordState_e::NotReadSong && args.incrementScan)
+                it->state = RecordState_e::HadReadSong;
+            co_return;
+        }
+        const double limit = store.localSongsConfig.limitSize;
+        if ((limit > 0 && double(item.size) < limit) || !co_await store.localSongsConfig.isAllow(item.path)) {
+            records.insert(item.path, Record_c{std::nullopt, RecordState_e::HadReadFileOrDir});
+            co_return;
+        }
+        records.insert(item.path, Record_c{std::nullopt, RecordState_e::HadReadSong});
+        while (running >= maxRunning) {
+            slotFreed = std::make_shared<Completerzq_c<bool>>();
+            auto wait = slotFreed;
+            co_await *wait;
+        }
+        ++running;
+        probe(item);
+    }
+
+    // Probes one file into a song and adds it (runs alongside the walk).
+    QCoro::Task<void> probe(ListedItem_c item)
+    {
+        try {
+            SongEntity_c song = co_await MyMediaCoder_c::to().loadLocalMediaInfo(item.path, item.size);
+            const QString artist = !song.info.artist.isEmpty() ? song.info.artist : song.artist;
+            song.artist = artist;
+            song.info.artist = artist;
+            if (song.info.album && song.info.album->isEmpty())
+                song.info.album.reset();
+            if (!song.audio.isEmpty()) {
+                if (auto *si = song.audio.first().infoAs<SongAudioSrcInfo_c>())
+                    si->size = item.size;
+            }
+            song.info.created_time = item.created;
+            song.info.lasted_time = item.modified;
+            store.addToLocalList(song, QFileInfo(item.path).absolutePath(), newSongs, offer);
+        } catch (const std::exception &e) {
+            PlaylistStore::mylog().severe(LogzqItem(u"文件读取错误"_s, QStringList{QString::fromUtf8(e.what()), item.path}));
+        }
+        --running;
+        if (slotFreed)
+            std::exchange(slotFreed, nullptr)->complete(true);
+        if (running == 0 && allDone)
+            std::exchange(allDone, nullptr)->complete(true);
+    }
+
+    QCoro::Task<void> waitAllProbes()
+    {
+        while (running > 0) {
+            allDone = std::make_shared<Completerzq_c<bool>>();
+            auto wait = allDone;
+            co_await *wait;
+        }
+    }
+};
+
+void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
+                                   const std::function<void(bool)> &offer)
+{
+    for (const auto &[key, label] : std::as_const(localSongsConfig.ignorePaths)) {
+        Q_UNUSED(label);
+        if (folder.startsWith(key))
+            return;
+    }
+    localSongs.addSong(song);
+    const SongEntity_c &copy = localSongs.song.last();
+    cateFloders.addSong(copy, folder);
+    if (!copy.artist.isEmpty()) {
+        const QStringList names = sliceSongArtist(copy.artist).names;
+        cateArtists.addSong(copy, SongEntity_c::formatArtists(names));
+        for (const QString &n : names)
+            if (!n.isEmpty())
+                cateArtists.addSong(copy, n, true);
+    }
+    const QString album = snvLibraryToSimplified(StringUtilzq_c::removeBetweenSpace(copy.info.album.value_or(QString())));
+    if (!album.isEmpty())
+        cateAlbums.addSong(copy, album);
+    if (newSongs)
+        newSongs->append(copy);
+    if (offer)
+        offer(true);
+}
+
+QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
+{
+    QPointer<PlaylistStore> self(this);
+    if (isLoadingLocalSongs.value()) {
+        while (self && isLoadingLocalSongs.value())
+            co_await LoopSleep_c(500ms);
+        if (!self)
+            co_return false;
+        if (args.onUpdateList)
+            args.onUpdateList(localSongs.song);
+        co_return true;
+    }
+    isLoadingLocalSongs.notify(true);
+    auto newSongs = std::make_shared<QList<SongEntity_c>>();
+    // The throttle carries whether the library is there; its action reads the library itself.
+    EventzqThrottle_c<bool> throttle(
+        1000ms,
+        [this, args, newSongs](const bool &hasList) {
+            if (args.onUpdateList)
+                args.onUpdateList(hasList ? std::optional<QList<SongEntity_c>>(localSongs.song) : std::nullopt);
+            if (args.onAddNewSongs)
+                args.onAddNewSongs(*newSongs);
+            newSongs->clear();
+        },
+        true);
+    const bool wantsProgress = bool(args.onUpdateList);
+    std::function<void(bool)> offer = [&throttle, wantsProgress](bool hasList) {
+        if (wantsProgress)
+            throttle.notify(hasList);
+    };
+    auto doSave = std::make_shared<bool>(false);
+    bool ok = false;
+    try {
+        ok = co_await _load_localSongs(args, doSave, args.onAddNewSongs ? newSongs : nullptr, offer);
+    } catch (const std::exception &e) {
+        mylog().severe(LogzqItem(u"读取本地歌曲出错"_s, QStringList{QString::fromUtf8(e.what())}));
+    }
+    if (!self)
+        co_return false;
+    if (ok) {
+        setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
+        offer(true);
+    }
+    throttle.clear(true, true);
+    if (*doSave)
+        co_await saveLocalSonglist();
+    isLoadingLocalSongs.notify(false);
+    co_return ok;
+}
+
+QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
+                                                  std::shared_ptr<QList<SongEntity_c>> newSongs,
+                                                  std::function<void(bool)> offer)
+{
+    if (!args.reload && localSongs.songAvailable)
+        co_return true;
+    if (!args.incrementScan) {
+        localSongs.setSongs(std::nullopt);
+        offer(false);
+        update();
+    }
+    if (args.fromDB && SnvDataBase::isOpen()) {
+        QList<SongEntity_c> songs = co_await LocalSongEntityDB::loadLocalSongs();
+        if (!songs.isEmpty()) {
+            localSongs.setSongs(songs);
+            offer(true);
+            update();
+            co_return true;
+        }
+    }
+    if (!args.doScan)
+        co_return false;
+    if (!co_await PlaylistStoreHooks_c::current().requiredNormalStoragePermission()) {
+        AppHooks_c::current().showEasyToast(u"读取存储权限不足"_s);
+        co_return false;
+    }
+    SnvLibraryScan_c scan(*this, args, newSongs.get(), offer);
+    bool save = false;
+    const bool ok = co_await scan.run(save);
+    *doSave = save;
+    co_return ok;
+}
+
+QCoro::Task<void> PlaylistStore::saveLocalSonglist()
+{
+    eventSaveLocalSongs.notify(false);
+    if (SnvDataBase::isOpen())
+        co_await LocalSongEntityDB::saveLocalSonglist(localSongs.song);
+}
+
+void PlaylistStore::saveLocalSongsConfig()
+{
+    update(QStringList{u"LocalSongsConfig"_s});
+    writeRow(1100005, localSongsConfig.toString());
+}
+
+void PlaylistStore::setLocalSongSort(SnvLocalFileSortType_e type, MySortOrder_e order)
+{
+    localSongsConfig.type = type;
+    localSongsConfig.order = order;
+    saveLocalSongsConfig();
+    sortSongs(localSongs.song, type, order);
+    eventSaveLocalSongs.notify(false);
+}
+
+QCoro::Task<bool> PlaylistStore::playExternalFilelist(QStringList paths)
+{
+    PlaylistEntity_c list = PlaylistPid_e::createPlaylist_ExternalFolder();
+    for (const QString &path : std::as_const(paths)) {
+        if (path.isEmpty() || path.toLower().startsWith(u"content://"_s) || !isAllow_fileEXT(path))
+            continue;
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->quality = MyAudioQuality_e::Undefined;
+        SongEntity_c song(StringUtilzq_c::getFileName(path, true), QString(), {MySrc_c(path, info)}, 1000000);
+        list.addSong(song);
+    }
+    if (list.song.isEmpty())
+        co_return false;
+    const SongEntity_c first = list.song.first();
+    co_await play_ssong(list, first, false);
+    co_return true;
+}

@@ -1,0 +1,211 @@
+#pragma once
+// What plays and in which order: the current list and song, the play modes with next and
+// previous, the availability counts of sources, the local playlists, and the local library with
+// its scan and its folder, artist and album indexes.
+//
+// One instance lives for the whole process. Until the global store exists it is reached through
+// PlaylistStore::to() (setInstance registers it; the constructor registers the first one built).
+
+#ifndef Q_MOC_RUN
+#include "core/containers.h"
+#include "core/event_shapers.h"
+#include "core/loop_clock.h"
+#include "core/my_store.h"
+#include "core/stream.h"
+#include "data/audio_quality.h"
+#include "data/playlist_entity.h"
+#include "library/local_file_finder.h"
+#include "library/play_mode.h"
+#include "library/song_sort.h"
+#include "library/songs_category.h"
+#endif
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class Loggerzq;
+
+// A resolved online source: URLs and when they stop working (seconds since the epoch, 0: unknown).
+struct SongSrcCacheValue_c
+{
+    qint64 deadline = 0;
+    QList<MySrc_c> audio;
+    QList<MySrc_c> video;
+};
+
+// Options of a library load or scan.
+struct SnvLoadLocalSongsArgs_c
+{
+    bool reload = false;
+    bool fromDB = false;
+    // Once it holds true the scan stops at its next check.
+    std::shared_ptr<Streamzq_c<bool>> cancleToken;
+    bool doScan = true;
+    bool incrementScan = false;
+    std::function<void(const QList<SongEntity_c> &added)> onAddNewSongs;
+    // The whole library, or nothing right after it was emptied.
+    std::function<void(const std::optional<QList<SongEntity_c>> &list)> onUpdateList;
+};
+
+class PlaylistStore : public MyStore
+{
+    Q_OBJECT
+public:
+    explicit PlaylistStore(QObject *parent = nullptr);
+    ~PlaylistStore() override;
+
+    static PlaylistStore *to();
+    static void setInstance(PlaylistStore *store);
+    static Loggerzq &mylog();
+
+    // ---- current list and song ----
+    Streamzq_c<PlaylistEntity_c> currentList;
+    Streamzq_c<SongEntity_c> currentSong;
+    EventzqLine_c<bool> mustToNextSongEvent;
+
+    MyPlayMode_e playModel = MyPlayMode_e::Order;
+    bool enableAutoSwitchPlayMode = true;
+    std::optional<MyPlayMode_e> autoPlayMode;
+    std::optional<MySrc_c> autoPlaySongSrc;
+    std::optional<SongEntity_c> randBackSong;
+    std::optional<SongEntity_c> randForwardSong;
+    std::unique_ptr<LoopTimer_c> disableResetSongTimer;
+    LruCachezq_c<QString, SongSrcCacheValue_c> songSrcCache{200};
+    LruCachezq_c<QString, SongSrcAvailableValue_c> songSrcAvailable{200};
+    MyAudioQuality_e useAudioQuality = MyAudioQuality_e::Upper;
+    MyAbilityState_e switchNextWhenPlayFaild = MyAbilityState_e::Auto;
+    bool doScrollToSSong = false;
+    bool doRestartOnPrev = false;
+    bool doAutoScanLocalSongsWhenStartApp = false;
+    bool showPlaylistInfo = true;
+    SonglistAutoScrollType_e songlistScrollType = SonglistAutoScrollType_e::None;
+    QMap<QString, SonglistItemScrollPostion_c> songlistScrollPostion;
+    StreamzqSubscription_c songlistScrollListener;
+    bool stopAfterSongComplete = false;
+    bool hasSongIntent = false;
+    bool restoredSsong = false;
+
+    // ---- lists ----
+    QList<PlaylistEntity_c> lists_local;
+    QList<PlaylistEntity_c> lists_my;
+
+    // ---- local library ----
+    PlaylistEntity_c localSongs;
+    SnvLocalFileFinder_c localSongsConfig;
+    SnvSongsCategory_c cateFloders{1100006};
+    SnvSongsCategory_c cateArtists{1100007};
+    SnvSongsCategory_c cateAlbums{1100008};
+    Streamzq_c<bool> isLoadingLocalSongs{false};
+    Streamzq_c<bool> eventSaveLocalSongs{false};
+    // Bound of the ffprobe runs of one scan (default: the core count).
+    int scanConcurrency = 0;
+
+    // ---- start-up ----
+    QCoro::Task<> initDo() override;
+    void onInit() override;
+
+    // ---- playing ----
+    QCoro::Task<bool> play_ssong(PlaylistEntity_c list, SongEntity_c song, bool doRandSort,
+                                 bool isMustResetSlist = false,
+                                 std::optional<bool> resetAutoSwitchPlayMode = std::nullopt);
+    QCoro::Task<bool> set_ssong(PlaylistEntity_c list, SongEntity_c song, bool doRandSort,
+                                bool isMustResetSlist = false,
+                                std::optional<bool> resetAutoSwitchPlayMode = std::nullopt);
+    void set_slist(const PlaylistEntity_c &list, bool doRandSort = false);
+
+    // ---- play modes, next and previous ----
+    QCoro::Task<bool> next_click(bool isUser, bool ignoreDisableResetSong = false);
+    QCoro::Task<bool> prev_click(bool ignoreDisableResetSong = false);
+    void setPlayModel(MyPlayMode_e mode);
+    void setAutoPlayMode(bool clear, std::optional<MyPlayMode_e> mode = std::nullopt,
+                         std::optional<SongEntity_c> song = std::nullopt);
+    void signAutoSwitchPlayMode(const SongEntity_c &song);
+    // autoPlayMode when the option is on and it is set, else playModel.
+    MyPlayMode_e effectivePlayMode() const;
+    int getSsongIndex() const;
+    bool slistSrcIsAvailable() const;
+    void createDisableResetSongTimer();
+    bool isDisableResetSong() const { return disableResetSongTimer && disableResetSongTimer->isActive(); }
+    void songSrcAvailableShiftItemNum(const SongEntity_c &song, std::optional<int> faildNum = std::nullopt,
+                                      std::optional<int> succNum = std::nullopt);
+    void songSrcAvailableSetItem(const SongEntity_c &song, std::optional<int> faildNum = std::nullopt,
+                                 std::optional<int> succNum = std::nullopt);
+    static QString songSrcAvailableKey(const SongEntity_c &song);
+    bool isSongMarkedUnavailable(const SongEntity_c &song) const;
+
+    // ---- online sources ----
+    // (value, true): play one of value's URLs; (none, true): play the source itself; (none,
+    // false): it cannot be played now.
+    QCoro::Task<std::pair<std::optional<SongSrcCacheValue_c>, bool>> mediaSrcToUrl(MySrc_c src);
+
+    // ---- option setters (none toggles a flag) ----
+    void setUseAudioQuality(MyAudioQuality_e quality);
+    void setSwitchNextWhenPlayFaild(MyAbilityState_e v);
+    void setDoScrollToSSong(std::optional<bool> v = std::nullopt);
+    void setDoRestartOnPrev(std::optional<bool> v = std::nullopt);
+    void setDoAutoScanLocalSongsWhenStartApp(std::optional<bool> v = std::nullopt);
+    void setEnableAutoSwitchPlayMode(std::optional<bool> v = std::nullopt);
+    void setShowPlaylistInfo(std::optional<bool> v = std::nullopt);
+    void setSonglistScrollType(SonglistAutoScrollType_e type);
+    void saveSonglistScrollPostion();
+    void songlistScrollPostion_addTime(qint64 seconds);
+    void readSonglistScrollPostion(const QString &text);
+
+    // Writes a settings row without waiting (nothing removes it).
+    static void writeRow(qint64 key, std::optional<QString> text);
+
+    // ---- local playlists ----
+    QCoro::Task<QList<qint64>> localDB_getListPids();
+    QCoro::Task<void> localDB_setListPids(QList<qint64> pids);
+    QCoro::Task<QList<PlaylistEntity_c>> localDB_getList();
+    QCoro::Task<bool> localDB_createList(PlaylistEntity_c list);
+    QCoro::Task<bool> localDB_setList(PlaylistEntity_c list);
+    QCoro::Task<bool> localDB_setSongs(PlaylistEntity_c list);
+    QCoro::Task<bool> localDB_removeList(qint64 pid);
+
+    // The songs of a list from this device: 101 the library (no scan), 102 the recent history,
+    // local and server lists from their stored rows. Nothing when they cannot be loaded.
+    QCoro::Task<std::optional<QList<SongEntity_c>>> load_playList_song(PlaylistEntity_c &list, bool doTip = true);
+
+    // ---- local library ----
+    QCoro::Task<bool> load_localSongs(SnvLoadLocalSongsArgs_c args);
+    QCoro::Task<void> saveLocalSonglist();
+    void saveLocalSongsConfig();
+    void setLocalSongSort(SnvLocalFileSortType_e type, MySortOrder_e order);
+    QCoro::Task<bool> playExternalFilelist(QStringList paths);
+    bool isAllow_fileEXT(const QString &path) const { return localSongsConfig.isAllow_fileEXT(path); }
+
+    // ---- sorting and artists ----
+    template<typename T>
+    static void sortSongs(QList<T> &items, SnvLocalFileSortType_e type, MySortOrder_e order,
+                          std::function<const SongEntity_c *(const T &)> getSongItem = {})
+    {
+        SnvSongSort_c::sortSongs(items, type, order, std::move(getSongItem));
+    }
+    static SnvArtistSlice_c sliceSongArtist(const QString &text, std::optional<bool> mode = std::nullopt)
+    {
+        return SnvSongSort_c::sliceSongArtist(text, mode);
+    }
+
+private:
+    friend class SnvLibraryScan_c;
+    QCoro::Task<bool> mustToNextSongHandle(bool isUser);
+    QCoro::Task<void> afterSourceOpened(qint64 sid, SongEntity_c song, MySrc_c audioSrc, MySrc_c openedSrc);
+    QCoro::Task<void> saveAndHistory(qint64 sid);
+    QCoro::Task<bool> _load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
+                                       std::shared_ptr<QList<SongEntity_c>> newSongs,
+                                       std::function<void(bool)> offer);
+    QCoro::Task<void> autoScanAtStart();
+    void addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
+                        const std::function<void(bool)> &offer);
+
+    StreamzqSubscriptions_c m_subs;
+    std::unique_ptr<LoopTimer_c> m_autoScanTimer;
+};

@@ -1,0 +1,119 @@
+#include "library/songs_category.h"
+
+#include "core/logger.h"
+#include "core/media_src/json_node.h"
+#include "data/playlist_entity.h"
+#include "data/snv_database.h"
+#include "data/db_managers.h"
+
+using namespace Qt::StringLiterals;
+
+bool SnvSongsCategory_c::loadFlodersFromText(const std::optional<QString> &text, const QList<SongEntity_c> &songs)
+{
+    sidFloders.clear();
+    floderSongs.clear();
+    if (text && !text->isEmpty()) {
+        QString error;
+        const auto parsed = JsonNode_c::parse(*text, &error);
+        try {
+            if (!parsed)
+                throw JsonTypeError_c(error);
+            if (!parsed->isObject())
+                throw JsonTypeError_c(u"not an object"_s);
+            for (const auto &[sid, value] : parsed->toObject()) {
+                QStringList &keys = sidFloders[sid];
+                if (value.isString()) {
+                    keys << value.toString();
+                } else if (value.isArray()) {
+                    for (const JsonNode_c &e : value.toArray()) {
+                        if (!e.isString())
+                            throw JsonTypeError_c(u"key of "_s + sid + u" is not a text"_s);
+                        keys << e.toString();
+                    }
+                }
+            }
+        } catch (const std::exception &e) {
+            Loggerzq::to().severe(LogzqItem(u"Json解析失败"_s, QStringList{QString::fromUtf8(e.what()), *text}));
+            floderSongs.clear();
+            return false;
+        }
+    }
+    for (const SongEntity_c &s : songs) {
+        const auto keys = sidFloders.value(QString::number(s.sid));
+        if (!keys || keys->isEmpty())
+            continue;
+        for (const QString &k : *keys)
+            floderSongs[k].append(s);
+    }
+    return true;
+}
+
+QCoro::Task<bool> SnvSongsCategory_c::loadFloders(QList<SongEntity_c> songs)
+{
+    std::optional<QString> text;
+    if (SnvDataBase::isOpen()) {
+        const auto row = co_await SnvDataBase::singletion->get(dbKey);
+        if (row)
+            text = row->info.data;
+    }
+    co_return loadFlodersFromText(text, songs);
+}
+
+QCoro::Task<void> SnvSongsCategory_c::clear()
+{
+    sidFloders.clear();
+    floderSongs.clear();
+    if (SnvDataBase::isOpen())
+        co_await SnvDataBase::setSingle(SnvSingleValue(u"{}"_s), dbKey);
+}
+
+void SnvSongsCategory_c::clearLoad()
+{
+    sidFloders.clear();
+    floderSongs.clear();
+}
+
+QString SnvSongsCategory_c::sidFlodersJson() const
+{
+    JsonNode_c::Object obj;
+    obj.reserve(sidFloders.size());
+    for (const auto &[sid, keys] : sidFloders) {
+        JsonNode_c::Array arr;
+        arr.reserve(keys.size());
+        for (const QString &k : keys)
+            arr.append(JsonNode_c(k));
+        obj.append({sid, JsonNode_c::array(std::move(arr))});
+    }
+    return JsonNode_c::object(std::move(obj)).toJsonText();
+}
+
+QCoro::Task<void> SnvSongsCategory_c::saveSidFloders()
+{
+    if (SnvDataBase::isOpen())
+        co_await SnvDataBase::setSingle(SnvSingleValue(sidFlodersJson()), dbKey);
+}
+
+void SnvSongsCategory_c::addSong(const SongEntity_c &song, const QString &key, bool dedup)
+{
+    QList<SongEntity_c> &list = floderSongs[key];
+    if (PlaylistEntity_c::cAddSongs(list, {song}, dedup) == 0)
+        return;
+    sidFloders[QString::number(song.sid)].append(key);
+}
+
+void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key)
+{
+    sidFloders.remove(QString::number(song.sid));
+    auto stored = floderSongs.storedKey(key);
+    if (!stored)
+        return;
+    QList<SongEntity_c> &list = floderSongs[*stored];
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].sid == song.sid) {
+            list.removeAt(i);
+            break;
+        }
+    }
+    if (list.isEmpty())
+        floderSongs.remove(*stored);
+}

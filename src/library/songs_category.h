@@ -1,0 +1,37 @@
+#pragma once
+// An index of the local library by one key (folder, artist or album): song id to its keys (the
+// stored side, one settings row) and key to songs (rebuilt in memory from the library list).
+
+#include "core/containers.h"
+#include "data/song_entity.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+class SnvSongsCategory_c
+{
+public:
+    explicit SnvSongsCategory_c(qint64 dbKey) : dbKey(dbKey) {}
+
+    qint64 dbKey;
+    IgnoreCaseMapzq_c<QStringList> sidFloders;
+    IgnoreCaseMapzq_c<QList<SongEntity_c>> floderSongs;
+
+    bool hasLoad() const { return !floderSongs.isEmpty(); }
+    // Rebuilds both maps from the row and the library list; false when the row is unreadable.
+    QCoro::Task<bool> loadFloders(QList<SongEntity_c> songs);
+    // The same from a row text already read (nothing: no row).
+    bool loadFlodersFromText(const std::optional<QString> &text, const QList<SongEntity_c> &songs);
+    // Empties both maps and writes "{}" to the row.
+    QCoro::Task<void> clear();
+    void clearLoad();
+    QCoro::Task<void> saveSidFloders();
+    QString sidFlodersJson() const;
+    // Files a copy of the song (fresh sid within the key) under the key; with dedup a song whose
+    // sources the key already holds is not filed.
+    void addSong(const SongEntity_c &song, const QString &key, bool dedup = false);
+    void removeSong(const SongEntity_c &song, const QString &key);
+};
