@@ -68,6 +68,7 @@ public:
     }
 
     // ---- synchronous forms (the asynchronous ones below wrap them) ----
+    // They read rows as stored: secrets of protected records stay keyring references.
     std::optional<T> getSync(qint64 id)
     {
         auto raw = m_table.get(id);

@@ -3,14 +3,13 @@
 
 #include "data/my_entity_db_base.h"
 #include "data/song_entity.h"
+#include "data/str_hash30.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
 #include <optional>
 
-// The stable 30-bit hash of a text key (a stored format: history ids, local cache ids).
-qint64 strHash30(QStringView text);
 
 class HistorySongEntityDB : public MyEntityDBObj_c
 {
