@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -67,11 +66,21 @@ QJsonObject CacheMetadata::toJson() const
 bool CacheMetadata::save() const
 {
     QDir().mkpath(QFileInfo(files.metadata).absolutePath());
-    QSaveFile file(files.metadata);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside and renamed over, so a failed write leaves the previous file; no fsync,
+    // which would stall the loop while a download is starting.
+    const QString temp = files.metadata + u".tmp"_s;
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray bytes = QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written) {
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::remove(files.metadata);
+    return QFile::rename(temp, files.metadata);
 }
 
 bool CacheMetadata::isComplete() const

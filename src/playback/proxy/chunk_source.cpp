@@ -73,7 +73,9 @@ void FileChunkSource::pump()
     m_pumping = true;
     QPointer<FileChunkSource> self(this);
     while (self && !m_paused && !m_done) {
-        qint64 want = m_chunkSize;
+        // Small first reads get the first bytes out at once; later ones grow to the chunk size.
+        qint64 want = std::min(m_chunkSize, m_nextRead);
+        m_nextRead = std::min(m_chunkSize, m_nextRead * 4);
         if (m_end)
             want = std::min(want, *m_end - m_pos);
         if (want <= 0) {

@@ -90,6 +90,7 @@ private:
     qint64 m_pos;
     std::optional<qint64> m_end;
     qint64 m_chunkSize;
+    qint64 m_nextRead = 64 * 1024;
     QFile m_file;
     bool m_started = false, m_paused = false, m_done = false, m_pumping = false;
 };

@@ -4,6 +4,7 @@
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/one_shot.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -52,18 +53,30 @@ bool CustomHttpClientzq::sameOrigin(const QUrl &a, const QUrl &b)
         && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
 }
 
+namespace {
+// One access manager per thread for every client: making one per download costs a thread and
+// milliseconds. A client's close() aborts its own replies only.
+QNetworkAccessManager *sharedAccessManager()
+{
+    static thread_local QPointer<QNetworkAccessManager> nam;
+    if (!nam) {
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        nam->setAutoDeleteReplies(false);
+    }
+    return nam;
+}
+} // namespace
+
 CustomHttpClientzq::CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout)
-    : m_nam(new QNetworkAccessManager)
+    : m_nam(sharedAccessManager())
     , m_connectTimeout(connectTimeout.value_or(baseOptions.connectTimeout))
 {
-    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_nam->setAutoDeleteReplies(false);
 }
 
 CustomHttpClientzq::~CustomHttpClientzq()
 {
     close();
-    m_nam->deleteLater();
 }
 
 void CustomHttpClientzq::close()
