@@ -50,7 +50,7 @@ QList<FileCacheEntityDB> FileCacheDb_c::usedBefore(qint64 flag, qint64 deadlineM
     FileCacheOndraDBManager *m = manager();
     if (!m)
         return {};
-    return m->selectSync(u"flag = ? AND "_s + MyEntityDBBaseQueryFilter::useTimeLessThanSql(),
+    return m->selectSync(u"flag = ? AND "_s + MyEntityDBBaseQueryFilter::useTimeLessThan(),
                          {SnvCell(flag), SnvCell(deadlineMs)});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/system/ffmpeg_helper.h"
+#include "core/utilzq.h"
 #include "data/snv_database.h"
 #include "data/song_caches.h"
 #include "data/src_infos.h"
@@ -62,12 +63,7 @@ bool MyMediaCoder_c::isSupportGetMediaInfo(std::optional<MySrcType_e> type)
 
 std::optional<QString> MyMediaCoder_c::availTag(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    const QString t = text->trimmed();
-    if (t.isEmpty() || t == u"<unknown>"_s || t == u"kuwo"_s || !SnvMediaInfo_c::isUsableTagText(t))
-        return std::nullopt;
-    return t;
+    return SnvGlobalUtil_c::getAvailSongInfo(text);
 }
 
 std::optional<SnvTagLyric_c> MyMediaCoder_c::getTagLyric(const SnvMediaInfo_c &info)
@@ -94,7 +90,13 @@ QCoro::Task<std::optional<SnvMediaInfo_c>> MyMediaCoder_c::_loadMediaInfo(QStrin
         headers = Headers{};
     if (headers && !hasUserAgent(*headers))
         headers->append({u"User-Agent"_s, kUserAgent});
-    const std::optional<QJsonObject> probe = co_await FFMpegHelper::to().runProbe(path, headers);
+    std::optional<FFMpegHelper::Headers> probeHeaders;
+    if (headers) {
+        probeHeaders.emplace();
+        for (const auto &[k, v] : *headers)
+            probeHeaders->insert(k, v);
+    }
+    const std::optional<QJsonObject> probe = co_await FFMpegHelper::to().runProbe(path, probeHeaders);
     if (!probe || probe->isEmpty())
         co_return std::nullopt;
     co_return SnvMediaInfo_c(SnvMediaInfo_c::cleanFormat(*probe));
@@ -147,8 +149,8 @@ QCoro::Task<std::optional<SongInfoEntity_c>> MyMediaCoder_c::loadMediaInfoTryCac
         const SongAudioSrcInfo_c *si = audioInfo(songSrc);
         std::optional<QString> md5 = pi && pi->hash_md5 ? pi->hash_md5 : (si ? si->hash_md5 : std::nullopt);
         std::optional<QString> sha1 = pi && pi->hash_sha1 ? pi->hash_sha1 : (si ? si->hash_sha1 : std::nullopt);
-        const auto rows =
-            co_await SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(SongEntity_c::audioSrcToKey(*songSrc), md5, sha1);
+        const QString key = SongEntity_c::audioSrcToKey(*songSrc);
+        const auto rows = co_await SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(key, md5, sha1);
         for (const auto &row : rows)
             if (const auto info = row.data())
                 co_return info;

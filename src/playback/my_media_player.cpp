@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
+#include "playback/proxy/http_cache_stream.h"
 #include "playback/playback_hooks.h"
 #include "playback/settings_rows.h"
 #include "playback/src_lookups.h"
@@ -127,7 +128,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
     Q_UNUSED(sid);
     currentThrottleEvent.notify(0);
     position.notify(0);
-    m_cacheStream.reset();
+    disposeCacheStreams();
     mediaInfo.reset();
 
     const std::optional<MySrc_c> songSrc = audioSrc();
@@ -248,7 +249,9 @@ QCoro::Task<MyCacheSrcLookup_c> MyMediaPlayer_c::tryGetCacheSrc(MySrc_c src, std
         }
     }
     if ((md5 && !md5->isEmpty()) || (sha1 && !sha1->isEmpty())) {
-        const QStringList paths = co_await SrcLookups_c::pathsByHash(md5.value_or(QString()), sha1.value_or(QString()));
+        const QString md5Text = md5.value_or(QString());
+        const QString sha1Text = sha1.value_or(QString());
+        const QStringList paths = co_await SrcLookups_c::pathsByHash(md5Text, sha1Text);
         for (const QString &path : paths) {
             if (path.isEmpty() || !QFileInfo::exists(path))
                 continue;
@@ -324,6 +327,19 @@ QCoro::Task<MyCacheSrcLookup_c> MyMediaPlayer_c::tryGetCacheSrc(MySrc_c src, std
     if (!out.audio)
         out.audio = src;
     co_return out;
+}
+
+void MyMediaPlayer_c::addCacheStream(std::shared_ptr<HttpCacheStream> stream)
+{
+    if (stream)
+        m_cacheStreams << std::move(stream);
+}
+
+void MyMediaPlayer_c::disposeCacheStreams()
+{
+    const auto streams = std::exchange(m_cacheStreams, {});
+    for (const auto &s : streams)
+        s->dispose(); // not awaited
 }
 
 bool MyMediaPlayer_c::handleDurationToNextSong()

@@ -32,6 +32,7 @@
 
 class QTimer;
 class Loggerzq;
+class HttpCacheStream;
 
 // The answer of the audio store's error policy.
 struct MyPlayErrorAnswer_c
@@ -180,6 +181,9 @@ protected:
     void onPlaying();
 
     void announce(const QString &id) { emit updated({id}); }
+    // Keeps a caching stream in use until the next source is tried (then disposed).
+    void addCacheStream(std::shared_ptr<HttpCacheStream> stream);
+    void disposeCacheStreams();
     // The song whose source the engine has open (engine errors belong to it).
     std::optional<qint64> openSongId() const { return m_openSid; }
     static Loggerzq &mylog();
@@ -195,6 +199,6 @@ private:
     std::optional<qint64> m_openSid;
     QTimer *m_doPlayTimer = nullptr;
     bool m_pollBusy = false;
-    std::shared_ptr<void> m_cacheStream; // the caching stream in use (released before the next try)
+    QList<std::shared_ptr<HttpCacheStream>> m_cacheStreams; // in use by the open source
     StreamzqSubscriptions_c m_subs;
 };

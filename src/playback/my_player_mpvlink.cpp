@@ -1,8 +1,10 @@
 #include "playback/my_player_mpvlink.h"
 
 #include "core/logger.h"
+#include "core/net/snv_net_client.h"
 #include "playback/media_info.h"
 #include "playback/playback_hooks.h"
+#include "playback/proxy/http_cache_stream.h"
 #include "playback/src_store.h"
 
 #include <QFile>
@@ -49,6 +51,42 @@ std::optional<QUrl> fullAddress(const QString &text)
     if (!url.isValid() || url.scheme().isEmpty())
         return std::nullopt;
     return url;
+}
+
+PlaybackHeaders toList(const MyHttpHeaders &h)
+{
+    PlaybackHeaders out;
+    for (const auto &[k, v] : h.entries())
+        out.append({k, v});
+    return out;
+}
+
+// The request headers of a remote source by its type.
+QCoro::Task<PlaybackHeaders> headersFor(MySrc_c src, QString url)
+{
+    switch (src.type()) {
+    case MySrcType_e::Bili:
+        co_return toList(SnvNetClient_c::getBiliSrcHeaders(src.src));
+    case MySrcType_e::AliDrive:
+        if (const auto h = co_await SnvNetClient_c::getAliDriveHeaders())
+            co_return toList(*h);
+        co_return PlaybackHeaders{};
+    case MySrcType_e::Drive115:
+        if (const auto h = co_await SnvNetClient_c::get115DriveHeaders())
+            co_return toList(*h);
+        co_return PlaybackHeaders{};
+    case MySrcType_e::MyLink:
+    case MySrcType_e::MyId:
+        co_return toList(SnvNetClient_c::getMySrcHeaders(src.src));
+    case MySrcType_e::MyCos:
+        co_return toList(SnvNetClient_c::getMyCosHeaders(src.src));
+    case MySrcType_e::BaiduPan:
+    case MySrcType_e::Webdav:
+        // Their addresses and headers come from the drive layers.
+        co_return co_await PlaybackHooks_c::current().requestHeaders(src, url);
+    default:
+        co_return toList(SnvNetClient_c::getLinkHeaders(url));
+    }
 }
 
 QStringList headerLines(const PlaybackHeaders &headers)
@@ -139,15 +177,19 @@ void MyPlayerMpvlink_c::onAudioBitrate(double bps)
         return;
     audioBitrate = bps;
     announce(u"audioInfo"_s);
-    const double kbps = bps / 1024.0;
+    quality = qualityOfBitrate(bps);
+}
+
+MyAudioQuality_e MyPlayerMpvlink_c::qualityOfBitrate(double bitsPerSecond)
+{
+    const double kbps = bitsPerSecond / 1024.0;
     if (kbps >= 1411)
-        quality = MyAudioQuality_e::Hifi;
-    else if (kbps > 320)
-        quality = MyAudioQuality_e::SQ;
-    else if (kbps > 128)
-        quality = MyAudioQuality_e::HQ;
-    else
-        quality = MyAudioQuality_e::Standard;
+        return MyAudioQuality_e::Hifi;
+    if (kbps > 320)
+        return MyAudioQuality_e::SQ;
+    if (kbps > 128)
+        return MyAudioQuality_e::HQ;
+    return MyAudioQuality_e::Standard;
 }
 
 void MyPlayerMpvlink_c::dispose()
@@ -270,7 +312,6 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
                                                                std::optional<MySrc_c> video,
                                                                std::function<void()> onOpen)
 {
-    Q_UNUSED(songSrc);
     if (!m_engine)
         co_return std::pair{false, false};
     try {
@@ -280,10 +321,17 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         std::optional<QString> address;
         PlaybackHeaders headers;
         bool remote = false;
-        auto proxied = [&](const QString &url, bool isAudio) -> QCoro::Task<QString> {
-            Q_UNUSED(isAudio);
-            // Remote sources go through the caching proxy once it is there; until then directly.
-            co_return url;
+        // A remote address goes through the caching proxy when the source store gives a stream;
+        // otherwise it is opened directly.
+        auto proxied = [this, songSrc](QString url, bool isAudio, PlaybackHeaders hdrs) -> QCoro::Task<QString> {
+            SrcStore *store = SrcStore::to();
+            if (!store)
+                co_return url;
+            auto stream = co_await store->getCacheStream(url, songSrc, isAudio, hdrs);
+            if (!stream)
+                co_return url;
+            addCacheStream(stream);
+            co_return stream->cacheUrl().toString(QUrl::FullyEncoded);
         };
         switch (chosen.type()) {
         case MySrcType_e::Local:
@@ -310,8 +358,11 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             if (!url)
                 break;
             remote = url->scheme() != u"file"_s;
-            address = remote ? co_await proxied(chosen.src, true) : chosen.src;
-            headers = co_await PlaybackHooks_c::current().requestHeaders(chosen, chosen.src);
+            headers = co_await headersFor(chosen, chosen.src);
+            if (remote)
+                address = co_await proxied(chosen.src, true, headers);
+            else
+                address = chosen.src;
             break;
         }
         }
@@ -324,9 +375,12 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         if (!video) {
             rc = m_engine->loadFile(*address, headerLines(headers));
         } else {
-            m_engine->setProperty(u"audio-files"_s, *address);
-            const QString videoAddress = co_await proxied(video->src, false);
-            const PlaybackHeaders videoHeaders = co_await PlaybackHooks_c::current().requestHeaders(*video, video->src);
+            m_engine->setStringList(u"audio-files"_s, {*address}); // a list: ":" in an address must not split it
+            const PlaybackHeaders videoHeaders = toList(SnvNetClient_c::getBiliSrcHeaders(video->src));
+            const bool videoRemote = fullAddress(video->src) && QUrl(video->src).scheme() != u"file"_s;
+            QString videoAddress = QUrl::fromLocalFile(video->src).toString(QUrl::FullyEncoded);
+            if (videoRemote)
+                videoAddress = co_await proxied(video->src, false, videoHeaders);
             rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders));
         }
         co_return std::pair{rc >= 0, remote};

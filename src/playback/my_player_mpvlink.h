@@ -53,6 +53,9 @@ public:
     void videoframeStepForward();
     void onMetaData(const QString &json);
 
+    // Quality estimate of a bitrate (bits per second, kbit/s counted with 1024): Hifi from
+    // 1411 kbit/s, SQ above 320, HQ above 128, else Standard.
+    static MyAudioQuality_e qualityOfBitrate(double bitsPerSecond);
     // The "glsl-shaders" text of an Anime4K preset ("low1".."high6"; anything else: "").
     static QString anime4KShaders(const QString &preset, const QString &hideDirectory);
 

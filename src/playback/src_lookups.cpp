@@ -9,9 +9,14 @@ QCoro::Task<QStringList> SrcLookups_c::pathsByHash(QString md5, QString sha1)
     QStringList out;
     if (!SnvDataBase::isOpen())
         co_return out;
-    const auto rows = co_await SongHashEntityDB::findByHash(
-        md5.isEmpty() ? std::nullopt : std::optional<QString>(md5.toLower()),
-        sha1.isEmpty() ? std::nullopt : std::optional<QString>(sha1.toLower()));
+    // Named arguments: GCC 12 destroys temporaries of a co_await expression twice.
+    std::optional<QString> m;
+    std::optional<QString> s;
+    if (!md5.isEmpty())
+        m = md5.toLower();
+    if (!sha1.isEmpty())
+        s = sha1.toLower();
+    const auto rows = co_await SongHashEntityDB::findByHash(m, s);
     for (const auto &row : rows)
         out << row.path;
     co_return out;

@@ -2,7 +2,13 @@
 
 #include "core/logger.h"
 #include "core/system/ffmpeg_helper.h"
+#include "core/system/my_assets_windows.h"
+#include "data/snv_database.h"
 #include "data/song_entity.h"
+#include "data/audio_quality.h"
+#include "data/song_caches.h"
+#include "playback/proxy/http_cache_manager.h"
+#include "playback/proxy/http_cache_stream.h"
 #include "playback/settings_rows.h"
 
 #include <QDateTime>
@@ -20,6 +26,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 SrcStore *g_store = nullptr;
+std::function<QString()> g_preferredQuality;
 
 QString ensureDir(const QString &path)
 {
@@ -63,6 +70,7 @@ SrcStore::SrcStore(QObject *parent) : MyStore(parent)
     m_audio = std::make_unique<SnvFileCacheManager_c>(1, MySrcTemporaryPath_e::Audio(), base);
     m_image = std::make_unique<SnvFileCacheManager_c>(2, MySrcTemporaryPath_e::Image(), base);
     g_store = this;
+    SnvFileCacheManager_c::setInUseProvider([] { return g_store ? g_store->streamingEntries() : QStringList(); });
 }
 
 SrcStore::~SrcStore()
@@ -117,12 +125,32 @@ QCoro::Task<> SrcStore::initDo()
                       }
                       co_return;
                   }}});
+    co_await ensureInitSrc();
     if (MyStore::hasRowBatchLoader())
         co_await MyStore::loadRowBatch(batch);
     co_await m_audio->onInit();
     co_await m_image->onInit();
     setReady(true);
     update();
+}
+
+QCoro::Task<void> SrcStore::ensureInitSrc()
+{
+    const QString base = QDir(getHideDirectory()).filePath(u"sonvia"_s);
+    const QString shaders = QDir(base).filePath(u"anime4k/windows"_s);
+    co_await MyAssetsWindows_c::ensureInitAnime4K(shaders);
+    for (const QString &item : {u"images/write.png"_s, u"images/music_icon.png"_s}) {
+        const QString target = QDir(base).filePath(u"assets/"_s + item);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile in(u":/playback/"_s + item);
+        if (!in.open(QIODevice::ReadOnly))
+            continue; // not packaged: ignored
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile out(target);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    }
 }
 
 void SrcStore::saveCacheConfig()
@@ -299,17 +327,58 @@ std::optional<QString> SrcStore::readFileToString(const QString &path)
     return decodeToString(f.readAll());
 }
 
-QCoro::Task<std::shared_ptr<void>> SrcStore::getCacheStream(QString uri, MySrc_c src, bool isAudio)
+void SrcStore::setPreferredQualityProvider(std::function<QString()> provider)
 {
-    Q_UNUSED(uri);
-    Q_UNUSED(src);
-    Q_UNUSED(isAudio);
-    co_return std::shared_ptr<void>();
+    g_preferredQuality = std::move(provider);
+}
+
+QStringList SrcStore::streamingEntries() const
+{
+    QStringList out;
+    for (const auto &[entry, weak] : m_streams) {
+        const auto stream = weak.lock();
+        if (stream && !stream->isDisposed())
+            out << entry;
+    }
+    return out;
+}
+
+QCoro::Task<std::shared_ptr<HttpCacheStream>> SrcStore::getCacheStream(QString uri, MySrc_c src, bool isAudio,
+                                                                       QList<QPair<QString, QString>> headers)
+{
+    try {
+        if (!HttpCacheManager::isInitialized()) {
+            HttpCacheManager *m = co_await HttpCacheManager::init();
+            m->globalConfig().setRangeRequestSplitThreshold(5242880);
+        }
+        const int id = SnvFileCacheManager_c::localCacheIdOf(src);
+        const QString word = isAudio ? (g_preferredQuality ? g_preferredQuality()
+                                                           : MyAudioQuality_c::toName(MyAudioQuality_e::Upper))
+                                     : MyVideoQuality_c::toName(MyVideoQuality_e::Upper);
+        const QString name = isAudio ? SnvMediaSrcLockCache_c::getAudioName(word) : SnvMediaSrcLockCache_c::getVideoName(word);
+        const auto file = m_audio->getToCacheDirFile(id, src, name);
+        if (!file)
+            co_return std::shared_ptr<HttpCacheStream>();
+        HttpHeaderMap map;
+        for (const auto &[k, v] : headers)
+            map.set(k.toUtf8(), v.toUtf8());
+        auto stream = HttpCacheManager::instance().createStream(QUrl(uri), *file, map);
+        m_streams.removeIf([](const auto &e) { return e.second.expired(); });
+        m_streams.append({QString::number(id), stream});
+        co_return stream;
+    } catch (const std::exception &e) {
+        Loggerzq::to().severe(LogzqItem("getCacheStream faild", QStringList{uri, QString::fromUtf8(e.what())}));
+        co_return std::shared_ptr<HttpCacheStream>();
+    }
 }
 
 QCoro::Task<bool> SrcStore::clearMediaSrcCache(MySrc_c audioSrc)
 {
     const QString key = SongEntity_c::audioSrcToKey(audioSrc);
+    if (SnvDataBase::isOpen()) {
+        co_await SongInfoCacheEntityDB::deleteByAudioSrcKey(key);
+        co_await LyricCacheEntityDB::deleteByAudioSrcKey(key);
+    }
     const QString folder = m_audio->getPathByAudioSrc(key);
     if (QFileInfo(folder).isDir() && !QDir(folder).removeRecursively()) {
         mylog().severe(LogzqItem("SrcStore.clearMediaSrcCache", QStringList{folder}));
@@ -327,7 +396,8 @@ QCoro::Task<void> SrcStore::clearCache(bool all)
 
 QCoro::Task<void> SrcStore::autoClearCache()
 {
-    co_await m_audio->subCacheByTime(QDateTime::currentMSecsSinceEpoch() - 604800LL * 1000);
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() - 604800LL * 1000;
+    co_await m_audio->subCacheByTime(deadline);
 }
 
 QCoro::Task<void> SrcStore::cleanWhenExit()

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ struct SnvMediaSrcLockCache_c
     static QString getVideoName(const QString &qualityWord) { return QStringLiteral("video_") + qualityWord; }
 };
 
+class HttpCacheStream;
+
 class SrcStore : public MyStore
 {
     Q_OBJECT
@@ -65,6 +68,9 @@ public:
     SnvFileCacheManager_c &imageFileCache() { return *m_image; }
 
     QCoro::Task<> initDo() override;
+    // Puts the packaged files under <hidden>/sonvia: the Anime4K shaders and the images
+    // "images/write.png" and "images/music_icon.png" (from ":/playback/<item>" when packaged).
+    static QCoro::Task<void> ensureInitSrc();
     void saveCacheConfig();
     void saveDownloadConfig();
     void setIsCleanWhenExit(CleanCacheType_e type);
@@ -98,9 +104,16 @@ public:
     static std::optional<QString> decodeToString(const QByteArray &bytes);
     static std::optional<QString> readFileToString(const QString &path);
 
-    // The caching stream of a remote source (nothing until the caching proxy is available: the
-    // caller then opens the address directly).
-    QCoro::Task<std::shared_ptr<void>> getCacheStream(QString uri, MySrc_c src, bool isAudio = true);
+    // The caching stream of a remote source for the player, the media coder and the LAN service,
+    // bound to <audio cache>/<local cache id>/audio_<preferred quality> (video_upper for a
+    // video). Nothing for types that are not cached or when the proxy fails (logged): the caller
+    // then opens the address directly. The caller disposes the stream when done.
+    QCoro::Task<std::shared_ptr<HttpCacheStream>> getCacheStream(QString uri, MySrc_c src, bool isAudio = true,
+                                                                 QList<QPair<QString, QString>> headers = {});
+    // Names of the audio cache entries whose streams are alive (the size trim leaves them).
+    QStringList streamingEntries() const;
+    // The preferred audio quality word of new cache files (PlaylistStore::useAudioQuality).
+    static void setPreferredQualityProvider(std::function<QString()> provider);
     // Deletes one source's audio cache folder; false on failure.
     QCoro::Task<bool> clearMediaSrcCache(MySrc_c audioSrc);
     QCoro::Task<void> cleanWhenExit();
@@ -114,4 +127,5 @@ private:
     QString m_localTemp;
     std::unique_ptr<SnvFileCacheManager_c> m_audio;
     std::unique_ptr<SnvFileCacheManager_c> m_image;
+    QList<std::pair<QString, std::weak_ptr<HttpCacheStream>>> m_streams;
 };

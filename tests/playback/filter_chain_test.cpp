@@ -70,6 +70,19 @@ TEST(FilterChain, Anime4KShaderList)
     EXPECT_TRUE(MyPlayerMpvlink_c::anime4KShaders(QString(), u"/d"_s).isEmpty());
 }
 
+TEST(PlayerQuality, BitrateEstimate)
+{
+    const struct
+    {
+        double bps;
+        MyAudioQuality_e q;
+    } cases[] = {{331776, MyAudioQuality_e::SQ}, {1411 * 1024.0, MyAudioQuality_e::Hifi},
+                 {131072, MyAudioQuality_e::Standard}, {131073, MyAudioQuality_e::HQ},
+                 {320 * 1024.0, MyAudioQuality_e::HQ}, {0, MyAudioQuality_e::Standard}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MyPlayerMpvlink_c::qualityOfBitrate(c.bps), c.q) << c.bps;
+}
+
 TEST(AudioSettings, VideoConfigJson)
 {
     EXPECT_EQ(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":6}"_s).fit, 6);

@@ -50,7 +50,14 @@ public:
     int fail = 0;
     QStringList toasts;
 
+    // Answers of mediaSrcToUrl by raw string (others need no resolution).
+    QMap<QString, PlaybackUrlAnswer_c> answers;
+
     std::optional<qint64> currentSongId() const override { return songId; }
+    QCoro::Task<PlaybackUrlAnswer_c> mediaSrcToUrl(MySrc_c src) override
+    {
+        co_return answers.value(src.src, PlaybackUrlAnswer_c{});
+    }
     void mustToNextSong(bool afterError) override
     {
         ++nextSongCalls;

@@ -1,6 +1,7 @@
 #include "playback_fixture.h"
 
 #include "data/src_infos.h"
+#include "support/media_files.h"
 
 #include <QFile>
 #include <QTest>
@@ -59,6 +60,26 @@ TEST_F(PlayerTest, CompletionReachesTheStoreAndTheListeners)
     ASSERT_TRUE(waitState(SnvPlayState_e::Completed));
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(hooks.succ, 1);
+}
+
+TEST_F(PlayerTest, EngineMetadataAndBitrateBecomeMediaInformation)
+{
+    start();
+    const QString song = sonvia::test::makeMedia(
+        dir.path(), sonvia::test::MediaSpec{u"tagged.mp3"_s, 2.0, 440, {{u"title"_s, u"标题"_s}, {u"artist"_s, u"歌手"_s}},
+                                           QString(), false, {u"-b:a"_s, u"192k"_s}});
+    QStringList ids;
+    QObject::connect(player, &MyMediaPlayer_c::updated, [&](const QStringList &l) { ids << l; });
+    ASSERT_TRUE(resetTo({localSrc(song)}));
+    player->doPlay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->mediaInfo.has_value(); }, 5000));
+    EXPECT_EQ(player->mediaInfo->getTagTitle(), u"标题"_s);
+    EXPECT_EQ(player->mediaInfo->getTagArtist(), u"歌手"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->audioBitrate.has_value(); }, 5000));
+    EXPECT_EQ(player->quality, MyAudioQuality_e::HQ);
+    EXPECT_TRUE(ids.contains(u"audioInfo"_s));
+    EXPECT_TRUE(ids.contains(u"state"_s));
+    EXPECT_TRUE(ids.contains(u"duration"_s));
 }
 
 TEST_F(PlayerTest, PlayNearTheEndMovesToTheNextSong)
@@ -268,6 +289,33 @@ TEST_F(PlayerTest, PositionIsSavedAndRestoredOncePerRun)
     EXPECT_TRUE(store->currentInited);
     player->doPlay();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowHooks.rows.value(1130008).toLongLong() > 1200; }, 4000));
+}
+
+TEST_F(PlayerTest, BilibiliSourceOpensItsVideoWithTheAudioAsExternalTrack)
+{
+    rowHooks.rows.insert(1130017, u"true"_s);
+    rowHooks.rows.insert(1130020, u"true"_s);
+    start();
+    ASSERT_TRUE(player->enableVideo());
+    const QString audio = makeSong(u"bili_audio.m4a"_s, 2.0);
+    const QString video = sonvia::test::makeMedia(dir.path(), sonvia::test::MediaSpec{u"bili_video.mp4"_s, 2.0, 440, {}, QString(), true});
+    ASSERT_FALSE(video.isEmpty());
+    PlaybackUrlAnswer_c answer;
+    answer.hasValue = true;
+    answer.audioList = {SongAudioSrcInfo_c::create(audio, MySrcType_e::Local)};
+    auto vi = std::make_shared<SongVideoSrcInfo_c>(MySrcType_e::Local);
+    answer.videoList = {MySrc_c(video, vi)};
+    hooks.answers.insert(u"BV1xx"_s, answer);
+
+    ASSERT_TRUE(resetTo({SongAudioSrcInfo_c::create(u"BV1xx"_s, MySrcType_e::Bili)}));
+    ASSERT_TRUE(player->playVideoSrc.has_value());
+    EXPECT_EQ(player->playVideoSrc->src, video);
+    EXPECT_EQ(player->playAudioSrc->src, audio);
+    EXPECT_TRUE(player->engine()->getPropertyString(u"audio-files"_s).contains(u"bili_audio.m4a"_s));
+    EXPECT_EQ(player->engine()->getPropertyString(u"vid"_s), u"no"_s); // no video view attached
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    AudioStore::enableVideo = false;
 }
 
 // ---- play errors ----

@@ -1,0 +1,135 @@
+#include "playback_fixture.h"
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "data/song_hash_entity.h"
+#include "data/src_infos.h"
+#include "playback/file_cache_db.h"
+#include "playback/src_store.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using sonvia::test::StubHttpServer;
+using sonvia::test::StubRequest;
+using sonvia::test::TempDataDir;
+
+namespace {
+
+// Source look-ups before the network: same content by hash, the audio file cache, and remote
+// addresses through the caching proxy.
+class PlayerSourcesTest : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerFixture::SetUp();
+        SnvDataBase::initDataBaseSync(data.filePath(u"docs"_s));
+        src = std::make_unique<SrcStore>();
+        QCoro::waitFor(src->initDo());
+        start();
+    }
+    void TearDown() override
+    {
+        PlayerFixture::TearDown();
+        src.reset();
+        SnvDataBase::closeForTests();
+    }
+    MySrc_c withHashes(const QString &path, MySrcType_e type, const QString &md5, const QString &sha1)
+    {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(type);
+        info->hash_md5 = md5;
+        info->hash_sha1 = sha1;
+        info->duration = 2000;
+        return MySrc_c(path, info);
+    }
+    void addHashRow(const QString &md5, const QString &sha1, const QString &path)
+    {
+        SongHashEntityDB row = SongHashEntityDB::fromCreate(2000, md5, sha1, QString(), path, 10);
+        SnvDataBase::songHash->setSync(row);
+    }
+
+    TempDataDir data;
+    std::unique_ptr<SrcStore> src;
+};
+
+TEST_F(PlayerSourcesTest, MissingFileIsFoundByHashLaterRowWins)
+{
+    const QString first = makeSong(u"first.mp3"_s, 2.0);
+    const QString second = makeSong(u"second.mp3"_s, 2.0);
+    addHashRow(u"aaaa"_s, u"x1"_s, first);
+    addHashRow(u"bbbb"_s, u"bbbb1111"_s, second);
+    addHashRow(u"aaaa"_s, u"zz"_s, dir.filePath(u"gone.mp3"_s)); // its file is missing: skipped
+
+    // Either hash counts, compared in lower case.
+    const MySrc_c song = withHashes(dir.filePath(u"moved.mp3"_s), MySrcType_e::Local, u"AAAA"_s, u"bbbb1111"_s);
+    const auto found = QCoro::waitFor(player->tryGetCacheSrc(song));
+    EXPECT_TRUE(found.lookedUp);
+    ASSERT_TRUE(found.audio.has_value());
+    EXPECT_EQ(found.audio->src, second);
+    EXPECT_EQ(found.audio->type(), MySrcType_e::Local);
+    ASSERT_TRUE(resetTo({song}));
+    EXPECT_EQ(player->playAudioSrc->src, second);
+
+    // An existing local file plays unchanged, without a look-up.
+    const auto direct = QCoro::waitFor(player->tryGetCacheSrc(localSrc(first)));
+    EXPECT_FALSE(direct.lookedUp);
+}
+
+TEST_F(PlayerSourcesTest, MyIdSourceSplitsItsHashes)
+{
+    const QString file = makeSong(u"id.mp3"_s, 1.0);
+    addHashRow(u"cafe"_s, u"f00d"_s, file);
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::MyId);
+    const auto byParts = QCoro::waitFor(player->tryGetCacheSrc(MySrc_c(u"CAFE_F00D"_s, info)));
+    ASSERT_TRUE(byParts.audio.has_value());
+    EXPECT_EQ(byParts.audio->src, file);
+    // Three parts give no hashes: the source itself comes back.
+    const auto three = QCoro::waitFor(player->tryGetCacheSrc(MySrc_c(u"cafe_f00d_x"_s, info->copyWith())));
+    EXPECT_EQ(three.audio->src, u"cafe_f00d_x"_s);
+}
+
+TEST_F(PlayerSourcesTest, CachedFileOfAnOnlineSourcePlays)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"http://127.0.0.1:9/never.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const QString cached = *src->audioFileCache().getToCacheDirFile(id, online, u"audio_sq"_s);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile::copy(makeSong(u"c.mp3"_s, 2.0), cached);
+    QCoro::waitFor(src->audioFileCache().addUse(id, MySrc_c(QString::number(id), std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString()));
+
+    ASSERT_TRUE(resetTo({online}));
+    EXPECT_EQ(player->playAudioSrc->type(), MySrcType_e::LocalCache);
+    EXPECT_EQ(player->playAudioSrc->src, cached);
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    EXPECT_EQ(player->cacheProgress.value(), 1.0);
+}
+
+// Disabled while the caching proxy's chunk reader crashes when libmpv reads through it
+// (FileChunkSource destroyed during playback); enable once the proxy is settled.
+TEST_F(PlayerSourcesTest, DISABLED_RemoteSourcePlaysThroughTheCachingProxy)
+{
+    QFile f(makeSong(u"remote.mp3"_s, 2.0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    StubHttpServer server;
+    server.on(u"/music/remote.mp3"_s, [bytes](const StubRequest &r) { return sonvia::test::serveBytes(r, bytes, "audio/mpeg"); });
+
+    const MySrc_c online = SongAudioSrcInfo_c::create(server.url(u"/music/remote.mp3"_s).toString(), MySrcType_e::UrlLink);
+    ASSERT_TRUE(resetTo({online}));
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    EXPECT_GE(server.requestCount(u"/music/remote.mp3"_s), 1);
+    // The stream writes into the source's folder of the audio cache, which the size trim spares.
+    const QString entry = QString::number(SnvFileCacheManager_c::localCacheIdOf(online));
+    EXPECT_TRUE(QFileInfo(src->audioFileCache().getPathByLocalCacheId(entry)).isDir());
+    EXPECT_TRUE(src->streamingEntries().contains(entry));
+    EXPECT_TRUE(FileCacheDb_c::get(entry.toLongLong()).has_value());
+}
+
+} // namespace

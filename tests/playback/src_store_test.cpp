@@ -1,0 +1,173 @@
+#include "core/my_store.h"
+#include "core/system/app_hooks.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "playback/src_store.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+using sonvia::test::TempDataDir;
+
+namespace {
+
+class MapRows : public AppHooks_c
+{
+public:
+    QMap<int, QString> rows;
+    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
+    {
+        if (rows.contains(key))
+            co_return rows.value(key);
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
+    {
+        if (value)
+            rows.insert(key, *value);
+        else
+            rows.remove(key);
+        co_return;
+    }
+};
+
+class SrcStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        guard = std::make_unique<AppHooksGuard_c>(&hooks);
+        MyStore::installRowBatchLoader([this](const MyStoreRowBatch &batch) -> QCoro::Task<> {
+            for (const auto &[key, entry] : batch) {
+                if (!hooks.rows.contains(int(key)))
+                    continue;
+                MyStoreRow_c row{key, hooks.rows.value(int(key))};
+                co_await entry.handle(&row);
+            }
+        });
+    }
+    void TearDown() override
+    {
+        MyStore::installRowBatchLoader({});
+        guard.reset();
+    }
+    std::unique_ptr<SrcStore> started()
+    {
+        auto s = std::make_unique<SrcStore>();
+        QCoro::waitFor(s->initDo());
+        return s;
+    }
+
+    TempDataDir data;
+    MapRows hooks;
+    std::unique_ptr<AppHooksGuard_c> guard;
+};
+
+TEST_F(SrcStoreTest, DefaultsWithoutRows)
+{
+    auto s = started();
+    EXPECT_TRUE(s->ready());
+    EXPECT_EQ(s->getCacheBasePath(), SrcStore::getTempDirectory());
+    EXPECT_TRUE(s->getCacheBasePath().startsWith(data.path()));
+    EXPECT_EQ(s->mediaCacheLimitSize, 4294967296LL);
+    EXPECT_EQ(s->isCleanWhenExit, CleanCacheType_e::No);
+    EXPECT_TRUE(QFileInfo(s->audioFileCache().getCacheDirPath()).isDir());
+    EXPECT_TRUE(s->audioFileCache().getCacheDirPath().endsWith(u"sonapp/audio"_s));
+    const auto download = s->getDownloadBasePath();
+    ASSERT_TRUE(download.has_value());
+    EXPECT_EQ(*download, QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(u"sonvia"_s));
+}
+
+TEST_F(SrcStoreTest, RowsAreReadAndBadRowsKeepDefaults)
+{
+    const QString custom = data.filePath(u"mycache"_s);
+    hooks.rows = {{1220000, u"{\"basePath\":\""_s + custom + u"\"}"_s}, {1220003, u"3"_s}, {1220004, u"1000"_s}};
+    auto s = started();
+    EXPECT_EQ(s->getCacheBasePath(), custom);
+    EXPECT_TRUE(QFileInfo(custom + u"/sonapp/audio"_s).isDir());
+    EXPECT_EQ(s->isCleanWhenExit, CleanCacheType_e::OnlyLongTimeNotUse);
+    EXPECT_EQ(s->mediaCacheLimitSize, 1000);
+
+    for (const QString &bad : {u"4"_s, u"x"_s}) {
+        hooks.rows = {{1220003, bad}, {1220004, u"lots"_s}, {1220000, u"[1]"_s}};
+        auto t = started();
+        EXPECT_EQ(t->isCleanWhenExit, CleanCacheType_e::No);
+        EXPECT_EQ(t->mediaCacheLimitSize, 4294967296LL);
+        EXPECT_FALSE(t->cacheConfig.basePath.has_value());
+    }
+}
+
+TEST_F(SrcStoreTest, SettersWriteRows)
+{
+    auto s = started();
+    s->setIsCleanWhenExit(CleanCacheType_e::All);
+    EXPECT_EQ(hooks.rows.value(1220003), u"2"_s);
+    s->setMediaCacheLimitSize(123);
+    EXPECT_EQ(hooks.rows.value(1220004), u"123"_s);
+    s->cacheConfig.basePath = u"/x"_s;
+    s->saveCacheConfig();
+    EXPECT_EQ(hooks.rows.value(1220000), u"{\"basePath\":\"/x\"}"_s);
+    s->saveDownloadConfig();
+    EXPECT_EQ(hooks.rows.value(1220001), u"{\"basePath\":null}"_s);
+}
+
+TEST_F(SrcStoreTest, DecodesUtf8AndGbk)
+{
+    QStringEncoder gbk("GBK");
+    const QByteArray gbkBytes = gbk.encode(u"中文歌词"_s);
+    ASSERT_FALSE(gbkBytes.isEmpty());
+    EXPECT_EQ(SrcStore::decodeToString(u"中文歌词"_s.toUtf8()), u"中文歌词"_s);
+    EXPECT_EQ(SrcStore::decodeToString(gbkBytes), u"中文歌词"_s);
+    EXPECT_EQ(SrcStore::decodeToString(QByteArray()), QString());
+
+    const QString file = data.writeFile(u"lyric.lrc"_s, gbkBytes);
+    EXPECT_EQ(SrcStore::readFileToString(file), u"中文歌词"_s);
+    EXPECT_FALSE(SrcStore::readFileToString(data.filePath(u"none.lrc"_s)).has_value());
+}
+
+TEST_F(SrcStoreTest, StorageRootsAndFolders)
+{
+    const auto roots = SrcStore::getFilesDirectory(false);
+    ASSERT_TRUE(roots.has_value());
+    EXPECT_EQ(roots->first(), QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absolutePath());
+    EXPECT_EQ(QSet<QString>(roots->begin(), roots->end()).size(), roots->size());
+    const auto toRoot = SrcStore::getFilesDirectory(true);
+    ASSERT_TRUE(toRoot.has_value());
+    EXPECT_TRUE(QDir(toRoot->first()).isRoot() || QStorageInfo(toRoot->first()).rootPath() == toRoot->first());
+
+    EXPECT_TRUE(SrcStore::getHideDirectory().startsWith(data.path()));
+    EXPECT_TRUE(QFileInfo(SrcStore::getHideDirectory()).isDir());
+    EXPECT_TRUE(SrcStore::getSaveToPrivateDirectoryFilePath(u"w.png"_s).endsWith(u"/sonapp/w.png"_s));
+
+    data.writeFile(u"size/a/1.bin"_s, QByteArray(100, 'a'));
+    data.writeFile(u"size/2.bin"_s, QByteArray(23, 'b'));
+    EXPECT_EQ(SrcStore::getDirSize(data.filePath(u"size"_s)), 123);
+    EXPECT_EQ(SrcStore::getDirSize(data.filePath(u"nothing"_s)), 0);
+}
+
+TEST_F(SrcStoreTest, ClearingOneSourceAndCleanOnExit)
+{
+    SnvDataBase::initDataBaseSync(data.filePath(u"docs"_s));
+    auto s = started();
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/q.mp3"_s, MySrcType_e::UrlLink);
+    const QString file = *s->audioFileCache().getToCacheDirFile(SnvFileCacheManager_c::localCacheIdOf(online), online, u"audio_sq"_s);
+    data.writeFile(QDir(data.path()).relativeFilePath(file), "abc");
+    EXPECT_TRUE(QCoro::waitFor(s->clearMediaSrcCache(online)));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+
+    data.writeFile(QDir(data.path()).relativeFilePath(file), "abc");
+    s->setIsCleanWhenExit(CleanCacheType_e::All);
+    QCoro::waitFor(s->cleanWhenExit());
+    EXPECT_FALSE(QFileInfo::exists(s->audioFileCache().getCacheDirPath()));
+    SnvDataBase::closeForTests();
+}
+
+} // namespace
