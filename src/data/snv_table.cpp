@@ -101,12 +101,11 @@ void SnvTable::createSchema()
                    + u"(\""_s + c + u"\")"_s));
     for (const SnvListDef &l : m_def.lists) {
         const QString side = m_def.sideTable(l);
+        // Keyed by (owner, value): rows of one record sit together and deleting them is a range.
         m_db.exec(S(u"CREATE TABLE IF NOT EXISTS \""_s + side
-                   + u"\" (owner INTEGER NOT NULL, value TEXT NOT NULL)"_s));
+                   + u"\" (owner INTEGER NOT NULL, value TEXT NOT NULL, PRIMARY KEY (owner, value)) WITHOUT ROWID"_s));
         m_db.exec(S(u"CREATE INDEX IF NOT EXISTS \""_s + side + u"_value\" ON \""_s + side
                    + u"\"(value)"_s));
-        m_db.exec(S(u"CREATE INDEX IF NOT EXISTS \""_s + side + u"_owner\" ON \""_s + side
-                   + u"\"(owner)"_s));
         m_st->listDelete << std::make_shared<SQLite::Statement>(
             m_db, S(u"DELETE FROM \""_s + side + u"\" WHERE owner=?"_s));
         m_st->listInsert << QList<std::shared_ptr<SQLite::Statement>>(16);

@@ -5,6 +5,7 @@
 #include "data/data_log.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,9 @@ std::optional<QString> SongAudioSrcInfo_c::tryGetFileName(const MySrc_c *src)
     case MySrcType_e::Webdav: {
         const MySrc_c inner = WebdavSrcInfo_c::fromString(src->src);
         const QString name = StringUtilzq_c::getFileName(inner.infoAs<WebdavSrcInfo_c>()->path);
+        static const QRegularExpression badEscape(u"%(?![0-9A-Fa-f]{2})"_s);
+        if (badEscape.match(name).hasMatch())
+            return name;
         const QByteArray bytes = name.toUtf8();
         const QByteArray decoded = QByteArray::fromPercentEncoding(bytes);
         // A malformed escape or bytes that are not UTF-8 leave the element undecoded.

@@ -89,6 +89,9 @@ TEST(SongAudioSrcInfo, FileNames)
     const MySrc_c webdav(WebdavSrcInfo_c::create(u"/m/a%20b.mp3"_s, 12).toString(),
                          std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav));
     EXPECT_EQ(SongAudioSrcInfo_c::tryGetFileName(&webdav), u"a b.mp3"_s);
+    const MySrc_c badEscape(WebdavSrcInfo_c::create(u"/m/a%zzb%20c.mp3"_s, 12).toString(),
+                            std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav));
+    EXPECT_EQ(SongAudioSrcInfo_c::tryGetFileName(&badEscape), u"a%zzb%20c.mp3"_s);
     const MySrc_c baidu = audio(u"x"_s, MySrcType_e::BaiduPan);
     EXPECT_EQ(SongAudioSrcInfo_c::tryGetFileName(&baidu), std::nullopt);
     const MySrc_c content = audio(u"content://x/primary%3AMusic%2Fa.mp3"_s, MySrcType_e::LocalContentUrl);
