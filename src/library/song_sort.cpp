@@ -138,7 +138,7 @@ SnvArtistSlice_c SnvSongSort_c::sliceSongArtist(const QString &text, std::option
             if (startOk && endOk) {
                 out += QStringView(trimmed).mid(cursor, m.start - cursor);
                 const QString found = trimmed.mid(m.start, end - m.start);
-                const QString canonical = tables.combinaCanonical(found);
+                const QString canonical = tables.combinaCanonical(patterns[m.patternIndex]);
                 result.insert(canonical.isEmpty() ? found : canonical);
             } else {
                 out += QStringView(trimmed).mid(cursor, end - cursor);

@@ -1,0 +1,145 @@
+#pragma once
+// A playlist store over a real database in a private temp folder, with recorded toasts and
+// helpers for lists of songs; optionally the real player over libmpv (ao=null, vo=null).
+
+#include "core/system/app_hooks.h"
+#include "data/db_managers.h"
+#include "data/secret_store.h"
+#include "data/src_infos.h"
+#include "library/playlist_playback_hooks.h"
+#include "library/playlist_store.h"
+#include "playback/my_player_mpvlink.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class ToastHooks : public AppHooks_c
+{
+public:
+    QStringList toasts;
+    void showEasyToast(const QString &text) override { toasts << text; }
+};
+
+// Runs a task and answers its result; a throw fails the test instead of hanging.
+template<typename T>
+T runTask(QCoro::Task<T> task)
+{
+    auto wrapped = [](QCoro::Task<T> t) -> QCoro::Task<std::optional<T>> {
+        try {
+            co_return co_await std::move(t);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "task threw: " << e.what();
+        }
+        co_return std::nullopt;
+    }(std::move(task));
+    std::optional<T> r = QCoro::waitFor(std::move(wrapped));
+    return r.value_or(T{});
+}
+
+inline void runVoid(QCoro::Task<void> task)
+{
+    auto wrapped = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "task threw: " << e.what();
+        }
+        co_return true;
+    }(std::move(task));
+    QCoro::waitFor(std::move(wrapped));
+}
+
+class LibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        keyring = std::make_shared<SnvMemorySecretBackend>();
+        SnvSecretStore::setBackend(keyring);
+        SnvSecretStore::resetForTests();
+        docs = QDir(tmp.path()).filePath(QStringLiteral("home/Documents"));
+        SnvDataBase::initDataBaseSync(docs);
+        AppHooks_c::install(&toastHooks);
+        newStore();
+    }
+    void TearDown() override
+    {
+        store.reset();
+        stopPlayer();
+        AppHooks_c::install(nullptr);
+        SnvDataBase::closeForTests();
+    }
+
+    void newStore()
+    {
+        store.reset();
+        store = std::make_unique<PlaylistStore>();
+        PlaylistStore::setInstance(store.get());
+    }
+    void startPlayer()
+    {
+        player = new MyPlayerMpvlink_c(false, {{QStringLiteral("ao"), QStringLiteral("null")},
+                                               {QStringLiteral("vo"), QStringLiteral("null")}});
+        player->initPlayer();
+        MyMediaPlayer_c::setInstance(player);
+        PlaybackHooks_c::install(&playbackHooks);
+    }
+    void stopPlayer()
+    {
+        if (!player)
+            return;
+        PlaybackHooks_c::install(nullptr);
+        MyMediaPlayer_c::setInstance(nullptr);
+        delete player;
+        player = nullptr;
+    }
+
+public:
+    static MySrc_c localSrc(const QString &path)
+    {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        return MySrc_c(path, info);
+    }
+    static SongEntity_c song(qint64 sid, const QString &path = QString())
+    {
+        const QString p = path.isEmpty() ? QStringLiteral("/nowhere/s%1.mp3").arg(sid) : path;
+        return SongEntity_c(QStringLiteral("s%1").arg(sid), QString(), {localSrc(p)}, sid);
+    }
+    // A local list (pid 200) of songs with sids 1..n.
+    static PlaylistEntity_c list(int n, qint64 pid = 200)
+    {
+        PlaylistEntity_c l;
+        l.pid = pid;
+        l.type = 101;
+        l.state = 200;
+        l.access = 200;
+        l.name = QStringLiteral("list");
+        QList<SongEntity_c> songs;
+        for (int i = 1; i <= n; ++i)
+            songs << song(i);
+        l.setSongs(songs);
+        return l;
+    }
+protected:
+    std::optional<QString> row(qint64 key)
+    {
+        auto r = SnvDataBase::singletion->getSync(key);
+        if (!r)
+            return std::nullopt;
+        return r->info.data;
+    }
+
+    sonvia::test::TempDataDir tmp;
+    QString docs;
+    std::shared_ptr<SnvMemorySecretBackend> keyring;
+    ToastHooks toastHooks;
+    PlaylistPlaybackHooks_c playbackHooks;
+    std::unique_ptr<PlaylistStore> store;
+    MyPlayerMpvlink_c *player = nullptr;
+};
