@@ -1,5 +1,7 @@
 #include "data/data_hooks.h"
 
+#include "core/text/chinese_fold.h"
+
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -11,7 +13,11 @@ std::function<bool()> SnvDataHooks::isSimulateRandPlayMode = [] { return false; 
 std::function<QStringList(const QString &)> SnvDataHooks::sliceSongArtist =
     &SnvDataHooks::defaultSliceSongArtist;
 std::function<QString(const QString &)> SnvDataHooks::toSimplified = [](const QString &t) {
-    return t;
+    const QHash<char16_t, char16_t> &map = traditionalToSimplifiedCharMap();
+    QString out = t;
+    for (QChar &c : out)
+        c = QChar(map.value(c.unicode(), c.unicode()));
+    return out;
 };
 
 QStringList SnvDataHooks::defaultSliceSongArtist(const QString &text)

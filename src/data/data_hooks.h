@@ -17,7 +17,8 @@ struct SnvDataHooks
     // The single artists of an artist text, with canonical alias names, no repeats ignoring case
     // (playlist store). Default: split at the usual separators, no aliases.
     static std::function<QStringList(const QString &)> sliceSongArtist;
-    // Traditional to simplified Chinese characters. Default: the text unchanged.
+    // Traditional to simplified Chinese characters. Default: OpenCC's character table, one
+    // character to one (the same at write and at search time).
     static std::function<QString(const QString &)> toSimplified;
 
     // The default artist splitter.

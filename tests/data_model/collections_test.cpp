@@ -3,6 +3,8 @@
 
 #include "db_fixture.h"
 
+#include "data/data_hooks.h"
+
 #include <qcoro/qcorotask.h>
 
 using namespace Qt::StringLiterals;
@@ -206,4 +208,15 @@ TEST_F(DbTest, LocalSongIndex)
 
     QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({}));
     EXPECT_TRUE(QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()).isEmpty());
+}
+
+TEST_F(DbTest, AlbumsAreStoredSimplified)
+{
+    SongEntity_c s = song(u"x"_s, u"/m/x.mp3"_s);
+    s.info.album = u"愛情"_s;
+    QCoro::waitFor(HistorySongEntityDB::addListSign({{s, std::nullopt}}, 101));
+    if (SnvDataHooks::toSimplified(u"愛"_s) == u"愛"_s)
+        GTEST_SKIP() << "OpenCC data missing";
+    EXPECT_EQ(HistorySongEntityDB::loadAlbum(u"愛情"_s).size(), 1);
+    EXPECT_EQ(HistorySongEntityDB::loadAlbum(u"爱情"_s).size(), 1);
 }
