@@ -1,13 +1,11 @@
+#include "shell/process_entry.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sonvia"));
-    QMainWindow window;
-    window.resize(960, 540);
-    window.setWindowTitle(QStringLiteral("Sonvia"));
-    window.show();
-    return QApplication::exec();
+    QApplication::setApplicationName(QStringLiteral("sonvia"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sonvia"));
+    return ProcessEntry_c::run(QApplication::arguments().mid(1));
 }

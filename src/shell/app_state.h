@@ -1,0 +1,84 @@
+#pragma once
+// The start-up of the main process: the ordered construction of the stores, the start step (on
+// the first build) with its watchdog, the ready step (when the window is ready), the tray, the
+// hand-over of later launches' files, and the fatal error screen naming the failed step.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+class LoopTimer_c;
+class MyMainWindow;
+class PlatformTray_c;
+class EventzqOnce_c;
+
+// One step of the store construction: its name and what it does (awaited work included).
+struct MyStoreStep_c
+{
+    QString name;
+    std::function<QCoro::Task<>()> run;
+};
+
+class MyAppState : public QObject
+{
+    Q_OBJECT
+public:
+    MyAppState();
+    ~MyAppState() override;
+
+    static MyAppState *current();
+    static bool started();
+    static bool ready();
+    static bool noAnimation();
+
+    // The store construction, in its order; the one list of it.
+    static QList<MyStoreStep_c> storeSteps();
+    static QCoro::Task<> initStore();
+    // Extra options of the player (tests: "ao" "null").
+    static QList<std::pair<QString, QString>> playerOptions;
+
+    // The root build: the first one starts the start step once; after it the window's pages.
+    void build();
+    QCoro::Task<> onInitAppStart();
+    QCoro::Task<> onInitAppLast();
+
+    // Watchdog of the ready step (10 s after the start step).
+    static constexpr int watchdogMs = 10000;
+    bool watchdogPending() const { return bool(m_watchdog); }
+    // Called by the watchdog (also counted for tests).
+    int watchdogFired = 0;
+    std::function<void()> removeSplash;
+
+    MyMainWindow *window() const { return m_window; }
+    PlatformTray_c *tray() const { return m_tray.get(); }
+    void initDesktopSystemTray();
+
+    // The hand-over of a later launch: foreground, drop a first element naming the program, play.
+    static void onSecondLaunch(const QStringList &list);
+    // Whether a path's last element names the program itself.
+    static bool namesProgram(const QString &path);
+
+    // Shows the fatal error screen as the whole application.
+    static void showError(const QString &where, const QString &error, const QString &stack = QString());
+
+    // Tests: flags back to the start.
+    static void resetForTest();
+
+    // Starts the ready step's watchdog (the start step does this when it ends).
+    void startWatchdog();
+
+private:
+    MyMainWindow *m_window = nullptr;
+    std::unique_ptr<PlatformTray_c> m_tray;
+    std::unique_ptr<LoopTimer_c> m_watchdog;
+    std::unique_ptr<EventzqOnce_c> m_startOnce;
+};
+
+// The main process (after the single-instance check): answers false when another process holds
+// the guard (this one then exits after 3 s).
+QCoro::Task<bool> runMain(QStringList args);

@@ -1,0 +1,69 @@
+#pragma once
+// The main window: frameless, the page stack of the navigator, the popup layer, the restore of
+// size and position from the settings rows and their saving (debounced) while the program runs.
+
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QStackedWidget;
+class MyNavigator_c;
+class LoopTimer_c;
+
+// The stored geometry of the main window.
+struct MyWindowGeometry_c
+{
+    QSizeF size{960, 540};
+    bool maximized = false;
+    std::optional<QPointF> position; // physical pixels
+
+    static constexpr qint64 maximizedKey = 1300008;
+    static constexpr qint64 sizeKey = 1300009;
+    static constexpr qint64 positionKey = 1300010;
+
+    // Reads the three rows (unreadable rows keep the defaults), applies the 400 x 400 minimum and
+    // clamps the position against the display that holds it (else the primary display).
+    static QCoro::Task<MyWindowGeometry_c> load();
+    // The same rules on given texts (tests and load).
+    static MyWindowGeometry_c fromRows(const std::optional<QString> &maximized, const std::optional<QString> &size,
+                                       const std::optional<QString> &position);
+};
+
+class MyMainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyMainWindow(QWidget *parent = nullptr);
+    ~MyMainWindow() override;
+
+    static MyMainWindow *instance();
+
+    QStackedWidget *host() const { return m_host; }
+    MyNavigator_c *navigator() const { return m_nav; }
+    QWidget *overlay() const { return m_overlay; }
+
+    // Restores and shows the window (useConfig false: 960 x 540 centred).
+    QCoro::Task<> initDesktopWindow(bool useConfig = true);
+    // Debounce of the geometry rows (ms).
+    static constexpr int saveDelayMs = 500;
+    // Writes the pending geometry rows at once.
+    void flushGeometry();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void scheduleSave();
+    QStackedWidget *m_host;
+    QWidget *m_overlay;
+    MyNavigator_c *m_nav;
+    bool m_trackGeometry = false;
+    std::unique_ptr<LoopTimer_c> m_saveTimer;
+    std::optional<bool> m_lastMax;
+};

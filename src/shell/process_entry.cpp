@@ -1,0 +1,43 @@
+#include "shell/process_entry.h"
+
+#include "core/my_global_store_base.h"
+#include "core/system/single_instance.h"
+#include "kit/kit_env.h"
+#include "shell/app_state.h"
+#include "shell/global_store.h"
+#include "shell/shell_services.h"
+
+#include <QApplication>
+
+#include <qcoro/qcorotask.h>
+
+using namespace Qt::StringLiterals;
+
+bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.contains(u"overlayzq"_s); }
+
+namespace {
+// The overlay process until its views exist: holds the "overlayzq" key (a newer overlay makes
+// this one quit) and waits.
+QCoro::Task<> overlayStandIn(QStringList args)
+{
+    co_await SingleInstancezq::signSingleInstance(args, u"overlayzq"_s, [](const QStringList &) {
+        MyGlobalStoreBase::appClose();
+    });
+}
+} // namespace
+
+int ProcessEntry_c::run(const QStringList &args)
+{
+    GlobalStore::appArg = args;
+    GlobalStore::initAppRuntime();
+    MyKit_c::init();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (isOverlayProcess(args)) {
+        if (auto &f = ShellServices_c::get().overlayMain)
+            return f(args);
+        overlayStandIn(args);
+        return QApplication::exec();
+    }
+    runMain(args);
+    return QApplication::exec();
+}

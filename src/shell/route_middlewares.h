@@ -1,0 +1,100 @@
+#pragma once
+// The route middlewares of the shell and the process-wide values they keep.
+
+#include "core/loop_clock.h"
+#include "shell/snv_route.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+
+
+// Calls into subsystems built later; empty entries do nothing.
+struct SnvRouteHooks_c
+{
+    static std::function<bool()> isLogin;               // UserStore::isLogin
+    static std::function<void()> clearQQLoginListener;  // UserStore::clearQQLoginListener
+    static std::function<void()> cancelDeviceLogin;     // the login page's pending sign-in
+    static std::function<void()> initSearchType;        // SearchPage::initSearchType
+    static std::function<void()> cancelClockTick;       // the clock page's tick timer
+    static std::function<void(bool)> musicWarpShown;    // hide/show the message panel and lyric lines
+    static std::function<void(double)> setMusicWarpPosition; // MusicWarp::pageAnimateController
+    static std::function<void(bool)> showSimpleLyric;   // MusicPage::showSimpleLyric
+    static void resetForTest();
+};
+
+// Unknown routes: redirect to "/" before anything is shown, else cancel.
+class DebugMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+};
+
+// "/": a location carrying a URI scheme (an app link) is not pushed.
+class PreventInsertMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+};
+
+class MuiscWarpMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    static bool isOpen;
+    static bool isSettled;
+    static double entryStart;
+    static std::optional<bool> videoAnimatedOverride;
+
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+    void onPageDispose() override;
+    static void resetForTest();
+
+private:
+    std::unique_ptr<LoopTimer_c> m_hideTimer;
+    std::unique_ptr<LoopTimer_c> m_settleTimer;
+    std::unique_ptr<LoopTimer_c> m_showTimer;
+};
+
+class SearchMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+};
+
+class UserInfoMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+    void onPageDispose() override;
+};
+
+class LoginMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    void onPageDispose() override;
+};
+
+class LanServerCtrlMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    static bool isOpen;
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+    void onPageDispose() override;
+};
+
+class LyricSrcEditListMiddleware : public SnvRouteMiddleware_c
+{
+public:
+    static std::optional<double> speedBefore;
+    void redirect(const QString &name) override;
+    void onPageDispose() override;
+};
+
+class TavrelClockMiddleware : public SnvRouteMiddleware_c
+{
+public:
+    void onPageDispose() override;
+};

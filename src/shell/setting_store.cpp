@@ -1,0 +1,282 @@
+#include "shell/setting_store.h"
+
+#include "core/logger.h"
+#include "core/my_global_store_base.h"
+#include "core/utilzq.h"
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "data/snv_parse.h"
+#include "kit/list/list_types.h"
+#include "platform/display_lookup.h"
+#include "shell/app_version.h"
+#include "shell/shell_services.h"
+
+#include <QCursor>
+
+#include <climits>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+std::function<void()> SettingStore::disposeWaveAndRect;
+std::function<void()> SettingStore::disposeCircle;
+std::function<void(int)> SettingStore::onMusicWarpIndex;
+std::function<int()> SettingStore::musicWarpMaxIndex;
+
+SettingStore *SettingStore::buildInstance() { return new SettingStore(); }
+SettingStore &SettingStore::to() { return MyStore::find<SettingStore>(); }
+
+Loggerzq &SettingStore::mylog()
+{
+    static Loggerzq log(u"SettingStore"_s);
+    return log;
+}
+
+void SettingStore::writeBool(qint64 key, bool value, bool def)
+{
+    SnvDataBase::setSingle(SnvSingleValue(value), key, {.removeData = SnvSingleValue(def)});
+}
+
+namespace {
+// A stored "true"/"false" that differs from the default goes to the setter.
+SnvParseEntity_c boolRule(bool def, std::function<void(bool)> setter)
+{
+    return SnvParseEntity_c([def, setter = std::move(setter)](const SingletionEntityDB *row) {
+        SnvParse_c::parseSingletionEntityDB_bool(row, [&](bool v) {
+            if (v != def)
+                setter(v);
+        });
+    });
+}
+
+std::optional<int> intOf(const SingletionEntityDB *row)
+{
+    const auto t = SnvParse_c::valueOf(row);
+    const auto v = t ? SnvParse_c::parseInt(*t) : std::nullopt;
+    if (!v || *v < INT_MIN || *v > INT_MAX)
+        return std::nullopt;
+    return int(*v);
+}
+} // namespace
+
+QCoro::Task<> SettingStore::initDo()
+{
+    co_await MyStore::initDo();
+    SnvParseBatch b;
+    b.append({firstRunKey, SnvParseEntity_c(
+                               [this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                                   if (row)
+                                       co_return;
+                                   isFirstRun = true;
+                                   SingletionEntityDB marker = SingletionEntityDB::fromCreate(std::nullopt, firstRunKey);
+                                   marker.info.addUseData();
+                                   co_await SnvDataBase::singletion->set(std::move(marker));
+                               },
+                               false)});
+    b.append({lastVersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  lastStartAppVersion = int(intOf(row).value_or(snvAppVersion));
+              })});
+    b.append({ignoreVersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  ignoreVersion = int(intOf(row).value_or(snvAppVersion));
+              })});
+    b.append({ignoreNoticeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  ignoreNoticeId = int(intOf(row).value_or(-1));
+              })});
+    b.append({iconWaveKey, boolRule(false, [this](bool v) { setEnable_icon_wave(v, false); })});
+    b.append({autoStartPlayKey, boolRule(false, [this](bool v) { setAutoStartPlay(v); })});
+    b.append({autoIntoMusicWarpKey, boolRule(false, [this](bool v) { setAutoIntoMusicWarp(v); })});
+    b.append({immersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  if (auto m = MyImmersionModel_c::toEnum(intOf(row)))
+                      co_await setImmersionModel(*m);
+              })});
+    b.append({musicWarpIndexKey, SnvParseEntity_c([](const SingletionEntityDB *row) {
+                  const auto n = intOf(row);
+                  const int maxIndex = musicWarpMaxIndex ? musicWarpMaxIndex() : 2;
+                  if (n && *n >= 0 && *n <= maxIndex && onMusicWarpIndex)
+                      onMusicWarpIndex(int(*n));
+              })});
+    b.append({startPageKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  if (auto t = SnvParse_c::valueOf(row); t && !t->isEmpty())
+                      setStartPageName(*t);
+              })});
+    b.append({wakelockKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  if (SnvParse_c::valueOf(row) == u"true"_s)
+                      co_await setWakelock(true);
+              })});
+    b.append({iconRotateKey, boolRule(true, [this](bool v) { setEnable_icon_rotate(v, false); })});
+    b.append({showIconInSongsKey, boolRule(true, [this](bool v) { setIsShowIconInSongs(v); })});
+    b.append({listMaskKey, boolRule(false, [this](bool v) { setIsShowListMask(v); })});
+    b.append({squareIconKey, boolRule(false, [this](bool v) { setShowSquareIcon(v); })});
+    b.append({listLayoutKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  if (auto l = MyListLayoutType_c::toEnum(intOf(row)))
+                      setListLayoutType(*l);
+              })});
+    b.append({miniLyricKey, boolRule(true, [this](bool v) { setMusicWarpMiniLyricShowType(v); })});
+    b.append({offlineKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  const auto t = SnvParse_c::valueOf(row);
+                  if (t == u"true"_s)
+                      co_await setOfflineInitApp(true);
+              })});
+    b.append({iconUpDownKey, boolRule(false, [this](bool v) { setEnableIconUpDownSwitchSong(v); })});
+    b.append({minuteDurationKey, boolRule(false, [this](bool v) { setEnableMinuteAudioDuration(v, false); })});
+    b.append({autoScrollKey, boolRule(false, [this](bool v) { setAutoScrollToCurrentPlaySong(v); })});
+    b.append({shortKeysKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  const auto t = SnvParse_c::valueOf(row);
+                  if (!t)
+                      return;
+                  QJsonParseError err;
+                  const QJsonDocument doc = QJsonDocument::fromJson(t->toUtf8(), &err);
+                  if (err.error != QJsonParseError::NoError) {
+                      mylog().severe(LogzqItem(u"CustomShortcutKey.fromJson 失败"_s, QStringList{err.errorString()}));
+                      return;
+                  }
+                  customShortKeys = doc.isObject() ? doc.object() : QJsonObject();
+                  if (auto &f = ShellServices_c::get().registerHotKeys)
+                      f();
+              })});
+    co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(b));
+
+    SnvDataBase::setSingle(SnvSingleValue(QString::number(snvAppVersion)), lastVersionKey);
+    mylog().info(LogzqItem(u"Init - SettingStore"_s,
+                           QStringList{u"lastStartAppVersion "_s + QString::number(lastStartAppVersion),
+                                       u"nowAppVersion "_s + QString::number(snvAppVersion), u"Public"_s}));
+    setReady(true);
+    update();
+}
+
+#define SNV_BOOL_SETTER(Name, field, key, def)                                                     \
+    void SettingStore::Name(std::optional<bool> v)                                                 \
+    {                                                                                              \
+        field = v.value_or(!field);                                                                \
+        update();                                                                                  \
+        writeBool(key, field, def);                                                                \
+    }
+SNV_BOOL_SETTER(setAutoStartPlay, autoStartPlay, autoStartPlayKey, false)
+SNV_BOOL_SETTER(setAutoIntoMusicWarp, autoIntoMusicWarp, autoIntoMusicWarpKey, false)
+SNV_BOOL_SETTER(setShowSquareIcon, showSquareIcon, squareIconKey, false)
+SNV_BOOL_SETTER(setIsShowIconInSongs, isShowIconInSongs, showIconInSongsKey, true)
+SNV_BOOL_SETTER(setIsShowListMask, isShowListMask, listMaskKey, false)
+SNV_BOOL_SETTER(setEnableIconUpDownSwitchSong, enableIconUpDownSwitchSong, iconUpDownKey, false)
+SNV_BOOL_SETTER(setMusicWarpMiniLyricShowType, musicWarpMiniLyricShowType, miniLyricKey, true)
+SNV_BOOL_SETTER(setAutoScrollToCurrentPlaySong, autoScrollToCurrentPlaySong, autoScrollKey, false)
+#undef SNV_BOOL_SETTER
+
+QCoro::Task<> SettingStore::setOfflineInitApp(std::optional<bool> v)
+{
+    offlineInitApp = v.value_or(!offlineInitApp);
+    update();
+    writeBool(offlineKey, offlineInitApp, false);
+    co_return;
+}
+
+void SettingStore::setEnable_icon_wave(std::optional<bool> v, bool doRebuild)
+{
+    enable_icon_wave = v.value_or(!enable_icon_wave);
+    if (!enable_icon_wave && disposeWaveAndRect)
+        disposeWaveAndRect();
+    if (doRebuild)
+        MyGlobalStoreBase::appRebuild();
+    writeBool(iconWaveKey, enable_icon_wave, false);
+}
+
+void SettingStore::setEnable_icon_rotate(std::optional<bool> v, bool doRebuild)
+{
+    enable_icon_rotate = v.value_or(!enable_icon_rotate);
+    if (!enable_icon_rotate && disposeCircle)
+        disposeCircle();
+    if (doRebuild)
+        MyGlobalStoreBase::appRebuild();
+    writeBool(iconRotateKey, enable_icon_rotate, true);
+}
+
+void SettingStore::setEnableMinuteAudioDuration(bool v, bool reBuild)
+{
+    enableMinuteAudioDuration = v;
+    update();
+    writeBool(minuteDurationKey, v, false);
+    if (reBuild)
+        MyGlobalStoreBase::appRebuild();
+}
+
+QCoro::Task<> SettingStore::setImmersionModel(MyImmersionModel_e v)
+{
+    immersionModel = v;
+    update();
+    SnvDataBase::setSingle(SnvSingleValue(qint64(MyImmersionModel_c::toCode(v))), immersionKey,
+                           {.removeData = SnvSingleValue(qint64(3))});
+    co_return;
+}
+
+void SettingStore::setListLayoutType(MyListLayoutType_e v)
+{
+    listLayoutType = v;
+    update();
+    SnvDataBase::setSingle(SnvSingleValue(qint64(MyListLayoutType_c::toCode(v))), listLayoutKey,
+                           {.removeData = SnvSingleValue(qint64(1))});
+}
+
+void SettingStore::setStartPageName(std::optional<QString> name)
+{
+    startPageName = std::move(name);
+    update();
+    SnvDataBase::setSingle(startPageName ? SnvSingleValue(*startPageName) : SnvSingleValue(), startPageKey);
+}
+
+QCoro::Task<> SettingStore::setWakelock(bool on)
+{
+    if (auto &f = ShellServices_c::get().setWakelock)
+        f(on);
+    co_await flushIsWakelock();
+}
+
+QCoro::Task<bool> SettingStore::flushIsWakelock()
+{
+    auto &f = ShellServices_c::get().isWakelock;
+    isWakelock = f ? f() : false;
+    update();
+    writeBool(wakelockKey, isWakelock, false);
+    co_return isWakelock;
+}
+
+void SettingStore::setCustomShortKey(int actionCode, std::optional<QJsonObject> combination)
+{
+    const QString k = QString::number(actionCode);
+    if (combination)
+        customShortKeys.insert(k, QString::fromUtf8(QJsonDocument(*combination).toJson(QJsonDocument::Compact)));
+    else
+        customShortKeys.remove(k);
+    if (customShortKeys.isEmpty())
+        SnvDataBase::setSingle(SnvSingleValue(), shortKeysKey);
+    else
+        SnvDataBase::setSingle(SnvSingleValue(QString::fromUtf8(QJsonDocument(customShortKeys).toJson(QJsonDocument::Compact))),
+                               shortKeysKey);
+    if (auto &f = ShellServices_c::get().registerHotKeys)
+        f();
+}
+
+QCoro::Task<> SettingStore::setFullScreen(std::optional<bool> v, bool immediatelyRebuild)
+{
+    const bool value = v.value_or(!SnvGlobalUtil_c::isFullScreen());
+    auto switching = SnvGlobalUtil_c::setFullScreen(value, immediatelyRebuild);
+    update();
+    writeBool(fullScreenKey, value, false);
+    co_await std::move(switching);
+}
+
+QCoro::Task<> SettingStore::initFullScreen()
+{
+    const auto row = co_await SnvDataBase::singletion->get(fullScreenKey);
+    if (SnvParse_c::valueOf(row ? &*row : nullptr) == u"true"_s)
+        co_await SnvGlobalUtil_c::setFullScreen(true);
+}
+
+int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindowPostiton)
+{
+    QPointF p;
+    if (usePoint)
+        p = *usePoint;
+    else
+        p = QCursor::pos();
+    Q_UNUSED(useWindowPostiton);
+    return DisplayLookup_c::indexOf(DisplayLookup_c::displays(), p);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The general settings: look and behaviour of the now-playing page and the lists, the start
+// page, keep-screen-on, the shortcut map, full screen, the first-run marker and the display
+// lookup. One row per setting; a value equal to its default deletes the row.
+
+#include "kit/list/my_setting_store_base.h"
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Loggerzq;
+
+class SettingStore : public MySettingStoreBase
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 firstRunKey = 1200000;
+    static constexpr qint64 ignoreVersionKey = 1200002;
+    static constexpr qint64 ignoreNoticeKey = 1200003;
+    static constexpr qint64 lastVersionKey = 1200005;
+    static constexpr qint64 iconWaveKey = 1200009;
+    static constexpr qint64 autoStartPlayKey = 1200010;
+    static constexpr qint64 autoIntoMusicWarpKey = 1200012;
+    static constexpr qint64 immersionKey = 1200013;
+    static constexpr qint64 startPageKey = 1200015;
+    static constexpr qint64 wakelockKey = 1200016;
+    static constexpr qint64 iconRotateKey = 12000017;
+    static constexpr qint64 showIconInSongsKey = 12000020;
+    static constexpr qint64 listMaskKey = 12000021;
+    static constexpr qint64 squareIconKey = 12000022;
+    static constexpr qint64 miniLyricKey = 12000024;
+    static constexpr qint64 offlineKey = 12000027;
+    static constexpr qint64 iconUpDownKey = 12000028;
+    static constexpr qint64 minuteDurationKey = 12000029;
+    static constexpr qint64 autoScrollKey = 12000030;
+    static constexpr qint64 fullScreenKey = 12000033;
+    static constexpr qint64 shortKeysKey = 12000034;
+    static constexpr qint64 listLayoutKey = 1300003;
+    static constexpr qint64 musicWarpIndexKey = 1300000;
+
+    static SettingStore *buildInstance();
+    static SettingStore &to();
+    static Loggerzq &mylog();
+    static QString appBranchStr() { return QStringLiteral("Main"); }
+    static QString appBranchName() { return QStringLiteral("Main/Pelbun"); }
+
+    int lastStartAppVersion = 8005;
+    bool isFirstRun = false;
+    int ignoreVersion = 8005;
+    int ignoreNoticeId = -1;
+    bool enable_icon_wave = false;
+    bool enable_icon_rotate = true;
+    bool autoStartPlay = false;
+    bool autoIntoMusicWarp = false;
+    bool isWakelock = false;
+    bool showSquareIcon = false;
+    bool offlineInitApp = false;
+    bool enableMinuteAudioDuration = false;
+    bool musicWarpMiniLyricShowType = true;
+    bool enableIconUpDownSwitchSong = false;
+    bool autoScrollToCurrentPlaySong = false;
+    std::optional<QString> startPageName;
+    // Action code (1..8, as text) to the JSON text of the key combination.
+    QJsonObject customShortKeys;
+
+    QCoro::Task<> initDo() override;
+
+    void setAutoStartPlay(std::optional<bool> v = std::nullopt);
+    void setAutoIntoMusicWarp(std::optional<bool> v = std::nullopt);
+    void setShowSquareIcon(std::optional<bool> v = std::nullopt);
+    void setIsShowIconInSongs(std::optional<bool> v = std::nullopt);
+    void setIsShowListMask(std::optional<bool> v = std::nullopt);
+    void setEnableIconUpDownSwitchSong(std::optional<bool> v = std::nullopt);
+    void setMusicWarpMiniLyricShowType(std::optional<bool> v = std::nullopt);
+    void setAutoScrollToCurrentPlaySong(std::optional<bool> v = std::nullopt);
+    QCoro::Task<> setOfflineInitApp(std::optional<bool> v = std::nullopt);
+    void setEnable_icon_wave(std::optional<bool> v = std::nullopt, bool doRebuild = true);
+    void setEnable_icon_rotate(std::optional<bool> v = std::nullopt, bool doRebuild = true);
+    void setEnableMinuteAudioDuration(bool v, bool reBuild = true);
+    QCoro::Task<> setImmersionModel(MyImmersionModel_e v);
+    void setListLayoutType(MyListLayoutType_e v);
+    void setStartPageName(std::optional<QString> name);
+    QCoro::Task<> setWakelock(bool on);
+    QCoro::Task<bool> flushIsWakelock();
+    // Null removes the action; writes the whole map and re-registers the hot keys.
+    void setCustomShortKey(int actionCode, std::optional<QJsonObject> combination);
+    QCoro::Task<> setFullScreen(std::optional<bool> v = std::nullopt, bool immediatelyRebuild = false);
+    QCoro::Task<> initFullScreen();
+
+    // Audio store disposers (installed by the cover views; nothing until then).
+    static std::function<void()> disposeWaveAndRect;
+    static std::function<void()> disposeCircle;
+    // MusicWarp::setCurrentIndex for a stored pager page (installed by the now-playing screen);
+    // the largest page index allowed now.
+    static std::function<void(int)> onMusicWarpIndex;
+    static std::function<int()> musicWarpMaxIndex;
+
+    // The display holding `usePoint` (else the window position, else the primary display).
+    static int getDisplaySize(std::optional<QPointF> usePoint = std::nullopt, bool useWindowPostiton = true);
+
+private:
+    SettingStore() = default;
+    void writeBool(qint64 key, bool value, bool def);
+};

@@ -1,0 +1,23 @@
+#include "shell/shell_app_hooks.h"
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "data/snv_parse.h"
+#include "shell/setting_store.h"
+
+QCoro::Task<std::optional<QString>> ShellAppHooks_c::readSettingRow(int key)
+{
+    if (!SnvDataBase::isOpen())
+        co_return std::nullopt;
+    const auto row = co_await SnvDataBase::singletion->get(key);
+    co_return SnvParse_c::valueOf(row ? &*row : nullptr);
+}
+
+QCoro::Task<void> ShellAppHooks_c::writeSettingRow(int key, std::optional<QString> value)
+{
+    if (!SnvDataBase::isOpen())
+        co_return;
+    co_await SnvDataBase::setSingle(value ? SnvSingleValue(*value) : SnvSingleValue(), key);
+}
+
+QString ShellAppHooks_c::appBranchStr() const { return SettingStore::appBranchStr(); }

@@ -1,0 +1,18 @@
+#include "shell/shell_services.h"
+
+namespace {
+ShellServices_c &instance()
+{
+    static ShellServices_c s;
+    return s;
+}
+} // namespace
+
+ShellServices_c &ShellServices_c::get() { return instance(); }
+void ShellServices_c::resetForTest() { instance() = ShellServices_c{}; }
+
+QCoro::Task<> ShellServices_c::run(const ShellAsyncStep &step)
+{
+    if (step)
+        co_await step();
+}

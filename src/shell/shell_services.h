@@ -1,0 +1,85 @@
+#pragma once
+// What the shell calls in subsystems that other issues build: each entry is empty until its
+// subsystem installs it, and an empty entry does nothing (asynchronous ones complete at once).
+// The window entries are installed by the main window.
+//
+//   ShellServices_c::get().lanServerInit = [] () -> QCoro::Task<> { co_await ...; };
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+using ShellAsyncStep = std::function<QCoro::Task<>()>;
+
+struct ShellServices_c
+{
+    // --- stores built by later issues: construction (registration) in the start order
+    std::function<void()> buildLyricStore;
+    std::function<void()> buildUserStore;
+    std::function<void()> buildPlaylistStore;
+    std::function<void()> buildWebdavStore;
+    std::function<void()> buildMsgStore;
+    std::function<void()> buildPluginsStore;
+
+    // --- start step
+    ShellAsyncStep pluginsInitDo;
+
+    // --- ready step
+    ShellAsyncStep lanServerInit;                 // SnvNetServerExt::init
+    ShellAsyncStep overlayInit;                   // SnvBarrageOverlay::init(true)
+    ShellAsyncStep msgInitDo;                     // MsgStore::initDo
+    std::function<bool()> helloMRVEnabled;        // greeting plugin on
+    ShellAsyncStep helloMRVShowTip;
+    ShellAsyncStep pluginsFirstRunDo;
+    std::function<void()> clearPlayHistory;       // upgrade step <= 7800
+    std::function<void()> resetLyricScrollStyle;  // upgrade step <= 7805
+    std::function<QCoro::Task<bool>()> isFFMpegPresent;
+    std::function<QCoro::Task<bool>()> setupFFMpeg;
+    ShellAsyncStep userInitDo;
+    std::function<void()> aliDriveRefresh;        // only when the AliDrive plugin is on
+    ShellAsyncStep webdavInitDo;
+    ShellAsyncStep lyricInitDo;
+    ShellAsyncStep playlistInitDo;
+    // The playlist store's outcome of its start: files were given, the saved song was restored.
+    std::function<bool()> filesGivenAtStart;
+    std::function<bool()> restoredSongAtStart;
+    ShellAsyncStep updateAndNoticeChecks;         // Part of the settings store's server checks
+    std::function<void(const QStringList &paths)> playExternalFilelist;
+    std::function<void(std::optional<int> lastVersion)> registerScheme; // file associations
+
+    // --- the lyric overlay (tray entry and life state)
+    std::function<void()> toggleLyricOverlay;
+    std::function<void(int cmd, bool content)> overlayOut;
+    std::function<bool()> lyricOverlayShown;
+
+    // --- the overlay process: runs instead of the main process for "overlayzq <port>"; answers
+    // the exit code. Empty: the shell's stand-in keeps the process alive until it is replaced.
+    std::function<int(const QStringList &args)> overlayMain;
+
+    // --- hot keys (the settings store's shortcut map)
+    std::function<void()> registerHotKeys;
+    // --- keep-screen-on
+    std::function<void(bool on)> setWakelock;
+    std::function<bool()> isWakelock;
+
+    // --- the main window (installed by it)
+    std::function<void()> showWindow;
+    std::function<void()> hideWindow;
+    std::function<bool()> isWindowVisible;
+    std::function<bool()> isWindowMinimized;
+    std::function<void(bool)> setAlwaysOnTop;
+    std::function<bool()> isAlwaysOnTop;
+    std::function<void()> minimizeWindow;
+    std::function<void(bool)> setWindowFullScreen;
+    std::function<bool()> isWindowFullScreen;
+
+    static ShellServices_c &get();
+    // Tests: every entry empty again.
+    static void resetForTest();
+
+    static QCoro::Task<> run(const ShellAsyncStep &step);
+};

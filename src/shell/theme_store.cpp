@@ -1,0 +1,228 @@
+#include "shell/theme_store.h"
+
+#include "core/logger.h"
+#include "core/my_global_store_base.h"
+#include "core/utilzq.h"
+#include "data/snv_database.h"
+#include "data/snv_parse.h"
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/theme.h"
+#include "kit/theme_store_rows.h"
+#include "overlay/lyric_style_rows.h"
+
+#include <QPixmapCache>
+
+using namespace Qt::StringLiterals;
+
+std::function<bool()> ThemeStore::hasLyricWordPlugin;
+
+ThemeStore::ThemeStore(bool isMainApp) : MyThemeStoreBase(isMainApp) {}
+
+ThemeStore *ThemeStore::buildInstance(bool isMainApp) { return new ThemeStore(isMainApp); }
+ThemeStore &ThemeStore::to() { return MyStore::find<ThemeStore>(); }
+
+Loggerzq &ThemeStore::mylog()
+{
+    static Loggerzq log(u"ThemeStore"_s);
+    return log;
+}
+
+namespace {
+void writeRow(qint64 key, const std::optional<QString> &text)
+{
+    SnvDataBase::setSingle(text ? SnvSingleValue(*text) : SnvSingleValue(), key);
+}
+
+// The kit's row entries as entries of the database's batch reader.
+SnvParseEntity_c fromKit(const MyStoreRowEntry_c &e)
+{
+    auto handle = e.handle;
+    return SnvParseEntity_c(
+        [handle](const SingletionEntityDB *row) -> QCoro::Task<void> {
+            if (!row) {
+                co_await handle(nullptr);
+                co_return;
+            }
+            MyStoreRow_c r{row->id, row->info.data};
+            co_await handle(&r);
+        },
+        e.skipEmpty);
+}
+} // namespace
+
+QCoro::Task<> ThemeStore::initDo()
+{
+    co_await MyStore::initDo();
+    if (!isMainProcess) {
+        co_await MyThemeStoreBase::setIndex(MyThemeIndex_e::tavrelLight, false);
+        setReady(true);
+        update();
+        co_return;
+    }
+    SnvParseBatch batch;
+    for (const auto &[key, entry] : MyThemeStoreRows_c::kitBatch(*this)) {
+        if (key == MyThemeStoreRows_c::animatedLevelKey) {
+            batch.append({lyricOverlayTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                              const auto t = SnvParse_c::valueOf(row);
+                              const auto code = t ? SnvParse_c::parseInt(*t) : std::nullopt;
+                              if (code)
+                                  if (auto type = MyLyricOverlayType_c::toEnum(*code))
+                                      setLyricOverlayType(*type);
+                          })});
+        }
+        batch.append({key, fromKit(entry)});
+        if (key == MyThemeStoreRows_c::animatedLevelKey) {
+            MyLyricStyleRows_c::Handlers h;
+            h.barrage = [this](const MyLyricBarrageStyle_c &s) { lyricBarrageStyle = s; };
+            h.statuBar = [this](const MyLyricStatuBarStyle_c &s) { lyricStatuBarStyle = s; };
+            h.desktop = [this](const MyLyricDesktopStyle_c &s) { lyricDesktopStyle = s; };
+            h.scroll = [this](const MyLyricScrollStyle_c &s) { lyricScrollStyle = s; };
+            batch.append(MyLyricStyleRows_c::readBatch(h));
+            batch.append({musicWarpBackgroundTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                              const auto t = SnvParse_c::valueOf(row);
+                              const auto code = t ? SnvParse_c::parseInt(*t) : std::nullopt;
+                              if (code && *code >= 1 && *code <= 5)
+                                  setMusicWarpBackgroundType(int(*code));
+                          })});
+        }
+    }
+    co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
+    lyricScrollStyle.enableWordAnimate = hasLyricWordPlugin ? hasLyricWordPlugin() : false;
+    setReady(true);
+    update();
+}
+
+QCoro::Task<> ThemeStore::setIndex(MyThemeIndex_e index, bool doForceUpdate)
+{
+    co_await MyThemeStoreBase::setIndex(index, doForceUpdate);
+}
+
+void ThemeStore::setUseModel(MyThemeUseModel_e model, bool doRebuild)
+{
+    MyThemeStoreBase::setUseModel(model, doRebuild);
+    if (isMainProcess)
+        writeRow(MyThemeStoreRows_c::useModelKey, MyThemeStoreRows_c::useModelText(model));
+}
+
+std::pair<int, qint64> ThemeStore::imageCacheLimits(MyAnimatedLevel_e level)
+{
+    switch (level) {
+    case MyAnimatedLevel_e::Medium: return {500, 52428800};
+    case MyAnimatedLevel_e::High:
+    case MyAnimatedLevel_e::Max: return {1000, 104857600};
+    default: return {100, 20971520};
+    }
+}
+
+void ThemeStore::setEnableAnimatedLevel(MyAnimatedLevel_e level, bool doRebuild)
+{
+    MyThemeStoreBase::setEnableAnimatedLevel(level, doRebuild);
+    QPixmapCache::setCacheLimit(int(imageCacheLimits(level).second / 1024));
+    if (isMainProcess)
+        writeRow(MyThemeStoreRows_c::animatedLevelKey, MyThemeStoreRows_c::animatedLevelText(level));
+}
+
+QCoro::Task<> ThemeStore::setWindowScan(double scale, bool doRebuild)
+{
+    if (isMainProcess)
+        writeRow(MyThemeStoreRows_c::windowScaleKey, MyThemeStoreRows_c::windowScaleText(scale));
+    co_await MyThemeStoreBase::setWindowScan(scale, doRebuild);
+}
+
+QCoro::Task<> ThemeStore::setWindowPadding(MyPadding_c padding, bool doRebuild)
+{
+    if (isMainProcess)
+        writeRow(MyThemeStoreRows_c::windowPaddingKey, MyThemeStoreRows_c::windowPaddingText(padding));
+    co_await MyThemeStoreBase::setWindowPadding(padding, doRebuild);
+}
+
+QCoro::Task<> ThemeStore::setEnableNightImageForegroundColor(bool flag, bool doForceUpdate)
+{
+    if (isMainProcess)
+        writeRow(MyThemeStoreRows_c::nightDimKey, MyThemeStoreRows_c::flagText(flag));
+    co_await MyThemeStoreBase::setEnableNightImageForegroundColor(flag, doForceUpdate);
+}
+
+QCoro::Task<> ThemeStore::setFollowingTimeToLightTime(QTime t)
+{
+    lightStartTime = t;
+    if (useModel == MyThemeUseModel_e::followTime)
+        followingTime();
+    update();
+    writeRow(MyThemeStoreRows_c::lightStartKey, MyThemeStoreRows_c::timeText(t));
+    co_return;
+}
+
+QCoro::Task<> ThemeStore::setFollowingTimeToNightTime(QTime t)
+{
+    nightStartTime = t;
+    if (useModel == MyThemeUseModel_e::followTime)
+        followingTime();
+    update();
+    writeRow(MyThemeStoreRows_c::nightStartKey, MyThemeStoreRows_c::timeText(t));
+    co_return;
+}
+
+void ThemeStore::saveLightBackgroundImg()
+{
+    MyGlobalStoreBase::appRebuild();
+    writeRow(MyThemeStoreRows_c::lightBackgroundKey, MyThemeStoreRows_c::backgroundText(lightBackground));
+}
+
+void ThemeStore::saveNightBackgroundImg()
+{
+    MyGlobalStoreBase::appRebuild();
+    writeRow(MyThemeStoreRows_c::nightBackgroundKey, MyThemeStoreRows_c::backgroundText(nightBackground));
+}
+
+void ThemeStore::setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp)
+{
+    lyricOverlayType = type;
+    update();
+    if (isMainApp && isMainProcess)
+        SnvDataBase::setSingle(SnvSingleValue(qint64(MyLyricOverlayType_c::toCode(type))), lyricOverlayTypeKey,
+                               {.removeData = SnvSingleValue(qint64(1))});
+}
+
+void ThemeStore::setMusicWarpBackgroundType(int code)
+{
+    musicWarpBackgroundType = code;
+    update();
+    if (isMainProcess)
+        SnvDataBase::setSingle(SnvSingleValue(qint64(code)), musicWarpBackgroundTypeKey,
+                               {.removeData = SnvSingleValue(qint64(5))});
+}
+
+void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }
+
+double ThemeStore::windowContentHeight() const
+{
+    const double h = windowHeight();
+    return SnvGlobalUtil_c::isFullScreen() ? h : h - r(130);
+}
+
+bool ThemeStore::isBuildPageBottomBar() const { return windowContentHeight() > r(1200); }
+
+bool ThemeStore::isBuildPageLeftBar() const
+{
+    return MyAdaptiveLayout::isRow() && windowWidth() > r(2000) && windowContentHeight() <= r(1200);
+}
+
+double ThemeStore::pageContentHeight() const
+{
+    double h = windowHeight();
+    if (!SnvGlobalUtil_c::isFullScreen())
+        h -= r(130);
+    if (isBuildPageBottomBar())
+        return h - r(330);
+    if (isBuildPageLeftBar())
+        return h;
+    return h - r(200);
+}
+
+double ThemeStore::pageContentWidth() const
+{
+    return isBuildPageLeftBar() ? windowWidth() - r(330) : windowWidth();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The appearance settings of the application over the kit's theme base: each setting in its row,
+// the lyric overlay kind and styles, the now-playing background kind, and the geometry that page
+// frames ask for (content height, bottom bar, left bar).
+
+#include "kit/theme_store_base.h"
+#include "overlay/lyric_barrage_style.h"
+#include "overlay/lyric_desktop_style.h"
+#include "overlay/lyric_overlay_type.h"
+#include "overlay/lyric_scroll_style.h"
+#include "overlay/lyric_statu_bar_style.h"
+
+class Loggerzq;
+
+class ThemeStore : public MyThemeStoreBase
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 lyricOverlayTypeKey = 1210010;
+    static constexpr qint64 musicWarpBackgroundTypeKey = 12000031;
+
+    static ThemeStore *buildInstance(bool isMainApp);
+    static ThemeStore &to();
+    static Loggerzq &mylog();
+
+    MyLyricDesktopStyle_c lyricDesktopStyle;
+    MyLyricStatuBarStyle_c lyricStatuBarStyle;
+    MyLyricBarrageStyle_c lyricBarrageStyle;
+    MyLyricScrollStyle_c lyricScrollStyle;
+    MyLyricOverlayType_e lyricOverlayType = MyLyricOverlayType_e::Barrage;
+    bool lyricOverlayShown = false;
+    bool lyricOverlayLoading = false;
+    // MusicWarpBackgroundType_e code 1..5 (Auto 5).
+    int musicWarpBackgroundType = 5;
+    // Whether the word-by-word lyric plugin is installed (set by the plugin store).
+    static std::function<bool()> hasLyricWordPlugin;
+
+    QCoro::Task<> initDo() override;
+
+    QCoro::Task<> setIndex(MyThemeIndex_e index, bool doForceUpdate = true) override;
+    void setUseModel(MyThemeUseModel_e model, bool doRebuild = true) override;
+    void setEnableAnimatedLevel(MyAnimatedLevel_e level, bool doRebuild = true) override;
+    QCoro::Task<> setWindowScan(double scale, bool doRebuild = true) override;
+    QCoro::Task<> setWindowPadding(MyPadding_c padding, bool doRebuild = true) override;
+    QCoro::Task<> setEnableNightImageForegroundColor(bool flag, bool doForceUpdate = true) override;
+    QCoro::Task<> setFollowingTimeToLightTime(QTime t);
+    QCoro::Task<> setFollowingTimeToNightTime(QTime t);
+    void saveLightBackgroundImg();
+    void saveNightBackgroundImg();
+    void setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp = true);
+    void setMusicWarpBackgroundType(int code);
+    void saveLyricScrollStyle();
+
+    // Image cache limits of an animation level: (images, bytes).
+    static std::pair<int, qint64> imageCacheLimits(MyAnimatedLevel_e level);
+
+    // Geometry in logical pixels.
+    double windowContentHeight() const;
+    bool isBuildPageBottomBar() const;
+    bool isBuildPageLeftBar() const;
+    double pageContentHeight() const;
+    double pageContentWidth() const;
+
+private:
+    explicit ThemeStore(bool isMainApp);
+};
