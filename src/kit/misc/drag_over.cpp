@@ -62,7 +62,7 @@ void MyDragOver::onDragEnd(Axis axis)
                 f();
         }
     }
-    m_offset.animateTo(0, 500, MyAnimatedLevel_e::Disable, QEasingCurve::OutBack);
+    m_offset.animateTo(0, 500, MyAnimatedLevel_e::Low, QEasingCurve::OutBack);
     relayout();
 }
 

@@ -206,6 +206,7 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
     auto *btnBand = new QWidget;
     btnBand->setFixedHeight(int(r(250)));
     auto *bl = new QHBoxLayout(btnBand);
+    bl->setSpacing(0);
     bl->addStretch(1);
     auto makeBtn = [result](const QString &text, bool selected, std::function<QVariant()> sync, std::function<QCoro::Task<QVariant>()> async,
                             bool closeWhenNone) -> MyBtn * {

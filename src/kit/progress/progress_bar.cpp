@@ -34,7 +34,7 @@ void MyProgressBar::setLength(double length)
     m_p.length = length;
     const double to = this->length();
     if (animationMs() > 0)
-        m_len.animateTo(to, animationMs(), MyAnimatedLevel_e::Disable, QEasingCurve::OutCubic);
+        m_len.animateAlways(to, animationMs(), QEasingCurve::OutCubic); // animationMs() already applied the gate
     else
         m_len.jumpTo(to);
     update();
@@ -169,7 +169,8 @@ QPointF MyProgressBase::toWindow(const QPointF &local) const
 QPair<double, double> MyProgressBase::onCalc(const QPointF &windowPos)
 {
     const QRectF t = trackRect();
-    if (!m_p.onChanged || t.width() <= 0 || t.height() <= 0)
+    // A track never laid out (not shown, never sized) answers (0, 0).
+    if (!m_p.onChanged || t.width() <= 0 || t.height() <= 0 || (!isVisible() && !testAttribute(Qt::WA_Resized)))
         return {0, 0};
     const QPointF origin = toWindow(t.topLeft());
     m_pointerX = windowPos.x();

@@ -1,0 +1,379 @@
+// Popups: toast and loading timings with a controlled clock, the loading overlay around an
+// operation (also when it throws), snack bars, alerts, bottom sheets and selection sheets.
+#include "kit_list/kit2_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/popup/kit_app_hooks.h"
+#include "kit/popup/popup_views.h"
+#include "kit/text_views.h"
+
+#include <QClipboard>
+#include <QKeyEvent>
+
+class PopupTest : public Kit2Test
+{
+protected:
+    MyBtn *modalBtn(const char *name) const
+    {
+        QWidget *top = MyPopup::topModal();
+        return top ? top->findChild<MyBtn *>(QString::fromUtf8(name)) : nullptr;
+    }
+    void tapOutside()
+    {
+        QWidget *top = MyPopup::topModal();
+        ASSERT_TRUE(top);
+        click(top, QPointF(5, 5));
+        drain();
+    }
+    void pressBack()
+    {
+        QWidget *top = MyPopup::topModal();
+        ASSERT_TRUE(top);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(top, &e);
+        EXPECT_TRUE(e.isAccepted()) << "back is consumed";
+        drain();
+    }
+};
+
+TEST_F(PopupTest, ToastTimings)
+{
+    MyPopup::showEasyToast(QString());
+    EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt) << "an empty toast shows nothing";
+    MyPopup::showEasyToast(QStringLiteral("已复制"));
+    EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Plain);
+    EXPECT_TRUE(MyPopup::currentToast()->testAttribute(Qt::WA_TransparentForMouseEvents)) << "touches pass through";
+    loop.advance(2999);
+    EXPECT_TRUE(MyPopup::currentToast());
+    loop.advance(1);
+    EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt);
+
+    QCoro::waitFor(MyPopup::showEasySuccess(QString()));
+    EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Success) << "the mark shows without text";
+    loop.advance(1000);
+    // A later toast replaces it at once and restarts the time.
+    QCoro::waitFor(MyPopup::showEasyError(QStringLiteral("失败")));
+    EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Error);
+    loop.advance(1999);
+    EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("失败"));
+    loop.advance(1);
+    EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt);
+}
+
+TEST_F(PopupTest, ToastGeometryTopAndCentre)
+{
+    MyPopup::showEasyToast(QStringLiteral("顶部"));
+    auto *plain = static_cast<MyToastView *>(MyPopup::currentToast());
+    EXPECT_LT(plain->boxRect().center().y(), root->height() / 4);
+    QCoro::waitFor(MyPopup::showEasyInfo(QStringLiteral("中间")));
+    auto *info = static_cast<MyToastView *>(MyPopup::currentToast());
+    EXPECT_NEAR(info->boxRect().center().y(), root->height() / 2.0, 2);
+}
+
+TEST_F(PopupTest, LoadingStaysUntilClosedAndBlocksTouches)
+{
+    QCoro::waitFor(MyPopup::showEasyLoading(QStringLiteral("加载中")));
+    ASSERT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Loading);
+    EXPECT_FALSE(MyPopup::currentToast()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    loop.advance(60000);
+    EXPECT_TRUE(MyPopup::currentToast());
+    click(MyPopup::currentToast());
+    EXPECT_TRUE(MyPopup::currentToast()) << "no dismiss on tap by default";
+    auto closing = MyPopup::closeEasy(true, std::chrono::milliseconds(200));
+    loop.advance(199);
+    EXPECT_TRUE(MyPopup::currentToast());
+    loop.advance(1);
+    EXPECT_FALSE(MyPopup::currentToast());
+    QCoro::waitFor(MyPopup::showEasyLoading(QStringLiteral("可关"), nullptr, true));
+    click(MyPopup::currentToast());
+    EXPECT_FALSE(MyPopup::currentToast());
+}
+
+TEST_F(PopupTest, LoadingAroundAnOperation)
+{
+    // An operation that completes at once still shows the overlay for 500 ms.
+    auto quick = MyPopup::showEasyLoadingFuture<int>(QStringLiteral("正在加载..."), std::nullopt,
+                                                    [](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> { co_return 7; });
+    EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Loading);
+    loop.advance(499);
+    EXPECT_FALSE(quick.isReady());
+    loop.advance(1);
+    ASSERT_TRUE(quick.isReady());
+    EXPECT_EQ(QCoro::waitFor(std::move(quick)), 7);
+    EXPECT_FALSE(MyPopup::currentToast());
+
+    // Nothing to wait for: 500 ms and no result.
+    auto empty = MyPopup::showEasyLoadingFuture<int>();
+    loop.advance(500);
+    EXPECT_EQ(QCoro::waitFor(std::move(empty)), std::nullopt);
+
+    // With both, only futureFunc counts.
+    Completerzq_c<int> never;
+    auto pending = [](Completerzq_c<int> c) -> QCoro::Task<int> { co_return co_await c; }(never);
+    auto both = MyPopup::showEasyLoadingFuture<int>(QStringLiteral("x"), std::move(pending),
+                                                   [](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> { co_return 3; });
+    loop.advance(500);
+    ASSERT_TRUE(both.isReady());
+    EXPECT_EQ(QCoro::waitFor(std::move(both)), 3);
+}
+
+TEST_F(PopupTest, LoadingClosesWhenTheOperationThrows)
+{
+    bool threw = false;
+    auto run = [](bool *threw) -> QCoro::Task<> {
+        try {
+            co_await MyPopup::showEasyLoadingFuture<int>(QStringLiteral("x"), std::nullopt,
+                                                         [](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> {
+                                                             throw std::runtime_error("network down");
+                                                             co_return 0;
+                                                         });
+        } catch (const std::runtime_error &) {
+            *threw = true;
+        }
+    };
+    auto t = run(&threw);
+    loop.advance(500);
+    EXPECT_TRUE(threw) << "the failure reaches the caller";
+    EXPECT_FALSE(MyPopup::currentToast()) << "and the overlay is gone";
+}
+
+TEST_F(PopupTest, CancelButtonSetsTheFlag)
+{
+    std::shared_ptr<MyRxObj_c<bool>> seen;
+    Completerzq_c<int> gate;
+    int cancels = 0;
+    auto op = MyPopup::showEasyLoadingFuture<int>(
+        QStringLiteral("上传中"), std::nullopt,
+        [&seen, gate](std::shared_ptr<MyRxObj_c<bool>> flag) -> QCoro::Task<int> {
+            seen = flag;
+            co_return co_await gate;
+        },
+        [&] { ++cancels; });
+    auto *cancel = MyPopup::currentToast()->findChild<MyBtn *>(QStringLiteral("cancelLoading"));
+    ASSERT_TRUE(cancel && seen);
+    EXPECT_EQ(*cancel->params().text, QStringLiteral(" 中止 "));
+    click(cancel);
+    EXPECT_TRUE(seen->value().value_or(false));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(cancel->painter.isLoadingNow());
+    EXPECT_TRUE(MyPopup::currentToast()) << "cancelling stops nothing by itself";
+    gate.complete(1);
+    loop.advance(500);
+    EXPECT_EQ(QCoro::waitFor(std::move(op)), 1);
+}
+
+TEST_F(PopupTest, SnackBars)
+{
+    auto h = MyPopup::showSnackBar(QStringLiteral("标题"), QString());
+    ASSERT_EQ(MyPopup::snackBars().size(), 1);
+    EXPECT_FALSE(MyPopup::snackBars().first()->findChild<QWidget *>(QStringLiteral("snackContent"))) << "title line only";
+    MyPopup::showEasyToast(QStringLiteral("同时"));
+    EXPECT_TRUE(MyPopup::currentToast()) << "a snack bar and a toast together";
+    loop.advance(2999);
+    EXPECT_FALSE(h.isClosed());
+    loop.advance(1);
+    EXPECT_TRUE(h.isClosed());
+
+    // Confirm: false when it times out, true when "取消" is pressed; a second press changes nothing.
+    auto timedOut = MyPopup::showSnackBarConfirm(QStringLiteral("内容"), QStringLiteral("标题"));
+    loop.advance(5000);
+    ASSERT_TRUE(timedOut.isReady());
+    EXPECT_FALSE(QCoro::waitFor(std::move(timedOut)));
+    drain();
+    auto cancelled = MyPopup::showSnackBarConfirm(QStringLiteral("内容"), QStringLiteral("标题"));
+    auto *btn = MyPopup::snackBars().last()->findChild<MyBtn *>(QStringLiteral("snackCancel"));
+    ASSERT_TRUE(btn);
+    click(btn);
+    click(btn);
+    ASSERT_TRUE(cancelled.isReady());
+    EXPECT_TRUE(QCoro::waitFor(std::move(cancelled)));
+}
+
+TEST_F(PopupTest, AlertButtonsAndResults)
+{
+    auto closeOnly = MyPopup::showAlert(QStringLiteral("提示"));
+    drain();
+    ASSERT_EQ(MyPopup::modalCount(), 1);
+    EXPECT_EQ(*modalBtn("alertCancel")->params().text, QStringLiteral(" 关闭 "));
+    EXPECT_FALSE(modalBtn("alertConfirm"));
+    click(modalBtn("alertCancel"));
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_FALSE(QCoro::waitFor(std::move(closeOnly)).isValid()) << "closed by a default button: empty";
+
+    MyAlertOptions_c o;
+    int confirms = 0;
+    o.onConfirm = [&] {
+        ++confirms;
+        return QVariant(42);
+    };
+    auto withConfirm = MyPopup::showAlert(QStringLiteral("确认"), o);
+    drain();
+    EXPECT_EQ(*modalBtn("alertCancel")->params().text, QStringLiteral(" 取消 "));
+    EXPECT_EQ(*modalBtn("alertConfirm")->params().text, QStringLiteral(" 确定 "));
+    EXPECT_NEAR(modalBtn("alertConfirm")->parentWidget()->mapFromGlobal(modalBtn("alertConfirm")->mapToGlobal(QPoint())).x() -
+                    (modalBtn("alertCancel")->x() + modalBtn("alertCancel")->width()),
+                50, 1);
+    click(modalBtn("alertConfirm"));
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 1) << "handlers do not close the alert";
+    EXPECT_EQ(confirms, 1);
+    tapOutside();
+    EXPECT_EQ(QCoro::waitFor(std::move(withConfirm)).toInt(), 42) << "the last handler's answer";
+}
+
+TEST_F(PopupTest, NonDismissibleAlertIgnoresOutsideAndBack)
+{
+    MyAlertOptions_c o;
+    o.enableDismissible = false;
+    auto a = MyPopup::showAlert(QStringLiteral("必须选择"), o);
+    drain();
+    tapOutside();
+    pressBack();
+    EXPECT_EQ(MyPopup::modalCount(), 1);
+    EXPECT_TRUE(MyPopup::backPressed()) << "consumed";
+    EXPECT_EQ(MyPopup::modalCount(), 1);
+    click(modalBtn("alertCancel"));
+    drain();
+    EXPECT_TRUE(a.isReady());
+    // A dismissible one closes on back.
+    auto b = MyPopup::showAlert(QStringLiteral("可关"));
+    drain();
+    pressBack();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_TRUE(b.isReady());
+}
+
+TEST_F(PopupTest, AlertCardWidths)
+{
+    // Column layout: the window width less the side margins.
+    auto a = MyPopup::showAlert(QStringLiteral("窄"));
+    drain();
+    QWidget *card = MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("alertCard"));
+    EXPECT_EQ(card->width(), 1080 - 100);
+    MyPopup::closeTop();
+    drain();
+    // A wide window: at least 800 units.
+    MyScreen_c::setWindowSize({2400, 1200});
+    root->resize(2400, 1200);
+    auto b = MyPopup::showAlert(QStringLiteral("宽"));
+    drain();
+    card = MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("alertCard"));
+    EXPECT_GE(card->width(), int(r(800)));
+    EXPECT_GE(card->width(), int(r(MyNumber::shiftRadius(0.5 * 2400))));
+}
+
+TEST_F(PopupTest, PopupsOpenAndCloseAControllerScope)
+{
+    std::shared_ptr<MySimpleListController<int>> made;
+    auto sheet = MyPopup::showBottomSheet(
+        [&made]() -> QWidget * {
+            made = MySimpleListController<int>::make();
+            made->initialize();
+            return new QWidget;
+        },
+        QStringLiteral("表"));
+    drain();
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->isClosed());
+    click(modalBtn("closeSheet"));
+    drain();
+    EXPECT_TRUE(made->isClosed()) << "controllers made inside are deleted with the sheet";
+    EXPECT_TRUE(sheet.isReady());
+}
+
+TEST_F(PopupTest, BottomSheetSizesAndDismissal)
+{
+    EXPECT_DOUBLE_EQ(MyPopup::bottomSheetAutoSize(1300).height, 0.7 * 1300);
+    EXPECT_DOUBLE_EQ(MyPopup::bottomSheetAutoSize(1100).height, 0.9 * 1100);
+    EXPECT_DOUBLE_EQ(MyPopup::bottomSheetMaxSize(1100).height, 0.9 * 1100);
+
+    MyBottomSheetOptions_c o;
+    o.enableDismissible = false;
+    o.enableCloseByNotBtn = true;
+    auto s = MyPopup::showBottomSheet([]() -> QWidget * { return new QWidget; }, QStringLiteral("固定"), o);
+    drain();
+    EXPECT_FALSE(modalBtn("closeSheet")) << "no close box";
+    tapOutside();
+    pressBack();
+    EXPECT_EQ(MyPopup::modalCount(), 1);
+    MyPopup::closeTop();
+    drain();
+    EXPECT_TRUE(s.isReady());
+}
+
+TEST_F(PopupTest, SimpleSelection)
+{
+    const QList<int> values{1, 2, 3};
+    auto text = [](const int &v) { return QStringLiteral("值%1").arg(v); };
+    std::function<QCoro::Task<std::optional<bool>>(const int &)> onTap = [](const int &v) -> QCoro::Task<std::optional<bool>> {
+        if (v == 1)
+            co_return false;
+        co_return std::nullopt;
+    };
+    auto pick = MyPopup::showSelectSimple<int>(values, QStringLiteral("选择"), text, 2, 3, onTap);
+    drain();
+    auto *list = MyPopup::topModal()->findChild<MySettingList *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rows[1].title, QStringLiteral("值2（默认）"));
+    EXPECT_TRUE(list->isSelect(list->rows[2], 2));
+    list->rows[0].onItemTap(list, list->rows[0], 0);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 1) << "an onTap answering false keeps the sheet";
+    list->rows[2].onItemTap(list, list->rows[2], 2);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_EQ(QCoro::waitFor(std::move(pick)), 3);
+
+    auto dismissed = MyPopup::showSelectSimple<int>(values, QStringLiteral("选择"), text);
+    drain();
+    tapOutside();
+    EXPECT_EQ(QCoro::waitFor(std::move(dismissed)), std::nullopt);
+}
+
+TEST_F(PopupTest, InformationSheetLoadsAfterHalfASecond)
+{
+    int loads = 0;
+    auto sheet = MyPopup::showListInfo(QStringLiteral("信息"), std::nullopt,
+                                       [&loads](std::shared_ptr<MySimpleListController<MySettingListItemData_c>>)
+                                           -> QCoro::Task<QList<MySettingListItemData_c>> {
+                                           ++loads;
+                                           MySettingListItemData_c a;
+                                           a.title = QStringLiteral("大小");
+                                           a.infoCross = QStringLiteral("3 MB");
+                                           MySettingListItemData_c b;
+                                           b.title = QStringLiteral("码率");
+                                           co_return QList<MySettingListItemData_c>{a, b};
+                                       });
+    drain();
+    EXPECT_TRUE(MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("MySimpleList-loading")));
+    loop.advance(499);
+    EXPECT_EQ(loads, 0);
+    loop.advance(1);
+    drain();
+    auto *list = MyPopup::topModal()->findChild<MySettingList *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rows[1].infoCross, QStringLiteral("『未知』"));
+    list->onItemLongPress(list, list->rows[0], 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("大小:3 MB"));
+    EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("已复制"));
+}
+
+TEST_F(PopupTest, NoOverlayShowsNothing)
+{
+    MyOverlayManager::setRoot(nullptr);
+    auto a = MyPopup::showAlert(QStringLiteral("无处显示"));
+    ASSERT_TRUE(a.isReady());
+    EXPECT_FALSE(QCoro::waitFor(std::move(a)).isValid());
+    MyPopup::showEasyToast(QStringLiteral("x"));
+    EXPECT_FALSE(MyPopup::currentToast());
+    MyOverlayManager::setRoot(root.get());
+}
+
+TEST_F(PopupTest, CoreToastsReachThePopupThroughTheHooks)
+{
+    MyKitAppHooks_c hooks;
+    AppHooksGuard_c guard(&hooks);
+    AppHooks_c::current().showEasyToast(QStringLiteral("请求取消"));
+    EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("请求取消"));
+}
