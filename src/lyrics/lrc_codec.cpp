@@ -167,7 +167,7 @@ void findStamps(QStringView s, QVarLengthArray<StampMatch, 8> &out)
 }
 
 // A decimal integer with an optional sign; 0 when it does not fit 64 bits.
-qint64 parseInt(QStringView s)
+inline qint64 parseInt(QStringView s)
 {
     qsizetype i = 0;
     bool neg = false;
@@ -390,8 +390,10 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
             if (text.isEmpty())
                 continue;
             Item item;
-            item.text = text.toString();
+            item.text.reserve(line.size());
+            text.appendTo(item.text);
             item.time = time;
+            item.timelist.reserve(stamps.size());
             item.timelist.append(LyricSrcTime_c(time, 0));
             out.append(std::move(item));
             wordLine = out.size() - 1;
