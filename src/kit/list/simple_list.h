@@ -21,6 +21,16 @@ public:
     static double opacityAt(double fraction);
 };
 
+// One row of a simple list: the ink well around the row, sized by its content.
+class MySimpleListItem : public MyAutoInkWell
+{
+    Q_OBJECT
+public:
+    using MyAutoInkWell::MyAutoInkWell;
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+};
+
 template<typename T>
 class MySimpleList : public QWidget
 {
@@ -69,7 +79,7 @@ public:
         QWidget *box = row;
         if (p.isSelected && p.isSelected(item, index) && p.selectedItemDetail)
             box = p.selectedItemDetail(item, index, row);
-        auto *ink = new MyAutoInkWell(nullptr, {}, std::nullopt, MyBorderRadius::circular({30}));
+        auto *ink = new MySimpleListItem(nullptr, {}, std::nullopt, MyBorderRadius::circular({30}));
         auto *il = new QVBoxLayout(ink);
         il->setContentsMargins(0, 0, 0, 0);
         il->addWidget(box);

@@ -1,0 +1,217 @@
+// Index bars: categories by first letter, jumps and the category sheet, the strip's tags, ends
+// and auto-scroll; simple lists and the list mask.
+#include "kit2_fixture.h"
+
+#include "kit/list/index_bar.h"
+#include "kit/list/simple_list.h"
+
+using Cats = MyIndexBarCategories<QString>;
+
+namespace {
+QStringList keys(const Cats &c)
+{
+    QStringList k;
+    for (const auto &p : c)
+        k << p.first;
+    return k;
+}
+const MyIndexBarCateDateItem_c<QString> &cat(const Cats &c, const QString &key)
+{
+    for (const auto &p : c)
+        if (p.first == key)
+            return p.second;
+    static MyIndexBarCateDateItem_c<QString> none;
+    return none;
+}
+std::function<QString(const QString &)> self()
+{
+    return [](const QString &s) { return s; };
+}
+} // namespace
+
+class IndexBarTest : public Kit2Test
+{
+protected:
+    using Cz = MyIndexBarCategorize<QString>;
+    Cz::Params params(std::shared_ptr<MyListController<QString>> ctrl, QList<int> *focused)
+    {
+        Cz::Params p;
+        p.controller = ctrl;
+        p.onFocusItem = [ctrl, focused](const QString &item, bool) -> std::optional<int> {
+            const int i = int(ctrl->list.indexOf(item));
+            if (i < 0)
+                return std::nullopt;
+            focused->append(i);
+            return i;
+        };
+        p.itemTipName = self();
+        p.itemTexts = [](const QString &s) { return QPair<QString, std::optional<QString>>(s, std::nullopt); };
+        return p;
+    }
+};
+
+TEST_F(IndexBarTest, CategoriesByFirstLetter)
+{
+    const QList<QString> items{QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("3 doors"), QStringLiteral("爱情"),
+                               QStringLiteral("*star")};
+    const Cats c = MyIndexBar::s_createTagListByWord<QString>(items, self());
+    EXPECT_EQ(keys(c), (QStringList{QStringLiteral("7"), QStringLiteral("#"), QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(cat(c, QStringLiteral("A")).list, (QList<QString>{QStringLiteral("apple"), QStringLiteral("爱情")}));
+    EXPECT_EQ(cat(c, QStringLiteral("#")).list, QList<QString>{QStringLiteral("*star")});
+
+    const Cats c2 = MyIndexBar::s_createTagListByWord<QString>(
+        {QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("avocado")}, self());
+    EXPECT_FALSE(cat(c2, QStringLiteral("A")).isContinuous);
+    EXPECT_TRUE(cat(c2, QStringLiteral("B")).isContinuous);
+    EXPECT_EQ(MyIndexBar::s_createDefTagList<QString>().size(), 28);
+}
+
+TEST_F(IndexBarTest, ReleaseJumpsOrOpensTheCategorySheet)
+{
+    auto ctrl = MyListController<QString>::make({QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("avocado")});
+    QList<int> focused;
+    Cz::Params p = params(ctrl, &focused);
+    p.categories = MyIndexBar::s_createTagListByWord<QString>(ctrl->list, self());
+    Cz::onRelease(p, QStringLiteral("B"));
+    EXPECT_EQ(focused, QList<int>{1});
+    EXPECT_EQ(ctrl->getCtxVal<int>(QStringLiteral("focusIndex")), 1);
+    EXPECT_EQ(Cz::hint(p, QStringLiteral("A")), QStringLiteral("『2』apple"));
+    EXPECT_EQ(Cz::hint(p, QStringLiteral("B")), QStringLiteral("Banana"));
+
+    Cz::onRelease(p, QStringLiteral("A"));
+    drain();
+    ASSERT_EQ(MyPopup::modalCount(), 1);
+    auto *title = MyPopup::topModal()->findChild<MyTextInnerLine *>(QStringLiteral("sheetTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text, QStringLiteral("A『共2首』"));
+    // Tapping a row closes the sheet and highlights the item for three seconds.
+    auto *sheetList = MyPopup::topModal()->findChild<MyListBase *>();
+    ASSERT_TRUE(sheetList);
+    sheetList->use_onItemTap(1);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_EQ(focused.last(), 2);
+    EXPECT_TRUE(ctrl->isFocusItem(2));
+    loop.advance(3000);
+    EXPECT_FALSE(ctrl->isFocusItem(2));
+
+    Cz::onRelease(p, QStringLiteral("Z"));
+    EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Info);
+    EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("『Z』分类无内容"));
+}
+
+TEST_F(IndexBarTest, TagsBeforeAndAfterTheCategories)
+{
+    auto ctrl = MyListController<QString>::make({QStringLiteral("apple")});
+    QList<int> focused;
+    Cz::Params p = params(ctrl, &focused);
+    p.onSearch = [] {};
+    int ensured = 0;
+    p.onEnsureCategories = [&] { ++ensured; };
+    std::unique_ptr<MyIndexBar> bar(Cz::build(p));
+    EXPECT_EQ(bar->useTagList(), (QStringList{QStringLiteral("?"), QStringLiteral("*"), QStringLiteral("7"), QStringLiteral("#")}));
+    bar->resize(50, 1000);
+    bar->setParent(root.get());
+    bar->show();
+    bar->pointerDown(bar->mapToGlobal(bar->contentsRect().topLeft()).y() + 5);
+    EXPECT_EQ(ensured, 1) << "the first press computes the categories";
+    bar->pointerUp();
+}
+
+TEST_F(IndexBarTest, SlidingJumpsAndEnds)
+{
+    auto ctrl = MyListController<QString>::make({});
+    QStringList tags;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        tags << QString(QLatin1Char(c));
+    QList<QPair<int, QString>> focus, released;
+    MyIndexBar::Params p;
+    p.tags = tags;
+    p.headerTags = {QStringLiteral("?")};
+    p.controller = ctrl;
+    p.onTagFocus = [&](int i, const QString &t) { focus.append({i, t}); };
+    p.onRelease = [&](int i, const QString &t) { released.append({i, t}); };
+    auto *bar = new MyIndexBar(p, root.get());
+    bar->setGeometry(1000, 100, 50, 600); // 10 cells visible of 27
+    bar->show();
+    const double top = bar->mapToGlobal(QPoint(0, 0)).y();
+    const double cell = MyIndexBar::cellHeight();
+    bar->pointerDown(top + 1.5 * cell); // "A"
+    EXPECT_EQ(focus, (QList<QPair<int, QString>>{{0, QStringLiteral("A")}}));
+    EXPECT_TRUE(bar->isPopupVisible());
+    bar->pointerMove(top + 2.5 * cell, cell); // "B" inside the throttle window
+    EXPECT_EQ(focus.size(), 1);
+    loop.advance(300);
+    EXPECT_EQ(focus.last(), (QPair<int, QString>{1, QStringLiteral("B")})) << "the latest tag at the window's end";
+    bar->pointerMove(top - 500, -500);
+    EXPECT_EQ(bar->currentIndex(), 0) << "above the first tag: the first tag";
+    EXPECT_EQ(bar->autoScroll(), MyIndexBar::AutoScroll::Up);
+    bar->pointerMove(top + 5000, 5000);
+    EXPECT_EQ(bar->currentIndex(), 26) << "below the last tag: the last tag";
+    EXPECT_EQ(bar->autoScroll(), MyIndexBar::AutoScroll::Down);
+    bar->pointerMove(top + 5.5 * cell, 0);
+    EXPECT_EQ(bar->currentIndex(), 5);
+    bar->setStripOffset(3 * cell); // as an auto-scroll or a wheel step would
+    EXPECT_EQ(bar->currentIndex(), 8) << "the strip moving under a resting finger picks new tags";
+    bar->pointerMove(top + 9.5 * cell, 0);
+    bar->pointerUp();
+    EXPECT_EQ(released.last(), (QPair<int, QString>{12, QStringLiteral("L")}));
+    EXPECT_FALSE(bar->isPopupVisible());
+    EXPECT_FALSE(bar->currentIndex());
+    EXPECT_TRUE(bar->hasPendingCentre());
+    // Releasing on a first tag leaves the strip where it is.
+    bar->setStripOffset(0);
+    bar->pointerDown(top + 0.5 * cell);
+    bar->pointerUp();
+    EXPECT_FALSE(bar->hasPendingCentre());
+    EXPECT_EQ(bar->getTag(-3).first, std::nullopt);
+    EXPECT_EQ(bar->getTag(99, true).second, 26);
+}
+
+TEST_F(IndexBarTest, PressHighlightsTheFocusedRowUntilRelease)
+{
+    auto ctrl = MyListController<QString>::make({QStringLiteral("a"), QStringLiteral("b")});
+    MyIndexBar::Params p;
+    p.tags = {QStringLiteral("A")};
+    p.controller = ctrl;
+    p.onTagFocus = [ctrl](int, const QString &) { ctrl->notifyFocusItem(1); };
+    auto *bar = new MyIndexBar(p, root.get());
+    bar->setGeometry(0, 0, 50, 300);
+    bar->show();
+    bar->pointerDown(bar->mapToGlobal(QPoint(0, 10)).y());
+    EXPECT_TRUE(ctrl->isFocusItem(1));
+    bar->pointerUp();
+    EXPECT_FALSE(ctrl->isFocusItem(1));
+}
+
+TEST_F(IndexBarTest, SimpleListAndMask)
+{
+    auto ctrl = MySimpleListController<QString>::make(QList<QString>{QStringLiteral("a"), QStringLiteral("b")}, true);
+    MySimpleList<QString>::Params p;
+    QStringList taps;
+    p.onItemTap = [&](MySimpleListController<QString> &, const QString &s, int) { taps << s; };
+    p.itemDetail = [](const QString &s, int) -> QWidget * { return new MyTextMain(s); };
+    p.isSelected = [](const QString &, int i) { return i == 0; };
+    auto *list = new MySimpleList<QString>(ctrl, p, root.get());
+    list->resize(800, 900);
+    list->show();
+    auto *shimmer = qobject_cast<MyShimmerList *>(list->body());
+    ASSERT_TRUE(shimmer);
+    EXPECT_EQ(shimmer->itemCount, 4);
+    ctrl->update_list({QStringLiteral("x")}, false);
+    EXPECT_TRUE(qobject_cast<MyShimmerList *>(list->body())) << "nothing changes before the update";
+    ctrl->setIsAllShimmer();
+    drain();
+    ASSERT_EQ(list->items().size(), 1);
+    EXPECT_GE(list->items()[0]->sizeHint().height(), 200);
+    click(list->items()[0]);
+    EXPECT_EQ(taps, QStringList{QStringLiteral("x")});
+    click(list->items()[0], {10, 10}, Qt::RightButton);
+    EXPECT_EQ(taps.size(), 1) << "a right click does nothing";
+
+    EXPECT_DOUBLE_EQ(MyListMask::opacityAt(0.5), 1.0);
+    EXPECT_DOUBLE_EQ(MyListMask::opacityAt(0.1), 1.0);
+    EXPECT_LE(MyListMask::opacityAt(0.05), 0.6);
+    EXPECT_LE(MyListMask::opacityAt(0.97), 0.6);
+    EXPECT_DOUBLE_EQ(MyListMask::opacityAt(0), 0.0);
+}
