@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMimeDatabase>
 
 using namespace Qt::StringLiterals;
@@ -87,7 +88,7 @@ std::optional<CachedResponseHeaders> CachedResponseHeaders::fromJson(const QJson
                 return v.toBool() ? "true" : "false";
             if (v.isNull())
                 return "null";
-            return QJsonDocument(v.isObject() ? QJsonDocument(v.toObject()) : QJsonDocument(v.toArray())).toJson(QJsonDocument::Compact);
+            return (v.isObject() ? QJsonDocument(v.toObject()) : QJsonDocument(v.toArray())).toJson(QJsonDocument::Compact);
         };
         if (it.value().isArray()) {
             for (const QJsonValue &v : it.value().toArray())

@@ -18,18 +18,6 @@ constexpr qint64 kHighWater = 4 << 20; // pause the body above this many unsent 
 constexpr qint64 kLowWater = 1 << 20;  // and resume below this
 constexpr int kNotServed = 499;
 
-QByteArray methodName(QHttpServerRequest::Method m)
-{
-    switch (m) {
-    case QHttpServerRequest::Method::Get:
-        return "GET";
-    case QHttpServerRequest::Method::Head:
-        return "HEAD";
-    default:
-        break;
-    }
-    return "OTHER";
-}
 } // namespace
 
 // ---- HttpCacheServer ----
@@ -64,7 +52,6 @@ bool HttpCacheServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         stream = m_lookup(request.url());
     auto responder = makeResponder(request, socket);
     if (!stream) {
-        Q_UNUSED(methodName);
         responder.write(QHttpServerResponder::StatusCode(kNotServed));
         return true;
     }
