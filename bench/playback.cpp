@@ -65,10 +65,13 @@ MySrc_c localSrc(const QString &path)
 void BM_IdlePlayerMemory(benchmark::State &state)
 {
     for (auto _ : state) {
+        const qint64 before = residentKb();
         MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
         player.initPlayer();
         waitFor([] { return false; }, 500);
-        state.counters["rss_MB"] = double(residentKb()) / 1024.0;
+        const qint64 after = residentKb();
+        state.counters["rss_MB"] = double(after) / 1024.0;
+        state.counters["player_MB"] = double(after - before) / 1024.0;
     }
 }
 BENCHMARK(BM_IdlePlayerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -110,9 +110,7 @@ TEST_F(PlayerSourcesTest, CachedFileOfAnOnlineSourcePlays)
     EXPECT_EQ(player->cacheProgress.value(), 1.0);
 }
 
-// Disabled while the caching proxy's chunk reader crashes when libmpv reads through it
-// (FileChunkSource destroyed during playback); enable once the proxy is settled.
-TEST_F(PlayerSourcesTest, DISABLED_RemoteSourcePlaysThroughTheCachingProxy)
+TEST_F(PlayerSourcesTest, RemoteSourcePlaysThroughTheCachingProxy)
 {
     QFile f(makeSong(u"remote.mp3"_s, 2.0));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
