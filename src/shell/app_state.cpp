@@ -21,6 +21,7 @@
 #include "playback/src_store.h"
 #include "platform/system_tray.h"
 #include "shell/app_version.h"
+#include "shell/automation.h"
 #include "shell/error_screen.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
@@ -268,6 +269,7 @@ QCoro::Task<> MyAppState::onInitAppLast()
         co_await m_window->initDesktopWindow(true);
     if (!self)
         co_return;
+    ShellAutomation_c::reportReady(*this);
     co_await GlobalStore::setting_s().initFullScreen();
     co_await GlobalStore::global_s().initSomething();
     Loggerzq::to().info(LogzqItem(u"Init late data"_s, QStringList{}));

@@ -44,6 +44,7 @@ public:
             p.shadow = false;
             auto *b = new MyBtn(p);
             b->setObjectName(objectName);
+            b->setFocusPolicy(Qt::NoFocus);
             lay->addWidget(b, 0, Qt::AlignBottom);
             lay->addSpacing(int(r(50)));
             return b;

@@ -4,6 +4,7 @@
 #include "core/system/single_instance.h"
 #include "kit/kit_env.h"
 #include "shell/app_state.h"
+#include "shell/automation.h"
 #include "shell/global_store.h"
 #include "shell/shell_services.h"
 
@@ -38,6 +39,7 @@ int ProcessEntry_c::run(const QStringList &args)
         overlayStandIn(args);
         return QApplication::exec();
     }
+    ShellAutomation_c::start();
     runMain(args);
     return QApplication::exec();
 }

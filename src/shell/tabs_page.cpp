@@ -69,12 +69,15 @@ void TrapezoidPainter::paint(QPainter &p, const QSizeF &size) const
         p.setBrush(g);
         p.drawPolygon(poly);
     }
-    QPen pen(QColor::fromRgba(0xFF66CCFF), r(12));
+    const double stroke = r(12);
+    QPen pen(QColor::fromRgba(0xFF66CCFF), stroke);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const auto [start, sweep] = arcDegrees();
-    p.drawArc(QRectF(0, 0, w, h), int(start * 16), int(sweep * 16));
+    // The stroke stays inside the box.
+    p.drawArc(QRectF(0, 0, w, h).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), int(start * 16),
+              int(sweep * 16));
     p.restore();
 }
 
@@ -87,6 +90,7 @@ public:
         setObjectName(index == 0 ? u"homeTabBtn"_s : u"musicTabBtn"_s);
         m_sub = TabsPage::currentIndex().addWatcher([this] { update(); });
         setCursor(Qt::PointingHandCursor);
+        setFixedSize(sizeHint());
     }
     bool selected() const { return TabsPage::currentIndex().value() == m_index; }
     QSize sizeHint() const override { return QSize(int(r(100)), int(r(125))); }
@@ -229,13 +233,17 @@ QWidget *buildRowBody()
     nav->setObjectName(u"rowNavigationBar"_s);
     nav->setFixedWidth(int(TabsPage::rowNavigationBarWidth()));
     auto *col = new QVBoxLayout(nav);
+    col->setContentsMargins(0, 0, 0, 0);
     auto *top = new QWidget();
     auto *tcol = new QVBoxLayout(top);
+    tcol->setContentsMargins(0, 0, 0, 0);
     auto *btns = new QHBoxLayout();
+    btns->setContentsMargins(0, 0, 0, 0);
     btns->addWidget(menuBtn());
     MyBtnParams sp;
     sp.svgName = shellIcon(u"search_l"_s);
     sp.onTap = [] { SnvRoute_c::open(u"/search"_s); };
+    sp.shadow = false;
     btns->addWidget(new MyBtn(sp));
     tcol->addLayout(btns);
     auto *chooser = MyAdaptSelectText<int>::build(
@@ -244,7 +252,10 @@ QWidget *buildRowBody()
     chooser->setObjectName(u"tabChooser"_s);
     tcol->addWidget(chooser);
     tcol->addStretch(1);
-    col->addWidget(new MySettingContentBlock(top), 1);
+    MyContentBlockOptions_c navOpts;
+    navOpts.margin = MyEdgeInsets::all(20);
+    navOpts.padding = MyEdgeInsets::all(10);
+    col->addWidget(new MySettingContentBlock(top, navOpts), 1);
     auto *mini = new QWidget();
     mini->setFixedHeight(int(r(360)));
     auto *ml = new QHBoxLayout(mini);

@@ -1,0 +1,74 @@
+#include "shell/automation.h"
+
+#include "platform/system_tray.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void say(const QString &line)
+{
+    const QByteArray b = line.toUtf8() + '\n';
+    fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    fflush(stdout);
+}
+
+void handle(const QString &line)
+{
+    MyAppState *state = MyAppState::current();
+    if (line.startsWith(u"tray "_s)) {
+        const QString label = line.mid(5);
+        if (!state || !state->tray() || !state->tray()->trigger(label))
+            say(u"no-entry "_s + label);
+    }
+}
+} // namespace
+
+bool ShellAutomation_c::enabled() { return qEnvironmentVariable("SONVIA_AUTOMATION") == u"1"_s; }
+
+void ShellAutomation_c::start()
+{
+    static QSocketNotifier *notifier = nullptr;
+    if (notifier || !enabled())
+        return;
+    notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        static QByteArray buffer;
+        char chunk[512];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        buffer.append(chunk, n);
+        qsizetype nl;
+        while ((nl = buffer.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer.left(nl)).trimmed();
+            buffer.remove(0, nl + 1);
+            handle(line);
+        }
+    });
+}
+
+void ShellAutomation_c::reportReady(MyAppState &state)
+{
+    if (!enabled())
+        return;
+    const bool window = state.window() && state.window()->isVisible();
+    const bool tray = state.tray() && state.tray()->isVisible();
+    int entries = 0;
+    if (state.tray() && state.tray()->menu())
+        for (QAction *a : state.tray()->menu()->actions())
+            if (!a->isSeparator())
+                ++entries;
+    say(u"ready window=%1 tray=%2 tray-entries=%3"_s.arg(int(window)).arg(int(tray)).arg(entries));
+}
