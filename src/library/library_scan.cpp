@@ -168,7 +168,7 @@ public:
             QStringList starts;
             bool fullLimit = false;
             if (store.localSongsConfig.paths.isEmpty()) {
-                const auto roots = SrcStore::getFilesDirectory(true);
+                const auto roots = store.storageRoots ? store.storageRoots() : SrcStore::getFilesDirectory(true);
                 if (!roots)
                     co_return false;
                 starts = *roots;

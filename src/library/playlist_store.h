@@ -106,6 +106,9 @@ public:
     Streamzq_c<bool> eventSaveLocalSongs{false};
     // Bound of the ffprobe runs of one scan (default: the core count).
     int scanConcurrency = 0;
+    // The storage roots walked when no folder is configured (default: SrcStore::getFilesDirectory
+    // with toRoot).
+    std::function<std::optional<QStringList>()> storageRoots;
 
     // ---- start-up ----
     QCoro::Task<> initDo() override;

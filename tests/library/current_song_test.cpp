@@ -2,6 +2,7 @@
 
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
+#include "library/playlist_store_hooks.h"
 #include "support/media_files.h"
 
 #include <QFileInfo>
@@ -102,4 +103,52 @@ TEST_F(CurrentSongTest, MissingFileFailsAndExternalFilesPlay)
     EXPECT_TRUE(runTask(store->playExternalFilelist({b, tmp.filePath(u"x.pdf"_s)})));
     EXPECT_EQ(store->currentList.value().song.size(), 1);
     EXPECT_EQ(store->currentSong.value().name, u"b"_s);
+}
+
+namespace {
+class IntentHooks : public PlaylistStoreHooks_c
+{
+public:
+    QCoro::Task<bool> initSongIntent() override { co_return true; }
+};
+} // namespace
+
+TEST_F(LibraryTest, StartWithFilesRestoresNeitherListNorSong)
+{
+    PlaylistEntity_c l = list(2, PlaylistPid_e::ExternalFolder);
+    runTask(SnvDataBase::setSingle(SnvSingleValue(l.toJsonStr_noSong()), 1100002));
+    SnvDataBase::setSingleSync(SnvSingleValue(l.song.first().toJsonStr()), 1120001);
+    auto row110 = SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, l.song);
+    SnvDataBase::song->setSync(row110);
+    IntentHooks intent;
+    PlaylistStoreHooks_c::install(&intent);
+    runVoid(store->initDo());
+    PlaylistStoreHooks_c::install(nullptr);
+    EXPECT_TRUE(store->hasSongIntent);
+    EXPECT_FALSE(store->restoredSsong);
+    EXPECT_EQ(store->currentList.value().pid, -1);
+
+    // Without the intent the list is restored from the saved songs; a song with sid -1 restores
+    // only the list.
+    SnvDataBase::setSingleSync(SnvSingleValue(SongEntity_c(u"x"_s, QString(), {}, -1).toJsonStr()), 1120001);
+    newStore();
+    runVoid(store->initDo());
+    EXPECT_FALSE(store->restoredSsong);
+    EXPECT_EQ(store->currentList.value().pid, PlaylistPid_e::ExternalFolder);
+    EXPECT_EQ(store->currentList.value().song.size(), 2);
+    EXPECT_EQ(store->currentSong.value().sid, -1);
+}
+
+TEST_F(LibraryTest, PreviousRestartsASongThatPlayedTenSeconds)
+{
+    startPlayer();
+    const PlaylistEntity_c l = list(3);
+    runTask(store->set_ssong(l, l.song[1], false));
+    store->setDoRestartOnPrev(true);
+    player->position.notify(10000);
+    EXPECT_TRUE(runTask(store->prev_click()));
+    EXPECT_EQ(store->getSsongIndex(), 1);
+    player->position.notify(9900);
+    runTask(store->prev_click());
+    EXPECT_EQ(store->getSsongIndex(), 0);
 }

@@ -1,5 +1,6 @@
 #include "library_fixture.h"
 
+#include "core/loop_clock.h"
 #include "data/local_song_entity.h"
 #include "support/media_files.h"
 
@@ -177,4 +178,46 @@ TEST_F(LibraryScanTest, IndexesByFolderArtistAndAlbum)
     const auto artistRow = row(1100007);
     ASSERT_TRUE(artistRow.has_value());
     EXPECT_TRUE(artistRow->contains(QString::number(store->localSongs.song.first().sid)));
+}
+
+TEST_F(LibraryScanTest, StorageRootsSkipHiddenDollarAndSystemFolders)
+{
+    const QString a = put(u"a.mp3"_s);
+    put(u".hidden/b.mp3"_s);
+    put(u"$x/c.mp3"_s);
+    put(u"system volume information/d.mp3"_s);
+    const QString e = put(u"sub/e.mp3"_s);
+    store->storageRoots = [this] { return std::optional<QStringList>(QStringList{root}); };
+    SnvLoadLocalSongsArgs_c args;
+    args.reload = true;
+    args.doScan = true;
+    ASSERT_TRUE(runTask(store->load_localSongs(args)));
+    EXPECT_EQ(paths(), (QSet<QString>{a, e}));
+
+    // No roots at all: nothing to scan.
+    store->storageRoots = [] { return std::optional<QStringList>(); };
+    EXPECT_FALSE(runTask(store->load_localSongs(args)));
+}
+
+TEST_F(LibraryScanTest, ProgressGoesThroughTheOneSecondThrottle)
+{
+    for (int i = 0; i < 6; ++i)
+        put(u"f%1.mp3"_s.arg(i));
+    ManualLoopClockGuard_c clock;
+    QList<std::optional<int>> updates;
+    int added = 0;
+    store->localSongsConfig.paths = SnvLocalFileFinder_c::listStrToMap({root});
+    SnvLoadLocalSongsArgs_c args;
+    args.reload = true;
+    args.doScan = true;
+    args.onUpdateList = [&](const std::optional<QList<SongEntity_c>> &l) {
+        updates << (l ? std::optional<int>(int(l->size())) : std::nullopt);
+    };
+    args.onAddNewSongs = [&](const QList<SongEntity_c> &songs) { added += int(songs.size()); };
+    ASSERT_TRUE(runTask(store->load_localSongs(args)));
+    // The emptied library at once; everything else held until the end (time did not move).
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_FALSE(updates.first().has_value());
+    EXPECT_EQ(updates.last(), 6);
+    EXPECT_EQ(added, 6);
 }
