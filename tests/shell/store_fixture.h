@@ -1,0 +1,68 @@
+#pragma once
+// A database on disk in a temporary home, and helpers to read and write settings rows.
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "data/snv_parse.h"
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+class StoreRowsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = std::make_unique<sonvia::test::TempDataDir>();
+        SnvDataBase::initDataBaseSync(dir->path() + QStringLiteral("/docs"));
+        SnvParse_c::installIntoMyStore();
+    }
+    void TearDown() override
+    {
+        settle();
+        SnvDataBase::closeForTests();
+        dir.reset();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static std::optional<QString> row(qint64 key)
+    {
+        settle();
+        auto r = SnvDataBase::singletion->getSync(key);
+        if (!r)
+            return std::nullopt;
+        return r->info.data.value_or(QString());
+    }
+    static bool hasRow(qint64 key)
+    {
+        settle();
+        return SnvDataBase::singletion->getSync(key).has_value();
+    }
+    static void put(qint64 key, const QString &text) { SnvDataBase::setSingleSync(SnvSingleValue(text), key); }
+    // Runs a task to its end; a throw fails the test instead of hanging.
+    template<typename F>
+    static void run(F f)
+    {
+        bool threw = false;
+        auto wrapper = [&]() -> QCoro::Task<> {
+            try {
+                co_await f();
+            } catch (...) {
+                threw = true;
+            }
+        };
+        QCoro::waitFor(wrapper());
+        EXPECT_FALSE(threw);
+    }
+    std::unique_ptr<sonvia::test::TempDataDir> dir;
+};
