@@ -8,6 +8,7 @@
 #include "data/src_infos.h"
 #include "lyrics/lrc_codec.h"
 #include "playback/my_media_player.h"
+#include "playback/my_player_mpvlink.h"
 #include "playback/playback_hooks.h"
 #include "playback/song_info_cache_db.h"
 
@@ -183,7 +184,7 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
         path = resolved.src;
     } else if (QUrl(resolved.src).scheme().startsWith(u"http"_s)) {
         path = resolved.src;
-        headers = co_await PlaybackHooks_c::current().requestHeaders(resolved, resolved.src);
+        headers = co_await MyPlayerMpvlink_c::requestHeadersOf(resolved, resolved.src);
     }
     if (path.isEmpty())
         co_return Result{src, std::nullopt, std::nullopt};

@@ -61,8 +61,9 @@ PlaybackHeaders toList(const MyHttpHeaders &h)
     return out;
 }
 
-// The request headers of a remote source by its type.
-QCoro::Task<PlaybackHeaders> headersFor(MySrc_c src, QString url)
+} // namespace
+
+QCoro::Task<PlaybackHeaders> MyPlayerMpvlink_c::requestHeadersOf(MySrc_c src, QString url)
 {
     switch (src.type()) {
     case MySrcType_e::Bili:
@@ -88,6 +89,8 @@ QCoro::Task<PlaybackHeaders> headersFor(MySrc_c src, QString url)
         co_return toList(SnvNetClient_c::getLinkHeaders(url));
     }
 }
+
+namespace {
 
 QStringList headerLines(const PlaybackHeaders &headers)
 {
@@ -358,7 +361,7 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             if (!url)
                 break;
             remote = url->scheme() != u"file"_s;
-            headers = co_await headersFor(chosen, chosen.src);
+            headers = co_await requestHeadersOf(chosen, chosen.src);
             if (remote)
                 address = co_await proxied(chosen.src, true, headers);
             else

@@ -11,6 +11,7 @@
 #include "playback/mk_property.h"
 #include "playback/mpv_engine.h"
 #include "playback/my_media_player.h"
+#include "playback/playback_hooks.h"
 #endif
 
 #include <QVariantList>
@@ -53,6 +54,9 @@ public:
     void videoframeStepForward();
     void onMetaData(const QString &json);
 
+    // The request headers of a remote source by its type (Bili, drives, the maker's media, plain
+    // links); BaiduPan and WebDAV headers come from the drive layers through PlaybackHooks_c.
+    static QCoro::Task<PlaybackHeaders> requestHeadersOf(MySrc_c src, QString url);
     // Quality estimate of a bitrate (bits per second, kbit/s counted with 1024): Hifi from
     // 1411 kbit/s, SQ above 320, HQ above 128, else Standard.
     static MyAudioQuality_e qualityOfBitrate(double bitsPerSecond);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotask.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -102,6 +104,38 @@ TEST(AudioSettings, EnumCodes)
     EXPECT_EQ(MyAudioGainSendType_c::toEnum(4), MyAudioGainSendType_e::Tip);
     EXPECT_EQ(MyAudioGainSendBehavior_c::toEnum(1), MyAudioGainSendBehavior_e::None);
     EXPECT_FALSE(MyAudioGainSendBehavior_c::toEnum(7).has_value());
+}
+
+} // namespace
+
+namespace {
+
+QString headerValue(const PlaybackHeaders &h, const QString &name)
+{
+    for (const auto &[k, v] : h)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+TEST(RequestHeaders, ByTypeOfTheSource)
+{
+    const auto link = QCoro::waitFor(MyPlayerMpvlink_c::requestHeadersOf(
+        MySrc_c(u"https://media.example.org/a.mp3"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::UrlLink)),
+        u"https://media.example.org/a.mp3"_s));
+    // Plain links get theirs from the LAN server's header rules (none installed here).
+    EXPECT_TRUE(headerValue(link, u"Authorization"_s).isEmpty());
+
+    const auto bili = QCoro::waitFor(MyPlayerMpvlink_c::requestHeadersOf(
+        MySrc_c(u"https://upos.bilivideo.com/x.m4s"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::Bili)),
+        u"https://upos.bilivideo.com/x.m4s"_s));
+    EXPECT_EQ(headerValue(bili, u"Host"_s), u"upos.bilivideo.com"_s);
+
+    const auto mine = QCoro::waitFor(MyPlayerMpvlink_c::requestHeadersOf(
+        MySrc_c(u"https://m.example.org/s/1"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::MyId)),
+        u"https://m.example.org/s/1"_s));
+    EXPECT_TRUE(headerValue(mine, u"Referer"_s).endsWith(u'/'));
+    EXPECT_FALSE(headerValue(mine, u"Origin"_s).endsWith(u'/'));
 }
 
 } // namespace
