@@ -144,6 +144,9 @@ QCoro::Task<bool> PlaylistStore::next_click(bool isUser, bool ignoreDisableReset
     const SongEntity_c current = currentSong.value();
     if (!list.songAvailable || list.song.isEmpty()) {
         createDisableResetSongTimer();
+        // A song without sources would only ask for the next song again, without end.
+        if (current.isAudioSrcEmpty())
+            co_return false;
         co_return co_await play_ssong(list, current, false);
     }
     if (!slistSrcIsAvailable()) {
@@ -232,6 +235,9 @@ QCoro::Task<bool> PlaylistStore::prev_click(bool ignoreDisableResetSong)
     const SongEntity_c current = currentSong.value();
     if (!list.songAvailable || list.song.isEmpty()) {
         createDisableResetSongTimer();
+        // A song without sources would only ask for the next song again, without end.
+        if (current.isAudioSrcEmpty())
+            co_return false;
         co_return co_await play_ssong(list, current, false);
     }
     if (!slistSrcIsAvailable()) {

@@ -191,3 +191,19 @@ TEST_F(PlayOrderTest, SongWithoutSourcesIsCountedAndSkipped)
     QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(10)));
     EXPECT_EQ(currentIndex(), 2);
 }
+
+TEST_F(PlayOrderTest, NothingToPlayEndsWithoutALoop)
+{
+    // No current list and a song without sources: nothing is retried.
+    EXPECT_FALSE(runTask(store->next_click(true)));
+    QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(20)));
+    EXPECT_EQ(store->songSrcAvailable.size(), 0);
+    EXPECT_EQ(store->currentSong.value().sid, -1);
+
+    // An empty list plays the current song again.
+    PlaylistEntity_c empty = list(0);
+    runTask(store->set_ssong(empty, song(9), false));
+    clock.clock.advance(1000);
+    runTask(store->next_click(true));
+    EXPECT_EQ(store->currentSong.value().sid, 9);
+}
