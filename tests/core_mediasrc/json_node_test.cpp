@@ -78,3 +78,24 @@ TEST(JsonNode, DeepNestingIsRefusedNotCrashed)
     const QString deep = QString(100000, u'[');
     EXPECT_FALSE(JsonNode_c::parse(deep));
 }
+
+TEST(JsonNode, RepeatedKeysKeepTheFirstPlaceAndTheLastValue)
+{
+    auto v = JsonNode_c::parse(uR"({"a":1,"b":2,"a":3,"c":4,"b":5})"_s);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->toJsonText(), uR"({"a":3,"b":5,"c":4})"_s);
+
+    // Many keys, every one repeated: still one member per key, in first-seen order.
+    QString text = u"{"_s;
+    const int n = 20000;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < n; ++k)
+            text += u"\"k%1\":%2,"_s.arg(k).arg(round);
+    text.chop(1);
+    text += u"}"_s;
+    auto big = JsonNode_c::parse(text);
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->toObject().size(), n);
+    EXPECT_EQ(big->toObject().first().first, u"k0"_s);
+    EXPECT_EQ(big->value(u"k19999"_s).toJsonText(), u"1"_s);
+}

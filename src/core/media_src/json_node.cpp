@@ -1,5 +1,6 @@
 #include "core/media_src/json_node.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -346,6 +347,7 @@ struct Parser
     {
         ++i; // {
         JsonNode_c::Object members;
+        QHash<QString, qsizetype> index;
         ws();
         if (i < s.size() && s[i] == u'}') {
             ++i;
@@ -366,15 +368,14 @@ struct Parser
             JsonNode_c v;
             if (!value(v))
                 return false;
-            bool replaced = false;
-            for (auto &m : members)
-                if (m.first == key) {
-                    m.second = v;
-                    replaced = true;
-                    break;
-                }
-            if (!replaced)
+            // A repeated key replaces the earlier value in place; the index keeps that linear.
+            const auto at = index.constFind(key);
+            if (at != index.cend()) {
+                members[*at].second = v;
+            } else {
+                index.insert(key, members.size());
                 members.append({key, v});
+            }
             ws();
             if (i < s.size() && s[i] == u',') {
                 ++i;
