@@ -72,3 +72,12 @@ void ShellAutomation_c::reportReady(MyAppState &state)
                 ++entries;
     say(u"ready window=%1 tray=%2 tray-entries=%3"_s.arg(int(window)).arg(int(tray)).arg(entries));
 }
+
+void ShellAutomation_c::reportPainted()
+{
+    static bool done = false;
+    if (done || !enabled())
+        return;
+    done = true;
+    say(u"painted"_s);
+}

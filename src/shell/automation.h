@@ -1,7 +1,8 @@
 #pragma once
 // A line protocol on standard input and output for driving the program from tests and scripts,
 // on only when SONVIA_AUTOMATION=1: the program prints "ready window=<0|1> tray=<0|1>
-// tray-entries=<n>" once its ready step has run, and reads commands:
+// tray-entries=<n>" once its ready step has run and "painted" at the window's first paint, and
+// reads commands:
 //   tray <label>   runs the tray menu entry of that label (prints "no-entry <label>" otherwise)
 
 class MyAppState;
@@ -14,4 +15,6 @@ public:
     static void start();
     // Reports the state after the ready step.
     static void reportReady(MyAppState &state);
+    // Prints "painted" once, at the main window's first paint.
+    static void reportPainted();
 };

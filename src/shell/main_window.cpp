@@ -7,6 +7,7 @@
 #include "kit/design_units.h"
 #include "kit/route.h"
 #include "platform/display_lookup.h"
+#include "shell/automation.h"
 #include "shell/shell_services.h"
 
 #include <QCloseEvent>
@@ -218,4 +219,10 @@ void MyMainWindow::closeEvent(QCloseEvent *e)
     flushGeometry();
     e->ignore();
     hide();
+}
+
+void MyMainWindow::paintEvent(QPaintEvent *e)
+{
+    QWidget::paintEvent(e);
+    ShellAutomation_c::reportPainted();
 }

@@ -1,0 +1,139 @@
+// Cold start of the program to its first painted frame, with an empty database and with 10,000
+// songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
+// first paint; the resident memory at that moment is reported as a counter.
+
+#include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/song_entity.h"
+#include "data/src_infos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sonviaExe()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{QString(dir + u"/../src/app/sonvia"_s), QString(dir + u"/src/app/sonvia"_s)};
+    for (const QString &p : candidates)
+        if (QFile::exists(p))
+            return p;
+    return QString();
+}
+
+SongEntity_c makeSong(int i)
+{
+    SongEntity_c s(u"Song number %1"_s.arg(i), u"Artist %1"_s.arg(i % 97),
+                   {SongAudioSrcInfo_c::create(u"/music/folder %1/track %2.flac"_s.arg(i % 50).arg(i), MySrcType_e::Local)},
+                   i);
+    s.info.album = u"Album %1"_s.arg(i % 300);
+    s.info.duration = 200000 + i;
+    return s;
+}
+
+// A home whose database holds `songs` local songs.
+void prepareHome(const QString &home, int songs)
+{
+    QDir().mkpath(home + u"/Documents"_s);
+    if (songs <= 0)
+        return;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QList<LocalSongEntityDB> rows;
+    rows.reserve(songs);
+    for (int i = 0; i < songs; ++i)
+        rows << LocalSongEntityDB::fromSong(makeSong(i));
+    LocalSongEntityDB::replaceAllSync(rows);
+    SnvDataBase::closeForTests();
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile f(u"/proc/%1/status"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+void BM_ColdStartToFirstFrame(benchmark::State &state)
+{
+    const QString exe = sonviaExe();
+    if (exe.isEmpty()) {
+        state.SkipWithError("sonvia not built");
+        return;
+    }
+    const int songs = int(state.range(0));
+    qint64 rss = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString home = dir.path() + u"/home"_s;
+        const QString runtime = dir.path() + u"/run"_s;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        prepareHome(home, songs);
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.remove(u"XDG_DATA_HOME"_s);
+        env.remove(u"XDG_CONFIG_HOME"_s);
+        env.remove(u"XDG_CACHE_HOME"_s);
+        env.remove(u"XDG_DOCUMENTS_DIR"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+        app.setProcessEnvironment(env);
+        state.ResumeTiming();
+
+        app.start(exe, {});
+        bool painted = false;
+        QElapsedTimer t;
+        t.start();
+        while (!painted && t.elapsed() < 30000 && app.state() != QProcess::NotRunning) {
+            app.waitForReadyRead(20);
+            while (app.canReadLine())
+                if (app.readLine().trimmed() == "painted")
+                    painted = true;
+        }
+
+        state.PauseTiming();
+        if (!painted) {
+            state.SkipWithError("no first frame");
+            app.kill();
+            app.waitForFinished(5000);
+            break;
+        }
+        rss = std::max(rss, residentKiB(app.processId()));
+        app.write("tray 退出Sonvia\n");
+        if (!app.waitForFinished(5000)) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rss_MiB"] = double(rss) / 1024.0;
+    state.counters["songs"] = songs;
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
