@@ -110,6 +110,25 @@ TEST_F(PlayerSourcesTest, CachedFileOfAnOnlineSourcePlays)
     EXPECT_EQ(player->cacheProgress.value(), 1.0);
 }
 
+TEST_F(PlayerSourcesTest, BrokenCachedFileIsDiscardedAfterItsError)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"http://127.0.0.1:9/broken.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const QString cached = *src->audioFileCache().getToCacheDirFile(id, online, u"audio_sq"_s);
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QFile f(cached);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4000, 'x'));
+    f.close();
+    QCoro::waitFor(src->audioFileCache().addUse(id, MySrc_c(QString::number(id), std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString()));
+
+    ASSERT_TRUE(resetTo({online}));
+    EXPECT_EQ(player->playAudioSrc->type(), MySrcType_e::LocalCache);
+    player->doPlay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.nextAfterError == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cached); }, 3000));
+}
+
 TEST_F(PlayerSourcesTest, RemoteSourcePlaysThroughTheCachingProxy)
 {
     QFile f(makeSong(u"remote.mp3"_s, 2.0));
