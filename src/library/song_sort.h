@@ -2,6 +2,7 @@
 // Sorting of song lists by one of nine keys, and the splitting of artist texts into single names.
 
 #include "data/song_entity.h"
+#include "kit/list/list_types.h"
 
 #include <QHash>
 #include <QList>
@@ -20,8 +21,7 @@ class QRegularExpression;
 // Declared order; stored codes Name 1, Artist 7, Album 9, CreatedTime 4, ChangedTime 2,
 // AppendTime 5, Size 3, FileName 8, Rand 6.
 enum class SnvLocalFileSortType_e { Name, Artist, Album, CreatedTime, ChangedTime, AppendTime, Size, FileName, Rand };
-// Stored Desc 1, Asc 2.
-enum class MySortOrder_e { Desc, Asc };
+// MySortOrder_e (the list framework's sort direction) is stored Desc 1, Asc 2.
 
 class SnvLocalFileSortType_c
 {

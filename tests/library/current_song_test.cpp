@@ -2,6 +2,8 @@
 
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
+#include "data/snv_parse.h"
+#include "playback/audio_store.h"
 #include "library/playlist_store_hooks.h"
 #include "support/media_files.h"
 
@@ -151,4 +153,33 @@ TEST_F(LibraryTest, PreviousRestartsASongThatPlayedTenSeconds)
     player->position.notify(9900);
     runTask(store->prev_click());
     EXPECT_EQ(store->getSsongIndex(), 0);
+}
+
+
+TEST_F(LibraryTest, FailingSourcesAreCountedAndPassedOverUntilOnePlays)
+{
+    if (!sonvia::test::haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    SnvParse_c::installIntoMyStore();
+    player = QCoro::waitFor(AudioStore::initAudioUseLib({{u"ao"_s, u"null"_s}, {u"vo"_s, u"null"_s}}));
+    ASSERT_NE(player, nullptr);
+    PlaybackHooks_c::install(&playbackHooks);
+    auto audio = std::make_unique<AudioStore>();
+    audio->onInit();
+    runVoid(audio->initDo());
+    store->onInit();
+
+    const QString good = sonvia::test::makeMedia(tmp.path(), {u"good.mp3"_s, 3.0, 440, {}, {}, false, {}});
+    PlaylistEntity_c l = list(3);
+    l.song[0].audio = {localSrc(tmp.filePath(u"gone1.mp3"_s))};
+    l.song[1].audio = {localSrc(tmp.filePath(u"gone2.mp3"_s))};
+    l.song[2].audio = {localSrc(good)};
+    EXPECT_FALSE(runTask(store->play_ssong(l, l.song[0], false)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentSong.value().sid == 3; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->state.value() == SnvPlayState_e::Play; }, 15000));
+    const auto failed = store->songSrcAvailable.get(PlaylistStore::songSrcAvailableKey(l.song[0]));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_GE(failed->faildNum, 1);
+    audio.reset();
+    MyStore::installRowBatchLoader({});
 }
