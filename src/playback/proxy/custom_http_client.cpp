@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QHostAddress>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -56,21 +58,32 @@ bool CustomHttpClientzq::sameOrigin(const QUrl &a, const QUrl &b)
 namespace {
 // One access manager per thread for every client: making one per download costs a thread and
 // milliseconds. A client's close() aborts its own replies only.
-QNetworkAccessManager *sharedAccessManager()
+// Loopback sources skip the system proxy lookup, which costs milliseconds per request.
+QNetworkAccessManager *sharedAccessManager(bool loopback)
 {
-    static thread_local QPointer<QNetworkAccessManager> nam;
+    static thread_local QPointer<QNetworkAccessManager> nams[2];
+    QPointer<QNetworkAccessManager> &nam = nams[loopback ? 1 : 0];
     if (!nam) {
         nam = new QNetworkAccessManager(QCoreApplication::instance());
         nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         nam->setAutoDeleteReplies(false);
+        if (loopback)
+            nam->setProxy(QNetworkProxy::NoProxy);
     }
     return nam;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }
 } // namespace
 
 CustomHttpClientzq::CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout)
-    : m_nam(sharedAccessManager())
-    , m_connectTimeout(connectTimeout.value_or(baseOptions.connectTimeout))
+    : m_connectTimeout(connectTimeout.value_or(baseOptions.connectTimeout))
 {
 }
 
@@ -107,7 +120,8 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
         request.setTransferTimeout(int(baseOptions.receiveTimeout.count()));
         for (const auto &[k, v] : headers.toPairs())
             request.setRawHeader(k, v);
-        QNetworkReply *raw = method == "HEAD" ? m_nam->head(request) : m_nam->get(request);
+        QNetworkAccessManager *nam = sharedAccessManager(isLoopbackHost(url.host()));
+        QNetworkReply *raw = method == "HEAD" ? nam->head(request) : nam->get(request);
         raw->setReadBufferSize(kReadBufferSize);
         QPointer<QNetworkReply> reply(raw);
         m_replies.append(reply);

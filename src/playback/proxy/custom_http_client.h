@@ -88,7 +88,6 @@ public:
 private:
     QCoro::Task<std::shared_ptr<HttpAnswer>> send(QByteArray method, QUrl url, HttpHeaderMap headers,
                                                   int maxRedirects, bool writeErrorLog);
-    QNetworkAccessManager *m_nam = nullptr;
     QList<QPointer<QNetworkReply>> m_replies;
     std::chrono::milliseconds m_connectTimeout;
     bool m_closed = false;
