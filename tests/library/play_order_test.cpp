@@ -207,3 +207,32 @@ TEST_F(PlayOrderTest, NothingToPlayEndsWithoutALoop)
     runTask(store->next_click(true));
     EXPECT_EQ(store->currentSong.value().sid, 9);
 }
+
+TEST_F(PlayOrderTest, TheCurrentListIsStoredOnlyWhenItChanges)
+{
+    store->setPlayModel(MyPlayMode_e::SimulateRand);
+    const PlaylistEntity_c l = list(30, 300);
+    runTask(store->set_ssong(l, l.song[0], true));
+    QList<qint64> shuffled;
+    for (const auto &s : store->currentList.value().song)
+        shuffled << s.sid;
+    QList<qint64> original;
+    for (const auto &s : l.song)
+        original << s.sid;
+    EXPECT_NE(shuffled, original); // taken over with doRandSort in a simulated random mode
+    ASSERT_TRUE(SnvDataBase::song->getSync(PlaylistPid_e::CurrentListSongs).has_value());
+
+    // The same list again: no rewrite, no reshuffle.
+    QList<qint64> gone{PlaylistPid_e::CurrentListSongs};
+    SnvDataBase::song->removesSync(gone);
+    runTask(store->set_ssong(store->currentList.value(), store->currentList.value().song[3], true));
+    EXPECT_FALSE(SnvDataBase::song->getSync(PlaylistPid_e::CurrentListSongs).has_value());
+    QList<qint64> after;
+    for (const auto &s : store->currentList.value().song)
+        after << s.sid;
+    EXPECT_EQ(after, shuffled);
+
+    // Forced: stored again.
+    runTask(store->set_ssong(store->currentList.value(), store->currentList.value().song[3], false, true));
+    EXPECT_TRUE(SnvDataBase::song->getSync(PlaylistPid_e::CurrentListSongs).has_value());
+}
