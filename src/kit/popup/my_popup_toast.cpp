@@ -8,6 +8,7 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -232,7 +233,11 @@ MySnackBarHandle_c MyPopup::showSnackBar(const QString &title, const QString &co
         layoutSnacks();
     }));
     QObject::connect(timerBox, &QObject::destroyed, [timer] { timer->cancel(); });
-    QObject::connect(view, &QObject::destroyed, [closed]() mutable { closed.complete(true); });
+    // A view deleted from outside completes its waiters on the next loop turn, not from inside
+    // its own destructor.
+    QObject::connect(view, &QObject::destroyed, [closed]() mutable {
+        QMetaObject::invokeMethod(qApp, [closed]() mutable { closed.complete(true); }, Qt::QueuedConnection);
+    });
     return *handle;
 }
 
