@@ -29,6 +29,7 @@
 #include "shell/shell_app_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/snv_route.h"
+#include "shell/subsystem_wiring.h"
 #include "shell/tabs_page.h"
 #include "shell/theme_store.h"
 
@@ -310,8 +311,13 @@ QCoro::Task<> MyAppState::onInitAppLast()
             GlobalStore::theme_s().setEnableAnimatedLevel(MyAnimatedLevel_e::Max);
         SnvRoute_c::open(u"/hello"_s);
     }
-    if (s.isFFMpegPresent && !(co_await s.isFFMpegPresent()) && s.setupFFMpeg) {
-        if (!(co_await s.setupFFMpeg()))
+    // (No co_await inside a short-circuit condition: GCC 12 miscompiles it.)
+    bool ffmpegPresent = true;
+    if (s.isFFMpegPresent)
+        ffmpegPresent = co_await s.isFFMpegPresent();
+    if (!ffmpegPresent && s.setupFFMpeg) {
+        const bool ok = co_await s.setupFFMpeg();
+        if (!ok)
             AppHooks_c::current().showEasyToast(u"ffmpeg 初始化失败"_s);
     }
     co_await ShellServices_c::run(s.userInitDo);
@@ -346,13 +352,9 @@ QCoro::Task<> MyAppState::onInitAppLast()
         SrcStore &src = GlobalStore::src_s();
         src.audioFileCache().subCacheBySize(src.mediaCacheLimitSize);
     }
-    // Files given to this launch play as the external list.
-    if (!GlobalStore::appArg.isEmpty() && !filesGiven) {
-        if (s.playExternalFilelist)
-            s.playExternalFilelist(GlobalStore::appArg);
-        else
-            playFilesInPlayer(GlobalStore::appArg);
-    }
+    // Without the playlist store the files given to this launch go to the player directly.
+    if (!GlobalStore::appArg.isEmpty() && !s.playlistInitDo)
+        playFilesInPlayer(GlobalStore::appArg);
 }
 
 void MyAppState::initDesktopSystemTray()
@@ -364,12 +366,18 @@ void MyAppState::initDesktopSystemTray()
     m_tray->setToolTip(SnvTranslationExtension::xtr(u"appName"_s));
     auto &s = ShellServices_c::get();
     QList<PlatformTrayItem_c> items;
-    items << PlatformTrayItem_c{u"上一曲"_s, [] {}};
+    items << PlatformTrayItem_c{u"上一曲"_s, [&s] {
+                                     if (s.prevSong)
+                                         s.prevSong();
+                                 }};
     items << PlatformTrayItem_c{u"播放/暂停"_s, [] {
                                      if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
                                          p->playOrPause(true);
                                  }};
-    items << PlatformTrayItem_c{u"下一曲"_s, [] {}};
+    items << PlatformTrayItem_c{u"下一曲"_s, [&s] {
+                                     if (s.nextSong)
+                                         s.nextSong();
+                                 }};
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"打开/关闭『悬浮歌词』"_s, [&s] {
                                      if (s.toggleLyricOverlay)
@@ -431,6 +439,7 @@ QCoro::Task<bool> runMain(QStringList args)
     }
     static ShellAppHooks_c hooks;
     AppHooks_c::install(&hooks);
+    ShellSubsystemWiring_c::install();
     std::exception_ptr failure;
     try {
         const QString hide = SrcStore::getHideDirectory();

@@ -1,5 +1,6 @@
 #include "shell/automation.h"
 
+#include "playback/my_media_player.h"
 #include "platform/system_tray.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -25,6 +26,12 @@ void say(const QString &line)
 void handle(const QString &line)
 {
     MyAppState *state = MyAppState::current();
+    if (line == u"player"_s) {
+        MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+        const auto src = p ? p->audioSrc() : std::nullopt;
+        say(u"player src=%1"_s.arg(src ? src->src : QString()));
+        return;
+    }
     if (line.startsWith(u"tray "_s)) {
         const QString label = line.mid(5);
         if (!state || !state->tray() || !state->tray()->trigger(label))

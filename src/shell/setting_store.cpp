@@ -10,6 +10,7 @@
 #include "platform/display_lookup.h"
 #include "shell/app_version.h"
 #include "shell/shell_services.h"
+#include "shell/subsystem_wiring.h"
 
 #include <QCursor>
 
@@ -280,3 +281,5 @@ int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindow
     Q_UNUSED(useWindowPostiton);
     return DisplayLookup_c::indexOf(DisplayLookup_c::displays(), p);
 }
+
+bool shellOfflineInitApp() { return MyStore::isRegistered<SettingStore>() && SettingStore::to().offlineInitApp; }

@@ -49,6 +49,8 @@ struct ShellServices_c
     std::function<bool()> restoredSongAtStart;
     ShellAsyncStep updateAndNoticeChecks;         // Part of the settings store's server checks
     std::function<void(const QStringList &paths)> playExternalFilelist;
+    std::function<void()> prevSong;               // PlaylistStore::prev_click
+    std::function<void()> nextSong;               // PlaylistStore::next_click as a user action
     std::function<void(std::optional<int> lastVersion)> registerScheme; // file associations
 
     // --- the lyric overlay (tray entry and life state)

@@ -318,6 +318,14 @@ bool TabsPage::handleKey(int key)
         if (player)
             player->shiftCurrent(stepMs());
         return true;
+    case Qt::Key_Up:
+        if (auto &f = ShellServices_c::get().prevSong)
+            f();
+        return true;
+    case Qt::Key_Down:
+        if (auto &f = ShellServices_c::get().nextSong)
+            f();
+        return true;
     case Qt::Key_F11:
         if (MyStore::isRegistered<SettingStore>())
             SettingStore::to().setFullScreen();

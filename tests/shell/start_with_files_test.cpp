@@ -1,0 +1,64 @@
+#include "support/media_files.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads lines of the program until one starts with `prefix` (or the time is up).
+QString waitLine(QProcess &app, const QString &prefix, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.waitForReadyRead(100);
+        while (app.canReadLine()) {
+            const QString line = QString::fromUtf8(app.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line;
+        }
+    }
+    return {};
+}
+
+// `sonvia song.mp3`: the file given on the command line becomes the player's source.
+TEST(StartWithFiles, CommandLineFileIsPlayed)
+{
+    if (!sonvia::test::haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    sonvia::test::TempDataDir dir;
+    const QString runtime = dir.path() + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString song = sonvia::test::makeMedia(dir.path(), {.fileName = u"tone.mp3"_s, .seconds = 3});
+    ASSERT_FALSE(song.isEmpty());
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), {song});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    QString src;
+    QElapsedTimer t;
+    t.start();
+    while (!src.endsWith(song) && t.elapsed() < 20000) {
+        app.write("player\n");
+        src = waitLine(app, u"player "_s, 2000);
+    }
+    EXPECT_TRUE(src.endsWith(song)) << src.toStdString();
+    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
+    ASSERT_TRUE(app.waitForFinished(15000));
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+} // namespace
