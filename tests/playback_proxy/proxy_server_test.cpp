@@ -479,3 +479,16 @@ TEST_F(ProxyTest, CurlRangesAndASecondPlayWithTheUpstreamGone)
     EXPECT_EQ(f.body, data);
     EXPECT_EQ(fetchRange(again->cacheUrl(), "bytes=1000-1999").body, data.mid(1000, 1000));
 }
+
+TEST_F(ProxyTest, FarRequestWaitsForTheDownloadWhenTheSourceHasNoRanges)
+{
+    const QByteArray data = patternBytes(1024 * 1024, 61);
+    TrickleServer up(data, {64 * 1024, 3, false, {}});
+    config->setRangeRequestSplitThreshold(1000);
+    auto stream = manager->createStream(up.url(), cacheFile());
+    const Fetched far = fetchRange(stream->cacheUrl(), "bytes=900000-");
+    EXPECT_EQ(far.status, 206);
+    EXPECT_TRUE(far.body == data.mid(900000));
+    ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }));
+    EXPECT_EQ(up.ranges(), QList<QByteArray>{QByteArray()}) << "one download, never split";
+}
