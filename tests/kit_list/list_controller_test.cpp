@@ -67,31 +67,28 @@ TEST_F(ListControllerTest, LayoutCodesAndNames)
     EXPECT_EQ(MyListLayoutType_c::toDepict(MyListLayoutType_e::Auto).count(QLatin1Char('\n')), 2);
 }
 
-TEST_F(ListControllerTest, UpdateListKeepsOrDropsChecks)
+TEST_F(ListControllerTest, ReplacedItemsDropTheChecks)
 {
     struct Case
     {
         const char *name;
-        bool edit;
         QList<int> checks;
-        int newLength;
+        QList<int> newItems;
         QList<int> expected;
     };
     const Case cases[] = {
-        {"all checked, longer", true, {0, 1, 2, 3, 4}, 7, {0, 1, 2, 3, 4, 5, 6}},
-        {"all checked, shorter", true, {4, 3, 2, 1, 0}, 2, {0, 1}},
-        {"some checked, other length", true, {1, 3}, 3, {}},
-        {"same length keeps", true, {1, 3}, 5, {1, 3}},
-        {"closed edit mode keeps", false, {1, 3}, 9, {1, 3}},
+        {"all checked, longer list", {0, 1, 2, 3, 4}, range(7), {}},
+        {"all checked, shorter list", {4, 3, 2, 1, 0}, range(2), {}},
+        {"same length, other items", {1, 3}, {9, 8, 7, 6, 5}, {}},
+        {"the same items keep their checks", {1, 3}, range(5), {1, 3}},
     };
     for (const Case &c : cases) {
         auto ctrl = Ctrl::make(range(5));
-        if (c.edit)
-            ctrl->editOpen();
+        ctrl->editOpen();
         ctrl->checkIndexList = c.checks;
-        ctrl->update_list(range(c.newLength));
+        ctrl->update_list(c.newItems);
         EXPECT_EQ(ctrl->checkIndexList, c.expected) << c.name;
-        EXPECT_EQ(ctrl->list.size(), c.newLength);
+        EXPECT_EQ(ctrl->list, c.newItems);
     }
 }
 

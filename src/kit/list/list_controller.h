@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <any>
+#include <concepts>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -199,23 +200,23 @@ public:
             if (sorted[k] >= 0 && sorted[k] < list.size())
                 list.removeAt(sorted[k]);
         if (top)
-            update_list(picked + list, false);
+            list = picked + list;
         else
             list.append(picked);
+        checkIndexList.clear(); // the checked rows moved: the old indexes name other rows now
     }
 
-    // Replaces the items. In edit mode a list of another length keeps "all checked" as all checked
-    // and otherwise drops the checks, so a later remove never hits other rows.
+    // Replaces the items. Checked indexes name rows of the old items, so they are kept only when
+    // the new items are the same items in the same order; otherwise they are cleared and a later
+    // remove can never hit other rows.
     void update_list(QList<T> items, bool doUpdate = true)
     {
-        if (isEdit() && items.size() != list.size()) {
-            if (!list.isEmpty() && checkIndexList.size() == list.size()) {
+        if (!checkIndexList.isEmpty()) {
+            bool same = false;
+            if constexpr (std::equality_comparable<T>)
+                same = items == list;
+            if (!same)
                 checkIndexList.clear();
-                for (int i = 0; i < items.size(); ++i)
-                    checkIndexList.append(i);
-            } else {
-                checkIndexList.clear();
-            }
         }
         list = std::move(items);
         if (doUpdate)
