@@ -131,6 +131,29 @@ TEST_F(ProgressTest, BubbleAboveOrBelowTheTrack)
     EXPECT_GT(high->bubble()->y(), high->y()) << "near the top the bubble goes below";
 }
 
+TEST_F(ProgressTest, CustomBubbleGetsThePositionAndTrack)
+{
+    QList<double> args;
+    MyProgressBase::Params p{MyDirection_e::LeftToRight};
+    p.onChanged = [](double, double, bool) {};
+    p.enablePositionView = true;
+    p.useMusicWarpMaskStyle = true;
+    p.buildPositionView = [&args](double x, double y, double px, double py, double l, double t, double w, double h) -> QWidget * {
+        args = {x, y, px, py, l, t, w, h};
+        return new QWidget;
+    };
+    auto *b = new MyProgressBase(p, {}, root.get());
+    b->setGeometry(40, 1000, 1000, 70);
+    b->show();
+    loop.advance(100);
+    b->onMoveDo(at(b, 0.5));
+    ASSERT_EQ(args.size(), 8);
+    EXPECT_NEAR(args[0], 0.5, 0.002);
+    EXPECT_DOUBLE_EQ(args[4], 40);
+    EXPECT_DOUBLE_EQ(args[6], 1000);
+    EXPECT_TRUE(b->customBubble());
+}
+
 TEST_F(ProgressTest, FillLengthIsClamped)
 {
     for (auto [len, expected] : {std::pair{1.5, 1.0}, std::pair{-0.2, 0.0}, std::pair{0.3, 0.3}}) {

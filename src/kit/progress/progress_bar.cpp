@@ -116,6 +116,8 @@ MyProgressBase::MyProgressBase(Params params, QList<QWidget *> children, QWidget
 
 MyProgressBase::~MyProgressBase()
 {
+    if (m_custom)
+        m_custom->deleteLater();
     if (m_bubble)
         m_bubble->deleteLater();
 }
@@ -246,6 +248,8 @@ void MyProgressBase::flushPositionView(const QPointF &windowPos)
 void MyProgressBase::hidePositionView()
 {
     m_showPosition = false;
+    if (m_custom)
+        m_custom->deleteLater();
     if (m_bubble)
         m_bubble->hide();
 }
@@ -257,6 +261,19 @@ QString MyProgressBase::bubbleText() const
 
 void MyProgressBase::placeBubble()
 {
+    if (m_p.buildPositionView) {
+        // A custom bubble is built anew for every position and placed by itself in the overlay.
+        if (m_custom)
+            m_custom->deleteLater();
+        QWidget *v = m_p.buildPositionView(std::max(0.0, m_lastX), std::max(0.0, m_lastY), m_pointerX, m_pointerY, m_left, m_top, m_width, m_height);
+        if (v && MyOverlayManager::insert(v)) {
+            v->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_custom = v;
+        } else {
+            delete v;
+        }
+        return;
+    }
     auto *t = qobject_cast<MyTextMain *>(m_bubble.data());
     if (!t)
         return;

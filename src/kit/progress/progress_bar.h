@@ -90,6 +90,7 @@ public:
     QPair<double, double> lastFractions() const { return {m_lastX, m_lastY}; }
     bool isShowPosition() const { return m_showPosition; }
     QWidget *bubble() const { return m_bubble; }
+    QWidget *customBubble() const { return m_custom; }
     QString bubbleText() const;
 
     QSize sizeHint() const override;
@@ -117,6 +118,7 @@ private:
     bool m_dragging = false;
     QPointF m_pressAt;
     QPointer<QWidget> m_bubble;
+    QPointer<QWidget> m_custom;
     std::unique_ptr<LoopTimer_c> m_insertTimer;
     std::unique_ptr<EventzqThrottle_c<QPair<double, double>>> m_moveThrottle;
 };
