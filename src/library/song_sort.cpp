@@ -218,15 +218,23 @@ std::vector<qsizetype> SnvSongSort_c::sortOrder(const std::vector<const SongEnti
         textKeys([](const SongEntity_c &s) { return s.info.album.value_or(QString()); });
         break;
     case SnvLocalFileSortType_e::FileName: {
-        textKeys([](const SongEntity_c &s) { return s.name; });
+        // Name keys are needed only when some song has no source (then pairs with it use names).
         fileKeys.resize(n);
         hasSrc.assign(n, 0);
+        bool anyWithoutSrc = false;
         for (size_t i = 0; i < n; ++i) {
-            if (!songs[i] || songs[i]->audio.isEmpty())
+            if (songs[i] && !songs[i]->audio.isEmpty())
+                hasSrc[i] = 1;
+            else if (songs[i])
+                anyWithoutSrc = true;
+        }
+        if (anyWithoutSrc)
+            textKeys([](const SongEntity_c &s) { return s.name; });
+        for (size_t i = 0; i < n; ++i) {
+            if (!hasSrc[i])
                 continue;
-            hasSrc[i] = 1;
             const auto fn = SongAudioSrcInfo_c::tryGetFileName(&songs[i]->audio.first());
-            fileKeys[i] = fn ? ExtendSortKey(*fn) : keys[i];
+            fileKeys[i] = fn ? ExtendSortKey(*fn) : (anyWithoutSrc ? keys[i] : ExtendSortKey(songs[i]->name));
         }
         break;
     }

@@ -112,3 +112,12 @@ TEST(ArtistSplitTest, CombinedNamesAliasesAndModes)
     }
     SnvArtistTables_c::install(nullptr);
 }
+
+TEST(SongSortTest, FileNameFallsBackToNamesWhenASongHasNoSource)
+{
+    // By file "a.mp3" the first would lead; without a source on the other side both use names.
+    QList<SongEntity_c> l{sortSong(1, u"zeta"_s, QString(), {}, {}, {}, u"a.mp3"_s),
+                          SongEntity_c(u"beta"_s, QString(), {}, 2)};
+    PlaylistStore::sortSongs(l, SnvLocalFileSortType_e::FileName, MySortOrder_e::Asc);
+    EXPECT_EQ(l[0].sid, 2);
+}
