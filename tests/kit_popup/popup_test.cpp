@@ -60,6 +60,18 @@ TEST_F(PopupTest, ToastTimings)
     EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt);
 }
 
+TEST_F(PopupTest, ToastsAnimateOnlyFromLevelMedium)
+{
+    setLevel(MyAnimatedLevel_e::Low);
+    MyPopup::showEasyToast(QStringLiteral("静"));
+    EXPECT_FALSE(static_cast<MyToastView *>(MyPopup::currentToast())->isSliding());
+    setLevel(MyAnimatedLevel_e::Medium);
+    MyPopup::showEasyToast(QStringLiteral("动"));
+    EXPECT_TRUE(static_cast<MyToastView *>(MyPopup::currentToast())->isSliding());
+    advance(300);
+    EXPECT_FALSE(static_cast<MyToastView *>(MyPopup::currentToast())->isSliding());
+}
+
 TEST_F(PopupTest, ToastGeometryTopAndCentre)
 {
     MyPopup::showEasyToast(QStringLiteral("顶部"));

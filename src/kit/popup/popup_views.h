@@ -58,6 +58,7 @@ public:
     // The box drawn (toasts) or the bar / card (loading), in this widget.
     QRectF boxRect() const;
     QWidget *card() const { return m_card; }
+    bool isSliding() const { return m_slide.isRunning(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
