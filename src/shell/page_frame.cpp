@@ -1,5 +1,6 @@
 #include "shell/page_frame.h"
 
+#include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
 #include "kit/buttons.h"
@@ -8,7 +9,10 @@
 #include "kit/kit_events.h"
 #include "kit/layout_views.h"
 #include "kit/route.h"
+#include "kit/popup/my_popup.h"
+#include "kit/switches.h"
 #include "kit/text_views.h"
+#include "kit/tap_area.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "shell/global_store.h"
@@ -134,10 +138,40 @@ void MyWindowBase::onCloseTap()
     case ExitAppBtnClickEventType_e::CloseApp:
         MyGlobalStoreBase::appClose();
     case ExitAppBtnClickEventType_e::AskForUser:
-        // The exit dialog comes with the popups; until then hiding keeps playback going.
-        GlobalStore::appBackground();
+        showExitDialog();
         break;
     }
+}
+
+QCoro::Task<> MyWindowBase::showExitDialog()
+{
+    auto remember = std::make_shared<bool>(false);
+    auto *row = new QWidget();
+    row->setObjectName(u"exitRememberRow"_s);
+    auto *lay = new QHBoxLayout(row);
+    lay->addWidget(new MyTextMain(u"记住我的选择"_s), 1);
+    auto *sw = new MySwitchBool(false, {}, [remember](bool v) { *remember = v; });
+    lay->addWidget(sw);
+    MyAlertOptions_c o;
+    o.content = MyPopup::buildAlertContentBlock(row);
+    o.textCancel = u"退出应用"_s;
+    o.textConfirm = u"后台播放"_s;
+    o.onCancleAsync = [remember]() -> QCoro::Task<QVariant> {
+        MyPopup::closeTop();
+        if (*remember) {
+            GlobalStore::global_s().setExitAppBtnClickEventType(ExitAppBtnClickEventType_e::CloseApp);
+            co_await LoopSleep_c(std::chrono::seconds(1));
+        }
+        MyGlobalStoreBase::appClose();
+    };
+    o.onConfirm = [remember]() -> QVariant {
+        MyPopup::closeTop();
+        if (*remember)
+            GlobalStore::global_s().setExitAppBtnClickEventType(ExitAppBtnClickEventType_e::HideApp);
+        GlobalStore::appBackground();
+        return QVariant(true);
+    };
+    co_await MyPopup::showAlert(u"退出应用"_s, o);
 }
 
 double MyPageBase::appBarHeight() { return r(200); }

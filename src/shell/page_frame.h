@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 class QVBoxLayout;
@@ -21,6 +23,8 @@ public:
 
     // The close button's action by the stored behaviour (ask, close, hide).
     static void onCloseTap();
+    // The exit dialog: quit, or keep playing in the background; optionally remembered.
+    static QCoro::Task<> showExitDialog();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -6,13 +6,21 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
 #include "kit/list/list_types.h"
+#include "kit/popup/my_popup.h"
+#include "kit/text_views.h"
+#include "kit/tap_area.h"
 #include "platform/display_lookup.h"
 #include "shell/app_version.h"
 #include "shell/shell_services.h"
 #include "shell/subsystem_wiring.h"
 
 #include <QCursor>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <climits>
 #include <QJsonDocument>
@@ -23,6 +31,8 @@ std::function<void()> SettingStore::disposeWaveAndRect;
 std::function<void()> SettingStore::disposeCircle;
 std::function<void(int)> SettingStore::onMusicWarpIndex;
 std::function<int()> SettingStore::musicWarpMaxIndex;
+QUrl SettingStore::userAgreementUrl(QStringLiteral("https://sonvia.example/agreement"));
+QUrl SettingStore::privacyPolicyUrl(QStringLiteral("https://sonvia.example/privacy"));
 
 SettingStore *SettingStore::buildInstance() { return new SettingStore(); }
 SettingStore &SettingStore::to() { return MyStore::find<SettingStore>(); }
@@ -283,3 +293,57 @@ int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindow
 }
 
 bool shellOfflineInitApp() { return MyStore::isRegistered<SettingStore>() && SettingStore::to().offlineInitApp; }
+
+QCoro::Task<> SettingStore::firstRunDo()
+{
+    auto *box = new QWidget();
+    box->setObjectName(u"welcomeContent"_s);
+    auto *col = new QVBoxLayout(box);
+    auto *text = new MyTextCross(
+        u"• 欢迎您使用Sonvia！我们非常重视您的个人信息和隐私保护，我们将通过隐私政策来帮助您了解我们收集、使用、存储、共享和保护个人信息的情况，以及您的权利。\n"
+        "• 在使用Sonvia之前，请仔细阅读《用户协议》和《隐私政策》\n"
+        "• 我们即将向您申请以下权限以帮助我们向您提供服务：\n"
+        "  • 显示悬浮窗: 用于显示歌词弹幕、状态栏歌词、桌面歌词等悬浮歌词功能\n"
+        "  • 外部存储读写: 用于读取本地音乐、视频MV\n"
+        "  • 显示通知: 用于显示音乐等信息的通知\n"_s);
+    text->maxLines = 0;
+    auto *scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(text);
+    scroll->setMaximumHeight(int(MyScreen_c::windowSize().height() / (MyAdaptiveLayout::isColumn() ? 3 : 2)));
+    col->addWidget(scroll, 1);
+    auto *links = new QWidget();
+    links->setFixedHeight(int(r(150)));
+    auto *row = new QHBoxLayout(links);
+    auto link = [](const QString &label, const QUrl &url) {
+        auto *t = new MyTextMain(u"《"_s + label + u"》"_s);
+        t->align = Qt::AlignCenter;
+        t->style.givenColor = QColor::fromRgba(0xFF66CCFF);
+        return new MyGestureDetector(t, [url] { MyKit_c::openUrl(url); });
+    };
+    row->addStretch(1);
+    row->addWidget(link(u"用户协议"_s, userAgreementUrl));
+    row->addStretch(1);
+    row->addWidget(link(u"隐私政策"_s, privacyPolicyUrl));
+    row->addStretch(1);
+    col->addWidget(links);
+    box->setFixedWidth(int(MyScreen_c::windowSize().width() * 0.8));
+
+    auto accepted = std::make_shared<bool>(false);
+    MyAlertOptions_c o;
+    o.content = box;
+    o.enableDismissible = false;
+    o.textConfirm = u"同意并进入"_s;
+    o.textCancel = u" 退出 "_s;
+    o.onConfirm = [accepted]() -> QVariant {
+        *accepted = true;
+        MyPopup::closeTop();
+        return QVariant(true);
+    };
+    co_await MyPopup::showAlert(u"欢迎使用Sonvia"_s, o);
+    if (*accepted)
+        co_return;
+    co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, {.doRemove = true});
+    MyGlobalStoreBase::appClose();
+}

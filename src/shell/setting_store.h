@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -68,6 +69,12 @@ public:
     QJsonObject customShortKeys;
 
     QCoro::Task<> initDo() override;
+    // The welcome dialog of the first run; declining removes the first-run marker and ends the
+    // program.
+    QCoro::Task<> firstRunDo() override;
+    // The pages the welcome dialog links to.
+    static QUrl userAgreementUrl;
+    static QUrl privacyPolicyUrl;
 
     void setAutoStartPlay(std::optional<bool> v = std::nullopt);
     void setAutoIntoMusicWarp(std::optional<bool> v = std::nullopt);

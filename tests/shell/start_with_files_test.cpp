@@ -1,3 +1,5 @@
+#include "data/db_managers.h"
+#include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/temp_dir.h"
 
@@ -10,6 +12,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A database that has seen its first run (no welcome dialog).
+void markFirstRunDone(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto put = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(put());
+    SnvDataBase::closeForTests();
+}
 
 // Reads lines of the program until one starts with `prefix` (or the time is up).
 QString waitLine(QProcess &app, const QString &prefix, int ms)
@@ -38,6 +51,7 @@ TEST(StartWithFiles, CommandLineFileIsPlayed)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString song = sonvia::test::makeMedia(dir.path(), {.fileName = u"tone.mp3"_s, .seconds = 3});
     ASSERT_FALSE(song.isEmpty());
+    markFirstRunDone(dir.path() + u"/home"_s);
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
