@@ -20,10 +20,15 @@
 #include "shell/shell_icons.h"
 #include "shell/shell_services.h"
 #include "shell/snv_route.h"
+#include "shell/theme_store.h"
+#include "playback/my_media_player.h"
+#include "kit/content_blocks.h"
+#include "kit/rx_controller.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -177,26 +182,166 @@ QCoro::Task<> MyWindowBase::showExitDialog()
 double MyPageBase::appBarHeight() { return r(200); }
 double MyPageBase::appBarSimpleHeight() { return r(130); }
 
+MyPageBase::Frame_e MyPageBase::frameNow()
+{
+    if (!MyStore::isRegistered<ThemeStore>())
+        return Frame_e::FullHeader;
+    const ThemeStore &t = ThemeStore::to();
+    if (t.isBuildPageLeftBar())
+        return Frame_e::LeftBar;
+    if (t.windowContentHeight() > r(1200))
+        return Frame_e::BottomBar;
+    return Frame_e::FullHeader;
+}
+
+namespace {
+double usableWidth()
+{
+    return MyKit_c::themeStoreOrNull() ? MyKit_c::themeStore().windowWidth() : MyScreen_c::windowSize().width();
+}
+
+MyBtn *iconBtn(const QString &icon, double size, std::function<void()> tap, const QString &name)
+{
+    MyBtnParams p;
+    p.svgName = shellIcon(icon);
+    p.size = r(size);
+    p.shadow = false;
+    p.onTap = std::move(tap);
+    auto *b = new MyBtn(p);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+MyBtn *backButton() { return iconBtn(u"pointLeft_full_mini"_s, 100, [] { SnvRoute_c::back(); }, u"backBtn"_s); }
+
+// The current song's title (the now-playing views fill it in).
+QWidget *songTitle()
+{
+    auto *t = new MyTextCross(QString());
+    t->setObjectName(u"songTitle"_s);
+    t->align = Qt::AlignCenter;
+    return t;
+}
+
+// The place of the current song's cover (the now-playing views fill it in).
+QWidget *coverBox(double size)
+{
+    auto *w = new QWidget();
+    w->setObjectName(u"songCover"_s);
+    w->setFixedSize(int(r(size)), int(r(size)));
+    return w;
+}
+
+class PageFooter : public QWidget
+{
+public:
+    PageFooter()
+    {
+        setObjectName(u"pageFooter"_s);
+        setFixedHeight(int(r(200)));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
+        row->addWidget(coverBox(160));
+        row->addSpacing(int(r(30)));
+        row->addWidget(songTitle(), 1);
+        row->addSpacing(int(r(30)));
+        auto &s = ShellServices_c::get();
+        if (MyPageBase::footerShowsPrev())
+            row->addWidget(iconBtn(u"pointLeft2"_s, 100, [&s] { if (s.prevSong) s.prevSong(); }, u"footerPrev"_s));
+        row->addWidget(iconBtn(u"../../kit/icons/music"_s, 150, [] {
+                           if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+                               p->playOrPause(true);
+                       }, u"footerPlay"_s));
+        if (MyPageBase::footerShowsNext())
+            row->addWidget(iconBtn(u"pointRight2"_s, 100, [&s] { if (s.nextSong) s.nextSong(); }, u"footerNext"_s));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
+        QPainterPath path;
+        const double rad = r(50);
+        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, rad), rad, rad);
+        p.fillPath(path, night ? QColor::fromRgba(0xFF2C323C) : QColor(Qt::white));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        HapticFeedbackUtil_c::normal();
+        SnvRoute_c::open(u"/musicWarp"_s);
+    }
+};
+} // namespace
+
+bool MyPageBase::footerShowsPrev() { return usableWidth() > r(1700); }
+bool MyPageBase::footerShowsNext() { return usableWidth() > r(1200); }
+
 MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QWidget *parent)
-    : QWidget(parent), title(std::move(title)), m_body(body)
+    : QWidget(parent), title(std::move(title)), m_body(body), m_frame(frameNow())
 {
     auto *inner = new QWidget();
-    auto *col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 0, 0, 0);
-    auto *header = new QWidget();
-    header->setFixedHeight(int(appBarSimpleHeight()));
-    auto *row = new QHBoxLayout(header);
-    MyBtnParams bp;
-    bp.svgName = shellIcon(u"pointLeft_full_mini"_s);
-    bp.onTap = [] { SnvRoute_c::back(); };
-    bp.shadow = false;
-    auto *backBtn = new MyBtn(bp);
-    backBtn->setObjectName(u"backBtn"_s);
-    row->addWidget(backBtn);
-    auto *t = new MyTextMain(this->title);
-    row->addWidget(t, 1);
-    col->addWidget(header);
-    col->addWidget(body, 1);
+    auto *titleText = new MyTextMain(this->title);
+    switch (m_frame) {
+    case Frame_e::LeftBar: {
+        auto *row = new QHBoxLayout(inner);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *bar = new QWidget();
+        bar->setObjectName(u"pageLeftBar"_s);
+        bar->setFixedWidth(int(r(330)));
+        auto *col = new QVBoxLayout(bar);
+        auto *card = new QWidget();
+        auto *cc = new QVBoxLayout(card);
+        cc->addWidget(backButton(), 0, Qt::AlignHCenter);
+        titleText->align = Qt::AlignCenter;
+        cc->addWidget(titleText);
+        cc->addStretch(1);
+        col->addWidget(new MySettingContentBlock(card), 1);
+        col->addSpacing(int(r(30)));
+        col->addWidget(coverBox(300), 0, Qt::AlignHCenter);
+        row->addWidget(bar);
+        row->addWidget(body, 1);
+        break;
+    }
+    case Frame_e::BottomBar: {
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *header = new QWidget();
+        header->setObjectName(u"pageSimpleHeader"_s);
+        header->setFixedHeight(int(appBarSimpleHeight()));
+        auto *row = new QHBoxLayout(header);
+        row->addWidget(backButton());
+        row->addWidget(titleText, 1);
+        col->addWidget(header);
+        col->addWidget(body, 1);
+        col->addWidget(new PageFooter());
+        break;
+    }
+    case Frame_e::FullHeader: {
+        auto *col = new QVBoxLayout(inner);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *header = new QWidget();
+        header->setObjectName(u"pageFullHeader"_s);
+        header->setFixedHeight(int(appBarHeight()));
+        auto *row = new QHBoxLayout(header);
+        row->addWidget(backButton());
+        row->addSpacing(int(r(30)));
+        auto *mid = new QWidget();
+        auto *mc = new QVBoxLayout(mid);
+        titleText->align = Qt::AlignCenter;
+        mc->addWidget(titleText);
+        mc->addWidget(songTitle());
+        row->addWidget(mid, 1);
+        row->addSpacing(int(r(50)));
+        row->addWidget(coverBox(160));
+        row->addSpacing(int(r(20)));
+        col->addWidget(new MySettingContentBlock(header));
+        col->addWidget(body, 1);
+        break;
+    }
+    }
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new MyWindowBase(inner, useBackgroundImage));

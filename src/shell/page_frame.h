@@ -41,12 +41,23 @@ class MyPageBase : public QWidget
 {
     Q_OBJECT
 public:
+    // Where the page's small player goes: a left bar, a footer under a simple header, or inside
+    // the full header.
+    enum class Frame_e { LeftBar, BottomBar, FullHeader };
+
     MyPageBase(QString title, QWidget *body, bool useBackgroundImage = true, QWidget *parent = nullptr);
     static double appBarHeight();        // 200 units
     static double appBarSimpleHeight();  // 130 units
+    // The frame for the current window (the theme store's bars; full header without one).
+    static Frame_e frameNow();
+    // The footer's previous and next buttons by the usable window width.
+    static bool footerShowsPrev();
+    static bool footerShowsNext();
+    Frame_e frame() const { return m_frame; }
     QString title;
     QWidget *body() const { return m_body; }
 
 private:
     QWidget *m_body;
+    Frame_e m_frame;
 };
