@@ -182,6 +182,11 @@ QCoro::Task<> MyAppState::initStore()
 void MyAppState::build()
 {
     if (!m_window) {
+        // Every change of the application's state reaches the global store.
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState) {
+            if (MyStore::isRegistered<GlobalStore>())
+                GlobalStore::updateAppLifeState();
+        });
         m_window = new MyMainWindow();
         SnvRoute_c::attach(m_window->navigator());
     }
@@ -426,6 +431,7 @@ void MyAppState::showError(const QString &where, const QString &error, const QSt
     screen->setAttribute(Qt::WA_DeleteOnClose);
     g_errorScreen = screen;
     screen->show();
+    ShellAutomation_c::reportError(where);
 }
 
 QCoro::Task<bool> runMain(QStringList args)

@@ -88,3 +88,9 @@ void ShellAutomation_c::reportPainted()
     done = true;
     say(u"painted"_s);
 }
+
+void ShellAutomation_c::reportError(const QString &step)
+{
+    if (enabled())
+        say(u"error "_s + step);
+}

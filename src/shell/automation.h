@@ -7,6 +7,7 @@
 //   player         prints "player src=<the current audio source's text>"
 
 class MyAppState;
+class QString;
 
 class ShellAutomation_c
 {
@@ -18,4 +19,6 @@ public:
     static void reportReady(MyAppState &state);
     // Prints "painted" once, at the main window's first paint.
     static void reportPainted();
+    // Prints "error <step>" when the fatal error screen replaces the application.
+    static void reportError(const QString &step);
 };

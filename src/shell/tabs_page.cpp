@@ -167,6 +167,7 @@ MyBtn *menuBtn()
     };
     auto *b = new MyBtn(p);
     b->setObjectName(u"drawerBtn"_s);
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 

@@ -76,3 +76,30 @@ TEST(StartWithFiles, CommandLineFileIsPlayed)
 }
 
 } // namespace
+
+namespace {
+
+// A start step that throws shows the error screen naming the step instead of the application.
+TEST(FatalErrorScreen, FailedStoreConstructionNamesTheStep)
+{
+    sonvia::test::TempDataDir dir;
+    const QString runtime = dir.path() + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The documents folder is a file: the database cannot open.
+    dir.writeFile(u"home/Documents/sonvia"_s, "not a folder");
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    EXPECT_EQ(waitLine(app, u"error "_s, 60000), u"error _runMain"_s);
+    app.kill();
+    app.waitForFinished(10000);
+}
+
+} // namespace
