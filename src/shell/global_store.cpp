@@ -9,6 +9,7 @@
 #include "kit/kit_env.h"
 #include "kit/list/my_setting_store_base.h"
 #include "kit/popup/my_popup.h"
+#include "kit/route.h"
 #include "kit/rx_controller.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
@@ -260,6 +261,11 @@ QCoro::Task<> GlobalStore::updateAppLifeState(std::optional<AppLifecycleState_e>
     case AppLifecycleState_e::resumed:
         if (g)
             g->setTickerEnable(true);
+        if (overlayShown && s.overlayOut && MyStore::isRegistered<ThemeStore>() && MyRoute_c::currentRoute() == u"/musicWarp"_s) {
+            const ThemeStore &t = theme_s();
+            if (t.lyricOverlayType == MyLyricOverlayType_e::Desktop && t.lyricDesktopStyle.hideWhenInMusicWarp)
+                s.overlayOut(1007, false);
+        }
         break;
     case AppLifecycleState_e::paused:
         if (g)

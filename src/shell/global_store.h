@@ -21,6 +21,7 @@ class SettingStore;
 class ThemeStore;
 class AudioStore;
 class MyMediaPlayer_c;
+class PlaylistStore;
 
 enum class ExitAppBtnClickEventType_e { AskForUser, CloseApp, HideApp };
 class ExitAppBtnClickEventType_c
@@ -68,6 +69,7 @@ public:
     static ThemeStore &theme_s();
     static AudioStore &audio_s();
     static MyMediaPlayer_c &player();
+    static PlaylistStore &playlist_s();
 
     ExitAppBtnClickEventType_e exitAppBtnClickEventType = ExitAppBtnClickEventType_e::AskForUser;
     bool alwaysTopWindow = false;

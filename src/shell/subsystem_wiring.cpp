@@ -68,3 +68,5 @@ void ShellSubsystemWiring_c::install()
             p->next_click(true);
     };
 }
+
+PlaylistStore &GlobalStore::playlist_s() { return MyStore::find<PlaylistStore>(); }
