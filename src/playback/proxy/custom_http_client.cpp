@@ -303,6 +303,7 @@ void HttpAnswer::readAvailable()
         const QByteArray bytes = m_reply->read(m_reply->bytesAvailable());
         if (bytes.isEmpty())
             break;
+        m_delivered += bytes.size();
         Q_EMIT chunk(bytes);
     }
 }
@@ -322,6 +323,13 @@ void HttpAnswer::onFinished()
         && ((code >= 201 && code <= 299) || (code >= 401 && code <= 499) || error == QNetworkReply::ProtocolInvalidOperationError);
     if (error != QNetworkReply::NoError && !statusError) {
         Q_EMIT failed(std::make_shared<DownloadException>(m_reply->errorString(), url));
+        return;
+    }
+    // A connection closed before the announced length is a failed body, not its end.
+    const auto announced = headers.get("content-length");
+    if (announced && !headers.contains("content-encoding") && !headers.contains("transfer-encoding")
+        && m_delivered < announced->trimmed().toLongLong()) {
+        Q_EMIT failed(std::make_shared<DownloadException>(u"Connection closed while receiving data"_s, url));
         return;
     }
     Q_EMIT finished();

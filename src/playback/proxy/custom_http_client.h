@@ -54,6 +54,7 @@ private:
     void onFinished();
     QPointer<QNetworkReply> m_reply;
     bool m_started = false, m_paused = false, m_done = false;
+    qint64 m_delivered = 0;
 };
 
 class CustomHttpClientzq : public std::enable_shared_from_this<CustomHttpClientzq>

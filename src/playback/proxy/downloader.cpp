@@ -127,13 +127,20 @@ QCoro::Task<void> Downloader::listenResponse(std::shared_ptr<HttpAnswer> answer,
     QTimer watchdog;
     qint64 lastReceived = m_received;
     const auto timeout = m_config->global().stallTimeout;
-    QObject::connect(&watchdog, &QTimer::timeout, &context, [&, completion] {
+    QObject::connect(&watchdog, &QTimer::timeout, &context, [&, completion, pass] {
         if (m_received != lastReceived) {
             lastReceived = m_received;
             return;
         }
-        if (m_pauses > 0 || !buffer->isEmpty())
+        if (m_pauses > 0)
             return;
+        if (!buffer->isEmpty()) {
+            // Bytes held back below the chunk size count as progress once; a body that then
+            // stays silent is timed out at the next tick instead of waiting forever.
+            pass();
+            lastReceived = m_received;
+            return;
+        }
         watchdog.stop();
         completion->completeError(std::make_shared<DownloadTimedOutException>(timeout.count(), m_sourceUrl));
     });
