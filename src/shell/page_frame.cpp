@@ -36,15 +36,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-class TitleBar : public QWidget
+// The window buttons: pin, minimise, full screen, close.
+void addWindowButtons(QHBoxLayout *lay)
 {
-public:
-    TitleBar()
-    {
-        setObjectName(u"titleBar"_s);
-        auto *lay = new QHBoxLayout(this);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addStretch(1);
         auto add = [lay](const QString &icon, std::function<void()> tap, const QString &objectName) {
             MyBtnParams p;
             p.svgName = shellIcon(icon);
@@ -77,6 +71,18 @@ public:
                 SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen());
         }, u"fullScreenBtn"_s);
         add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
+}
+
+class TitleBar : public QWidget
+{
+public:
+    TitleBar()
+    {
+        setObjectName(u"titleBar"_s);
+        auto *lay = new QHBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addStretch(1);
+        addWindowButtons(lay);
     }
     QSize sizeHint() const override { return QSize(100, int(r(130))); }
 
@@ -96,7 +102,73 @@ protected:
             window()->windowHandle()->startSystemMove();
     }
 };
+// Full screen: a thin strip at the top right that shows the window buttons under the pointer.
+class FullScreenStrip : public QWidget
+{
+public:
+    FullScreenStrip()
+    {
+        setObjectName(u"fullScreenStrip"_s);
+        setAttribute(Qt::WA_Hover);
+        m_buttons = new QWidget(this);
+        m_buttons->setObjectName(u"fullScreenButtons"_s);
+        auto *lay = new QHBoxLayout(m_buttons);
+        lay->setContentsMargins(int(r(30)), 0, 0, int(r(10)));
+        addWindowButtons(lay);
+        m_sub = MyWindowBase::fullScreenShowHeader().addListener(
+            [this](const bool &, std::optional<bool>) { sync(); }, nullptr, false);
+        sync();
+    }
+    void sync()
+    {
+        const bool show = MyWindowBase::fullScreenShowHeader().value();
+        m_buttons->setVisible(show);
+        const QSize b = m_buttons->sizeHint();
+        setFixedSize(std::max(b.width(), int(r(400))), show ? b.height() : std::max(2, int(r(20))));
+        m_buttons->setGeometry(width() - b.width(), 0, b.width(), b.height());
+        if (parentWidget())
+            move(parentWidget()->width() - width(), 0);
+        update();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::Enter)
+            MyWindowBase::fullScreenShowHeader().notify(true);
+        else if (e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave)
+            MyWindowBase::fullScreenShowHeader().notify(false);
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!MyWindowBase::fullScreenShowHeader().value())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
+        QPainterPath path;
+        const double rad = r(50);
+        path.moveTo(0, 0);
+        path.lineTo(width(), 0);
+        path.lineTo(width(), height());
+        path.lineTo(rad, height());
+        path.quadTo(0, height(), 0, height() - rad);
+        path.closeSubpath();
+        p.fillPath(path, night ? QColor::fromRgba(0x99101010) : QColor::fromRgba(0x99FFFFFF));
+    }
+
+private:
+    QWidget *m_buttons;
+    StreamzqSubscription_c m_sub;
+};
 } // namespace
+
+Streamzq_c<bool> &MyWindowBase::fullScreenShowHeader()
+{
+    static Streamzq_c<bool> v{false};
+    return v;
+}
 
 MyWindowBase::MyWindowBase(QWidget *child, bool useBackgroundImage, std::optional<QColor> color, QWidget *parent)
     : QWidget(parent), useBackgroundImage(useBackgroundImage), color(color), m_child(child)
@@ -108,6 +180,8 @@ MyWindowBase::MyWindowBase(QWidget *child, bool useBackgroundImage, std::optiona
     m_layout->addWidget(m_title);
     m_layout->addSpacing(int(r(20)));
     m_layout->addWidget(child, 1);
+    m_strip = new FullScreenStrip();
+    m_strip->setParent(this);
     relayout();
 }
 
@@ -116,6 +190,19 @@ void MyWindowBase::relayout()
     const bool full = SnvGlobalUtil_c::isFullScreen();
     m_title->setVisible(!full);
     m_title->setFixedHeight(int(r(130)));
+    m_layout->setContentsMargins(0, 0, 0, full ? int(r(20)) : 0);
+    m_strip->setVisible(full);
+    if (full) {
+        static_cast<FullScreenStrip *>(m_strip)->sync();
+        m_strip->raise();
+    }
+}
+
+void MyWindowBase::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (m_strip->isVisible())
+        m_strip->move(width() - m_strip->width(), 0);
 }
 
 bool MyWindowBase::event(QEvent *e)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/stream.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -21,6 +23,10 @@ public:
     bool useBackgroundImage;
     std::optional<QColor> color;
 
+    // Whether the window buttons show in full-screen mode (the pointer is over the top strip).
+    static Streamzq_c<bool> &fullScreenShowHeader();
+    QWidget *fullScreenStrip() const { return m_strip; }
+
     // The close button's action by the stored behaviour (ask, close, hide).
     static void onCloseTap();
     // The exit dialog: quit, or keep playing in the background; optionally remembered.
@@ -29,11 +35,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void relayout();
     QWidget *m_child;
     QWidget *m_title;
+    QWidget *m_strip;
     QVBoxLayout *m_layout;
 };
 

@@ -14,6 +14,7 @@
 #include "kit/tap_area.h"
 #include "platform/display_lookup.h"
 #include "shell/app_version.h"
+#include "shell/main_window.h"
 #include "shell/shell_services.h"
 #include "shell/subsystem_wiring.h"
 
@@ -284,11 +285,14 @@ QCoro::Task<> SettingStore::initFullScreen()
 int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindowPostiton)
 {
     QPointF p;
+    const MyMainWindow *w = MyMainWindow::instance();
+    const double dpr = w && w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
     if (usePoint)
         p = *usePoint;
+    else if (useWindowPostiton && w)
+        p = QPointF(w->pos()) * dpr;
     else
-        p = QCursor::pos();
-    Q_UNUSED(useWindowPostiton);
+        p = QPointF(QCursor::pos()) * dpr;
     return DisplayLookup_c::indexOf(DisplayLookup_c::displays(), p);
 }
 

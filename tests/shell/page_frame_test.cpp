@@ -77,3 +77,35 @@ TEST_F(PageFrame, FooterButtonsByUsableWidth)
 }
 
 } // namespace
+
+#include "core/utilzq.h"
+
+namespace {
+
+TEST(WindowFrame, FullScreenHidesTheTitleBarAndShowsButtonsUnderThePointer)
+{
+    MyScreen_c::setWindowSize({1080, 1920});
+    QCoro::waitFor(SnvGlobalUtil_c::setFullScreen(true));
+    MyWindowBase frame(new QLabel());
+    frame.resize(1080, 1920);
+    frame.show();
+    EXPECT_TRUE(frame.titleBar()->isHidden());
+    ASSERT_FALSE(frame.fullScreenStrip()->isHidden());
+    auto *buttons = frame.fullScreenStrip()->findChild<QWidget *>(u"fullScreenButtons"_s);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(buttons->isHidden());
+    const int thin = frame.fullScreenStrip()->height();
+    MyWindowBase::fullScreenShowHeader().notify(true);
+    EXPECT_FALSE(buttons->isHidden());
+    EXPECT_GT(frame.fullScreenStrip()->height(), thin);
+    EXPECT_EQ(frame.fullScreenStrip()->geometry().right(), frame.width() - 1);
+    MyWindowBase::fullScreenShowHeader().notify(false);
+    EXPECT_TRUE(buttons->isHidden());
+    QCoro::waitFor(SnvGlobalUtil_c::setFullScreen(false));
+    MyWindowBase windowed(new QLabel());
+    EXPECT_FALSE(windowed.titleBar()->isHidden());
+    EXPECT_TRUE(windowed.fullScreenStrip()->isHidden());
+    MyScreen_c::setWindowSize({0, 0});
+}
+
+} // namespace
