@@ -8,6 +8,7 @@
 #include "kit/route.h"
 #include "platform/display_lookup.h"
 #include "shell/automation.h"
+#include "shell/page_frame.h"
 #include "shell/shell_services.h"
 
 #include <QCloseEvent>
@@ -218,7 +219,7 @@ void MyMainWindow::closeEvent(QCloseEvent *e)
     // The platform's close (Alt+F4) follows the close button.
     flushGeometry();
     e->ignore();
-    hide();
+    MyWindowBase::onCloseTap();
 }
 
 void MyMainWindow::paintEvent(QPaintEvent *e)
