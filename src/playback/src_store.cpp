@@ -1,6 +1,8 @@
 #include "playback/src_store.h"
 
 #include "core/logger.h"
+#include "core/net/snv_net_client.h"
+#include "core/utilzq.h"
 #include "core/system/ffmpeg_helper.h"
 #include "core/system/my_assets_windows.h"
 #include "data/snv_database.h"
@@ -18,8 +20,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStorageInfo>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +43,13 @@ QString ensureDir(const QString &path)
 QString customDir(const QString &name)
 {
     return QDir(SrcStore::defaultApplicationBasePath()).filePath(u"custom/"_s + name);
+}
+
+MyNetClient_c *g_uploadNetClient = nullptr;
+
+MyNetClient_c &uploadNetClient()
+{
+    return g_uploadNetClient ? *g_uploadNetClient : SnvNetClient_c::to();
 }
 
 } // namespace
@@ -412,4 +425,96 @@ QCoro::Task<void> SrcStore::cleanWhenExit()
     case CleanCacheType_e::No:
         break;
     }
+}
+
+void SrcStore::setNetClient(MyNetClient_c *client)
+{
+    g_uploadNetClient = client;
+}
+
+qint64 SrcStore::cosUploadTimeoutSeconds(qint64 size)
+{
+    const auto perMiB = static_cast<qint64>(std::floor(static_cast<double>(size) / 1048576.0 * 30.0));
+    return std::max<qint64>(30, perMiB);
+}
+
+QCoro::Task<SnvCosUploadResult_c> SrcStore::cos_upload(std::optional<QString> file, SnvCosUploadArgs_c args)
+{
+    const QString path = file.value_or(QString());
+    try {
+        const bool getDownloadSrc = args.getDownloadSrc.value_or(args.fileType == 1);
+        // The bytes sent decide the size, so the announced length always matches the body.
+        QByteArray bytes;
+        if (args.in_data) {
+            bytes = *args.in_data;
+        } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(f.errorString().toStdString());
+            bytes = f.readAll();
+        }
+        const qint64 size = bytes.size();
+        if (size <= 0)
+            co_return SnvCosUploadResult_c{};
+        const QString md5 = MyGlobalUtil_c::md5(bytes);
+        const QString sha1 = MyGlobalUtil_c::sha1(bytes);
+        MyNetClient_c &net = uploadNetClient();
+
+        MyGetArgs_c urlArgs;
+        urlArgs.errTipObj = std::make_shared<MyErrTipStr_c>(
+            false, QMap<int, QString>{{4013, QString()},
+                                      {4010, u"缺少文件信息"_s},
+                                      {4011, u"上传失败"_s},
+                                      {4015, u"文件太大，上传失败"_s},
+                                      {4017, u"上传次数过多"_s}});
+        urlArgs.queryParameters = {{u"hash_md5"_s, md5},
+                                   {u"hash_sha1"_s, sha1},
+                                   {u"size"_s, QString::number(size)},
+                                   {u"type"_s, QString::number(args.fileType)}};
+        const QString urlPath = u"/api/proxy/cos/upload/geturl"_s;
+        const MyHttpResponsePtr urlResp = co_await net.myGet(urlPath, args.doErrTip, urlArgs);
+        const MyResponse_c urlEnv = MyResponse_c::fromResp(urlResp);
+
+        std::optional<QString> name;
+        if (urlEnv.isSuccess(true) && urlEnv.data.isObject()) {
+            const QJsonObject data = urlEnv.data.toObject();
+            name = data.value(u"name"_s).toString();
+            const QString putUrl = data.value(u"url"_s).toString();
+            static const QMimeDatabase mimes;
+            const QString mime = mimes.mimeTypeForFileNameAndData(path, bytes).name();
+            MyPutArgs_c putArgs;
+            putArgs.contentType = mime;
+            putArgs.data = bytes;
+            putArgs.onSendProgress = args.onSendProgress;
+            putArgs.sendTimeout = std::chrono::seconds(cosUploadTimeoutSeconds(size));
+            putArgs.doErrTip = args.doErrTip;
+            putArgs.header = {{u"content-length"_s, QString::number(size)}, {u"x-cos-meta-md5"_s, md5}};
+            const MyHttpResponsePtr putResp = co_await net.put(putUrl, putArgs);
+            if (!putResp || putResp->statusCode < 200 || putResp->statusCode > 299)
+                name.reset();
+        } else if (urlEnv.code == 4013 && urlEnv.data.isString()) {
+            // Already stored: the server answers the stored name.
+            name = urlEnv.data.toString();
+        }
+
+        if (getDownloadSrc && name && !name->isEmpty()) {
+            MyGetArgs_c downArgs;
+            downArgs.errTipObj = std::make_shared<MyErrTipStr_c>(
+                false, QMap<int, QString>{{4010, u"缺失返回的文件名称"_s},
+                                          {4011, u"返回的文件名称格式错误"_s},
+                                          {4004, u"返回的文件名不存在"_s}});
+            downArgs.queryParameters = {{u"name"_s, *name}};
+            const QString downPath = u"/api/proxy/cos/down/geturl"_s;
+            const MyHttpResponsePtr downResp = co_await net.myGet(downPath, args.doErrTip, downArgs);
+            const MyResponse_c downEnv = MyResponse_c::fromResp(downResp);
+            if (!downEnv.isSuccess())
+                co_return SnvCosUploadResult_c{std::nullopt, name};
+            MySrc_c src(downEnv.data.toString(), std::make_shared<MySrcInfo_c>(MySrcType_e::MyCos));
+            co_return SnvCosUploadResult_c{std::move(src), name};
+        }
+        co_return SnvCosUploadResult_c{};
+    } catch (const std::exception &e) {
+        mylog().severe(LogzqItem(u"cos 文件上传失败"_s, QStringList{QString::fromUtf8(e.what()), path}));
+    }
+    co_return SnvCosUploadResult_c{};
 }

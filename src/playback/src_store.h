@@ -11,6 +11,7 @@
 #ifndef Q_MOC_RUN
 #include "core/media_src/my_src.h"
 #include "core/my_store.h"
+#include "core/net/http_types.h"
 #include "playback/file_cache_manager.h"
 #endif
 
@@ -48,6 +49,20 @@ struct SnvMediaSrcLockCache_c
 };
 
 class HttpCacheStream;
+class MyNetClient_c;
+
+// Options of an upload to the object storage. fileType: 1 a picture (default), 4 a 96-pixel
+// cover, 11 the error log, 12 the info log. getDownloadSrc: none = true for pictures only.
+struct SnvCosUploadArgs_c
+{
+    bool doErrTip = true;
+    int fileType = 1;
+    std::optional<bool> getDownloadSrc;
+    std::optional<QByteArray> in_data;
+    MyProgressFn onSendProgress;
+};
+// (download source of the stored file or none, stored name or none)
+using SnvCosUploadResult_c = std::pair<std::optional<MySrc_c>, std::optional<QString>>;
 
 class SrcStore : public MyStore
 {
@@ -120,6 +135,14 @@ public:
     // MyCacheConfig_c::clearCache (all: also the image cache) and autoClearCache (7 days).
     QCoro::Task<void> clearCache(bool all);
     QCoro::Task<void> autoClearCache();
+
+    // Uploads a file (or in_data) to the object storage: the server hands out a presigned URL,
+    // the bytes are PUT straight to it, and for pictures the server names the download address.
+    QCoro::Task<SnvCosUploadResult_c> cos_upload(std::optional<QString> file, SnvCosUploadArgs_c args = {});
+    // PUT time limit of an upload: 30 seconds a MiB, at least 30.
+    static qint64 cosUploadTimeoutSeconds(qint64 size);
+    // The server client of uploads; null = SnvNetClient_c::to().
+    static void setNetClient(MyNetClient_c *client);
 
     static Loggerzq &mylog();
 
