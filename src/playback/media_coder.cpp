@@ -6,6 +6,7 @@
 #include "data/snv_database.h"
 #include "data/song_caches.h"
 #include "data/src_infos.h"
+#include "data/src_resolve.h"
 #include "lyrics/lrc_codec.h"
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
@@ -29,10 +30,16 @@ bool hasUserAgent(const MyMediaCoder_c::Headers &headers)
     return false;
 }
 
-bool isLocalPathType(MySrcType_e t)
+// Disposes a caching stream when its holder goes.
+struct StreamRelease
 {
-    return t == MySrcType_e::Local || t == MySrcType_e::LocalCache || t == MySrcType_e::LocalCacheId;
-}
+    std::shared_ptr<SnvCacheStream_i> stream;
+    ~StreamRelease()
+    {
+        if (stream)
+            stream->dispose();
+    }
+};
 
 const SongAudioSrcInfo_c *audioInfo(const std::optional<MySrc_c> &src)
 {
@@ -178,16 +185,25 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
             co_return Result{src, std::nullopt, std::nullopt};
         resolved = *parsed.audio;
     }
-    QString path;
-    std::optional<Headers> headers;
-    if (isLocalPathType(resolved.type())) {
-        path = resolved.src;
-    } else if (QUrl(resolved.src).scheme().startsWith(u"http"_s)) {
-        path = resolved.src;
-        headers = co_await MyPlayerMpvlink_c::requestHeadersOf(resolved, resolved.src);
-    }
+    // Address and headers from the data layer; remote addresses may come behind a caching stream
+    // of the song's own source, which is given back whatever happens below.
+    const std::optional<MySrc_c> cacheSrc = src;
+    SnvResolvedSrc target =
+        co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, enableCacheSrc);
+    const StreamRelease release{target.stream};
+    const QString path = target.address.value_or(QString());
     if (path.isEmpty())
         co_return Result{src, std::nullopt, std::nullopt};
+    std::optional<Headers> headers;
+    if (target.headers) {
+        headers.emplace();
+        for (const auto &[k, v] : target.headers->entries())
+            headers->append({k, v});
+    } else if (target.stream || QUrl(path).scheme().startsWith(u"http"_s)) {
+        // No header service answered: the player's headers of the source type.
+        const QString url = target.stream ? resolved.src : path;
+        headers = co_await MyPlayerMpvlink_c::requestHeadersOf(resolved, url);
+    }
     const auto [media, info] = co_await loadMediaInfo(path, src, headers, resolved);
     co_return Result{resolved, media, info};
 }

@@ -1,0 +1,223 @@
+#include "data/src_infos.h"
+#include "data/src_resolve.h"
+#include "playback/media_coder.h"
+#include "support/media_files.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class FakeWebdavClient : public SnvWebdavClientView_i
+{
+public:
+    QString base;
+    Auth mode = Auth::None;
+    QString baseUrl() const override { return base; }
+    Auth auth() const override { return mode; }
+    QString userName() const override { return u"alice"_s; }
+    QString password() const override { return u"pw-SECRET"_s; }
+    QString digestAuthorization(const QString &, const QString &) override { return u"Digest x"_s; }
+};
+
+class FakeStream : public SnvCacheStream_i
+{
+public:
+    QString url;
+    int disposed = 0;
+    QString proxyUrl() const override { return url; }
+    void dispose() override { ++disposed; }
+};
+
+// Media information of drive sources, with the data layer's services played by doubles and the
+// storage by a loopback server that ffprobe reads.
+class MediaInfoResolveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = {SnvSrcServices::webdavClient, SnvSrcServices::baiduPanHeaders, SnvSrcServices::getCacheStream};
+        MediaSpec spec;
+        spec.fileName = u"song.mp3"_s;
+        spec.seconds = 1.5;
+        spec.tags = {{u"title"_s, u"远端歌"_s}, {u"artist"_s, u"歌手"_s}};
+        const QString path = makeMedia(dir.path(), spec);
+        ASSERT_FALSE(path.isEmpty());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+        const QByteArray data = bytes;
+        for (const QString &p : {u"/pan/song.mp3"_s, u"/dav/music/song.mp3"_s, u"/proxy/song.mp3"_s})
+            server.on(p, [data](const StubRequest &r) { return serveBytes(r, data, "audio/mpeg"); });
+
+        SnvSrcServices::baiduPanHeaders = [](QString) -> QCoro::Task<std::optional<Httpzq_Header>> {
+            co_return Httpzq_c::createHeader(QList<QPair<QString, QString>>{{u"User-Agent"_s, u"pan-agent/1"_s}});
+        };
+        SnvSrcServices::webdavClient = [this](qint64 id) -> QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> {
+            askedConnection = id;
+            if (id != 7)
+                co_return std::shared_ptr<SnvWebdavClientView_i>();
+            std::shared_ptr<SnvWebdavClientView_i> client = webdav; // a copy: GCC 12 moves from members here
+            co_return client;
+        };
+        webdav->base = server.url(u"/dav"_s).toString();
+    }
+    void TearDown() override
+    {
+        SnvSrcServices::webdavClient = std::get<0>(saved);
+        SnvSrcServices::baiduPanHeaders = std::get<1>(saved);
+        SnvSrcServices::getCacheStream = std::get<2>(saved);
+    }
+
+    using Result = std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>;
+    Result probe(MySrc_c src, bool enableCacheSrc = true)
+    {
+        auto run = [](MySrc_c s, bool cache) -> QCoro::Task<std::optional<Result>> {
+            try {
+                co_return co_await MyMediaCoder_c::to().loadMediaInfoByAudioSrc(s, false, cache);
+            } catch (...) {
+            }
+            co_return std::nullopt;
+        };
+        auto r = QCoro::waitFor(run(std::move(src), enableCacheSrc));
+        if (!r) {
+            ADD_FAILURE() << "loadMediaInfoByAudioSrc threw";
+            return Result{MySrc_c(), std::nullopt, std::nullopt};
+        }
+        return *r;
+    }
+
+    QList<StubRequest> requestsTo(const QString &path) const
+    {
+        QList<StubRequest> out;
+        for (const auto &r : server.requests()) {
+            if (r.path == path)
+                out << r;
+        }
+        return out;
+    }
+
+    static MySrc_c source(MySrcType_e type, const QString &raw)
+    {
+        return MySrc_c(raw, std::make_shared<SongAudioSrcInfo_c>(type));
+    }
+    static MySrc_c davSource(qint64 connection, const QString &path)
+    {
+        return source(MySrcType_e::Webdav, WebdavSrcInfo_c::create(path, connection).toString());
+    }
+
+    std::tuple<decltype(SnvSrcServices::webdavClient), SnvSrcServices::HeaderFn, decltype(SnvSrcServices::getCacheStream)>
+        saved;
+    TempDataDir dir;
+    StubHttpServer server;
+    QByteArray bytes;
+    std::shared_ptr<FakeWebdavClient> webdav = std::make_shared<FakeWebdavClient>();
+    qint64 askedConnection = -1;
+};
+
+TEST_F(MediaInfoResolveTest, DriveSourcesAreProbedAtTheirResolvedAddress)
+{
+    struct Case
+    {
+        const char *what;
+        MySrc_c src;
+        SnvWebdavClientView_i::Auth auth;
+        QString path;                  // where ffprobe must read
+        QByteArray header, value;      // a header it must send
+    };
+    const Case cases[] = {
+        {"baidupan", source(MySrcType_e::BaiduPan, server.url(u"/pan/song.mp3?sign=abc"_s).toString()),
+         SnvWebdavClientView_i::Auth::None, u"/pan/song.mp3"_s, "user-agent", "pan-agent/1"},
+        {"webdav", davSource(7, u"/music/song.mp3"_s), SnvWebdavClientView_i::Auth::None, u"/dav/music/song.mp3"_s,
+         "skip_zrok_interstitial", "1"},
+        {"webdav with a password", davSource(7, u"music/song.mp3"_s), SnvWebdavClientView_i::Auth::Basic,
+         u"/dav/music/song.mp3"_s, "skip_zrok_interstitial", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        webdav->mode = c.auth;
+        const auto [probed, media, info] = probe(c.src);
+        ASSERT_TRUE(media.has_value());
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->name, u"远端歌"_s);
+        EXPECT_EQ(info->artist, u"歌手"_s);
+        EXPECT_EQ(info->duration, 1000);
+        EXPECT_EQ(probed.src, c.src.src);
+        const auto reads = requestsTo(c.path);
+        ASSERT_FALSE(reads.isEmpty());
+        for (const auto &r : reads) {
+            EXPECT_EQ(r.headers.value(c.header), c.value);
+            // Credentials never travel on the ffprobe command line.
+            EXPECT_FALSE(r.headers.contains("authorization"));
+        }
+    }
+    EXPECT_EQ(askedConnection, 7);
+}
+
+TEST_F(MediaInfoResolveTest, UnresolvableSourcesAreNotProbed)
+{
+    const MySrc_c cases[] = {davSource(8, u"/music/song.mp3"_s), source(MySrcType_e::BaiduPan, QString()),
+                             davSource(7, u"no scheme\nhere"_s)};
+    for (const auto &src : cases) {
+        server.clearRequests();
+        const auto [probed, media, info] = probe(src);
+        EXPECT_EQ(probed.src, src.src);
+        EXPECT_FALSE(media.has_value());
+        EXPECT_FALSE(info.has_value());
+        EXPECT_EQ(server.requestCount(), 0);
+    }
+}
+
+TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
+{
+    auto stream = std::make_shared<FakeStream>();
+    stream->url = server.url(u"/proxy/song.mp3"_s).toString();
+    std::optional<MySrc_c> cacheSrc;
+    QUrl asked;
+    int madeCount = 0;
+    SnvSrcServices::getCacheStream = [&](MySrc_c c, QUrl uri) -> QCoro::Task<std::shared_ptr<SnvCacheStream_i>> {
+        ++madeCount;
+        cacheSrc = c;
+        asked = uri;
+        std::shared_ptr<SnvCacheStream_i> made = stream;
+        co_return made;
+    };
+    const MySrc_c src = source(MySrcType_e::BaiduPan, server.url(u"/pan/song.mp3?sign=abc"_s).toString());
+
+    const auto [probed, media, info] = probe(src);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->name, u"远端歌"_s);
+    EXPECT_EQ(madeCount, 1);
+    ASSERT_TRUE(cacheSrc.has_value());
+    EXPECT_EQ(cacheSrc->src, src.src);
+    EXPECT_EQ(asked.path(), u"/pan/song.mp3"_s);
+    EXPECT_FALSE(requestsTo(u"/proxy/song.mp3"_s).isEmpty());
+    EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
+    EXPECT_EQ(stream->disposed, 1);
+
+    // Without the cache the address is read directly and no stream is made.
+    server.clearRequests();
+    const auto [p2, m2, i2] = probe(src, false);
+    EXPECT_TRUE(i2.has_value());
+    EXPECT_EQ(madeCount, 1);
+    EXPECT_FALSE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
+
+    // A stream whose read fails is still given back.
+    server.clearRequests();
+    stream->url = server.url(u"/proxy/missing.mp3"_s).toString();
+    const auto [p3, m3, i3] = probe(src);
+    EXPECT_FALSE(m3.has_value());
+    EXPECT_EQ(stream->disposed, 2);
+}
+
+} // namespace
