@@ -17,7 +17,11 @@ QCoro::Task<void> ShellAppHooks_c::writeSettingRow(int key, std::optional<QStrin
 {
     if (!SnvDataBase::isOpen())
         co_return;
-    co_await SnvDataBase::setSingle(value ? SnvSingleValue(*value) : SnvSingleValue(), key);
+    // (No conditional expression inside the co_await: GCC 12 builds both of its temporaries.)
+    SnvSingleValue v;
+    if (value)
+        v = SnvSingleValue(*value);
+    co_await SnvDataBase::setSingle(std::move(v), key);
 }
 
 QString ShellAppHooks_c::appBranchStr() const { return SettingStore::appBranchStr(); }

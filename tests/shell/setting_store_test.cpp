@@ -139,3 +139,22 @@ TEST_F(SettingStoreRows, WakelockFollowsWhatThePlatformReports)
 }
 
 } // namespace
+
+#include "shell/shell_app_hooks.h"
+
+namespace {
+
+TEST_F(SettingStoreRows, CoreLayerRowsReadAndWriteThroughTheShellHooks)
+{
+    ShellAppHooks_c hooks;
+    run([&hooks] { return hooks.writeSettingRow(1120002, u"0.5"_s); });
+    EXPECT_EQ(row(1120002), u"0.5"_s);
+    std::optional<QString> read;
+    run([&]() -> QCoro::Task<> { read = co_await hooks.readSettingRow(1120002); });
+    EXPECT_EQ(read, u"0.5"_s);
+    // Nothing removes the row.
+    run([&hooks] { return hooks.writeSettingRow(1120002, std::nullopt); });
+    EXPECT_FALSE(hasRow(1120002));
+}
+
+} // namespace
