@@ -41,6 +41,12 @@ struct StreamRelease
     }
 };
 
+bool hasUrlQuery(const QString &address)
+{
+    const QUrl url(address);
+    return url.scheme().startsWith(u"http"_s) && url.hasQuery();
+}
+
 const SongAudioSrcInfo_c *audioInfo(const std::optional<MySrc_c> &src)
 {
     return src ? src->infoAs<SongAudioSrcInfo_c>() : nullptr;
@@ -190,6 +196,14 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
     const std::optional<MySrc_c> cacheSrc = src;
     SnvResolvedSrc target =
         co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, enableCacheSrc);
+    if (!target.stream && target.address && hasUrlQuery(*target.address)) {
+        // A query may carry a link token: never put it on ffprobe's command line, read the
+        // address through a loopback caching stream instead.
+        SnvResolvedSrc streamed =
+            co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, true);
+        if (streamed.stream)
+            target = streamed;
+    }
     const StreamRelease release{target.stream};
     const QString path = target.address.value_or(QString());
     if (path.isEmpty())

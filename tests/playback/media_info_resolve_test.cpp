@@ -205,19 +205,29 @@ TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
     EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
     EXPECT_EQ(stream->disposed, 1);
 
-    // Without the cache the address is read directly and no stream is made.
+    // Without the cache an address without a query is read directly and no stream is made.
     server.clearRequests();
-    const auto [p2, m2, i2] = probe(src, false);
+    const MySrc_c plain = source(MySrcType_e::BaiduPan, server.url(u"/pan/song.mp3"_s).toString());
+    const auto [p2, m2, i2] = probe(plain, false);
     EXPECT_TRUE(i2.has_value());
     EXPECT_EQ(madeCount, 1);
     EXPECT_FALSE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
+
+    // An address whose query may hold a link token goes through a stream even without the cache,
+    // so the token never reaches the probe's command line.
+    server.clearRequests();
+    const auto [p4, m4, i4] = probe(src, false);
+    EXPECT_TRUE(i4.has_value());
+    EXPECT_EQ(madeCount, 2);
+    EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
+    EXPECT_EQ(stream->disposed, 2);
 
     // A stream whose read fails is still given back.
     server.clearRequests();
     stream->url = server.url(u"/proxy/missing.mp3"_s).toString();
     const auto [p3, m3, i3] = probe(src);
     EXPECT_FALSE(m3.has_value());
-    EXPECT_EQ(stream->disposed, 2);
+    EXPECT_EQ(stream->disposed, 3);
 }
 
 } // namespace
