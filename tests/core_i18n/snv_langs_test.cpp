@@ -3,6 +3,7 @@
 
 #include <QMap>
 #include <QSet>
+#include "support/memory_row_hooks.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -11,26 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Settings rows kept in memory, as the database would keep them.
-class RowHooks : public AppHooks_c
-{
-public:
-    QMap<int, QString> rows;
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (rows.contains(key))
-            co_return rows.value(key);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (value)
-            rows.insert(key, *value);
-        else
-            rows.remove(key);
-        co_return;
-    }
-};
+using RowHooks = sonvia::test::MemoryRowHooks;
 
 class LangsTest : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
+#include "support/memory_row_hooks.h"
 
 #include <QMap>
 #include <QStringList>
@@ -10,30 +11,13 @@
 #include <functional>
 
 // Records toasts and settings rows; the token renewal and the Bilibili login are scripted.
-class RecordingHooks : public AppHooks_c
+class RecordingHooks : public sonvia::test::MemoryRowHooks
 {
 public:
-    QStringList toasts;
-    QMap<int, QString> rows;
     int flushCalls = 0;
     std::function<QCoro::Task<bool>()> flush;
     std::optional<QList<QPair<QString, QString>>> cookies;
 
-    void showEasyToast(const QString &text) override { toasts << text; }
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (rows.contains(key))
-            co_return rows.value(key);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (value)
-            rows.insert(key, *value);
-        else
-            rows.remove(key);
-        co_return;
-    }
     QCoro::Task<bool> flushAccessToken() override
     {
         ++flushCalls;

@@ -14,29 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "support/memory_row_hooks.h"
 
-class RowHooks : public AppHooks_c
-{
-public:
-    QMap<int, QString> rows;
-    QStringList toasts;
-
-    void showEasyToast(const QString &text) override { toasts << text; }
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (rows.contains(key))
-            co_return rows.value(key);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (value)
-            rows.insert(key, *value);
-        else
-            rows.remove(key);
-        co_return;
-    }
-};
+using RowHooks = sonvia::test::MemoryRowHooks;
 
 class RecordingHooks : public PlaybackHooks_c
 {

@@ -13,31 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorotask.h>
+#include "support/memory_row_hooks.h"
 
 using namespace Qt::StringLiterals;
 using sonvia::test::TempDataDir;
 
 namespace {
 
-class MapRows : public AppHooks_c
-{
-public:
-    QMap<int, QString> rows;
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (rows.contains(key))
-            co_return rows.value(key);
-        co_return std::nullopt;
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (value)
-            rows.insert(key, *value);
-        else
-            rows.remove(key);
-        co_return;
-    }
-};
+using MapRows = sonvia::test::MemoryRowHooks;
 
 class SrcStoreTest : public ::testing::Test
 {
