@@ -23,6 +23,8 @@
 #include "shell/theme_store.h"
 #include "playback/my_media_player.h"
 #include "kit/content_blocks.h"
+#include "kit/misc/drag_over.h"
+#include "shell/route_middlewares.h"
 #include "kit/rx_controller.h"
 
 #include <QHBoxLayout>
@@ -222,6 +224,7 @@ void MyWindowBase::onCloseTap()
 {
     if (!MyStore::isRegistered<GlobalStore>()) {
         MyGlobalStoreBase::appClose();
+        return;
     }
     switch (GlobalStore::global_s().exitAppBtnClickEventType) {
     case ExitAppBtnClickEventType_e::HideApp:
@@ -229,6 +232,7 @@ void MyWindowBase::onCloseTap()
         break;
     case ExitAppBtnClickEventType_e::CloseApp:
         MyGlobalStoreBase::appClose();
+        break;
     case ExitAppBtnClickEventType_e::AskForUser:
         showExitDialog();
         break;
@@ -320,47 +324,6 @@ QWidget *coverBox(double size)
     return w;
 }
 
-class PageFooter : public QWidget
-{
-public:
-    PageFooter()
-    {
-        setObjectName(u"pageFooter"_s);
-        setFixedHeight(int(r(200)));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
-        row->addWidget(coverBox(160));
-        row->addSpacing(int(r(30)));
-        row->addWidget(songTitle(), 1);
-        row->addSpacing(int(r(30)));
-        auto &s = ShellServices_c::get();
-        if (MyPageBase::footerShowsPrev())
-            row->addWidget(iconBtn(u"pointLeft2"_s, 100, [&s] { if (s.prevSong) s.prevSong(); }, u"footerPrev"_s));
-        row->addWidget(iconBtn(u"../../kit/icons/music"_s, 150, [] {
-                           if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                               p->playOrPause(true);
-                       }, u"footerPlay"_s));
-        if (MyPageBase::footerShowsNext())
-            row->addWidget(iconBtn(u"pointRight2"_s, 100, [&s] { if (s.nextSong) s.nextSong(); }, u"footerNext"_s));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
-        QPainterPath path;
-        const double rad = r(50);
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, rad), rad, rad);
-        p.fillPath(path, night ? QColor::fromRgba(0xFF2C323C) : QColor(Qt::white));
-    }
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        HapticFeedbackUtil_c::normal();
-        SnvRoute_c::open(u"/musicWarp"_s);
-    }
-};
 } // namespace
 
 bool MyPageBase::footerShowsPrev() { return usableWidth() > r(1700); }
@@ -403,7 +366,7 @@ MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QW
         row->addWidget(titleText, 1);
         col->addWidget(header);
         col->addWidget(body, 1);
-        col->addWidget(new PageFooter());
+        col->addWidget(new MyPageBaseFooter());
         break;
     }
     case Frame_e::FullHeader: {
@@ -420,7 +383,7 @@ MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QW
         titleText->align = Qt::AlignCenter;
         mc->addWidget(titleText);
         mc->addWidget(songTitle());
-        row->addWidget(mid, 1);
+        row->addWidget(new SwitchSongDrag(Qt::Horizontal, mid), 1);
         row->addSpacing(int(r(50)));
         row->addWidget(coverBox(160));
         row->addSpacing(int(r(20)));
@@ -432,4 +395,208 @@ MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QW
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new MyWindowBase(inner, useBackgroundImage));
+}
+
+double SwitchSongDrag::bound() { return r(200); }
+
+void SwitchSongDrag::onPrev()
+{
+    if (auto &f = ShellServices_c::get().prevSong)
+        f();
+}
+
+void SwitchSongDrag::onNext()
+{
+    if (auto &f = ShellServices_c::get().nextSong)
+        f();
+}
+
+namespace {
+QWidget *switchTip(const QString &text, Qt::Alignment align)
+{
+    auto *t = new MyTextMain(text);
+    t->align = align | Qt::AlignVCenter;
+    return t;
+}
+} // namespace
+
+SwitchSongDrag::SwitchSongDrag(Qt::Orientation axis, QWidget *child, bool clip, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"switchSongDrag"_s);
+    MyDragOver::Params p;
+    p.clip = clip;
+    p.bound = 200;
+    if (axis == Qt::Horizontal) {
+        p.onHorizontalLower = [] { onNext(); };
+        p.onHorizontalUpper = [] { onPrev(); };
+        p.horizontalLowerTip = switchTip(u"下一曲"_s, Qt::AlignRight);
+        p.horizontalUpperTip = switchTip(u"上一曲"_s, Qt::AlignLeft);
+    } else {
+        p.onVerticalLower = [] { onNext(); };
+        p.onVerticalUpper = [] { onPrev(); };
+        p.verticalLowerTip = switchTip(u"下一曲"_s, Qt::AlignHCenter);
+        p.verticalUpperTip = switchTip(u"上一曲"_s, Qt::AlignHCenter);
+    }
+    m_drag = new MyDragOver(p, child);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_drag);
+}
+
+void MyPageBaseFooter::prev() { SwitchSongDrag::onPrev(); }
+void MyPageBaseFooter::next() { SwitchSongDrag::onNext(); }
+
+MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"pageFooter"_s);
+    setFixedHeight(int(r(200)));
+    m_pos.setHost(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
+    row->addWidget(coverBox(160));
+    row->addSpacing(int(r(30)));
+    row->addWidget(new SwitchSongDrag(Qt::Horizontal, songTitle()), 1);
+    row->addSpacing(int(r(30)));
+    if (MyPageBase::footerShowsPrev())
+        row->addWidget(iconBtn(u"pointLeft2"_s, 100, [] { prev(); }, u"footerPrev"_s));
+    row->addWidget(iconBtn(u"../../kit/icons/music"_s, 150, [] {
+                       if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+                           p->playOrPause(true);
+                   }, u"footerPlay"_s));
+    if (MyPageBase::footerShowsNext())
+        row->addWidget(iconBtn(u"pointRight2"_s, 100, [] { next(); }, u"footerNext"_s));
+}
+
+namespace {
+double usableHeight()
+{
+    const double h = MyKit_c::themeStoreOrNull() ? MyKit_c::themeStore().windowHeight() : MyScreen_c::windowSize().height();
+    return h > 0 ? h : 1;
+}
+} // namespace
+
+void MyPageBaseFooter::pushPosition(double p)
+{
+    if (auto &f = SnvRouteHooks_c::setMusicWarpPosition)
+        f(p);
+}
+
+void MyPageBaseFooter::handleDragStart()
+{
+    m_animating = false;
+    m_dragging = true;
+    const double start = 1.0 - height() / usableHeight();
+    m_pos.jumpTo(start);
+    MuiscWarpMiddleware_c::entryStart = start;
+    pushPosition(start);
+    SnvRoute_c::open(u"/musicWarp"_s);
+}
+
+void MyPageBaseFooter::handleDragUpdate(double dy)
+{
+    const double p = std::clamp(m_pos.target() + dy / usableHeight(), -0.07, 1.0);
+    m_pos.jumpTo(p);
+    pushPosition(p);
+}
+
+bool MyPageBaseFooter::dragEndCloses(double p, std::optional<double> v)
+{
+    return p > 0.5 && (p > 0.9 || !v || *v >= (p - 0.4) * -2400);
+}
+
+int MyPageBaseFooter::openDurationMs(std::optional<double> v)
+{
+    const double s = v ? std::min(std::abs(*v) / 2000, 1.0) : 0.0;
+    return int(std::lround((2 - s) * 200));
+}
+
+void MyPageBaseFooter::handleDragEnd(std::optional<double> v)
+{
+    m_dragging = false;
+    const bool close = dragEndCloses(m_pos.target(), v);
+    if (close) {
+        m_closing = true;
+        m_animating = m_pos.animateTo(1.0, 400, MyAnimatedLevel_e::Low);
+    } else {
+        m_closing = false;
+        HapticFeedbackUtil_c::normal();
+        m_animating = m_pos.animateTo(0.0, openDurationMs(v), MyAnimatedLevel_e::Low, QEasingCurve::OutSine);
+    }
+    if (!m_animating)
+        finishAnimation();
+}
+
+void MyPageBaseFooter::finishAnimation()
+{
+    m_animating = false;
+    pushPosition(m_pos.target());
+    if (m_closing) {
+        m_closing = false;
+        SnvRoute_c::back();
+    }
+}
+
+void MyPageBaseFooter::paintEvent(QPaintEvent *)
+{
+    if (m_animating) {
+        if (m_pos.isRunning())
+            pushPosition(m_pos.value());
+        else
+            finishAnimation();
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
+    QPainterPath path;
+    const double rad = r(50);
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, rad), rad, rad);
+    p.fillPath(path, night ? QColor::fromRgba(0xFF2C323C) : QColor(Qt::white));
+}
+
+void MyPageBaseFooter::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(e);
+    m_press = e->position();
+    m_last = e->position();
+    m_lastMs = qint64(e->timestamp());
+    m_speed.reset();
+    e->accept();
+}
+
+void MyPageBaseFooter::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_press)
+        return;
+    const QPointF pos = e->position();
+    if (!m_dragging) {
+        const QPointF d = pos - *m_press;
+        // A mostly vertical movement beyond the slop starts the drag.
+        if (std::abs(d.y()) < 4 || std::abs(d.y()) < std::abs(d.x()))
+            return;
+        handleDragStart();
+        m_last = *m_press;
+    }
+    const qint64 t = qint64(e->timestamp());
+    const double dy = pos.y() - m_last.y();
+    if (t > m_lastMs)
+        m_speed = dy * 1000.0 / double(t - m_lastMs);
+    m_last = pos;
+    m_lastMs = t;
+    handleDragUpdate(dy);
+}
+
+void MyPageBaseFooter::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_press)
+        return QWidget::mouseReleaseEvent(e);
+    m_press.reset();
+    if (m_dragging) {
+        // A pause before the release ends the fling.
+        const bool fresh = qint64(e->timestamp()) - m_lastMs < 100;
+        handleDragEnd(fresh ? m_speed : std::nullopt);
+        return;
+    }
+    HapticFeedbackUtil_c::normal();
+    SnvRoute_c::open(u"/musicWarp"_s);
 }

@@ -5,12 +5,14 @@
 #include <QWidget>
 
 #include "core/stream.h"
+#include "kit/ticker.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class QVBoxLayout;
+class MyDragOver;
 
 class MyWindowBase : public QWidget
 {
@@ -68,4 +70,61 @@ public:
 private:
     QWidget *m_body;
     Frame_e m_frame;
+};
+
+// A child that can be swiped along one axis to switch songs: 200 units left (or up) plays the
+// next song, right (or down) the previous one; the child springs back in every case.
+class SwitchSongDrag : public QWidget
+{
+    Q_OBJECT
+public:
+    SwitchSongDrag(Qt::Orientation axis, QWidget *child, bool clip = true, QWidget *parent = nullptr);
+    static void onPrev();
+    static void onNext();
+    static double bound();  // 200 units
+    MyDragOver *dragOver() const { return m_drag; }
+
+private:
+    MyDragOver *m_drag;
+};
+
+// The footer player. Dragging it up pulls the now-playing screen up under the finger; its
+// position is 0.0 fully open, 1.0 fully closed, as a fraction of the usable window height.
+class MyPageBaseFooter : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyPageBaseFooter(QWidget *parent = nullptr);
+    static void prev();
+    static void next();
+
+    void handleDragStart();
+    void handleDragUpdate(double dy);
+    // `v`: vertical fling speed in pixels per second, positive downwards.
+    void handleDragEnd(std::optional<double> v);
+    // Whether a drag released at `p` with speed `v` closes the now-playing screen.
+    static bool dragEndCloses(double p, std::optional<double> v);
+    // Duration of the opening animation for speed `v` (200 to 400 ms).
+    static int openDurationMs(std::optional<double> v);
+    double position() const { return m_pos.value(); }
+    double positionTarget() const { return m_pos.target(); }
+    bool isDragging() const { return m_dragging; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    void pushPosition(double p);
+    void finishAnimation();
+    MyAnimValue_c m_pos{1.0};
+    bool m_closing = false;
+    bool m_animating = false;
+    bool m_dragging = false;
+    std::optional<QPointF> m_press;
+    QPointF m_last;
+    qint64 m_lastMs = 0;
+    std::optional<double> m_speed;
 };
