@@ -2,9 +2,11 @@
 
 #include "kit/route.h"
 #include "shell/route_middlewares.h"
+#include "shell/route_transition.h"
 #include "shell/unknown_page.h"
 
 #include <QPointer>
+#include <QStackedWidget>
 
 #include <stdexcept>
 
@@ -254,6 +256,8 @@ void SnvRoute_c::attach(MyNavigator_c *navigator)
         const QString name = p.name;
         navigator->setRoute(name, [name](const QVariant &args) { return buildPage(name, args); });
     }
+    if (navigator->host() && !navigator->host()->findChild<SnvRouteTransitionView_c *>(QString(), Qt::FindDirectChildrenOnly))
+        new SnvRouteTransitionView_c(navigator);
 }
 
 int SnvRoute_c::openCount(const QString &name) { return st().open.value(name); }

@@ -1,0 +1,103 @@
+#include "shell/route_transition.h"
+
+#include "kit/route.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStackedWidget>
+
+SnvRouteTransitionView_c::SnvRouteTransitionView_c(MyNavigator_c *navigator)
+    : QWidget(navigator ? navigator->host() : nullptr), m_nav(navigator), m_host(navigator ? navigator->host() : nullptr)
+{
+    setObjectName(QStringLiteral("routeTransition"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    m_t.setHost(this);
+    if (!m_host)
+        return;
+    m_current = m_host->currentWidget();
+    m_currentName = navigator->currentRoute();
+    m_host->installEventFilter(this);
+    connect(m_host, &QStackedWidget::currentChanged, this, [this] { onCurrentChanged(); });
+}
+
+bool SnvRouteTransitionView_c::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_host && e->type() == QEvent::Resize)
+        setGeometry(m_host->rect());
+    return QWidget::eventFilter(o, e);
+}
+
+void SnvRouteTransitionView_c::onCurrentChanged()
+{
+    QWidget *next = m_host->currentWidget();
+    QWidget *prev = m_current;
+    const QString nextName = m_nav ? m_nav->currentRoute() : QString();
+    const QString prevName = m_currentName;
+    m_current = next;
+    m_currentName = nextName;
+    if (!prev || !next || prev == next || m_host->size().isEmpty())
+        return;
+    // A leaving page that is no longer in the stack was popped (a removal of the top page
+    // first shows a neighbour; the navigator then shows the new top, which ends here too).
+    m_pop = m_host->indexOf(prev) < 0;
+    const SnvRoutePage *page = SnvRoute_c::find(m_pop ? prevName : nextName);
+    m_kind = page ? page->effectiveTransition() : SnvRoutePage{}.effectiveTransition();
+    const auto duration = page ? page->effectiveDuration() : SnvRoutePage{}.effectiveDuration();
+    if (m_kind == SnvRouteTransition_e::NoTransition || duration.count() <= 0) {
+        m_kind = SnvRouteTransition_e::NoTransition;
+        return finish();
+    }
+    next->setGeometry(m_host->rect());
+    m_old = prev->grab();
+    m_new = next->grab();
+    setGeometry(m_host->rect());
+    m_t.jumpTo(0);
+    const int ms = int(duration.count());
+    bool runs;
+    if (page && page->transition) {
+        // A page's own transition plays in every animation level.
+        m_t.animateAlways(1, ms, m_kind == SnvRouteTransition_e::DownToUp ? QEasingCurve::OutQuart : QEasingCurve::Linear);
+        runs = true;
+    } else {
+        runs = m_t.animateTo(1, ms, MyAnimatedLevel_e::Low, QEasingCurve::Linear);
+    }
+    if (!runs) {
+        m_kind = SnvRouteTransition_e::NoTransition;
+        return finish();
+    }
+    show();
+    raise();
+    update();
+}
+
+void SnvRouteTransitionView_c::finish()
+{
+    m_t.jumpTo(1);
+    m_old = m_new = QPixmap();
+    hide();
+}
+
+void SnvRouteTransitionView_c::paintEvent(QPaintEvent *)
+{
+    if (!m_t.isRunning())
+        return finish();
+    const double t = m_t.value();
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Under: the page being covered (push) or revealed (pop); over: the moving page.
+    const QPixmap &under = m_pop ? m_new : m_old;
+    const QPixmap &over = m_pop ? m_old : m_new;
+    const double k = m_pop ? 1 - t : t;  // how far the moving page is in
+    p.drawPixmap(rect(), under);
+    const QRectF r = rect();
+    if (m_kind == SnvRouteTransition_e::DownToUp) {
+        p.drawPixmap(r.translated(0, (1 - k) * r.height()).toRect(), over);
+    } else {
+        const double s = 0.85 + 0.15 * k;
+        QRectF z(0, 0, r.width() * s, r.height() * s);
+        z.moveCenter(r.center());
+        p.setOpacity(std::clamp(k, 0.0, 1.0));
+        p.drawPixmap(z.toRect(), over);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Plays the route transitions over the navigator's page stack: a snapshot of the leaving page
+// and of the entering one, drawn by the kit's ticker until the transition ends. Pages that
+// ask for no transition, and pages without their own transition below the animation level
+// Low, switch at once.
+
+#include "kit/ticker.h"
+#include "shell/snv_route.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+class QStackedWidget;
+
+class SnvRouteTransitionView_c : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SnvRouteTransitionView_c(MyNavigator_c *navigator);
+    bool isRunning() const { return isVisible() && m_t.isRunning(); }
+    // The last transition started (NoTransition when the switch was immediate).
+    SnvRouteTransition_e lastKind() const { return m_kind; }
+    bool lastWasPop() const { return m_pop; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void onCurrentChanged();
+    void finish();
+    QPointer<MyNavigator_c> m_nav;
+    QPointer<QStackedWidget> m_host;
+    QPointer<QWidget> m_current;
+    QString m_currentName;
+    QPixmap m_old;
+    QPixmap m_new;
+    bool m_pop = false;
+    SnvRouteTransition_e m_kind = SnvRouteTransition_e::NoTransition;
+    MyAnimValue_c m_t{1.0};
+};

@@ -1,0 +1,142 @@
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/route.h"
+#include "kit/rx_controller.h"
+#include "kit/ticker.h"
+#include "shell/route_middlewares.h"
+#include "shell/route_transition.h"
+#include "shell/snv_route.h"
+#include "shell/theme_store.h"
+
+#include <QCoreApplication>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The route table on a shown navigator host, the ticker on a hand-driven clock.
+class RouteTransition : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MyKit_c::resetForTests();
+        store = ThemeStore::buildInstance(false);
+        MyStore::put(store);
+        MyKit_c::setThemeStore(store);
+        MyTicker_c::to().setClock([this] { return nowMs; });
+        SnvRoute_c::resetForTest();
+        SnvRouteHooks_c::resetForTest();
+        MuiscWarpMiddleware_c::resetForTest();
+        MyRxCtrlManager_c::to().resetForTests();
+        SnvRoute_c::initRouteList();
+        host.resize(400, 600);
+        host.show();
+        nav = new MyNavigator_c(&host);
+        SnvRoute_c::attach(nav);
+        view = host.findChild<SnvRouteTransitionView_c *>();
+        SnvRoute_c::open(u"/"_s);
+        settle();
+        end();
+    }
+    void TearDown() override
+    {
+        SnvRoute_c::resetForTest();
+        MuiscWarpMiddleware_c::resetForTest();
+        delete nav;
+        MyTicker_c::to().setClock({});
+        MyStore::forget<ThemeStore>();
+        MyKit_c::resetForTests();
+        delete store;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Moves the clock past any transition and paints the last frame.
+    void end()
+    {
+        nowMs += 1000;
+        if (view)
+            view->repaint();
+        settle();
+    }
+    ThemeStore *store = nullptr;
+    QStackedWidget host;
+    MyNavigator_c *nav = nullptr;
+    SnvRouteTransitionView_c *view = nullptr;
+    qint64 nowMs = 50'000;
+};
+
+TEST_F(RouteTransition, PushAndPopPlayAndEndOnTheNewPage)
+{
+    ASSERT_NE(view, nullptr);
+    struct Row { QString name; SnvRouteTransition_e kind; };
+    const Row rows[] = {
+        {u"/search"_s, SnvRouteTransition_e::Zoom},
+        {u"/musicWarp"_s, SnvRouteTransition_e::DownToUp},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        SnvRoute_c::open(row.name);
+        settle();
+        EXPECT_TRUE(view->isRunning());
+        EXPECT_EQ(view->lastKind(), row.kind);
+        EXPECT_FALSE(view->lastWasPop());
+        nowMs += 150;  // half-way: the overlay still covers the stack
+        view->repaint();
+        EXPECT_TRUE(view->isRunning());
+        end();
+        EXPECT_FALSE(view->isRunning());
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(nav->currentRoute(), row.name);
+        EXPECT_TRUE(host.currentWidget()->isVisible());
+
+        SnvRoute_c::back();
+        settle();
+        EXPECT_TRUE(view->isRunning());
+        EXPECT_TRUE(view->lastWasPop());
+        EXPECT_EQ(view->lastKind(), row.kind);
+        end();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(nav->currentRoute(), u"/"_s);
+    }
+}
+
+TEST_F(RouteTransition, AnimationsOffSkipAllButTheNowPlayingSlide)
+{
+    store->setEnableAnimatedLevel(MyAnimatedLevel_e::Disable, false);
+    struct Row { QString name; bool plays; };
+    const Row rows[] = {
+        {u"/search"_s, false},
+        {u"/global/textInput"_s, false},  // never animated
+        {u"/musicWarp"_s, true},          // slides up at every level
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        SnvRoute_c::open(row.name);
+        settle();
+        EXPECT_EQ(view->isRunning(), row.plays);
+        EXPECT_EQ(nav->currentRoute(), row.name);
+        end();
+        SnvRoute_c::back();
+        settle();
+        EXPECT_EQ(view->isRunning(), row.plays);
+        end();
+        EXPECT_EQ(nav->currentRoute(), u"/"_s);
+    }
+}
+
+TEST_F(RouteTransition, TextInputNeverAnimates)
+{
+    SnvRoute_c::open(u"/global/textInput"_s);
+    settle();
+    EXPECT_FALSE(view->isRunning());
+    EXPECT_EQ(view->lastKind(), SnvRouteTransition_e::NoTransition);
+}
+
+} // namespace
