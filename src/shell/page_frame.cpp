@@ -455,7 +455,10 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
     row->addWidget(coverBox(160));
     row->addSpacing(int(r(30)));
-    row->addWidget(new SwitchSongDrag(Qt::Horizontal, songTitle()), 1);
+    auto *swipe = new SwitchSongDrag(Qt::Horizontal, songTitle());
+    m_title = swipe->dragOver();
+    m_title->installEventFilter(this);
+    row->addWidget(swipe, 1);
     row->addSpacing(int(r(30)));
     if (MyPageBase::footerShowsPrev())
         row->addWidget(iconBtn(u"pointLeft2"_s, 100, [] { prev(); }, u"footerPrev"_s));
@@ -553,50 +556,95 @@ void MyPageBaseFooter::paintEvent(QPaintEvent *)
     p.fillPath(path, night ? QColor::fromRgba(0xFF2C323C) : QColor(Qt::white));
 }
 
+void MyPageBaseFooter::pressAt(QPointF pos, qint64 ms)
+{
+    m_press = pos;
+    m_last = pos;
+    m_lastMs = ms;
+    m_speed.reset();
+    m_titleSwiping = false;
+}
+
+bool MyPageBaseFooter::moveAt(QPointF pos, qint64 ms, bool fromTitle)
+{
+    if (!m_press || m_titleSwiping)
+        return false;
+    if (!m_dragging) {
+        const QPointF d = pos - *m_press;
+        // A mostly vertical movement beyond the slop starts the drag; over the title a
+        // sideways one is the title's swipe.
+        if (std::abs(d.y()) < 4 || std::abs(d.y()) < std::abs(d.x())) {
+            if (fromTitle && d.manhattanLength() >= 4)
+                m_titleSwiping = true;
+            return false;
+        }
+        handleDragStart();
+        m_last = *m_press;
+    }
+    const double dy = pos.y() - m_last.y();
+    if (ms > m_lastMs)
+        m_speed = dy * 1000.0 / double(ms - m_lastMs);
+    m_last = pos;
+    m_lastMs = ms;
+    handleDragUpdate(dy);
+    return true;
+}
+
+bool MyPageBaseFooter::releaseAt(qint64 ms)
+{
+    if (!m_press)
+        return false;
+    m_press.reset();
+    if (m_titleSwiping) {
+        m_titleSwiping = false;
+        return false;
+    }
+    if (m_dragging) {
+        // A pause before the release ends the fling.
+        const bool fresh = ms - m_lastMs < 100;
+        handleDragEnd(fresh ? m_speed : std::nullopt);
+        return true;
+    }
+    HapticFeedbackUtil_c::normal();
+    SnvRoute_c::open(u"/musicWarp"_s);
+    return true;
+}
+
+bool MyPageBaseFooter::eventFilter(QObject *o, QEvent *e)
+{
+    if (o != m_title)
+        return QWidget::eventFilter(o, e);
+    auto *me = dynamic_cast<QMouseEvent *>(e);
+    if (!me)
+        return false;
+    const QPointF pos = mapFromGlobal(m_title->mapToGlobal(me->position()));
+    const qint64 ms = qint64(me->timestamp());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton)
+            pressAt(pos, ms);
+        return false;  // the title keeps its press for a sideways swipe
+    case QEvent::MouseMove:
+        return moveAt(pos, ms, true);
+    case QEvent::MouseButtonRelease:
+        return releaseAt(ms);
+    default:
+        return false;
+    }
+}
+
 void MyPageBaseFooter::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(e);
-    m_press = e->position();
-    m_last = e->position();
-    m_lastMs = qint64(e->timestamp());
-    m_speed.reset();
+    pressAt(e->position(), qint64(e->timestamp()));
     e->accept();
 }
 
-void MyPageBaseFooter::mouseMoveEvent(QMouseEvent *e)
-{
-    if (!m_press)
-        return;
-    const QPointF pos = e->position();
-    if (!m_dragging) {
-        const QPointF d = pos - *m_press;
-        // A mostly vertical movement beyond the slop starts the drag.
-        if (std::abs(d.y()) < 4 || std::abs(d.y()) < std::abs(d.x()))
-            return;
-        handleDragStart();
-        m_last = *m_press;
-    }
-    const qint64 t = qint64(e->timestamp());
-    const double dy = pos.y() - m_last.y();
-    if (t > m_lastMs)
-        m_speed = dy * 1000.0 / double(t - m_lastMs);
-    m_last = pos;
-    m_lastMs = t;
-    handleDragUpdate(dy);
-}
+void MyPageBaseFooter::mouseMoveEvent(QMouseEvent *e) { moveAt(e->position(), qint64(e->timestamp()), false); }
 
 void MyPageBaseFooter::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!m_press)
-        return QWidget::mouseReleaseEvent(e);
-    m_press.reset();
-    if (m_dragging) {
-        // A pause before the release ends the fling.
-        const bool fresh = qint64(e->timestamp()) - m_lastMs < 100;
-        handleDragEnd(fresh ? m_speed : std::nullopt);
-        return;
-    }
-    HapticFeedbackUtil_c::normal();
-    SnvRoute_c::open(u"/musicWarp"_s);
+    if (!releaseAt(qint64(e->timestamp())))
+        QWidget::mouseReleaseEvent(e);
 }

@@ -115,8 +115,14 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // Presses on the song title: vertical drags and taps belong to the footer.
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void pressAt(QPointF pos, qint64 ms);
+    // Whether the move belongs to the footer's drag.
+    bool moveAt(QPointF pos, qint64 ms, bool fromTitle);
+    bool releaseAt(qint64 ms);
     void pushPosition(double p);
     void finishAnimation();
     MyAnimValue_c m_pos{1.0};
@@ -127,4 +133,6 @@ private:
     QPointF m_last;
     qint64 m_lastMs = 0;
     std::optional<double> m_speed;
+    bool m_titleSwiping = false;  // the press went to a sideways swipe of the title
+    QWidget *m_title = nullptr;
 };

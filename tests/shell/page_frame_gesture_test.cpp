@@ -166,6 +166,44 @@ TEST_F(PageFrameGesture, TapOpensTheNowPlayingScreen)
     EXPECT_EQ(positions, std::vector<double>{0.0});  // opens fully, not from the footer
 }
 
+TEST_F(PageFrameGesture, FooterTitleTakesSwipesAndLeavesDragsAndTapsToTheFooter)
+{
+    // Movement on the footer's song title: sideways switches songs, upwards pulls the
+    // now-playing screen, none is a tap that opens it.
+    struct Row { QPoint move; int nexts; bool dragged; bool opened; };
+    const Row rows[] = {
+        {{-220, 0}, 1, false, false},
+        {{0, -800}, 0, true, true},
+        {{0, 0}, 0, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.move.x() << "," << row.move.y());
+        nexts = 0;
+        positions.clear();
+        MyPageBaseFooter footer;
+        footer.resize(1080, 200);
+        footer.show();
+        settle();
+        MyDragOver *title = footer.findChild<SwitchSongDrag *>()->dragOver();
+        ASSERT_GT(title->width(), 250);
+        const QPoint at = title->rect().center();
+        QTest::mousePress(title, Qt::LeftButton, {}, at);
+        if (!row.move.isNull())
+            QTest::mouseMove(title, at + row.move);
+        EXPECT_EQ(footer.isDragging(), row.dragged);
+        QTest::mouseRelease(title, Qt::LeftButton, {}, at + row.move);
+        settle();
+        finishAnimations(&footer);
+        EXPECT_EQ(nexts, row.nexts);
+        EXPECT_EQ(nav->currentRoute() == u"/musicWarp"_s, row.opened);
+        if (row.opened) {
+            EXPECT_DOUBLE_EQ(positions.back(), 0.0);
+            SnvRoute_c::back();
+            settle();
+        }
+    }
+}
+
 TEST_F(PageFrameGesture, SwipeSwitchesSongsBeyondTheBound)
 {
     struct Row { Qt::Orientation axis; int dx; int dy; int prevs; int nexts; };
