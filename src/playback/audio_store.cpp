@@ -18,10 +18,12 @@
 using namespace Qt::StringLiterals;
 
 bool AudioStore::enableVideo = false;
+AudioCoverHooks_c AudioStore::coverHooks;
 
 namespace {
 
 AudioStore *g_audio = nullptr;
+MyTickerProviderStateMixin *g_tickerProvider = nullptr;
 
 // "true" / "false" of a row; anything else is ignored.
 std::optional<bool> rowBool(const MyStoreRow_c *row)
@@ -257,6 +259,77 @@ void AudioStore::onClose()
     m_mediaKindDebounce.reset();
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         p->dispose();
+    disposeCircleRotationController();
+    disposeRectRotationController();
+    disposeWaveController();
+}
+
+void AudioStore::setTickerProvider(MyTickerProviderStateMixin *provider) { g_tickerProvider = provider; }
+
+MyTickerProviderStateMixin *AudioStore::tickerProvider()
+{
+    static MyTickerProviderStateMixin own;
+    return g_tickerProvider ? g_tickerProvider : &own;
+}
+
+MyAnimController_c *AudioStore::initCircleRotationController()
+{
+    if (!m_circleRotation)
+        m_circleRotation = std::make_unique<MyAnimController_c>(tickerProvider(), 15000);
+    return m_circleRotation.get();
+}
+
+MyAnimController_c *AudioStore::initWaveController()
+{
+    if (!m_wave)
+        m_wave = std::make_unique<MyAnimController_c>(tickerProvider(), 5000, 0.0, 1.0);
+    return m_wave.get();
+}
+
+MyAnimController_c *AudioStore::initRectRotationController()
+{
+    if (!m_rectRotation)
+        m_rectRotation = std::make_unique<MyAnimController_c>(tickerProvider(), 15000);
+    if (coverHooks.syncRectRotation)
+        coverHooks.syncRectRotation(m_rectRotation.get());
+    return m_rectRotation.get();
+}
+
+MyAnimController_c *AudioStore::initMeshController()
+{
+    if (!m_mesh) {
+        m_mesh = std::make_unique<MyAnimController_c>(tickerProvider(), 10000);
+        m_mesh->repeat(true);
+    }
+    return m_mesh.get();
+}
+
+void AudioStore::disposeWaveController()
+{
+    if (m_wave) {
+        m_wave->dispose();
+        m_wave.reset();
+    }
+    if (coverHooks.dropWaveAnimations)
+        coverHooks.dropWaveAnimations();
+}
+
+void AudioStore::disposeRectRotationController()
+{
+    if (m_rectRotation) {
+        m_rectRotation->dispose();
+        m_rectRotation.reset();
+    }
+    if (coverHooks.dropRectRotationAnimations)
+        coverHooks.dropRectRotationAnimations();
+}
+
+void AudioStore::disposeCircleRotationController()
+{
+    if (m_circleRotation) {
+        m_circleRotation->dispose();
+        m_circleRotation.reset();
+    }
 }
 
 std::optional<MyPlayErrorAnswer_c> AudioStore::playErrorPolicy(bool engineError)

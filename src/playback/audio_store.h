@@ -13,10 +13,13 @@
 
 // moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
 #ifndef Q_MOC_RUN
+#include "core/containers.h"
 #include "core/event_shapers.h"
 #include "core/my_store.h"
 #include "core/stream.h"
+#include "playback/anim_controller.h"
 #include "playback/audio_settings.h"
+#include "playback/audio_wave_image.h"
 #include "playback/mk_property.h"
 #include "playback/mpv_engine.h"
 #include "playback/play_enums.h"
@@ -26,11 +29,24 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class MyPlayerMpvlink_c;
 struct MyPlayErrorAnswer_c;
+class MyTickerProviderStateMixin;
+class MyAnimController_c;
+
+// What the store asks of the cover views; the now-playing views fill it in.
+struct AudioCoverHooks_c
+{
+    // Drop the animations the cover views built on the wave / square-rotation controller.
+    std::function<void()> dropWaveAnimations;
+    std::function<void()> dropRectRotationAnimations;
+    // Start or stop the square rotation to match the player's current state.
+    std::function<void(MyAnimController_c *)> syncRectRotation;
+};
 
 class AudioStore : public MyStore
 {
@@ -65,6 +81,26 @@ public:
     std::optional<int> audioEffect;
     int audioSamplerate = 0;
     bool audioPitchCorrection = true;
+
+    // Waveforms by audio source key.
+    LruCachezq_c<QString, SnvAudioWaveImage_c> audioWaveCache{60};
+
+    // The animation controllers the cover views share; each is created on first use.
+    MyAnimController_c *circleRotationController() const { return m_circleRotation.get(); }
+    MyAnimController_c *waveController() const { return m_wave.get(); }
+    MyAnimController_c *rectRotationController() const { return m_rectRotation.get(); }
+    MyAnimController_c *meshController() const { return m_mesh.get(); }
+    MyAnimController_c *initCircleRotationController();
+    MyAnimController_c *initWaveController();
+    MyAnimController_c *initRectRotationController();
+    MyAnimController_c *initMeshController();
+    void disposeWaveController();
+    void disposeRectRotationController();
+    void disposeCircleRotationController();
+
+    // The provider of the controllers' tickers (the global store); none gives the store's own.
+    static void setTickerProvider(MyTickerProviderStateMixin *provider);
+    static AudioCoverHooks_c coverHooks;
 
     QCoro::Task<> initDo() override;
     void onInit() override;
@@ -104,6 +140,12 @@ public:
 
 private:
     MyPlayerMpvlink_c *player() const;
+    static MyTickerProviderStateMixin *tickerProvider();
+
+    std::unique_ptr<MyAnimController_c> m_circleRotation;
+    std::unique_ptr<MyAnimController_c> m_wave;
+    std::unique_ptr<MyAnimController_c> m_rectRotation;
+    std::unique_ptr<MyAnimController_c> m_mesh;
 
     StreamzqSubscriptions_c m_subs;
     std::unique_ptr<EventzqDebounce_c<MyMediaSrcType_e>> m_mediaKindDebounce;
