@@ -157,6 +157,8 @@ QList<MyStoreStep_c> MyAppState::storeSteps()
                            co_return;
                        }};
     l << MyStoreStep_c{u"AudioStore"_s, []() -> QCoro::Task<> {
+                           // The cover animations tick with the global store, built just before.
+                           AudioStore::setTickerProvider(&GlobalStore::to());
                            registerStore(new AudioStore());
                            co_return;
                        }};
