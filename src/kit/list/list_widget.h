@@ -59,16 +59,19 @@ MyListBase::ItemMenuFun itemMenuFun(std::shared_ptr<MyListController<T>> ctrl,
 }
 } // namespace mylist_detail
 
-template<typename T>
-class MyListWidget : public MyList
+// What both configurable lists share: the typed controller, the builders and the body's actions
+// read from the options.
+template<typename Base, typename T>
+class MyTypedListBody_c : public Base
 {
 public:
     using Options = MyListWidgetOptions_c<T>;
 
-    MyListWidget(std::shared_ptr<MyListController<T>> controller, typename Options::ItemBuilder itemInfo, Options options = {},
-                 QWidget *parent = nullptr)
-        : MyList(controller, MyList::Options{options.base, options.positionBtnTitle, options.removeTipTitle, options.showBtnTipCount}, parent),
-          typedController(std::move(controller)), itemInfo(std::move(itemInfo)), o(std::move(options))
+    template<typename... BaseArgs>
+    MyTypedListBody_c(std::shared_ptr<MyListController<T>> controller, typename Options::ItemBuilder itemInfo,
+                      Options options, BaseArgs &&...baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...), typedController(std::move(controller)), itemInfo(std::move(itemInfo)),
+          o(std::move(options))
     {
     }
 
@@ -90,13 +93,13 @@ public:
     QWidget *buildHeader() override { return o.headerBuilder ? o.headerBuilder() : nullptr; }
     QWidget *buildFooter() override { return o.footerBuilder ? o.footerBuilder() : nullptr; }
 
-    IndexTest selectedFun() override
+    MyListBase::IndexTest selectedFun() override
     {
         if (!o.selected)
             return {};
         return [this](int i) { const T *t = itemAt(i); return t && o.selected(*t, i); };
     }
-    IndexHandler onItemTapFun() override
+    MyListBase::IndexHandler onItemTapFun() override
     {
         if (!o.onItemTap)
             return {};
@@ -105,12 +108,50 @@ public:
                 o.onItemTap(*t, i);
         };
     }
-    MyListCtrlBtn_c<ItemMenuFun> onItemMenuFun() override
+    MyListCtrlBtn_c<MyListBase::ItemMenuFun> onItemMenuFun() override
     {
         if (!o.onItemMenu)
-            return MyListCtrlBtn_c<ItemMenuFun>::hide();
-        return MyListCtrlBtn_c<ItemMenuFun>(o.onItemMenu->state, mylist_detail::itemMenuFun<T>(typedController, o.onItemMenu->fun));
+            return MyListCtrlBtn_c<MyListBase::ItemMenuFun>::hide();
+        return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(o.onItemMenu->state,
+                                                        mylist_detail::itemMenuFun<T>(typedController, o.onItemMenu->fun));
     }
+
+private:
+    QWidget *call(const typename Options::ItemBuilder &b, int i)
+    {
+        if (!b)
+            return nullptr;
+        const T *t = itemAt(i);
+        return t ? b(*t, i) : nullptr;
+    }
+};
+
+template<typename T>
+class MyListWidget : public MyTypedListBody_c<MyList, T>
+{
+    using Body = MyTypedListBody_c<MyList, T>;
+
+public:
+    using Options = MyListWidgetOptions_c<T>;
+    using ReflushFun = MyList::ReflushFun;
+    using LoadMoreFun = MyList::LoadMoreFun;
+    using PositionFun = MyList::PositionFun;
+    using BehaviorAction = MyList::BehaviorAction;
+    using RemoveDoFun = MyList::RemoveDoFun;
+    using MenuTapFun = MyList::MenuTapFun;
+    using EditOpenFun = MyList::EditOpenFun;
+    using EditSaveFun = MyList::EditSaveFun;
+    using Body::o;
+    using Body::typedController;
+    using Body::itemAt;
+
+    MyListWidget(std::shared_ptr<MyListController<T>> controller, typename Options::ItemBuilder itemInfo, Options options = {},
+                 QWidget *parent = nullptr)
+        : Body(controller, std::move(itemInfo), options, controller,
+               MyList::Options{options.base, options.positionBtnTitle, options.removeTipTitle, options.showBtnTipCount}, parent)
+    {
+    }
+
     ReflushFun onReflushFun() override { return o.onReflush ? o.onReflush->enabledFun() : ReflushFun(); }
     LoadMoreFun onLoadMoreFun() override { return o.onLoadMore ? o.onLoadMore->enabledFun() : LoadMoreFun(); }
     MyListCtrlBtn_c<PositionFun> onPositionTapFun() override { return o.onPositionTap.value_or(MyListCtrlBtn_c<PositionFun>::hide()); }
@@ -143,76 +184,25 @@ public:
         }
         return MyListCtrlBtn_c<EditSaveFun>(o.onEditSave->state, bound);
     }
-
-private:
-    QWidget *call(const typename Options::ItemBuilder &b, int i)
-    {
-        if (!b)
-            return nullptr;
-        const T *t = itemAt(i);
-        return t ? b(*t, i) : nullptr;
-    }
 };
 
 template<typename T>
-class MyListBaseWidget : public MyListBase
+class MyListBaseWidget : public MyTypedListBody_c<MyListBase, T>
 {
+    using Body = MyTypedListBody_c<MyListBase, T>;
+
 public:
     using Options = MyListWidgetOptions_c<T>;
+    using ReflushFun = MyListBase::ReflushFun;
+    using Body::o;
 
     // Of the options, the body's are used: builders, selected, onItemTap, onItemMenu, onReflush
     // (its callback, whatever its state), base.
     MyListBaseWidget(std::shared_ptr<MyListController<T>> controller, typename Options::ItemBuilder itemInfo, Options options = {},
                      QWidget *parent = nullptr)
-        : MyListBase(controller, options.base, parent), typedController(std::move(controller)), itemInfo(std::move(itemInfo)),
-          o(std::move(options))
+        : Body(controller, std::move(itemInfo), options, controller, options.base, parent)
     {
     }
-    const std::shared_ptr<MyListController<T>> typedController;
-    const typename Options::ItemBuilder itemInfo;
-    const Options o;
 
-    const T *itemAt(int index) const
-    {
-        const auto &l = typedController->list;
-        return index >= 0 && index < l.size() ? &l[index] : nullptr;
-    }
-    QWidget *buildItemInfo(int i) override { return call(itemInfo, i); }
-    QWidget *buildItemLeading(int i) override { return call(o.itemLeading, i); }
-    QWidget *buildItemTag(int i) override { return call(o.itemTags, i); }
-    QWidget *buildItemActions(int i) override { return call(o.itemActions, i); }
-    QWidget *buildEmpty() override { return o.emptyBuilder ? o.emptyBuilder() : nullptr; }
-    QWidget *buildHeader() override { return o.headerBuilder ? o.headerBuilder() : nullptr; }
-    QWidget *buildFooter() override { return o.footerBuilder ? o.footerBuilder() : nullptr; }
-    IndexTest selectedFun() override
-    {
-        if (!o.selected)
-            return {};
-        return [this](int i) { const T *t = itemAt(i); return t && o.selected(*t, i); };
-    }
-    IndexHandler onItemTapFun() override
-    {
-        if (!o.onItemTap)
-            return {};
-        return [this](int i) {
-            if (const T *t = itemAt(i))
-                o.onItemTap(*t, i);
-        };
-    }
-    MyListCtrlBtn_c<ItemMenuFun> onItemMenuFun() override
-    {
-        if (!o.onItemMenu)
-            return MyListCtrlBtn_c<ItemMenuFun>::hide();
-        return MyListCtrlBtn_c<ItemMenuFun>(o.onItemMenu->state, mylist_detail::itemMenuFun<T>(typedController, o.onItemMenu->fun));
-    }
     ReflushFun onReflushFun() override { return o.onReflush ? o.onReflush->fun : ReflushFun(); }
-
-private:
-    QWidget *call(const typename Options::ItemBuilder &b, int i)
-    {
-        if (!b)
-            return nullptr;
-        const T *t = itemAt(i);
-        return t ? b(*t, i) : nullptr;
-    }
 };
