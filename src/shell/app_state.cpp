@@ -375,7 +375,7 @@ void MyAppState::initDesktopSystemTray()
     QList<PlatformTrayItem_c> items;
     items << PlatformTrayItem_c{u"上一曲"_s, [&s] {
                                      if (s.prevSong)
-                                         s.prevSong();
+                                         s.prevSong(false);
                                  }};
     items << PlatformTrayItem_c{u"播放/暂停"_s, [] {
                                      if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
@@ -383,7 +383,7 @@ void MyAppState::initDesktopSystemTray()
                                  }};
     items << PlatformTrayItem_c{u"下一曲"_s, [&s] {
                                      if (s.nextSong)
-                                         s.nextSong();
+                                         s.nextSong(false);
                                  }};
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"打开/关闭『悬浮歌词』"_s, [&s] {

@@ -11,6 +11,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
+#include "overlay/barrage_msg.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
 #include "playback/src_store.h"
@@ -264,14 +265,14 @@ QCoro::Task<> GlobalStore::updateAppLifeState(std::optional<AppLifecycleState_e>
         if (overlayShown && s.overlayOut && MyStore::isRegistered<ThemeStore>() && MyRoute_c::currentRoute() == u"/musicWarp"_s) {
             const ThemeStore &t = theme_s();
             if (t.lyricOverlayType == MyLyricOverlayType_e::Desktop && t.lyricDesktopStyle.hideWhenInMusicWarp)
-                s.overlayOut(1007, false);
+                s.overlayOut(int(BarrageCmd_c::LinesAllowed), false);
         }
         break;
     case AppLifecycleState_e::paused:
         if (g)
             g->setTickerEnable(false);
         if (overlayShown && s.overlayOut)
-            s.overlayOut(1007, true);
+            s.overlayOut(int(BarrageCmd_c::LinesAllowed), true);
         break;
     default:
         break;

@@ -372,22 +372,7 @@ MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QW
     case Frame_e::FullHeader: {
         auto *col = new QVBoxLayout(inner);
         col->setContentsMargins(0, 0, 0, 0);
-        auto *header = new QWidget();
-        header->setObjectName(u"pageFullHeader"_s);
-        header->setFixedHeight(int(appBarHeight()));
-        auto *row = new QHBoxLayout(header);
-        row->addWidget(backButton());
-        row->addSpacing(int(r(30)));
-        auto *mid = new QWidget();
-        auto *mc = new QVBoxLayout(mid);
-        titleText->align = Qt::AlignCenter;
-        mc->addWidget(titleText);
-        mc->addWidget(songTitle());
-        row->addWidget(new SwitchSongDrag(Qt::Horizontal, mid), 1);
-        row->addSpacing(int(r(50)));
-        row->addWidget(coverBox(160));
-        row->addSpacing(int(r(20)));
-        col->addWidget(new MySettingContentBlock(header));
+        col->addWidget(new MySettingContentBlock(new MyPageBaseHeader(titleText)));
         col->addWidget(body, 1);
         break;
     }
@@ -402,13 +387,13 @@ double SwitchSongDrag::bound() { return r(200); }
 void SwitchSongDrag::onPrev()
 {
     if (auto &f = ShellServices_c::get().prevSong)
-        f();
+        f(true);
 }
 
 void SwitchSongDrag::onNext()
 {
     if (auto &f = ShellServices_c::get().nextSong)
-        f();
+        f(true);
 }
 
 namespace {
@@ -443,8 +428,86 @@ SwitchSongDrag::SwitchSongDrag(Qt::Orientation axis, QWidget *child, bool clip, 
     lay->addWidget(m_drag);
 }
 
-void MyPageBaseFooter::prev() { SwitchSongDrag::onPrev(); }
-void MyPageBaseFooter::next() { SwitchSongDrag::onNext(); }
+MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"pageFullHeader"_s);
+    setFixedHeight(int(MyPageBase::appBarHeight()));
+    auto *row = new QHBoxLayout(this);
+    auto *back = new MyGestureDetector(backButton(), [] { SnvRoute_c::back(); });
+    back->setObjectName(u"backArea"_s);
+    back->setFixedWidth(int(r(200)));
+    row->addWidget(back);
+    row->addSpacing(int(r(30)));
+    auto *mid = new QWidget();
+    auto *mc = new QVBoxLayout(mid);
+    if (auto *t = qobject_cast<MyTextMain *>(titleText))
+        t->align = Qt::AlignCenter;
+    mc->addWidget(titleText);
+    mc->addSpacing(int(r(10)));
+    mc->addWidget(songTitle());
+    m_switch = new SwitchSongDrag(Qt::Horizontal, mid);
+    m_switch->dragOver()->installEventFilter(this);
+    row->addWidget(m_switch, 1);
+    row->addSpacing(int(r(50)));
+    row->addWidget(coverBox(160));
+    row->addSpacing(int(r(20)));
+}
+
+void MyPageBaseHeader::open() { SnvRoute_c::open(u"/musicWarp"_s); }
+
+void MyPageBaseHeader::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(e);
+    e->accept();
+}
+
+void MyPageBaseHeader::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        open();
+}
+
+bool MyPageBaseHeader::eventFilter(QObject *o, QEvent *e)
+{
+    if (o != m_switch->dragOver())
+        return QWidget::eventFilter(o, e);
+    auto *me = dynamic_cast<QMouseEvent *>(e);
+    if (!me)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton) {
+            m_titlePress = me->position();
+            m_titleMoved = false;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_titlePress && (me->position() - *m_titlePress).manhattanLength() >= 4)
+            m_titleMoved = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_titlePress && !m_titleMoved)
+            open();
+        m_titlePress.reset();
+        break;
+    default:
+        break;
+    }
+    return false;  // the swipe sees every event
+}
+
+void MyPageBaseFooter::prev()
+{
+    if (auto &f = ShellServices_c::get().prevSong)
+        f(false);
+}
+
+void MyPageBaseFooter::next()
+{
+    if (auto &f = ShellServices_c::get().nextSong)
+        f(false);
+}
 
 MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
 {

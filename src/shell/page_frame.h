@@ -88,6 +88,28 @@ private:
     MyDragOver *m_drag;
 };
 
+// The full header: the whole card is one touch area that opens the now-playing screen; the back
+// button and sideways swipes of the song title keep their own gestures.
+class MyPageBaseHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    MyPageBaseHeader(QWidget *titleText, QWidget *parent = nullptr);
+    SwitchSongDrag *switchSong() const { return m_switch; }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    // Taps on the song title open the screen too; a swipe stays a swipe.
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    static void open();
+    SwitchSongDrag *m_switch;
+    std::optional<QPointF> m_titlePress;
+    bool m_titleMoved = false;
+};
+
 // The footer player. Dragging it up pulls the now-playing screen up under the finger; its
 // position is 0.0 fully open, 1.0 fully closed, as a fraction of the usable window height.
 class MyPageBaseFooter : public QWidget

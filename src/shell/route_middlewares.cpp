@@ -1,9 +1,17 @@
 #include "shell/route_middlewares.h"
 
 #include "core/loop_clock.h"
+#include "core/utilzq.h"
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/route.h"
+#include "kit/theme_store_base.h"
+#include "overlay/barrage_msg.h"
+#include "playback/audio_store.h"
 #include "playback/my_media_player.h"
+#include "shell/shell_services.h"
+#include "shell/theme_store.h"
 
 #include <QUrl>
 
@@ -14,9 +22,13 @@ std::function<void()> SnvRouteHooks_c::clearQQLoginListener;
 std::function<void()> SnvRouteHooks_c::cancelDeviceLogin;
 std::function<void()> SnvRouteHooks_c::initSearchType;
 std::function<void()> SnvRouteHooks_c::cancelClockTick;
-std::function<void(bool)> SnvRouteHooks_c::musicWarpShown;
+std::function<void(bool)> SnvRouteHooks_c::showMsgPanel;
 std::function<void(double)> SnvRouteHooks_c::setMusicWarpPosition;
+std::function<void(bool)> SnvRouteHooks_c::setMusicWarpHideMax;
+std::function<int()> SnvRouteHooks_c::musicWarpPageIndex;
+std::function<void()> SnvRouteHooks_c::disposeMusicWarpInner;
 std::function<void(bool)> SnvRouteHooks_c::showSimpleLyric;
+std::function<void()> SnvRouteHooks_c::resetAudioWave;
 
 void SnvRouteHooks_c::resetForTest()
 {
@@ -25,9 +37,13 @@ void SnvRouteHooks_c::resetForTest()
     cancelDeviceLogin = {};
     initSearchType = {};
     cancelClockTick = {};
-    musicWarpShown = {};
+    showMsgPanel = {};
     setMusicWarpPosition = {};
+    setMusicWarpHideMax = {};
+    musicWarpPageIndex = {};
+    disposeMusicWarpInner = {};
     showSimpleLyric = {};
+    resetAudioWave = {};
 }
 
 std::optional<SnvRouteTarget_c> DebugMiddleware_c::redirectDelegate(const SnvRouteTarget_c &)
@@ -50,12 +66,88 @@ bool MuiscWarpMiddleware_c::isSettled = false;
 double MuiscWarpMiddleware_c::entryStart = 0.0;
 std::optional<bool> MuiscWarpMiddleware_c::videoAnimatedOverride;
 
+namespace {
+const QString fullScreenVideoRoute = u"/musicWarp/fullScreenVideo"_s;
+
+// Handles at most one show-type change per 400 ms: the first change of a window, with its value.
+class ShowTypeWatcher_c
+{
+public:
+    explicit ShowTypeWatcher_c(Streamzq_c<MyIconShowType_e> &stream)
+        : m_subscription(stream.watch([this](const MyIconShowType_e &type) { arrive(type); }))
+    {
+    }
+
+private:
+    void arrive(MyIconShowType_e type)
+    {
+        if (m_wait)
+            return;
+        m_wait = LoopClock_c::current().startTimer(std::chrono::milliseconds(400), [this, type] {
+            m_wait.reset();
+            MuiscWarpMiddleware_c::handleShowType(type);
+        });
+    }
+    StreamzqSubscription_c m_subscription;
+    std::unique_ptr<LoopTimer_c> m_wait;
+};
+
+std::unique_ptr<ShowTypeWatcher_c> &showTypeWatcher()
+{
+    static std::unique_ptr<ShowTypeWatcher_c> w;
+    return w;
+}
+
+bool overlayShown()
+{
+    const auto &f = ShellServices_c::get().lyricOverlayShown;
+    return f && f();
+}
+
+void sendLinesAllowed(bool allowed)
+{
+    if (auto &out = ShellServices_c::get().overlayOut)
+        out(int(BarrageCmd_c::LinesAllowed), allowed);
+}
+
+// The window's view is up and wider than tall.
+bool isLandscapeView()
+{
+    if (!MyRoute_c::navigator())
+        return false;
+    const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
+    const QSizeF size = t ? QSizeF(t->windowWidth(), t->windowHeight()) : QSizeF(MyScreen_c::windowSize());
+    return size.width() > size.height();
+}
+} // namespace
+
+bool MuiscWarpMiddleware_c::hasShowTypeWatcher() { return bool(showTypeWatcher()); }
+
 void MuiscWarpMiddleware_c::resetForTest()
 {
     isOpen = false;
     isSettled = false;
     entryStart = 0.0;
     videoAnimatedOverride.reset();
+    showTypeWatcher().reset();
+}
+
+void MuiscWarpMiddleware_c::handleShowType(MyIconShowType_e type)
+{
+    if (MyRoute_c::currentRoute() == fullScreenVideoRoute) {
+        if (type == MyIconShowType_e::Photo)
+            SnvRoute_c::back();
+        return;
+    }
+    const bool onPage2 = SnvRouteHooks_c::musicWarpPageIndex && SnvRouteHooks_c::musicWarpPageIndex() == 2;
+    if (!isLandscapeView() && !onPage2)
+        return;
+    if (type != MyIconShowType_e::Video)
+        return;
+    const AudioStore *audio = AudioStore::to();
+    const MyAutoFullScreen_e mode = audio ? audio->autoFullScreen : MyAutoFullScreen_e::WhenFullScreen;
+    if (mode == MyAutoFullScreen_e::Awaly || (mode == MyAutoFullScreen_e::WhenFullScreen && SnvGlobalUtil_c::isFullScreen()))
+        SnvRoute_c::open(fullScreenVideoRoute);
 }
 
 std::optional<SnvRouteTarget_c> MuiscWarpMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
@@ -68,12 +160,30 @@ std::optional<SnvRouteTarget_c> MuiscWarpMiddleware_c::redirectDelegate(const Sn
     else
         videoAnimatedOverride.reset();
     entryStart = 0.0;
+
+    const bool column = MyRoute_c::navigator() && MyAdaptiveLayout::isColumn();
     if (SnvRouteHooks_c::showSimpleLyric)
         SnvRouteHooks_c::showSimpleLyric(false);
+    if (SnvRouteHooks_c::setMusicWarpHideMax)
+        SnvRouteHooks_c::setMusicWarpHideMax(column);
+
     m_hideTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(300), [] {
-        if (SnvRouteHooks_c::musicWarpShown)
-            SnvRouteHooks_c::musicWarpShown(true);
+        if (SnvRouteHooks_c::showMsgPanel)
+            SnvRouteHooks_c::showMsgPanel(false);
+        if (!overlayShown() || !MyStore::isRegistered<ThemeStore>())
+            return;
+        const ThemeStore &t = ThemeStore::to();
+        if (t.lyricOverlayType == MyLyricOverlayType_e::Desktop && t.lyricDesktopStyle.hideWhenInMusicWarp)
+            sendLinesAllowed(false);
     });
+
+    if (!showTypeWatcher()) {
+        if (AudioStore *audio = AudioStore::to())
+            showTypeWatcher() = std::make_unique<ShowTypeWatcher_c>(audio->iconShowType);
+    }
+    if (SnvRouteHooks_c::resetAudioWave)
+        SnvRouteHooks_c::resetAudioWave();
+
     const auto settle = MyAdaptiveLayout::routeAnimatedDuration() + std::chrono::seconds(1);
     m_settleTimer = LoopClock_c::current().startTimer(settle, [] { isSettled = true; });
     return route;
@@ -85,9 +195,14 @@ void MuiscWarpMiddleware_c::onPageDispose()
     isSettled = false;
     m_settleTimer.reset();
     m_showTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(300), [] {
-        if (SnvRouteHooks_c::musicWarpShown)
-            SnvRouteHooks_c::musicWarpShown(false);
+        if (SnvRouteHooks_c::showMsgPanel)
+            SnvRouteHooks_c::showMsgPanel(true);
+        if (overlayShown())
+            sendLinesAllowed(true);
     });
+    showTypeWatcher().reset();
+    if (SnvRouteHooks_c::disposeMusicWarpInner)
+        SnvRouteHooks_c::disposeMusicWarpInner();
     if (SnvRouteHooks_c::showSimpleLyric)
         SnvRouteHooks_c::showSimpleLyric(true);
 }

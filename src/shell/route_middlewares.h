@@ -2,6 +2,7 @@
 // The route middlewares of the shell and the process-wide values they keep.
 
 #include "core/loop_clock.h"
+#include "playback/audio_settings.h"
 #include "shell/snv_route.h"
 
 #include <QString>
@@ -20,9 +21,13 @@ struct SnvRouteHooks_c
     static std::function<void()> cancelDeviceLogin;     // the login page's pending sign-in
     static std::function<void()> initSearchType;        // SearchPage::initSearchType
     static std::function<void()> cancelClockTick;       // the clock page's tick timer
-    static std::function<void(bool)> musicWarpShown;    // hide/show the message panel and lyric lines
+    static std::function<void(bool)> showMsgPanel;      // MsgStore::show / MsgStore::hide
     static std::function<void(double)> setMusicWarpPosition; // MusicWarp::pageAnimateController
+    static std::function<void(bool isColumn)> setMusicWarpHideMax; // MusicWarp::setIsHideMax(.., ignoreLock)
+    static std::function<int()> musicWarpPageIndex;     // MusicWarp::currentIndex
+    static std::function<void()> disposeMusicWarpInner; // MusicWarp::disposePageInnerController
     static std::function<void(bool)> showSimpleLyric;   // MusicPage::showSimpleLyric
+    static std::function<void()> resetAudioWave;        // the plugin store's audio-wave controller to 0
     static void resetForTest();
 };
 
@@ -40,16 +45,24 @@ public:
     std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
 };
 
+// The now-playing screen ("/musicWarp", "/musicWarp/showTime"): hides the message panel and
+// the desktop lyric lines while it is up, and watches the cover's show type to open and close
+// the full-screen video.
 class MuiscWarpMiddleware_c : public SnvRouteMiddleware_c
 {
 public:
     static bool isOpen;
     static bool isSettled;
+    // Where a footer drag started the screen (0.0 open .. 1.0 closed).
     static double entryStart;
     static std::optional<bool> videoAnimatedOverride;
 
     std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
     void onPageDispose() override;
+    // Whether the show-type watcher exists (exactly while the screen is open).
+    static bool hasShowTypeWatcher();
+    // What a show-type change does once its 400 ms wait is over.
+    static void handleShowType(MyIconShowType_e type);
     static void resetForTest();
 
 private:

@@ -49,8 +49,10 @@ struct ShellServices_c
     std::function<bool()> restoredSongAtStart;
     ShellAsyncStep updateAndNoticeChecks;         // Part of the settings store's server checks
     std::function<void(const QStringList &paths)> playExternalFilelist;
-    std::function<void()> prevSong;               // PlaylistStore::prev_click
-    std::function<void()> nextSong;               // PlaylistStore::next_click as a user action
+    // PlaylistStore::prev_click / next_click as a user action; ignoreGuard switches even within
+    // the playlist store's guard time after the last switch (swipes do, buttons don't).
+    std::function<void(bool ignoreGuard)> prevSong;
+    std::function<void(bool ignoreGuard)> nextSong;
     std::function<void(std::optional<int> lastVersion)> registerScheme; // file associations
 
     // --- the lyric overlay (tray entry and life state)

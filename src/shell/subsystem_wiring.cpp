@@ -112,13 +112,13 @@ void ShellSubsystemWiring_c::install()
         if (PlaylistStore *p = PlaylistStore::to())
             p->playExternalFilelist(paths);
     };
-    s.prevSong = [] {
+    s.prevSong = [](bool ignoreGuard) {
         if (PlaylistStore *p = PlaylistStore::to())
-            p->prev_click();
+            p->prev_click(ignoreGuard);
     };
-    s.nextSong = [] {
+    s.nextSong = [](bool ignoreGuard) {
         if (PlaylistStore *p = PlaylistStore::to())
-            p->next_click(true);
+            p->next_click(true, ignoreGuard);
     };
 }
 

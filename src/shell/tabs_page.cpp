@@ -321,11 +321,11 @@ bool TabsPage::handleKey(int key)
         return true;
     case Qt::Key_Up:
         if (auto &f = ShellServices_c::get().prevSong)
-            f();
+            f(false);
         return true;
     case Qt::Key_Down:
         if (auto &f = ShellServices_c::get().nextSong)
-            f();
+            f(false);
         return true;
     case Qt::Key_F11:
         if (MyStore::isRegistered<SettingStore>())

@@ -1,3 +1,4 @@
+#include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/misc/drag_over.h"
@@ -37,8 +38,8 @@ protected:
         MyScreen_c::setWindowSize({1080, 1920});
         MyTicker_c::to().setClock([this] { return nowMs; });
         ShellServices_c::resetForTest();
-        ShellServices_c::get().prevSong = [this] { ++prevs; };
-        ShellServices_c::get().nextSong = [this] { ++nexts; };
+        ShellServices_c::get().prevSong = [this](bool ignoreGuard) { ++prevs; guardIgnored.push_back(ignoreGuard); };
+        ShellServices_c::get().nextSong = [this](bool ignoreGuard) { ++nexts; guardIgnored.push_back(ignoreGuard); };
         SnvRoute_c::resetForTest();
         SnvRouteHooks_c::resetForTest();
         MuiscWarpMiddleware_c::resetForTest();
@@ -81,6 +82,7 @@ protected:
     qint64 nowMs = 10'000;
     int prevs = 0;
     int nexts = 0;
+    std::vector<bool> guardIgnored;  // per switch: whether it ignored the playlist's guard time
     std::vector<double> positions;
 };
 
@@ -232,6 +234,9 @@ TEST_F(PageFrameGesture, SwipeSwitchesSongsBeyondTheBound)
         EXPECT_EQ(prevs, row.prevs);
         EXPECT_EQ(nexts, row.nexts);
         finishAnimations(d);
+        // A swipe switches even within the guard time after the last switch.
+        EXPECT_EQ(guardIgnored, std::vector<bool>(size_t(row.prevs + row.nexts), true));
+        guardIgnored.clear();
         EXPECT_DOUBLE_EQ(d->offset(), 0.0);  // springs back in every case
     }
 }
@@ -244,12 +249,63 @@ TEST_F(PageFrameGesture, FooterButtonsAndHeaderTitleSwitchSongs)
     MyPageBaseFooter::next();
     EXPECT_EQ(prevs, 1);
     EXPECT_EQ(nexts, 1);
+    EXPECT_EQ(guardIgnored, (std::vector<bool>{false, false}));  // buttons keep the guard time
     // A usable height of 1330 units (content height 1200): the full header.
     auto set = [this]() -> QCoro::Task<> { co_await store->setWindowPadding(MyPadding_c{590.0 / 1920, 0, 0, 0}, false); };
     QCoro::waitFor(set());
     MyPageBase page(u"标题"_s, new QLabel());
     ASSERT_EQ(page.frame(), MyPageBase::Frame_e::FullHeader);
     EXPECT_NE(page.findChild<SwitchSongDrag *>(), nullptr);
+}
+
+TEST_F(PageFrameGesture, FullHeaderIsOneTouchAreaThatOpensTheNowPlayingScreen)
+{
+    auto set = [this]() -> QCoro::Task<> { co_await store->setWindowPadding(MyPadding_c{590.0 / 1920, 0, 0, 0}, false); };
+    QCoro::waitFor(set());
+    // Where the press lands and how far it moves; whether the screen opens, songs switched.
+    enum Where { Card, Title, Back };
+    struct Row { Where where; int dx; bool opens; int nexts; };
+    const Row rows[] = {
+        {Card, 0, true, 0},
+        {Title, 0, true, 0},
+        {Title, -220, false, 1},  // a swipe switches the song instead
+        {Back, 0, false, 0},      // the back button keeps its own tap
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.where));
+        nexts = 0;
+        MyPageBase page(u"标题"_s, new QLabel());
+        page.resize(1080, 1330);
+        page.show();
+        settle();
+        auto *header = page.findChild<MyPageBaseHeader *>();
+        ASSERT_NE(header, nullptr);
+        QWidget *target = header;
+        QPoint at(header->width() - 5, 5);
+        if (row.where == Title) {
+            target = header->switchSong()->dragOver();
+            at = target->rect().center();
+        } else if (row.where == Back) {
+            target = header->findChild<MyBtn *>(u"backBtn"_s);
+            ASSERT_NE(target, nullptr);
+            at = target->rect().center();
+        }
+        SnvRoute_c::open(u"/setting"_s);
+        settle();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        if (row.dx)
+            QTest::mouseMove(target, at + QPoint(row.dx, 0));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(row.dx, 0));
+        settle();
+        EXPECT_EQ(nav->currentRoute() == u"/musicWarp"_s, row.opens);
+        EXPECT_EQ(nexts, row.nexts);
+        if (row.where == Back)
+            EXPECT_EQ(nav->currentRoute(), u"/"_s);
+        while (nav->currentRoute() != u"/"_s) {
+            SnvRoute_c::back();
+            settle();
+        }
+    }
 }
 
 } // namespace
