@@ -1,6 +1,6 @@
 #include "core/logger.h"
 
-#include "core/json_text.h"
+#include "core/json_node.h"
 #include "core/log_redact.h"
 
 #include <QDir>
@@ -107,7 +107,7 @@ void LogzqRoot_c::publish(const LogzqLevel_c &level, const QString &loggerName, 
 QString LogzqItem::toJson() const
 {
     QString out = u"{\"prefix\":"_s;
-    JsonText_c::appendString(out, prefix.value_or(QString()));
+    JsonNode_c::appendString(out, prefix.value_or(QString()));
     out += u",\"msg\":["_s;
     if (msg) {
         bool first = true;
@@ -115,7 +115,7 @@ QString LogzqItem::toJson() const
             if (!first)
                 out += u',';
             first = false;
-            JsonText_c::appendString(out, m);
+            JsonNode_c::appendString(out, m);
         }
     }
     out += u"]}"_s;
@@ -132,7 +132,7 @@ LogzqItem LogzqItem::fromJson(const QVariantMap &map)
     if (m.isValid() && !m.isNull() && m.canConvert<QVariantList>()) {
         QStringList list;
         for (const auto &e : m.toList())
-            list << JsonText_c::variantText(e);
+            list << JsonNode_c::variantText(e);
         item.msg = list;
     }
     return item;
@@ -187,11 +187,11 @@ QString LogzqRecord::getJsonStr(const LogzqLevel_c &level, const QString &logger
                                 const QString &message, qint64 sequenceNumber, const QDateTime &time)
 {
     QString out = u"{\"levelValue\":"_s + QString::number(level.value) + u",\"levelName\":"_s;
-    JsonText_c::appendString(out, level.name);
+    JsonNode_c::appendString(out, level.name);
     out += u",\"message\":"_s;
-    JsonText_c::appendString(out, message);
+    JsonNode_c::appendString(out, message);
     out += u",\"loggerName\":"_s;
-    JsonText_c::appendString(out, loggerName);
+    JsonNode_c::appendString(out, loggerName);
     out += u",\"time\":"_s + QString::number(time.toMSecsSinceEpoch());
     out += u",\"sequenceNumber\":"_s + QString::number(sequenceNumber);
     out += u",\"content\":\"null\"}"_s;
@@ -226,7 +226,7 @@ LogzqRecord LogzqRecord::fromJson(const QVariantMap &map)
 {
     auto text = [&](const QString &key) {
         const auto v = map.value(key);
-        return (v.isValid() && !v.isNull()) ? JsonText_c::variantText(v) : QString();
+        return (v.isValid() && !v.isNull()) ? JsonNode_c::variantText(v) : QString();
     };
     auto integer = [&](const QString &key, qint64 def) {
         const auto v = map.value(key);

@@ -1,6 +1,6 @@
 #include "core/utilzq.h"
 
-#include "core/json_text.h"
+#include "core/json_node.h"
 #include "core/my_global_store_base.h"
 
 #include <QCryptographicHash>
@@ -173,10 +173,12 @@ QString SnvGlobalUtil_c::deviceViewName()
 QString SnvGlobalUtil_c::buildDeviceUA(const QString &buildLab, qint64 buildNumber, qint64 platformId,
                                        const QString &releaseId, const QString &deviceId)
 {
-    return u"{\"buildLab\":"_s + JsonText_c::quote(buildLab) + u",\"buildNumber\":"_s +
-           QString::number(buildNumber) + u",\"platformId\":"_s + QString::number(platformId) +
-           u",\"releaseId\":"_s + JsonText_c::quote(releaseId) + u",\"deviceId\":"_s +
-           JsonText_c::quote(deviceId) + u"}"_s;
+    return JsonNode_c::object({{u"buildLab"_s, buildLab},
+                               {u"buildNumber"_s, buildNumber},
+                               {u"platformId"_s, platformId},
+                               {u"releaseId"_s, releaseId},
+                               {u"deviceId"_s, deviceId}})
+        .toJsonText();
 }
 
 QCoro::Task<> SnvGlobalUtil_c::initDeviceInfo()

@@ -2,7 +2,7 @@
 // A parsed lyric text as this layer sees it: its JSON object, kept as read. The lyric subsystem
 // installs a factory (and may subclass) to check and interpret it.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The bookkeeping object embedded in every stored record, and the record base.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "data/db_collection.h"
 
 #include <QString>

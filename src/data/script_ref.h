@@ -2,7 +2,7 @@
 // A task set bound to a song or a playlist, as this layer sees it: its JSON object, kept as read.
 // The script subsystem installs a factory that builds its own subclass.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "data/secret_store.h"
 
 #include "core/logger.h"
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <qt6keychain/keychain.h>
 

@@ -1,7 +1,7 @@
 #include "kit/theme_store_base.h"
 
 #include "core/logger.h"
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/system_brightness.h"

@@ -1,6 +1,6 @@
 #include "kit/theme_store_rows.h"
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The scan configuration of the local library (and of the lyric folders): folders to scan, paths
 // to leave out, the smallest file taken, the library's sort, and the extension filter.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "library/song_sort.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 #include "library/playlist_store.h"
 
 #include "core/logger.h"
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "core/parsezq.h"
 #include "core/system/app_hooks.h"
 #include "data/db_managers.h"

@@ -1,7 +1,7 @@
 #include "library/songs_category.h"
 
 #include "core/logger.h"
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "data/playlist_entity.h"
 #include "data/snv_database.h"
 #include "data/db_managers.h"

@@ -5,7 +5,7 @@
 // Times are seconds (double); a negative line time marks an untimed line. Word stamp indexes are
 // UTF-16 offsets into the line's content.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "data/lyric_entity.h" // LyricTimeType_e, shared with the lyric records
 
 #include <QHash>

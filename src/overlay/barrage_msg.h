@@ -6,7 +6,7 @@
 //   link->send(BarrageMsg_c::position(ms));              // encode: BarrageMsg_c::toJsonStr
 //   std::optional<BarrageMsg_c> m = BarrageMsg_c::formJsonStr(text);   // decode, never throws
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "overlay/lyric_overlay_type.h"
 
 #include <QList>

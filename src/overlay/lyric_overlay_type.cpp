@@ -1,6 +1,6 @@
 #include "overlay/lyric_overlay_type.h"
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 // than the field's (an integer where a real is due, a real where a code is due) throws
 // JsonTypeError_c, which fails the whole document.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <QString>
 #include <Qt>

@@ -1,4 +1,4 @@
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <gtest/gtest.h>
 

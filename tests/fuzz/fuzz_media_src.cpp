@@ -1,7 +1,7 @@
 // Source text forms, song and playlist JSON from outside: reading never crashes, and what is read
 // writes back to a text that reads the same.
 
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "data/playlist_entity.h"
 #include "data/song_entity.h"
 #include "data/src_infos.h"

@@ -2,7 +2,7 @@
 // The info half of a media source: its kind and, in subclasses, facts about it.
 
 #include "core/containers.h"
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 #include "core/media_src/my_src_type.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/net/my_url.h"
 
-#include "core/json_text.h"
+#include "core/json_node.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
 #include "core/system/app_hooks.h"
@@ -71,7 +71,7 @@ QCoro::Task<void> MyUrl_e::initDo()
         const QJsonValue v = obj.value(key);
         if (v.isUndefined() || v.isNull())
             return;
-        into = v.isString() ? v.toString() : JsonText_c::variantText(v.toVariant());
+        into = v.isString() ? v.toString() : JsonNode_c::variantText(v.toVariant());
     };
     take(u"prefix"_s, prefix);
     take(u"referer"_s, referer);
@@ -81,8 +81,8 @@ QCoro::Task<void> MyUrl_e::initDo()
 
 QString MyUrl_e::toJsonStr()
 {
-    return u"{\"prefix\":"_s + JsonText_c::quote(prefix) + u",\"referer\":"_s + JsonText_c::quote(referer)
-         + u",\"origin\":"_s + JsonText_c::quote(origin) + u",\"host\":"_s + JsonText_c::quote(host) + u'}';
+    return JsonNode_c::object({{u"prefix"_s, prefix}, {u"referer"_s, referer}, {u"origin"_s, origin}, {u"host"_s, host}})
+        .toJsonText();
 }
 
 QCoro::Task<void> MyUrl_e::save_myServer()

@@ -1,7 +1,7 @@
 #include "core/net/snv_net_client.h"
 
 #include "core/i18n/snv_langs.h"
-#include "core/json_text.h"
+#include "core/json_node.h"
 #include "core/logger.h"
 #include "core/media_src/my_src.h"
 #include "core/net/my_url.h"
@@ -77,11 +77,13 @@ QString SnvNetClient_c::getUserAgentStr()
     static QString kept;
     if (!kept.isEmpty())
         return kept;
-    // Keys in their order (a JSON object sorts them).
-    kept = u"{\"name\":\"sonvia\",\"version\":"_s + QString::number(buildNumber) + u",\"versionStr\":"_s
-         + JsonText_c::quote(versionStr) + u",\"appBranch\":"_s + JsonText_c::quote(AppHooks_c::current().appBranchStr())
-         + u",\"system_type\":"_s + JsonText_c::quote(Platformzq_c::currentPlatformName()) + u",\"device_info\":"_s
-         + JsonText_c::quote(SnvGlobalUtil_c::deviceUA()) + u'}';
+    kept = JsonNode_c::object({{u"name"_s, u"sonvia"_s},
+                               {u"version"_s, qint64(buildNumber)},
+                               {u"versionStr"_s, versionStr},
+                               {u"appBranch"_s, AppHooks_c::current().appBranchStr()},
+                               {u"system_type"_s, Platformzq_c::currentPlatformName()},
+                               {u"device_info"_s, SnvGlobalUtil_c::deviceUA()}})
+               .toJsonText();
     return kept;
 }
 

@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QString>
 
+class QVariant;
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -90,6 +92,14 @@ public:
     static std::optional<JsonNode_c> parse(QStringView text, QString *error = nullptr);
     // Parses and requires an object; throws JsonTypeError_c with the parse error otherwise.
     static JsonNode_c parseObjectOrThrow(QStringView text);
+
+    // Appends `s` as a JSON string literal: quotes, backslash and control characters escaped
+    // (\b \t \n \f \r, else \u00xx in lower-case hex), lone surrogates escaped as \uXXXX so the
+    // result is always valid UTF-16/UTF-8; every other character written as it is.
+    static void appendString(QString &out, QStringView s);
+    // The plain text of a decoded JSON value: a string as it is; integers in decimal; other
+    // numbers in their shortest form; true/false; null as "null"; lists and maps as JSON text.
+    static QString variantText(const QVariant &v);
 
     // The shortest decimal text of a real with at least one fractional digit ("1.0", "0.85",
     // "1e+21", "NaN", "Infinity").

@@ -1,6 +1,8 @@
-#include "core/media_src/json_node.h"
+#include "core/json_node.h"
 
 #include <QHash>
+#include <QJsonDocument>
+#include <QVariant>
 #include <QLocale>
 
 #include <cmath>
@@ -185,34 +187,79 @@ QString JsonNode_c::doubleToText(double d)
     return neg ? u'-' + out : out;
 }
 
-static void writeString(QString &out, const QString &s)
+void JsonNode_c::appendString(QString &out, QStringView s)
 {
+    static const char16_t hex[] = u"0123456789abcdef";
+    out.reserve(out.size() + s.size() + 2);
     out += u'"';
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'"': out += u"\\\""_s; break;
-        case u'\\': out += u"\\\\"_s; break;
-        case u'\b': out += u"\\b"_s; break;
-        case u'\f': out += u"\\f"_s; break;
-        case u'\n': out += u"\\n"_s; break;
-        case u'\r': out += u"\\r"_s; break;
-        case u'\t': out += u"\\t"_s; break;
-        default:
-            if (u < 0x20) {
-                out += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0');
-            } else if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-                out += c;
-                out += s.at(++i);
-            } else if (c.isSurrogate()) {
-                out += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0');
-            } else {
-                out += c;
+    const auto n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        switch (c) {
+        case u'"': out += u"\\\""_s; continue;
+        case u'\\': out += u"\\\\"_s; continue;
+        case u'\b': out += u"\\b"_s; continue;
+        case u'\t': out += u"\\t"_s; continue;
+        case u'\n': out += u"\\n"_s; continue;
+        case u'\f': out += u"\\f"_s; continue;
+        case u'\r': out += u"\\r"_s; continue;
+        default: break;
+        }
+        bool escape = c < 0x20;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+                out += QChar(c);
+                out += s[i + 1];
+                ++i;
+                continue;
             }
+            escape = true;
+        } else if (QChar::isLowSurrogate(c)) {
+            escape = true;
+        }
+        if (escape) {
+            out += u"\\u"_s;
+            out += QChar(hex[(c >> 12) & 0xF]);
+            out += QChar(hex[(c >> 8) & 0xF]);
+            out += QChar(hex[(c >> 4) & 0xF]);
+            out += QChar(hex[c & 0xF]);
+        } else {
+            out += QChar(c);
         }
     }
     out += u'"';
+}
+
+QString JsonNode_c::variantText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return u"null"_s;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::Bool:
+        return v.toBool() ? u"true"_s : u"false"_s;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.007199254740992e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+        return QString::fromUtf8(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
+    default:
+        return v.toString();
+    }
 }
 
 void JsonNode_c::writeTo(QString &out) const
@@ -225,7 +272,7 @@ void JsonNode_c::writeTo(QString &out) const
         // JSON has no text for NaN and the infinities.
         out += std::isfinite(toDouble()) ? doubleToText(toDouble()) : u"null"_s;
         break;
-    case Kind::String: writeString(out, toString()); break;
+    case Kind::String: appendString(out, toString()); break;
     case Kind::Array: {
         out += u'[';
         bool first = true;
@@ -245,7 +292,7 @@ void JsonNode_c::writeTo(QString &out) const
             if (!first)
                 out += u',';
             first = false;
-            writeString(out, m.first);
+            appendString(out, m.first);
             out += u':';
             m.second.writeTo(out);
         }
