@@ -136,24 +136,35 @@ void PlaylistStore::signAutoSwitchPlayMode(const SongEntity_c &song)
     update(QStringList{u"PlayModel"_s});
 }
 
-QCoro::Task<bool> PlaylistStore::next_click(bool isUser, bool ignoreDisableResetSong)
+QCoro::Task<std::optional<bool>> PlaylistStore::beginSwitch(bool ignoreGuard, const PlaylistEntity_c &list,
+                                                            const SongEntity_c &current)
 {
-    if (!ignoreDisableResetSong && isDisableResetSong())
-        co_return false;
-    PlaylistEntity_c list = currentList.value();
-    const SongEntity_c current = currentSong.value();
+    if (!ignoreGuard && isDisableResetSong())
+        co_return std::optional<bool>(false);
     if (!list.songAvailable || list.song.isEmpty()) {
         createDisableResetSongTimer();
         // A song without sources would only ask for the next song again, without end.
         if (current.isAudioSrcEmpty())
-            co_return false;
-        co_return co_await play_ssong(list, current, false);
+            co_return std::optional<bool>(false);
+        const bool played = co_await play_ssong(list, current, false);
+        co_return std::optional<bool>(played);
     }
     if (!slistSrcIsAvailable()) {
         AppHooks_c::current().showEasyToast(kAllUnavailable);
-        co_return false;
+        co_return std::optional<bool>(false);
     }
     createDisableResetSongTimer();
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> PlaylistStore::next_click(bool isUser, bool ignoreDisableResetSong)
+{
+    const PlaylistEntity_c list0 = currentList.value();
+    const SongEntity_c current = currentSong.value();
+    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list0, current);
+    if (ended)
+        co_return *ended;
+    PlaylistEntity_c list = list0;
     randBackSong = current;
     if (isUser)
         setAutoPlayMode(true);
@@ -229,22 +240,12 @@ QCoro::Task<bool> PlaylistStore::prev_click(bool ignoreDisableResetSong)
             co_await player->play();
         co_return true;
     }
-    if (!ignoreDisableResetSong && isDisableResetSong())
-        co_return false;
-    PlaylistEntity_c list = currentList.value();
+    const PlaylistEntity_c list0 = currentList.value();
     const SongEntity_c current = currentSong.value();
-    if (!list.songAvailable || list.song.isEmpty()) {
-        createDisableResetSongTimer();
-        // A song without sources would only ask for the next song again, without end.
-        if (current.isAudioSrcEmpty())
-            co_return false;
-        co_return co_await play_ssong(list, current, false);
-    }
-    if (!slistSrcIsAvailable()) {
-        AppHooks_c::current().showEasyToast(kAllUnavailable);
-        co_return false;
-    }
-    createDisableResetSongTimer();
+    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list0, current);
+    if (ended)
+        co_return *ended;
+    PlaylistEntity_c list = list0;
     const MyPlayMode_e rawMode = effectivePlayMode();
     const MyPlayMode_e mode = MyPlayMode_c::isSimulateRand(rawMode) ? MyPlayMode_e::Order : rawMode;
     randForwardSong = current;

@@ -198,6 +198,9 @@ public:
     }
 
 private:
+    // The checks before a switch in either direction; a value ends the switch with that result.
+    QCoro::Task<std::optional<bool>> beginSwitch(bool ignoreGuard, const PlaylistEntity_c &list,
+                                                 const SongEntity_c &current);
     friend class SnvLibraryScan_c;
     QCoro::Task<bool> mustToNextSongHandle(bool isUser);
     QCoro::Task<void> afterSourceOpened(qint64 sid, SongEntity_c song, MySrc_c audioSrc, MySrc_c openedSrc);
