@@ -286,8 +286,7 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::myPost(QString path, MyPostArgs_c 
 {
     MyHttpRequest_c req = serverRequest(path, std::nullopt, args.header, args.queryParameters);
     req.method = "POST";
-    req.body = encodeBody(args.data, args.contentType);
-    MyHttpHeader_c::set(req.headers, u"Content-Type"_s, args.contentType);
+    setBody(req, args.data, args.contentType);
     req.cancelToken = args.cancelToken;
     req.extras.istip = args.doErrTip;
     req.extras.flushJwt = args.doFlushJwt;
@@ -308,52 +307,51 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::myPost_json(QString path, MyPostJs
     co_return co_await myPost(path, std::move(post));
 }
 
-QCoro::Task<MyHttpResponsePtr> MyNetClient_c::get(QString url, MyPlainGetArgs_c args)
+MyHttpRequest_c MyNetClient_c::plainRequest(QByteArray method, QUrl url, const MyHttpHeaders &header,
+                                            std::shared_ptr<MyCancelToken_c> cancelToken, bool doErrTip,
+                                            std::optional<std::chrono::milliseconds> timeout) const
 {
     MyHttpRequest_c req;
-    req.url = withQuery(QUrl(url), args.queryParameters);
-    req.headers = args.header;
-    req.cancelToken = args.cancelToken;
+    req.method = std::move(method);
+    req.url = std::move(url);
+    req.headers = header;
+    req.cancelToken = std::move(cancelToken);
+    req.connectTimeout = m_plainTimeouts.connect;
+    req.sendTimeout = timeout.value_or(m_plainTimeouts.send);
+    req.receiveTimeout = timeout.value_or(m_plainTimeouts.receive);
+    req.extras.istip = doErrTip;
+    return req;
+}
+
+void MyNetClient_c::setBody(MyHttpRequest_c &req, const QVariant &data, const QString &contentType)
+{
+    req.body = encodeBody(data, contentType);
+    MyHttpHeader_c::set(req.headers, u"Content-Type"_s, contentType);
+}
+
+QCoro::Task<MyHttpResponsePtr> MyNetClient_c::get(QString url, MyPlainGetArgs_c args)
+{
+    MyHttpRequest_c req = plainRequest("GET", withQuery(QUrl(url), args.queryParameters), args.header,
+                                       args.cancelToken, args.doErrTip, args.timeout);
     req.onReceiveProgress = args.onReceiveProgress;
     req.responseType = args.responseType;
-    req.connectTimeout = m_plainTimeouts.connect;
-    req.sendTimeout = args.timeout.value_or(m_plainTimeouts.send);
-    req.receiveTimeout = args.timeout.value_or(m_plainTimeouts.receive);
     req.extras.writeErrorLog = args.writeErrorLog;
-    req.extras.istip = args.doErrTip;
     co_return co_await sendPlain(std::move(req));
 }
 
 QCoro::Task<MyHttpResponsePtr> MyNetClient_c::post(QString url, MyPlainPostArgs_c args)
 {
-    MyHttpRequest_c req;
-    req.method = "POST";
-    req.url = QUrl(url);
-    req.headers = args.header;
-    req.body = encodeBody(args.data, args.contentType);
-    MyHttpHeader_c::set(req.headers, u"Content-Type"_s, args.contentType);
-    req.cancelToken = args.cancelToken;
-    req.connectTimeout = m_plainTimeouts.connect;
-    req.sendTimeout = args.timeout.value_or(m_plainTimeouts.send);
-    req.receiveTimeout = args.timeout.value_or(m_plainTimeouts.receive);
+    MyHttpRequest_c req = plainRequest("POST", QUrl(url), args.header, args.cancelToken, args.doErrTip, args.timeout);
+    setBody(req, args.data, args.contentType);
     req.extras.writeErrorLog = args.writeErrorLog;
-    req.extras.istip = args.doErrTip;
     co_return co_await sendPlain(std::move(req));
 }
 
 QCoro::Task<MyHttpResponsePtr> MyNetClient_c::put(QString url, MyPutArgs_c args)
 {
-    MyHttpRequest_c req;
-    req.method = "PUT";
-    req.url = QUrl(url);
-    req.headers = args.header;
-    req.body = encodeBody(args.data, args.contentType);
-    MyHttpHeader_c::set(req.headers, u"Content-Type"_s, args.contentType);
-    req.cancelToken = args.cancelToken;
-    req.connectTimeout = m_plainTimeouts.connect;
+    MyHttpRequest_c req = plainRequest("PUT", QUrl(url), args.header, args.cancelToken, args.doErrTip);
     req.sendTimeout = args.sendTimeout.value_or(m_plainTimeouts.send);
-    req.receiveTimeout = m_plainTimeouts.receive;
-    req.extras.istip = args.doErrTip;
+    setBody(req, args.data, args.contentType);
 
     // Progress at most once per 300 ms (the first at once); the last report is never lost.
     std::optional<QPair<qint64, qint64>> lastSeen, lastSent;

@@ -162,6 +162,12 @@ private:
     void showTip(const std::shared_ptr<const MyErrTipStr_c> &table, int code, const QString &tip) const;
     MyHttpRequest_c serverRequest(const QString &path, const std::optional<QString> &prefix,
                                   const MyHttpHeaders &header, const MyQueryParams &query) const;
+    // A request of the plain client with its time-outs; `timeout` replaces the send and receive ones.
+    MyHttpRequest_c plainRequest(QByteArray method, QUrl url, const MyHttpHeaders &header,
+                                 std::shared_ptr<MyCancelToken_c> cancelToken, bool doErrTip,
+                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
+    // The encoded body and its Content-Type header.
+    static void setBody(MyHttpRequest_c &req, const QVariant &data, const QString &contentType);
 
     std::unique_ptr<MyHttpClient_c> m_server;
     std::unique_ptr<MyHttpClient_c> m_plain;
