@@ -1,14 +1,18 @@
 #include "shell/main_window.h"
 
+#include "core/json_node.h"
 #include "core/loop_clock.h"
+#include "core/parsezq.h"
 #include "core/utilzq.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/design_units.h"
 #include "kit/route.h"
 #include "platform/display_lookup.h"
+#include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/page_frame.h"
+#include "shell/setting_store.h"
 #include "shell/shell_services.h"
 
 #include <QCloseEvent>
@@ -24,14 +28,16 @@ using namespace Qt::StringLiterals;
 namespace {
 QPointer<MyMainWindow> g_window;
 
-std::optional<QJsonObject> jsonObject(const std::optional<QString> &text)
+QVariantMap jsonMap(const std::optional<QString> &text)
 {
     if (!text)
-        return std::nullopt;
-    const QJsonDocument d = QJsonDocument::fromJson(text->toUtf8());
-    if (!d.isObject())
-        return std::nullopt;
-    return d.object();
+        return {};
+    return QJsonDocument::fromJson(text->toUtf8()).object().toVariantMap();
+}
+
+void writeJsonRow(qint64 key, const JsonNode_c &value)
+{
+    SnvDataBase::setSingle(SnvSingleValue(value.toJsonText()), key);
 }
 } // namespace
 
@@ -39,20 +45,16 @@ MyWindowGeometry_c MyWindowGeometry_c::fromRows(const std::optional<QString> &ma
                                                 const std::optional<QString> &position)
 {
     MyWindowGeometry_c g;
-    if (maximized == u"true"_s)
-        g.maximized = true;
-    if (auto o = jsonObject(size); o && o->value(u"width"_s).isDouble() && o->value(u"height"_s).isDouble())
-        g.size = QSizeF(o->value(u"width"_s).toDouble(), o->value(u"height"_s).toDouble());
-    if (auto o = jsonObject(position); o && o->value(u"dx"_s).isDouble() && o->value(u"dy"_s).isDouble())
-        g.position = QPointF(o->value(u"dx"_s).toDouble(), o->value(u"dy"_s).toDouble());
+    if (maximized == u"true"_s || maximized == u"false"_s)
+        g.maximized = (maximized == u"true"_s);
+    if (auto s = MyJsonObj_c::fromJson_Size(jsonMap(size)))
+        g.size = *s;
+    if (auto p = MyJsonObj_c::fromJson_Offset(jsonMap(position)))
+        g.position = *p;
     g.size = WindowPlacement_c::clampSize(g.size);
     if (g.position) {
-        const auto displays = DisplayLookup_c::displays();
-        const int i = DisplayLookup_c::indexOf(displays, *g.position);
-        if (i >= 0) {
-            const PlatformDisplay_c &d = displays[i];
-            g.position = WindowPlacement_c::clampPosition(*g.position, g.size, d.geometry.size() * d.scale());
-        }
+        if (const auto d = SettingStore::getDisplaySize(*g.position))
+            g.position = WindowPlacement_c::clampPosition(*g.position, g.size, d->geometry.size() * d->scale());
     }
     return g;
 }
@@ -143,6 +145,8 @@ QCoro::Task<> MyMainWindow::initDesktopWindow(bool useConfig)
         g = co_await MyWindowGeometry_c::load();
     if (!self)
         co_return;
+    // Without the stored rows (the error screen) the platform's title bar stays.
+    setWindowFlag(Qt::FramelessWindowHint, useConfig);
     resize(g.size.toSize());
     if (!g.position) {
         if (const QScreen *sc = QGuiApplication::primaryScreen()) {
@@ -150,18 +154,24 @@ QCoro::Task<> MyMainWindow::initDesktopWindow(bool useConfig)
             move(a.center() - QPoint(width() / 2, height() / 2));
         }
     }
-    if (g.maximized)
-        showMaximized();
-    else
+    if (!useConfig) {
         show();
+        co_return;
+    }
+    if (g.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (auto &toolbar = ShellServices_c::get().setWindowToolbar)
+        toolbar();
+    show();
     if (g.position) {
+        // The rows hold physical pixels; the window moves in logical ones.
         const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
         move((*g.position / dpr).toPoint());
     }
     raise();
     activateWindow();
     m_lastMax = g.maximized;
-    m_trackGeometry = useConfig;
+    m_trackGeometry = true;
 }
 
 void MyMainWindow::scheduleSave()
@@ -171,25 +181,27 @@ void MyMainWindow::scheduleSave()
     m_saveTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(saveDelayMs), [this] { flushGeometry(); });
 }
 
+void MyMainWindow::writeMaximized()
+{
+    const bool max = isMaximized();
+    if (!m_trackGeometry || m_lastMax == max || !SnvDataBase::isOpen())
+        return;
+    m_lastMax = max;
+    SnvDataBase::setSingle(SnvSingleValue(max), MyWindowGeometry_c::maximizedKey);
+}
+
 void MyMainWindow::flushGeometry()
 {
     m_saveTimer.reset();
-    if (!SnvDataBase::isOpen())
+    if (!m_trackGeometry || !SnvDataBase::isOpen())
         return;
-    const bool max = isMaximized();
-    if (m_lastMax != max) {
-        m_lastMax = max;
-        SnvDataBase::setSingle(SnvSingleValue(max ? u"true"_s : u"false"_s), MyWindowGeometry_c::maximizedKey);
-    }
-    if (max || isFullScreen() || isMinimized())
+    writeMaximized();
+    // The normal geometry is what the next start restores.
+    if (isMaximized() || isFullScreen() || isMinimized())
         return;
-    const QJsonObject size{{u"width"_s, double(width())}, {u"height"_s, double(height())}};
-    SnvDataBase::setSingle(SnvSingleValue(QString::fromUtf8(QJsonDocument(size).toJson(QJsonDocument::Compact))),
-                           MyWindowGeometry_c::sizeKey);
+    writeJsonRow(MyWindowGeometry_c::sizeKey, JsonNode_c::object({{u"width"_s, double(width())}, {u"height"_s, double(height())}}));
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    const QJsonObject at{{u"dx"_s, x() * dpr}, {u"dy"_s, y() * dpr}};
-    SnvDataBase::setSingle(SnvSingleValue(QString::fromUtf8(QJsonDocument(at).toJson(QJsonDocument::Compact))),
-                           MyWindowGeometry_c::positionKey);
+    writeJsonRow(MyWindowGeometry_c::positionKey, JsonNode_c::object({{u"dx"_s, x() * dpr}, {u"dy"_s, y() * dpr}}));
 }
 
 void MyMainWindow::resizeEvent(QResizeEvent *e)
@@ -210,8 +222,14 @@ void MyMainWindow::moveEvent(QMoveEvent *e)
 void MyMainWindow::changeEvent(QEvent *e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
+        writeMaximized();
         scheduleSave();
+    } else if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_trackGeometry) {
+        // Focus: the root state builds again.
+        if (MyAppState *state = MyAppState::current())
+            state->build();
+    }
 }
 
 void MyMainWindow::closeEvent(QCloseEvent *e)

@@ -45,9 +45,11 @@ public:
     MyNavigator_c *navigator() const { return m_nav; }
     QWidget *overlay() const { return m_overlay; }
 
-    // Restores and shows the window (useConfig false: 960 x 540 centred).
+    // Restores and shows the window and from then on keeps the rows up to date (useConfig false:
+    // 960 x 540 centred with the platform's title bar, no rows read or written).
     QCoro::Task<> initDesktopWindow(bool useConfig = true);
-    // Debounce of the geometry rows (ms).
+    // Moves and resizes come continuously: size and position are written once the window has
+    // rested this long (ms). The maximised flag is written at once.
     static constexpr int saveDelayMs = 500;
     // Writes the pending geometry rows at once.
     void flushGeometry();
@@ -61,6 +63,7 @@ protected:
 
 private:
     void scheduleSave();
+    void writeMaximized();
     QStackedWidget *m_host;
     QWidget *m_overlay;
     MyNavigator_c *m_nav;

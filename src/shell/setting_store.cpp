@@ -1,7 +1,10 @@
 #include "shell/setting_store.h"
 
+#include "core/i18n/snv_langs.h"
+#include "core/json_node.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
+#include "core/parsezq.h"
 #include "core/utilzq.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -12,8 +15,9 @@
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "kit/tap_area.h"
-#include "platform/display_lookup.h"
+#include "playback/audio_store.h"
 #include "shell/app_version.h"
+#include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_services.h"
 #include "shell/subsystem_wiring.h"
@@ -24,14 +28,9 @@
 #include <QVBoxLayout>
 
 #include <climits>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
-std::function<void()> SettingStore::disposeWaveAndRect;
-std::function<void()> SettingStore::disposeCircle;
-std::function<void(int)> SettingStore::onMusicWarpIndex;
-std::function<int()> SettingStore::musicWarpMaxIndex;
 QUrl SettingStore::userAgreementUrl(QStringLiteral("https://sonvia.example/agreement"));
 QUrl SettingStore::privacyPolicyUrl(QStringLiteral("https://sonvia.example/privacy"));
 
@@ -47,6 +46,78 @@ Loggerzq &SettingStore::mylog()
 void SettingStore::writeBool(qint64 key, bool value, bool def)
 {
     SnvDataBase::setSingle(SnvSingleValue(value), key, {.removeData = SnvSingleValue(def)});
+}
+
+namespace {
+const QString kFromJsonFailed = u"CustomShortcutKey.fromJson 失败"_s;
+} // namespace
+
+HotKeyCombo CustomShortcutKey_c::keyFromJson(const JsonNode_c &object)
+{
+    HotKeyCombo c;
+    const JsonNode_c key = object.value(u"keyCode"_s);
+    c.keyCode = key.isInt() ? key.toInt() : escapeUsage;
+    c.alt = object.optBool(u"alt"_s).value_or(false);
+    c.shift = object.optBool(u"shift"_s).value_or(false);
+    c.control = object.optBool(u"control"_s).value_or(false);
+    c.meta = object.optBool(u"meta"_s).value_or(false);
+    return c;
+}
+
+JsonNode_c CustomShortcutKey_c::keyToJson(const HotKeyCombo &c)
+{
+    return JsonNode_c::object({{u"keyCode"_s, c.keyCode},
+                               {u"alt"_s, c.alt},
+                               {u"shift"_s, c.shift},
+                               {u"control"_s, c.control},
+                               {u"meta"_s, c.meta}});
+}
+
+std::optional<CustomShortKeyMap> CustomShortcutKey_c::fromJson(const QString &text)
+{
+    auto fail = [](const QString &error) -> std::optional<CustomShortKeyMap> {
+        SettingStore::mylog().severe(LogzqItem(kFromJsonFailed, QStringList{error}));
+        return std::nullopt;
+    };
+    QString error;
+    const auto doc = JsonNode_c::parse(text, &error);
+    if (!doc)
+        return fail(error);
+    CustomShortKeyMap map;
+    if (!doc->isObject())
+        return map;
+    try {
+        for (const auto &[name, value] : doc->toObject()) {
+            const auto code = Parsezq_c::parseDecimal(name);
+            if (!code)
+                return fail(u"not an action code: "_s + name);
+            if (*code < 1 || *code > 8)
+                continue;
+            if (!value.isString())
+                return fail(u"not a text: "_s + name);
+            const JsonNode_c combo = JsonNode_c::parseObjectOrThrow(value.toString());
+            const HotKeyCombo key = keyFromJson(combo);
+            if (key.keyCode == escapeUsage)
+                continue;
+            const auto action = CustomShortcutKey_e(*code);
+            auto it = std::find_if(map.begin(), map.end(), [action](const auto &e) { return e.first == action; });
+            if (it != map.end())
+                it->second = key;
+            else
+                map.append({action, key});
+        }
+    } catch (const JsonTypeError_c &e) {
+        return fail(e.text());
+    }
+    return map;
+}
+
+QString CustomShortcutKey_c::toJson(const CustomShortKeyMap &map)
+{
+    JsonNode_c out = JsonNode_c::object();
+    for (const auto &[action, combo] : map)
+        out.insert(QString::number(int(action)), keyToJson(combo).toJsonText());
+    return out.toJsonText();
 }
 
 namespace {
@@ -102,10 +173,12 @@ QCoro::Task<> SettingStore::initDo()
                       co_await setImmersionModel(*m);
               })});
     b.append({musicWarpIndexKey, SnvParseEntity_c([](const SingletionEntityDB *row) {
+                  auto &services = ShellServices_c::get();
                   const auto n = intOf(row);
-                  const int maxIndex = musicWarpMaxIndex ? musicWarpMaxIndex() : 2;
-                  if (n && *n >= 0 && *n <= maxIndex && onMusicWarpIndex)
-                      onMusicWarpIndex(int(*n));
+                  const int maxIndex = services.musicWarpMaxIndex ? services.musicWarpMaxIndex()
+                                                                  : (MyAdaptiveLayout::isColumn() ? 3 : 2);
+                  if (n && *n >= 0 && *n <= maxIndex && services.musicWarpSetIndex)
+                      services.musicWarpSetIndex(*n);
               })});
     b.append({startPageKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
                   if (auto t = SnvParse_c::valueOf(row); t && !t->isEmpty())
@@ -125,8 +198,7 @@ QCoro::Task<> SettingStore::initDo()
               })});
     b.append({miniLyricKey, boolRule(true, [this](bool v) { setMusicWarpMiniLyricShowType(v); })});
     b.append({offlineKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
-                  const auto t = SnvParse_c::valueOf(row);
-                  if (t == u"true"_s)
+                  if (SnvParse_c::valueOf(row) == u"true"_s)
                       co_await setOfflineInitApp(true);
               })});
     b.append({iconUpDownKey, boolRule(false, [this](bool v) { setEnableIconUpDownSwitchSong(v); })});
@@ -134,15 +206,10 @@ QCoro::Task<> SettingStore::initDo()
     b.append({autoScrollKey, boolRule(false, [this](bool v) { setAutoScrollToCurrentPlaySong(v); })});
     b.append({shortKeysKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
                   const auto t = SnvParse_c::valueOf(row);
-                  if (!t)
+                  const auto map = t ? CustomShortcutKey_c::fromJson(*t) : std::nullopt;
+                  if (!map)
                       return;
-                  QJsonParseError err;
-                  const QJsonDocument doc = QJsonDocument::fromJson(t->toUtf8(), &err);
-                  if (err.error != QJsonParseError::NoError) {
-                      mylog().severe(LogzqItem(u"CustomShortcutKey.fromJson 失败"_s, QStringList{err.errorString()}));
-                      return;
-                  }
-                  customShortKeys = doc.isObject() ? doc.object() : QJsonObject();
+                  customShortKeys = *map;
                   if (auto &f = ShellServices_c::get().registerHotKeys)
                       f();
               })});
@@ -184,8 +251,11 @@ QCoro::Task<> SettingStore::setOfflineInitApp(std::optional<bool> v)
 void SettingStore::setEnable_icon_wave(std::optional<bool> v, bool doRebuild)
 {
     enable_icon_wave = v.value_or(!enable_icon_wave);
-    if (!enable_icon_wave && disposeWaveAndRect)
-        disposeWaveAndRect();
+    if (!enable_icon_wave && MyStore::isRegistered<AudioStore>()) {
+        AudioStore &audio = GlobalStore::audio_s();
+        audio.disposeWaveController();
+        audio.disposeRectRotationController();
+    }
     if (doRebuild)
         MyGlobalStoreBase::appRebuild();
     writeBool(iconWaveKey, enable_icon_wave, false);
@@ -194,8 +264,8 @@ void SettingStore::setEnable_icon_wave(std::optional<bool> v, bool doRebuild)
 void SettingStore::setEnable_icon_rotate(std::optional<bool> v, bool doRebuild)
 {
     enable_icon_rotate = v.value_or(!enable_icon_rotate);
-    if (!enable_icon_rotate && disposeCircle)
-        disposeCircle();
+    if (!enable_icon_rotate && MyStore::isRegistered<AudioStore>())
+        GlobalStore::audio_s().disposeCircleRotationController();
     if (doRebuild)
         MyGlobalStoreBase::appRebuild();
     writeBool(iconRotateKey, enable_icon_rotate, true);
@@ -250,18 +320,20 @@ QCoro::Task<bool> SettingStore::flushIsWakelock()
     co_return isWakelock;
 }
 
-void SettingStore::setCustomShortKey(int actionCode, std::optional<QJsonObject> combination)
+void SettingStore::setCustomShortKey(CustomShortcutKey_e action, std::optional<HotKeyCombo> combination)
 {
-    const QString k = QString::number(actionCode);
-    if (combination)
-        customShortKeys.insert(k, QString::fromUtf8(QJsonDocument(*combination).toJson(QJsonDocument::Compact)));
-    else
-        customShortKeys.remove(k);
-    if (customShortKeys.isEmpty())
-        SnvDataBase::setSingle(SnvSingleValue(), shortKeysKey);
-    else
-        SnvDataBase::setSingle(SnvSingleValue(QString::fromUtf8(QJsonDocument(customShortKeys).toJson(QJsonDocument::Compact))),
-                               shortKeysKey);
+    auto it = std::find_if(customShortKeys.begin(), customShortKeys.end(),
+                           [action](const auto &e) { return e.first == action; });
+    if (!combination) {
+        if (it != customShortKeys.end())
+            customShortKeys.erase(it);
+    } else if (it != customShortKeys.end()) {
+        it->second = *combination;
+    } else {
+        customShortKeys.append({action, *combination});
+    }
+    SnvDataBase::setSingle(customShortKeys.isEmpty() ? SnvSingleValue() : SnvSingleValue(CustomShortcutKey_c::toJson(customShortKeys)),
+                           shortKeysKey);
     if (auto &f = ShellServices_c::get().registerHotKeys)
         f();
 }
@@ -282,7 +354,7 @@ QCoro::Task<> SettingStore::initFullScreen()
         co_await SnvGlobalUtil_c::setFullScreen(true);
 }
 
-int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindowPostiton)
+std::optional<PlatformDisplay_c> SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindowPostiton)
 {
     QPointF p;
     const MyMainWindow *w = MyMainWindow::instance();
@@ -293,7 +365,16 @@ int SettingStore::getDisplaySize(std::optional<QPointF> usePoint, bool useWindow
         p = QPointF(w->pos()) * dpr;
     else
         p = QPointF(QCursor::pos()) * dpr;
-    return DisplayLookup_c::indexOf(DisplayLookup_c::displays(), p);
+    const QList<PlatformDisplay_c> displays = DisplayLookup_c::displays();
+    const int i = DisplayLookup_c::indexOf(displays, p);
+    if (i < 0)
+        return std::nullopt;
+    return displays[i];
+}
+
+QCoro::Task<bool> SettingStore::requestPermission(QString permission, bool doErrTip, bool openAppSetting)
+{
+    co_return true;
 }
 
 bool shellOfflineInitApp() { return MyStore::isRegistered<SettingStore>() && SettingStore::to().offlineInitApp; }
@@ -311,6 +392,7 @@ QCoro::Task<> SettingStore::firstRunDo()
         "  • 外部存储读写: 用于读取本地音乐、视频MV\n"
         "  • 显示通知: 用于显示音乐等信息的通知\n"_s);
     text->maxLines = 0;
+    text->setObjectName(u"welcomeText"_s);
     auto *scroll = new QScrollArea();
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -320,16 +402,18 @@ QCoro::Task<> SettingStore::firstRunDo()
     auto *links = new QWidget();
     links->setFixedHeight(int(r(150)));
     auto *row = new QHBoxLayout(links);
-    auto link = [](const QString &label, const QUrl &url) {
+    auto link = [](const QString &name, const QString &label, const QUrl &url) {
         auto *t = new MyTextMain(u"《"_s + label + u"》"_s);
         t->align = Qt::AlignCenter;
         t->style.givenColor = QColor::fromRgba(0xFF66CCFF);
-        return new MyGestureDetector(t, [url] { MyKit_c::openUrl(url); });
+        auto *tap = new MyGestureDetector(t, [url] { MyKit_c::openUrl(url); });
+        tap->setObjectName(name);
+        return tap;
     };
     row->addStretch(1);
-    row->addWidget(link(u"用户协议"_s, userAgreementUrl));
+    row->addWidget(link(u"userAgreementLink"_s, SnvLangs::labelText_userAgreement(), userAgreementUrl));
     row->addStretch(1);
-    row->addWidget(link(u"隐私政策"_s, privacyPolicyUrl));
+    row->addWidget(link(u"privacyPolicyLink"_s, SnvLangs::labelText_privacyPolicy(), privacyPolicyUrl));
     row->addStretch(1);
     col->addWidget(links);
     box->setFixedWidth(int(MyScreen_c::windowSize().width() * 0.8));
@@ -345,7 +429,7 @@ QCoro::Task<> SettingStore::firstRunDo()
         MyPopup::closeTop();
         return QVariant(true);
     };
-    co_await MyPopup::showAlert(u"欢迎使用Sonvia"_s, o);
+    co_await MyPopup::showAlert(SnvLangs::labelText_welcome(), o);
     if (*accepted)
         co_return;
     co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, {.doRemove = true});

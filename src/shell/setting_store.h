@@ -4,16 +4,64 @@
 // lookup. One row per setting; a value equal to its default deletes the row.
 
 #include "kit/list/my_setting_store_base.h"
+#include "platform/display_lookup.h"
 
-#include <QJsonObject>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <optional>
+#include <utility>
 
+class JsonNode_c;
 class Loggerzq;
+
+// The actions a global shortcut can start; the stored code is the number.
+enum class CustomShortcutKey_e {
+    Play = 1,
+    Puase = 2,
+    PrevSong = 3,
+    NextSong = 4,
+    SwitchFGBG = 5,
+    VolumeAdd = 6,
+    VolumeSub = 7,
+    SwitchOverlayLyric = 8,
+};
+
+// A key combination: the key by its USB HID usage and the modifier flags.
+struct HotKeyCombo
+{
+    qint64 keyCode = 0;
+    bool alt = false;
+    bool shift = false;
+    bool control = false;
+    bool meta = false;
+    bool operator==(const HotKeyCombo &) const = default;
+};
+
+// The shortcut map in its stored order (new bindings at the end, a changed one keeps its place).
+using CustomShortKeyMap = QList<std::pair<CustomShortcutKey_e, HotKeyCombo>>;
+
+// The text form of the shortcut map: a JSON object from the action code (decimal text) to the
+// JSON text of {"keyCode", "alt", "shift", "control", "meta"}. Registration with the system
+// goes through ShellServices_c::registerHotKeys.
+class CustomShortcutKey_c
+{
+public:
+    static constexpr qint64 escapeUsage = 458793;
+
+    // The map of a stored text. Codes outside 1..8 and Escape bindings are dropped; a JSON value
+    // that is not an object gives an empty map; anything unreadable (not JSON, a name that is no
+    // integer, a value that is no text or no object, a flag that is no boolean) is logged and
+    // gives nothing.
+    static std::optional<CustomShortKeyMap> fromJson(const QString &text);
+    static QString toJson(const CustomShortKeyMap &map);
+    // One combination of a decoded object; a key code that is no integer reads as Escape.
+    // Throws JsonTypeError_c for a flag that is no boolean.
+    static HotKeyCombo keyFromJson(const JsonNode_c &object);
+    static JsonNode_c keyToJson(const HotKeyCombo &combo);
+};
 
 class SettingStore : public MySettingStoreBase
 {
@@ -65,16 +113,17 @@ public:
     bool enableIconUpDownSwitchSong = false;
     bool autoScrollToCurrentPlaySong = false;
     std::optional<QString> startPageName;
-    // Action code (1..8, as text) to the JSON text of the key combination.
-    QJsonObject customShortKeys;
+    CustomShortKeyMap customShortKeys;
 
     QCoro::Task<> initDo() override;
     // The welcome dialog of the first run; declining removes the first-run marker and ends the
     // program.
     QCoro::Task<> firstRunDo() override;
-    // The pages the welcome dialog links to.
+    // The pages the welcome dialog links to (settings of the build; only http(s) opens).
     static QUrl userAgreementUrl;
     static QUrl privacyPolicyUrl;
+    // The desktop asks for no runtime permission: always granted.
+    QCoro::Task<bool> requestPermission(QString permission, bool doErrTip = false, bool openAppSetting = false);
 
     void setAutoStartPlay(std::optional<bool> v = std::nullopt);
     void setAutoIntoMusicWarp(std::optional<bool> v = std::nullopt);
@@ -94,20 +143,15 @@ public:
     QCoro::Task<> setWakelock(bool on);
     QCoro::Task<bool> flushIsWakelock();
     // Null removes the action; writes the whole map and re-registers the hot keys.
-    void setCustomShortKey(int actionCode, std::optional<QJsonObject> combination);
+    void setCustomShortKey(CustomShortcutKey_e action, std::optional<HotKeyCombo> combination);
     QCoro::Task<> setFullScreen(std::optional<bool> v = std::nullopt, bool immediatelyRebuild = false);
     QCoro::Task<> initFullScreen();
 
-    // Audio store disposers (installed by the cover views; nothing until then).
-    static std::function<void()> disposeWaveAndRect;
-    static std::function<void()> disposeCircle;
-    // MusicWarp::setCurrentIndex for a stored pager page (installed by the now-playing screen);
-    // the largest page index allowed now.
-    static std::function<void(int)> onMusicWarpIndex;
-    static std::function<int()> musicWarpMaxIndex;
-
-    // The display holding `usePoint` (else the window position, else the primary display).
-    static int getDisplaySize(std::optional<QPointF> usePoint = std::nullopt, bool useWindowPostiton = true);
+    // The display (as the platform reports it, unscaled) that holds `usePoint`, else the main
+    // window's position (useWindowPostiton) or the cursor, in physical pixels; the primary display
+    // when none holds the point; nothing when the platform reports no display.
+    static std::optional<PlatformDisplay_c> getDisplaySize(std::optional<QPointF> usePoint = std::nullopt,
+                                                           bool useWindowPostiton = true);
 
 private:
     SettingStore() = default;

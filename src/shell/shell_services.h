@@ -66,6 +66,12 @@ struct ShellServices_c
 
     // --- hot keys (the settings store's shortcut map)
     std::function<void()> registerHotKeys;
+    // --- the now-playing pager: MusicWarp::setCurrentIndex(page n, move the pager) and
+    // MusicWarpIndex_c::getMaxIndex (empty: 3 in the narrow layout, else 2)
+    std::function<void(int page)> musicWarpSetIndex;
+    std::function<int()> musicWarpMaxIndex;
+    // --- the taskbar thumbnail buttons (MyMediaHandler::setWindowToolbar)
+    std::function<void()> setWindowToolbar;
     // --- keep-screen-on
     std::function<void(bool on)> setWakelock;
     std::function<bool()> isWakelock;
