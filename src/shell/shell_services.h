@@ -64,6 +64,11 @@ struct ShellServices_c
     // the exit code. Empty: the shell's stand-in keeps the process alive until it is replaced.
     std::function<int(const QStringList &args)> overlayMain;
 
+    // --- appearance: the now-playing background (ThemeStore::flushMusicWarpBackground) and the
+    // decoded-image cache limits of the animation level (count, bytes)
+    std::function<void(bool isMust)> flushMusicWarpBackground;
+    std::function<void(int count, qint64 bytes)> setImageCacheLimits;
+
     // --- hot keys (the settings store's shortcut map)
     std::function<void()> registerHotKeys;
     // --- the now-playing pager: MusicWarp::setCurrentIndex(page n, move the pager) and

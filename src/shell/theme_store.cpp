@@ -11,8 +11,11 @@
 #include "kit/theme.h"
 #include "kit/theme_store_rows.h"
 #include "overlay/lyric_style_rows.h"
+#include "shell/shell_services.h"
 
 #include <QPixmapCache>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,67 @@ SnvParseEntity_c fromKit(const MyStoreRowEntry_c &e)
 }
 } // namespace
 
+SnvParseBatch ThemeStore::rowBatch()
+{
+    std::map<qint64, SnvParseEntity_c> kit;
+    for (const auto &[key, entry] : MyThemeStoreRows_c::kitBatch(*this))
+        kit.emplace(key, fromKit(entry));
+    std::map<qint64, SnvParseEntity_c> styles;
+    MyLyricStyleRows_c::Handlers h;
+    h.barrage = [this](const MyLyricBarrageStyle_c &s) { lyricBarrageStyle = s; };
+    h.statuBar = [this](const MyLyricStatuBarStyle_c &s) { lyricStatuBarStyle = s; };
+    h.desktop = [this](const MyLyricDesktopStyle_c &s) { lyricDesktopStyle = s; };
+    h.scroll = [this](const MyLyricScrollStyle_c &s) { lyricScrollStyle = s; };
+    for (const auto &[key, entry] : MyLyricStyleRows_c::readBatch(h))
+        styles.emplace(key, entry);
+
+    SnvParseBatch batch;
+    auto fromMap = [&batch](std::map<qint64, SnvParseEntity_c> &m, qint64 key) { batch.append({key, m.at(key)}); };
+    fromMap(kit, MyThemeStoreRows_c::lightStartKey);
+    fromMap(kit, MyThemeStoreRows_c::nightStartKey);
+    fromMap(kit, MyThemeStoreRows_c::lightIndexKey);
+    fromMap(kit, MyThemeStoreRows_c::nightIndexKey);
+    fromMap(kit, MyThemeStoreRows_c::useModelKey);
+    batch.append({lyricOverlayTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      if (auto type = MyLyricOverlayType_c::toEnum(MyThemeStoreRows_c::readInt(SnvParse_c::valueOf(row))))
+                          setLyricOverlayType(*type);
+                  })});
+    fromMap(kit, MyThemeStoreRows_c::animatedLevelKey);
+    fromMap(styles, MyLyricStyleRows_c::barrageKey);
+    fromMap(styles, MyLyricStyleRows_c::statuBarKey);
+    fromMap(styles, MyLyricStyleRows_c::desktopKey);
+    fromMap(styles, MyLyricStyleRows_c::scrollKey);
+    batch.append({musicWarpBackgroundTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      const auto code = MyThemeStoreRows_c::readInt(SnvParse_c::valueOf(row));
+                      if (code && *code >= 1 && *code <= 5)
+                          setMusicWarpBackgroundType(*code);
+                  })});
+    // Only a stored "true" turns the dimming on; the row stays as it is otherwise.
+    batch.append({MyThemeStoreRows_c::nightDimKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                      if (MyThemeStoreRows_c::readFlag(SnvParse_c::valueOf(row)) == true) {
+                          auto task = setEnableNightImageForegroundColor(true, false);
+                          co_await std::move(task);
+                      }
+                  })});
+    // A stored padding or scale is applied like a change: the app is rebuilt at once.
+    batch.append({MyThemeStoreRows_c::windowPaddingKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                      if (const auto text = SnvParse_c::valueOf(row)) {
+                          const MyPadding_c padding = MyPadding_c::fromJsonStr(*text);
+                          auto task = setWindowPadding(padding);
+                          co_await std::move(task);
+                      }
+                  })});
+    batch.append({MyThemeStoreRows_c::windowScaleKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                      if (const auto v = MyThemeStoreRows_c::readReal(SnvParse_c::valueOf(row))) {
+                          auto task = setWindowScan(*v);
+                          co_await std::move(task);
+                      }
+                  })});
+    fromMap(kit, MyThemeStoreRows_c::lightBackgroundKey);
+    fromMap(kit, MyThemeStoreRows_c::nightBackgroundKey);
+    return batch;
+}
+
 QCoro::Task<> ThemeStore::initDo()
 {
     co_await MyStore::initDo();
@@ -61,33 +125,7 @@ QCoro::Task<> ThemeStore::initDo()
         update();
         co_return;
     }
-    SnvParseBatch batch;
-    for (const auto &[key, entry] : MyThemeStoreRows_c::kitBatch(*this)) {
-        if (key == MyThemeStoreRows_c::animatedLevelKey) {
-            batch.append({lyricOverlayTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                              const auto t = SnvParse_c::valueOf(row);
-                              const auto code = t ? SnvParse_c::parseInt(*t) : std::nullopt;
-                              if (code)
-                                  if (auto type = MyLyricOverlayType_c::toEnum(*code))
-                                      setLyricOverlayType(*type);
-                          })});
-        }
-        batch.append({key, fromKit(entry)});
-        if (key == MyThemeStoreRows_c::animatedLevelKey) {
-            MyLyricStyleRows_c::Handlers h;
-            h.barrage = [this](const MyLyricBarrageStyle_c &s) { lyricBarrageStyle = s; };
-            h.statuBar = [this](const MyLyricStatuBarStyle_c &s) { lyricStatuBarStyle = s; };
-            h.desktop = [this](const MyLyricDesktopStyle_c &s) { lyricDesktopStyle = s; };
-            h.scroll = [this](const MyLyricScrollStyle_c &s) { lyricScrollStyle = s; };
-            batch.append(MyLyricStyleRows_c::readBatch(h));
-            batch.append({musicWarpBackgroundTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                              const auto t = SnvParse_c::valueOf(row);
-                              const auto code = t ? SnvParse_c::parseInt(*t) : std::nullopt;
-                              if (code && *code >= 1 && *code <= 5)
-                                  setMusicWarpBackgroundType(int(*code));
-                          })});
-        }
-    }
+    SnvParseBatch batch = rowBatch();
     co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
     lyricScrollStyle.enableWordAnimate = hasLyricWordPlugin ? hasLyricWordPlugin() : false;
     setReady(true);
@@ -97,6 +135,13 @@ QCoro::Task<> ThemeStore::initDo()
 QCoro::Task<> ThemeStore::setIndex(MyThemeIndex_e index, bool doForceUpdate)
 {
     co_await MyThemeStoreBase::setIndex(index, doForceUpdate);
+    flushMusicWarpBackground(true);
+}
+
+void ThemeStore::flushMusicWarpBackground(bool isMust)
+{
+    if (const auto &f = ShellServices_c::get().flushMusicWarpBackground)
+        f(isMust);
 }
 
 void ThemeStore::setUseModel(MyThemeUseModel_e model, bool doRebuild)
@@ -120,6 +165,10 @@ void ThemeStore::setEnableAnimatedLevel(MyAnimatedLevel_e level, bool doRebuild)
 {
     MyThemeStoreBase::setEnableAnimatedLevel(level, doRebuild);
     QPixmapCache::setCacheLimit(int(imageCacheLimits(level).second / 1024));
+    if (const auto &f = ShellServices_c::get().setImageCacheLimits) {
+        const auto [count, bytes] = imageCacheLimits(level);
+        f(count, bytes);
+    }
     if (isMainProcess)
         writeRow(MyThemeStoreRows_c::animatedLevelKey, MyThemeStoreRows_c::animatedLevelText(level));
 }
@@ -148,8 +197,7 @@ QCoro::Task<> ThemeStore::setEnableNightImageForegroundColor(bool flag, bool doF
 QCoro::Task<> ThemeStore::setFollowingTimeToLightTime(QTime t)
 {
     lightStartTime = t;
-    if (useModel == MyThemeUseModel_e::followTime)
-        followingTime();
+    followTimeNow();
     update();
     writeRow(MyThemeStoreRows_c::lightStartKey, MyThemeStoreRows_c::timeText(t));
     co_return;
@@ -158,11 +206,31 @@ QCoro::Task<> ThemeStore::setFollowingTimeToLightTime(QTime t)
 QCoro::Task<> ThemeStore::setFollowingTimeToNightTime(QTime t)
 {
     nightStartTime = t;
-    if (useModel == MyThemeUseModel_e::followTime)
-        followingTime();
+    followTimeNow();
     update();
     writeRow(MyThemeStoreRows_c::nightStartKey, MyThemeStoreRows_c::timeText(t));
     co_return;
+}
+
+void ThemeStore::followTimeNow()
+{
+    if (useModel != MyThemeUseModel_e::followTime)
+        return;
+    // The periodic check skips the segment it last switched to; a switch made here is that segment.
+    if (auto point = followingTime())
+        followPoint = point;
+}
+
+void ThemeStore::setShowLyricOverlay(bool flag)
+{
+    lyricOverlayShown = flag;
+    update(QStringList{showLyricOverlayId()});
+}
+
+void ThemeStore::setShowLyricOverlayLoading(bool flag)
+{
+    lyricOverlayLoading = flag;
+    update(QStringList{showLyricOverlayId()});
 }
 
 void ThemeStore::saveLightBackgroundImg()

@@ -3,6 +3,7 @@
 // the lyric overlay kind and styles, the now-playing background kind, and the geometry that page
 // frames ask for (content height, bottom bar, left bar).
 
+#include "data/snv_parse.h"
 #include "kit/theme_store_base.h"
 #include "overlay/lyric_barrage_style.h"
 #include "overlay/lyric_desktop_style.h"
@@ -37,6 +38,9 @@ public:
 
     QCoro::Task<> initDo() override;
 
+    // The update id of the overlay flags (watchers of the drawer's lyric switch).
+    static QString showLyricOverlayId() { return QStringLiteral("ShowLyricOverlay"); }
+
     QCoro::Task<> setIndex(MyThemeIndex_e index, bool doForceUpdate = true) override;
     void setUseModel(MyThemeUseModel_e model, bool doRebuild = true) override;
     void setEnableAnimatedLevel(MyAnimatedLevel_e level, bool doRebuild = true) override;
@@ -48,6 +52,10 @@ public:
     void saveLightBackgroundImg();
     void saveNightBackgroundImg();
     void setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp = true);
+    void setShowLyricOverlay(bool flag);
+    void setShowLyricOverlayLoading(bool flag);
+    // Brings the now-playing background's inputs up to date (not awaited by the callers).
+    void flushMusicWarpBackground(bool isMust = true);
     void setMusicWarpBackgroundType(int code);
     void saveLyricScrollStyle();
 
@@ -63,4 +71,8 @@ public:
 
 private:
     explicit ThemeStore(bool isMainApp);
+    // The start-up rows in the order their handlers run.
+    SnvParseBatch rowBatch();
+    // In follow-time mode: the preset of the current time now.
+    void followTimeNow();
 };
