@@ -42,8 +42,10 @@ void SnvRouteTransitionView_c::onCurrentChanged()
     // first shows a neighbour; the navigator then shows the new top, which ends here too).
     m_pop = m_host->indexOf(prev) < 0;
     const SnvRoutePage *page = SnvRoute_c::find(m_pop ? prevName : nextName);
-    m_kind = page ? page->effectiveTransition() : SnvRoutePage{}.effectiveTransition();
-    const auto duration = page ? page->effectiveDuration() : SnvRoutePage{}.effectiveDuration();
+    const SnvRoutePage fallback;
+    const SnvRoutePage &entry = page ? *page : fallback;
+    m_kind = entry.effectiveTransition();
+    const auto duration = m_pop ? entry.effectiveReverseDuration() : entry.effectiveDuration();
     if (m_kind == SnvRouteTransition_e::NoTransition || duration.count() <= 0) {
         m_kind = SnvRouteTransition_e::NoTransition;
         return finish();
@@ -53,19 +55,9 @@ void SnvRouteTransitionView_c::onCurrentChanged()
     m_new = next->grab();
     setGeometry(m_host->rect());
     m_t.jumpTo(0);
-    const int ms = int(duration.count());
-    bool runs;
-    if (page && page->transition) {
-        // A page's own transition plays in every animation level.
-        m_t.animateAlways(1, ms, m_kind == SnvRouteTransition_e::DownToUp ? QEasingCurve::OutQuart : QEasingCurve::Linear);
-        runs = true;
-    } else {
-        runs = m_t.animateTo(1, ms, MyAnimatedLevel_e::Low, QEasingCurve::Linear);
-    }
-    if (!runs) {
-        m_kind = SnvRouteTransition_e::NoTransition;
-        return finish();
-    }
+    // The defaults were fixed from the animation level at start-up; a later change of the level
+    // does not reach the transitions of this run.
+    m_t.animateAlways(1, int(duration.count()), entry.curve);
     show();
     raise();
     update();

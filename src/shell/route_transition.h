@@ -1,8 +1,7 @@
 #pragma once
 // Plays the route transitions over the navigator's page stack: a snapshot of the leaving page
 // and of the entering one, drawn by the kit's ticker until the transition ends. Pages that
-// ask for no transition, and pages without their own transition below the animation level
-// Low, switch at once.
+// ask for no transition (their own or the start-up default) switch at once.
 
 #include "kit/ticker.h"
 #include "shell/snv_route.h"

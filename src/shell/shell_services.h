@@ -69,6 +69,9 @@ struct ShellServices_c
     std::function<void(bool isMust)> flushMusicWarpBackground;
     std::function<void(int count, qint64 bytes)> setImageCacheLimits;
 
+    // --- plugins: PluginsStore::cloud_getVipInfo, started without waiting
+    std::function<void()> cloudGetVipInfo;
+
     // --- hot keys (the settings store's shortcut map)
     std::function<void()> registerHotKeys;
     // --- the now-playing pager: MusicWarp::setCurrentIndex(page n, move the pager) and

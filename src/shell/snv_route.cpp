@@ -1,8 +1,12 @@
 #include "shell/snv_route.h"
 
+#include "kit/popup/my_popup.h"
 #include "kit/route.h"
+#include "overlay/barrage_msg.h"
 #include "shell/route_middlewares.h"
 #include "shell/route_transition.h"
+#include "shell/shell_services.h"
+#include "shell/tabs_page.h"
 #include "shell/unknown_page.h"
 
 #include <QPointer>
@@ -77,6 +81,7 @@ QList<SnvRoutePage> buildTable()
     warp.transition = SnvRouteTransition_e::DownToUp;
     warp.transitionDuration = std::chrono::milliseconds(300);
     warp.reverseTransitionDuration = std::chrono::milliseconds(300);
+    warp.curve = QEasingCurve::OutQuart;
     warp.opaque = false;
     warp.fullscreenDialog = true;
     warp.duplicate = SnvDuplicate_e::doNothing;
@@ -101,7 +106,7 @@ QList<SnvRoutePage> buildTable()
     t << page(u"/playlist/songFolderView", u"SongFolderView");
     t << page(u"/plugins/manager", u"PluginsManagerPage");
     t << page(u"/plugins/cloud", u"MusicCloudPage");
-    t << page(u"/plugins/cloud/info", u"MusicCloudInfoPage");
+    t << page(u"/plugins/cloud/info", u"MusicCloudInfoPage", {mw<MusicCloudInfoMiddleware_c>()});
     t << page(u"/plugins/cloud/editSong", u"EditMusicCloudSong");
     t << page(u"/plugins/screenMask", u"ScreenMaskPage");
     t << page(u"/plugins/bilibiliSetting", u"BilibiliSetting");
@@ -141,9 +146,9 @@ QList<SnvRoutePage> buildTable()
     t << page(u"/setting/musicplay", u"MusicPlaySettingPage");
     t << page(u"/setting/musicplay/eq", u"MusicEQSettingPage");
     t << page(u"/setting/lyric", u"LyricSettingPage");
-    t << page(u"/setting/lyric/barrageStyle", u"LyricBarrageStylePage");
-    t << page(u"/setting/lyric/statuBarStyle", u"LyricStatuBarStylePage");
-    t << page(u"/setting/lyric/desktopStyle", u"LyricDesktopStylePage");
+    t << page(u"/setting/lyric/barrageStyle", u"LyricBarrageStylePage", {mw<LyricBarrageStyleMiddleware_c>()});
+    t << page(u"/setting/lyric/statuBarStyle", u"LyricStatuBarStylePage", {mw<LyricBarrageStyleMiddleware_c>()});
+    t << page(u"/setting/lyric/desktopStyle", u"LyricDesktopStylePage", {mw<LyricBarrageStyleMiddleware_c>()});
     t << page(u"/setting/lyric/scrollStyle", u"LyricScrollStylePage");
     t << page(u"/setting/cacheManager", u"CacheManagerPage");
     t << page(u"/setting/openSourceLicense", u"OpenSourceLicensePage");
@@ -209,6 +214,33 @@ std::chrono::milliseconds SnvRoutePage::effectiveDuration() const
     return st().defDuration.value_or(std::chrono::milliseconds(300));
 }
 
+std::chrono::milliseconds SnvRoutePage::effectiveReverseDuration() const
+{
+    if (reverseTransitionDuration)
+        return *reverseTransitionDuration;
+    return st().defDuration.value_or(std::chrono::milliseconds(300));
+}
+
+void MusicCloudInfoMiddleware_c::redirect(const QString &)
+{
+    if (const auto &f = ShellServices_c::get().cloudGetVipInfo)
+        f();
+}
+
+std::optional<SnvRouteTarget_c> LyricBarrageStyleMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
+{
+    if (const auto &out = ShellServices_c::get().overlayOut)
+        out(int(BarrageCmd_c::RangePreview), true);
+    MyPopup::showEasyToast(u"在当前页面会显示悬浮歌词范围遮罩"_s);
+    return route;
+}
+
+void LyricBarrageStyleMiddleware_c::onPageDispose()
+{
+    if (const auto &out = ShellServices_c::get().overlayOut)
+        out(int(BarrageCmd_c::RangePreview), false);
+}
+
 void SnvRoute_c::initRouteList()
 {
     if (st().routes)
@@ -243,6 +275,10 @@ QWidget *SnvRoute_c::buildPage(const QString &name, const QVariant &arguments)
     if (it != st().builders.end() && *it)
         if (QWidget *w = (*it)(arguments))
             return w;
+    if (name == u"/"_s)
+        return TabsPage::toTabsPage(1);
+    if (name == u"/home/user"_s)
+        return TabsPage::toTabsPage(0);
     return new UnknownPage();
 }
 

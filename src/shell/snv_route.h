@@ -6,6 +6,7 @@
 //
 //   auto r = co_await SnvRoute_c::toNamed<bool>(u"/playlist/addlist"_s, QVariant::fromValue(type));
 
+#include <QEasingCurve>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -41,6 +42,22 @@ public:
     virtual void onPageDispose() {}
 };
 
+// "/plugins/cloud/info": starts a refresh of the music-cloud account information when the page's
+// route is created (not awaited).
+class MusicCloudInfoMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    void redirect(const QString &name) override;
+};
+
+// The three overlay style pages: while one is open the lyric overlay shows its range mask.
+class LyricBarrageStyleMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+    void onPageDispose() override;
+};
+
 enum class SnvRouteTransition_e { Default, Zoom, DownToUp, NoTransition };
 enum class SnvDuplicate_e { reorder, doNothing };
 
@@ -53,6 +70,7 @@ struct SnvRoutePage
     std::optional<SnvRouteTransition_e> transition;
     std::optional<std::chrono::milliseconds> transitionDuration;
     std::optional<std::chrono::milliseconds> reverseTransitionDuration;
+    QEasingCurve::Type curve = QEasingCurve::Linear;
     bool opaque = true;
     bool fullscreenDialog = false;
     std::optional<bool> popGesture;
@@ -65,9 +83,11 @@ struct SnvRoutePage
     static void setDefTransitionDuration(std::optional<std::chrono::milliseconds> d);
     static std::optional<SnvRouteTransition_e> defTransition();
     static std::optional<std::chrono::milliseconds> defTransitionDuration();
-    // What the page enters with: its own values, else the defaults, else zoom for 300 ms.
+    // What the page enters and leaves with: its own values, else the defaults, else zoom for
+    // 300 ms each way.
     SnvRouteTransition_e effectiveTransition() const;
     std::chrono::milliseconds effectiveDuration() const;
+    std::chrono::milliseconds effectiveReverseDuration() const;
 };
 
 class SnvRoute_c
@@ -79,8 +99,8 @@ public:
     static const QList<SnvRoutePage> &routes();
     static const SnvRoutePage *find(const QString &name);
 
-    // The page builder of a route (later issues register theirs); routes without one build
-    // UnknownPage.
+    // The page builder of a route (later issues register theirs). Without one, "/" and
+    // "/home/user" build the tabs page on the music or home tab, every other route UnknownPage.
     static void registerPage(const QString &name, SnvRoutePage::Builder builder);
     static QWidget *buildPage(const QString &name, const QVariant &arguments);
 

@@ -1,6 +1,9 @@
 #include "kit/route.h"
 #include "kit/rx_controller.h"
+#include "kit/popup/my_popup.h"
+#include "overlay/barrage_msg.h"
 #include "shell/route_middlewares.h"
+#include "shell/shell_services.h"
 #include "shell/snv_route.h"
 
 #include <QCoreApplication>
@@ -29,6 +32,7 @@ protected:
     void TearDown() override
     {
         SnvRoute_c::resetForTest();
+        ShellServices_c::resetForTest();
         delete nav;
     }
     static void settle()
@@ -165,6 +169,149 @@ TEST_F(RouteTable, TransitionDefaultsAreSetOnce)
     EXPECT_EQ(SnvRoute_c::find(u"/setting"_s)->effectiveTransition(), SnvRouteTransition_e::NoTransition);
     EXPECT_EQ(SnvRoute_c::find(u"/musicWarp"_s)->effectiveTransition(), SnvRouteTransition_e::DownToUp);
     EXPECT_EQ(SnvRoute_c::find(u"/musicWarp"_s)->effectiveDuration(), std::chrono::milliseconds(300));
+}
+
+// The middleware classes of each route, by name ("" for none).
+QString middlewareNames(const SnvRoutePage &p)
+{
+    QStringList out;
+    for (const auto &m : p.middlewares) {
+        const SnvRouteMiddleware_c *raw = m.get();
+        if (dynamic_cast<const PreventInsertMiddleware_c *>(raw))
+            out << u"PreventInsert"_s;
+        else if (dynamic_cast<const DebugMiddleware_c *>(raw))
+            out << u"Debug"_s;
+        else if (dynamic_cast<const LoginMiddleware_c *>(raw))
+            out << u"Login"_s;
+        else if (dynamic_cast<const UserInfoMiddleware_c *>(raw))
+            out << u"UserInfo"_s;
+        else if (dynamic_cast<const MuiscWarpMiddleware_c *>(raw))
+            out << u"MuiscWarp"_s;
+        else if (dynamic_cast<const SearchMiddleware_c *>(raw))
+            out << u"Search"_s;
+        else if (dynamic_cast<const MusicCloudInfoMiddleware_c *>(raw))
+            out << u"MusicCloudInfo"_s;
+        else if (dynamic_cast<const TavrelClockMiddleware *>(raw))
+            out << u"TavrelClock"_s;
+        else if (dynamic_cast<const LanServerCtrlMiddleware_c *>(raw))
+            out << u"LanServerCtrl"_s;
+        else if (dynamic_cast<const LyricSrcEditListMiddleware *>(raw))
+            out << u"LyricSrcEditList"_s;
+        else if (dynamic_cast<const LyricBarrageStyleMiddleware_c *>(raw))
+            out << u"LyricBarrageStyle"_s;
+        else
+            out << u"?"_s;
+    }
+    return out.join(u',');
+}
+
+TEST_F(RouteTable, MiddlewaresOfEveryRoute)
+{
+    const QHash<QString, QString> expected = {
+        {u"/"_s, u"PreventInsert"_s},
+        {u"/404"_s, u"Debug"_s},
+        {u"/unknown"_s, u"Debug"_s},
+        {u"/user/login"_s, u"Login"_s},
+        {u"/user/info"_s, u"UserInfo"_s},
+        {u"/musicWarp"_s, u"MuiscWarp"_s},
+        {u"/musicWarp/showTime"_s, u"MuiscWarp"_s},
+        {u"/search"_s, u"Search"_s},
+        {u"/plugins/cloud/info"_s, u"MusicCloudInfo"_s},
+        {u"/plugins/tavrelClock"_s, u"TavrelClock"_s},
+        {u"/plugins/lanServer/control"_s, u"LanServerCtrl"_s},
+        {u"/lyric/srcEditList"_s, u"LyricSrcEditList"_s},
+        {u"/setting/lyric/barrageStyle"_s, u"LyricBarrageStyle"_s},
+        {u"/setting/lyric/statuBarStyle"_s, u"LyricBarrageStyle"_s},
+        {u"/setting/lyric/desktopStyle"_s, u"LyricBarrageStyle"_s},
+    };
+    for (const SnvRoutePage &p : SnvRoute_c::routes())
+        EXPECT_EQ(middlewareNames(p), expected.value(p.name)) << p.name.toStdString();
+}
+
+TEST_F(RouteTable, OptionsThatDifferFromTheDefaults)
+{
+    for (const QString &name : {u"/"_s, u"/home/user"_s}) {
+        const SnvRoutePage *p = SnvRoute_c::find(name);
+        EXPECT_EQ(p->popGesture, std::optional<bool>(false));
+        EXPECT_EQ(p->duplicate, SnvDuplicate_e::doNothing);
+        EXPECT_EQ(p->pageClass, u"TabsPage"_s);
+    }
+    const SnvRoutePage *warp = SnvRoute_c::find(u"/musicWarp"_s);
+    EXPECT_EQ(warp->transition, SnvRouteTransition_e::DownToUp);
+    EXPECT_EQ(warp->curve, QEasingCurve::OutQuart);
+    EXPECT_FALSE(warp->opaque);
+    EXPECT_TRUE(warp->fullscreenDialog);
+    EXPECT_EQ(warp->duplicate, SnvDuplicate_e::doNothing);
+    const SnvRoutePage *input = SnvRoute_c::find(u"/global/textInput"_s);
+    EXPECT_EQ(input->transition, SnvRouteTransition_e::NoTransition);
+    EXPECT_EQ(input->transitionDuration, std::chrono::milliseconds(0));
+    EXPECT_EQ(input->reverseTransitionDuration, std::chrono::milliseconds(0));
+    EXPECT_TRUE(input->fullscreenDialog);
+    EXPECT_FALSE(input->preventDuplicates);
+    EXPECT_FALSE(input->opaque);
+    int plain = 0;
+    for (const SnvRoutePage &p : SnvRoute_c::routes())
+        if (!p.transition && p.opaque && !p.fullscreenDialog && !p.popGesture && p.preventDuplicates
+            && p.duplicate == SnvDuplicate_e::reorder && p.curve == QEasingCurve::Linear)
+            ++plain;
+    EXPECT_EQ(plain, 93 - 4);
+}
+
+TEST_F(RouteTable, CloudInfoRefreshesTheAccountWhenOpened)
+{
+    int refreshes = 0;
+    ShellServices_c::get().cloudGetVipInfo = [&refreshes] { ++refreshes; };
+    SnvRoute_c::open(u"/"_s);
+    SnvRoute_c::open(u"/plugins/cloud/info"_s);
+    settle();
+    EXPECT_EQ(MyRoute_c::currentRoute(), u"/plugins/cloud/info"_s);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(RouteTable, OverlayStylePagesShowTheRangeMaskWhileOpen)
+{
+    QWidget overlay;  // where toasts show
+    overlay.resize(400, 600);
+    MyOverlayManager::setRoot(&overlay);
+    QList<QPair<int, bool>> sent;
+    ShellServices_c::get().overlayOut = [&sent](int cmd, bool on) { sent << qMakePair(cmd, on); };
+    SnvRoute_c::open(u"/"_s);
+    settle();
+    for (const QString &name : {u"/setting/lyric/barrageStyle"_s, u"/setting/lyric/desktopStyle"_s}) {
+        sent.clear();
+        SnvRoute_c::open(name);
+        settle();
+        EXPECT_EQ(MyPopup::currentToastText(), u"在当前页面会显示悬浮歌词范围遮罩"_s);
+        SnvRoute_c::back();
+        settle();
+        const int mask = int(BarrageCmd_c::RangePreview);
+        EXPECT_EQ(sent, (QList<QPair<int, bool>>{{mask, true}, {mask, false}})) << name.toStdString();
+    }
+    MyOverlayManager::setRoot(nullptr);
+}
+
+TEST_F(RouteTable, AutoPushOpensAboveThePageUnderTheNowPlayingScreen)
+{
+    SnvRoute_c::open(u"/"_s);
+    SnvRoute_c::open(u"/songs"_s);
+    SnvRoute_c::open(u"/musicWarp"_s);
+    settle();
+    ASSERT_EQ(SnvRoute_c::depth(), 3);
+    SnvRoute_c::removeWhenAutoPush(u"/search"_s);
+    SnvRoute_c::open(u"/search"_s);
+    settle();
+    EXPECT_EQ(SnvRoute_c::depth(), 3);
+    EXPECT_EQ(MyRoute_c::currentRoute(), u"/search"_s);
+    EXPECT_EQ(SnvRoute_c::openCount(u"/musicWarp"_s), 0);
+    SnvRoute_c::back();
+    settle();
+    EXPECT_EQ(MyRoute_c::currentRoute(), u"/songs"_s);
+    // An absent name is no error; an existing one is not stacked twice.
+    SnvRoute_c::removeWhenAutoPush(u"/songs"_s);
+    SnvRoute_c::open(u"/songs"_s);
+    settle();
+    EXPECT_EQ(SnvRoute_c::openCount(u"/songs"_s), 1);
+    EXPECT_EQ(SnvRoute_c::depth(), 2);
 }
 
 TEST(RouteNames, StartPageShowNames)

@@ -107,9 +107,11 @@ TEST_F(RouteTransition, PushAndPopPlayAndEndOnTheNewPage)
     }
 }
 
-TEST_F(RouteTransition, AnimationsOffSkipAllButTheNowPlayingSlide)
+TEST_F(RouteTransition, AnimationsOffAtStartSkipAllButTheNowPlayingSlide)
 {
-    store->setEnableAnimatedLevel(MyAnimatedLevel_e::Disable, false);
+    // What start-up fixes below the level Low.
+    SnvRoutePage::setDefTransition(SnvRouteTransition_e::NoTransition);
+    SnvRoutePage::setDefTransitionDuration(std::chrono::milliseconds(0));
     struct Row { QString name; bool plays; };
     const Row rows[] = {
         {u"/search"_s, false},
@@ -129,6 +131,36 @@ TEST_F(RouteTransition, AnimationsOffSkipAllButTheNowPlayingSlide)
         end();
         EXPECT_EQ(nav->currentRoute(), u"/"_s);
     }
+}
+
+TEST_F(RouteTransition, LevelChangedDuringTheRunKeepsTheStartTransitions)
+{
+    SnvRoutePage::setDefTransition(std::nullopt);
+    SnvRoutePage::setDefTransitionDuration(std::nullopt);
+    store->setEnableAnimatedLevel(MyAnimatedLevel_e::Disable, false);
+    SnvRoute_c::open(u"/search"_s);
+    settle();
+    EXPECT_TRUE(view->isRunning());
+    EXPECT_EQ(view->lastKind(), SnvRouteTransition_e::Zoom);
+    end();
+    EXPECT_EQ(nav->currentRoute(), u"/search"_s);
+}
+
+TEST_F(RouteTransition, NowPlayingSlideEasesOutOverItsOwnDurations)
+{
+    const SnvRoutePage *warp = SnvRoute_c::find(u"/musicWarp"_s);
+    ASSERT_NE(warp, nullptr);
+    EXPECT_EQ(warp->curve, QEasingCurve::OutQuart);
+    EXPECT_EQ(warp->effectiveReverseDuration(), std::chrono::milliseconds(300));
+    SnvRoute_c::open(u"/musicWarp"_s);
+    settle();
+    ASSERT_TRUE(view->isRunning());
+    nowMs += 150;  // still sliding half-way, over once its 300 ms have passed
+    view->repaint();
+    EXPECT_TRUE(view->isRunning());
+    nowMs += 151;
+    view->repaint();
+    EXPECT_FALSE(view->isRunning());
 }
 
 TEST_F(RouteTransition, TextInputNeverAnimates)
