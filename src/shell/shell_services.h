@@ -72,6 +72,12 @@ struct ShellServices_c
     // --- plugins: PluginsStore::cloud_getVipInfo, started without waiting
     std::function<void()> cloudGetVipInfo;
 
+    // --- the settings store's notices: the id of the last notice known (none: none known), the
+    // fetch of the last notice (SettingStore::checkNotice without the ignore rule) and its sheet
+    std::function<std::optional<int>()> lastNoticeId;
+    ShellAsyncStep checkNotice;
+    std::function<void()> showNotice;
+
     // --- hot keys (the settings store's shortcut map)
     std::function<void()> registerHotKeys;
     // --- the now-playing pager: MusicWarp::setCurrentIndex(page n, move the pager) and
