@@ -27,8 +27,16 @@
 #include "shell/route_middlewares.h"
 #include "kit/rx_controller.h"
 
+#include <QDateTime>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QSpacerItem>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -38,42 +46,83 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The window buttons: pin, minimise, full screen, close.
-void addWindowButtons(QHBoxLayout *lay)
+// The window buttons: pin, minimise, full screen, close. The answer keeps the pin's icon in step
+// with the global store while it lives.
+[[nodiscard]] StreamzqSubscription_c addWindowButtons(QHBoxLayout *lay)
 {
-        auto add = [lay](const QString &icon, std::function<void()> tap, const QString &objectName) {
-            MyBtnParams p;
-            p.svgName = shellIcon(icon);
-            p.onTap = std::move(tap);
-            p.size = r(100);
-            p.shadow = false;
-            auto *b = new MyBtn(p);
-            b->setObjectName(objectName);
-            b->setFocusPolicy(Qt::NoFocus);
-            lay->addWidget(b, 0, Qt::AlignBottom);
-            lay->addSpacing(int(r(50)));
-            return b;
-        };
+    auto add = [lay](const QString &icon, std::function<void()> tap, const QString &objectName) {
+        MyBtnParams p;
+        p.svgName = shellIcon(icon);
+        p.onTap = std::move(tap);
+        p.size = r(100);
+        p.shadow = false;
+        auto *b = new MyBtn(p);
+        b->setObjectName(objectName);
+        b->setFocusPolicy(Qt::NoFocus);
+        lay->addWidget(b, 0, Qt::AlignBottom);
+        lay->addSpacing(int(r(50)));
+        return b;
+    };
+    auto pinIcon = [] {
         const bool top = MyStore::isRegistered<GlobalStore>() && GlobalStore::global_s().alwaysTopWindow;
-        add(top ? u"pin_l"_s : u"pin_d"_s, [] {
-            if (MyStore::isRegistered<GlobalStore>())
-                GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true);
-        }, u"pinBtn"_s);
-        add(u"../../kit/icons/subtract"_s, [] {
-            auto run = []() -> QCoro::Task<> {
-                if (SnvGlobalUtil_c::isFullScreen() && MyStore::isRegistered<SettingStore>())
-                    co_await SettingStore::to().setFullScreen(false);
-                if (auto &f = ShellServices_c::get().minimizeWindow)
-                    f();
-            };
-            run();
-        }, u"minBtn"_s);
-        add(u"checkRect_d"_s, [] {
-            if (MyStore::isRegistered<SettingStore>())
-                SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen());
-        }, u"fullScreenBtn"_s);
-        add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
+        return shellIcon(top ? u"pin_l"_s : u"pin_d"_s);
+    };
+    MyBtn *pin = add(u"pin_d"_s, [] {
+        if (MyStore::isRegistered<GlobalStore>())
+            GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true);
+    }, u"pinBtn"_s);
+    pin->painter.params.svgName = pinIcon();
+    add(u"../../kit/icons/subtract"_s, [] {
+        auto run = []() -> QCoro::Task<> {
+            if (SnvGlobalUtil_c::isFullScreen() && MyStore::isRegistered<SettingStore>()) {
+                co_await SettingStore::to().setFullScreen(false);
+                co_await LoopSleep_c(std::chrono::milliseconds(300));
+            }
+            if (auto &f = ShellServices_c::get().minimizeWindow)
+                f();
+        };
+        run();
+    }, u"minBtn"_s);
+    add(u"checkRect_d"_s, [] {
+        if (MyStore::isRegistered<SettingStore>())
+            SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen());
+    }, u"fullScreenBtn"_s);
+    add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
+    if (!MyStore::isRegistered<GlobalStore>())
+        return {};
+    QPointer<MyBtn> guard(pin);
+    return GlobalStore::global_s().addWatcher([guard, pinIcon] {
+        if (!guard)
+            return;
+        guard->painter.params.svgName = pinIcon();
+        guard->update();
+    });
 }
+
+// The logo of the title bar: 100 units square, rounded corners of 15 units, a light-blue glow.
+const QColor kLogoGlow = QColor::fromRgba(0x9966CCFF);
+
+MyBoxDecoration_c logoDecoration()
+{
+    MyBoxDecoration_c d;
+    d.borderRadius = MyBorderRadius::circular(MyRadius{15});
+    d.boxShadow = {MyBoxShadow::units(kLogoGlow, {0, 0}, 20, 2)};
+    return d;
+}
+
+// The free part of the title bar: pressing in it moves the window.
+class TitleDragArea : public QWidget
+{
+public:
+    TitleDragArea() { setObjectName(u"titleDragArea"_s); }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+    }
+};
 
 class TitleBar : public QWidget
 {
@@ -81,29 +130,80 @@ public:
     TitleBar()
     {
         setObjectName(u"titleBar"_s);
-        auto *lay = new QHBoxLayout(this);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addStretch(1);
-        addWindowButtons(lay);
+        m_lay = new QHBoxLayout(this);
+        m_lay->setContentsMargins(0, 0, 0, 0);
+        m_lay->setSpacing(0);
+        m_lay->addSpacing(int(r(30)));
+        m_area = new TitleDragArea();
+        m_lay->addWidget(m_area, 1);
+        m_pinSub = addWindowButtons(m_lay);
     }
     QSize sizeHint() const override { return QSize(100, int(r(130))); }
+    // Where the logo is drawn: the bottom-left corner of the drag area.
+    QRectF logoRect() const
+    {
+        const double side = r(100);
+        const QRect a = m_area->geometry();
+        return QRectF(a.left(), a.bottom() + 1 - side, side, side);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const double side = r(100);
-        QRectF logo(r(30), height() - side, side, side);
+        const QRectF logo = logoRect();
+        const MyBoxDecoration_c d = logoDecoration();
+        MyDecorationPainter::paint(p, logo, d);
+        p.setClipPath(MyDecorationPainter::outline(logo, d));
         QSvgRenderer svg(u":/shell/images/logo-full.svg"_s);
         svg.render(&p, logo);
     }
-    void mousePressEvent(QMouseEvent *e) override
+    bool event(QEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
+        if (e->type() == MyKitRebuildEvent_c::type())
+            m_lay->itemAt(0)->spacerItem()->changeSize(int(r(30)), 0);
+        return QWidget::event(e);
+    }
+
+private:
+    QHBoxLayout *m_lay;
+    QWidget *m_area;
+    StreamzqSubscription_c m_pinSub;
+};
+
+// Around the page: takes every drag with the copy operation and hands drops to the file-drop
+// handling.
+class DropTarget : public QWidget
+{
+public:
+    explicit DropTarget(QWidget *child)
+    {
+        setObjectName(u"dropTarget"_s);
+        setAcceptDrops(true);
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(child);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override { acceptCopy(e); }
+    void dragMoveEvent(QDragMoveEvent *e) override { acceptCopy(e); }
+    void dropEvent(QDropEvent *e) override
+    {
+        acceptCopy(e);
+        if (const QMimeData *data = e->mimeData())
+            MyWindowBase::handleDropFile(*data);
+    }
+
+private:
+    static void acceptCopy(QDropEvent *e)
+    {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
     }
 };
+
 // Full screen: a thin strip at the top right that shows the window buttons under the pointer.
 class FullScreenStrip : public QWidget
 {
@@ -116,20 +216,21 @@ public:
         m_buttons->setObjectName(u"fullScreenButtons"_s);
         auto *lay = new QHBoxLayout(m_buttons);
         lay->setContentsMargins(int(r(30)), 0, 0, int(r(10)));
-        addWindowButtons(lay);
+        lay->setSpacing(0);
+        m_pinSub = addWindowButtons(lay);
         m_sub = MyWindowBase::fullScreenShowHeader().addListener(
             [this](const bool &, std::optional<bool>) { sync(); }, nullptr, false);
         sync();
     }
+    // Full width along the top: 20 units high, or as high as the shown buttons.
     void sync()
     {
         const bool show = MyWindowBase::fullScreenShowHeader().value();
         m_buttons->setVisible(show);
         const QSize b = m_buttons->sizeHint();
-        setFixedSize(std::max(b.width(), int(r(400))), show ? b.height() : std::max(2, int(r(20))));
+        const int w = parentWidget() ? parentWidget()->width() : b.width();
+        setGeometry(0, 0, std::max(w, b.width()), show ? std::max(b.height(), int(r(20))) : std::max(2, int(r(20))));
         m_buttons->setGeometry(width() - b.width(), 0, b.width(), b.height());
-        if (parentWidget())
-            move(parentWidget()->width() - width(), 0);
         update();
     }
 
@@ -142,27 +243,25 @@ protected:
             MyWindowBase::fullScreenShowHeader().notify(false);
         return QWidget::event(e);
     }
+    // The plate under the shown buttons, its lower-left corner rounded.
     void paintEvent(QPaintEvent *) override
     {
         if (!MyWindowBase::fullScreenShowHeader().value())
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
-        QPainterPath path;
-        const double rad = r(50);
-        path.moveTo(0, 0);
-        path.lineTo(width(), 0);
-        path.lineTo(width(), height());
-        path.lineTo(rad, height());
-        path.quadTo(0, height(), 0, height() - rad);
-        path.closeSubpath();
-        p.fillPath(path, night ? QColor::fromRgba(0x99101010) : QColor::fromRgba(0x99FFFFFF));
+        MyBoxDecoration_c d;
+        d.color = night ? kPlateNight : kPlateLight;
+        d.borderRadius = MyBorderRadius::all(MyRadius{0}, MyRadius{0}, MyRadius{0}, MyRadius{50});
+        MyDecorationPainter::paint(p, QRectF(m_buttons->geometry()), d);
     }
 
 private:
+    static inline const QColor kPlateLight = QColor::fromRgba(0x99FFFFFF);
+    static inline const QColor kPlateNight = QColor::fromRgba(0x99101010);
     QWidget *m_buttons;
     StreamzqSubscription_c m_sub;
+    StreamzqSubscription_c m_pinSub;
 };
 } // namespace
 
@@ -173,18 +272,54 @@ Streamzq_c<bool> &MyWindowBase::fullScreenShowHeader()
 }
 
 MyWindowBase::MyWindowBase(QWidget *child, bool useBackgroundImage, std::optional<QColor> color, QWidget *parent)
-    : QWidget(parent), useBackgroundImage(useBackgroundImage), color(color), m_child(child)
+    : MyWindowBase(child, MyWindowBaseParams_c{color, std::nullopt, useBackgroundImage, false, std::nullopt}, parent)
+{
+}
+
+MyWindowBase::MyWindowBase(QWidget *child, MyWindowBaseParams_c params, QWidget *parent)
+    : QWidget(parent), color(params.color), image(std::move(params.image)), useBackgroundImage(params.useBackgroundImage),
+      useGradient(params.useGradient), gradient(std::move(params.gradient)), m_child(child)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_title = new TitleBar();
     m_layout->addWidget(m_title);
-    m_layout->addSpacing(int(r(20)));
-    m_layout->addWidget(child, 1);
+    m_gap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_layout->addSpacerItem(m_gap);
+    m_drop = new DropTarget(child);
+    m_layout->addWidget(m_drop, 1);
     m_strip = new FullScreenStrip();
     m_strip->setParent(this);
     relayout();
+}
+
+void MyWindowBase::handleDropFile(const QMimeData &data)
+{
+    if (auto &f = ShellServices_c::get().handleDropFile)
+        f(data);
+}
+
+QColor MyWindowBase::colorNow() const { return color.value_or(MyKit_c::theme().backgroundColor); }
+
+std::optional<QString> MyWindowBase::backgroundImagePath() const
+{
+    if (!useBackgroundImage)
+        return std::nullopt;
+    if (image)
+        return image->src.isEmpty() ? std::nullopt : std::optional<QString>(image->src);
+    const MyThemeStoreBase *store = MyKit_c::themeStoreOrNull();
+    if (!store)
+        return std::nullopt;
+    const std::optional<MySrcImage_c> themed = MySrcImage_c::fromStringOrNull(store->getBackgroundImg());
+    if (!themed || themed->src.isEmpty())
+        return std::nullopt;
+    return themed->src;
+}
+
+std::optional<MyLinearGradient_c> MyWindowBase::gradientNow() const
+{
+    return useGradient ? gradient : std::nullopt;
 }
 
 void MyWindowBase::relayout()
@@ -192,7 +327,10 @@ void MyWindowBase::relayout()
     const bool full = SnvGlobalUtil_c::isFullScreen();
     m_title->setVisible(!full);
     m_title->setFixedHeight(int(r(130)));
+    // Windowed: title bar, a 20-unit gap, the page. Full screen: the page, 20 units above the bottom.
+    m_gap->changeSize(0, full ? 0 : int(r(20)), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_layout->setContentsMargins(0, 0, 0, full ? int(r(20)) : 0);
+    m_layout->invalidate();
     m_strip->setVisible(full);
     if (full) {
         static_cast<FullScreenStrip *>(m_strip)->sync();
@@ -203,8 +341,8 @@ void MyWindowBase::relayout()
 void MyWindowBase::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (m_strip->isVisible())
-        m_strip->move(width() - m_strip->width(), 0);
+    if (!m_strip->isHidden())
+        static_cast<FullScreenStrip *>(m_strip)->sync();
 }
 
 bool MyWindowBase::event(QEvent *e)
@@ -214,10 +352,44 @@ bool MyWindowBase::event(QEvent *e)
     return QWidget::event(e);
 }
 
+namespace {
+// A local picture file, decoded once per file version and kept in the pixmap cache.
+QPixmap backgroundPixmap(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const QString key = u"page-background:"_s + info.absoluteFilePath() + u':'
+                        + QString::number(info.lastModified().toMSecsSinceEpoch()) + u':' + QString::number(info.size());
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage img = reader.read();
+    if (img.isNull())
+        return {};
+    pm = QPixmap::fromImage(img);
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+} // namespace
+
 void MyWindowBase::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), color.value_or(MyKit_c::theme().backgroundColor));
+    MyBoxDecoration_c d;
+    d.color = colorNow();
+    d.gradient = gradientNow();
+    MyDecorationPainter::paint(p, rect(), d);
+    if (const std::optional<QString> path = backgroundImagePath()) {
+        const QPixmap pm = backgroundPixmap(*path);
+        if (!pm.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setClipRect(rect());
+            p.drawPixmap(MyBoxFit_c::apply(MyBoxFit_e::cover, pm.deviceIndependentSize(), QRectF(rect())), pm, QRectF(pm.rect()));
+        }
+    }
 }
 
 void MyWindowBase::onCloseTap()
@@ -242,12 +414,20 @@ void MyWindowBase::onCloseTap()
 QCoro::Task<> MyWindowBase::showExitDialog()
 {
     auto remember = std::make_shared<bool>(false);
-    auto *row = new QWidget();
-    row->setObjectName(u"exitRememberRow"_s);
-    auto *lay = new QHBoxLayout(row);
+    auto *line = new QWidget();
+    auto *lay = new QHBoxLayout(line);
+    lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(new MyTextMain(u"记住我的选择"_s), 1);
     auto *sw = new MySwitchBool(false, {}, [remember](bool v) { *remember = v; });
     lay->addWidget(sw);
+    // A tap anywhere on the row toggles the switch.
+    QPointer<MySwitchBool> swp(sw);
+    auto *row = new MyGestureDetector(line, [remember, swp] {
+        *remember = !*remember;
+        if (swp)
+            swp->setValue(*remember);
+    });
+    row->setObjectName(u"exitRememberRow"_s);
     MyAlertOptions_c o;
     o.content = MyPopup::buildAlertContentBlock(row);
     o.textCancel = u"退出应用"_s;
@@ -306,80 +486,234 @@ MyBtn *iconBtn(const QString &icon, double size, std::function<void()> tap, cons
 
 MyBtn *backButton() { return iconBtn(u"pointLeft_full_mini"_s, 100, [] { SnvRoute_c::back(); }, u"backBtn"_s); }
 
-// The current song's title (the now-playing views fill it in).
-QWidget *songTitle()
+// The current song's title or artist (the now-playing views fill them in).
+MyText *songText(const QString &name, Qt::Alignment align, std::optional<int> size = std::nullopt)
 {
-    auto *t = new MyTextCross(QString());
-    t->setObjectName(u"songTitle"_s);
-    t->align = Qt::AlignCenter;
+    auto *t = new MyTextCross(QString(), MyTextStyle::cross(size));
+    t->setObjectName(name);
+    t->align = align | Qt::AlignVCenter;
     return t;
 }
 
-// The place of the current song's cover (the now-playing views fill it in).
-QWidget *coverBox(double size)
+// The place of the current song's cover, a rounded box (the now-playing views fill it in).
+class CoverSlot : public QWidget
 {
-    auto *w = new QWidget();
-    w->setObjectName(u"songCover"_s);
-    w->setFixedSize(int(r(size)), int(r(size)));
-    return w;
-}
+public:
+    CoverSlot(double size, double radius) : m_size(size), m_radius(radius)
+    {
+        setObjectName(u"songCover"_s);
+        applySize();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        MyBoxDecoration_c d;
+        d.color = MyKit_c::theme().imageStyle.backgroundColor;
+        d.borderRadius = MyBorderRadius::circular(MyRadius{int(m_radius)});
+        MyDecorationPainter::paint(p, rect(), d);
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MyKitRebuildEvent_c::type())
+            applySize();
+        return QWidget::event(e);
+    }
+
+private:
+    void applySize() { setFixedSize(int(r(m_size)), int(r(m_size))); }
+    double m_size;
+    double m_radius;
+};
+
+// Insets in design units around one child, kept in step with the window.
+class PaddingBox : public QWidget
+{
+public:
+    PaddingBox(QWidget *child, MyEdgeInsets insets) : m_insets(insets)
+    {
+        setObjectName(u"pageBodyPadding"_s);
+        m_lay = new QVBoxLayout(this);
+        m_lay->addWidget(child);
+        apply();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MyKitRebuildEvent_c::type())
+            apply();
+        return QWidget::event(e);
+    }
+
+private:
+    void apply()
+    {
+        const QMarginsF m = m_insets.margins();
+        m_lay->setContentsMargins(int(m.left()), int(m.top()), int(m.right()), int(m.bottom()));
+    }
+    MyEdgeInsets m_insets;
+    QVBoxLayout *m_lay;
+};
+
+// The narrowed body: the view centred in a full-height box of max(limit, half the usable width).
+class LimitWidthBox : public QWidget
+{
+public:
+    LimitWidthBox(QWidget *view, double limit) : m_limit(limit)
+    {
+        setObjectName(u"limitWidthBox"_s);
+        m_inner = new QWidget();
+        m_inner->setObjectName(u"limitWidthInner"_s);
+        auto *il = new QVBoxLayout(m_inner);
+        il->setContentsMargins(0, 0, 0, 0);
+        il->addWidget(view);
+        auto *lay = new QHBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_inner, 0, Qt::AlignHCenter);
+        apply();
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MyKitRebuildEvent_c::type())
+            apply();
+        return QWidget::event(e);
+    }
+
+private:
+    void apply() { m_inner->setFixedWidth(int(std::max(r(m_limit), usableWidth() / 2))); }
+    double m_limit;
+    QWidget *m_inner;
+};
+
+// The column of simple header, body and footer; paints the footer's shadow, which falls
+// outside the footer onto the body.
+class BottomBarColumn : public QWidget
+{
+public:
+    BottomBarColumn(QWidget *header, QWidget *body, MyPageBaseFooter *footer) : m_footer(footer)
+    {
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(header);
+        col->addWidget(body, 1);
+        col->addWidget(footer);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const MyBoxDecoration_c d = MyPageBaseFooter::decoration();
+        for (const MyBoxShadow &sh : d.boxShadow)
+            MyDecorationPainter::paintShadow(p, QRectF(m_footer->geometry()), d, sh);
+    }
+
+private:
+    MyPageBaseFooter *m_footer;
+};
 
 } // namespace
 
 bool MyPageBase::footerShowsPrev() { return usableWidth() > r(1700); }
 bool MyPageBase::footerShowsNext() { return usableWidth() > r(1200); }
 
-MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QWidget *parent)
-    : QWidget(parent), title(std::move(title)), m_body(body), m_frame(frameNow())
+QWidget *MyPageBase::buildLimitWidth(QWidget *view, double limit)
 {
-    auto *inner = new QWidget();
+    if (!MyAdaptiveLayout::isRow() || usableWidth() < r(limit))
+        return view;
+    return new LimitWidthBox(view, limit);
+}
+
+MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QWidget *parent)
+    : MyPageBase(MyPageBaseParams_c{std::move(title), body, std::nullopt, true, useBackgroundImage, false}, parent)
+{
+}
+
+MyPageBase::MyPageBase(MyPageBaseParams_c params, QWidget *parent)
+    : QWidget(parent), title(std::move(params.title)), padding(params.padding),
+      resizeToAvoidBottomInset(params.resizeToAvoidBottomInset), useBackgroundImage(params.useBackgroundImage),
+      limitWidth(params.limitWidth), m_body(params.body ? params.body : new QWidget()), m_frame(frameNow())
+{
+    QWidget *body = m_body;
+    if (padding)
+        body = new PaddingBox(body, *padding);
+    if (limitWidth)
+        body = buildLimitWidth(body);
+    QWidget *inner = nullptr;
     auto *titleText = new MyTextMain(this->title);
     switch (m_frame) {
     case Frame_e::LeftBar: {
+        inner = new QWidget();
         auto *row = new QHBoxLayout(inner);
         row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
         auto *bar = new QWidget();
         bar->setObjectName(u"pageLeftBar"_s);
         bar->setFixedWidth(int(r(330)));
         auto *col = new QVBoxLayout(bar);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
         auto *card = new QWidget();
         auto *cc = new QVBoxLayout(card);
+        cc->setContentsMargins(0, 0, 0, 0);
         cc->addWidget(backButton(), 0, Qt::AlignHCenter);
         titleText->align = Qt::AlignCenter;
         cc->addWidget(titleText);
         cc->addStretch(1);
-        col->addWidget(new MySettingContentBlock(card), 1);
+        MyContentBlockOptions_c cardOptions;  // narrow bar: slim margins keep room for the title
+        cardOptions.margin = MyEdgeInsets::only(30, 30, 30, 0);
+        cardOptions.padding = MyEdgeInsets::symmetric(20, 50);
+        col->addWidget(new MySettingContentBlock(card, cardOptions), 1);
         col->addSpacing(int(r(30)));
-        col->addWidget(coverBox(300), 0, Qt::AlignHCenter);
+        col->addWidget(new CoverSlot(300, 150), 0, Qt::AlignHCenter);
         row->addWidget(bar);
         row->addWidget(body, 1);
         break;
     }
     case Frame_e::BottomBar: {
-        auto *col = new QVBoxLayout(inner);
-        col->setContentsMargins(0, 0, 0, 0);
         auto *header = new QWidget();
         header->setObjectName(u"pageSimpleHeader"_s);
         header->setFixedHeight(int(appBarSimpleHeight()));
         auto *row = new QHBoxLayout(header);
-        row->addWidget(backButton());
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *back = new MyAutoInkWell(backButton(), [] { SnvRoute_c::back(); }, std::nullopt,
+                                       MyBorderRadius::circular(MyRadius{50}));
+        back->setObjectName(u"backArea"_s);
+        back->setFixedWidth(int(r(100)));
+        row->addWidget(back);
+        titleText->align = Qt::AlignLeft | Qt::AlignVCenter;
         row->addWidget(titleText, 1);
-        col->addWidget(header);
-        col->addWidget(body, 1);
-        col->addWidget(new MyPageBaseFooter());
+        inner = new BottomBarColumn(header, body, new MyPageBaseFooter());
         break;
     }
     case Frame_e::FullHeader: {
+        inner = new QWidget();
         auto *col = new QVBoxLayout(inner);
         col->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(new MySettingContentBlock(new MyPageBaseHeader(titleText)));
+        col->setSpacing(0);
+        MyContentBlockOptions_c card;
+        card.height = 200;
+        card.padding = MyEdgeInsets::all(0);
+        card.margin = MyEdgeInsets::all(0);
+        col->addWidget(new MySettingContentBlock(new MyPageBaseHeader(titleText), card));
         col->addWidget(body, 1);
         break;
     }
     }
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(new MyWindowBase(inner, useBackgroundImage));
+    MyWindowBaseParams_c frame;
+    frame.useBackgroundImage = useBackgroundImage;
+    frame.useGradient = true;
+    m_window = new MyWindowBase(inner, frame);
+    lay->addWidget(m_window);
 }
 
 double SwitchSongDrag::bound() { return r(200); }
@@ -433,6 +767,8 @@ MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidge
     setObjectName(u"pageFullHeader"_s);
     setFixedHeight(int(MyPageBase::appBarHeight()));
     auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     auto *back = new MyGestureDetector(backButton(), [] { SnvRoute_c::back(); });
     back->setObjectName(u"backArea"_s);
     back->setFixedWidth(int(r(200)));
@@ -440,16 +776,20 @@ MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidge
     row->addSpacing(int(r(30)));
     auto *mid = new QWidget();
     auto *mc = new QVBoxLayout(mid);
+    mc->setContentsMargins(0, 0, 0, 0);
+    mc->setSpacing(0);
     if (auto *t = qobject_cast<MyTextMain *>(titleText))
         t->align = Qt::AlignCenter;
+    mc->addStretch(1);
     mc->addWidget(titleText);
     mc->addSpacing(int(r(10)));
-    mc->addWidget(songTitle());
+    mc->addWidget(songText(u"songTitle"_s, Qt::AlignHCenter));
+    mc->addStretch(1);
     m_switch = new SwitchSongDrag(Qt::Horizontal, mid);
     m_switch->dragOver()->installEventFilter(this);
     row->addWidget(m_switch, 1);
     row->addSpacing(int(r(50)));
-    row->addWidget(coverBox(160));
+    row->addWidget(new CoverSlot(160, 20));
     row->addSpacing(int(r(20)));
 }
 
@@ -497,6 +837,13 @@ bool MyPageBaseHeader::eventFilter(QObject *o, QEvent *e)
     return false;  // the swipe sees every event
 }
 
+namespace {
+const QColor kFooterLight = QColor(Qt::white);
+const QColor kFooterNight = QColor::fromRgba(0xFF2C323C);
+const QColor kFooterShadowLight = QColor::fromRgba(0x263C4B64);
+const QColor kFooterShadowNight = QColor::fromRgba(0x66000000);
+} // namespace
+
 void MyPageBaseFooter::prev()
 {
     if (auto &f = ShellServices_c::get().prevSong)
@@ -516,9 +863,18 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     m_pos.setHost(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
-    row->addWidget(coverBox(160));
+    row->setSpacing(0);
+    row->addWidget(new CoverSlot(160, 30));
     row->addSpacing(int(r(30)));
-    auto *swipe = new SwitchSongDrag(Qt::Horizontal, songTitle());
+    auto *texts = new QWidget();
+    auto *tc = new QVBoxLayout(texts);
+    tc->setContentsMargins(0, 0, 0, 0);
+    tc->setSpacing(0);
+    tc->addStretch(1);
+    tc->addWidget(songText(u"songTitle"_s, Qt::AlignLeft, 45));
+    tc->addWidget(songText(u"songArtist"_s, Qt::AlignLeft, 42));
+    tc->addStretch(1);
+    auto *swipe = new SwitchSongDrag(Qt::Horizontal, texts);
     m_title = swipe->dragOver();
     m_title->installEventFilter(this);
     row->addWidget(swipe, 1);
@@ -531,6 +887,16 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
                    }, u"footerPlay"_s));
     if (MyPageBase::footerShowsNext())
         row->addWidget(iconBtn(u"pointRight2"_s, 100, [] { next(); }, u"footerNext"_s));
+}
+
+MyBoxDecoration_c MyPageBaseFooter::decoration()
+{
+    const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
+    MyBoxDecoration_c d;
+    d.color = night ? kFooterNight : kFooterLight;
+    d.borderRadius = MyBorderRadius::all(MyRadius{50}, MyRadius{50}, MyRadius{0}, MyRadius{0});
+    d.boxShadow = {MyBoxShadow::units(night ? kFooterShadowNight : kFooterShadowLight, {0, -10}, 60)};
+    return d;
 }
 
 namespace {
@@ -611,12 +977,9 @@ void MyPageBaseFooter::paintEvent(QPaintEvent *)
             finishAnimation();
     }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
-    QPainterPath path;
-    const double rad = r(50);
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, rad), rad, rad);
-    p.fillPath(path, night ? QColor::fromRgba(0xFF2C323C) : QColor(Qt::white));
+    MyBoxDecoration_c d = decoration();
+    d.boxShadow.clear();  // painted by the page around the footer
+    MyDecorationPainter::paint(p, rect(), d);
 }
 
 void MyPageBaseFooter::pressAt(QPointF pos, qint64 ms)

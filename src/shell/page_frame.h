@@ -4,26 +4,56 @@
 
 #include <QWidget>
 
+#include "core/media_src/my_src.h"
 #include "core/stream.h"
+#include "kit/decoration.h"
 #include "kit/ticker.h"
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 
+class QMimeData;
+class QSpacerItem;
 class QVBoxLayout;
 class MyDragOver;
 
+struct MyWindowBaseParams_c
+{
+    std::optional<QColor> color;  // none: the theme's page background colour
+    std::optional<MySrcImage_c> image;
+    // The frame's image, or without one the theme's page background image; false: no image.
+    bool useBackgroundImage = true;
+    bool useGradient = false;
+    std::optional<MyLinearGradient_c> gradient;  // drawn over the colour when useGradient
+};
+
+// The window frame: background (colour, gradient, image scaled to cover), the title bar or the
+// full-screen strip, and a drop target around the page.
 class MyWindowBase : public QWidget
 {
     Q_OBJECT
 public:
+    MyWindowBase(QWidget *child, MyWindowBaseParams_c params, QWidget *parent = nullptr);
     explicit MyWindowBase(QWidget *child, bool useBackgroundImage = true, std::optional<QColor> color = std::nullopt,
                           QWidget *parent = nullptr);
     QWidget *child() const { return m_child; }
     QWidget *titleBar() const { return m_title; }
-    bool useBackgroundImage;
+    QWidget *dropTarget() const { return m_drop; }
     std::optional<QColor> color;
+    std::optional<MySrcImage_c> image;
+    bool useBackgroundImage;
+    bool useGradient;
+    std::optional<MyLinearGradient_c> gradient;
+
+    // The colour painted now (the given one or the theme's).
+    QColor colorNow() const;
+    // The local file of the background image shown now, or none.
+    std::optional<QString> backgroundImagePath() const;
+    // The gradient painted now, or none.
+    std::optional<MyLinearGradient_c> gradientNow() const;
+    // A drop on the window: handed to the file-drop handling.
+    static void handleDropFile(const QMimeData &data);
 
     // Whether the window buttons show in full-screen mode (the pointer is over the top strip).
     static Streamzq_c<bool> &fullScreenShowHeader();
@@ -42,9 +72,22 @@ protected:
 private:
     void relayout();
     QWidget *m_child;
+    QWidget *m_drop;
     QWidget *m_title;
+    QSpacerItem *m_gap;
     QWidget *m_strip;
     QVBoxLayout *m_layout;
+};
+
+struct MyPageBaseParams_c
+{
+    QString title;
+    QWidget *body = nullptr;
+    std::optional<MyEdgeInsets> padding;  // design units around the body
+    // Whether the body shrinks for an on-screen keyboard (the desktop has none).
+    bool resizeToAvoidBottomInset = true;
+    bool useBackgroundImage = true;
+    bool limitWidth = false;  // narrow the body on wide windows (buildLimitWidth)
 };
 
 class MyPageBase : public QWidget
@@ -55,9 +98,13 @@ public:
     // the full header.
     enum class Frame_e { LeftBar, BottomBar, FullHeader };
 
+    explicit MyPageBase(MyPageBaseParams_c params, QWidget *parent = nullptr);
     MyPageBase(QString title, QWidget *body, bool useBackgroundImage = true, QWidget *parent = nullptr);
     static double appBarHeight();        // 200 units
     static double appBarSimpleHeight();  // 130 units
+    // In row layout on a window at least `limit` units wide: `view` centred in a full-height box
+    // max(limit, half the usable width) wide; otherwise `view` itself.
+    static QWidget *buildLimitWidth(QWidget *view, double limit = 1200);
     // The frame for the current window (the theme store's bars; full header without one).
     static Frame_e frameNow();
     // The footer's previous and next buttons by the usable window width.
@@ -65,11 +112,17 @@ public:
     static bool footerShowsNext();
     Frame_e frame() const { return m_frame; }
     QString title;
+    std::optional<MyEdgeInsets> padding;
+    bool resizeToAvoidBottomInset;
+    bool useBackgroundImage;
+    bool limitWidth;
     QWidget *body() const { return m_body; }
+    MyWindowBase *windowBase() const { return m_window; }
 
 private:
     QWidget *m_body;
     Frame_e m_frame;
+    MyWindowBase *m_window;
 };
 
 // A child that can be swiped along one axis to switch songs: 200 units left (or up) plays the
@@ -119,6 +172,8 @@ public:
     explicit MyPageBaseFooter(QWidget *parent = nullptr);
     static void prev();
     static void next();
+    // The bar's look: theme colour, rounded top corners, soft shadow.
+    static MyBoxDecoration_c decoration();
 
     void handleDragStart();
     void handleDragUpdate(double dy);

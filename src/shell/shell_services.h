@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QMimeData;
+
 using ShellAsyncStep = std::function<QCoro::Task<>()>;
 
 struct ShellServices_c
@@ -54,6 +56,9 @@ struct ShellServices_c
     std::function<void(bool ignoreGuard)> prevSong;
     std::function<void(bool ignoreGuard)> nextSong;
     std::function<void(std::optional<int> lastVersion)> registerScheme; // file associations
+    // Files dropped onto the window: reads what it needs from `data` before returning (the data
+    // dies with the drop), then carries on by itself.
+    std::function<void(const QMimeData &data)> handleDropFile;
 
     // --- the lyric overlay (tray entry and life state)
     std::function<void()> toggleLyricOverlay;
