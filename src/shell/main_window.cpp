@@ -226,8 +226,8 @@ void MyMainWindow::changeEvent(QEvent *e)
         writeMaximized();
         scheduleSave();
     } else if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_trackGeometry) {
-        // Focus: the root state builds again.
-        if (MyAppState *state = MyAppState::current())
+        // Focus: the root state that owns this window builds again.
+        if (MyAppState *state = MyAppState::current(); state && state->window() == this)
             state->build();
     }
 }
