@@ -1,5 +1,7 @@
 #include "trickle_server.h"
 
+#include "support/server_thread.h"
+
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -102,23 +104,11 @@ private:
 
 TrickleServer::TrickleServer(QByteArray data, TrickleOptions options) : m_data(std::move(data)), m_options(options)
 {
-    m_thread = new QThread;
-    auto *worker = new TrickleWorker(this);
-    worker->moveToThread(m_thread);
-    m_worker = worker;
-    m_thread->start();
-    quint16 port = 0;
-    QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
-    m_port = port;
+    m_server = std::make_unique<ServerThread>(new TrickleWorker(this));
+    m_port = m_server->port();
 }
 
-TrickleServer::~TrickleServer()
-{
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { delete w; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
-}
+TrickleServer::~TrickleServer() = default;
 
 QUrl TrickleServer::url(const QString &path) const
 {

@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QUrl>
 
-class QThread;
+#include <memory>
+
+class ServerThread;
 
 struct TrickleOptions
 {
@@ -37,7 +39,6 @@ private:
     TrickleOptions m_options;
     mutable QMutex m_mutex;
     QList<QByteArray> m_ranges;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
     quint16 m_port = 0;
+    std::unique_ptr<ServerThread> m_server; // last: its worker reads the members above
 };

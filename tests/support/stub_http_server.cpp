@@ -1,5 +1,7 @@
 #include "stub_http_server.h"
 
+#include "server_thread.h"
+
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QPointer>
@@ -168,23 +170,11 @@ private:
 
 StubHttpServer::StubHttpServer()
 {
-    m_thread = new QThread;
-    auto *worker = new StubHttpWorker(this);
-    worker->moveToThread(m_thread);
-    m_worker = worker;
-    m_thread->start();
-    quint16 port = 0;
-    QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
-    m_port = port;
+    m_server = std::make_unique<ServerThread>(new StubHttpWorker(this));
+    m_port = m_server->port();
 }
 
-StubHttpServer::~StubHttpServer()
-{
-    QMetaObject::invokeMethod(m_worker, [w = m_worker] { delete w; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
-}
+StubHttpServer::~StubHttpServer() = default;
 
 void StubHttpServer::on(const QString &path, Handler handler)
 {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QThread;
+class ServerThread;
 class QTcpSocket;
 
 namespace sonvia::test {
@@ -76,8 +76,7 @@ private:
     Handler m_fallback;
     QList<StubRequest> m_requests;
     quint16 m_port = 0;
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
+    std::unique_ptr<ServerThread> m_server; // last: its worker reads the members above
 };
 
 // Serves a byte range of `data` the way a range-capable file server does (206 with
