@@ -9,6 +9,7 @@
 #include "kit/design_units.h"
 #include "kit/route.h"
 #include "platform/display_lookup.h"
+#include "platform/screen_keeper.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/page_frame.h"
@@ -115,6 +116,13 @@ MyMainWindow::MyMainWindow(QWidget *parent) : QWidget(parent)
         if (self)
             self->showMinimized();
     };
+    // Keep-screen-on goes with the window's session.
+    m_screenKeeper = std::make_unique<PlatformScreenKeeper_c>(u"Sonvia"_s);
+    s.setWakelock = [self](bool on) {
+        if (self)
+            self->m_screenKeeper->setOn(on);
+    };
+    s.isWakelock = [self] { return self && self->m_screenKeeper->isOn(); };
     SnvWindowHooks_c hooks;
     hooks.isFullScreen = [self] { return self && self->isFullScreen(); };
     hooks.setFullScreen = [self](bool on) -> QCoro::Task<> {
@@ -133,6 +141,8 @@ MyMainWindow::~MyMainWindow()
     s.showWindow = s.hideWindow = s.minimizeWindow = {};
     s.isWindowVisible = s.isWindowMinimized = s.isAlwaysOnTop = {};
     s.setAlwaysOnTop = {};
+    s.setWakelock = {};
+    s.isWakelock = {};
 }
 
 MyMainWindow *MyMainWindow::instance() { return g_window; }

@@ -12,6 +12,7 @@
 class QStackedWidget;
 class MyNavigator_c;
 class LoopTimer_c;
+class PlatformScreenKeeper_c;
 
 // The stored geometry of the main window.
 struct MyWindowGeometry_c
@@ -70,4 +71,5 @@ private:
     bool m_trackGeometry = false;
     std::unique_ptr<LoopTimer_c> m_saveTimer;
     std::optional<bool> m_lastMax;
+    std::unique_ptr<PlatformScreenKeeper_c> m_screenKeeper;
 };
