@@ -9,6 +9,7 @@
 #include "core/system/ffmpeg_helper.h"
 #include "core/system/single_instance.h"
 #include "core/utilzq.h"
+#include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/kit_env.h"
@@ -34,7 +35,6 @@
 #include "shell/theme_store.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
 #include <QRegularExpression>
@@ -46,6 +46,7 @@
 using namespace Qt::StringLiterals;
 
 QList<std::pair<QString, QString>> MyAppState::playerOptions;
+std::function<void()> MyAppState::removeSplash;
 
 namespace {
 QPointer<MyAppState> g_state;
@@ -86,22 +87,6 @@ void registerRootPages()
     SnvRoute_c::registerPage(u"/home/user"_s, [](const QVariant &) -> QWidget * { return TabsPage::toTabsPage(0); });
 }
 
-// Until the playlist store plays external lists: the first file straight in the player.
-void playFilesInPlayer(const QStringList &paths)
-{
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    if (!player || paths.isEmpty())
-        return;
-    QList<MySrc_c> list;
-    list << MySrc_c(paths.first(), std::make_shared<MySrcInfo_c>(MySrcType_e::Local));
-    auto run = [](QPointer<MyMediaPlayer_c> p, QList<MySrc_c> l, QString title) -> QCoro::Task<> {
-        const bool ok = co_await p->resetSource(std::nullopt, l, QString(), QString(), std::nullopt, title, {},
-                                                MyAudioQuality_e::Undefined);
-        if (ok && p)
-            co_await p->play();
-    };
-    run(player, list, QFileInfo(paths.first()).completeBaseName());
-}
 } // namespace
 
 MyAppState::MyAppState()
@@ -112,8 +97,12 @@ MyAppState::MyAppState()
 
 MyAppState::~MyAppState()
 {
+    // The tray goes with m_tray, the life-cycle connection with this object; every overlay user
+    // leaves.
     if (g_state == this)
         g_state = nullptr;
+    if (auto &close = ShellServices_c::get().closeLyricOverlay)
+        close();
 }
 
 MyAppState *MyAppState::current() { return g_state; }
@@ -268,38 +257,158 @@ QCoro::Task<> MyAppState::onInitAppLast()
         co_return;
     g_ready = true;
     QPointer<MyAppState> self = this;
-    auto &s = ShellServices_c::get();
-    Loggerzq::to().info(LogzqItem(u"Init App last"_s, QStringList{}));
-    if (removeSplash)
-        removeSplash();
-    initDesktopSystemTray();
-    if (m_window)
-        co_await m_window->initDesktopWindow(true);
-    if (!self)
-        co_return;
-    ShellAutomation_c::reportReady(*this);
-    co_await GlobalStore::setting_s().initFullScreen();
-    co_await GlobalStore::global_s().initSomething();
-    Loggerzq::to().info(LogzqItem(u"Init late data"_s, QStringList{}));
-    {
-        auto a = ShellServices_c::run(s.lanServerInit);
-        auto b = ShellServices_c::run(s.overlayInit);
-        auto c = ShellServices_c::run(s.msgInitDo);
-        co_await std::move(a);
-        co_await std::move(b);
-        co_await std::move(c);
+    const QList<MyStoreStep_c> steps = readySteps();
+    for (const MyStoreStep_c &step : steps) {
+        std::exception_ptr failure;
+        try {
+            co_await step.run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            Loggerzq::to().severe(LogzqItem(u"Init App last"_s, QStringList{step.name, errorText(failure)}));
+        if (!self)
+            co_return;
     }
-    if (s.helloMRVEnabled && s.helloMRVEnabled())
-        QTimer::singleShot(1000, [&s] { ShellServices_c::run(s.helloMRVShowTip); });
+}
 
+QList<MyStoreStep_c> MyAppState::readySteps()
+{
+    auto &s = ShellServices_c::get();
+    QPointer<MyAppState> self = this;
+    QList<MyStoreStep_c> l;
+    l << MyStoreStep_c{u"log"_s, []() -> QCoro::Task<> {
+                           Loggerzq::to().info(LogzqItem(u"Init App last"_s, QStringList{}));
+                           if (removeSplash)
+                               removeSplash();
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"tray"_s, [self]() -> QCoro::Task<> {
+                           if (self)
+                               self->initDesktopSystemTray();
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"window"_s, [self]() -> QCoro::Task<> {
+                           if (self && self->m_window)
+                               co_await self->m_window->initDesktopWindow(true);
+                           if (self)
+                               ShellAutomation_c::reportReady(*self);
+                       }};
+    l << MyStoreStep_c{u"fullScreen"_s, []() -> QCoro::Task<> { co_await GlobalStore::setting_s().initFullScreen(); }};
+    l << MyStoreStep_c{u"initSomething"_s, []() -> QCoro::Task<> { co_await GlobalStore::global_s().initSomething(); }};
+    l << MyStoreStep_c{u"lateData"_s, [&s]() -> QCoro::Task<> {
+                           Loggerzq::to().info(LogzqItem(u"Init late data"_s, QStringList{}));
+                           auto a = ShellServices_c::run(s.lanServerInit);
+                           auto b = ShellServices_c::run(s.overlayInit);
+                           auto c = ShellServices_c::run(s.msgInitDo);
+                           co_await std::move(a);
+                           co_await std::move(b);
+                           co_await std::move(c);
+                       }};
+    l << MyStoreStep_c{u"helloTip"_s, [self, &s]() -> QCoro::Task<> {
+                           if (self && s.helloMRVEnabled && s.helloMRVEnabled())
+                               self->m_helloTip = LoopClock_c::current().startTimer(
+                                   std::chrono::milliseconds(helloTipDelayMs),
+                                   [&s] { ShellServices_c::run(s.helloMRVShowTip); });
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"startRoute"_s, []() -> QCoro::Task<> { co_await startRoute(); }};
+    l << MyStoreStep_c{u"ffmpeg"_s, [&s]() -> QCoro::Task<> {
+                           const bool present = co_await FFMpegHelper::to().isFFMpegPresent();
+                           if (present)
+                               co_return;
+                           std::function<QCoro::Task<bool>()> job = []() -> QCoro::Task<bool> {
+                               const bool ok = co_await FFMpegHelper::to().setupFFMpegOnWindows();
+                               if (!ok)
+                                   AppHooks_c::current().showEasyToast(u"ffmpeg 初始化失败"_s);
+                               co_return ok;
+                           };
+                           // Without the first-data page the job runs on its own.
+                           if (s.runInitDataPage) {
+                               auto page = s.runInitDataPage(job);
+                               co_await std::move(page);
+                           } else {
+                               auto ok = job();
+                               co_await std::move(ok);
+                           }
+                       }};
+    l << MyStoreStep_c{u"musicPageLoading"_s, [&s]() -> QCoro::Task<> {
+                           if (s.setMusicPageLoading)
+                               s.setMusicPageLoading(true);
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"UserStore"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.userInitDo); }};
+    l << MyStoreStep_c{u"aliDrive"_s, [&s]() -> QCoro::Task<> {
+                           if (s.aliDriveRefresh)
+                               s.aliDriveRefresh();
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"WebdavAudioLyric"_s, [&s]() -> QCoro::Task<> {
+                           auto a = ShellServices_c::run(s.webdavInitDo);
+                           auto b = GlobalStore::audio_s().initDo();
+                           auto c = ShellServices_c::run(s.lyricInitDo);
+                           co_await std::move(a);
+                           co_await std::move(b);
+                           co_await std::move(c);
+                       }};
+    l << MyStoreStep_c{u"PlaylistStore"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.playlistInitDo); }};
+    l << MyStoreStep_c{u"serverAvailable"_s, []() -> QCoro::Task<> {
+                           if (!GlobalStore::setting_s().offlineInitApp)
+                               GlobalStore::global_s().getServerAvailable();
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"musicPageLoaded"_s, [&s]() -> QCoro::Task<> {
+                           if (s.setMusicPageLoading)
+                               s.setMusicPageLoading(false);
+                           co_return;
+                       }};
+    l << MyStoreStep_c{u"startPlay"_s, [&s]() -> QCoro::Task<> {
+                           QPointer<MyMediaPlayer_c> player = MyMediaPlayer_c::to();
+                           if (!player)
+                               co_return;
+                           const auto src = player->audioSrc();
+                           const StartPlay_e action = startPlayAction(
+                               s.filesGivenAtStart && s.filesGivenAtStart(), src && !src->src.isEmpty(),
+                               s.restoredSongAtStart && s.restoredSongAtStart(), GlobalStore::setting_s().autoStartPlay);
+                           if (action == StartPlay_e::Pause) {
+                               player->pause();
+                           } else if (action == StartPlay_e::Play) {
+                               AppHooks_c::current().showEasyToast(SnvTranslationExtension::xtr(u"tip_autoStartPlay"_s));
+                               co_await player->play();
+                           }
+                       }};
+    l << MyStoreStep_c{u"updateAndNotice"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.updateAndNoticeChecks); }};
+    l << MyStoreStep_c{u"cacheTrim"_s, []() -> QCoro::Task<> {
+                           SrcStore &src = GlobalStore::src_s();
+                           src.audioFileCache().subCacheBySize(src.mediaCacheLimitSize);
+                           co_return;
+                       }};
+    return l;
+}
+
+MyAppState::StartPlay_e MyAppState::startPlayAction(bool filesGiven, bool hasSource, bool restoredSong,
+                                                    bool autoStartPlay)
+{
+    if (filesGiven || !hasSource)
+        return StartPlay_e::Pause;
+    if (restoredSong)
+        return autoStartPlay ? StartPlay_e::Play : StartPlay_e::Pause;
+    return StartPlay_e::Nothing;
+}
+
+QCoro::Task<> MyAppState::startRoute()
+{
+    auto &s = ShellServices_c::get();
     SettingStore &setting = GlobalStore::setting_s();
-    const int last = setting.lastStartAppVersion;
+    // (The tab index alone: TabsPage::toTabsPage would also build a tabs page.)
     if (setting.isFirstRun) {
         co_await setting.firstRunDo();
         TabsPage::currentIndex().setValue(0);
         co_await ShellServices_c::run(s.pluginsFirstRunDo);
         SnvRoute_c::open(u"/hello"_s);
-    } else if (last == snvAppVersion) {
+        co_return;
+    }
+    if (setting.lastStartAppVersion == snvAppVersion) {
         const QString start = setting.startPageName.value_or(QString());
         if (start == u"/home/user"_s) {
             TabsPage::currentIndex().setValue(0);
@@ -309,59 +418,29 @@ QCoro::Task<> MyAppState::onInitAppLast()
             TabsPage::currentIndex().setValue(0);
             SnvRoute_c::open(u"/songs/local"_s);
         }
-    } else {
-        if (last <= 7800 && s.clearPlayHistory)
-            s.clearPlayHistory();
-        if (last <= 7805 && s.resetLyricScrollStyle)
-            s.resetLyricScrollStyle();
-        if (last <= 7905)
-            GlobalStore::theme_s().setEnableAnimatedLevel(MyAnimatedLevel_e::Max);
-        SnvRoute_c::open(u"/hello"_s);
+        co_return;
     }
-    // (No co_await inside a short-circuit condition: GCC 12 miscompiles it.)
-    bool ffmpegPresent = true;
-    if (s.isFFMpegPresent)
-        ffmpegPresent = co_await s.isFFMpegPresent();
-    if (!ffmpegPresent && s.setupFFMpeg) {
-        const bool ok = co_await s.setupFFMpeg();
-        if (!ok)
-            AppHooks_c::current().showEasyToast(u"ffmpeg 初始化失败"_s);
+    upgradeFrom(setting.lastStartAppVersion);
+    if (s.helloShowNewFuture)
+        s.helloShowNewFuture();
+    SnvRoute_c::open(u"/hello"_s);
+}
+
+void MyAppState::upgradeFrom(int lastVersion)
+{
+    if (lastVersion <= 7800)
+        SnvDataBase::historySong->clear();
+    if (lastVersion <= 7805) {
+        ThemeStore &theme = GlobalStore::theme_s();
+        // The style's defaults: 90 points, line padding 50, several lines, bold, at the start,
+        // translations shown, the theme's colours.
+        MyLyricScrollStyle_c style;
+        style.enableWordAnimate = ThemeStore::hasLyricWordPlugin && ThemeStore::hasLyricWordPlugin();
+        theme.lyricScrollStyle = style;
+        theme.saveLyricScrollStyle();
     }
-    co_await ShellServices_c::run(s.userInitDo);
-    if (s.aliDriveRefresh)
-        s.aliDriveRefresh();
-    {
-        auto a = ShellServices_c::run(s.webdavInitDo);
-        auto b = GlobalStore::audio_s().initDo();
-        auto c = ShellServices_c::run(s.lyricInitDo);
-        co_await std::move(a);
-        co_await std::move(b);
-        co_await std::move(c);
-    }
-    co_await ShellServices_c::run(s.playlistInitDo);
-    if (!setting.offlineInitApp)
-        GlobalStore::global_s().getServerAvailable();
-    // Playback at start.
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    const bool filesGiven = s.filesGivenAtStart && s.filesGivenAtStart();
-    const bool restored = s.restoredSongAtStart && s.restoredSongAtStart();
-    const auto src = player ? player->audioSrc() : std::nullopt;
-    if (player && (filesGiven || !src || src->src.isEmpty())) {
-        player->pause();
-    } else if (player && restored && setting.autoStartPlay) {
-        AppHooks_c::current().showEasyToast(SnvTranslationExtension::xtr(u"tip_autoStartPlay"_s));
-        co_await player->play();
-    } else if (player && restored) {
-        player->pause();
-    }
-    co_await ShellServices_c::run(s.updateAndNoticeChecks);
-    if (MyStore::isRegistered<SrcStore>()) {
-        SrcStore &src = GlobalStore::src_s();
-        src.audioFileCache().subCacheBySize(src.mediaCacheLimitSize);
-    }
-    // Without the playlist store the files given to this launch go to the player directly.
-    if (!GlobalStore::appArg.isEmpty() && !s.playlistInitDo)
-        playFilesInPlayer(GlobalStore::appArg);
+    if (lastVersion <= 7905)
+        GlobalStore::theme_s().setEnableAnimatedLevel(MyAnimatedLevel_e::Max);
 }
 
 void MyAppState::initDesktopSystemTray()
@@ -408,31 +487,33 @@ bool MyAppState::namesProgram(const QString &path)
     return last.contains(u"sonapp"_s) || last.contains(u"sonvia"_s);
 }
 
+QString MyAppState::listText(const QStringList &list) { return u'[' + list.join(u", "_s) + u']'; }
+
 void MyAppState::onSecondLaunch(const QStringList &list)
 {
     GlobalStore::appForeground();
-    qInfo().noquote() << u"程序已经在运行中 "_s << list;
+    qInfo().noquote() << u"程序已经在运行中 "_s + listText(list);
     QStringList files = list;
     if (!files.isEmpty() && namesProgram(files.first()))
         files.removeFirst();
     if (files.isEmpty())
         return;
-    auto &s = ShellServices_c::get();
-    if (s.playExternalFilelist)
-        s.playExternalFilelist(files);
-    else
-        playFilesInPlayer(files);
+    if (auto &play = ShellServices_c::get().playExternalFilelist)
+        play(files);
 }
 
 void MyAppState::showError(const QString &where, const QString &error, const QString &stack)
 {
     Loggerzq::to().severe(LogzqItem(u"MyErrorMain"_s, QStringList{where, error}));
+    if (removeSplash)
+        removeSplash();
     if (MyAppState *st = current(); st && st->m_window)
         st->m_window->hide();
+    delete g_errorScreen;
     auto *screen = new MyErrorMain(where, error, stack);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     g_errorScreen = screen;
-    screen->show();
+    screen->showCentred();
     ShellAutomation_c::reportError(where);
 }
 
@@ -448,16 +529,19 @@ QCoro::Task<bool> runMain(QStringList args)
     static ShellAppHooks_c hooks;
     AppHooks_c::install(&hooks);
     ShellSubsystemWiring_c::install();
+    auto &s = ShellServices_c::get();
+    co_await ShellServices_c::run(s.mediaTransportInit);
     std::exception_ptr failure;
     try {
         const QString hide = SrcStore::getHideDirectory();
         SnvLogger::initDo(hide);
-        Loggerzq::to().config(LogzqItem(u"Init App"_s, QStringList{u"args: ["_s + args.join(u", "_s) + u']'}));
+        Loggerzq::to().config(LogzqItem(u"Init App"_s, QStringList{u"args: "_s + MyAppState::listText(args)}));
         FFMpegHelper::setTextDecoder([](const QByteArray &b) { return SrcStore::decodeToString(b); });
         auto ff = FFMpegHelper::to().initialize(hide);
         auto stores = MyAppState::initStore();
         co_await std::move(ff);
         co_await std::move(stores);
+        co_await ShellServices_c::run(s.mediaHandlerInit);
     } catch (...) {
         failure = std::current_exception();
     }

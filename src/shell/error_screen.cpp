@@ -1,9 +1,12 @@
 #include "shell/error_screen.h"
 
+#include "core/net/platformzq.h"
 #include "shell/app_version.h"
 #include "shell/setting_store.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -19,7 +22,7 @@ MyErrorMain::MyErrorMain(QString step, QString error, QString stack, QWidget *pa
     m_blocks << u"## 我们遇到了严重错误，请复制下面的错误信息并反馈开发者解决\n## We have encountered a serious error. "
                 "Please copy the error message below and provide feedback to the developer for resolution."_s
              << u"## Contact\n- Report the problem on the project's issue tracker."_s << error << stack
-             << u"## Info\n- Platform: linux\n- Version: "_s + QString::fromUtf16(snvAppVersionStr) + u"\n- Branch: "_s
+             << u"## Info\n- Platform: "_s + Platformzq_c::currentPlatformName() + u"\n- Version: "_s + QString::fromUtf16(snvAppVersionStr) + u"\n- Branch: "_s
                     + SettingStore::appBranchName();
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -33,7 +36,8 @@ MyErrorMain::MyErrorMain(QString step, QString error, QString stack, QWidget *pa
         auto *l = new QLabel(m_blocks[i]);
         l->setWordWrap(true);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setStyleSheet(i == 0 ? u"background:#F7F8FC;border-radius:10px;padding:20px;color:#66CCFF;font-weight:bold;"_s
+        l->setStyleSheet(i == 0 ? u"background:#F7F8FC;border-radius:10px;padding:20px;color:#66CCFF;font-weight:bold;"
+                                  "font-size:20pt;"_s
                                 : u"background:#F7F8FC;border-radius:10px;padding:20px;"_s);
         col->addWidget(l);
     }
@@ -42,4 +46,15 @@ MyErrorMain::MyErrorMain(QString step, QString error, QString stack, QWidget *pa
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scroll);
+}
+
+void MyErrorMain::showCentred()
+{
+    resize(960, 540);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
 }

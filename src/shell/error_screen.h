@@ -11,6 +11,8 @@ public:
     const QString step;
     // The texts of the blocks, in order.
     QStringList blocks() const { return m_blocks; }
+    // Shows the screen as a plain 960 by 540 window in the middle of the primary display.
+    void showCentred();
 
 private:
     QStringList m_blocks;

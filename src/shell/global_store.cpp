@@ -1,6 +1,7 @@
 #include "shell/global_store.h"
 
 #include "core/logger.h"
+#include "core/net/my_err_tip_str.h"
 #include "core/net/my_response.h"
 #include "core/net/snv_net_client.h"
 #include "data/db_managers.h"
@@ -11,7 +12,10 @@
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
+#include "data/playlist_entity.h"
 #include "overlay/barrage_msg.h"
+#include "platform/file_manager.h"
+#include "playback/anim_controller.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
 #include "playback/src_store.h"
@@ -19,20 +23,46 @@
 #include "shell/shell_services.h"
 #include "shell/theme_store.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QJsonValue>
-
-#include <cmath>
 #include <QRandomGenerator>
+
+#include <qcoro/qcorosignal.h>
+
+#include <chrono>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 QStringList GlobalStore::appArg;
 QDateTime GlobalStore::appInitTime;
-QString GlobalStore::appRuntimeId;
-QString GlobalStore::appInstallId;
 AppLifecycleState_e GlobalStore::appLifeState = AppLifecycleState_e::resumed;
-std::function<void(int)> GlobalStore::onMusicPageContentType;
+std::function<void(PlayListContentType_e)> GlobalStore::onMusicPageContentType;
+
+namespace {
+QString g_runtimeId;
+QString g_installId;
+
+void assignOnce(QString &field, const QString &value, const char *name)
+{
+    if (!field.isEmpty())
+        throw std::logic_error(std::string(name) + " is assigned once");
+    field = value;
+}
+
+// "<microseconds since the epoch>-<random integer from 0 to 2147483647>".
+QString timedRandomId(qint64 micros)
+{
+    return QString::number(micros) + u'-' + QString::number(QRandomGenerator::global()->bounded(2147483648LL));
+}
+
+qint64 nowMicros()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+} // namespace
 
 int ExitAppBtnClickEventType_c::toCode(ExitAppBtnClickEventType_e e)
 {
@@ -67,6 +97,12 @@ QString ExitAppBtnClickEventType_c::toName(ExitAppBtnClickEventType_e e)
 
 GlobalStore::GlobalStore(QObject *parent) : MyGlobalStoreBase(parent) {}
 
+GlobalStore::~GlobalStore()
+{
+    if (auto cancel = std::exchange(appLinkSubscription, nullptr))
+        cancel();
+}
+
 GlobalStore *GlobalStore::buildInstance() { return new GlobalStore(); }
 
 Loggerzq &GlobalStore::mylog()
@@ -86,9 +122,40 @@ void GlobalStore::initStore(bool isMainApp)
 
 void GlobalStore::initAppRuntime()
 {
-    appInitTime = QDateTime::currentDateTime();
-    appRuntimeId = QString::number(appInitTime.toMSecsSinceEpoch() * 1000) + u'-'
-                   + QString::number(QRandomGenerator::global()->bounded(2147483648LL));
+    const qint64 micros = nowMicros();
+    appInitTime = QDateTime::fromMSecsSinceEpoch(micros / 1000);
+    assignOnce(g_runtimeId, timedRandomId(micros), "appRuntimeId");
+}
+
+const QString &GlobalStore::appRuntimeId() { return g_runtimeId; }
+const QString &GlobalStore::appInstallId() { return g_installId; }
+void GlobalStore::assignInstallId(const QString &id) { assignOnce(g_installId, id, "appInstallId"); }
+
+MyAnimController_c &GlobalStore::drawerAnimatedController()
+{
+    if (!m_drawerAnimated) {
+        m_drawerAnimated = std::make_unique<MyAnimController_c>(this, drawerAnimationMs, -0.1, 1.1);
+        m_drawerAnimated->setValue(drawerOpen.value() ? 1.0 : 0.0);
+    }
+    return *m_drawerAnimated;
+}
+
+void GlobalStore::onInit()
+{
+    const auto &listen = ShellServices_c::get().listenAppLinks;
+    if (!listen)
+        return;
+    try {
+        appLinkSubscription = listen();
+    } catch (...) {
+        // Without the link service the program runs without deep links.
+    }
+}
+
+void GlobalStore::onClose()
+{
+    if (auto cancel = std::exchange(appLinkSubscription, nullptr))
+        cancel();
 }
 
 GlobalStore &GlobalStore::global_s() { return MyStore::find<GlobalStore>(); }
@@ -111,12 +178,11 @@ QCoro::Task<> GlobalStore::initDo()
     batch.append({installIdKey, SnvParseEntity_c(
                                     [](const SingletionEntityDB *row) {
                                         if (auto text = SnvParse_c::valueOf(row)) {
-                                            appInstallId = *text;
+                                            assignInstallId(*text);
                                             return;
                                         }
-                                        appInstallId = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u'-'
-                                                       + QString::number(QRandomGenerator::global()->bounded(2147483648LL));
-                                        SnvDataBase::setSingle(SnvSingleValue(appInstallId), installIdKey);
+                                        assignInstallId(timedRandomId(nowMicros()));
+                                        SnvDataBase::setSingle(SnvSingleValue(g_installId), installIdKey);
                                     },
                                     false)});
     batch.append({exitBtnKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
@@ -153,9 +219,9 @@ QCoro::Task<> GlobalStore::initSomething()
     const auto row = co_await SnvDataBase::singletion->get(musicPageTypeKey);
     const auto text = SnvParse_c::valueOf(row ? &*row : nullptr);
     const auto code = text ? SnvParse_c::parseInt(*text) : std::nullopt;
-    // PlayListContentType_e: Mine 1, Star 2, Local 3.
-    if (code && *code >= 1 && *code <= 3 && onMusicPageContentType)
-        onMusicPageContentType(int(*code));
+    const auto type = code ? PlayListContentType_c::toEnum(*code) : std::nullopt;
+    if (type && onMusicPageContentType)
+        onMusicPageContentType(*type);
 }
 
 void GlobalStore::setExitAppBtnClickEventType(ExitAppBtnClickEventType_e type)
@@ -189,7 +255,9 @@ void GlobalStore::setEnableHapticFeedback(std::optional<bool> on)
     const bool v = on.value_or(!HapticFeedbackUtil_c::isEnabled());
     HapticFeedbackUtil_c::setEnabled(v);
     update();
-    SnvDataBase::setSingle(SnvSingleValue(v), hapticKey, {.removeData = SnvSingleValue(true)});
+    SnvSetSingleOptions options;
+    options.removeData = SnvSingleValue(true);
+    SnvDataBase::setSingle(SnvSingleValue(v), hapticKey, options);
 }
 
 QCoro::Task<> GlobalStore::desktopShowWindow()
@@ -222,13 +290,15 @@ QCoro::Task<> GlobalStore::appSwitchground()
 }
 
 namespace {
+// The desktop's life-cycle state: a minimised window is paused, a hidden one inactive (it has lost
+// the focus and can be brought back), else the application's state.
 std::optional<AppLifecycleState_e> currentQtState()
 {
     auto &s = ShellServices_c::get();
-    if (s.isWindowVisible && !s.isWindowVisible())
-        return AppLifecycleState_e::hidden;
     if (s.isWindowMinimized && s.isWindowMinimized())
         return AppLifecycleState_e::paused;
+    if (s.isWindowVisible && !s.isWindowVisible())
+        return AppLifecycleState_e::inactive;
     if (!qGuiApp)
         return std::nullopt;
     switch (QGuiApplication::applicationState()) {
@@ -249,6 +319,8 @@ QCoro::Task<> GlobalStore::updateAppLifeState(std::optional<AppLifecycleState_e>
         co_return;
     appLifeState = *state;
     auto &s = ShellServices_c::get();
+    if (s.updateWindowsToolbarAvailable)
+        s.updateWindowsToolbarAvailable();
     GlobalStore *g = MyStore::isRegistered<GlobalStore>() ? &global_s() : nullptr;
     const bool overlayShown = s.lyricOverlayShown && s.lyricOverlayShown();
     switch (*state) {
@@ -296,21 +368,52 @@ int GlobalStore::availableOf(bool success, const QJsonValue &data)
     return 500;
 }
 
-QCoro::Task<int> GlobalStore::getServerAvailable(std::optional<QString> prefix)
+QCoro::Task<int> GlobalStore::getServerAvailable(std::optional<QString> prefix, MyHttpHeaders header)
 {
-    Q_UNUSED(prefix);
-    auto resp = co_await SnvNetClient_c::to().myGet(u"/api/global/available"_s, true);
-    const MyResponse_c env = MyResponse_c::fromResp(resp);
-    serverAvailable = availableOf(env.isSuccess(), env.data);
-    co_return serverAvailable;
+    MyGetArgs_c args;
+    args.errTipObj = std::make_shared<const MyErrTipStr_c>();
+    args.header = std::move(header);
+    args.prefix = std::move(prefix);
+    int available = 500;
+    try {
+        auto resp = co_await SnvNetClient_c::to().myGet(u"/api/global/available"_s, true, std::move(args));
+        const MyResponse_c env = MyResponse_c::fromResp(resp);
+        available = availableOf(env.isSuccess(), env.data);
+    } catch (...) {
+        available = 500;
+    }
+    serverAvailable = available;
+    co_return available;
+}
+
+QCoro::Task<std::optional<QString>> GlobalStore::pickDirectory()
+{
+    // Owned here until answered (no parent that could take it away while it is open).
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setObjectName(u"pickDirectory"_s);
+    dialog->open();
+    const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
+    std::optional<QString> chosen;
+    if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    dialog.release()->deleteLater();
+    co_return chosen;
+}
+
+QCoro::Task<> GlobalStore::openDirectory(QString path)
+{
+    co_await PlatformFileManager_c::showItem(std::move(path));
 }
 
 void GlobalStore::resetStaticsForTest()
 {
     appArg.clear();
     appInitTime = QDateTime();
-    appRuntimeId.clear();
-    appInstallId.clear();
+    g_runtimeId.clear();
+    g_installId.clear();
     appLifeState = AppLifecycleState_e::resumed;
     onMusicPageContentType = {};
 }

@@ -7,15 +7,20 @@
 
 #include "core/my_global_store_base.h"
 #include "core/my_ticker_provider.h"
+#include "core/net/http_types.h"
 #include "core/stream.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class Loggerzq;
+class MyAnimController_c;
+enum class PlayListContentType_e;
 class SrcStore;
 class SettingStore;
 class ThemeStore;
@@ -32,7 +37,8 @@ public:
     static QString toName(ExitAppBtnClickEventType_e e);  // "询问", "退出", "后台播放"
 };
 
-// The application's life-cycle states.
+// The application's life-cycle states. On the desktop a minimised window counts as paused and a
+// hidden one as inactive (the window has lost the focus).
 enum class AppLifecycleState_e { resumed, inactive, paused, detached, hidden };
 
 class GlobalStore : public MyGlobalStoreBase, public MyTickerProviderStateMixin
@@ -46,18 +52,21 @@ public:
     static constexpr qint64 installIdKey = 1400011;
     static constexpr qint64 musicPageTypeKey = 1300005;
     static constexpr int registerWin32Version = 8005;
+    // The drawer's open and close animation.
+    static constexpr int drawerAnimationMs = 500;
 
     // The constructor with the defaults.
     static GlobalStore *buildInstance();
     // Binds the kit's theme store and, in the main process, its global and settings stores.
     static void initStore(bool isMainApp);
-    // appInitTime = now; appRuntimeId = "<microseconds>-<random below 2^31>".
+    // appInitTime = now; appRuntimeId = "<that instant in microseconds>-<random below 2^31>".
     static void initAppRuntime();
 
     static QStringList appArg;
     static QDateTime appInitTime;
-    static QString appRuntimeId;
-    static QString appInstallId;
+    // Assigned once per process (a second assignment throws std::logic_error); empty until then.
+    static const QString &appRuntimeId();
+    static const QString &appInstallId();
     static AppLifecycleState_e appLifeState;
     static Loggerzq &mylog();
 
@@ -76,11 +85,21 @@ public:
     int serverAvailable = 200;
     // The drawer of the main tabs (open or closed).
     Streamzq_c<bool> drawerOpen{false};
+    // The drawer's animation (-0.1 .. 1.1), ticking from this store; made on first use at 1.0 when
+    // the drawer is open, else 0.0.
+    MyAnimController_c &drawerAnimatedController();
+    // The cancel of the deep-link subscription made at registration (empty without one).
+    std::function<void()> appLinkSubscription;
 
     QCoro::Task<> initDo() override;
+    // At registration: listens to incoming deep links; a link service that cannot be reached is
+    // ignored.
+    void onInit() override;
+    // Cancels the deep-link subscription.
+    void onClose() override;
     // The music page's list kind from row 1300005 (installed by the music page; nothing until then).
     QCoro::Task<> initSomething();
-    static std::function<void(int contentType)> onMusicPageContentType;
+    static std::function<void(PlayListContentType_e contentType)> onMusicPageContentType;
 
     void setExitAppBtnClickEventType(ExitAppBtnClickEventType_e type);
     QCoro::Task<> setAlwaysTopWindow(std::optional<bool> always = std::nullopt, bool doTip = false);
@@ -94,14 +113,24 @@ public:
     static QCoro::Task<> appSwitchground();
     static QCoro::Task<> updateAppLifeState(std::optional<AppLifecycleState_e> state = std::nullopt);
 
-    // GET /api/global/available: the data as an integer (text data read as one), else 500.
-    QCoro::Task<int> getServerAvailable(std::optional<QString> prefix = std::nullopt);
+    // GET /api/global/available: the data as an integer (text data read as one), else 500; never
+    // throws. The answer is kept in serverAvailable.
+    QCoro::Task<int> getServerAvailable(std::optional<QString> prefix = std::nullopt, MyHttpHeaders header = {});
     // Maps a server answer (success flag and data) to the availability number.
     static int availableOf(bool success, const QJsonValue &data);
+
+    // The system's folder picker: the chosen folder, or none when cancelled.
+    static QCoro::Task<std::optional<QString>> pickDirectory();
+    // Shows the item in the file manager (selected where the file manager can do it).
+    static QCoro::Task<> openDirectory(QString path);
 
     // Tests: statics back to their start values.
     static void resetStaticsForTest();
 
+    ~GlobalStore() override;
+
 private:
     explicit GlobalStore(QObject *parent = nullptr);
+    static void assignInstallId(const QString &id);
+    std::unique_ptr<MyAnimController_c> m_drawerAnimated;
 };

@@ -2,6 +2,7 @@
 
 #include "core/my_global_store_base.h"
 #include "core/system/single_instance.h"
+#include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
@@ -31,6 +32,9 @@ int ProcessEntry_c::run(const QStringList &args)
 {
     GlobalStore::appArg = args;
     GlobalStore::initAppRuntime();
+    // The picture folders, fixed once per process.
+    MySvg::setSvgBaseDir(u":/kit/icons"_s);
+    MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_s);
     MyKit_c::init();
     QApplication::setQuitOnLastWindowClosed(false);
     if (isOverlayProcess(args)) {

@@ -27,6 +27,11 @@ struct ShellServices_c
     std::function<void()> buildMsgStore;
     std::function<void()> buildPluginsStore;
 
+    // --- process start (before the stores)
+    ShellAsyncStep mediaTransportInit;            // the system's media transport controls
+    ShellAsyncStep mediaHandlerInit;              // MyMediaHandler::init (system media controls)
+    std::function<void()> updateWindowsToolbarAvailable; // MyMediaHandler: re-check the window
+
     // --- start step
     ShellAsyncStep pluginsInitDo;
 
@@ -37,10 +42,11 @@ struct ShellServices_c
     std::function<bool()> helloMRVEnabled;        // greeting plugin on
     ShellAsyncStep helloMRVShowTip;
     ShellAsyncStep pluginsFirstRunDo;
-    std::function<void()> clearPlayHistory;       // upgrade step <= 7800
-    std::function<void()> resetLyricScrollStyle;  // upgrade step <= 7805
-    std::function<QCoro::Task<bool>()> isFFMpegPresent;
-    std::function<QCoro::Task<bool>()> setupFFMpeg;
+    std::function<void()> helloShowNewFuture;     // HelloPage::showType = NewFuture
+    // The first-data page: takes the job, opens "/global/initData" and completes when the page has
+    // closed. Empty: the job runs without the page.
+    std::function<QCoro::Task<>(std::function<QCoro::Task<bool>()> job)> runInitDataPage;
+    std::function<void(bool loading)> setMusicPageLoading; // MusicPage::isLoadingPlaylist
     ShellAsyncStep userInitDo;
     std::function<void()> aliDriveRefresh;        // only when the AliDrive plugin is on
     ShellAsyncStep webdavInitDo;
@@ -56,6 +62,8 @@ struct ShellServices_c
     std::function<void(bool ignoreGuard)> prevSong;
     std::function<void(bool ignoreGuard)> nextSong;
     std::function<void(std::optional<int> lastVersion)> registerScheme; // file associations
+    // Subscribes GlobalStore::handleAppLink to the incoming deep links; answers the cancel.
+    std::function<std::function<void()>()> listenAppLinks;
     // Files dropped onto the window: reads what it needs from `data` before returning (the data
     // dies with the drop), then carries on by itself.
     std::function<void(const QMimeData &data)> handleDropFile;
@@ -64,6 +72,7 @@ struct ShellServices_c
     std::function<void()> toggleLyricOverlay;
     std::function<void(int cmd, bool content)> overlayOut;
     std::function<bool()> lyricOverlayShown;
+    std::function<void()> closeLyricOverlay;      // SnvBarrageOverlay::close with no user
 
     // --- the overlay process: runs instead of the main process for "overlayzq <port>"; answers
     // the exit code. Empty: the shell's stand-in keeps the process alive until it is replaced.

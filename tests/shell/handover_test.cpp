@@ -60,3 +60,40 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
 }
 
 } // namespace
+
+#include "shell/app_state.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+// The running copy's side of a hand-over: it comes to the front and plays the files, without a
+// first element that names the program itself.
+TEST(SecondLaunchHandOver, RunningCopyDropsTheProgramAndPlaysTheRest)
+{
+    struct Case
+    {
+        QStringList handed;
+        std::optional<QStringList> played;
+    };
+    const QList<Case> cases = {
+        {{u"C:\\Program Files\\Sonvia\\sonvia.exe"_s, u"D:\\music\\a.flac"_s}, QStringList{u"D:\\music\\a.flac"_s}},
+        {{u"/opt/sonapp/sonapp"_s, u"/m/a.mp3"_s, u"/m/b.mp3"_s}, QStringList{u"/m/a.mp3"_s, u"/m/b.mp3"_s}},
+        {{u"/m/a.mp3"_s}, QStringList{u"/m/a.mp3"_s}},
+        {{u"/usr/bin/sonvia"_s}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        ShellServices_c::resetForTest();
+        int shown = 0;
+        std::optional<QStringList> played;
+        auto &s = ShellServices_c::get();
+        s.showWindow = [&] { ++shown; };
+        s.playExternalFilelist = [&](const QStringList &l) { played = l; };
+        MyAppState::onSecondLaunch(c.handed);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(played, c.played) << c.handed.join(u' ').toStdString();
+    }
+    ShellServices_c::resetForTest();
+}
+
+} // namespace

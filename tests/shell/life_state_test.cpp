@@ -20,7 +20,8 @@ protected:
         s.showWindow = [this] { calls << u"show"_s; visible = true; };
         s.hideWindow = [this] { calls << u"hide"_s; visible = false; };
         s.isWindowVisible = [this] { return visible; };
-        s.isWindowMinimized = [] { return false; };
+        s.isWindowMinimized = [this] { return minimized; };
+        s.updateWindowsToolbarAvailable = [this] { ++toolbarChecks; };
         s.lyricOverlayShown = [] { return true; };
         s.overlayOut = [this](int cmd, bool on) { calls << u"%1:%2"_s.arg(cmd).arg(on); };
     }
@@ -32,14 +33,20 @@ protected:
     static void run(QCoro::Task<> t) { QCoro::waitFor(std::move(t)); }
     QStringList calls;
     bool visible = true;
+    bool minimized = false;
+    int toolbarChecks = 0;
 };
 
 TEST_F(LifeState, SwitchgroundHidesAResumedWindowAndShowsAPausedOne)
 {
     run(GlobalStore::appSwitchground());
     EXPECT_EQ(calls.first(), u"hide"_s);
-    // Hiding records the window's state: no longer visible.
-    EXPECT_EQ(GlobalStore::appLifeState, AppLifecycleState_e::hidden);
+    // Hiding records the window's state: it has lost the focus, and switching brings it back.
+    EXPECT_EQ(GlobalStore::appLifeState, AppLifecycleState_e::inactive);
+    EXPECT_EQ(toolbarChecks, 1);
+    calls.clear();
+    run(GlobalStore::appSwitchground());
+    EXPECT_EQ(calls, QStringList{u"show"_s});
     calls.clear();
     GlobalStore::appLifeState = AppLifecycleState_e::paused;
     run(GlobalStore::appSwitchground());
@@ -55,6 +62,46 @@ TEST_F(LifeState, PausedLetsTheOverlayLinesShow)
     run(GlobalStore::updateAppLifeState(AppLifecycleState_e::paused));
     EXPECT_EQ(calls, QStringList{u"1007:1"_s});
     EXPECT_EQ(GlobalStore::appLifeState, AppLifecycleState_e::paused);
+}
+
+// The global store's tickers stop while the window is hidden or minimised and go on when it is back.
+TEST_F(LifeState, TickersMutedWhileHiddenOrMinimised)
+{
+    GlobalStore *g = MyStore::put(GlobalStore::buildInstance());
+    auto ticker = g->createTicker([](qint64) {});
+    ticker->start();
+    struct Step
+    {
+        bool visible, minimized;
+        std::optional<AppLifecycleState_e> given;
+        AppLifecycleState_e state;
+        bool muted;
+    };
+    const QList<Step> steps = {
+        {false, false, std::nullopt, AppLifecycleState_e::inactive, true},
+        {true, false, AppLifecycleState_e::resumed, AppLifecycleState_e::resumed, false},
+        {true, true, std::nullopt, AppLifecycleState_e::paused, true},
+        {true, false, AppLifecycleState_e::resumed, AppLifecycleState_e::resumed, false},
+        // Another program has the focus: the window stays visible and keeps animating.
+        {true, false, AppLifecycleState_e::inactive, AppLifecycleState_e::inactive, false},
+        {true, true, AppLifecycleState_e::inactive, AppLifecycleState_e::inactive, true},
+    };
+    for (const Step &st : steps) {
+        visible = st.visible;
+        minimized = st.minimized;
+        run(GlobalStore::updateAppLifeState(st.given));
+        EXPECT_EQ(GlobalStore::appLifeState, st.state);
+        EXPECT_EQ(ticker->muted(), st.muted) << int(st.state);
+    }
+    // Minimised: switching shows the window.
+    minimized = true;
+    run(GlobalStore::updateAppLifeState());
+    calls.clear();
+    run(GlobalStore::appSwitchground());
+    EXPECT_EQ(calls, QStringList{u"show"_s});
+    ticker.reset();
+    MyStore::forget<GlobalStore>();
+    delete g;
 }
 
 } // namespace

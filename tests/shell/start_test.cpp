@@ -25,7 +25,7 @@ TEST(StartWatchdog, FiresOnceAfterTenSecondsUnlessReady)
     MyAppState::resetForTest();
     MyAppState state;
     int splashRemoved = 0;
-    state.removeSplash = [&] { ++splashRemoved; };
+    MyAppState::removeSplash = [&] { ++splashRemoved; };
     state.startWatchdog();
     clock.clock.advance(9999);
     EXPECT_EQ(state.watchdogFired, 0);
@@ -35,6 +35,7 @@ TEST(StartWatchdog, FiresOnceAfterTenSecondsUnlessReady)
     clock.clock.advance(60000);
     EXPECT_EQ(state.watchdogFired, 1);
     EXPECT_FALSE(state.watchdogPending());
+    MyAppState::removeSplash = {};
 }
 
 TEST(StartWatchdog, StandsDownWhenTheReadyStepBegan)

@@ -3,11 +3,15 @@
 #include "kit/kit_env.h"
 #include "kit/rx_controller.h"
 #include "kit/theme_store_rows.h"
+#include "data/playlist_entity.h"
+#include "playback/anim_controller.h"
 #include "shell/global_store.h"
+#include "shell/shell_services.h"
 #include "shell/theme_store.h"
 #include "store_fixture.h"
 
 #include <QJsonValue>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -99,8 +103,10 @@ TEST_F(ThemeStoreRows, ContentHeightDecidesTheBars)
 class GlobalStoreRows : public StoreRowsFixture
 {
 protected:
+    // One start of the program: the run's statics are fresh.
     GlobalStore *load()
     {
+        GlobalStore::resetStaticsForTest();
         auto *s = GlobalStore::buildInstance();
         stores.emplace_back(s);
         run([s] { return s->initDo(); });
@@ -117,12 +123,13 @@ protected:
 TEST_F(GlobalStoreRows, InstallIdIsCreatedOnceAndKept)
 {
     load();
-    const QString id = GlobalStore::appInstallId;
-    EXPECT_FALSE(id.isEmpty());
+    const QString id = GlobalStore::appInstallId();
+    EXPECT_TRUE(QRegularExpression(u"^\\d{16}-\\d{1,10}$"_s).match(id).hasMatch()) << id.toStdString();
     EXPECT_EQ(row(GlobalStore::installIdKey), id);
-    GlobalStore::appInstallId.clear();
+    // The next start of the program reads the same id.
     load();
-    EXPECT_EQ(GlobalStore::appInstallId, id);
+    EXPECT_EQ(GlobalStore::appInstallId(), id);
+    GlobalStore::resetStaticsForTest();
 }
 
 TEST_F(GlobalStoreRows, CloseButtonCodesAndFlags)
@@ -139,6 +146,137 @@ TEST_F(GlobalStoreRows, CloseButtonCodesAndFlags)
     put(GlobalStore::exitBtnKey, u"7"_s);
     GlobalStore *other = load();
     EXPECT_EQ(other->exitAppBtnClickEventType, ExitAppBtnClickEventType_e::AskForUser);
+}
+
+TEST_F(GlobalStoreRows, RegistrationVersionIsHandedOnEvenWithoutARow)
+{
+    std::optional<std::optional<int>> seen;
+    ShellServices_c::get().registerScheme = [&](std::optional<int> v) { seen = v; };
+    const QList<std::pair<std::optional<QString>, std::optional<int>>> cases = {
+        {std::nullopt, std::nullopt}, {u"8005"_s, 8005}, {u"7000"_s, 7000}, {u"v8"_s, std::nullopt}};
+    for (const auto &[text, want] : cases) {
+        if (text)
+            put(GlobalStore::registerVersionKey, *text);
+        seen.reset();
+        load();
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(*seen, want);
+    }
+    ShellServices_c::resetForTest();
+}
+
+TEST_F(GlobalStoreRows, AlwaysOnTopFollowsWhatTheWindowReports)
+{
+    bool accepts = true;
+    bool onTop = false;
+    auto &s = ShellServices_c::get();
+    s.setAlwaysOnTop = [&](bool on) {
+        if (accepts)
+            onTop = on;
+    };
+    s.isAlwaysOnTop = [&] { return onTop; };
+    put(GlobalStore::alwaysTopKey, u"true"_s);
+    GlobalStore *g = load();
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(g->alwaysTopWindow);
+    // No value toggles.
+    run([g] { return g->setAlwaysTopWindow(); });
+    EXPECT_FALSE(g->alwaysTopWindow);
+    EXPECT_EQ(row(GlobalStore::alwaysTopKey), u"false"_s);
+    // A window that refuses: flag and row keep what it reports.
+    accepts = false;
+    run([g] { return g->setAlwaysTopWindow(true, true); });
+    EXPECT_FALSE(g->alwaysTopWindow);
+    EXPECT_EQ(row(GlobalStore::alwaysTopKey), u"false"_s);
+    ShellServices_c::resetForTest();
+}
+
+TEST_F(GlobalStoreRows, CloseButtonCodeIsWrittenBack)
+{
+    GlobalStore *g = load();
+    for (auto [type, code] : {std::pair{ExitAppBtnClickEventType_e::HideApp, u"3"_s},
+                              std::pair{ExitAppBtnClickEventType_e::CloseApp, u"2"_s},
+                              std::pair{ExitAppBtnClickEventType_e::AskForUser, u"1"_s}}) {
+        g->setExitAppBtnClickEventType(type);
+        EXPECT_EQ(row(GlobalStore::exitBtnKey), code);
+        EXPECT_EQ(ExitAppBtnClickEventType_c::toEnum(code.toLongLong()), type);
+    }
+    EXPECT_EQ(ExitAppBtnClickEventType_c::toEnum(0), std::nullopt);
+    EXPECT_EQ(ExitAppBtnClickEventType_c::toName(ExitAppBtnClickEventType_e::HideApp), u"后台播放"_s);
+}
+
+TEST_F(GlobalStoreRows, MusicPageListKindFromItsRow)
+{
+    GlobalStore *g = load();
+    std::optional<PlayListContentType_e> seen;
+    GlobalStore::onMusicPageContentType = [&](PlayListContentType_e t) { seen = t; };
+    for (auto [text, want] : {std::pair<QString, std::optional<PlayListContentType_e>>{u"2"_s, PlayListContentType_e::Star},
+                              {u"3"_s, PlayListContentType_e::Local},
+                              {u"9"_s, std::nullopt},
+                              {u"x"_s, std::nullopt}}) {
+        put(GlobalStore::musicPageTypeKey, text);
+        seen.reset();
+        run([g] { return g->initSomething(); });
+        EXPECT_EQ(seen, want) << text.toStdString();
+    }
+    GlobalStore::onMusicPageContentType = {};
+}
+
+TEST(GlobalStoreRun, RuntimeIdIsTheStartInstantAndAssignedOnce)
+{
+    GlobalStore::resetStaticsForTest();
+    GlobalStore::initAppRuntime();
+    const QString id = GlobalStore::appRuntimeId();
+    const QStringList parts = id.split(u'-');
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].toLongLong() / 1000, GlobalStore::appInitTime.toMSecsSinceEpoch());
+    bool ok = false;
+    const qint64 random = parts[1].toLongLong(&ok);
+    EXPECT_TRUE(ok);
+    EXPECT_GE(random, 0);
+    EXPECT_LE(random, 2147483647);
+    EXPECT_THROW(GlobalStore::initAppRuntime(), std::logic_error);
+    EXPECT_EQ(GlobalStore::appRuntimeId(), id);
+    GlobalStore::resetStaticsForTest();
+}
+
+TEST(GlobalStoreRun, DeepLinksAreListenedToFromRegistration)
+{
+    int listening = 0;
+    int cancelled = 0;
+    auto &s = ShellServices_c::get();
+    s.listenAppLinks = [&]() -> std::function<void()> {
+        ++listening;
+        return [&] { ++cancelled; };
+    };
+    std::unique_ptr<GlobalStore> g(MyStore::put(GlobalStore::buildInstance()));
+    EXPECT_EQ(listening, 1);
+    EXPECT_EQ(cancelled, 0);
+    MyStore::forget<GlobalStore>();
+    EXPECT_EQ(cancelled, 1);
+    g.reset();
+    EXPECT_EQ(cancelled, 1);
+    // A link service that cannot be reached: the store is registered all the same.
+    s.listenAppLinks = []() -> std::function<void()> { throw std::runtime_error("no link service"); };
+    g.reset(MyStore::put(GlobalStore::buildInstance()));
+    EXPECT_TRUE(MyStore::isRegistered<GlobalStore>());
+    EXPECT_FALSE(g->appLinkSubscription);
+    MyStore::forget<GlobalStore>();
+    ShellServices_c::resetForTest();
+}
+
+TEST(GlobalStoreRun, DrawerAnimationStartsWhereTheDrawerIs)
+{
+    std::unique_ptr<GlobalStore> g(GlobalStore::buildInstance());
+    g->drawerOpen.notify(true);
+    MyAnimController_c &a = g->drawerAnimatedController();
+    EXPECT_EQ(&a, &g->drawerAnimatedController());
+    EXPECT_DOUBLE_EQ(a.value(), 1.0);
+    EXPECT_DOUBLE_EQ(a.lowerBound(), -0.1);
+    EXPECT_DOUBLE_EQ(a.upperBound(), 1.1);
+    EXPECT_EQ(g->tickerCount(), 1);
+    std::unique_ptr<GlobalStore> closed(GlobalStore::buildInstance());
+    EXPECT_DOUBLE_EQ(closed->drawerAnimatedController().value(), 0.0);
 }
 
 TEST(GlobalStoreServer, AvailabilityOfAnswers)

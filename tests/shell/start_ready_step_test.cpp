@@ -1,0 +1,204 @@
+#include "data/history_entities.h"
+#include "kit/route.h"
+#include "kit/rx_controller.h"
+#include "kit/theme_store_rows.h"
+#include "overlay/lyric_style_rows.h"
+#include "shell/app_state.h"
+#include "shell/global_store.h"
+#include "shell/route_middlewares.h"
+#include "shell/setting_store.h"
+#include "shell/shell_services.h"
+#include "shell/snv_route.h"
+#include "shell/tabs_page.h"
+#include "shell/theme_store.h"
+#include "store_fixture.h"
+
+#include <QStackedWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ReadyStep, StepsRunInTheFixedOrder)
+{
+    MyAppState state;
+    QStringList names;
+    for (const MyStoreStep_c &s : state.readySteps())
+        names << s.name;
+    EXPECT_EQ(names, (QStringList{u"log"_s, u"tray"_s, u"window"_s, u"fullScreen"_s, u"initSomething"_s,
+                                  u"lateData"_s, u"helloTip"_s, u"startRoute"_s, u"ffmpeg"_s, u"musicPageLoading"_s,
+                                  u"UserStore"_s, u"aliDrive"_s, u"WebdavAudioLyric"_s, u"PlaylistStore"_s,
+                                  u"serverAvailable"_s, u"musicPageLoaded"_s, u"startPlay"_s, u"updateAndNotice"_s,
+                                  u"cacheTrim"_s}));
+}
+
+TEST(ReadyStep, PlaybackAtStart)
+{
+    using P = MyAppState::StartPlay_e;
+    struct Case
+    {
+        bool files, source, restored, autoPlay;
+        P want;
+    };
+    const QList<Case> cases = {
+        {true, true, true, true, P::Pause},     // files given: they play by themselves
+        {false, false, true, true, P::Pause},   // no source: paused even with auto-start, no toast
+        {false, true, true, true, P::Play},
+        {false, true, true, false, P::Pause},
+        {false, true, false, true, P::Nothing},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MyAppState::startPlayAction(c.files, c.source, c.restored, c.autoPlay), c.want)
+            << c.files << c.source << c.restored << c.autoPlay;
+}
+
+// A database with stored rows, the settings and theme stores registered and loaded, and the route
+// table on a navigator.
+class StartRoute : public StoreRowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreRowsFixture::SetUp();
+        ShellServices_c::resetForTest();
+        ShellServices_c::get().helloShowNewFuture = [this] { ++newFuture; };
+        SnvRoute_c::resetForTest();
+        SnvRouteHooks_c::resetForTest();
+        MuiscWarpMiddleware_c::resetForTest();
+        MyRxCtrlManager_c::to().resetForTests();
+        SnvRoute_c::initRouteList();
+        nav = new MyNavigator_c(&host);
+        SnvRoute_c::attach(nav);
+        TabsPage::currentIndex().setValue(1);
+    }
+    void TearDown() override
+    {
+        MyStore::forget<SettingStore>();
+        MyStore::forget<ThemeStore>();
+        setting.reset();
+        theme.reset();
+        SnvRoute_c::resetForTest();
+        delete nav;
+        ShellServices_c::resetForTest();
+        StoreRowsFixture::TearDown();
+    }
+    // Loads the stores from the rows, then runs the first-page step.
+    void start()
+    {
+        setting.reset(SettingStore::buildInstance());
+        theme.reset(ThemeStore::buildInstance(true));
+        MyStore::put(setting.get());
+        MyStore::put(theme.get());
+        run([this] { return theme->initDo(); });
+        run([this] { return setting->initDo(); });
+        run([] { return MyAppState::startRoute(); });
+        settle();
+    }
+    void seenBefore(const std::optional<QString> &lastBuild)
+    {
+        put(SettingStore::firstRunKey, u"1"_s);
+        if (lastBuild)
+            put(SettingStore::lastVersionKey, *lastBuild);
+    }
+    static int historyRows() { return int(SnvDataBase::historySong->findAllSync().size()); }
+
+    QStackedWidget host;
+    MyNavigator_c *nav = nullptr;
+    std::unique_ptr<SettingStore> setting;
+    std::unique_ptr<ThemeStore> theme;
+    int newFuture = 0;
+};
+
+TEST_F(StartRoute, UpgradeStepsByTheLastStartedBuild)
+{
+    struct Case
+    {
+        QString lastBuild;
+        bool historyCleared, lyricStyleReset;
+    };
+    const QList<Case> cases = {
+        {u"7800"_s, true, true},
+        {u"7805"_s, false, true},
+        {u"7806"_s, false, false},
+        {u"7905"_s, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lastBuild.toStdString());
+        HistorySongEntityDB h;
+        h.count = 3;
+        SnvDataBase::historySong->setSync(h);
+        MyLyricScrollStyle_c small;
+        small.fontSize = 40;
+        small.isBlod = false;
+        put(MyLyricStyleRows_c::scrollKey, small.toJsonStr());
+        put(MyThemeStoreRows_c::animatedLevelKey, u"10"_s);
+        seenBefore(c.lastBuild);
+        newFuture = 0;
+        start();
+        EXPECT_EQ(historyRows() == 0, c.historyCleared);
+        EXPECT_EQ(theme->lyricScrollStyle.fontSize == 90, c.lyricStyleReset);
+        EXPECT_EQ(theme->lyricScrollStyle.isBlod, c.lyricStyleReset);
+        // The reset style is the default one: its row goes.
+        EXPECT_EQ(hasRow(MyLyricStyleRows_c::scrollKey), !c.lyricStyleReset);
+        EXPECT_EQ(theme->animatedLevel, MyAnimatedLevel_e::Max);
+        EXPECT_FALSE(hasRow(MyThemeStoreRows_c::animatedLevelKey));
+        EXPECT_EQ(newFuture, 1);
+        EXPECT_EQ(SnvRoute_c::openCount(u"/hello"_s), 1);
+        // The row now holds this build.
+        EXPECT_EQ(row(SettingStore::lastVersionKey), u"8005"_s);
+        SnvRoute_c::back();
+        settle();
+        SnvDataBase::historySong->clearSync();
+        MyStore::forget<SettingStore>();
+        MyStore::forget<ThemeStore>();
+    }
+}
+
+TEST_F(StartRoute, LaterBuildOnlyShowsTheNews)
+{
+    put(MyThemeStoreRows_c::animatedLevelKey, u"10"_s);
+    seenBefore(u"9000"_s);
+    start();
+    EXPECT_EQ(theme->animatedLevel, MyAnimatedLevel_e::Disable);
+    EXPECT_EQ(newFuture, 1);
+    EXPECT_EQ(SnvRoute_c::openCount(u"/hello"_s), 1);
+}
+
+TEST_F(StartRoute, SameBuildOpensTheStartPage)
+{
+    struct Case
+    {
+        std::optional<QString> lastBuild;
+        std::optional<QString> startPage;
+        int tab;
+        QString opened;
+    };
+    // No row 1200005 after a first run reads as this build.
+    const QList<Case> cases = {
+        {u"8005"_s, u"/songs/local"_s, 0, u"/songs/local"_s},
+        {std::nullopt, u"/home/user"_s, 0, QString()},
+        {u"8005"_s, std::nullopt, 1, QString()},
+        {u"8005"_s, u"/nowhere"_s, 1, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.startPage.value_or(u"-"_s).toStdString());
+        seenBefore(c.lastBuild);
+        if (c.startPage)
+            put(SettingStore::startPageKey, *c.startPage);
+        TabsPage::currentIndex().setValue(1);
+        start();
+        EXPECT_EQ(TabsPage::currentIndex().value(), c.tab);
+        EXPECT_EQ(SnvRoute_c::openCount(u"/hello"_s), 0);
+        EXPECT_EQ(newFuture, 0);
+        if (!c.opened.isEmpty()) {
+            EXPECT_EQ(SnvRoute_c::openCount(c.opened), 1);
+            SnvRoute_c::back();
+            settle();
+        }
+        SnvDataBase::singletion->removesSync({SettingStore::startPageKey, SettingStore::lastVersionKey});
+        MyStore::forget<SettingStore>();
+        MyStore::forget<ThemeStore>();
+    }
+}
+
+} // namespace
