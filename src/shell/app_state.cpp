@@ -35,6 +35,7 @@
 #include "shell/theme_store.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QPointer>
 #include <QRegularExpression>
@@ -179,10 +180,19 @@ void MyAppState::build()
                 GlobalStore::updateAppLifeState();
         });
         m_window = new MyMainWindow();
+        // ... and so does every minimise and restore of the window.
+        m_window->installEventFilter(this);
         SnvRoute_c::attach(m_window->navigator());
     }
     if (!g_started)
         m_startOnce->notify();
+}
+
+bool MyAppState::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && MyStore::isRegistered<GlobalStore>())
+        GlobalStore::updateAppLifeState();
+    return QObject::eventFilter(watched, event);
 }
 
 QCoro::Task<> MyAppState::onInitAppStart()

@@ -92,6 +92,10 @@ public:
     // Starts the ready step's watchdog (the start step does this when it ends).
     void startWatchdog();
 
+protected:
+    // Window minimise and restore reach the global store's life-cycle state.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     MyMainWindow *m_window = nullptr;
     std::unique_ptr<PlatformTray_c> m_tray;

@@ -1,5 +1,11 @@
+#include "shell/app_state.h"
 #include "shell/global_store.h"
 #include "shell/shell_services.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QtGui/QtEvents>
 
 #include <qcoro/qcorotask.h>
 
@@ -99,6 +105,25 @@ TEST_F(LifeState, TickersMutedWhileHiddenOrMinimised)
     calls.clear();
     run(GlobalStore::appSwitchground());
     EXPECT_EQ(calls, QStringList{u"show"_s});
+    ticker.reset();
+    MyStore::forget<GlobalStore>();
+    delete g;
+}
+
+// Minimising the window reaches the store without waiting for a change of the application's state.
+TEST_F(LifeState, WindowMinimiseReachesTheStore)
+{
+    GlobalStore *g = MyStore::put(GlobalStore::buildInstance());
+    auto ticker = g->createTicker([](qint64) {});
+    ticker->start();
+    MyAppState state;
+    QWidget window;
+    window.installEventFilter(&state);
+    minimized = true;
+    QWindowStateChangeEvent change(Qt::WindowNoState);
+    QCoreApplication::sendEvent(&window, &change);
+    EXPECT_EQ(GlobalStore::appLifeState, AppLifecycleState_e::paused);
+    EXPECT_TRUE(ticker->muted());
     ticker.reset();
     MyStore::forget<GlobalStore>();
     delete g;

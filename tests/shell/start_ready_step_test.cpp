@@ -1,3 +1,4 @@
+#include "core/loop_clock.h"
 #include "data/history_entities.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
@@ -30,6 +31,37 @@ TEST(ReadyStep, StepsRunInTheFixedOrder)
                                   u"UserStore"_s, u"aliDrive"_s, u"WebdavAudioLyric"_s, u"PlaylistStore"_s,
                                   u"serverAvailable"_s, u"musicPageLoaded"_s, u"startPlay"_s, u"updateAndNotice"_s,
                                   u"cacheTrim"_s}));
+}
+
+TEST(ReadyStep, GreetingTipOneSecondLaterWhenThePluginIsOn)
+{
+    ManualLoopClockGuard_c clock;
+    ShellServices_c::resetForTest();
+    auto &s = ShellServices_c::get();
+    bool pluginOn = false;
+    int tips = 0;
+    s.helloMRVEnabled = [&] { return pluginOn; };
+    s.helloMRVShowTip = [&]() -> QCoro::Task<> {
+        ++tips;
+        co_return;
+    };
+    MyAppState state;
+    auto stepOf = [&](const QString &name) {
+        for (const MyStoreStep_c &st : state.readySteps())
+            if (st.name == name)
+                return st;
+        return MyStoreStep_c{};
+    };
+    for (bool on : {false, true}) {
+        pluginOn = on;
+        const MyStoreStep_c step = stepOf(u"helloTip"_s);
+        QCoro::waitFor(step.run());
+        clock.clock.advance(MyAppState::helloTipDelayMs - 1);
+        EXPECT_EQ(tips, 0);
+        clock.clock.advance(1);
+        EXPECT_EQ(tips, on ? 1 : 0);
+    }
+    ShellServices_c::resetForTest();
 }
 
 TEST(ReadyStep, PlaybackAtStart)
