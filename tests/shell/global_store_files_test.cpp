@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -62,6 +63,9 @@ protected:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus";
+        if (QDBusConnection::sessionBus().interface()->activatableServiceNames().value().contains(
+                u"org.freedesktop.FileManager1"_s))
+            GTEST_SKIP() << "a file manager of this desktop would open";
         QDesktopServices::setUrlHandler(u"file"_s, &catcher, "open");
         song = dir.writeFile(u"music/a song.mp3"_s, "x");
     }
@@ -75,8 +79,17 @@ protected:
     QString song;
 };
 
-TEST_F(RevealInFileManager, FileManagerShowsTheItemSelected)
+// One test for both cases: the file manager's name is taken on the shared session bus.
+TEST_F(RevealInFileManager, FileManagerShowsTheItemElseTheFolderOpens)
 {
+    // Without a file manager the folder opens; a folder opens itself.
+    reveal(song);
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(QFileInfo(song).absolutePath()));
+    reveal(dir.path());
+    EXPECT_EQ(catcher.opened.last(), QUrl::fromLocalFile(QDir(dir.path()).absolutePath()));
+    catcher.opened.clear();
+
     QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-file-manager"_s);
     ASSERT_TRUE(server.isConnected());
     FakeFileManager fm;
@@ -87,16 +100,6 @@ TEST_F(RevealInFileManager, FileManagerShowsTheItemSelected)
     EXPECT_EQ(fm.shown.first(), QStringList{QUrl::fromLocalFile(song).toString()});
     EXPECT_TRUE(catcher.opened.isEmpty());
     server.unregisterService(u"org.freedesktop.FileManager1"_s);
-}
-
-TEST_F(RevealInFileManager, WithoutAFileManagerTheFolderOpens)
-{
-    reveal(song);
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(QFileInfo(song).absolutePath()));
-    // A folder opens itself.
-    reveal(dir.path());
-    EXPECT_EQ(catcher.opened.last(), QUrl::fromLocalFile(QDir(dir.path()).absolutePath()));
 }
 
 // Answers the picker with the folder, or cancels it when none is given.
