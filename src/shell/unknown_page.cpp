@@ -5,13 +5,19 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QWidget *unknownBody()
+MyPageBaseParams_c unknownParams()
 {
     auto *t = new MyTextCross(u"[404] 页面走丢了......"_s);
     t->align = Qt::AlignCenter;
     t->setObjectName(u"unknownText"_s);
-    return t;
+    MyPageBaseParams_c p;
+    p.title = u"未知页面"_s;
+    p.body = t;
+    p.useBackgroundImage = true;
+    p.limitWidth = false;
+    p.resizeToAvoidBottomInset = false;
+    return p;
 }
 } // namespace
 
-UnknownPage::UnknownPage(QWidget *parent) : MyPageBase(u"未知页面"_s, unknownBody(), true, parent) { setObjectName(u"UnknownPage"_s); }
+UnknownPage::UnknownPage(QWidget *parent) : MyPageBase(unknownParams(), parent) { setObjectName(u"UnknownPage"_s); }

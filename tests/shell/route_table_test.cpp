@@ -5,6 +5,8 @@
 #include "shell/route_middlewares.h"
 #include "shell/shell_services.h"
 #include "shell/snv_route.h"
+#include "shell/unknown_page.h"
+#include "kit/text_views.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -66,6 +68,16 @@ TEST_F(RouteTable, RoutesWithoutTheirPageOpenUnknownPage)
 {
     QWidget *w = SnvRoute_c::buildPage(u"/setting/about"_s, {});
     EXPECT_EQ(w->objectName(), u"UnknownPage"_s);
+    auto *unknown = qobject_cast<UnknownPage *>(w);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->title, u"未知页面"_s);
+    EXPECT_TRUE(unknown->useBackgroundImage);
+    EXPECT_FALSE(unknown->limitWidth);
+    EXPECT_FALSE(unknown->resizeToAvoidBottomInset);
+    auto *text = unknown->findChild<MyText *>(u"unknownText"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, u"[404] 页面走丢了......"_s);
+    EXPECT_EQ(text->maxLines, 1);
     delete w;
     SnvRoute_c::registerPage(u"/setting/about"_s, [](const QVariant &) { return new QWidget(); });
     w = SnvRoute_c::buildPage(u"/setting/about"_s, {});
