@@ -81,13 +81,6 @@ void runBuilder(const std::function<void()> &f)
         f();
 }
 
-// "/" opens the music tab, "/home/user" the home tab.
-void registerRootPages()
-{
-    SnvRoute_c::registerPage(u"/"_s, [](const QVariant &) -> QWidget * { return TabsPage::toTabsPage(1); });
-    SnvRoute_c::registerPage(u"/home/user"_s, [](const QVariant &) -> QWidget * { return TabsPage::toTabsPage(0); });
-}
-
 } // namespace
 
 MyAppState::MyAppState()
@@ -222,7 +215,6 @@ QCoro::Task<> MyAppState::onInitAppStart()
             SnvRoute_c::initRouteList();
         if (self && self->m_window)
             SnvRoute_c::attach(self->m_window->navigator());
-        registerRootPages();
         MyRxCtrlManager_c::to();
         g_started = true;
         if (self)

@@ -5,6 +5,7 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/theme_store_base.h"
 #include "overlay/barrage_msg.h"
@@ -266,4 +267,24 @@ void TavrelClockMiddleware::onPageDispose()
 {
     if (SnvRouteHooks_c::cancelClockTick)
         SnvRouteHooks_c::cancelClockTick();
+}
+
+void MusicCloudInfoMiddleware_c::redirect(const QString &)
+{
+    if (const auto &f = ShellServices_c::get().cloudGetVipInfo)
+        f();
+}
+
+std::optional<SnvRouteTarget_c> LyricBarrageStyleMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
+{
+    if (const auto &out = ShellServices_c::get().overlayOut)
+        out(int(BarrageCmd_c::RangePreview), true);
+    MyPopup::showEasyToast(u"在当前页面会显示悬浮歌词范围遮罩"_s);
+    return route;
+}
+
+void LyricBarrageStyleMiddleware_c::onPageDispose()
+{
+    if (const auto &out = ShellServices_c::get().overlayOut)
+        out(int(BarrageCmd_c::RangePreview), false);
 }

@@ -111,3 +111,19 @@ class TavrelClockMiddleware : public SnvRouteMiddleware_c
 public:
     void onPageDispose() override;
 };
+
+// "/plugins/cloud/info": starts a refresh of the music-cloud account information when the page's
+// route is created (not awaited).
+class MusicCloudInfoMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    void redirect(const QString &name) override;
+};
+
+// The three overlay style pages: while one is open the lyric overlay shows its range mask.
+class LyricBarrageStyleMiddleware_c : public SnvRouteMiddleware_c
+{
+public:
+    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
+    void onPageDispose() override;
+};

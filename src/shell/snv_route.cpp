@@ -1,11 +1,8 @@
 #include "shell/snv_route.h"
 
-#include "kit/popup/my_popup.h"
 #include "kit/route.h"
-#include "overlay/barrage_msg.h"
 #include "shell/route_middlewares.h"
 #include "shell/route_transition.h"
-#include "shell/shell_services.h"
 #include "shell/tabs_page.h"
 #include "shell/unknown_page.h"
 
@@ -219,26 +216,6 @@ std::chrono::milliseconds SnvRoutePage::effectiveReverseDuration() const
     if (reverseTransitionDuration)
         return *reverseTransitionDuration;
     return st().defDuration.value_or(std::chrono::milliseconds(300));
-}
-
-void MusicCloudInfoMiddleware_c::redirect(const QString &)
-{
-    if (const auto &f = ShellServices_c::get().cloudGetVipInfo)
-        f();
-}
-
-std::optional<SnvRouteTarget_c> LyricBarrageStyleMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
-{
-    if (const auto &out = ShellServices_c::get().overlayOut)
-        out(int(BarrageCmd_c::RangePreview), true);
-    MyPopup::showEasyToast(u"在当前页面会显示悬浮歌词范围遮罩"_s);
-    return route;
-}
-
-void LyricBarrageStyleMiddleware_c::onPageDispose()
-{
-    if (const auto &out = ShellServices_c::get().overlayOut)
-        out(int(BarrageCmd_c::RangePreview), false);
 }
 
 void SnvRoute_c::initRouteList()

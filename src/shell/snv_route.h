@@ -42,22 +42,6 @@ public:
     virtual void onPageDispose() {}
 };
 
-// "/plugins/cloud/info": starts a refresh of the music-cloud account information when the page's
-// route is created (not awaited).
-class MusicCloudInfoMiddleware_c : public SnvRouteMiddleware_c
-{
-public:
-    void redirect(const QString &name) override;
-};
-
-// The three overlay style pages: while one is open the lyric overlay shows its range mask.
-class LyricBarrageStyleMiddleware_c : public SnvRouteMiddleware_c
-{
-public:
-    std::optional<SnvRouteTarget_c> redirectDelegate(const SnvRouteTarget_c &route) override;
-    void onPageDispose() override;
-};
-
 enum class SnvRouteTransition_e { Default, Zoom, DownToUp, NoTransition };
 enum class SnvDuplicate_e { reorder, doNothing };
 
