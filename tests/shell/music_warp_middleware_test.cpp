@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "core/loop_clock.h"
 #include "core/utilzq.h"
 #include "kit/design_units.h"
@@ -35,23 +36,14 @@ protected:
         MyKit_c::resetForTests();
         MyScreen_c::setWindowSize({1920, 1080});
         ShellServices_c::resetForTest();
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
         audio = std::make_unique<AudioStore>();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
         SnvRoute_c::open(u"/"_s);
         settle();
     }
     void TearDown() override
     {
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        delete nav;
+        detachRouteTable(nav);
         audio.reset();
         ShellServices_c::resetForTest();
         setFullScreen(false);

@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -40,23 +41,14 @@ protected:
         ShellServices_c::resetForTest();
         ShellServices_c::get().prevSong = [this](bool ignoreGuard) { ++prevs; guardIgnored.push_back(ignoreGuard); };
         ShellServices_c::get().nextSong = [this](bool ignoreGuard) { ++nexts; guardIgnored.push_back(ignoreGuard); };
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
         SnvRouteHooks_c::setMusicWarpPosition = [this](double p) { positions.push_back(p); };
         SnvRoute_c::open(u"/"_s);
         settle();
     }
     void TearDown() override
     {
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        delete nav;
+        detachRouteTable(nav);
         ShellServices_c::resetForTest();
         MyTicker_c::to().setClock({});
         MyStore::forget<ThemeStore>();

@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
 #include "kit/popup/my_popup.h"
@@ -23,19 +24,12 @@ class RouteTable : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
     }
     void TearDown() override
     {
-        SnvRoute_c::resetForTest();
+        detachRouteTable(nav);
         ShellServices_c::resetForTest();
-        delete nav;
     }
     static void settle()
     {

@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/route.h"
@@ -28,15 +29,9 @@ protected:
         MyStore::put(store);
         MyKit_c::setThemeStore(store);
         MyTicker_c::to().setClock([this] { return nowMs; });
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
         host.resize(400, 600);
         host.show();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
         view = host.findChild<SnvRouteTransitionView_c *>();
         SnvRoute_c::open(u"/"_s);
         settle();
@@ -44,9 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        SnvRoute_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        delete nav;
+        detachRouteTable(nav);
         MyTicker_c::to().setClock({});
         MyStore::forget<ThemeStore>();
         MyKit_c::resetForTests();

@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
 #include "kit/route.h"
@@ -94,13 +95,7 @@ protected:
         StoreRowsFixture::SetUp();
         ShellServices_c::resetForTest();
         ShellServices_c::get().helloShowNewFuture = [this] { ++newFuture; };
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
         TabsPage::currentIndex().setValue(1);
     }
     void TearDown() override
@@ -109,8 +104,7 @@ protected:
         MyStore::forget<ThemeStore>();
         setting.reset();
         theme.reset();
-        SnvRoute_c::resetForTest();
-        delete nav;
+        detachRouteTable(nav);
         ShellServices_c::resetForTest();
         StoreRowsFixture::TearDown();
     }

@@ -1,3 +1,4 @@
+#include "route_host.h"
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -43,13 +44,7 @@ protected:
         setting = SettingStore::buildInstance();
         MyStore::put(setting);
         MyTicker_c::to().setClock([this] { return nowMs; });
-        SnvRoute_c::resetForTest();
-        SnvRouteHooks_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        MyRxCtrlManager_c::to().resetForTests();
-        SnvRoute_c::initRouteList();
-        nav = new MyNavigator_c(&host);
-        SnvRoute_c::attach(nav);
+        nav = attachRouteTable(host);
         TabsPage::currentIndex().setValue(0);
         TabsPage::drawerOpen().notify(false);
     }
@@ -57,9 +52,7 @@ protected:
     {
         page.reset();
         settle();
-        SnvRoute_c::resetForTest();
-        MuiscWarpMiddleware_c::resetForTest();
-        delete nav;
+        detachRouteTable(nav);
         TabsPage::drawerOpen().notify(false);
         MyTicker_c::to().setClock({});
         MyStore::forget<SettingStore>();
