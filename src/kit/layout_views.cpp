@@ -89,6 +89,7 @@ MyScrollView::MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWi
     else
         m_layout->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on; the view is see-through
     // Scrolls by wheel and keys without bars, like a bouncing touch list.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

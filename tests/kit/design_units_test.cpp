@@ -183,3 +183,21 @@ TEST_F(DesignUnitsTest, LayoutChangeFadesByTheRules)
     forced.relayout();
     EXPECT_LT(forced.transitionValue(), 1);
 }
+
+TEST_F(DesignUnitsTest, ScrollViewShowsWhatLiesBehindIt)
+{
+    // A scrolling column over a red parent: the parent shows through around the child.
+    QWidget parent;
+    parent.resize(200, 200);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(pal);
+    auto *label = new QLabel(QStringLiteral("x"));
+    label->setFixedSize(20, 20);
+    auto *view = new MyScrollView({}, Qt::Vertical, {label}, false, &parent);
+    view->setGeometry(0, 0, 200, 200);
+    parent.show();
+    const QImage shot = parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(150, 150), QColor(Qt::red));
+}
