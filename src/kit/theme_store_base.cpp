@@ -7,6 +7,7 @@
 #include "kit/system_brightness.h"
 #include "kit/theme.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -180,6 +181,9 @@ QCoro::Task<> MyThemeStoreBase::setIndex(MyThemeIndex_e index, bool doForceUpdat
     case MyThemeIndex_e::tavrelLight: m_themeData = MyTheme_c::tavrelLight(); break;
     case MyThemeIndex_e::None: m_themeData = MyTheme_c::getBaseTheme(); break;
     }
+    // Native widgets (menus, text fields, dialogs) take the theme's colours too.
+    if (qGuiApp)
+        QGuiApplication::setPalette(m_themeData->palette());
     if (popupStyleHook())
         popupStyleHook()();
     co_await updateSystemStyle();

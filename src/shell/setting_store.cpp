@@ -393,10 +393,7 @@ QCoro::Task<> SettingStore::firstRunDo()
         "  • 显示通知: 用于显示音乐等信息的通知\n"_s);
     text->maxLines = 0;
     text->setObjectName(u"welcomeText"_s);
-    auto *scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(text);
+    auto *scroll = new MyScrollView({}, Qt::Vertical, {text});
     scroll->setMaximumHeight(int(MyScreen_c::windowSize().height() / (MyAdaptiveLayout::isColumn() ? 3 : 2)));
     col->addWidget(scroll, 1);
     auto *links = new QWidget();
