@@ -4,6 +4,7 @@
 
 #include "core/my_global_store_base.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 class ThemeStoreTest : public KitTest
@@ -141,6 +142,15 @@ TEST_F(ThemeStoreTest, ThemeSwitchNotifiesOnceAndReplacesData)
     EXPECT_EQ(rebuilds, 1);
     QCoro::waitFor(store->setIndex(MyThemeIndex_e::None, false));
     EXPECT_EQ(MyKit_c::theme().blockColor.rgba(), 0xFFF2F2F9u);
+}
+
+TEST_F(ThemeStoreTest, NativeWidgetsTakeTheThemesColours)
+{
+    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelNight, false));
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText), MyKit_c::theme().textMainColor);
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::Base), MyKit_c::theme().blockColor);
+    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelLight, false));
+    EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText).rgba(), 0xFF3C3C3Cu);
 }
 
 class ThemeSwitchTest : public KitTest
