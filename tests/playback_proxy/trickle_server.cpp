@@ -13,24 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-class TrickleWorker : public QObject
+class TrickleWorker : public LoopbackWorker
 {
 public:
     explicit TrickleWorker(TrickleServer *owner) : m_owner(owner) {}
 
-    quint16 listen()
-    {
-        m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost, 0);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server->nextPendingConnection())
-                serve(s);
-        });
-        return m_server->serverPort();
-    }
-
 private:
-    void serve(QTcpSocket *socket)
+    void serve(QTcpSocket *socket) override
     {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
@@ -99,7 +88,6 @@ private:
     }
 
     TrickleServer *m_owner;
-    QTcpServer *m_server = nullptr;
 };
 
 TrickleServer::TrickleServer(QByteArray data, TrickleOptions options) : m_data(std::move(data)), m_options(options)

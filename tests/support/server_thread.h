@@ -1,17 +1,41 @@
 #pragma once
-// A listening worker on a thread of its own: moved there, asked for its loopback port there, and
-// deleted there when this object goes.
+// A loopback listener on a thread of its own: moved there, asked for its port there, and deleted
+// there when the owning ServerThread goes.
 
+#include <QHostAddress>
 #include <QMetaObject>
 #include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
+
+// Accepts loopback connections and hands each one to serve().
+class LoopbackWorker : public QObject
+{
+public:
+    quint16 listen()
+    {
+        m_server = new QTcpServer(this);
+        m_server->listen(QHostAddress::LocalHost, 0);
+        connect(m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server->nextPendingConnection())
+                serve(s);
+        });
+        return m_server->serverPort();
+    }
+
+protected:
+    virtual void serve(QTcpSocket *socket) = 0;
+
+private:
+    QTcpServer *m_server = nullptr;
+};
 
 class ServerThread
 {
 public:
-    // `worker` needs `quint16 listen()`; it is owned from here on.
-    template<typename Worker>
-    explicit ServerThread(Worker *worker) : m_worker(worker)
+    // `worker` is owned from here on.
+    explicit ServerThread(LoopbackWorker *worker) : m_worker(worker)
     {
         worker->moveToThread(&m_thread);
         m_thread.start();

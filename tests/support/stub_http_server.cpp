@@ -57,24 +57,13 @@ static QByteArray reasonPhrase(int status)
     }
 }
 
-class StubHttpWorker : public QObject
+class StubHttpWorker : public LoopbackWorker
 {
 public:
     explicit StubHttpWorker(StubHttpServer *owner) : m_owner(owner) {}
 
-    quint16 listen()
-    {
-        m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost, 0);
-        QObject::connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server->nextPendingConnection())
-                serve(s);
-        });
-        return m_server->serverPort();
-    }
-
 private:
-    void serve(QTcpSocket *socket)
+    void serve(QTcpSocket *socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -165,7 +154,6 @@ private:
     }
 
     StubHttpServer *m_owner;
-    QTcpServer *m_server = nullptr;
 };
 
 StubHttpServer::StubHttpServer()
