@@ -347,8 +347,10 @@ void MyWindowBase::resizeEvent(QResizeEvent *e)
 
 bool MyWindowBase::event(QEvent *e)
 {
-    if (e->type() == MyKitRebuildEvent_c::type())
+    if (e->type() == MyKitRebuildEvent_c::type()) {
+        m_background.reset();
         relayout();
+    }
     return QWidget::event(e);
 }
 
@@ -382,13 +384,17 @@ void MyWindowBase::paintEvent(QPaintEvent *)
     d.color = colorNow();
     d.gradient = gradientNow();
     MyDecorationPainter::paint(p, rect(), d);
-    if (const std::optional<QString> path = backgroundImagePath()) {
-        const QPixmap pm = backgroundPixmap(*path);
-        if (!pm.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.setClipRect(rect());
-            p.drawPixmap(MyBoxFit_c::apply(MyBoxFit_e::cover, pm.deviceIndependentSize(), QRectF(rect())), pm, QRectF(pm.rect()));
-        }
+    // Children repaint through this frame on every animation frame: the image is looked up once
+    // per rebuild (a new theme image rebuilds the application).
+    if (!m_background) {
+        const std::optional<QString> path = backgroundImagePath();
+        m_background = path ? backgroundPixmap(*path) : QPixmap();
+    }
+    const QPixmap &pm = *m_background;
+    if (!pm.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setClipRect(rect());
+        p.drawPixmap(MyBoxFit_c::apply(MyBoxFit_e::cover, pm.deviceIndependentSize(), QRectF(rect())), pm, QRectF(pm.rect()));
     }
 }
 

@@ -2,6 +2,7 @@
 // The window frame around every page (background, the desktop title bar with logo and window
 // buttons) and the page frame (header with back button and title, body).
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "core/media_src/my_src.h"
@@ -77,6 +78,7 @@ private:
     QSpacerItem *m_gap;
     QWidget *m_strip;
     QVBoxLayout *m_layout;
+    std::optional<QPixmap> m_background;  // the image painted now (null: none), until the next rebuild
 };
 
 struct MyPageBaseParams_c
