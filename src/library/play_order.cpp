@@ -159,12 +159,11 @@ QCoro::Task<std::optional<bool>> PlaylistStore::beginSwitch(bool ignoreGuard, co
 
 QCoro::Task<bool> PlaylistStore::next_click(bool isUser, bool ignoreDisableResetSong)
 {
-    const PlaylistEntity_c list0 = currentList.value();
+    PlaylistEntity_c list = currentList.value();
     const SongEntity_c current = currentSong.value();
-    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list0, current);
+    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list, current);
     if (ended)
         co_return *ended;
-    PlaylistEntity_c list = list0;
     randBackSong = current;
     if (isUser)
         setAutoPlayMode(true);
@@ -240,12 +239,11 @@ QCoro::Task<bool> PlaylistStore::prev_click(bool ignoreDisableResetSong)
             co_await player->play();
         co_return true;
     }
-    const PlaylistEntity_c list0 = currentList.value();
+    PlaylistEntity_c list = currentList.value();
     const SongEntity_c current = currentSong.value();
-    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list0, current);
+    std::optional<bool> ended = co_await beginSwitch(ignoreDisableResetSong, list, current);
     if (ended)
         co_return *ended;
-    PlaylistEntity_c list = list0;
     const MyPlayMode_e rawMode = effectivePlayMode();
     const MyPlayMode_e mode = MyPlayMode_c::isSimulateRand(rawMode) ? MyPlayMode_e::Order : rawMode;
     randForwardSong = current;
