@@ -3,12 +3,15 @@
 // (one design unit = one pixel), a manual loop clock, a root overlay for popups, a bound settings
 // store, recorded haptics, and renders to <build>/renders/kit2/.
 
+#include "support/ui_events.h"
+
 #include "kit/kit_fixture.h"
 
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "kit/list/my_setting_store_base.h"
 #include "kit/popup/my_popup.h"
+#include "kit/popup/popup_views.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
 
@@ -66,12 +69,7 @@ protected:
     static void click(QWidget *w, QPointF at = {-1, -1}, Qt::MouseButton b = Qt::LeftButton)
     {
         ASSERT_TRUE(w);
-        if (at.x() < 0)
-            at = QPointF(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+        sonvia::test::click(w, at.x() < 0 ? std::nullopt : std::optional<QPointF>(at), b);
     }
     // Renders `w` in both themes to renders/kit2/<name>_light|night.png.
     void render2(const QString &name, const std::function<QWidget *()> &make, QSize size)

@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "support/ui_events.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -352,12 +354,7 @@ protected:
     static void click(QWidget *w, std::optional<QPointF> where = std::nullopt)
     {
         ASSERT_TRUE(w);
-        const QPointF at = where.value_or(QPointF(w->width() / 2.0, w->height() / 2.0));
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+        sonvia::test::click(w, where);
         settle();
     }
     std::unique_ptr<MyMainWindow> mainWindow;

@@ -1,5 +1,7 @@
 // The welcome dialog of the first run: its texts and links, agreeing keeps the first-run marker,
 // declining removes it and ends the program.
+#include "support/ui_events.h"
+
 #include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
@@ -53,12 +55,7 @@ protected:
     static void click(QWidget *w)
     {
         ASSERT_TRUE(w);
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
+        sonvia::test::click(w);
         settle();
     }
     std::unique_ptr<MyMainWindow> window;
