@@ -31,16 +31,27 @@ function(sonvia_module name)
   set(SONVIA_ALL_MODULES ${SONVIA_ALL_MODULES} ${target} CACHE INTERNAL "")
 endfunction()
 
-# Upper subsystems call each other through GlobalStore: let each link every other (CMake repeats
-# cyclic static libraries on the link line).
-function(sonvia_link_upper_modules)
-  set(upper "")
+# sonvia_upper_module(<name> DEPS ...): a module above the layers, linking the common layers and
+# the modules it names; recorded (in this order) for the program's generated install list.
+set(SONVIA_UPPER_MODULES "" CACHE INTERNAL "")
+function(sonvia_upper_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  sonvia_module(${name} DEPS ${SONVIA_UPPER_COMMON} ${M_DEPS})
+  set(SONVIA_UPPER_MODULES ${SONVIA_UPPER_MODULES} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Writes <out>: snvInstallAllModules() calling snvInstall_<m>() for every upper module, lowest first.
+function(sonvia_write_install_list out)
+  set(decls "")
+  set(calls "")
+  set(names "")
   foreach(m IN LISTS SONVIA_UPPER_MODULES)
-    list(APPEND upper sonvia_${m})
+    string(APPEND decls "void snvInstall_${m}();\n")
+    string(APPEND calls "    snvInstall_${m}();\n")
+    string(APPEND names "u\"${m}\"_s, ")
   endforeach()
-  foreach(t IN LISTS upper)
-    set(others ${upper})
-    list(REMOVE_ITEM others ${t})
-    target_link_libraries(${t} PUBLIC ${others})
-  endforeach()
+  set(SONVIA_INSTALL_DECLS "${decls}")
+  set(SONVIA_INSTALL_CALLS "${calls}")
+  set(SONVIA_INSTALL_NAMES "${names}")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/install_modules.cpp.in ${out} @ONLY)
 endfunction()

@@ -3,7 +3,15 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <unordered_map>
+
 namespace {
+std::unordered_map<std::type_index, MyStore *> &storeRegistry()
+{
+    static std::unordered_map<std::type_index, MyStore *> stores;
+    return stores;
+}
+
 MyStoreRowBatchLoader &rowBatchLoader()
 {
     static MyStoreRowBatchLoader loader;
@@ -99,4 +107,18 @@ QCoro::Task<> MyStore::loadRowBatch(const MyStoreRowBatch &batch)
     if (!loader)
         throw std::logic_error("MyStore::loadRowBatch: no settings-row batch loader installed");
     co_await loader(batch);
+}
+
+void MyStore::registryPut(std::type_index type, MyStore *store)
+{
+    if (store)
+        storeRegistry()[type] = store;
+    else
+        storeRegistry().erase(type);
+}
+
+MyStore *MyStore::registryGet(std::type_index type)
+{
+    const auto it = storeRegistry().find(type);
+    return it == storeRegistry().end() ? nullptr : it->second;
 }

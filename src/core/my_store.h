@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <typeindex>
 #include <typeinfo>
 
 // One settings row as a store's row handlers see it: the key and the value text (absent when the
@@ -88,33 +89,41 @@ public:
     virtual void onClose() {}
     void close();
 
-    // The one-instance registry (service locator). `put` registers the store under its type and
-    // runs its initialisation step; `find` answers it (throws std::logic_error when missing).
+    // The one store registry behind every X::to() and GlobalStore getter: `put` registers the
+    // store under its type and runs its initialisation step; `find` answers it (throws
+    // std::logic_error when missing); `forget` closes and removes it.
     template<typename S>
     static S *put(S *store)
     {
-        slot<S>() = store;
+        registryPut(std::type_index(typeid(S)), store);
         registerStore(store);
         return store;
     }
     template<typename S>
     static S &find()
     {
-        if (!slot<S>())
+        MyStore *s = registryGet(std::type_index(typeid(S)));
+        if (!s)
             throw std::logic_error(std::string("store not registered: ") + typeid(S).name());
-        return *slot<S>();
+        return *static_cast<S *>(s);
+    }
+    // The store, or null when none is registered.
+    template<typename S>
+    static S *tryFind()
+    {
+        return static_cast<S *>(registryGet(std::type_index(typeid(S))));
     }
     template<typename S>
     static bool isRegistered()
     {
-        return slot<S>() != nullptr;
+        return registryGet(std::type_index(typeid(S))) != nullptr;
     }
     template<typename S>
     static void forget()
     {
-        if (slot<S>())
-            slot<S>()->close();
-        slot<S>() = nullptr;
+        if (MyStore *s = registryGet(std::type_index(typeid(S))))
+            s->close();
+        registryPut(std::type_index(typeid(S)), nullptr);
     }
 
     // The batch reader seam.
@@ -129,12 +138,8 @@ signals:
 
 private:
     static void registerStore(MyStore *store);
-    template<typename S>
-    static S *&slot()
-    {
-        static S *instance = nullptr;
-        return instance;
-    }
+    static void registryPut(std::type_index type, MyStore *store);
+    static MyStore *registryGet(std::type_index type);
 
     struct Watcher
     {

@@ -1,0 +1,2 @@
+// Filled in by this module's install step.
+void snvInstall_library() {}
