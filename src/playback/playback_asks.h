@@ -52,6 +52,10 @@ struct PlaybackAsks
     // A file name names a video (by its extension).
     static inline SnvProvider_c<bool(const QString &)> isFileVideo{"isFileVideo", "library",
                                                                   &snvDefaultIsFileVideo};
+    // The quality word ("upper", "sq", ...) new audio cache files are named for (the playlist
+    // store's useAudioQuality).
+    static inline SnvProvider_c<QString()> preferredAudioQuality{
+        "preferredAudioQuality", "library", [] { return QStringLiteral("upper"); }};
     // A LAN peer's address of the source, within 3 s.
     static inline SnvProvider_c<QCoro::Task<std::optional<QString>>(MySrc_c)> lanParseSrc{
         "lanParseSrc", "lan", [](MySrc_c) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};
