@@ -4,6 +4,7 @@
 // three-state setting value. None keeps the value: the caller stores what a callback reports and
 // rebuilds (or calls setCurrent).
 
+#include "core/ability_state.h"
 #include "kit/decoration.h"
 #include "kit/tap_area.h"
 #include "kit/text_style.h"
@@ -300,11 +301,3 @@ private:
     std::function<void(std::chrono::seconds)> m_onChange;
 };
 
-enum class MyAbilityState_e { Auto, Enable, Disable };
-class MyAbilityState_c
-{
-public:
-    static int toCode(MyAbilityState_e e) { return int(e) + 1; }
-    static std::optional<MyAbilityState_e> toEnum(std::optional<int> code);
-    static QString toName(MyAbilityState_e e);
-};

@@ -47,20 +47,6 @@ QString MyPlayMode_c::toDepict(MyPlayMode_e mode)
     return QString();
 }
 
-std::optional<MyAbilityState_e> MyAbilityState_c::toEnum(qint64 code)
-{
-    switch (code) {
-    case 1: return MyAbilityState_e::Auto;
-    case 2: return MyAbilityState_e::Enable;
-    case 3: return MyAbilityState_e::Disable;
-    default: return std::nullopt;
-    }
-}
-
-int MyAbilityState_c::toCode(MyAbilityState_e v)
-{
-    return int(v) + 1;
-}
 
 std::optional<SonglistAutoScrollType_e> SonglistAutoScrollType_c::toEnum(qint64 code)
 {

@@ -2,6 +2,7 @@
 // Play modes, the play-failure option, the remembered list positions and the availability counts
 // of a song's sources.
 
+#include "core/ability_state.h"
 #include <QJsonObject>
 #include <QString>
 
@@ -24,15 +25,6 @@ public:
     }
 };
 
-// Auto 1, Enable 2, Disable 3.
-enum class MyAbilityState_e { Auto, Enable, Disable };
-
-class MyAbilityState_c
-{
-public:
-    static std::optional<MyAbilityState_e> toEnum(qint64 code);
-    static int toCode(MyAbilityState_e v);
-};
 
 // Stored None 1, Songsid 3; 2 also reads as Songsid.
 enum class SonglistAutoScrollType_e { None, Songsid };

@@ -171,7 +171,7 @@ QCoro::Task<> PlaylistStore::initDo()
                       })});
         batch.append({1100013, SnvParseEntity_c([this](const SingletionEntityDB *row) {
                           SnvParse_c::parseSingletionEntityDB_fromInt<MyAbilityState_e>(
-                              row, std::function<std::optional<MyAbilityState_e>(qint64)>(&MyAbilityState_c::toEnum),
+                              row, std::function<std::optional<MyAbilityState_e>(qint64)>([](qint64 c) { return MyAbilityState_c::toEnum(c); }),
                               [this](MyAbilityState_e v) { setSwitchNextWhenPlayFaild(v); });
                       })});
         batch.append({1100014, SnvParseEntity_c([this](const SingletionEntityDB *row) {
