@@ -3,10 +3,13 @@
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
+#include "support/run_task.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 
@@ -258,12 +261,12 @@ TEST(SnvGlobalUtil, SetFullScreenSwitchesOnlyWhenDifferent)
                                              ++styles;
                                              co_return;
                                          }});
-    QCoro::waitFor(SnvGlobalUtil_c::setFullScreen(true, true));
+    runTask(SnvGlobalUtil_c::setFullScreen(true, true));
     EXPECT_TRUE(SnvGlobalUtil_c::isFullScreen());
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(styles, 1);
     EXPECT_EQ(rebuilds, 1);
-    QCoro::waitFor(SnvGlobalUtil_c::setFullScreen(true));
+    runTask(SnvGlobalUtil_c::setFullScreen(true));
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(styles, 2);
     EXPECT_EQ(rebuilds, 1); // throttled
@@ -278,7 +281,7 @@ TEST(SnvGlobalUtil, DeviceInfoOnce)
     SnvGlobalUtil_c::resetForTest();
     EXPECT_EQ(SnvGlobalUtil_c::buildDeviceUA(u"lab"_s, 19045, 2, u"22H2"_s, u"id"_s),
               u"{\"buildLab\":\"lab\",\"buildNumber\":19045,\"platformId\":2,\"releaseId\":\"22H2\",\"deviceId\":\"id\"}"_s);
-    QCoro::waitFor(SnvGlobalUtil_c::initDeviceInfo());
+    runTask(SnvGlobalUtil_c::initDeviceInfo());
     EXPECT_FALSE(SnvGlobalUtil_c::deviceViewName().isEmpty());
     auto again = []() -> QCoro::Task<bool> {
         try {
@@ -288,6 +291,6 @@ TEST(SnvGlobalUtil, DeviceInfoOnce)
         }
         co_return false;
     };
-    EXPECT_TRUE(QCoro::waitFor(again()));
+    EXPECT_TRUE(runTask(again()));
     SnvGlobalUtil_c::resetForTest();
 }

@@ -2,12 +2,15 @@
 #include "core/my_global_store_base.h"
 #include "core/my_store.h"
 #include "core/my_ticker_provider.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 
@@ -107,7 +110,7 @@ TEST_F(StoreTest, InitDoReadsBatchAndNotifiesOnceAtTheEnd)
     store.watchCalls = &calls;
     auto w = store.addWatcher([&] { ++calls; });
     store.setReady(true); // initDo must clear it first
-    QCoro::waitFor(store.initDo());
+    runTask(store.initDo());
     EXPECT_EQ(store.volume, 42);
     EXPECT_EQ(store.updatesSeenDuringInit, 0);
     EXPECT_EQ(calls, 1);
@@ -130,7 +133,7 @@ TEST_F(StoreTest, MissingLoaderIsAnError)
         }
         co_return false;
     };
-    EXPECT_TRUE(QCoro::waitFor(run()));
+    EXPECT_TRUE(runTask(run()));
     EXPECT_FALSE(store.ready());
 }
 

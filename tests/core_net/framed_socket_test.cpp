@@ -1,5 +1,6 @@
 #include "core/net/frame_reader.h"
 #include "core/net/my_socket_packge.h"
+#include "support/run_task.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <csignal>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 
@@ -202,8 +205,8 @@ TEST_F(FramedSocketTest, SendingOnAClosedConnectionFailsQuietly)
 TEST_F(FramedSocketTest, ConnectAndSendRoundTrip)
 {
     // A second, framed client made by connect() talks to the accepted side.
-    auto other = QCoro::waitFor(MySocketPackge_c<Msg>::connect(server.serverPort(), u"127.0.0.1"_s, decodeMsg,
-                                                              encodeMsg, std::chrono::milliseconds(3000)));
+    auto other = runTask(MySocketPackge_c<Msg>::connect(server.serverPort(), u"127.0.0.1"_s, decodeMsg,
+                                                       encodeMsg, std::chrono::milliseconds(3000)));
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(5000));
     MySocketPackge_c<Msg> accepted(server.nextPendingConnection(), decodeMsg, encodeMsg);
@@ -226,8 +229,8 @@ TEST(FramedSocketConnect, RefusedConnectionAnswersNull)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    auto link = QCoro::waitFor(MySocketPackge_c<Msg>::connect(port, u"127.0.0.1"_s, decodeMsg, encodeMsg,
-                                                             std::chrono::milliseconds(2000)));
+    auto link = runTask(MySocketPackge_c<Msg>::connect(port, u"127.0.0.1"_s, decodeMsg, encodeMsg,
+                                                      std::chrono::milliseconds(2000)));
     EXPECT_EQ(link, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
+#include "support/run_task.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -25,7 +28,7 @@ protected:
     {
         if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg not available";
-        QCoro::waitFor(helper().initialize(dir.path()));
+        runTask(helper().initialize(dir.path()));
         FFMpegHelper::setTextDecoder(FFMpegHelper::decodeUtf8OrGbk);
     }
     void TearDown() override
@@ -37,7 +40,7 @@ protected:
 
     std::optional<QJsonObject> probe(const QString &source, std::optional<FFMpegHelper::Headers> h = std::nullopt)
     {
-        return QCoro::waitFor(helper().runProbe(source, h));
+        return runTask(helper().runProbe(source, h));
     }
     static QString tag(const std::optional<QJsonObject> &info, const QString &key)
     {
@@ -69,8 +72,8 @@ TEST_F(FFMpegHelperTest, InitializeSetsTheAgentAndTheFolder)
 {
     EXPECT_EQ(helper().userAgent(), FFMpegHelper::defaultUserAgent);
     EXPECT_EQ(helper().installationPath(), dir.path() + u"/sonvia/ffmpeg"_s);
-    EXPECT_TRUE(QCoro::waitFor(helper().isFFMpegPresent()));
-    EXPECT_TRUE(QCoro::waitFor(helper().setupFFMpegOnWindows()));
+    EXPECT_TRUE(runTask(helper().isFFMpegPresent()));
+    EXPECT_TRUE(runTask(helper().setupFFMpegOnWindows()));
 }
 
 TEST_F(FFMpegHelperTest, ProbeReadsTagsStreamsAndFormat)
@@ -116,7 +119,7 @@ TEST_F(FFMpegHelperTest, ProbeOfMissingOrBrokenInputAnswersNothing)
     EXPECT_FALSE(probe(dir.writeFile(u"junk.mp3"_s, "not a media file at all")));
     helper().setProgramPaths({}, dir.filePath(u"no-such-ffprobe"_s));
     EXPECT_FALSE(probe(makeMedia(dir.path(), {u"ok.mp3"_s, 0.3})));
-    EXPECT_FALSE(QCoro::waitFor(helper().isFFMpegPresent()));
+    EXPECT_FALSE(runTask(helper().isFFMpegPresent()));
     helper().setProgramPaths({}, {});
 }
 
@@ -170,20 +173,20 @@ TEST_F(FFMpegHelperTest, RunSyncAnswersByExitCodeAndKillsAStalledChild)
     FFMpegCommand cover{{FFMpegInput{{u"-hide_banner"_s, u"-i"_s, src, u"-y"_s}}},
                         {std::make_shared<CustomArgument>(QStringList{u"-ss"_s, u"00:00:00.500"_s, u"-frames:v"_s,
                                                                       u"1"_s, u"-f"_s, u"image2"_s, png})}};
-    const auto ok = QCoro::waitFor(helper().runSync(cover));
+    const auto ok = runTask(helper().runSync(cover));
     ASSERT_TRUE(ok);
     EXPECT_TRUE(ok->isEmpty());
     EXPECT_GT(QFileInfo(png).size(), 0);
 
     FFMpegCommand failing{{FFMpegInput{{u"-i"_s, dir.filePath(u"missing.wav"_s)}}}, {}};
-    EXPECT_FALSE(QCoro::waitFor(helper().runSync(failing)));
+    EXPECT_FALSE(runTask(helper().runSync(failing)));
 
     // A child writing in real time for a minute is killed at the limit: its output stops growing.
     const QString out = dir.filePath(u"long.wav"_s);
     FFMpegCommand stalled{{FFMpegInput{{u"-re"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=60"_s, u"-y"_s}}},
                           {std::make_shared<CustomArgument>(QStringList{u"-flush_packets"_s, u"1"_s, out})}};
     helper().setTimeLimit(std::chrono::milliseconds(800));
-    EXPECT_FALSE(QCoro::waitFor(helper().runSync(stalled)));
+    EXPECT_FALSE(runTask(helper().runSync(stalled)));
     const qint64 size = QFileInfo(out).size();
     QTest::qWait(400);
     EXPECT_EQ(QFileInfo(out).size(), size);

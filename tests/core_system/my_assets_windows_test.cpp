@@ -1,6 +1,7 @@
 #include "core/system/my_assets_windows.h"
 
 #include "support/temp_dir.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -58,41 +61,41 @@ TEST_F(AssetsTest, PresenceNeedsBothProgramsWithContent)
             dir.writeFile(rel + u"/ffmpeg.exe"_s, c.ffmpeg);
         if (!c.ffprobe.isNull())
             dir.writeFile(rel + u"/ffprobe.exe"_s, c.ffprobe);
-        EXPECT_EQ(QCoro::waitFor(MyAssetsWindows_c::hasInitFFmpeg(folder)), c.want) << i;
+        EXPECT_EQ(runTask(MyAssetsWindows_c::hasInitFFmpeg(folder)), c.want) << i;
     }
 }
 
 TEST_F(AssetsTest, EnsureFFmpegWritesAndOverwritesBothPrograms)
 {
     const QString folder = dir.filePath(u"data/sonvia/ffmpeg"_s);
-    EXPECT_TRUE(QCoro::waitFor(MyAssetsWindows_c::ensureInitFFmpeg(folder)));
+    EXPECT_TRUE(runTask(MyAssetsWindows_c::ensureInitFFmpeg(folder)));
     EXPECT_EQ(readAll(folder + u"/ffmpeg.exe"_s), "FFMPEG");
     dir.writeFile(u"data/sonvia/ffmpeg/ffprobe.exe"_s, "an older and longer program");
-    EXPECT_TRUE(QCoro::waitFor(MyAssetsWindows_c::ensureInitFFmpeg(folder)));
+    EXPECT_TRUE(runTask(MyAssetsWindows_c::ensureInitFFmpeg(folder)));
     EXPECT_EQ(readAll(folder + u"/ffprobe.exe"_s), "FFPROBE");
-    EXPECT_TRUE(QCoro::waitFor(MyAssetsWindows_c::hasInitFFmpeg(folder)));
+    EXPECT_TRUE(runTask(MyAssetsWindows_c::hasInitFFmpeg(folder)));
 
     // A missing resource fails; the program written before it stays.
     QFile::remove(dir.filePath(u"res/resource/ffmpeg/ffprobe.exe"_s));
     const QString other = dir.filePath(u"other"_s);
-    EXPECT_FALSE(QCoro::waitFor(MyAssetsWindows_c::ensureInitFFmpeg(other)));
+    EXPECT_FALSE(runTask(MyAssetsWindows_c::ensureInitFFmpeg(other)));
     EXPECT_TRUE(QFileInfo::exists(other + u"/ffmpeg.exe"_s));
 }
 
 TEST_F(AssetsTest, ShadersAreCopiedOnlyIntoAMissingOrEmptyFolder)
 {
     const QString missing = dir.filePath(u"a4k/missing"_s);
-    QCoro::waitFor(MyAssetsWindows_c::ensureInitAnime4K(missing));
+    runTask(MyAssetsWindows_c::ensureInitAnime4K(missing));
     for (const QString &name : MyAssetsWindows_c::anime4kShaders)
         EXPECT_EQ(readAll(missing + u"/low/"_s + name), name.toUtf8());
 
     const QString empty = dir.filePath(u"a4k/empty"_s);
     QDir().mkpath(empty);
-    QCoro::waitFor(MyAssetsWindows_c::ensureInitAnime4K(empty));
+    runTask(MyAssetsWindows_c::ensureInitAnime4K(empty));
     EXPECT_EQ(QDir(empty + u"/low"_s).entryList(QDir::Files).size(), 7);
 
     const QString used = dir.filePath(u"a4k/used"_s);
     dir.writeFile(u"a4k/used/note.txt"_s, "x");
-    QCoro::waitFor(MyAssetsWindows_c::ensureInitAnime4K(used));
+    runTask(MyAssetsWindows_c::ensureInitAnime4K(used));
     EXPECT_FALSE(QFileInfo::exists(used + u"/low"_s));
 }

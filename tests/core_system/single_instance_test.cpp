@@ -1,4 +1,5 @@
 #include "core/system/single_instance.h"
+#include "support/run_task.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +45,7 @@ TEST_F(SingleInstanceTest, SecondProcessHandsItsArgumentsToTheFirst)
 {
     const QString key = uniqueKey();
     QList<QStringList> received;
-    ASSERT_TRUE(QCoro::waitFor(
+    ASSERT_TRUE(runTask(
         SingleInstancezq::signSingleInstance({}, key, [&](const QStringList &a) { received << a; })));
 
     const QList<QStringList> launches = {
@@ -69,7 +72,7 @@ TEST_F(SingleInstanceTest, ThisProcessIsTheLaterLaunchWhenAnotherHoldsTheKey)
     ASSERT_EQ(holder.readLine().trimmed(), "ready");
 
     bool called = false;
-    const bool first = QCoro::waitFor(SingleInstancezq::signSingleInstance(
+    const bool first = runTask(SingleInstancezq::signSingleInstance(
         {u"x.mp3"_s, u"歌.wav"_s}, key, [&](const QStringList &) { called = true; }));
     EXPECT_FALSE(first);
     ASSERT_TRUE(holder.waitForFinished(10000));
@@ -82,14 +85,14 @@ TEST_F(SingleInstanceTest, KeyOfAnEndedProcessCanBeClaimedAgain)
 {
     const QString key = uniqueKey();
     EXPECT_EQ(runHelper({key, u"launch"_s}), u"first"_s);
-    EXPECT_TRUE(QCoro::waitFor(SingleInstancezq::signSingleInstance({}, key, {})));
+    EXPECT_TRUE(runTask(SingleInstancezq::signSingleInstance({}, key, {})));
 }
 
 TEST_F(SingleInstanceTest, BadAndOversizedMessagesAreDroppedAndTheReaderGoesOn)
 {
     const QString key = uniqueKey();
     QList<QStringList> received;
-    ASSERT_TRUE(QCoro::waitFor(
+    ASSERT_TRUE(runTask(
         SingleInstancezq::signSingleInstance({}, key, [&](const QStringList &a) { received << a; })));
 
     auto sendRaw = [&](const QByteArray &bytes) {

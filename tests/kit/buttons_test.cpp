@@ -3,10 +3,13 @@
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
 
 #include <QSignalSpy>
 
 #include <qcoro/qcorotimer.h>
+
+using sonvia::test::runTask;
 
 namespace {
 MyBtnParams iconText(const QString &text, bool shadow)
@@ -157,7 +160,7 @@ TEST_F(ButtonsTest, FailedWorkClearsTheFlag)
         throw std::runtime_error("fail");
     };
     std::unique_ptr<MyBtn> b(MyBtn::loading(p));
-    QCoro::waitFor(b->onAsyncDo());
+    runTask(b->onAsyncDo());
     EXPECT_FALSE(b->painter.isLoadingNow());
 }
 

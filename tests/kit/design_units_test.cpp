@@ -1,8 +1,11 @@
 #include "kit_fixture.h"
 
 #include "kit/layout_views.h"
+#include "support/run_task.h"
 
 #include <QLabel>
+
+using sonvia::test::runTask;
 
 class DesignUnitsTest : public KitTest
 {
@@ -91,7 +94,7 @@ TEST_F(DesignUnitsTest, BreakpointsUseTheUsableWindow)
     EXPECT_TRUE(MyAdaptiveLayout::isColumn());
     // Padding narrows the usable width: 1250 * (1 - 0.1 - 0.1) = 1000 against 1000 high.
     MyScreen_c::setWindowSize({1250, 1000});
-    QCoro::waitFor(store->setWindowPadding({0, 0, 0.1, 0.1}, false));
+    runTask(store->setWindowPadding({0, 0, 0.1, 0.1}, false));
     EXPECT_DOUBLE_EQ(store->windowWidth(), 1000);
     EXPECT_TRUE(MyAdaptiveLayout::isRow());
     // A ratio that is not a number conforms to nothing.

@@ -3,6 +3,9 @@
 #include "kit/icons.h"
 #include "kit/layout_views.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
+
+using sonvia::test::runTask;
 
 namespace {
 QColor centre(const QImage &img) { return img.pixelColor(img.width() / 2, img.height() / 2); }
@@ -98,7 +101,7 @@ TEST_F(IconsTest, LoadPolicies)
     };
     auto run = [&](MyLoadPlain_e plain) {
         cacheCalls = netCalls = 0;
-        return QCoro::waitFor(MyLoadPlain_c::inline_load(cache, net, plain));
+        return runTask(MyLoadPlain_c::inline_load(cache, net, plain));
     };
     cacheAnswer = true;
     EXPECT_TRUE(run(MyLoadPlain_e::CacheOrNet));

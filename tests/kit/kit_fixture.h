@@ -7,6 +7,7 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+
+using sonvia::test::runTask;
 
 class KitTest : public ::testing::Test
 {
@@ -42,7 +45,7 @@ protected:
         store.reset();
     }
 
-    void useTheme(MyThemeIndex_e index) { QCoro::waitFor(store->setIndex(index, false)); }
+    void useTheme(MyThemeIndex_e index) { runTask(store->setIndex(index, false)); }
     void setLevel(MyAnimatedLevel_e level) { store->setEnableAnimatedLevel(level, false); }
     void advance(qint64 ms)
     {

@@ -11,8 +11,11 @@
 #include "kit/setting_rows.h"
 #include "kit/switches.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
 
 #include <QVBoxLayout>
+
+using sonvia::test::runTask;
 
 namespace {
 QWidget *column(QList<QWidget *> items, int width)
@@ -192,7 +195,7 @@ TEST_F(RendersTest, ThemeSwitchRepaintsLivingWidgets)
     block.resize(300, 200);
     const QImage light = grab(&block, QSize(300, 200));
     EXPECT_EQ(light.pixelColor(150, 100), MyKit_c::theme().contentDecoration.blockColor);
-    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelNight, true));
+    runTask(store->setIndex(MyThemeIndex_e::tavrelNight, true));
     const QImage night = grab(&block, QSize(300, 200));
     EXPECT_EQ(night.pixelColor(150, 100).rgb(), QColor::fromRgba(0xFF2A3138).rgb());
 }

@@ -1,8 +1,11 @@
 #include "kit_fixture.h"
 
 #include "kit/theme_store_rows.h"
+#include "support/run_task.h"
 
 #include <QMap>
+
+using sonvia::test::runTask;
 
 namespace {
 using R = MyThemeStoreRows_c;
@@ -14,9 +17,9 @@ void runBatch(const MyStoreRowBatch &batch, const QMap<qint64, QString> &rows)
     for (const auto &[key, entry] : batch) {
         if (rows.contains(key)) {
             MyStoreRow_c row{key, rows.value(key)};
-            QCoro::waitFor(entry.handle(&row));
+            runTask(entry.handle(&row));
         } else if (!entry.skipEmpty) {
-            QCoro::waitFor(entry.handle(nullptr));
+            runTask(entry.handle(nullptr));
         }
     }
 }

@@ -3,9 +3,12 @@
 #include "kit/system_brightness.h"
 
 #include "core/my_global_store_base.h"
+#include "support/run_task.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+
+using sonvia::test::runTask;
 
 class ThemeStoreTest : public KitTest
 {
@@ -46,23 +49,23 @@ TEST_F(ThemeStoreTest, IsableAnimated)
 TEST_F(ThemeStoreTest, UsableWindowAndPaddingGuards)
 {
     MyScreen_c::setWindowSize({1000, 500});
-    QCoro::waitFor(store->setWindowPadding({0, 0, 0.1, 0.1}, false));
+    runTask(store->setWindowPadding({0, 0, 0.1, 0.1}, false));
     EXPECT_DOUBLE_EQ(store->windowWidth(), 800);
     EXPECT_DOUBLE_EQ(store->windowMinLine(), 500);
     // Fractions that leave no usable area are dropped; the other pair stays.
-    QCoro::waitFor(store->setWindowPadding({0.6, 0.5, 0.1, 0.2}, false));
+    runTask(store->setWindowPadding({0.6, 0.5, 0.1, 0.2}, false));
     EXPECT_DOUBLE_EQ(store->windowPadding().top, 0);
     EXPECT_DOUBLE_EQ(store->windowPadding().left, 0.1);
     EXPECT_GT(store->windowHeight(), 0);
-    QCoro::waitFor(store->setWindowPadding({-1, std::nan(""), 0, 0}, false));
+    runTask(store->setWindowPadding({-1, std::nan(""), 0, 0}, false));
     EXPECT_EQ(store->windowPadding(), MyPadding_c{});
 }
 
 TEST_F(ThemeStoreTest, WindowScaleGuardAndFactor)
 {
-    QCoro::waitFor(store->setWindowScan(2.0, false));
+    runTask(store->setWindowScan(2.0, false));
     EXPECT_DOUBLE_EQ(MyScreen_c::factor(), 0.28125);
-    QCoro::waitFor(store->setWindowScan(0, false));
+    runTask(store->setWindowScan(0, false));
     EXPECT_DOUBLE_EQ(store->windowScale(), 1.0);
     EXPECT_DOUBLE_EQ(MyScreen_c::factor(), 0.5625);
 }
@@ -113,14 +116,14 @@ TEST_F(ThemeStoreTest, NightDimmingRules)
     int notified = 0;
     auto sub = store->addWatcher([&] { ++notified; });
     useTheme(MyThemeIndex_e::tavrelLight);
-    QCoro::waitFor(store->setEnableNightImageForegroundColor(true));
+    runTask(store->setEnableNightImageForegroundColor(true));
     EXPECT_EQ(notified, 1);
     EXPECT_FALSE(store->imageForegroundColor());
     QTest::qWait(400);
     EXPECT_EQ(rebuilds, 0); // no rebuild in the light theme
     useTheme(MyThemeIndex_e::tavrelNight);
     EXPECT_EQ(store->imageForegroundColor()->rgba(), 0x80000000u);
-    QCoro::waitFor(store->setEnableNightImageForegroundColor(true));
+    runTask(store->setEnableNightImageForegroundColor(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rebuilds == 1; }, 2000));
 }
 
@@ -135,21 +138,21 @@ TEST_F(ThemeStoreTest, ThemeSwitchNotifiesOnceAndReplacesData)
         seenColour = MyKit_c::theme().textMainColor; // listeners run before the data is replaced
     }));
     useTheme(MyThemeIndex_e::tavrelLight);
-    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelNight, true));
+    runTask(store->setIndex(MyThemeIndex_e::tavrelNight, true));
     EXPECT_EQ(seen, (std::vector<MyThemeIndex_e>{MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}));
     EXPECT_EQ(seenColour.rgba(), 0xFF3C3C3Cu);
     EXPECT_EQ(MyKit_c::theme().textMainColor.rgba(), 0xFFDDE8FCu);
     EXPECT_EQ(rebuilds, 1);
-    QCoro::waitFor(store->setIndex(MyThemeIndex_e::None, false));
+    runTask(store->setIndex(MyThemeIndex_e::None, false));
     EXPECT_EQ(MyKit_c::theme().blockColor.rgba(), 0xFFF2F2F9u);
 }
 
 TEST_F(ThemeStoreTest, NativeWidgetsTakeTheThemesColours)
 {
-    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelNight, false));
+    runTask(store->setIndex(MyThemeIndex_e::tavrelNight, false));
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText), MyKit_c::theme().textMainColor);
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Base), MyKit_c::theme().blockColor);
-    QCoro::waitFor(store->setIndex(MyThemeIndex_e::tavrelLight, false));
+    runTask(store->setIndex(MyThemeIndex_e::tavrelLight, false));
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::WindowText).rgba(), 0xFF3C3C3Cu);
 }
 
@@ -185,7 +188,7 @@ TEST_F(ThemeSwitchTest, FollowTimeSegments)
         {{8, 0}, {8, 0}, {8, 0}, false, 2}, // equal start times: always night
     };
     for (const Case &c : cases) {
-        QCoro::waitFor(store->setIndex(MyThemeIndex_e::None, false));
+        runTask(store->setIndex(MyThemeIndex_e::None, false));
         store->lightStartTime = c.light;
         store->nightStartTime = c.night;
         now = c.at;
@@ -202,7 +205,7 @@ TEST_F(ThemeSwitchTest, FollowTimeTickAfterManualSwitchKeepsChoice)
     store->setUseModel(MyThemeUseModel_e::followTime, false);
     EXPECT_TRUE(store->hasFollowTimer());
     EXPECT_EQ(store->followPoint, 1);
-    QCoro::waitFor(store->useNight(false)); // by hand
+    runTask(store->useNight(false)); // by hand
     // A tick in the same segment (point 1) changes nothing.
     EXPECT_EQ(store->followingTime(true, store->followPoint), std::nullopt);
     EXPECT_TRUE(store->isNight());

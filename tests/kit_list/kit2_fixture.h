@@ -14,9 +14,12 @@
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
+#include "support/run_task.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+
+using sonvia::test::runTask;
 
 class Kit2Test : public KitTest
 {
@@ -42,7 +45,7 @@ protected:
     {
         while (MyPopup::closeTop()) {
         }
-        QCoro::waitFor(MyPopup::closeEasy(false));
+        runTask(MyPopup::closeEasy(false));
         for (auto *s : MyPopup::snackBars())
             delete s;
         drain();

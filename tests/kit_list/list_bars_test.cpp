@@ -5,6 +5,9 @@
 #include "kit/buttons.h"
 #include "kit/list/list_widget.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
+
+using sonvia::test::runTask;
 
 using Ctrl = MyListController<QString>;
 using O = MyListWidgetOptions_c<QString>;
@@ -116,7 +119,7 @@ TEST_F(ListBarsTest, RemoveConfirmation)
     auto *l = make(c, o);
 
     // Without checks: edit mode opens and a toast asks for a choice.
-    QCoro::waitFor(l->onRemoveTapDo());
+    runTask(l->onRemoveTapDo());
     EXPECT_TRUE(c->isEdit());
     EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("请选择希望删除的列表项"));
 
@@ -137,7 +140,7 @@ TEST_F(ListBarsTest, RemoveConfirmation)
     ASSERT_EQ(MyPopup::modalCount(), 1);
     click(MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("alertCancel")));
     drain();
-    EXPECT_EQ(QCoro::waitFor(std::move(run)), std::nullopt);
+    EXPECT_EQ(runTask(std::move(run)), std::nullopt);
     EXPECT_TRUE(got.isEmpty());
     EXPECT_EQ(c2->list.size(), 6);
     // Confirm hands the sorted indexes over and applies the answer.
@@ -145,9 +148,9 @@ TEST_F(ListBarsTest, RemoveConfirmation)
     drain();
     auto *confirm = qobject_cast<MyBtn *>(MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("alertConfirm")));
     ASSERT_TRUE(confirm);
-    QCoro::waitFor(confirm->onAsyncDo());
+    runTask(confirm->onAsyncDo());
     drain();
-    EXPECT_EQ(QCoro::waitFor(std::move(run2)), MyListCtrlBehavior_e::ExitAndUpdate);
+    EXPECT_EQ(runTask(std::move(run2)), MyListCtrlBehavior_e::ExitAndUpdate);
     EXPECT_EQ(got, (QList<int>{2, 4}));
     EXPECT_FALSE(c2->isEdit());
 }
@@ -245,13 +248,13 @@ TEST_F(ListBarsTest, BulkMoves)
         auto *l = make(c, o);
         c->editOpen();
         c->checkIndexList = {3, 1};
-        QCoro::waitFor(l->bulkMove(top));
+        runTask(l->bulkMove(top));
         EXPECT_EQ(c->list, letters(top ? QStringLiteral("DBACE") : QStringLiteral("ACEDB")));
         EXPECT_EQ(saves, 1);
     }
     auto c = Ctrl::make(letters(QStringLiteral("AB")));
     auto *l = make(c);
-    QCoro::waitFor(l->bulkMove(true));
+    runTask(l->bulkMove(true));
     EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("请选择要移动的歌曲"));
     EXPECT_TRUE(c->isEdit());
 }
@@ -288,7 +291,7 @@ TEST_F(ListBarsTest, MenuRowsAndTheMenuCallback)
     O none;
     none.onMenuTap = [](MyList::MenuRows, bool) -> QCoro::Task<std::optional<MyList::MenuRows>> { co_return std::nullopt; };
     auto *quiet = make(Ctrl::make(hundred), none);
-    QCoro::waitFor(quiet->onMenuTapDo());
+    runTask(quiet->onMenuTapDo());
     EXPECT_EQ(MyPopup::modalCount(), 0) << "a menu callback answering none shows nothing";
 
     auto c = Ctrl::make(hundred);
@@ -304,7 +307,7 @@ TEST_F(ListBarsTest, MenuRowsAndTheMenuCallback)
     drain();
     EXPECT_EQ(MyPopup::modalCount(), 0);
     EXPECT_EQ(c->lastScrollTarget(), 99) << "index 100 with the list's -1 shift";
-    QCoro::waitFor(std::move(menu));
+    runTask(std::move(menu));
 }
 
 TEST_F(ListBarsTest, BaseWidgetHasNoBars)

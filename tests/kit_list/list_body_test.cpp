@@ -8,8 +8,11 @@
 #include "kit/list/list_widget.h"
 #include "kit/misc/shimmer_list.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
 
 #include <QScrollBar>
+
+using sonvia::test::runTask;
 
 using Ctrl = MyListController<QString>;
 
@@ -96,7 +99,7 @@ TEST_F(ListBodyTest, EmptyViewHasHeaderPlaceholderAndFooter)
     EXPECT_LT(body->headerWidget()->y(), body->emptyWidget()->y());
     EXPECT_LT(body->emptyWidget()->y(), body->footerWidget()->y());
     EXPECT_TRUE(body->emptyWidget()->findChild<MyTextCross *>()->text == QStringLiteral("『空空如也』"));
-    EXPECT_EQ(QCoro::waitFor(body->callRefresh()), MyRefreshResult_e::success) << "refresh works on an empty list";
+    EXPECT_EQ(runTask(body->callRefresh()), MyRefreshResult_e::success) << "refresh works on an empty list";
     EXPECT_EQ(pulls, 1);
 }
 
@@ -256,7 +259,7 @@ TEST_F(ListBodyTest, ItemMenuRowsAndStates)
         auto c = ctrl(n);
         auto *body = show(new MyListBaseWidget<QString>(c, textInfo(), o));
         for (int i = 0; i < n; ++i)
-            QCoro::waitFor(body->onItemMenuDo(i));
+            runTask(body->onItemMenuDo(i));
     }
     const QString top = QStringLiteral("移动到列表顶部"), bottom = QStringLiteral("移动到列表底部");
     ASSERT_EQ(seen.size(), 4);
@@ -271,12 +274,12 @@ TEST_F(ListBodyTest, ItemMenuRowsAndStates)
     o.onItemMenu->state = MyListCtrlBtnState_e::Hide;
     auto *hidden = show(new MyListBaseWidget<QString>(ctrl(2), textInfo(), o));
     EXPECT_FALSE(hidden->itemView(0)->menuButton());
-    QCoro::waitFor(hidden->onItemMenuDo(0));
+    runTask(hidden->onItemMenuDo(0));
     o.onItemMenu->state = MyListCtrlBtnState_e::Disable;
     auto *disabled = show(new MyListBaseWidget<QString>(ctrl(2), textInfo(), o));
     ASSERT_TRUE(disabled->itemView(0)->menuButton());
     EXPECT_FALSE(disabled->itemView(0)->menuButton()->hasAction());
-    QCoro::waitFor(disabled->onItemMenuDo(0));
+    runTask(disabled->onItemMenuDo(0));
     EXPECT_TRUE(seen.isEmpty());
 }
 
@@ -324,9 +327,9 @@ TEST_F(ListBodyTest, RefreshAndLoadMoreDoNotOverlap)
     ASSERT_TRUE(list->loadMoreButton()) << "a load-more button without reordering";
     auto first = list->callLoad();
     EXPECT_TRUE(c->isLoadingMore);
-    EXPECT_EQ(QCoro::waitFor(list->callLoad()), MyRefreshResult_e::none);
+    EXPECT_EQ(runTask(list->callLoad()), MyRefreshResult_e::none);
     gate.complete(true);
-    EXPECT_EQ(QCoro::waitFor(std::move(first)), MyRefreshResult_e::noMore);
+    EXPECT_EQ(runTask(std::move(first)), MyRefreshResult_e::noMore);
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(c->isLoadingMore);
     EXPECT_TRUE(list->isNoMore());
@@ -339,7 +342,7 @@ TEST_F(ListBodyTest, RefreshAndLoadMoreDoNotOverlap)
     o2.onReflush = MyListEvent_c<MyListBase::ReflushFun>(MyListEventState_e::Disable, []() -> QCoro::Task<bool> { co_return true; });
     auto *noRefresh = show(new MyListWidget<QString>(ctrl(3), textInfo(), o2));
     EXPECT_FALSE(noRefresh->use_onReflush);
-    EXPECT_EQ(QCoro::waitFor(noRefresh->callRefresh()), MyRefreshResult_e::none);
+    EXPECT_EQ(runTask(noRefresh->callRefresh()), MyRefreshResult_e::none);
 }
 
 TEST_F(ListBodyTest, FocusedRowIsRedrawnAlone)

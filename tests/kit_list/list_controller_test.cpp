@@ -4,6 +4,9 @@
 
 #include "kit/list/list_controller.h"
 #include "kit/list/list_widget.h"
+#include "support/run_task.h"
+
+using sonvia::test::runTask;
 
 using Ctrl = MyListController<int>;
 
@@ -99,14 +102,14 @@ TEST_F(ListControllerTest, EditSaveAnswers)
     ctrl->checkIndexList = {1};
     ctrl->setEditChange();
     // A refused save changes nothing.
-    EXPECT_FALSE(QCoro::waitFor(ctrl->editSave(true, [](const QList<int> &, bool) -> QCoro::Task<bool> { co_return false; })));
+    EXPECT_FALSE(runTask(ctrl->editSave(true, [](const QList<int> &, bool) -> QCoro::Task<bool> { co_return false; })));
     EXPECT_TRUE(ctrl->isEdit());
     EXPECT_TRUE(ctrl->isChange);
     EXPECT_EQ(ctrl->checkIndexList, QList<int>{1});
     // The callback sees the items and the change flag.
     QList<int> seen;
     bool seenChange = false;
-    EXPECT_TRUE(QCoro::waitFor(ctrl->editSave(false, [&](const QList<int> &l, bool ch) -> QCoro::Task<bool> {
+    EXPECT_TRUE(runTask(ctrl->editSave(false, [&](const QList<int> &l, bool ch) -> QCoro::Task<bool> {
         seen = l;
         seenChange = ch;
         co_return true;
@@ -116,7 +119,7 @@ TEST_F(ListControllerTest, EditSaveAnswers)
     EXPECT_TRUE(ctrl->isEdit()) << "doExit false keeps edit mode";
     EXPECT_FALSE(ctrl->isChange);
     // Without a callback it closes edit mode.
-    EXPECT_TRUE(QCoro::waitFor(ctrl->editSave()));
+    EXPECT_TRUE(runTask(ctrl->editSave()));
     EXPECT_FALSE(ctrl->isEdit());
     EXPECT_TRUE(ctrl->checkIndexList.isEmpty());
 }
@@ -125,7 +128,7 @@ TEST_F(ListControllerTest, AutoSaveBehaviours)
 {
     using B = MyListCtrlBehavior_e;
     auto run = [](std::shared_ptr<Ctrl> c, std::optional<B> b) {
-        return QCoro::waitFor(MyListControllerBase::autoSave(c, [b]() -> QCoro::Task<std::optional<B>> { co_return b; }));
+        return runTask(MyListControllerBase::autoSave(c, [b]() -> QCoro::Task<std::optional<B>> { co_return b; }));
     };
     auto ctrl = Ctrl::make(range(4));
     int updates = 0;
@@ -163,9 +166,9 @@ TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
         body.resize(1080, 1500);
         body.show();
         setLevel(MyAnimatedLevel_e::Disable);
-        QCoro::waitFor(ctrl->scrollToIndex(0));
+        runTask(ctrl->scrollToIndex(0));
         EXPECT_EQ(ctrl->lastScrollTarget(), 0) << "the -1 shift is clamped";
-        QCoro::waitFor(ctrl->scrollToIndex(3));
+        runTask(ctrl->scrollToIndex(3));
         EXPECT_EQ(ctrl->lastScrollTarget(), layout == MyListLayoutType_e::ListBox ? 2 : 3);
         body.jumpScrollTo(0);
         const int limit = layout == MyListLayoutType_e::ListBox ? 10 : 16;
@@ -181,12 +184,12 @@ TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
 TEST_F(ListControllerTest, ScrollWithoutBodyOrItemsDoesNothing)
 {
     auto ctrl = Ctrl::make({});
-    QCoro::waitFor(ctrl->scrollToIndex(5));
+    runTask(ctrl->scrollToIndex(5));
     EXPECT_EQ(ctrl->lastScrollTarget(), std::nullopt);
     auto ctrl2 = Ctrl::make(range(5));
-    QCoro::waitFor(ctrl2->scrollToIndex(2));
-    QCoro::waitFor(ctrl2->scrollToTop(true));
-    QCoro::waitFor(ctrl2->scrollToEnd(true));
+    runTask(ctrl2->scrollToIndex(2));
+    runTask(ctrl2->scrollToTop(true));
+    runTask(ctrl2->scrollToEnd(true));
     EXPECT_EQ(ctrl2->lastScrollTarget(), std::nullopt);
 }
 

@@ -6,9 +6,12 @@
 #include "kit/popup/kit_app_hooks.h"
 #include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
+
+using sonvia::test::runTask;
 
 class PopupTest : public Kit2Test
 {
@@ -48,11 +51,11 @@ TEST_F(PopupTest, ToastTimings)
     loop.advance(1);
     EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt);
 
-    QCoro::waitFor(MyPopup::showEasySuccess(QString()));
+    runTask(MyPopup::showEasySuccess(QString()));
     EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Success) << "the mark shows without text";
     loop.advance(1000);
     // A later toast replaces it at once and restarts the time.
-    QCoro::waitFor(MyPopup::showEasyError(QStringLiteral("失败")));
+    runTask(MyPopup::showEasyError(QStringLiteral("失败")));
     EXPECT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Error);
     loop.advance(1999);
     EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("失败"));
@@ -77,14 +80,14 @@ TEST_F(PopupTest, ToastGeometryTopAndCentre)
     MyPopup::showEasyToast(QStringLiteral("顶部"));
     auto *plain = static_cast<MyToastView *>(MyPopup::currentToast());
     EXPECT_LT(plain->boxRect().center().y(), root->height() / 4);
-    QCoro::waitFor(MyPopup::showEasyInfo(QStringLiteral("中间")));
+    runTask(MyPopup::showEasyInfo(QStringLiteral("中间")));
     auto *info = static_cast<MyToastView *>(MyPopup::currentToast());
     EXPECT_NEAR(info->boxRect().center().y(), root->height() / 2.0, 2);
 }
 
 TEST_F(PopupTest, LoadingStaysUntilClosedAndBlocksTouches)
 {
-    QCoro::waitFor(MyPopup::showEasyLoading(QStringLiteral("加载中")));
+    runTask(MyPopup::showEasyLoading(QStringLiteral("加载中")));
     ASSERT_EQ(MyPopup::currentToastKind(), MyToastKind_e::Loading);
     EXPECT_FALSE(MyPopup::currentToast()->testAttribute(Qt::WA_TransparentForMouseEvents));
     loop.advance(60000);
@@ -96,7 +99,7 @@ TEST_F(PopupTest, LoadingStaysUntilClosedAndBlocksTouches)
     EXPECT_TRUE(MyPopup::currentToast());
     loop.advance(1);
     EXPECT_FALSE(MyPopup::currentToast());
-    QCoro::waitFor(MyPopup::showEasyLoading(QStringLiteral("可关"), nullptr, true));
+    runTask(MyPopup::showEasyLoading(QStringLiteral("可关"), nullptr, true));
     click(MyPopup::currentToast());
     EXPECT_FALSE(MyPopup::currentToast());
 }
@@ -111,13 +114,13 @@ TEST_F(PopupTest, LoadingAroundAnOperation)
     EXPECT_FALSE(quick.isReady());
     loop.advance(1);
     ASSERT_TRUE(quick.isReady());
-    EXPECT_EQ(QCoro::waitFor(std::move(quick)), 7);
+    EXPECT_EQ(runTask(std::move(quick)), 7);
     EXPECT_FALSE(MyPopup::currentToast());
 
     // Nothing to wait for: 500 ms and no result.
     auto empty = MyPopup::showEasyLoadingFuture<int>();
     loop.advance(500);
-    EXPECT_EQ(QCoro::waitFor(std::move(empty)), std::nullopt);
+    EXPECT_EQ(runTask(std::move(empty)), std::nullopt);
 
     // With both, only futureFunc counts.
     Completerzq_c<int> never;
@@ -126,7 +129,7 @@ TEST_F(PopupTest, LoadingAroundAnOperation)
                                                    [](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> { co_return 3; });
     loop.advance(500);
     ASSERT_TRUE(both.isReady());
-    EXPECT_EQ(QCoro::waitFor(std::move(both)), 3);
+    EXPECT_EQ(runTask(std::move(both)), 3);
 }
 
 TEST_F(PopupTest, LoadingClosesWhenTheOperationThrows)
@@ -171,7 +174,7 @@ TEST_F(PopupTest, CancelButtonSetsTheFlag)
     EXPECT_TRUE(MyPopup::currentToast()) << "cancelling stops nothing by itself";
     gate.complete(1);
     loop.advance(500);
-    EXPECT_EQ(QCoro::waitFor(std::move(op)), 1);
+    EXPECT_EQ(runTask(std::move(op)), 1);
 }
 
 TEST_F(PopupTest, SnackBars)
@@ -190,7 +193,7 @@ TEST_F(PopupTest, SnackBars)
     auto timedOut = MyPopup::showSnackBarConfirm(QStringLiteral("内容"), QStringLiteral("标题"));
     loop.advance(5000);
     ASSERT_TRUE(timedOut.isReady());
-    EXPECT_FALSE(QCoro::waitFor(std::move(timedOut)));
+    EXPECT_FALSE(runTask(std::move(timedOut)));
     drain();
     auto cancelled = MyPopup::showSnackBarConfirm(QStringLiteral("内容"), QStringLiteral("标题"));
     auto *btn = MyPopup::snackBars().last()->findChild<MyBtn *>(QStringLiteral("snackCancel"));
@@ -198,7 +201,7 @@ TEST_F(PopupTest, SnackBars)
     click(btn);
     click(btn);
     ASSERT_TRUE(cancelled.isReady());
-    EXPECT_TRUE(QCoro::waitFor(std::move(cancelled)));
+    EXPECT_TRUE(runTask(std::move(cancelled)));
 }
 
 TEST_F(PopupTest, AlertButtonsAndResults)
@@ -211,7 +214,7 @@ TEST_F(PopupTest, AlertButtonsAndResults)
     click(modalBtn("alertCancel"));
     drain();
     EXPECT_EQ(MyPopup::modalCount(), 0);
-    EXPECT_FALSE(QCoro::waitFor(std::move(closeOnly)).isValid()) << "closed by a default button: empty";
+    EXPECT_FALSE(runTask(std::move(closeOnly)).isValid()) << "closed by a default button: empty";
 
     MyAlertOptions_c o;
     int confirms = 0;
@@ -231,7 +234,7 @@ TEST_F(PopupTest, AlertButtonsAndResults)
     EXPECT_EQ(MyPopup::modalCount(), 1) << "handlers do not close the alert";
     EXPECT_EQ(confirms, 1);
     tapOutside();
-    EXPECT_EQ(QCoro::waitFor(std::move(withConfirm)).toInt(), 42) << "the last handler's answer";
+    EXPECT_EQ(runTask(std::move(withConfirm)).toInt(), 42) << "the last handler's answer";
 }
 
 TEST_F(PopupTest, NonDismissibleAlertIgnoresOutsideAndBack)
@@ -335,12 +338,12 @@ TEST_F(PopupTest, SimpleSelection)
     list->rows[2].onItemTap(list, list->rows[2], 2);
     drain();
     EXPECT_EQ(MyPopup::modalCount(), 0);
-    EXPECT_EQ(QCoro::waitFor(std::move(pick)), 3);
+    EXPECT_EQ(runTask(std::move(pick)), 3);
 
     auto dismissed = MyPopup::showSelectSimple<int>(values, QStringLiteral("选择"), text);
     drain();
     tapOutside();
-    EXPECT_EQ(QCoro::waitFor(std::move(dismissed)), std::nullopt);
+    EXPECT_EQ(runTask(std::move(dismissed)), std::nullopt);
 }
 
 TEST_F(PopupTest, InformationSheetLoadsAfterHalfASecond)
@@ -376,7 +379,7 @@ TEST_F(PopupTest, NoOverlayShowsNothing)
     MyOverlayManager::setRoot(nullptr);
     auto a = MyPopup::showAlert(QStringLiteral("无处显示"));
     ASSERT_TRUE(a.isReady());
-    EXPECT_FALSE(QCoro::waitFor(std::move(a)).isValid());
+    EXPECT_FALSE(runTask(std::move(a)).isValid());
     MyPopup::showEasyToast(QStringLiteral("x"));
     EXPECT_FALSE(MyPopup::currentToast());
     MyOverlayManager::setRoot(root.get());

@@ -7,8 +7,11 @@
 #include "kit/list/list_widget.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/text_views.h"
+#include "support/run_task.h"
 
 #include <QVBoxLayout>
+
+using sonvia::test::runTask;
 
 namespace {
 using O = MyListWidgetOptions_c<QString>;
@@ -73,7 +76,7 @@ protected:
                 cleanup();
             while (MyPopup::closeTop()) {
             }
-            QCoro::waitFor(MyPopup::closeEasy(false));
+            runTask(MyPopup::closeEasy(false));
             QList<QPointer<QWidget>> children;
             for (QWidget *c : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 children << c;
@@ -138,9 +141,9 @@ TEST_F(Kit2RendersTest, ListLayouts)
 TEST_F(Kit2RendersTest, Popups)
 {
     renderRoot(QStringLiteral("popup_toast"), [] { MyPopup::showEasyToast(QStringLiteral("已复制到剪贴板")); });
-    renderRoot(QStringLiteral("popup_success"), [] { QCoro::waitFor(MyPopup::showEasySuccess(QStringLiteral("保存成功"))); });
-    renderRoot(QStringLiteral("popup_error"), [] { QCoro::waitFor(MyPopup::showEasyError(QStringLiteral("网络错误"))); });
-    renderRoot(QStringLiteral("popup_loading"), [] { QCoro::waitFor(MyPopup::showEasyLoading(QStringLiteral("正在加载..."))); });
+    renderRoot(QStringLiteral("popup_success"), [] { runTask(MyPopup::showEasySuccess(QStringLiteral("保存成功"))); });
+    renderRoot(QStringLiteral("popup_error"), [] { runTask(MyPopup::showEasyError(QStringLiteral("网络错误"))); });
+    renderRoot(QStringLiteral("popup_loading"), [] { runTask(MyPopup::showEasyLoading(QStringLiteral("正在加载..."))); });
     renderRoot(QStringLiteral("popup_loading_cancel"), [] {
         auto t = MyPopup::showEasyLoadingFuture<int>(QStringLiteral("正在上传"), std::nullopt,
                                                       [](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> { co_return 1; }, [] {});
