@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+class QObject;
+
 template<typename T>
 class Streamzq_c;
 
@@ -116,6 +118,9 @@ public:
         }
     }
     bool isActive() const { return bool(m_dispose); }
+
+    // Keeps `sub` until `owner` is destroyed: for a widget's subscription that no member holds.
+    static void keepWhileAlive(QObject *owner, StreamzqSubscription_c sub);
 
 private:
     std::function<void()> m_dispose;

@@ -1,5 +1,6 @@
 #include "kit/buttons.h"
 
+#include "core/detached_task.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -253,7 +254,7 @@ QCoro::Task<> MyBtn::onAsyncDo()
 void MyBtn::handleTap(const QPointF &)
 {
     if (painter.params.onAsyncTap) {
-        onAsyncDo();
+        snvDetach(onAsyncDo(), "MyBtn.onAsyncDo");
         return;
     }
     if (painter.params.onTap)

@@ -1,5 +1,6 @@
 #include "kit/markdown_view.h"
 
+#include "core/detached_task.h"
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
 #include "kit/route.h"
@@ -68,7 +69,7 @@ void MyMarkdown::onAnchor(const QUrl &url)
     if (action == u"browser"_s)
         MyKit_c::openUrl(url);
     else if (action == u"route"_s)
-        MyRoute_c::toNamedRaw(href.trimmed());
+        snvDetach(MyRoute_c::toNamedRaw(href.trimmed()), "MyMarkdown.link");
 }
 
 void MyMarkdown::setData(const QString &markdown)

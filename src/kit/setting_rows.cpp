@@ -1,5 +1,6 @@
 #include "kit/setting_rows.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
@@ -37,8 +38,7 @@ MySettingListItemData_c MySettingListItemData_c::buildSwitchBoolObx(std::shared_
     d.normalAction = [flag, toggle] {
         auto *sw = new MySwitchBool(flag->value().value_or(false), [toggle](bool) { toggle(); });
         // The switch follows the flag for as long as it exists.
-        auto sub = std::make_shared<StreamzqSubscription_c>(flag->addWatcher([sw, flag] { sw->setValue(flag->value().value_or(false)); }));
-        QObject::connect(sw, &QObject::destroyed, [sub]() mutable { sub->reset(); });
+        StreamzqSubscription_c::keepWhileAlive(sw, flag->addWatcher([sw, flag] { sw->setValue(flag->value().value_or(false)); }));
         return sw;
     };
     d.onItemTap = [toggle](MySettingList *, const MySettingListItemData_c &, int) { toggle(); };
@@ -72,16 +72,15 @@ MySettingListItemData_c MySettingListItemData_c::buildSwitchBoolGetBuilder(
             if (id)
                 ids << *id;
             std::weak_ptr<MyRxControllerBase> weak = ctrl;
-            auto sub = std::make_shared<StreamzqSubscription_c>(ctrl->addWatcher(
-                [sw, weak, value, loading] {
-                    if (auto c = weak.lock()) {
-                        sw->setValue(value(*c));
-                        sw->loading = loading && loading(*c);
-                        sw->update();
-                    }
-                },
-                ids));
-            QObject::connect(sw, &QObject::destroyed, [sub]() mutable { sub->reset(); });
+            StreamzqSubscription_c::keepWhileAlive(sw, ctrl->addWatcher(
+                                                           [sw, weak, value, loading] {
+                                                               if (auto c = weak.lock()) {
+                                                                   sw->setValue(value(*c));
+                                                                   sw->loading = loading && loading(*c);
+                                                                   sw->update();
+                                                               }
+                                                           },
+                                                           ids));
         }
         return sw;
     };
@@ -105,7 +104,7 @@ MySettingListItemData_c MySettingListItemData_c::buildPageRoute(QString title, Q
     d.onItemTap = [routeName, onCheck, routeArguments](MySettingList *, const MySettingListItemData_c &, int) {
         if (onCheck && onCheck() == std::optional<bool>(false))
             return;
-        MyRoute_c::toNamedRaw(routeName, routeArguments);
+        snvDetach(MyRoute_c::toNamedRaw(routeName, routeArguments), "MySettingList.route");
     };
     return d;
 }

@@ -1,5 +1,6 @@
 #include "kit/theme_store_base.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/json_node.h"
 #include "kit/design_units.h"
@@ -211,8 +212,8 @@ void MyThemeStoreBase::setUseModel(MyThemeUseModel_e model, bool doRebuild)
         followingSystem(doRebuild);
         setFollowingSystem();
         break;
-    case MyThemeUseModel_e::Night: useNight(doRebuild); break;
-    case MyThemeUseModel_e::Light: useLight(doRebuild); break;
+    case MyThemeUseModel_e::Night: snvDetach(useNight(doRebuild), "MyThemeStoreBase.setUseModel"); break;
+    case MyThemeUseModel_e::Light: snvDetach(useLight(doRebuild), "MyThemeStoreBase.setUseModel"); break;
     }
     update();
 }
@@ -237,9 +238,9 @@ std::optional<int> MyThemeStoreBase::followingTime(bool doForceUpdate, std::opti
     if ((day ? isUseLightIndex() : isUseNightIndex()) || notDoPoint == point)
         return std::nullopt;
     if (day)
-        useLight(doForceUpdate);
+        snvDetach(useLight(doForceUpdate), "MyThemeStoreBase.followingTime");
     else
-        useNight(doForceUpdate);
+        snvDetach(useNight(doForceUpdate), "MyThemeStoreBase.followingTime");
     return point;
 }
 
@@ -282,9 +283,9 @@ void MyThemeStoreBase::followingSystem(bool doForceUpdate)
     if (!m_brightness)
         m_brightness = MySystemBrightness_c::createDefault();
     if (m_brightness->isDark())
-        useNight(doForceUpdate);
+        snvDetach(useNight(doForceUpdate), "MyThemeStoreBase.followingSystem");
     else
-        useLight(doForceUpdate);
+        snvDetach(useLight(doForceUpdate), "MyThemeStoreBase.followingSystem");
 }
 
 void MyThemeStoreBase::setFollowingSystem()

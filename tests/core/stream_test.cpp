@@ -1,6 +1,8 @@
 // Streamzq_c and Sourcezq_c.
 #include "core/stream.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -161,6 +163,20 @@ TEST(Streamzq, SubscriptionDisposesOnDestruction)
         late = gone.addListener([](const int &, std::optional<bool>) {});
     }
     late.reset();
+}
+
+TEST(Streamzq, SubscriptionKeptWhileItsOwnerLives)
+{
+    Streamzq_c<int> s(0);
+    int calls = 0;
+    auto owner = std::make_unique<QObject>();
+    StreamzqSubscription_c::keepWhileAlive(owner.get(), s.watch([&](const int &) { ++calls; }, false));
+    s.notify(1);
+    EXPECT_EQ(calls, 1);
+    owner.reset();
+    EXPECT_EQ(s.listenerCount(), 0);
+    s.notify(2);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(Streamzq, NamedListenerConstructor)

@@ -6,6 +6,7 @@
 // Chinese), offers a search tag, and lists scattered categories in a sheet instead of jumping.
 
 #ifndef Q_MOC_RUN // moc cannot parse the coroutine headers
+#include "core/detached_task.h"
 #include "core/event_shapers.h"
 #endif
 #include "core/loop_clock.h"
@@ -244,16 +245,14 @@ public:
             return;
         const auto *cat = category(p, tag);
         if (!cat || cat->list.isEmpty()) {
-            auto t = MyPopup::showEasyInfo(QStringLiteral("『") + tag + QStringLiteral("』分类无内容"));
-            (void)t;
+            snvDetach(MyPopup::showEasyInfo(QStringLiteral("『") + tag + QStringLiteral("』分类无内容")), "MyIndexBar.tap");
             return;
         }
         if (cat->isContinuous || cat->list.size() == 1) {
             notifyFocusItem(p, cat->list.first(), std::nullopt);
             return;
         }
-        auto t = showCategorySheet(p, tag, cat->list);
-        (void)t;
+        snvDetach(showCategorySheet(p, tag, cat->list), "MyIndexBar.showCategorySheet");
     }
     static QString sheetTitle(const QString &tag, int n) { return tag + QStringLiteral("『共") + QString::number(n) + QStringLiteral("首』"); }
 
@@ -332,8 +331,7 @@ public:
         auto shared = std::make_shared<Params>(p);
         bp.onTagFocus = [shared](int, const QString &tag) { notifyFocusItem(*shared, std::nullopt, tag); };
         bp.onPressDown = [shared] {
-            auto t = MyPopup::closeEasy(false);
-            (void)t;
+            snvDetach(MyPopup::closeEasy(false), "MyIndexBar.pressDown");
             if (!shared->categories && shared->onEnsureCategories)
                 shared->onEnsureCategories();
         };

@@ -1,5 +1,6 @@
 #include "kit/list/list_bars.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
@@ -66,11 +67,11 @@ QCoro::Task<> runEditOpenUnderSave(QPointer<MyList> self)
     }
 }
 
+// Starts a list action from a button or gesture; what it throws goes to the error log.
 template<typename F>
 void spawn(F &&f)
 {
-    auto t = f();
-    (void)t;
+    snvDetach(f(), "MyList.action");
 }
 } // namespace
 
@@ -441,8 +442,7 @@ QWidget *MyList::buildMenuListBase_ScrollLevelList(MyList *list)
     for (int pos : positions) {
         auto *b = textBtn(QString::number(pos), [weak, pos] {
             if (auto c = std::static_pointer_cast<MyListControllerBase>(weak.lock())) {
-                auto t = c->scrollToIndex(pos, std::nullopt, MyAnimationUseType_e::Disable);
-                (void)t;
+                snvDetach(c->scrollToIndex(pos, std::nullopt, MyAnimationUseType_e::Disable), "MyList.scrollToIndex");
             }
             MyPopup::closeTop();
         }, {}, nullptr, false, u"quick:"_s + QString::number(pos));

@@ -1,5 +1,6 @@
 #include "kit/list/list_body.h"
 
+#include "core/detached_task.h"
 #include "core/completer.h"
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
@@ -576,8 +577,7 @@ void MyListBase::wheelEvent(QWheelEvent *e)
         m_pull += dy / 120.0 * r(60);
         if (m_pull >= 100) {
             m_pull = 0;
-            auto t = callRefresh();
-            (void)t;
+            snvDetach(callRefresh(), "MyListBase.pullRefresh");
         }
         e->accept();
         return;
@@ -586,8 +586,7 @@ void MyListBase::wheelEvent(QWheelEvent *e)
         m_pull += -dy / 120.0 * r(60);
         if (m_pull >= r(150)) {
             m_pull = 0;
-            auto t = callLoad();
-            (void)t;
+            snvDetach(callLoad(), "MyListBase.pullLoad");
         }
         QAbstractScrollArea::wheelEvent(e);
         return;
@@ -677,8 +676,7 @@ QWidget *MyListBase::buildBtnItemMenu(int index)
         QPointer<MyListBase> self = this;
         p.onTap = [self, index] {
             if (self) {
-                auto t = self->onItemMenuDo(index);
-                (void)t;
+                snvDetach(self->onItemMenuDo(index), "MyListBase.onItemMenuDo");
             }
         };
     }

@@ -303,7 +303,7 @@ int MyListControllerBase::addWorker(std::optional<StreamzqSubscription_c> listen
 {
     MyEventWorker_c w;
     w.listener = std::move(listener);
-    w.worker = std::move(worker);
+    w.worker = StreamzqSubscription_c::fromDispose(std::move(worker));
     eventWorkers.push_back(std::move(w));
     return int(eventWorkers.size());
 }

@@ -8,6 +8,7 @@
 //   ctrl->initialize();          // joins the current page scope
 //   ctrl->editOpen();
 
+#include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "core/stream.h"
 #include "kit/list/list_types.h"
@@ -241,8 +242,7 @@ public:
     {
         for (int i = 0; i < list.size(); ++i)
             if (test(list[i], i)) {
-                auto task = scrollToIndex(i, std::nullopt, useAnimatedType);
-                (void)task;
+                snvDetach(scrollToIndex(i, std::nullopt, useAnimatedType), "MyListController.scrollToFirstWhen");
                 return i;
             }
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "kit/list/list_item_view.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
@@ -100,8 +101,7 @@ void MyListItemView::buildRow(bool showDrop)
         if (b->use_onItemCheck)
             p.onTap = [body, idx] {
                 if (body) {
-                    auto t = body->onItemCheckDo(idx);
-                    (void)t;
+                    snvDetach(body->onItemCheckDo(idx), "MyListItem.onItemCheckDo");
                 }
             };
         m_check = new MyBtn(p);
@@ -161,8 +161,7 @@ void MyListItemView::buildTile()
             if (b->use_onItemCheck)
                 p.onTap = [body, idx] {
                     if (body) {
-                        auto t = body->onItemCheckDo(idx);
-                        (void)t;
+                        snvDetach(body->onItemCheckDo(idx), "MyListItem.onItemCheckDo");
                     }
                 };
             m_check = new MyBtn(p);
@@ -197,14 +196,12 @@ void MyListItemView::applyGestures()
     if (m_gestures) {
         onTap = [body, idx] {
             if (body) {
-                auto t = body->onItemTapDo(idx);
-                (void)t;
+                snvDetach(body->onItemTapDo(idx), "MyListItem.onItemTapDo");
             }
         };
         onSecondaryTap = [body, idx] {
             if (body) {
-                auto t = body->onItemMenuDo(idx);
-                (void)t;
+                snvDetach(body->onItemMenuDo(idx), "MyListItem.onItemMenuDo");
             }
         };
         onLongPress = b->use_onLongPress ? Callback([body, idx] {

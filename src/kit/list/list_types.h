@@ -66,19 +66,12 @@ enum class MySortOrder_e { Asc, Desc };
 class MyEventWorker_c
 {
 public:
-    std::function<void()> worker; // disposes the worker
+    StreamzqSubscription_c worker; // disposes the worker
     std::optional<StreamzqSubscription_c> listener;
 
     void dispose()
     {
-        if (worker) {
-            auto w = std::move(worker);
-            worker = nullptr;
-            w();
-        }
-        if (listener) {
-            listener->reset();
-            listener.reset();
-        }
+        worker.reset();
+        listener.reset();
     }
 };

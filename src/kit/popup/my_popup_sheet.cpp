@@ -1,6 +1,7 @@
 // Modal popups of MyPopup: alerts, bottom sheets, selection and information sheets.
 #include "kit/popup/my_popup.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
@@ -491,8 +492,7 @@ QCoro::Task<std::optional<int>> MyPopup::showSelectSimpleRows(QList<SimpleRow_c>
                 *chosen = i;
                 MyPopup::closeTop();
             };
-            auto t = run(chosen, onTap, i);
-            (void)t;
+            snvDetach(run(chosen, onTap, i), "MyPopup.showSelect");
         };
         data.append(row);
         selected.append(src.isSelected);
@@ -530,8 +530,7 @@ QCoro::Task<> MyPopup::showListInfo(QString title, std::optional<QList<MySetting
                 ctrl->update_list(rows, false);
                 ctrl->setIsAllShimmer();
             };
-            auto t = run(ctrl, load);
-            (void)t;
+            snvDetach(run(ctrl, load), "MyPopup.showSelect.load");
             pending.remove(id);
         })));
     }
@@ -582,8 +581,8 @@ QWidget *mySimpleBtnHelp(QString title, QString markdown, QWidget *parent)
     p.svgName = u"help"_s;
     p.shadow = false;
     p.onTap = [title, markdown] {
-        auto t = MyPopup::showBottomSheet([markdown]() -> QWidget * { return new MyMarkdown(markdown, std::nullopt, false); }, title);
-        (void)t;
+        snvDetach(MyPopup::showBottomSheet([markdown]() -> QWidget * { return new MyMarkdown(markdown, std::nullopt, false); }, title),
+                  "MyPopup.showBottomSheetMarkdown");
     };
     auto *b = new MyBtn(p, parent);
     b->setObjectName(u"helpBtn"_s);

@@ -1,6 +1,7 @@
 // Toasts, the loading overlay and snack bars of MyPopup.
 #include "kit/popup/my_popup.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
 #include "kit/popup/popup_views.h"
@@ -18,13 +19,6 @@ MyPopupStyle_c g_style;
 QPointer<MyToastView> g_toast;
 std::unique_ptr<LoopTimer_c> g_toastTimer;
 QList<QPointer<MySnackBarView>> g_snacks;
-
-QCoro::Task<> loopSleep(std::chrono::milliseconds ms)
-{
-    Completerzq_c<bool> done;
-    auto t = LoopClock_c::current().startTimer(ms, [done]() mutable { done.complete(true); });
-    co_await done;
-}
 
 void dropToast()
 {
@@ -108,7 +102,7 @@ QCoro::Task<> MyPopup::closeEasy(bool animation, std::optional<std::chrono::mill
 {
     Q_UNUSED(animation); // the slot empties at once; nothing waits on a hide animation
     if (closeDelay)
-        co_await loopSleep(*closeDelay);
+        co_await LoopSleep_c(*closeDelay);
     dropToast();
 }
 
@@ -147,8 +141,7 @@ void MyPopup::showLoadingFor(const QString &title, std::shared_ptr<MyRxObj_c<boo
         for (QWidget *w : extra)
             col->addWidget(w, 0, Qt::AlignHCenter);
     }
-    auto t = showEasyLoading(title, action);
-    (void)t;
+    snvDetach(showEasyLoading(title, action), "MyPopup.showEasyLoading");
 }
 
 std::optional<MyToastKind_e> MyPopup::currentToastKind()

@@ -1,5 +1,6 @@
 #include "kit/popup/popup_views.h"
 
+#include "core/detached_task.h"
 #include "kit/decoration.h"
 #include "kit/kit_env.h"
 #include "kit/popup/my_popup.h"
@@ -181,8 +182,7 @@ void MyToastView::mousePressEvent(QMouseEvent *e)
 {
     e->accept();
     if (kind == MyToastKind_e::Loading && dismissOnTap) {
-        auto t = MyPopup::closeEasy(false);
-        (void)t;
+        snvDetach(MyPopup::closeEasy(false), "MyToastView.tap");
     }
 }
 
