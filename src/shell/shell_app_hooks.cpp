@@ -1,5 +1,6 @@
 #include "shell/shell_app_hooks.h"
 
+#include "core/net/net_asks.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
@@ -24,4 +25,7 @@ QCoro::Task<void> ShellAppHooks_c::writeSettingRow(int key, std::optional<QStrin
     co_await SnvDataBase::setSingle(std::move(v), key);
 }
 
-QString ShellAppHooks_c::appBranchStr() const { return SettingStore::appBranchStr(); }
+void ShellAppHooks_c::installProviders()
+{
+    NetAsks::appBranchStr.install([] { return SettingStore::appBranchStr(); });
+}

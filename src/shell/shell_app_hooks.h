@@ -1,5 +1,6 @@
 #pragma once
-// The shell's answers to the core layer: toasts (kit), settings rows (database), the branch.
+// The shell's answers to the core layer: toasts (kit) and settings rows (database); and the
+// shell's answers to the network clients' questions (core/net/net_asks.h).
 
 #include "kit/popup/kit_app_hooks.h"
 
@@ -8,5 +9,8 @@ class ShellAppHooks_c : public MyKitAppHooks_c
 public:
     QCoro::Task<std::optional<QString>> readSettingRow(int key) override;
     QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override;
-    QString appBranchStr() const override;
+
+    // Installs the shell's providers of core's questions (the branch); called from the shell's
+    // install().
+    static void installProviders();
 };

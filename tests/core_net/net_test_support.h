@@ -2,6 +2,7 @@
 // Shared fixture pieces of the HTTP client tests: recording hooks and a log listener.
 
 #include "core/logger.h"
+#include "core/net/net_asks.h"
 #include "core/system/app_hooks.h"
 #include "support/memory_row_hooks.h"
 
@@ -10,7 +11,8 @@
 
 #include <functional>
 
-// Records toasts and settings rows; the token renewal and the Bilibili login are scripted.
+// Records toasts and settings rows; the token renewal and the Bilibili login are scripted
+// through the network clients' providers while the hooks live.
 class RecordingHooks : public sonvia::test::MemoryRowHooks
 {
 public:
@@ -18,15 +20,17 @@ public:
     std::function<QCoro::Task<bool>()> flush;
     std::optional<QList<QPair<QString, QString>>> cookies;
 
-    QCoro::Task<bool> flushAccessToken() override
+private:
+    QCoro::Task<bool> renew()
     {
         ++flushCalls;
         if (!flush)
             co_return false;
-        co_return co_await flush();
+        auto task = flush();
+        co_return co_await std::move(task);
     }
-    std::optional<QList<QPair<QString, QString>>> biliCookies() const override { return cookies; }
-    QCoro::Task<std::optional<QString>> aliDriveAuthorization() override { co_return std::nullopt; }
+    SnvProviderGuard_c<QCoro::Task<bool>()> m_flush{NetAsks::flushAccessToken, [this] { return renew(); }};
+    SnvProviderGuard_c<std::optional<SnvCookieList>()> m_cookies{NetAsks::biliCookies, [this] { return cookies; }};
 };
 
 // Collects every log record published while it lives.

@@ -5,8 +5,8 @@
 #include "core/logger.h"
 #include "core/media_src/my_src.h"
 #include "core/net/my_url.h"
+#include "core/net/net_asks.h"
 #include "core/net/platformzq.h"
-#include "core/system/app_hooks.h"
 #include "core/utilzq.h"
 
 #include <QRandomGenerator>
@@ -37,7 +37,7 @@ QString hostOf(const QString &site)
 
 std::optional<QString> cookieText()
 {
-    const auto cookies = AppHooks_c::current().biliCookies();
+    const auto cookies = NetAsks::biliCookies();
     if (!cookies || cookies->isEmpty())
         return std::nullopt;
     QStringList parts;
@@ -57,7 +57,7 @@ SnvNetClient_c &SnvNetClient_c::to()
 
 QCoro::Task<bool> SnvNetClient_c::flushSignIn()
 {
-    co_return co_await AppHooks_c::current().flushAccessToken();
+    co_return co_await NetAsks::flushAccessToken();
 }
 
 QJsonObject SnvNetClient_c::getUserAgent()
@@ -66,7 +66,7 @@ QJsonObject SnvNetClient_c::getUserAgent()
         {u"name"_s, u"sonvia"_s},
         {u"version"_s, buildNumber},
         {u"versionStr"_s, versionStr},
-        {u"appBranch"_s, AppHooks_c::current().appBranchStr()},
+        {u"appBranch"_s, NetAsks::appBranchStr()},
         {u"system_type"_s, Platformzq_c::currentPlatformName()},
         {u"device_info"_s, SnvGlobalUtil_c::deviceUA()},
     };
@@ -80,7 +80,7 @@ QString SnvNetClient_c::getUserAgentStr()
     kept = JsonNode_c::object({{u"name"_s, u"sonvia"_s},
                                {u"version"_s, qint64(buildNumber)},
                                {u"versionStr"_s, versionStr},
-                               {u"appBranch"_s, AppHooks_c::current().appBranchStr()},
+                               {u"appBranch"_s, NetAsks::appBranchStr()},
                                {u"system_type"_s, Platformzq_c::currentPlatformName()},
                                {u"device_info"_s, SnvGlobalUtil_c::deviceUA()}})
                .toJsonText();
@@ -142,7 +142,7 @@ MyHttpHeaders SnvNetClient_c::getMySrcHeaders(const QString &url, bool addUA)
 MyHttpHeaders SnvNetClient_c::getLinkHeaders(const std::optional<QString> &url)
 {
     MyHttpHeaders h;
-    AppHooks_c::current().resetHttpHeader(h, url);
+    NetAsks::resetHttpHeader(h, url);
     return h;
 }
 
@@ -153,7 +153,7 @@ QCoro::Task<MyHttpHeaders> SnvNetClient_c::getBaiduPanHeaders()
 
 QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::getAliDriveHeaders()
 {
-    const auto auth = co_await AppHooks_c::current().aliDriveAuthorization();
+    const auto auth = co_await NetAsks::aliDriveAuthorization();
     if (!auth)
         co_return std::nullopt;
     co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
@@ -161,7 +161,7 @@ QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::getAliDriveHeaders()
 
 QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::get115DriveHeaders()
 {
-    const auto auth = co_await AppHooks_c::current().drive115Authorization();
+    const auto auth = co_await NetAsks::drive115Authorization();
     if (!auth)
         co_return std::nullopt;
     co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
@@ -207,7 +207,7 @@ QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_post(QString url, SnvBiliPos
 {
     QVariantMap data = args.data;
     if (args.addCSRFParam) {
-        const auto cookies = AppHooks_c::current().biliCookies();
+        const auto cookies = NetAsks::biliCookies();
         if (!cookies || cookies->isEmpty())
             co_return MyHttpResponsePtr();
         for (const auto &[name, value] : *cookies) {

@@ -17,21 +17,6 @@ QCoro::Task<void> AppHooks_c::writeSettingRow(int key, std::optional<QString> va
     co_return;
 }
 
-QCoro::Task<bool> AppHooks_c::flushAccessToken()
-{
-    co_return false;
-}
-
-QCoro::Task<std::optional<QString>> AppHooks_c::aliDriveAuthorization()
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> AppHooks_c::drive115Authorization()
-{
-    co_return std::nullopt;
-}
-
 AppHooks_c &AppHooks_c::current()
 {
     static AppHooks_c defaults;

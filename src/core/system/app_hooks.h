@@ -1,16 +1,11 @@
 #pragma once
-// What the core layer asks of the layers above it. The shell installs one AppHooks_c at start-up
-// (toasts of the UI kit, settings rows of the database, the user store's token renewal and drive
-// authorisations, the LAN server's header fix-up); until then the defaults below answer.
-// Tests install a recording subclass.
+// What the core layer asks of the application: toasts (the UI kit) and settings rows (the
+// database). The shell installs one AppHooks_c at start-up; until then the defaults below answer.
+// Tests install a recording subclass. Questions for single modules are providers
+// (core/net/net_asks.h).
 //
 //   AppHooks_c::current().showEasyToast(u"请求取消"_s);
 
-#include "core/containers.h"
-
-#include <QList>
-#include <QMap>
-#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -29,26 +24,6 @@ public:
     virtual QCoro::Task<std::optional<QString>> readSettingRow(int key);
     // SnvDataBase::setSingle: stores the text under the key, or removes the row for nothing.
     virtual QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value);
-
-    // UserStore::flushAccessToken without a tip: renews the access token (and sets it on the
-    // server client) and answers whether that worked.
-    virtual QCoro::Task<bool> flushAccessToken();
-
-    // The cookies (name, value) of the signed-in user's Bilibili login; nothing without a login.
-    virtual std::optional<QList<QPair<QString, QString>>> biliCookies() const { return std::nullopt; }
-    // UserStore::getAliDriveAuthorization / get115DriveAuthorization.
-    virtual QCoro::Task<std::optional<QString>> aliDriveAuthorization();
-    virtual QCoro::Task<std::optional<QString>> drive115Authorization();
-
-    // SnvNetServer_c::resetHttpHeader.
-    virtual void resetHttpHeader(Httpzq_Header &headers, const std::optional<QString> &url)
-    {
-        Q_UNUSED(headers);
-        Q_UNUSED(url);
-    }
-
-    // SettingStore::appBranchStr.
-    virtual QString appBranchStr() const { return QStringLiteral("Main"); }
 
     // The installed hooks, or the defaults.
     static AppHooks_c &current();

@@ -1,6 +1,6 @@
 #pragma once
 // The kit's part of the upward hooks of the core layer: toasts. The shell derives its hook class
-// from this one (adding settings rows, tokens and the rest) and installs it at start-up:
+// from this one (adding settings rows) and installs it at start-up:
 //
 //   class ShellAppHooks_c : public MyKitAppHooks_c { ... };
 //   static ShellAppHooks_c hooks;
