@@ -1,5 +1,7 @@
 #include "core/log_redact.h"
 
+#include "core/net/redirect_policy.h"
+
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -9,11 +11,18 @@ const QString LogzqRedact_c::mask = u"***"_s;
 
 namespace {
 
-// Names whose values are secrets. Compared without case; '-' and '_' variants listed.
-const QString kNames =
-    u"proxy-authorization|authorization|set-cookie|cookie|accesstoken|access_token|access-token|"
-    u"reflushtoken|reflush_token|refreshtoken|refresh_token|refresh-token|x-auth-token|token|"
-    u"passwordhash|password|passwd|pwd|client_secret|secret|sessdata|bili_jct|csrf"_s;
+// Names whose values are secrets, as a regex alternation: the credential headers of the HTTP
+// clients (compared without case; '-' and '_' variants listed).
+const QString &secretNames()
+{
+    static const QString names = [] {
+        QStringList escaped;
+        for (const QString &n : SnvRedirectPolicy_c::credentialHeaders())
+            escaped << QRegularExpression::escape(n.toLower());
+        return escaped.join(u'|');
+    }();
+    return names;
+}
 
 const QStringList kQuickWords = {u"auth"_s, u"cookie"_s, u"token"_s, u"pass"_s, u"pwd"_s,
                                  u"secret"_s, u"bearer"_s, u"basic"_s, u"sessdata"_s, u"csrf"_s,
@@ -27,13 +36,13 @@ const QRegularExpression &urlRe()
 // Every pattern below names the secret value's span "v"; only that span is replaced.
 const QRegularExpression &jsonStringRe()
 {
-    static const QRegularExpression re(u"\"(?:"_s + kNames + u")\"\\s*:\\s*\"(?<v>(?:[^\"\\\\]|\\\\.)*)\""_s,
+    static const QRegularExpression re(u"\"(?:"_s + secretNames() + u")\"\\s*:\\s*\"(?<v>(?:[^\"\\\\]|\\\\.)*)\""_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 const QRegularExpression &jsonOtherRe()
 {
-    static const QRegularExpression re(u"\"(?:"_s + kNames + u")\"\\s*:\\s*(?<v>(?![\\s\"])[^,}\\]\\s]+)"_s,
+    static const QRegularExpression re(u"\"(?:"_s + secretNames() + u")\"\\s*:\\s*(?<v>(?![\\s\"])[^,}\\]\\s]+)"_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -41,7 +50,7 @@ const QRegularExpression &jsonEscapedRe()
 {
     // JSON inside a JSON string: \"AccessToken\":\"value\"
     static const QRegularExpression re(
-        u"\\\\\"(?:"_s + kNames + u")\\\\\"\\s*:\\s*\\\\\"(?<v>(?:[^\\\\]|\\\\(?!\"))*)\\\\\""_s,
+        u"\\\\\"(?:"_s + secretNames() + u")\\\\\"\\s*:\\s*\\\\\"(?<v>(?:[^\\\\]|\\\\(?!\"))*)\\\\\""_s,
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -54,7 +63,7 @@ const QRegularExpression &pairCookieRe()
 }
 const QRegularExpression &pairRe()
 {
-    static const QRegularExpression re(u"(?<![A-Za-z0-9_\\-])(?:"_s + kNames +
+    static const QRegularExpression re(u"(?<![A-Za-z0-9_\\-])(?:"_s + secretNames() +
                                            u")(?![A-Za-z0-9_\\-])\\s*[:=]\\s*(?<v>[^\\r\\n,;&}\\]\"]*)"_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
@@ -156,7 +165,7 @@ QString maskGroup(const QString &text, const QRegularExpression &re)
 
 bool LogzqRedact_c::isSecretName(const QString &name)
 {
-    static const QRegularExpression re(u"^(?:"_s + kNames + u")$"_s,
+    static const QRegularExpression re(u"^(?:"_s + secretNames() + u")$"_s,
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(name.trimmed()).hasMatch();
 }

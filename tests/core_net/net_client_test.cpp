@@ -4,6 +4,7 @@
 
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
+#include "support/run_task.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,6 +17,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -72,11 +75,11 @@ TEST_F(NetClientTest, ServerRequestsCarryTheIdentityHeaders)
                            server.url(u"/"_s).toString(), u"https://music.test/"_s);
     slashed.setAccessToken(u"TOKEN-1"_s);
     server.otherwise([](const StubRequest &) { return envelope(2000); });
-    auto resp = QCoro::waitFor(slashed.myGet(u"/api/x"_s, true,
-                                             {.header = {{u"user-agent"_s, u"caller"_s},
-                                                         {u"accesstoken"_s, u"forged"_s},
-                                                         {u"X-Extra"_s, u"1"_s}},
-                                              .queryParameters = {{u"q"_s, u"a b&c"_s}}}));
+    auto resp = runTask(slashed.myGet(u"/api/x"_s, true,
+                                      {.header = {{u"user-agent"_s, u"caller"_s},
+                                                  {u"accesstoken"_s, u"forged"_s},
+                                                  {u"X-Extra"_s, u"1"_s}},
+                                       .queryParameters = {{u"q"_s, u"a b&c"_s}}}));
     ASSERT_TRUE(resp);
     EXPECT_TRUE(envOf(resp).isSuccess());
     const StubRequest r = server.requests().last();
@@ -92,7 +95,7 @@ TEST_F(NetClientTest, ServerRequestsCarryTheIdentityHeaders)
 
     // Signed out: the token header goes out empty.
     slashed.signOut_todo();
-    QCoro::waitFor(slashed.myPost_json(u"/api/y"_s, {.data = QVariantMap{{u"a"_s, 1}}}));
+    runTask(slashed.myPost_json(u"/api/y"_s, {.data = QVariantMap{{u"a"_s, 1}}}));
     const StubRequest p = server.requests().last();
     EXPECT_EQ(p.method, "POST");
     EXPECT_TRUE(p.headers.contains("accesstoken"));
@@ -105,7 +108,7 @@ TEST_F(NetClientTest, ServerRequestsCarryTheIdentityHeaders)
 TEST_F(NetClientTest, FormPostsAreUrlEncoded)
 {
     server.on(u"/api/form"_s, envelope(2000));
-    QCoro::waitFor(net->myPost(u"/api/form"_s, {.data = QVariantMap{{u"name"_s, u"周 杰&伦"_s}, {u"n"_s, 3}}}));
+    runTask(net->myPost(u"/api/form"_s, {.data = QVariantMap{{u"name"_s, u"周 杰&伦"_s}, {u"n"_s, 3}}}));
     const StubRequest r = server.requests().last();
     EXPECT_EQ(r.headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(r.body, "n=3&name=%E5%91%A8%20%E6%9D%B0%26%E4%BC%A6");
@@ -145,7 +148,7 @@ TEST_F(NetClientTest, AnswerCodesAndTheirMessages)
         server.on(u"/api/c"_s, c.answer);
         hooks.toasts.clear();
         logs.records.clear();
-        auto resp = QCoro::waitFor(net->myGet(u"/api/c"_s, true, {.errTipObj = c.table}));
+        auto resp = runTask(net->myGet(u"/api/c"_s, true, {.errTipObj = c.table}));
         ASSERT_TRUE(resp) << c.name;
         EXPECT_EQ(envOf(resp).code, c.wantCode) << c.name;
         EXPECT_EQ(hooks.toasts, c.wantToasts) << c.name;
@@ -154,14 +157,14 @@ TEST_F(NetClientTest, AnswerCodesAndTheirMessages)
     // Tips off: the same failure shows nothing but is still logged.
     hooks.toasts.clear();
     server.on(u"/api/c"_s, envelope(4001));
-    QCoro::waitFor(net->myGet(u"/api/c"_s, false));
+    runTask(net->myGet(u"/api/c"_s, false));
     EXPECT_TRUE(hooks.toasts.isEmpty());
 }
 
 TEST_F(NetClientTest, DataAbsentReadsAsEmptyMapAndTheEnvelopeIsShared)
 {
     server.on(u"/api/d"_s, StubResponse::json(R"({"code":2000,"tip":"t"})"));
-    auto resp = QCoro::waitFor(net->myGet(u"/api/d"_s));
+    auto resp = runTask(net->myGet(u"/api/d"_s));
     const MyResponse_c env = envOf(resp);
     EXPECT_TRUE(env.data.isObject());
     EXPECT_TRUE(env.data.toObject().isEmpty());
@@ -174,7 +177,7 @@ TEST_F(NetClientTest, DataAbsentReadsAsEmptyMapAndTheEnvelopeIsShared)
 TEST_F(NetClientTest, ErrorStatusIsToastedLoggedAndHandedOn)
 {
     server.on(u"/api/missing"_s, StubResponse::text("nope", 404));
-    auto resp = QCoro::waitFor(net->myGet(u"/api/missing"_s));
+    auto resp = runTask(net->myGet(u"/api/missing"_s));
     ASSERT_TRUE(resp);
     EXPECT_EQ(resp->statusCode, 404);
     EXPECT_EQ(envOf(resp).code, -1);
@@ -185,7 +188,7 @@ TEST_F(NetClientTest, ErrorStatusIsToastedLoggedAndHandedOn)
     hooks.toasts.clear();
     logs.records.clear();
     server.on(u"/plain/500"_s, StubResponse::text("err", 500));
-    resp = QCoro::waitFor(net->get(server.url(u"/plain/500"_s).toString(), {.writeErrorLog = false}));
+    resp = runTask(net->get(server.url(u"/plain/500"_s).toString(), {.writeErrorLog = false}));
     ASSERT_TRUE(resp);
     EXPECT_EQ(resp->statusCode, 500);
     EXPECT_EQ(hooks.toasts, QStringList{u"服务错误"_s});
@@ -210,8 +213,8 @@ TEST_F(NetClientTest, ConcurrentExpiredTokensShareOneRenewalAndReplayOnce)
     auto t1 = net->myGet(u"/api/data"_s);
     auto t2 = net->myPost(u"/api/data"_s, {.data = u"body"_s});
     auto t3 = net->myPost_json(u"/api/data"_s, {.data = QVariantMap{{u"k"_s, 1}}});
-    const MyHttpResponsePtr answers[] = {QCoro::waitFor(std::move(t1)), QCoro::waitFor(std::move(t2)),
-                                         QCoro::waitFor(std::move(t3))};
+    const MyHttpResponsePtr answers[] = {runTask(std::move(t1)), runTask(std::move(t2)),
+                                         runTask(std::move(t3))};
     for (const auto &a : answers) {
         ASSERT_TRUE(a);
         EXPECT_EQ(envOf(a).data.toString(), u"payload"_s);
@@ -238,7 +241,7 @@ TEST_F(NetClientTest, RenewalIsBoundedAndFailuresFallThrough)
 
     // The renewal fails: the 4000 goes on as a failure with its message.
     server.on(kRenew, envelope(4011));
-    auto resp = QCoro::waitFor(net->myGet(u"/api/always4000"_s));
+    auto resp = runTask(net->myGet(u"/api/always4000"_s));
     EXPECT_EQ(envOf(resp).code, 4000);
     EXPECT_EQ(hooks.toasts, QStringList{u"请登录账号"_s});
     EXPECT_EQ(server.requestCount(u"/api/always4000"_s), 1);
@@ -247,7 +250,7 @@ TEST_F(NetClientTest, RenewalIsBoundedAndFailuresFallThrough)
     hooks.toasts.clear();
     server.clearRequests();
     server.on(kRenew, envelope(2000, {}, QJsonObject{{u"AccessToken"_s, u"fresh"_s}}));
-    resp = QCoro::waitFor(net->myGet(u"/api/always4000"_s));
+    resp = runTask(net->myGet(u"/api/always4000"_s));
     EXPECT_EQ(envOf(resp).code, 4000);
     EXPECT_EQ(server.requestCount(u"/api/always4000"_s), 2);
     EXPECT_EQ(server.requestCount(kRenew), 1);
@@ -255,7 +258,7 @@ TEST_F(NetClientTest, RenewalIsBoundedAndFailuresFallThrough)
     // Without flushJwt nothing is renewed.
     server.clearRequests();
     hooks.toasts.clear();
-    resp = QCoro::waitFor(net->myPost(u"/api/always4000"_s, {.doFlushJwt = false}));
+    resp = runTask(net->myPost(u"/api/always4000"_s, {.doFlushJwt = false}));
     EXPECT_EQ(envOf(resp).code, 4000);
     EXPECT_EQ(server.requestCount(kRenew), 0);
     EXPECT_EQ(hooks.toasts, QStringList{u"请登录账号"_s});
@@ -269,7 +272,7 @@ TEST_F(NetClientTest, TimeoutsAndCancellation)
     server.on(u"/api/slow"_s, slow);
     net->setServerTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
                             std::chrono::milliseconds(300)});
-    auto resp = QCoro::waitFor(net->myGet(u"/api/slow"_s));
+    auto resp = runTask(net->myGet(u"/api/slow"_s));
     EXPECT_FALSE(resp);
     EXPECT_EQ(hooks.toasts, QStringList{u"网络接收超时"_s});
     EXPECT_TRUE(logs.anyContains(u"网络请求错误"_s));
@@ -279,7 +282,7 @@ TEST_F(NetClientTest, TimeoutsAndCancellation)
     StubResponse stall = StubResponse::text(QByteArray(1000, 'x'));
     stall.stallAfter = 10;
     server.on(u"/plain/stall"_s, stall);
-    resp = QCoro::waitFor(net->get(server.url(u"/plain/stall"_s).toString(), {.timeout = std::chrono::milliseconds(300)}));
+    resp = runTask(net->get(server.url(u"/plain/stall"_s).toString(), {.timeout = std::chrono::milliseconds(300)}));
     EXPECT_FALSE(resp);
     EXPECT_EQ(hooks.toasts, QStringList{u"网络接收超时"_s});
 
@@ -288,13 +291,13 @@ TEST_F(NetClientTest, TimeoutsAndCancellation)
     logs.records.clear();
     auto token = std::make_shared<MyCancelToken_c>();
     QTimer::singleShot(100, token.get(), [token] { token->cancel(); });
-    resp = QCoro::waitFor(net->myPost(u"/api/slow"_s, {.cancelToken = token}));
+    resp = runTask(net->myPost(u"/api/slow"_s, {.cancelToken = token}));
     EXPECT_FALSE(resp);
     EXPECT_EQ(hooks.toasts, QStringList{u"请求取消"_s});
     EXPECT_TRUE(logs.records.isEmpty());
     // A request with an already cancelled token never goes out.
     server.clearRequests();
-    resp = QCoro::waitFor(net->myPost(u"/api/slow"_s, {.cancelToken = token, .doErrTip = false}));
+    resp = runTask(net->myPost(u"/api/slow"_s, {.cancelToken = token, .doErrTip = false}));
     EXPECT_FALSE(resp);
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -305,7 +308,7 @@ TEST_F(NetClientTest, ConnectionRefused)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 port = probe.serverPort();
     probe.close();
-    auto resp = QCoro::waitFor(net->get(u"http://127.0.0.1:%1/x"_s.arg(port)));
+    auto resp = runTask(net->get(u"http://127.0.0.1:%1/x"_s.arg(port)));
     EXPECT_FALSE(resp);
     EXPECT_EQ(hooks.toasts, QStringList{u"未知网络错误"_s});
 }
@@ -325,7 +328,7 @@ TEST_F(NetClientTest, ConnectTimeout)
         fillers.push_back(std::move(s));
     }
     net->setPlainTimeouts({std::chrono::milliseconds(400), std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
-    auto resp = QCoro::waitFor(net->get(u"http://127.0.0.1:%1/x"_s.arg(full.serverPort())));
+    auto resp = runTask(net->get(u"http://127.0.0.1:%1/x"_s.arg(full.serverPort())));
     EXPECT_FALSE(resp);
     // The request counts as sent once it is queued on the socket, so a connection that never
     // completes may end in the receive phase; either way it ends at the limit.
@@ -350,13 +353,13 @@ TEST_F(NetClientTest, RedirectsAreFollowedWithoutCarryingCredentialsElsewhere)
     server.on(u"/r/loop"_s, loop);
 
     const MyHttpHeaders creds{{u"Authorization"_s, u"Bearer SECRET-A"_s}, {u"Cookie"_s, u"sid=SECRET-C"_s}};
-    auto resp = QCoro::waitFor(net->get(server.url(u"/r/same"_s).toString(), {.header = creds}));
+    auto resp = runTask(net->get(server.url(u"/r/same"_s).toString(), {.header = creds}));
     ASSERT_TRUE(resp);
     EXPECT_EQ(resp->data.toString(), u"here"_s);
     EXPECT_EQ(resp->realUri.path(), u"/r/final"_s);
     EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer SECRET-A");
 
-    resp = QCoro::waitFor(net->get(server.url(u"/r/other"_s).toString(), {.header = creds}));
+    resp = runTask(net->get(server.url(u"/r/other"_s).toString(), {.header = creds}));
     ASSERT_TRUE(resp);
     EXPECT_EQ(resp->data.toString(), u"elsewhere"_s);
     ASSERT_EQ(other.requests().size(), 1);
@@ -364,25 +367,68 @@ TEST_F(NetClientTest, RedirectsAreFollowedWithoutCarryingCredentialsElsewhere)
     EXPECT_FALSE(other.requests()[0].headers.contains("cookie"));
 
     hooks.toasts.clear();
-    resp = QCoro::waitFor(net->get(server.url(u"/r/loop"_s).toString()));
+    resp = runTask(net->get(server.url(u"/r/loop"_s).toString()));
     EXPECT_FALSE(resp);
     EXPECT_EQ(server.requestCount(u"/r/loop"_s), 11);
     EXPECT_EQ(hooks.toasts, QStringList{u"未知网络错误"_s});
 }
 
+// Every credential header of the shared list, and the Host of the first origin, stay behind when
+// a redirect leads to another port; the same origin keeps them.
+TEST_F(NetClientTest, RedirectsToAnotherPortDropEveryCredentialHeader)
+{
+    StubHttpServer other;
+    other.on(u"/final"_s, StubResponse::text("elsewhere"));
+    StubResponse toOther = StubResponse::text("", 307);
+    toOther.headers = {{"Location", other.url(u"/final"_s).toEncoded()}};
+    server.on(u"/r/other"_s, toOther);
+    StubResponse same = StubResponse::text("", 302);
+    same.headers = {{"Location", "/r/final"}};
+    server.on(u"/r/same"_s, same);
+    server.on(u"/r/final"_s, StubResponse::text("here"));
+
+    const QString host = u"127.0.0.1:%1"_s.arg(server.port());
+    const MyHttpHeaders sent{{u"X-Auth-Token"_s, u"T1"_s},  {u"SESSDATA"_s, u"S1"_s},   {u"AccessToken"_s, u"A1"_s},
+                             {u"Proxy-Authorization"_s, u"P1"_s}, {u"Host"_s, host}, {u"X-Plain"_s, u"kept"_s}};
+    auto resp = runTask(net->get(server.url(u"/r/same"_s).toString(), {.header = sent}));
+    ASSERT_TRUE(resp);
+    const StubRequest kept = server.requests().last();
+    EXPECT_EQ(kept.path, u"/r/final"_s);
+    EXPECT_EQ(kept.headers.value("x-auth-token"), "T1");
+    EXPECT_EQ(kept.headers.value("sessdata"), "S1");
+    EXPECT_EQ(kept.headers.value("x-plain"), "kept");
+
+    resp = runTask(net->get(server.url(u"/r/other"_s).toString(), {.header = sent}));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->data.toString(), u"elsewhere"_s);
+    ASSERT_EQ(other.requests().size(), 1);
+    const StubRequest moved = other.requests()[0];
+    for (const char *name : {"x-auth-token", "sessdata", "accesstoken", "proxy-authorization"})
+        EXPECT_FALSE(moved.headers.contains(name)) << name;
+    EXPECT_EQ(moved.headers.value("x-plain"), "kept");
+    EXPECT_EQ(moved.headers.value("host"), QByteArray("127.0.0.1:") + QByteArray::number(other.port()));
+
+    // A redirect to a local file is not followed.
+    StubResponse toFile = StubResponse::text("", 302);
+    toFile.headers = {{"Location", "file:///etc/hostname"}};
+    server.on(u"/r/file"_s, toFile);
+    resp = runTask(net->get(server.url(u"/r/file"_s).toString(), {.doErrTip = false}));
+    EXPECT_FALSE(resp);
+}
+
 TEST_F(NetClientTest, PlainClientAgentUploadAndDownload)
 {
     server.on(u"/p"_s, StubResponse::text("ok"));
-    QCoro::waitFor(net->get(server.url(u"/p"_s).toString()));
+    runTask(net->get(server.url(u"/p"_s).toString()));
     EXPECT_EQ(server.requests().last().headers.value("user-agent"), MyNetClient_c::plainUserAgent.toUtf8());
-    QCoro::waitFor(net->get(server.url(u"/p"_s).toString(), {.header = {{u"USER-AGENT"_s, u"mine"_s}}}));
+    runTask(net->get(server.url(u"/p"_s).toString(), {.header = {{u"USER-AGENT"_s, u"mine"_s}}}));
     EXPECT_EQ(server.requests().last().headers.value("user-agent"), "mine");
 
     server.on(u"/put"_s, [](const StubRequest &r) { return StubResponse::text(QByteArray::number(r.body.size())); });
     QList<QPair<qint64, qint64>> progress;
     const QByteArray big(3 * 1024 * 1024, 'z');
-    auto resp = QCoro::waitFor(net->put(server.url(u"/put"_s).toString(),
-                                        {.data = big, .onSendProgress = [&](qint64 s, qint64 t) { progress.append({s, t}); }}));
+    auto resp = runTask(net->put(server.url(u"/put"_s).toString(),
+                                 {.data = big, .onSendProgress = [&](qint64 s, qint64 t) { progress.append({s, t}); }}));
     ASSERT_TRUE(resp);
     EXPECT_EQ(resp->data.toString(), QString::number(big.size()));
     ASSERT_FALSE(progress.isEmpty());
@@ -393,8 +439,8 @@ TEST_F(NetClientTest, PlainClientAgentUploadAndDownload)
     server.on(u"/file.bin"_s, [&](const StubRequest &r) { return serveBytes(r, media); });
     const QString target = dir.filePath(u"file.bin"_s);
     qint64 lastGot = 0;
-    resp = QCoro::waitFor(net->download(server.url(u"/file.bin"_s).toString(), target, {},
-                                        [&](qint64 got, qint64) { lastGot = got; }));
+    resp = runTask(net->download(server.url(u"/file.bin"_s).toString(), target, {},
+                                 [&](qint64 got, qint64) { lastGot = got; }));
     ASSERT_TRUE(resp);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -404,7 +450,7 @@ TEST_F(NetClientTest, PlainClientAgentUploadAndDownload)
     // A failed download leaves no file behind.
     server.on(u"/gone.bin"_s, StubResponse::text("no", 404));
     const QString gone = dir.filePath(u"gone.bin"_s);
-    resp = QCoro::waitFor(net->download(server.url(u"/gone.bin"_s).toString(), gone));
+    resp = runTask(net->download(server.url(u"/gone.bin"_s).toString(), gone));
     EXPECT_FALSE(QFile::exists(gone));
 }
 
@@ -415,11 +461,11 @@ TEST_F(NetClientTest, NoSecretReachesTheLog)
     bad.headers = {{"Set-Cookie", "session=SETCOOKIE-SECRET; Path=/"}};
     server.on(u"/api/bad"_s, bad);
     server.on(u"/api/missing"_s, StubResponse::text("no", 404));
-    QCoro::waitFor(net->myGet(u"/api/bad"_s, true, {.queryParameters = {{u"token"_s, u"QUERY-SECRET"_s}}}));
-    QCoro::waitFor(net->myPost(u"/api/missing"_s,
-                               {.header = {{u"Authorization"_s, u"Bearer AUTH-SECRET"_s},
-                                           {u"Cookie"_s, u"c=COOKIE-SECRET"_s},
-                                           {u"ReflushToken"_s, u"REFRESH-SECRET"_s}}}));
+    runTask(net->myGet(u"/api/bad"_s, true, {.queryParameters = {{u"token"_s, u"QUERY-SECRET"_s}}}));
+    runTask(net->myPost(u"/api/missing"_s,
+                        {.header = {{u"Authorization"_s, u"Bearer AUTH-SECRET"_s},
+                                    {u"Cookie"_s, u"c=COOKIE-SECRET"_s},
+                                    {u"ReflushToken"_s, u"REFRESH-SECRET"_s}}}));
     ASSERT_GE(logs.records.size(), 2);
     for (const QString &secret : {u"ACCESS-SECRET"_s, u"SETCOOKIE-SECRET"_s, u"QUERY-SECRET"_s, u"AUTH-SECRET"_s,
                                   u"COOKIE-SECRET"_s, u"REFRESH-SECRET"_s})

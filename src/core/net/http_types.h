@@ -2,6 +2,7 @@
 // The request and answer shapes of the HTTP clients (my_net_client.h).
 
 #include "core/containers.h"
+#include "core/net/redirect_policy.h"
 
 #include <QByteArray>
 #include <QList>
@@ -83,7 +84,7 @@ struct MyHttpRequest_c
     std::chrono::milliseconds sendTimeout{24000};
     std::chrono::milliseconds receiveTimeout{30000};
     bool followRedirects = true;
-    int maxRedirects = 10;
+    int maxRedirects = SnvRedirectPolicy_c::maxRedirects;
     MyRequestExtras_c extras;
     std::shared_ptr<MyCancelToken_c> cancelToken;
     MyProgressFn onReceiveProgress;

@@ -1,5 +1,7 @@
 #include "core/net/my_http_client.h"
 
+#include "core/net/redirect_policy.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,17 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QStringList MyHttpClient_c::credentialHeaders = {u"Authorization"_s, u"Proxy-Authorization"_s, u"Cookie"_s,
-                                                       u"AccessToken"_s, u"ReflushToken"_s};
-
 namespace {
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
-}
 
 QString errorText(QNetworkReply *reply)
 {
@@ -197,14 +189,13 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
                            errorText(reply));
         }
 
-        // Redirects, followed by hand.
+        // Redirects, followed by hand (SnvRedirectPolicy_c).
         const QByteArray location = reply->rawHeader("Location");
-        if (req->followRedirects && (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
-            && !location.isEmpty()) {
+        if (req->followRedirects && SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
             if (redirects >= req->maxRedirects)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"too many redirects"_s);
-            const QUrl next = url.resolved(QUrl::fromEncoded(location));
-            if (!next.isValid() || (next.scheme() != u"http"_s && next.scheme() != u"https"_s))
+            const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
+            if (!next)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"bad redirect address"_s);
             if (status == 303 || ((status == 301 || status == 302) && method != "GET" && method != "HEAD")) {
                 if (method != "HEAD")
@@ -213,12 +204,9 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
                 MyHttpHeader_c::remove(headers, u"Content-Type");
                 MyHttpHeader_c::remove(headers, u"Content-Length");
             }
-            if (!sameOrigin(url, next)) {
-                for (const QString &h : credentialHeaders)
-                    MyHttpHeader_c::remove(headers, h);
-                MyHttpHeader_c::remove(headers, u"Host");
-            }
-            url = next;
+            if (!SnvRedirectPolicy_c::sameOrigin(url, *next))
+                SnvRedirectPolicy_c::dropCrossOriginHeaders(headers);
+            url = *next;
             continue;
         }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One HTTP client on QNetworkAccessManager: time-outs per phase (connect, send, receive),
-// cancellation, redirects followed by hand (credentials never follow to another origin),
-// progress callbacks and downloads into a file. It never throws: every outcome is a
+// cancellation, redirects followed by hand (SnvRedirectPolicy_c: credentials never follow to
+// another origin), progress callbacks and downloads into a file. It never throws: every outcome is a
 // MyHttpResult_c with an answer, an error, or both (an error status still carries its answer).
 
 #include "core/net/http_types.h"
@@ -21,9 +21,6 @@ public:
     ~MyHttpClient_c();
 
     QCoro::Task<MyHttpResult_c> send(MyHttpRequest_c request);
-
-    // The headers that never follow a redirect to another origin.
-    static const QStringList credentialHeaders;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -5,6 +5,7 @@
 #include "core/log_redact.h"
 #include "core/logger.h"
 #include "core/net/my_http_client.h"
+#include "core/net/redirect_policy.h"
 #include "core/system/app_hooks.h"
 
 #include <QJsonArray>
@@ -182,7 +183,7 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::errorHook(const MyHttpRequest_c &r
     if (req.extras.writeErrorLog.value_or(true) && !cancelled) {
         mylog().severe(LogzqItem(u"网络请求错误"_s,
                                  QStringList{error.message, LogzqRedact_c::url(req.url),
-                                             MyHttpHeader_c::toText(req.headers, MyHttpClient_c::credentialHeaders)}));
+                                             MyHttpHeader_c::toText(req.headers, SnvRedirectPolicy_c::credentialHeaders())}));
     }
     if (req.extras.istip) {
         if (cancelled)

@@ -1,6 +1,6 @@
 #include "core/system/ffmpeg_helper.h"
 
-#include "core/log_redact.h"
+#include "core/net/redirect_policy.h"
 #include "core/text/string_util.h"
 #include "core/utilzq.h"
 
@@ -176,7 +176,7 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
         // Credentials never go on a command line, where other local users can read them.
         Headers safe;
         for (const auto &h : addHeader_defUA(headers)) {
-            if (!LogzqRedact_c::isSecretName(h.first))
+            if (!SnvRedirectPolicy_c::isCredentialHeader(h.first))
                 safe.insert(h.first, h.second);
         }
         QStringList args{u"-v"_s, u"quiet"_s,

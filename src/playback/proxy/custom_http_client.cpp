@@ -1,6 +1,7 @@
 #include "playback/proxy/custom_http_client.h"
 
 #include "core/log_redact.h"
+#include "core/net/redirect_policy.h"
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/one_shot.h"
 
@@ -23,9 +24,14 @@ namespace {
 
 constexpr qint64 kReadBufferSize = 4 << 20;
 
-bool isRedirect(int status)
+// Credentials (and Host) stay with the origin they were given for (SnvRedirectPolicy_c).
+void dropCrossOriginHeaders(HttpHeaderMap &headers)
 {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    const QList<HttpHeaderMap::Entry> entries = headers.entries(); // a copy: removal below
+    for (const auto &e : entries) {
+        if (SnvRedirectPolicy_c::dropsAcrossOrigins(QString::fromLatin1(e.name)))
+            headers.remove(e.name);
+    }
 }
 
 QMap<QString, QString> headersForLog(const HttpHeaderMap &headers)
@@ -50,9 +56,7 @@ void CustomHttpClientzq::log(const QStringList &texts)
 
 bool CustomHttpClientzq::sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(a.scheme() == u"https"_s ? 443 : 80) == b.port(b.scheme() == u"https"_s ? 443 : 80);
+    return SnvRedirectPolicy_c::sameOrigin(a, b);
 }
 
 namespace {
@@ -159,7 +163,7 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
         }
         const int status = statusAttr.toInt();
         const QByteArray location = reply->rawHeader("location");
-        if (isRedirect(status) && !location.isEmpty()) {
+        if (SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
             reply->abort();
             reply->deleteLater();
             if (hop >= maxRedirects) {
@@ -168,17 +172,18 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
                     log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
                 throw HttpClientFailure(text);
             }
-            const QUrl next = url.resolved(QUrl::fromEncoded(location));
-            if (!sameOrigin(url, next)) {
-                // Credentials belong to the origin they were given for.
-                for (const auto &e : headers.entries()) {
-                    if (LogzqRedact_c::isSecretName(QString::fromLatin1(e.name)))
-                        headers.remove(e.name);
-                }
+            const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
+            if (!next) {
+                const QString text = u"DioException [bad response]: bad redirect address"_s;
+                if (writeErrorLog)
+                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+                throw HttpClientFailure(text);
             }
+            if (!sameOrigin(url, *next))
+                dropCrossOriginHeaders(headers);
             if (status == 303)
                 method = method == "HEAD" ? "HEAD" : "GET";
-            url = next;
+            url = *next;
             continue;
         }
         auto answer = makeChunkSource<HttpAnswer>(reply.data());
@@ -202,12 +207,8 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceU
         if (final)
             target = *final;
         if (target != sourceUrl) {
-            if (!sameOrigin(sourceUrl, target)) {
-                for (const auto &e : headers.entries()) {
-                    if (LogzqRedact_c::isSecretName(QString::fromLatin1(e.name)))
-                        headers.remove(e.name);
-                }
-            }
+            if (!sameOrigin(sourceUrl, target))
+                dropCrossOriginHeaders(headers);
             headers.set("referer", sourceUrl.toEncoded());
         }
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The HTTP client of every upstream request of the caching proxy: GET of a byte range with the
 // answer's body as a chunk source, redirect pre-resolution ("X-PRE-Head") and a closed state
-// that drops its connections. Redirects are followed here, and headers that carry credentials
-// never follow a redirect to another origin.
+// that drops its connections. Redirects are followed here by the shared policy
+// (core/net/redirect_policy.h): headers that carry credentials never follow a redirect to another
+// origin.
 
+#include "core/net/redirect_policy.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/chunk_source.h"
 #include "playback/proxy/http_header_map.h"
@@ -28,7 +30,7 @@ struct HttpClientOptions
     std::chrono::milliseconds connectTimeout{16000};
     std::chrono::milliseconds sendTimeout{24000};
     std::chrono::milliseconds receiveTimeout{600000};
-    int maxRedirects = 10;
+    int maxRedirects = SnvRedirectPolicy_c::maxRedirects;
 };
 
 // An upstream answer: status, headers (lower-case names), the URL reached, and the body.
