@@ -64,3 +64,17 @@ const QHash<char16_t, char16_t> &traditionalToSimplifiedCharMap()
     static const QHash<char16_t, char16_t> map = loadMap();
     return map;
 }
+
+QString traditionalToSimplified(const QString &text)
+{
+    const QHash<char16_t, char16_t> &map = traditionalToSimplifiedCharMap();
+    if (map.isEmpty())
+        return text;
+    QString out = text;
+    for (QChar &c : out) {
+        const auto it = map.constFind(c.unicode());
+        if (it != map.constEnd())
+            c = QChar(*it);
+    }
+    return out;
+}
