@@ -1,5 +1,7 @@
 #include "core/setting_key.h"
 
+#include "core/detached_task.h"
+#include "core/json_node.h"
 #include "core/system/app_hooks.h"
 
 #include <cmath>
@@ -10,10 +12,7 @@ namespace snv_setting_detail {
 
 QString realText(double value)
 {
-    QString s = QString::number(value, 'g', 15);
-    if (!s.contains(u'.') && !s.contains(u'e') && !s.contains(u"inf"_s) && !s.contains(u"nan"_s))
-        s += u".0"_s;
-    return s;
+    return JsonNode_c::doubleToText(value);
 }
 
 std::optional<bool> parseBool(const QString &text)
@@ -47,12 +46,15 @@ std::optional<double> parseReal(const QString &text)
     return d;
 }
 
+QCoro::Task<void> write(qint64 key, std::optional<QString> text)
+{
+    auto task = AppHooks_c::current().writeSettingRow(int(key), std::move(text));
+    co_await std::move(task);
+}
+
 void startWrite(qint64 key, std::optional<QString> text)
 {
-    auto task = [](qint64 key, std::optional<QString> text) -> QCoro::Task<void> {
-        co_await AppHooks_c::current().writeSettingRow(int(key), std::move(text));
-    }(key, std::move(text));
-    Q_UNUSED(task);
+    snvDetach(write(key, std::move(text)), "SnvSettingKey_c.write");
 }
 
 QCoro::Task<std::optional<QString>> read(qint64 key)

@@ -1,71 +1,50 @@
 #include "kit/theme_store_rows.h"
 
-#include "core/json_node.h"
-
-#include <cmath>
-
 using namespace Qt::StringLiterals;
+
+namespace {
+// A stored time of day, nothing when absent or unreadable.
+std::optional<QTime> timeRow(const SnvSettingKey_c<int> &key, const MyStoreRow_c *row)
+{
+    const auto minutes = key.value(row);
+    return minutes ? MyThemeStoreRows_c::timeOf(*minutes) : std::nullopt;
+}
+} // namespace
+
+std::optional<QTime> MyThemeStoreRows_c::timeOf(int minutes)
+{
+    if (minutes < 0 || minutes >= 24 * 60)
+        return std::nullopt;
+    return QTime(minutes / 60, minutes % 60);
+}
 
 std::optional<int> MyThemeStoreRows_c::readInt(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const int v = text->trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    return text ? SnvSettingKey_c<int>::parseValue(*text) : std::nullopt;
 }
 
 std::optional<double> MyThemeStoreRows_c::readReal(const std::optional<QString> &text)
 {
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const double v = text->trimmed().toDouble(&ok);
-    return (ok && std::isfinite(v)) ? std::optional<double>(v) : std::nullopt;
+    return text ? SnvSettingKey_c<double>::parseValue(*text) : std::nullopt;
 }
 
 std::optional<bool> MyThemeStoreRows_c::readFlag(const std::optional<QString> &text)
 {
-    if (text == u"true"_s)
-        return true;
-    if (text == u"false"_s)
-        return false;
-    return std::nullopt;
+    return text ? SnvSettingKey_c<bool>::parseValue(*text) : std::nullopt;
 }
 
-std::optional<QTime> MyThemeStoreRows_c::readTime(const std::optional<QString> &text)
-{
-    const auto m = readInt(text);
-    if (!m || *m < 0 || *m >= 24 * 60)
-        return std::nullopt;
-    return QTime(*m / 60, *m % 60);
-}
-
-QString MyThemeStoreRows_c::timeText(const QTime &t) { return QString::number(t.hour() * 60 + t.minute()); }
-QString MyThemeStoreRows_c::useModelText(MyThemeUseModel_e m) { return QString::number(MyThemeUseModel_c::toCode(m)); }
-
+QString MyThemeStoreRows_c::timeText(const QTime &t) { return lightStart.toText(minutesOf(t)); }
+QString MyThemeStoreRows_c::useModelText(MyThemeUseModel_e m) { return useModel.toText(MyThemeUseModel_c::toCode(m)); }
 std::optional<QString> MyThemeStoreRows_c::animatedLevelText(MyAnimatedLevel_e l)
 {
-    if (l == MyAnimatedLevel_e::Max)
-        return std::nullopt;
-    return QString::number(MyAnimatedLevel_c::toCode(l));
+    return animatedLevel.rowText(MyAnimatedLevel_c::toCode(l));
 }
-
-std::optional<QString> MyThemeStoreRows_c::windowScaleText(double s)
-{
-    if (s == 1.0)
-        return std::nullopt;
-    return JsonNode_c::doubleToText(s);
-}
-
+std::optional<QString> MyThemeStoreRows_c::windowScaleText(double s) { return windowScale.rowText(s); }
 QString MyThemeStoreRows_c::windowPaddingText(const MyPadding_c &p) { return p.toJsonStr(); }
-QString MyThemeStoreRows_c::flagText(bool b) { return b ? u"true"_s : u"false"_s; }
-
+QString MyThemeStoreRows_c::flagText(bool b) { return nightDim.toText(b); }
 std::optional<QString> MyThemeStoreRows_c::backgroundText(const MyThemeBackgroundImg_c &b)
 {
-    if (b.isEmpty())
-        return std::nullopt;
-    return b.toJsonStr();
+    return lightBackground.rowText(b.isEmpty() ? QString() : b.toJsonStr());
 }
 
 MyStoreRowBatch MyThemeStoreRows_c::kitBatch(MyThemeStoreBase &store)
@@ -78,58 +57,65 @@ MyStoreRowBatch MyThemeStoreRows_c::kitBatch(MyThemeStoreBase &store)
         return e;
     };
     MyStoreRowBatch b;
-    b.append({lightStartKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto t = readTime(row ? row->data : std::nullopt))
+    b.append({lightStart.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto t = timeRow(lightStart, row))
                       s->lightStartTime = *t;
                   co_return;
               })});
-    b.append({nightStartKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto t = readTime(row ? row->data : std::nullopt))
+    b.append({nightStart.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto t = timeRow(nightStart, row))
                       s->nightStartTime = *t;
                   co_return;
               })});
-    b.append({lightIndexKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto i = MyThemeIndex_c::toEnum(readInt(row ? row->data : std::nullopt)))
+    b.append({lightIndex.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto i = MyThemeIndex_c::toEnum(lightIndex.value(row)))
                       s->lightIndex = *i;
                   co_return;
               })});
-    b.append({nightIndexKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto i = MyThemeIndex_c::toEnum(readInt(row ? row->data : std::nullopt)))
+    b.append({nightIndex.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto i = MyThemeIndex_c::toEnum(nightIndex.value(row)))
                       s->nightIndex = *i;
                   co_return;
               })});
-    b.append({useModelKey, entry(
-                               [s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                                   const auto m = MyThemeUseModel_c::toEnum(readInt(row ? row->data : std::nullopt));
-                                   s->setUseModel(m.value_or(MyThemeUseModel_e::Night), false);
-                                   co_return;
-                               },
-                               false)});
-    b.append({animatedLevelKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto l = MyAnimatedLevel_c::toEnum(readInt(row ? row->data : std::nullopt)))
+    b.append({useModel.key, entry(
+                                [s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                                    const auto m = MyThemeUseModel_c::toEnum(useModel.value(row));
+                                    const auto fallback = MyThemeUseModel_c::toEnum(useModel.def);
+                                    s->setUseModel(m.value_or(fallback.value_or(MyThemeUseModel_e::Night)), false);
+                                    co_return;
+                                },
+                                false)});
+    b.append({animatedLevel.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto l = MyAnimatedLevel_c::toEnum(animatedLevel.value(row)))
                       s->setEnableAnimatedLevel(*l, false);
                   co_return;
               })});
-    b.append({nightDimKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto f = readFlag(row ? row->data : std::nullopt))
-                      co_await s->setEnableNightImageForegroundColor(*f, false);
+    b.append({nightDim.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto f = nightDim.value(row)) {
+                      auto task = s->setEnableNightImageForegroundColor(*f, false);
+                      co_await std::move(task);
+                  }
               })});
-    b.append({windowPaddingKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (row && row->data)
-                      co_await s->setWindowPadding(MyPadding_c::fromJsonStr(*row->data), false);
+    b.append({windowPadding.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto text = windowPadding.value(row)) {
+                      auto task = s->setWindowPadding(MyPadding_c::fromJsonStr(*text), false);
+                      co_await std::move(task);
+                  }
               })});
-    b.append({windowScaleKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (auto v = readReal(row ? row->data : std::nullopt))
-                      co_await s->setWindowScan(*v, false);
+    b.append({windowScale.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto v = windowScale.value(row)) {
+                      auto task = s->setWindowScan(*v, false);
+                      co_await std::move(task);
+                  }
               })});
-    b.append({lightBackgroundKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (row && row->data)
-                      s->lightBackground = MyThemeBackgroundImg_c::fromJsonStr(*row->data);
+    b.append({lightBackground.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto text = lightBackground.value(row))
+                      s->lightBackground = MyThemeBackgroundImg_c::fromJsonStr(*text);
                   co_return;
               })});
-    b.append({nightBackgroundKey, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
-                  if (row && row->data)
-                      s->nightBackground = MyThemeBackgroundImg_c::fromJsonStr(*row->data);
+    b.append({nightBackground.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
+                  if (auto text = nightBackground.value(row))
+                      s->nightBackground = MyThemeBackgroundImg_c::fromJsonStr(*text);
                   co_return;
               })});
     return b;

@@ -4,9 +4,12 @@
 #include <QMap>
 #include <QSet>
 #include "support/memory_row_hooks.h"
+#include "support/run_task.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +25,8 @@ protected:
     void initWith(std::optional<QString> saved, QPair<QString, QString> system = {u"en"_s, u"US"_s})
     {
         if (saved)
-            hooks.rows.insert(SnvViewStr_e::settingsRow, *saved);
-        QCoro::waitFor(SnvViewStr_e::init(system));
+            hooks.rows.insert(int(SnvViewStr_e::settingsRow.key), *saved);
+        runTask(SnvViewStr_e::init(system));
     }
     RowHooks hooks;
     AppHooksGuard_c guard{&hooks};
@@ -35,7 +38,7 @@ TEST(SnvLangsFirstRead, TextReadBeforeInitKeepsItsKey)
 {
     SnvViewStr_e::resetForTest();
     EXPECT_EQ(SnvLangs::appNameEmphasize(), u"appNameEmphasize"_s);
-    QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
+    runTask(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
     EXPECT_EQ(SnvLangs::appNameEmphasize(), u"appNameEmphasize"_s);
     EXPECT_EQ(SnvTranslationExtension::xtr(u"appNameEmphasize"_s), u"『Sonvia』"_s);
     SnvViewStr_e::resetForTest();
@@ -114,13 +117,13 @@ TEST_F(LangsTest, SavedChoiceIsUsedOrRemoved)
         initWith(c.saved);
         EXPECT_EQ(SnvViewStr_e::localeStr, c.wantLocale);
         EXPECT_EQ(SnvViewStr_e::useLocale, c.wantRow.value_or(QString()));
-        EXPECT_EQ(hooks.rows.contains(SnvViewStr_e::settingsRow), c.wantRow.has_value());
+        EXPECT_EQ(hooks.rows.contains(int(SnvViewStr_e::settingsRow.key)), c.wantRow.has_value());
     }
-    QCoro::waitFor(SnvViewStr_e::setUseLocale(u"zh_Hans"_s));
-    EXPECT_EQ(hooks.rows.value(SnvViewStr_e::settingsRow), u"zh_Hans"_s);
+    runTask(SnvViewStr_e::setUseLocale(u"zh_Hans"_s));
+    EXPECT_EQ(hooks.rows.value(int(SnvViewStr_e::settingsRow.key)), u"zh_Hans"_s);
     EXPECT_EQ(SnvViewStr_e::localeStr, u"en_US"_s); // applies at the next start
-    QCoro::waitFor(SnvViewStr_e::setUseLocale(std::nullopt));
-    EXPECT_FALSE(hooks.rows.contains(SnvViewStr_e::settingsRow));
+    runTask(SnvViewStr_e::setUseLocale(std::nullopt));
+    EXPECT_FALSE(hooks.rows.contains(int(SnvViewStr_e::settingsRow.key)));
 }
 
 TEST(SnvViewStrResolve, SystemLocaleTable)

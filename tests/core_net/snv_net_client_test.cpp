@@ -1,15 +1,19 @@
 #include "core/media_src/my_src.h"
 #include "core/net/my_url.h"
+#include "core/net/net_asks.h"
 #include "core/net/snv_net_client.h"
 #include "net_test_support.h"
 
 #include "support/stub_http_server.h"
+#include "support/run_task.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+using sonvia::test::runTask;
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -52,14 +56,14 @@ TEST_F(SnvNetTest, BilibiliHeadersAndCookies)
     server.otherwise([](const StubRequest &) { return StubResponse::json(R"({"code":0})"); });
     SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
     hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}, {u"bili_jct"_s, u"csrf1"_s}};
-    QCoro::waitFor(net.bili_get(server.url(u"/g"_s).toString(),
-                                {.addBiliTokenCookie = true, .header = {{u"cookie"_s, u"mine=1"_s}}}));
+    runTask(net.bili_get(server.url(u"/g"_s).toString(),
+                         {.addBiliTokenCookie = true, .header = {{u"cookie"_s, u"mine=1"_s}}}));
     StubRequest r = server.requests().last();
     EXPECT_EQ(r.headers.value("cookie"), "mine=1; SESSDATA=s1; bili_jct=csrf1");
     EXPECT_EQ(r.headers.value("host"), QByteArray("127.0.0.1:") + QByteArray::number(server.port()));
 
-    QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(),
-                                 {.addBiliTokenCookie = true, .addCSRFParam = true, .data = {{u"a"_s, 1}}}));
+    runTask(net.bili_post(server.url(u"/p"_s).toString(),
+                          {.addBiliTokenCookie = true, .addCSRFParam = true, .data = {{u"a"_s, 1}}}));
     r = server.requests().last();
     const QJsonObject body = QJsonDocument::fromJson(r.body).object();
     EXPECT_EQ(body.value(u"csrf"_s).toString(), u"csrf1"_s);
@@ -67,13 +71,13 @@ TEST_F(SnvNetTest, BilibiliHeadersAndCookies)
 
     // Cookies without bili_jct: sent without csrf. No login at all: not sent.
     hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}};
-    QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true}));
+    runTask(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true}));
     EXPECT_FALSE(QJsonDocument::fromJson(server.requests().last().body).object().contains(u"csrf"_s));
     const int before = server.requestCount();
     hooks.cookies.reset();
-    EXPECT_FALSE(QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true})));
-    EXPECT_FALSE(QCoro::waitFor(net.bili_post(server.url(u"/p"_s).toString(),
-                                              {.addBiliTokenCookie = true, .checkLogin = true})));
+    EXPECT_FALSE(runTask(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true})));
+    EXPECT_FALSE(runTask(net.bili_post(server.url(u"/p"_s).toString(),
+                                       {.addBiliTokenCookie = true, .checkLogin = true})));
     EXPECT_EQ(server.requestCount(), before);
     EXPECT_TRUE(hooks.toasts.isEmpty());
 }
@@ -89,18 +93,48 @@ TEST_F(SnvNetTest, StorageAndOtherHeaderSets)
     EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), MyUrl_e::musicSite + u'/');
     EXPECT_FALSE(MyHttpHeader_c::contains(h, u"User-Agent"));
 
-    const auto baidu = QCoro::waitFor(SnvNetClient_c::getBaiduPanHeaders());
+    const auto baidu = runTask(SnvNetClient_c::getBaiduPanHeaders());
     EXPECT_EQ(MyHttpHeader_c::value(baidu, u"X-PRE-Head"), u"1"_s);
-    EXPECT_FALSE(QCoro::waitFor(SnvNetClient_c::getAliDriveHeaders()));
-    EXPECT_TRUE(QCoro::waitFor(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://i0.hdslb.com/a.jpg"_s, MySrcType_e::Bili))));
-    EXPECT_FALSE(QCoro::waitFor(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://x/a.jpg"_s, MySrcType_e::UrlLink))));
+    EXPECT_FALSE(runTask(SnvNetClient_c::getAliDriveHeaders()));
+    EXPECT_TRUE(runTask(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://i0.hdslb.com/a.jpg"_s, MySrcType_e::Bili))));
+    EXPECT_FALSE(runTask(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://x/a.jpg"_s, MySrcType_e::UrlLink))));
+}
+
+// The drive authorisations, the LAN header fix-up and the branch come from the modules that
+// answer them; without an answer the defaults hold (no drive headers, the "Main" branch).
+TEST_F(SnvNetTest, AskedAnswersReachTheHeaders)
+{
+    EXPECT_FALSE(runTask(SnvNetClient_c::get115DriveHeaders()));
+    EXPECT_EQ(SnvNetClient_c::getUserAgent().value(u"appBranch"_s).toString(), u"Main"_s);
+    EXPECT_TRUE(SnvNetClient_c::getLinkHeaders(u"http://x/a"_s).isEmpty());
+
+    SnvProviderGuard_c ali(NetAsks::aliDriveAuthorization,
+                           []() -> QCoro::Task<std::optional<QString>> { co_return u"Bearer ALI"_s; });
+    SnvProviderGuard_c d115(NetAsks::drive115Authorization,
+                            []() -> QCoro::Task<std::optional<QString>> { co_return u"Bearer 115"_s; });
+    std::optional<QString> seenUrl;
+    SnvProviderGuard_c lan(NetAsks::resetHttpHeader, [&seenUrl](Httpzq_Header &h, const std::optional<QString> &url) {
+        seenUrl = url;
+        h.insert(u"X-Lan"_s, u"1"_s);
+    });
+    SnvProviderGuard_c branch(NetAsks::appBranchStr, [] { return u"Beta"_s; });
+
+    const auto aliHeaders = runTask(SnvNetClient_c::getAliDriveHeaders());
+    ASSERT_TRUE(aliHeaders);
+    EXPECT_EQ(MyHttpHeader_c::value(*aliHeaders, u"Authorization"), u"Bearer ALI"_s);
+    const auto headers115 = runTask(SnvNetClient_c::get115DriveHeaders());
+    ASSERT_TRUE(headers115);
+    EXPECT_EQ(MyHttpHeader_c::value(*headers115, u"Authorization"), u"Bearer 115"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(SnvNetClient_c::getLinkHeaders(u"http://x/a"_s), u"X-Lan"), u"1"_s);
+    EXPECT_EQ(seenUrl, u"http://x/a"_s);
+    EXPECT_EQ(SnvNetClient_c::getUserAgent().value(u"appBranch"_s).toString(), u"Beta"_s);
 }
 
 TEST_F(SnvNetTest, RenewalGoesThroughTheUserStoreHook)
 {
     SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
     hooks.flush = []() -> QCoro::Task<bool> { co_return true; };
-    EXPECT_TRUE(QCoro::waitFor(net.flushSignIn()));
+    EXPECT_TRUE(runTask(net.flushSignIn()));
     EXPECT_EQ(hooks.flushCalls, 1);
     net.setAccessToken(u"t"_s);
     net.signOut_todo();
@@ -129,8 +163,8 @@ TEST_F(SnvNetTest, ServerAddressRow)
         logs.records.clear();
         hooks.rows.clear();
         if (c.row)
-            hooks.rows.insert(MyUrl_e::settingsRow, *c.row);
-        QCoro::waitFor(MyUrl_e::initDo());
+            hooks.rows.insert(int(MyUrl_e::settingsRow.key), *c.row);
+        runTask(MyUrl_e::initDo());
         EXPECT_EQ(MyUrl_e::prefix, c.wantPrefix);
         EXPECT_EQ(MyUrl_e::host, c.wantHost);
         EXPECT_EQ(logs.anyContains(u"Json解析错误"_s), c.wantLog);
@@ -139,7 +173,7 @@ TEST_F(SnvNetTest, ServerAddressRow)
     MyUrl_e::referer = u"https://r/"_s;
     MyUrl_e::origin = u"https://r"_s;
     MyUrl_e::host = u"p"_s;
-    QCoro::waitFor(MyUrl_e::save_myServer());
-    EXPECT_EQ(hooks.rows.value(MyUrl_e::settingsRow),
+    runTask(MyUrl_e::save_myServer());
+    EXPECT_EQ(hooks.rows.value(int(MyUrl_e::settingsRow.key)),
               uR"({"prefix":"https://p/","referer":"https://r/","origin":"https://r","host":"p"})"_s);
 }

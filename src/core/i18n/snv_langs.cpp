@@ -1,7 +1,5 @@
 #include "core/i18n/snv_langs.h"
 
-#include "core/system/app_hooks.h"
-
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
@@ -106,9 +104,12 @@ SnvLocale_c SnvViewStr_e::resolve(const QString &choice, const QString &language
 
 QCoro::Task<void> SnvViewStr_e::init(std::optional<QPair<QString, QString>> systemLocale)
 {
-    const std::optional<QString> saved = co_await AppHooks_c::current().readSettingRow(settingsRow);
-    if (saved)
-        co_await setUseLocale(saved);
+    auto read = settingsRow.readValue();
+    const std::optional<QString> saved = co_await std::move(read);
+    if (saved) {
+        auto set = setUseLocale(saved);
+        co_await std::move(set);
+    }
     const auto [language, region] = systemLocale.value_or(systemLanguageAndRegion());
     locale = resolve(useLocale, language, region);
     localeStr = locale->key();
@@ -120,7 +121,8 @@ QCoro::Task<void> SnvViewStr_e::setUseLocale(std::optional<QString> value)
     if (!localeOf(v))
         v.clear();
     useLocale = v;
-    co_await AppHooks_c::current().writeSettingRow(settingsRow, v.isEmpty() ? std::nullopt : std::optional<QString>(v));
+    auto save = settingsRow.save(v);
+    co_await std::move(save);
 }
 
 void SnvViewStr_e::resetForTest()

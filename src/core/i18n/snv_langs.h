@@ -9,6 +9,7 @@
 // lookup answers its key.
 
 #include "core/i18n/snv_lang_keys.h"
+#include "core/setting_key.h"
 
 #include <QList>
 #include <QLocale>
@@ -39,7 +40,8 @@ public:
     static std::optional<SnvLocale_c> locale;  // resolved at init
     static QString localeStr;                  // "en_US", "zh_Hans" or "zh_Hant" once resolved
 
-    static constexpr int settingsRow = 12000035;
+    // The chosen language ("" for the system's: no row).
+    static inline const SnvSettingKey_c<QString> settingsRow{12000035, QString()};
 
     // The offered languages, in order.
     static const QList<QPair<QString, SnvLocale_c>> &localeMap();

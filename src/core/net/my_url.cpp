@@ -3,7 +3,6 @@
 #include "core/json_node.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
-#include "core/system/app_hooks.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,14 +53,15 @@ void MyUrl_e::streamClientLog(const QString &message)
 QCoro::Task<void> MyUrl_e::initDo()
 {
     (void)streamClientDefaults();
-    const std::optional<QString> row = co_await AppHooks_c::current().readSettingRow(settingsRow);
-    if (!row || row->isEmpty() || row->trimmed() == u"null"_s)
+    auto read = settingsRow.read();
+    const QString row = co_await std::move(read);
+    if (row.isEmpty() || row.trimmed() == u"null"_s)
         co_return; // no row, or a JSON null: the defaults stay, nothing to report
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(row.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isNull())) {
         const QString why = error.error != QJsonParseError::NoError ? error.errorString() : u"not an object"_s;
-        MyNetClient_c::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{why, *row}));
+        MyNetClient_c::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{why, row}));
         co_return;
     }
     if (!doc.isObject())
@@ -87,5 +87,6 @@ QString MyUrl_e::toJsonStr()
 
 QCoro::Task<void> MyUrl_e::save_myServer()
 {
-    co_await AppHooks_c::current().writeSettingRow(settingsRow, toJsonStr());
+    auto save = settingsRow.save(toJsonStr());
+    co_await std::move(save);
 }

@@ -2,6 +2,9 @@
 // The application server's address settings (settings row 1200007) and the site addresses the
 // header sets use. Read once at start (initDo); a change applies at the next start.
 
+#include "core/net/redirect_policy.h"
+#include "core/setting_key.h"
+
 #include <QString>
 
 #include <chrono>
@@ -11,7 +14,8 @@
 class MyUrl_e
 {
 public:
-    static constexpr int settingsRow = 1200007;
+    // The JSON text of the four values below (no row: the defaults).
+    static inline const SnvSettingKey_c<QString> settingsRow{1200007, QString()};
 
     // The four server address values (JSON keys "prefix", "referer", "origin", "host").
     static QString prefix;
@@ -31,7 +35,7 @@ public:
         std::chrono::milliseconds send{24000};
         std::chrono::milliseconds receive{600000};
         bool followRedirects = true;
-        int maxRedirects = 10;
+        int maxRedirects = SnvRedirectPolicy_c::maxRedirects;
         bool keepErrorBodies = true;
         QString userAgent;
     };
