@@ -1,13 +1,25 @@
 #include "data/history_entities.h"
 
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
+#include "core/text/chinese_fold.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+QString foldToSimplified(const QString &text)
+{
+    const QHash<char16_t, char16_t> &map = traditionalToSimplifiedCharMap();
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(map.value(c.unicode(), c.unicode()));
+    return out;
+}
+} // namespace
 
 qint64 strHash30(QStringView text)
 {
@@ -114,7 +126,7 @@ QStringList HistorySongEntityDB::keywords() const
 QStringList HistorySongEntityDB::artist() const
 {
     const SongEntity_c *s = data();
-    return SnvDataHooks::sliceSongArtist(s ? s->artist : QString());
+    return SnvDataAsks::sliceSongArtist(s ? s->artist : QString());
 }
 
 std::optional<QString> HistorySongEntityDB::album() const
@@ -122,7 +134,7 @@ std::optional<QString> HistorySongEntityDB::album() const
     const SongEntity_c *s = data();
     if (!s || !s->info.album || s->info.album->isEmpty())
         return std::nullopt;
-    return SnvDataHooks::toSimplified(*s->info.album);
+    return foldToSimplified(*s->info.album);
 }
 
 qint64 HistorySongEntityDB::idOfSong(const SongEntity_c &song)
@@ -249,7 +261,7 @@ QList<HistorySongEntityDB> HistorySongEntityDB::loadAlbum(const std::optional<QS
         return t.mid(a, b - a);
     };
     QStringList forms;
-    for (const QString &f : {*album, album->trimmed(), SnvDataHooks::toSimplified(*album), strip(*album)})
+    for (const QString &f : {*album, album->trimmed(), foldToSimplified(*album), strip(*album)})
         if (!f.isEmpty() && !forms.contains(f))
             forms << f;
     QStringList marks;
