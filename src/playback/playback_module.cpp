@@ -3,6 +3,9 @@
 // the answers the data layer asks of playback (caching streams, cover paths).
 //
 // The overlay, when it lands, follows the player's own playingEvent, pauseEvent and resetOkEvent.
+//
+// SONVIA_AUDIO_OUTPUT, when set, is the player's audio output driver list (libmpv's "ao", e.g.
+// "null" on a machine without a sound device).
 
 #include "core/app_modules.h"
 #include "core/my_global_store_base.h"
@@ -78,6 +81,12 @@ MyTickerProviderStateMixin *globalTickerProvider()
 
 void snvInstall_playback()
 {
+    const QString audioOutput = qEnvironmentVariable("SONVIA_AUDIO_OUTPUT");
+    if (!audioOutput.isEmpty()) {
+        AudioStore::playerOptions.removeIf([](const auto &option) { return option.first == u"ao"_s; });
+        AudioStore::playerOptions.append({u"ao"_s, audioOutput});
+    }
+
     SnvAppModules_c::addStore(SnvStoreSlot_e::Player, u"player"_s, []() -> QCoro::Task<> {
         auto task = AudioStore::initAudioUseLib(AudioStore::playerOptions);
         MyPlayerMpvlink_c *player = co_await std::move(task);

@@ -185,6 +185,7 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s); // no sound device needed
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), {});
     ASSERT_TRUE(app.waitForStarted(10000));
