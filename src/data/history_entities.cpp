@@ -10,17 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QString foldToSimplified(const QString &text)
-{
-    const QHash<char16_t, char16_t> &map = traditionalToSimplifiedCharMap();
-    QString out = text;
-    for (QChar &c : out)
-        c = QChar(map.value(c.unicode(), c.unicode()));
-    return out;
-}
-} // namespace
-
 qint64 strHash30(QStringView text)
 {
     quint32 h = 0;
@@ -134,7 +123,7 @@ std::optional<QString> HistorySongEntityDB::album() const
     const SongEntity_c *s = data();
     if (!s || !s->info.album || s->info.album->isEmpty())
         return std::nullopt;
-    return foldToSimplified(*s->info.album);
+    return traditionalToSimplified(*s->info.album);
 }
 
 qint64 HistorySongEntityDB::idOfSong(const SongEntity_c &song)
@@ -261,7 +250,7 @@ QList<HistorySongEntityDB> HistorySongEntityDB::loadAlbum(const std::optional<QS
         return t.mid(a, b - a);
     };
     QStringList forms;
-    for (const QString &f : {*album, album->trimmed(), foldToSimplified(*album), strip(*album)})
+    for (const QString &f : {*album, album->trimmed(), traditionalToSimplified(*album), strip(*album)})
         if (!f.isEmpty() && !forms.contains(f))
             forms << f;
     QStringList marks;
