@@ -1,8 +1,9 @@
 #include "data/history_entities.h"
 
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
+#include "core/text/chinese_fold.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -114,7 +115,7 @@ QStringList HistorySongEntityDB::keywords() const
 QStringList HistorySongEntityDB::artist() const
 {
     const SongEntity_c *s = data();
-    return SnvDataHooks::sliceSongArtist(s ? s->artist : QString());
+    return SnvDataAsks::sliceSongArtist(s ? s->artist : QString());
 }
 
 std::optional<QString> HistorySongEntityDB::album() const
@@ -122,7 +123,7 @@ std::optional<QString> HistorySongEntityDB::album() const
     const SongEntity_c *s = data();
     if (!s || !s->info.album || s->info.album->isEmpty())
         return std::nullopt;
-    return SnvDataHooks::toSimplified(*s->info.album);
+    return traditionalToSimplified(*s->info.album);
 }
 
 qint64 HistorySongEntityDB::idOfSong(const SongEntity_c &song)
@@ -249,7 +250,7 @@ QList<HistorySongEntityDB> HistorySongEntityDB::loadAlbum(const std::optional<QS
         return t.mid(a, b - a);
     };
     QStringList forms;
-    for (const QString &f : {*album, album->trimmed(), SnvDataHooks::toSimplified(*album), strip(*album)})
+    for (const QString &f : {*album, album->trimmed(), traditionalToSimplified(*album), strip(*album)})
         if (!f.isEmpty() && !forms.contains(f))
             forms << f;
     QStringList marks;

@@ -1,7 +1,7 @@
 #include "data/playlist_entity.h"
 
 #include "core/logger.h"
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/data_log.h"
 
 #include <QDateTime>
@@ -283,7 +283,7 @@ bool PlaylistEntity_c::contrastPlaylist_resetslist(const PlaylistEntity_c &a, co
         return false;
     if (a.script != b.script)
         return false;
-    if (!SnvDataHooks::isSimulateRandPlayMode() && !a.song.isEmpty()
+    if (!SnvDataAsks::isSimulateRandPlayMode() && !a.song.isEmpty()
         && a.song.first().objectId != b.song.first().objectId)
         return false;
     return true;
@@ -291,7 +291,7 @@ bool PlaylistEntity_c::contrastPlaylist_resetslist(const PlaylistEntity_c &a, co
 
 bool PlaylistEntity_c::isMine() const
 {
-    const auto me = SnvDataHooks::currentUid();
+    const auto me = SnvDataAsks::currentUid();
     return me && *me == uid;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/logger.h"
 #include "core/text/string_util.h"
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/data_log.h"
 #include "data/src_infos.h"
 
@@ -407,7 +407,7 @@ QString SongEntity_c::formatArtists(const QStringList &names)
 bool SongEntity_c::canDonwloadSrc(std::optional<MySrcType_e> type)
 {
     if (!type)
-        return SnvDataHooks::currentUid() == std::optional<qint64>(1000000);
+        return SnvDataAsks::currentUid() == std::optional<qint64>(1000000);
     switch (*type) {
     case MySrcType_e::Webdav:
     case MySrcType_e::MyId:
@@ -420,7 +420,7 @@ bool SongEntity_c::canDonwloadSrc(std::optional<MySrcType_e> type)
         return true;
     case MySrcType_e::Bili:
     case MySrcType_e::Orvexzq:
-        return SnvDataHooks::currentUid() == std::optional<qint64>(1000000);
+        return SnvDataAsks::currentUid() == std::optional<qint64>(1000000);
     default:
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "data/src_infos.h"
+#include "data/src_type_table.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +11,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QCoro::Task<std::optional<Httpzq_Header>> callHeaders(const SnvSrcServices::HeaderFn &fn, QString raw)
+// The address headers of a kind's row for a raw text (nothing when the row has none).
+QCoro::Task<std::optional<Httpzq_Header>> addressHeadersOf(MySrcType_e type, QString raw)
 {
-    if (!fn)
+    // A copy: a module may replace the row while the answer is awaited.
+    const auto headersOf = SnvSrcTypeTable_c::row(type).addressHeaders;
+    if (!headersOf)
         co_return std::nullopt;
-    co_return co_await fn(raw);
+    auto task = headersOf(raw);
+    std::optional<Httpzq_Header> headers = co_await std::move(task);
+    co_return headers;
 }
 
 // A URL that carries a scheme, or nothing.
@@ -52,19 +58,24 @@ QCoro::Task<std::optional<MySrc_c>> SnvSrcResolve_c::tryParseContentUrl(MySrc_c)
 
 QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> SnvSrcResolve_c::webdavClient(MySrc_c fileSrc)
 {
-    if (fileSrc.type() != MySrcType_e::MyId || !SnvSrcServices::webdavClient)
-        co_return std::shared_ptr<SnvWebdavClientView_i>();
+    std::shared_ptr<SnvWebdavClientView_i> client;
     static const QRegularExpression digits(u"^-?[0-9]+$"_s);
-    if (!digits.match(fileSrc.src).hasMatch())
-        co_return std::shared_ptr<SnvWebdavClientView_i>();
-    co_return co_await SnvSrcServices::webdavClient(fileSrc.src.toLongLong());
+    if (fileSrc.type() != MySrcType_e::MyId || !digits.match(fileSrc.src).hasMatch())
+        co_return client;
+    const auto clientOf = SnvSrcTypeTable_c::row(MySrcType_e::Webdav).webdavClient;
+    if (!clientOf)
+        co_return client;
+    auto task = clientOf(fileSrc.src.toLongLong());
+    client = co_await std::move(task);
+    co_return client;
 }
 
 QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> SnvSrcResolve_c::webdavHeaders(MySrc_c fileSrc)
 {
     using Result = QPair<std::optional<QString>, std::optional<Httpzq_Header>>;
     try {
-        const std::shared_ptr<SnvWebdavClientView_i> client = co_await webdavClient(fileSrc);
+        auto clientTask = webdavClient(fileSrc);
+        const std::shared_ptr<SnvWebdavClientView_i> client = co_await std::move(clientTask);
         if (!client)
             co_return Result();
         auto *info = fileSrc.infoAs<WebdavSrcInfo_c>();
@@ -83,7 +94,9 @@ QCoro::Task<QPair<std::optional<QString>, std::optional<Httpzq_Header>>> SnvSrcR
             switch (client->auth()) {
             case SnvWebdavClientView_i::Auth::Digest: {
                 const QString uri = QString::fromLatin1(QUrl::toPercentEncoding(path, "!#$&'()*+,/:;=?@[]~"));
-                headers.insert(u"Authorization"_s, client->digestAuthorization(u"GET"_s, uri));
+                const QString value = client->digestAuthorization(u"GET"_s, uri);
+                if (!value.isEmpty())
+                    headers.insert(u"Authorization"_s, value);
                 break;
             }
             case SnvWebdavClientView_i::Auth::Basic:
@@ -106,84 +119,67 @@ QCoro::Task<SnvResolvedSrc> SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(std::
                                                                            MySrc_c src, bool needFilePath,
                                                                            bool enableBili, bool toCacheStream)
 {
-    SnvResolvedSrc out;
-    // The cache step: remote addresses play through a caching stream when one can be made.
-    auto cached = [&](QString address) -> QCoro::Task<void> {
-        out.address = address;
-        if (!toCacheStream || !cacheSrc || !SnvSrcServices::getCacheStream)
-            co_return;
-        const auto uri = tryParseFullUri(address);
-        if (!uri || uri->scheme() == u"file"_s || uri->scheme() == u"content"_s)
-            co_return;
-        if (auto stream = co_await SnvSrcServices::getCacheStream(*cacheSrc, *uri)) {
-            out.stream = stream;
-            out.address = stream->proxyUrl();
-        }
-    };
-    const QString raw = src.src;
-    switch (src.type()) {
-    case MySrcType_e::Bili:
-    case MySrcType_e::Orvexzq:
-        if (!enableBili)
-            co_return SnvResolvedSrc();
-        out.headers = co_await callHeaders(SnvSrcServices::biliHeaders, raw);
-        co_await cached(raw);
-        break;
-    case MySrcType_e::Disable:
+    const MySrcType_e type = src.type();
+    if (!SnvSrcTypeTable_c::row(type).playable)
         co_return SnvResolvedSrc();
-    case MySrcType_e::AliDrive:
-        out.headers = co_await callHeaders(SnvSrcServices::aliDriveHeaders, raw);
-        co_await cached(raw);
-        break;
-    case MySrcType_e::BaiduPan:
-        if (raw.isEmpty())
-            co_return SnvResolvedSrc();
-        out.headers = co_await callHeaders(SnvSrcServices::baiduPanHeaders, raw);
-        co_await cached(raw);
-        break;
-    case MySrcType_e::Drive115:
-        co_await cached(raw);
-        break;
-    case MySrcType_e::Webdav: {
-        const auto [url, headers] = co_await webdavHeaders(WebdavSrcInfo_c::fromString(raw));
-        if (!url)
-            co_return SnvResolvedSrc();
-        out.headers = headers;
-        if (out.headers && SnvSrcServices::resetHttpHeader)
-            out.headers = SnvSrcServices::resetHttpHeader(*out.headers);
-        co_await cached(*url);
-        break;
-    }
-    case MySrcType_e::MyLink:
-        out.headers = co_await callHeaders(SnvSrcServices::mySrcHeaders, raw);
-        co_await cached(raw);
-        break;
-    case MySrcType_e::MyId:
-    case MySrcType_e::MyCos:
-        out.headers = co_await callHeaders(SnvSrcServices::myCosHeaders, raw);
-        co_await cached(raw);
-        break;
-    case MySrcType_e::LocalContentUrl:
-        if (needFilePath) {
-            const auto file = co_await tryParseContentUrl(src);
-            if (!file)
-                co_return SnvResolvedSrc();
-            out.address = file->src;
-        } else {
-            out.address = raw;
-        }
-        break;
+    SnvResolvedSrc out;
+    QString address = src.src;
+    switch (type) {
     case MySrcType_e::Local:
     case MySrcType_e::LocalCache:
     case MySrcType_e::LocalCacheId:
     case MySrcType_e::Asset:
-        out.address = raw;
+        out.address = address;
+        co_return out;
+    case MySrcType_e::LocalContentUrl:
+        if (needFilePath) {
+            auto task = tryParseContentUrl(src);
+            const std::optional<MySrc_c> file = co_await std::move(task);
+            if (!file)
+                co_return SnvResolvedSrc();
+            out.address = file->src;
+        } else {
+            out.address = address;
+        }
+        co_return out;
+    case MySrcType_e::Bili:
+    case MySrcType_e::Orvexzq:
+        if (!enableBili)
+            co_return SnvResolvedSrc();
         break;
-    case MySrcType_e::UrlLink:
-    case MySrcType_e::Undefined:
-        out.headers = co_await callHeaders(SnvSrcServices::linkHeaders, raw);
-        co_await cached(raw);
+    case MySrcType_e::BaiduPan:
+        if (address.isEmpty())
+            co_return SnvResolvedSrc();
         break;
+    default:
+        break;
+    }
+    if (type == MySrcType_e::Webdav) {
+        // The connection's file address and headers, completed by the link-header rules.
+        auto task = webdavHeaders(WebdavSrcInfo_c::fromString(address));
+        const QPair<std::optional<QString>, std::optional<Httpzq_Header>> file = co_await std::move(task);
+        if (!file.first)
+            co_return SnvResolvedSrc();
+        address = *file.first;
+        out.headers = file.second;
+        if (out.headers)
+            out.headers = SnvSrcAsks::resetHttpHeader(*out.headers);
+    } else {
+        auto task = addressHeadersOf(type, address);
+        out.headers = co_await std::move(task);
+    }
+    // Remote addresses play through a caching stream when one can be made.
+    out.address = address;
+    if (!toCacheStream || !cacheSrc)
+        co_return out;
+    const auto uri = tryParseFullUri(address);
+    if (!uri || uri->scheme() == u"file"_s || uri->scheme() == u"content"_s)
+        co_return out;
+    auto streamTask = SnvSrcAsks::getCacheStream(*cacheSrc, *uri);
+    std::shared_ptr<SnvCacheStream_i> stream = co_await std::move(streamTask);
+    if (stream) {
+        out.address = stream->proxyUrl();
+        out.stream = std::move(stream);
     }
     co_return out;
 }
@@ -204,9 +200,7 @@ QCoro::Task<std::optional<QUrl>> SnvSrcResolve_c::imageToUri(MySrcImage_c image)
                 co_return std::nullopt;
             co_return QUrl::fromLocalFile(image.src);
         case MySrcType_e::LocalCacheId: {
-            if (!SnvSrcServices::imageCachePath)
-                co_return std::nullopt;
-            const QString path = SnvSrcServices::imageCachePath(image.src);
+            const QString path = SnvSrcAsks::imageCachePath(image.src);
             if (path.isEmpty() || !QFileInfo::exists(path))
                 co_return std::nullopt;
             co_return QUrl::fromLocalFile(path);
@@ -234,12 +228,9 @@ QCoro::Task<std::optional<QUrl>> SnvSrcResolve_c::imageToUri(MySrcImage_c image)
 
 QCoro::Task<QPair<bool, QString>> SnvSrcResolve_c::imageToUriWithDefaultAndTryProxy(std::optional<MySrcImage_c> image)
 {
-    auto lan = [](const MySrc_c &img) {
-        return SnvSrcServices::lanGetSrcUrl ? SnvSrcServices::lanGetSrcUrl(img) : QString();
-    };
+    auto lan = [](const MySrc_c &img) { return SnvSrcAsks::lanGetSrcUrl(img); };
     auto defaultCover = [&]() {
-        const QString path = SnvSrcServices::defaultCoverPath ? SnvSrcServices::defaultCoverPath() : QString();
-        return QPair<bool, QString>(true, lan(MySrcImage_c(path, MySrcType_e::Local)));
+        return QPair<bool, QString>(true, lan(MySrcImage_c(SnvSrcAsks::defaultCoverPath(), MySrcType_e::Local)));
     };
     if (!image)
         co_return defaultCover();

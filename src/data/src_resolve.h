@@ -1,17 +1,17 @@
 #pragma once
 // Turning sources into something a media engine opens: an address, its request headers and,
-// for remote sources, a caching stream on the loopback proxy. The services this needs from the
-// stores above (header providers, WebDAV clients, the cache proxy, the LAN server) are installed
-// by the shell into SnvSrcServices; unset services answer nothing.
+// for remote sources, a caching stream on the loopback proxy. Headers and WebDAV clients come from
+// the source-type table (src_type_table.h); caching streams, image paths and the LAN server's
+// addresses from the providers of src_asks.h.
 
 #include "core/containers.h"
 #include "core/media_src/my_src.h"
+#include "data/src_asks.h"
 
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,36 +25,8 @@ public:
     virtual Auth auth() const = 0;
     virtual QString userName() const = 0;
     virtual QString password() const = 0;
-    // The Digest "Authorization" value for a request, from the client's digest state.
+    // The Digest "Authorization" value for a request, from the client's digest state ("": none).
     virtual QString digestAuthorization(const QString &method, const QString &requestUri) = 0;
-};
-
-// A caching stream opened for a remote source; its owner disposes it when done reading.
-class SnvCacheStream_i
-{
-public:
-    virtual ~SnvCacheStream_i() = default;
-    virtual QString proxyUrl() const = 0;
-    virtual void dispose() = 0;
-};
-
-struct SnvSrcServices
-{
-    using HeaderFn = std::function<QCoro::Task<std::optional<Httpzq_Header>>(QString raw)>;
-    static inline std::function<QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>>(qint64 connectionId)> webdavClient;
-    static inline HeaderFn biliHeaders;
-    static inline HeaderFn aliDriveHeaders;
-    static inline HeaderFn baiduPanHeaders;
-    static inline HeaderFn mySrcHeaders; // without the client-info User-Agent
-    static inline HeaderFn myCosHeaders; // without the client-info User-Agent
-    static inline HeaderFn linkHeaders;
-    static inline std::function<Httpzq_Header(Httpzq_Header)> resetHttpHeader;
-    static inline std::function<QCoro::Task<std::shared_ptr<SnvCacheStream_i>>(MySrc_c cacheSrc, QUrl uri)> getCacheStream;
-    // Path of an image in the image file cache by its local cache id.
-    static inline std::function<QString(const QString &cacheId)> imageCachePath;
-    // Loopback URL of the LAN server's "/getSrc" route for an image.
-    static inline std::function<QString(const MySrc_c &image)> lanGetSrcUrl;
-    static inline std::function<QString()> defaultCoverPath;
 };
 
 struct SnvResolvedSrc

@@ -1,6 +1,7 @@
 #include "data/src_type_table.h"
 
 #include "core/net/snv_net_client.h"
+#include "data/webdav_entity.h"
 
 #include <map>
 
@@ -64,8 +65,12 @@ SnvSrcTypeRow_c defaultRow(MySrcType_e type)
         unresolvable(r);
         return r;
     }
-    case MySrcType_e::Webdav:
-        return remote();
+    case MySrcType_e::Webdav: {
+        // The stored connection's client view until the WebDAV drive replaces the row.
+        SnvSrcTypeRow_c r = remote();
+        r.webdavClient = [](qint64 id) { return WebdavEntity_c::storedClientView(id); };
+        return r;
+    }
     case MySrcType_e::MyLink: {
         SnvSrcTypeRow_c r = remote();
         r.playerHeaders = [](MySrc_c src, QString) { return some(SnvNetClient_c::getMySrcHeaders(src.src)); };
@@ -111,6 +116,8 @@ SnvSrcTypeRow_c defaultRow(MySrcType_e type)
     SnvSrcTypeRow_c r = remote();
     r.playerHeaders = [](MySrc_c, QString url) { return some(SnvNetClient_c::getLinkHeaders(url)); };
     r.addressHeaders = [](QString raw) { return some(SnvNetClient_c::getLinkHeaders(raw)); };
+    // A source of unknown kind is fetched as a link but never gets cache files.
+    r.cacheable = type != MySrcType_e::Undefined;
     return r;
 }
 

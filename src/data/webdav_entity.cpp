@@ -2,8 +2,50 @@
 
 #include "core/logger.h"
 #include "data/data_log.h"
+#include "data/db_managers.h"
+#include "data/src_resolve.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+class StoredWebdavClientView_c : public SnvWebdavClientView_i
+{
+public:
+    StoredWebdavClientView_c(QString base, QString user, QString password)
+        : m_base(std::move(base)), m_user(std::move(user)), m_password(std::move(password))
+    {
+    }
+    QString baseUrl() const override { return m_base; }
+    Auth auth() const override { return m_user.isEmpty() ? Auth::None : Auth::Basic; }
+    QString userName() const override { return m_user; }
+    QString password() const override { return m_password; }
+    QString digestAuthorization(const QString &, const QString &) override { return QString(); }
+
+private:
+    QString m_base;
+    QString m_user;
+    QString m_password;
+};
+} // namespace
+
+std::shared_ptr<SnvWebdavClientView_i> WebdavEntity_c::clientView() const
+{
+    const QString base = link.endsWith(u'/') ? link : link + u'/';
+    return std::make_shared<StoredWebdavClientView_c>(base, username, passwd);
+}
+
+QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> WebdavEntity_c::storedClientView(qint64 id)
+{
+    std::shared_ptr<SnvWebdavClientView_i> view;
+    if (id < 0 || !SnvDataBase::isOpen() || !SnvDataBase::webdav)
+        co_return view;
+    auto task = SnvDataBase::webdav->get(id);
+    const std::optional<WebdavEntityDB> row = co_await std::move(task);
+    const WebdavEntity_c *connection = row ? row->data() : nullptr;
+    if (connection && !connection->link.isEmpty())
+        view = connection->clientView();
+    co_return view;
+}
 
 WebdavEntity_c::WebdavEntity_c() : appinfo(QString(u""_s), std::make_shared<WebdavAppInfo_c>()) {}
 

@@ -5,7 +5,12 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <memory>
 #include <optional>
+
+class SnvWebdavClientView_i;
 
 class WebdavEntity_c
 {
@@ -33,4 +38,12 @@ public:
     JsonNode_c toJson() const;
     QString toString() const { return toJson().toJsonText(); }
     WebdavEntity_c copyWith() const { return *this; }
+
+    // A client view of the connection for file requests: its link as the base URL; Basic with
+    // its user name and password when it has a user name, else no authentication. Digest needs
+    // the challenge of a live client and is never answered here.
+    std::shared_ptr<SnvWebdavClientView_i> clientView() const;
+    // The client view of the stored connection with that id (credentials from the keyring);
+    // null when the database is closed or holds no such connection.
+    static QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> storedClientView(qint64 id);
 };

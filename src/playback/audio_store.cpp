@@ -1,8 +1,10 @@
 #include "playback/audio_store.h"
 
 #include "core/logger.h"
+#include "core/system/app_hooks.h"
 #include "playback/my_player_mpvlink.h"
-#include "playback/playback_hooks.h"
+#include "playback/playback_asks.h"
+#include "playback/playback_events.h"
 #include "playback/settings_rows.h"
 
 #include <QJsonArray>
@@ -20,59 +22,24 @@ using namespace Qt::StringLiterals;
 bool AudioStore::enableVideo = false;
 AudioCoverHooks_c AudioStore::coverHooks;
 
-namespace {
+using Rows = AudioRows_c;
 
-AudioStore *g_audio = nullptr;
-MyTickerProviderStateMixin *g_tickerProvider = nullptr;
+MpvEngine::OptionList AudioStore::playerOptions;
 
-// "true" / "false" of a row; anything else is ignored.
-std::optional<bool> rowBool(const MyStoreRow_c *row)
+AudioStore::AudioStore(MyTickerProviderStateMixin *tickerProvider, QObject *parent)
+    : MyStore(parent), m_tickerProvider(tickerProvider)
 {
-    if (!row || !row->data)
-        return std::nullopt;
-    if (*row->data == u"true"_s)
-        return true;
-    if (*row->data == u"false"_s)
-        return false;
-    return std::nullopt;
-}
-
-std::optional<double> rowReal(const MyStoreRow_c *row)
-{
-    if (!row || !row->data)
-        return std::nullopt;
-    bool ok = false;
-    const double d = row->data->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-std::optional<qint64> rowInt(const MyStoreRow_c *row)
-{
-    if (!row || !row->data)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = row->data->trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-} // namespace
-
-AudioStore::AudioStore(QObject *parent) : MyStore(parent)
-{
-    g_audio = this;
 }
 
 AudioStore::~AudioStore()
 {
-    if (g_audio == this)
-        g_audio = nullptr;
+    if (MyStore::tryFind<AudioStore>() == this)
+        MyStore::forget<AudioStore>();
 }
 
 AudioStore *AudioStore::to()
 {
-    return g_audio;
+    return MyStore::tryFind<AudioStore>();
 }
 
 Loggerzq &AudioStore::mylog()
@@ -88,11 +55,9 @@ MyPlayerMpvlink_c *AudioStore::player() const
 
 QCoro::Task<MyPlayerMpvlink_c *> AudioStore::initAudioUseLib(MpvEngine::OptionList extraOptions)
 {
-    const std::optional<QString> row = co_await SrcSettings_c::read(1130017);
-    if (row == u"true"_s)
-        enableVideo = true;
-    else if (row == u"false"_s)
-        enableVideo = false;
+    auto rowTask = snvReadRow(Rows::enableVideo);
+    if (const std::optional<bool> stored = co_await std::move(rowTask))
+        enableVideo = *stored;
     try {
         auto *p = new MyPlayerMpvlink_c(enableVideo, std::move(extraOptions));
         try {
@@ -116,89 +81,90 @@ QCoro::Task<> AudioStore::initDo()
     auto add = [&batch](qint64 key, std::function<QCoro::Task<>(const MyStoreRow_c *)> fn) {
         batch.append({key, MyStoreRowEntry_c{std::move(fn)}});
     };
-    add(1120002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowReal(row); v && *v != 1.0 && player())
+    // A stored flag applies only when it differs from the current value.
+    add(Rows::speed.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::speed, row); v && *v != Rows::speed.def && player())
             player()->setSpeed(*v);
         co_return;
     });
-    add(1130000, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && player() && *v != player()->enableLoudness)
+    add(Rows::loudnessEnhancer.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::loudnessEnhancer, row); v && player() && *v != player()->enableLoudness)
             setEnableLoudnessEnhancer(*v);
         co_return;
     });
-    add(1130002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != enableIgnoreSuspend)
+    add(Rows::ignoreSuspend.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::ignoreSuspend, row); v && *v != enableIgnoreSuspend)
             setEnableIgnoreSuspend(*v);
         co_return;
     });
-    add(1130005, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != enableEqualizer)
+    add(Rows::equalizer.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::equalizer, row); v && *v != enableEqualizer)
             co_await setEnableEqualizer(*v, false);
     });
-    add(1130009, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowReal(row); v && *v != 1.0 && player())
+    add(Rows::volume.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::volume, row); v && *v != Rows::volume.def && player())
             player()->setVolume(*v);
         co_return;
     });
-    add(1130010, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && player() && *v != player()->enableExclusive)
+    add(Rows::audioExclusive.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::audioExclusive, row); v && player() && *v != player()->enableExclusive)
             setEnableAudioExclusive(*v);
         co_return;
     });
-    add(1131002, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowInt(row))
+    add(Rows::audioSamplerate.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::audioSamplerate, row))
             setMpvProperty_audioSamplerate(int(std::clamp<qint64>(*v, -1, 1000000)));
         co_return;
     });
-    add(1131003, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != audioPitchCorrection)
+    add(Rows::audioPitchCorrection.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::audioPitchCorrection, row); v && *v != audioPitchCorrection)
             setMpvProperty_AudioPitchCorrection(*v);
         co_return;
     });
-    add(1130012, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowReal(row))
+    add(Rows::forwordRewindStep.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::forwordRewindStep, row))
             setForwordRewindStep(*v);
         co_return;
     });
-    add(1130016, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowReal(row); v && player())
+    add(Rows::pitch.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::pitch, row); v && player())
             co_await player()->setPitch(*v, false);
     });
-    add(1130018, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto code = rowInt(row))
+    add(Rows::autoFullScreen.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = snvRowValue(Rows::autoFullScreen, row))
             if (const auto v = MyAutoFullScreen_c::toEnum(*code))
                 setAutoFullScreen(*v);
         co_return;
     });
-    add(1130020, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != enableAutoBiliMV)
+    add(Rows::autoBiliMV.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::autoBiliMV, row); v && *v != enableAutoBiliMV)
             setEnableAutoBiliMV(*v);
         co_return;
     });
-    add(1130019, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != enableMVAnime4K)
+    add(Rows::mvAnime4K.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::mvAnime4K, row); v && *v != enableMVAnime4K)
             setEnableMVAnime4K(*v);
         co_return;
     });
-    add(1130023, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto code = rowInt(row))
+    add(Rows::audioGainSendBehavior.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = snvRowValue(Rows::audioGainSendBehavior, row))
             if (const auto v = MyAudioGainSendBehavior_c::toEnum(*code))
                 setAudioGainSendBehavior(*v);
         co_return;
     });
-    add(1130024, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto code = rowInt(row))
+    add(Rows::audioGainSendType.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto code = snvRowValue(Rows::audioGainSendType, row))
             if (const auto v = MyAudioGainSendType_c::toEnum(*code))
                 setAudioGainSendType(*v);
         co_return;
     });
-    add(1130025, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (row && row->data)
-            videoConfig = SnvVideoConfig_c::fromJsonStr(*row->data);
+    add(Rows::videoConfig.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto text = snvRowValue(Rows::videoConfig, row))
+            videoConfig = SnvVideoConfig_c::fromJsonStr(*text);
         co_return;
     });
-    add(1130030, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = rowBool(row); v && *v != enableDeviceInterruption)
+    add(Rows::deviceInterruption.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
+        if (const auto v = snvRowValue(Rows::deviceInterruption, row); v && *v != enableDeviceInterruption)
             setEnableDeviceInterruption(*v);
         co_return;
     });
@@ -233,23 +199,19 @@ void AudioStore::onInit()
     };
     startInit(this, p);
 
-    m_subs << p->resetOkEvent.addListener(
-        [](const std::monostate &, std::optional<bool>) { PlaybackHooks_c::current().sendDesktopAppendInfo(); });
+    // The overlay follows the player's own playing, pause and reset events.
     m_subs << p->playingEvent.addListener([this](const std::monostate &, std::optional<bool>) {
-        PlaybackHooks_c::current().sendOverlay(1006, true);
         errorCount = 0;
         firstPlayDo();
     });
-    m_subs << p->pauseEvent.addListener(
-        [](const std::monostate &, std::optional<bool>) { PlaybackHooks_c::current().sendOverlay(1006, false); });
     p->onPlayError = [this](bool engineError) { return playErrorPolicy(engineError); };
     p->onInitCurrent = [this](bool restore) { initCurrent(restore); };
     p->enableAutoBiliVideo = [this] { return enableAutoBiliMV; };
     p->hasAudioEffect = [this] { return audioEffect.has_value(); };
     p->clearAudioEffect = [this] { setAudioEffect(std::nullopt, false, false); };
     m_subs << p->completeEvent.addListener([](const std::monostate &, std::optional<bool>) {
-        PlaybackHooks_c::current().songSrcAvailableShift(1, 0);
-        PlaybackHooks_c::current().postListen();
+        SnvPlaybackEvents_c::srcAvailableShift().notify(PlaybackSrcShift_c{1, 0});
+        SnvPlaybackEvents_c::played().notify({});
     });
 }
 
@@ -264,12 +226,12 @@ void AudioStore::onClose()
     disposeWaveController();
 }
 
-void AudioStore::setTickerProvider(MyTickerProviderStateMixin *provider) { g_tickerProvider = provider; }
-
 MyTickerProviderStateMixin *AudioStore::tickerProvider()
 {
+    if (m_tickerProvider)
+        return m_tickerProvider;
     static MyTickerProviderStateMixin own;
-    return g_tickerProvider ? g_tickerProvider : &own;
+    return &own;
 }
 
 MyAnimController_c *AudioStore::initCircleRotationController()
@@ -335,11 +297,10 @@ void AudioStore::disposeCircleRotationController()
 std::optional<MyPlayErrorAnswer_c> AudioStore::playErrorPolicy(bool engineError)
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    PlaybackHooks_c &hooks = PlaybackHooks_c::current();
     ++errorCount;
-    hooks.songSrcAvailableShift(0, 1);
-    if (hooks.switchNextWhenPlayFaildDisabled()) {
-        hooks.showToast(u"歌曲播放失败"_s);
+    SnvPlaybackEvents_c::srcAvailableShift().notify(PlaybackSrcShift_c{0, 1});
+    if (PlaybackAsks::switchNextWhenPlayFaildDisabled()) {
+        AppHooks_c::current().showEasyToast(u"歌曲播放失败"_s);
         return MyPlayErrorAnswer_c{true, false};
     }
     if (p && engineError && p->duration.value() >= 1000) {
@@ -352,7 +313,7 @@ std::optional<MyPlayErrorAnswer_c> AudioStore::playErrorPolicy(bool engineError)
         }
     }
     if (errorCount < 9) {
-        hooks.mustToNextSong(true);
+        SnvPlaybackEvents_c::mustToNextSong().notify(true);
         return MyPlayErrorAnswer_c{engineError, false};
     }
     QStringList msg{QString::number(p ? p->duration.value() : 0), QString::number(p ? p->position.value() : 0),
@@ -360,7 +321,7 @@ std::optional<MyPlayErrorAnswer_c> AudioStore::playErrorPolicy(bool engineError)
     const auto src = p ? p->audioSrc() : std::nullopt;
     msg << (src ? src->toString() : u"null"_s) << (p && p->playAudioSrc ? p->playAudioSrc->src : u"null"_s);
     mylog().warning(LogzqItem("停止播放", msg));
-    hooks.showToast(u"歌曲播放失败"_s);
+    AppHooks_c::current().showEasyToast(u"歌曲播放失败"_s);
     return MyPlayErrorAnswer_c{true, false};
 }
 
@@ -400,15 +361,12 @@ QCoro::Task<void> AudioStore::initCurrent(bool restore)
     if (!p)
         co_return;
     if (restore) {
-        const std::optional<QString> row = co_await SrcSettings_c::read(1130008);
-        bool ok = false;
-        const qint64 ms = row ? row->trimmed().toLongLong(&ok) : 0;
-        if (ok)
-            p->setCurrent(ms);
+        auto rowTask = snvReadRow(Rows::position);
+        if (const std::optional<qint64> ms = co_await std::move(rowTask))
+            p->setCurrent(*ms);
     }
-    m_subs << p->positionThrottled.addListener([](const qint64 &ms, std::optional<bool>) {
-        SrcSettings_c::writeInt(1130008, ms, std::nullopt);
-    });
+    m_subs << p->positionThrottled.addListener(
+        [](const qint64 &ms, std::optional<bool>) { snvWriteKept(Rows::position, ms); });
 }
 
 void AudioStore::setIconSrc(std::optional<MySrcImage_c> src, std::optional<MySrcImage_c> img96_)
@@ -425,14 +383,14 @@ void AudioStore::setEnableLoudnessEnhancer(std::optional<bool> on)
     if (p)
         p->setEnableLoudnessEnhancer(v);
     update();
-    SrcSettings_c::writeBool(1130000, v, false);
+    Rows::loudnessEnhancer.write(v);
 }
 
 void AudioStore::setEnableIgnoreSuspend(std::optional<bool> on)
 {
     enableIgnoreSuspend = on.value_or(!enableIgnoreSuspend);
     update();
-    SrcSettings_c::writeBool(1130002, enableIgnoreSuspend, false);
+    Rows::ignoreSuspend.write(enableIgnoreSuspend);
 }
 
 QCoro::Task<void> AudioStore::setEnableEqualizer(bool on, bool doInitEQ)
@@ -441,7 +399,7 @@ QCoro::Task<void> AudioStore::setEnableEqualizer(bool on, bool doInitEQ)
     if (doInitEQ)
         co_await initEQ();
     update();
-    SrcSettings_c::writeBool(1130005, on, false);
+    Rows::equalizer.write(on);
 }
 
 void AudioStore::setEnableAudioExclusive(std::optional<bool> on)
@@ -451,7 +409,7 @@ void AudioStore::setEnableAudioExclusive(std::optional<bool> on)
     if (p)
         p->setEnableAudioExclusive(v);
     update();
-    SrcSettings_c::writeBool(1130010, v, false);
+    Rows::audioExclusive.write(v);
 }
 
 void AudioStore::setMpvProperty_audioSamplerate(int hz)
@@ -461,7 +419,7 @@ void AudioStore::setMpvProperty_audioSamplerate(int hz)
     if (MyPlayerMpvlink_c *p = player())
         p->setMPVProperty(u"audio-samplerate"_s, QString::number(audioSamplerate));
     update();
-    SrcSettings_c::writeInt(1131002, audioSamplerate, std::nullopt);
+    snvWriteKept(Rows::audioSamplerate, qint64(audioSamplerate));
 }
 
 void AudioStore::setMpvProperty_AudioPitchCorrection(std::optional<bool> on)
@@ -470,7 +428,7 @@ void AudioStore::setMpvProperty_AudioPitchCorrection(std::optional<bool> on)
     if (MyPlayerMpvlink_c *p = player())
         p->setMPVProperty(u"audio-pitch-correction"_s, audioPitchCorrection ? u"yes"_s : u"no"_s);
     update();
-    SrcSettings_c::writeBool(1131003, audioPitchCorrection, std::nullopt);
+    snvWriteKept(Rows::audioPitchCorrection, audioPitchCorrection);
 }
 
 void AudioStore::setMpvProperty_hwdec()
@@ -485,21 +443,21 @@ void AudioStore::setForwordRewindStep(double seconds)
         return;
     forwordRewindStep = std::max(0.0, seconds);
     update();
-    SrcSettings_c::write(1130012, forwordRewindStep, 5);
+    Rows::forwordRewindStep.write(forwordRewindStep);
 }
 
 void AudioStore::setAutoFullScreen(MyAutoFullScreen_e v)
 {
     autoFullScreen = v;
     update();
-    SrcSettings_c::writeInt(1130018, MyAutoFullScreen_c::toCode(v), 3);
+    Rows::autoFullScreen.write(MyAutoFullScreen_c::toCode(v));
 }
 
 void AudioStore::setEnableAutoBiliMV(std::optional<bool> on)
 {
     enableAutoBiliMV = on.value_or(!enableAutoBiliMV);
     update();
-    SrcSettings_c::writeBool(1130020, enableAutoBiliMV, false);
+    Rows::autoBiliMV.write(enableAutoBiliMV);
 }
 
 void AudioStore::setEnableMVAnime4K(std::optional<bool> on)
@@ -507,7 +465,7 @@ void AudioStore::setEnableMVAnime4K(std::optional<bool> on)
     enableMVAnime4K = on.value_or(!enableMVAnime4K);
     setMVAnime4KMode(enableMVAnime4K ? u"low4"_s : u"no"_s);
     update();
-    SrcSettings_c::writeBool(1130019, enableMVAnime4K, false);
+    Rows::mvAnime4K.write(enableMVAnime4K);
 }
 
 QCoro::Task<void> AudioStore::setMVAnime4KMode(QString preset)
@@ -521,7 +479,7 @@ void AudioStore::setAudioGainSendBehavior(MyAudioGainSendBehavior_e v)
 {
     audioGainSendBehavior = v;
     update();
-    SrcSettings_c::writeInt(1130023, MyAudioGainSendBehavior_c::toCode(v), 3);
+    Rows::audioGainSendBehavior.write(MyAudioGainSendBehavior_c::toCode(v));
 }
 
 void AudioStore::setAudioGainSendType(MyAudioGainSendType_e v)
@@ -530,27 +488,27 @@ void AudioStore::setAudioGainSendType(MyAudioGainSendType_e v)
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         p->setAudioSessionConfig();
     update();
-    SrcSettings_c::writeInt(1130024, MyAudioGainSendType_c::toCode(v), 1);
+    Rows::audioGainSendType.write(MyAudioGainSendType_c::toCode(v));
 }
 
 void AudioStore::setEnableDeviceInterruption(std::optional<bool> on)
 {
     enableDeviceInterruption = on.value_or(!enableDeviceInterruption);
     update();
-    SrcSettings_c::writeBool(1130030, enableDeviceInterruption, true);
+    Rows::deviceInterruption.write(enableDeviceInterruption);
 }
 
 void AudioStore::setEnableVideo()
 {
     enableVideo = !enableVideo;
     update();
-    SrcSettings_c::writeBool(1130017, enableVideo, false);
+    Rows::enableVideo.write(enableVideo);
 }
 
 void AudioStore::saveVideoConfig()
 {
     update();
-    SrcSettings_c::writeText(1130025, videoConfig.toJsonStr());
+    Rows::videoConfig.write(videoConfig.toJsonStr());
 }
 
 QCoro::Task<void> AudioStore::setAudioEffect(std::optional<int> code, bool doTip, bool reset_pitch)
@@ -560,17 +518,14 @@ QCoro::Task<void> AudioStore::setAudioEffect(std::optional<int> code, bool doTip
         co_await p->setPitch(1.0, true, true, false);
     } else if (p && code && reset_pitch && p->pitchEvent.value() != 1.0) {
         if (doTip)
-            PlaybackHooks_c::current().showToast(u"音效与音调不可同时使用，已恢复音调"_s);
+            AppHooks_c::current().showEasyToast(u"音效与音调不可同时使用，已恢复音调"_s);
         co_await p->setPitch(1.0, true, true, false);
     }
     if (p)
         co_await p->setAudioEffect(code);
     audioEffect = code;
     update();
-    if (code)
-        SrcSettings_c::writeInt(1130027, *code, std::nullopt);
-    else
-        SrcSettings_c::writeText(1130027, std::nullopt);
+    Rows::audioEffect.write(code.value_or(Rows::audioEffect.def));
 }
 
 QCoro::Task<void> AudioStore::initEQ(bool doSetWhenEmpty)
@@ -579,7 +534,8 @@ QCoro::Task<void> AudioStore::initEQ(bool doSetWhenEmpty)
         setEQlist({}, doSetWhenEmpty);
         co_return;
     }
-    const std::optional<QString> row = co_await SrcSettings_c::read(1130006);
+    auto rowTask = snvReadRow(Rows::equalizerBands);
+    const std::optional<QString> row = co_await std::move(rowTask);
     if (!row || row->isEmpty())
         co_return;
     const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8());

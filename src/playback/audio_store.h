@@ -52,10 +52,15 @@ class AudioStore : public MyStore
 {
     Q_OBJECT
 public:
-    explicit AudioStore(QObject *parent = nullptr);
+    // The cover animations tick with `tickerProvider` (the global store); none: the store's own.
+    explicit AudioStore(MyTickerProviderStateMixin *tickerProvider = nullptr, QObject *parent = nullptr);
     ~AudioStore() override;
 
+    // The registered store (null before it is put).
     static AudioStore *to();
+
+    // Extra libmpv options of the program's player (after the player's own).
+    static MpvEngine::OptionList playerOptions;
 
     // Reads row 1130017 into enableVideo, then creates the player (extraOptions go to libmpv) and
     // registers it as MyMediaPlayer_c::to(). Logs "MediaBaseLib 初始化失败" and rethrows on failure.
@@ -98,8 +103,6 @@ public:
     void disposeRectRotationController();
     void disposeCircleRotationController();
 
-    // The provider of the controllers' tickers (the global store); none gives the store's own.
-    static void setTickerProvider(MyTickerProviderStateMixin *provider);
     static AudioCoverHooks_c coverHooks;
 
     QCoro::Task<> initDo() override;
@@ -140,8 +143,9 @@ public:
 
 private:
     MyPlayerMpvlink_c *player() const;
-    static MyTickerProviderStateMixin *tickerProvider();
+    MyTickerProviderStateMixin *tickerProvider();
 
+    MyTickerProviderStateMixin *m_tickerProvider = nullptr;
     std::unique_ptr<MyAnimController_c> m_circleRotation;
     std::unique_ptr<MyAnimController_c> m_wave;
     std::unique_ptr<MyAnimController_c> m_rectRotation;

@@ -5,6 +5,7 @@
 #include "data/file_cache_entity.h"
 #include "data/snv_database.h"
 #include "data/song_entity.h"
+#include "data/src_type_table.h"
 #include "playback/file_cache_db.h"
 
 #include <QDir>
@@ -20,8 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::function<QStringList()> g_inUse;
 
 Loggerzq &srcLog()
 {
@@ -69,8 +68,9 @@ int stringHashCode(const QString &text)
     return h == 0 ? 1 : int(h);
 }
 
-SnvFileCacheManager_c::SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath)
-    : flag(flag), dirName(std::move(dirName)), m_basePath(std::move(basePath))
+SnvFileCacheManager_c::SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath,
+                                             std::function<QStringList()> inUse)
+    : flag(flag), dirName(std::move(dirName)), m_basePath(std::move(basePath)), m_inUse(std::move(inUse))
 {
 }
 
@@ -81,26 +81,12 @@ int SnvFileCacheManager_c::localCacheIdOf(const MySrc_c &src)
 
 bool SnvFileCacheManager_c::isCachedType(const MySrc_c &src)
 {
-    switch (src.type()) {
-    case MySrcType_e::Bili:
-    case MySrcType_e::UrlLink:
-    case MySrcType_e::AliDrive:
-    case MySrcType_e::BaiduPan:
-    case MySrcType_e::Drive115:
-    case MySrcType_e::Webdav:
-    case MySrcType_e::MyLink:
-    case MySrcType_e::MyId:
-    case MySrcType_e::MyCos:
-    case MySrcType_e::Orvexzq:
-        return true;
-    default:
-        return false;
-    }
+    return SnvSrcTypeTable_c::row(src.type()).cacheable;
 }
 
-void SnvFileCacheManager_c::setInUseProvider(std::function<QStringList()> provider)
+QStringList SnvFileCacheManager_c::inUse() const
 {
-    g_inUse = std::move(provider);
+    return m_inUse ? m_inUse() : QStringList();
 }
 
 QString SnvFileCacheManager_c::getCacheDirPath() const
@@ -218,9 +204,9 @@ QCoro::Task<void> SnvFileCacheManager_c::subCacheByTime(qint64 deadlineMs)
         else if (src.type() == MySrcType_e::LocalCache)
             doomed << src.src;
     }
-    const QStringList inUse = g_inUse ? g_inUse() : QStringList();
+    const QStringList streaming = inUse();
     for (const QString &path : std::as_const(doomed)) {
-        if (!path.isEmpty() && !inUse.contains(QFileInfo(path).fileName()))
+        if (!path.isEmpty() && !streaming.contains(QFileInfo(path).fileName()))
             removePath(path);
     }
     FileCacheDb_c::removes(ids);
@@ -256,7 +242,7 @@ void SnvFileCacheManager_c::subCacheBySize(qint64 limit, std::function<void(std:
     if (limit <= 0)
         return;
     const QString folder = QDir::cleanPath(getCacheDirPath());
-    const QStringList inUse = g_inUse ? g_inUse() : QStringList();
+    const QStringList streaming = inUse();
     auto *watcher = new QFutureWatcher<std::optional<int>>();
     QObject::connect(watcher, &QFutureWatcher<std::optional<int>>::finished, watcher, [watcher, done] {
         const std::optional<int> count = watcher->result();
@@ -266,7 +252,8 @@ void SnvFileCacheManager_c::subCacheBySize(qint64 limit, std::function<void(std:
             done(count);
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([folder, limit, inUse] { return cSubCacheByLimitSize(folder, limit, inUse); }));
+    watcher->setFuture(
+        QtConcurrent::run([folder, limit, streaming] { return cSubCacheByLimitSize(folder, limit, streaming); }));
 }
 
 QCoro::Task<void> SnvFileCacheManager_c::clearCache()

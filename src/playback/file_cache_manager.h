@@ -22,15 +22,16 @@ int stringHashCode(const QString &text);
 class SnvFileCacheManager_c
 {
 public:
-    // basePath answers the cache base (MyCacheConfig_c::getCacheBasePath).
-    SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath);
+    // basePath answers the cache base (MyCacheConfig_c::getCacheBasePath); inUse the entry names
+    // (local cache ids) being streamed, which the trims leave alone.
+    SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath,
+                          std::function<QStringList()> inUse = {});
 
     const int flag;
     const QString dirName; // relative, e.g. "sonapp/audio"
 
     static int localCacheIdOf(const MySrc_c &src);
-    // True for the online types whose streams are cached (Bili, UrlLink, drives, WebDAV, MyLink,
-    // MyId, MyCos, Orvexzq).
+    // True for the kinds whose streams are cached (the source-type table's cacheable).
     static bool isCachedType(const MySrc_c &src);
 
     // Creates the folder; false (logged) when it cannot.
@@ -54,10 +55,9 @@ public:
     // never an entry named in `inUse`. Answers the count, or nothing below the limit.
     static std::optional<int> cSubCacheByLimitSize(const QString &folder, qint64 limit, const QStringList &inUse = {});
 
-    // Entry names (local cache ids) that are being streamed; the size trim leaves them alone.
-    // The source store installs it from the caching proxy.
-    static void setInUseProvider(std::function<QStringList()> provider);
-
 private:
+    QStringList inUse() const;
+
     std::function<QString()> m_basePath;
+    std::function<QStringList()> m_inUse;
 };

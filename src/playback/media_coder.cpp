@@ -10,7 +10,6 @@
 #include "lyrics/lrc_codec.h"
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
-#include "playback/playback_hooks.h"
 #include "playback/song_info_cache_db.h"
 
 #include <QFileInfo>

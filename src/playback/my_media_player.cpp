@@ -1,10 +1,12 @@
 #include "playback/my_media_player.h"
 
 #include "core/logger.h"
+#include "core/system/app_hooks.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
+#include "playback/playback_asks.h"
+#include "playback/playback_events.h"
 #include "playback/proxy/http_cache_stream.h"
-#include "playback/playback_hooks.h"
 #include "playback/settings_rows.h"
 #include "playback/src_lookups.h"
 #include "playback/src_store.h"
@@ -145,8 +147,8 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
         if (!name)
             mediaSrcType.notify(MyMediaSrcType_e::OnlyAudio);
         else
-            mediaSrcType.notify(PlaybackHooks_c::current().isFileVideo(*name) ? MyMediaSrcType_e::Video
-                                                                              : MyMediaSrcType_e::OnlyAudio);
+            mediaSrcType.notify(PlaybackAsks::isFileVideo(*name) ? MyMediaSrcType_e::Video
+                                                                 : MyMediaSrcType_e::OnlyAudio);
     }
     playVideoSrc.reset();
     playAudioSrc = chosen;
@@ -163,7 +165,8 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
     try {
         std::optional<MySrc_c> video = parsed.video;
         if (m_enableVideo && autoBili && songSrc->type() == MySrcType_e::Bili && !video) {
-            const PlaybackUrlAnswer_c answer = co_await PlaybackHooks_c::current().mediaSrcToUrl(*songSrc);
+            auto answerTask = PlaybackAsks::mediaSrcToUrl(*songSrc);
+            const PlaybackUrlAnswer_c answer = co_await std::move(answerTask);
             if (answer.success && answer.hasValue && !answer.videoList.isEmpty()) {
                 if (const MySrc_c *v = MyVideoQuality_c::switchQuality(answer.videoList))
                     video = *v;
@@ -176,7 +179,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
             }
             const auto *ci = audioInfo(chosen);
             const qint64 dur = ci && ci->duration ? *ci->duration : 10000;
-            PlaybackHooks_c::current().updateMediaItem(title, album, artist, dur, cover);
+            SnvPlaybackEvents_c::mediaItem().notify(PlaybackMediaItem_c{title, album, artist, dur, cover});
         };
         const auto [ok, remote] = co_await openAVSrc(*songSrc, chosen, video, onOpen);
         Q_UNUSED(remote);
@@ -198,7 +201,8 @@ QCoro::Task<MyParsedAVSrc_c> MyMediaPlayer_c::parseAVSrc(MySrc_c src, MyAudioQua
         found = co_await tryGetCacheSrc(src, out.fileCacheId, enableAutoBiliVideo, true, enableVideo);
     out.lookedUp = found.lookedUp;
     const MySrc_c toResolve = found.audio ? *found.audio : src;
-    PlaybackUrlAnswer_c answer = co_await PlaybackHooks_c::current().mediaSrcToUrl(toResolve);
+    auto answerTask = PlaybackAsks::mediaSrcToUrl(toResolve);
+    PlaybackUrlAnswer_c answer = co_await std::move(answerTask);
     if (!answer.success)
         co_return out;
     if (!answer.hasValue) {
@@ -314,7 +318,8 @@ QCoro::Task<MyCacheSrcLookup_c> MyMediaPlayer_c::tryGetCacheSrc(MySrc_c src, std
 
     // A LAN peer's copy.
     if (!out.audio && enableLanParse) {
-        if (const auto url = co_await PlaybackHooks_c::current().lanParseSrc(src)) {
+        auto lanTask = PlaybackAsks::lanParseSrc(src);
+        if (const std::optional<QString> url = co_await std::move(lanTask)) {
             std::shared_ptr<SongAudioSrcInfo_c> ni;
             if (info)
                 ni = info->copyWithT(std::optional<QString>(QString()), MySrcType_e::UrlLink);
@@ -346,7 +351,7 @@ bool MyMediaPlayer_c::handleDurationToNextSong()
 {
     const qint64 dur = duration.value();
     if (dur >= 1000 && dur - position.value() <= 500) {
-        PlaybackHooks_c::current().mustToNextSong(false);
+        SnvPlaybackEvents_c::mustToNextSong().notify(false);
         return true;
     }
     return false;
@@ -358,7 +363,7 @@ QCoro::Task<void> MyMediaPlayer_c::play(bool autoHandleDurationToNextSong)
         co_return;
     // The desktop has no audio focus to request: activation always succeeds.
     co_await doPlayEngine();
-    PlaybackHooks_c::current().updatePlaybackState();
+    SnvPlaybackEvents_c::playbackState().notify({});
 }
 
 QCoro::Task<void> MyMediaPlayer_c::pause(bool autoHandleDurationToNextSong)
@@ -368,9 +373,9 @@ QCoro::Task<void> MyMediaPlayer_c::pause(bool autoHandleDurationToNextSong)
     pauseEvent.notify({});
     removeTimerDoPlay();
     state.notify(SnvPlayState_e::Pause);
-    PlaybackHooks_c::current().updatePlaybackState();
+    SnvPlaybackEvents_c::playbackState().notify({});
     co_await doPauseEngine();
-    PlaybackHooks_c::current().setMusicAnimationValue(0);
+    SnvPlaybackEvents_c::musicAnimation().notify(0);
 }
 
 QCoro::Task<void> MyMediaPlayer_c::playOrPause(bool autoHandleDurationToNextSong)
@@ -385,9 +390,9 @@ QCoro::Task<void> MyMediaPlayer_c::stop()
 {
     removeTimerDoPlay();
     state.notify(SnvPlayState_e::Stop);
-    PlaybackHooks_c::current().updatePlaybackState();
+    SnvPlaybackEvents_c::playbackState().notify({});
     doStopEngine();
-    PlaybackHooks_c::current().setMusicAnimationValue(0);
+    SnvPlaybackEvents_c::musicAnimation().notify(0);
     co_return;
 }
 
@@ -451,7 +456,7 @@ void MyMediaPlayer_c::setVolume(double volume)
     volume = std::clamp(volume, 0.0, 1.3);
     const double applied = setVolumeEngine(volume);
     volumeEvent.notify(applied);
-    SrcSettings_c::write(1130009, applied, 1.0);
+    AudioRows_c::volume.write(applied);
 }
 
 void MyMediaPlayer_c::shiftVolume(double delta)
@@ -480,7 +485,7 @@ void MyMediaPlayer_c::setSpeed(double speed, bool doSave)
     const double applied = setSpeedEngine(speed);
     speedEvent.notify(applied);
     if (doSave)
-        SrcSettings_c::write(1120002, applied, 1.0);
+        AudioRows_c::speed.write(applied);
 }
 
 QCoro::Task<void> MyMediaPlayer_c::setPitch(double pitch, bool doSave, bool doTip, bool resetEffect)
@@ -489,7 +494,7 @@ QCoro::Task<void> MyMediaPlayer_c::setPitch(double pitch, bool doSave, bool doTi
         co_return;
     if (resetEffect && hasAudioEffect && hasAudioEffect()) {
         if (doTip)
-            PlaybackHooks_c::current().showToast(u"音效与音调不可同时使用，已移除音效"_s);
+            AppHooks_c::current().showEasyToast(u"音效与音调不可同时使用，已移除音效"_s);
         if (clearAudioEffect)
             clearAudioEffect();
     }
@@ -497,7 +502,7 @@ QCoro::Task<void> MyMediaPlayer_c::setPitch(double pitch, bool doSave, bool doTi
     pitchEvent.notify(pitch);
     setPitchEngine(pitch);
     if (doSave)
-        SrcSettings_c::write(1130016, pitch, 1.0);
+        AudioRows_c::pitch.write(pitch);
     co_return;
 }
 
@@ -532,10 +537,10 @@ QCoro::Task<void> MyMediaPlayer_c::onUpdateDuration(qint64 ms)
         co_return;
     const auto src = audioSrc();
     if (onInitCurrent)
-        onInitCurrent(PlaybackHooks_c::current().restoredSongAtStart() && src && !src->src.isEmpty());
+        onInitCurrent(PlaybackAsks::restoredSongAtStart() && src && !src->src.isEmpty());
     if (ms >= 900000)
-        PlaybackHooks_c::current().onLongMediaDuration(ms);
-    PlaybackHooks_c::current().updateMediaItemDuration(ms);
+        SnvPlaybackEvents_c::longMediaDuration().notify(ms);
+    SnvPlaybackEvents_c::duration().notify(ms);
     co_return;
 }
 
@@ -558,7 +563,7 @@ void MyMediaPlayer_c::onUpdateCacheLength(qint64 bufferedMs)
 
 void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineError)
 {
-    const auto current = PlaybackHooks_c::current().currentSongId();
+    const auto current = PlaybackAsks::currentSongId();
     if (sid != current || (errorSid && sid == errorSid))
         return;
     errorSid = sid.value_or(-1);

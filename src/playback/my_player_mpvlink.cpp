@@ -1,9 +1,9 @@
 #include "playback/my_player_mpvlink.h"
 
 #include "core/logger.h"
-#include "core/net/snv_net_client.h"
+#include "data/src_resolve.h"
+#include "data/src_type_table.h"
 #include "playback/media_info.h"
-#include "playback/playback_hooks.h"
 #include "playback/proxy/http_cache_stream.h"
 #include "playback/src_store.h"
 
@@ -61,33 +61,35 @@ PlaybackHeaders toList(const MyHttpHeaders &h)
     return out;
 }
 
+// Sources whose address and headers come from address resolution (the drive layers).
+bool resolvedByAddress(MySrcType_e type)
+{
+    return type == MySrcType_e::BaiduPan || type == MySrcType_e::Webdav;
+}
+
+QCoro::Task<SnvResolvedSrc> resolveAddress(MySrc_c src)
+{
+    auto task = SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(std::nullopt, src, false, false, false);
+    SnvResolvedSrc resolved = co_await std::move(task);
+    co_return resolved;
+}
+
 } // namespace
 
 QCoro::Task<PlaybackHeaders> MyPlayerMpvlink_c::requestHeadersOf(MySrc_c src, QString url)
 {
-    switch (src.type()) {
-    case MySrcType_e::Bili:
-        co_return toList(SnvNetClient_c::getBiliSrcHeaders(src.src));
-    case MySrcType_e::AliDrive:
-        if (const auto h = co_await SnvNetClient_c::getAliDriveHeaders())
-            co_return toList(*h);
-        co_return PlaybackHeaders{};
-    case MySrcType_e::Drive115:
-        if (const auto h = co_await SnvNetClient_c::get115DriveHeaders())
-            co_return toList(*h);
-        co_return PlaybackHeaders{};
-    case MySrcType_e::MyLink:
-    case MySrcType_e::MyId:
-        co_return toList(SnvNetClient_c::getMySrcHeaders(src.src));
-    case MySrcType_e::MyCos:
-        co_return toList(SnvNetClient_c::getMyCosHeaders(src.src));
-    case MySrcType_e::BaiduPan:
-    case MySrcType_e::Webdav:
-        // Their addresses and headers come from the drive layers.
-        co_return co_await PlaybackHooks_c::current().requestHeaders(src, url);
-    default:
-        co_return toList(SnvNetClient_c::getLinkHeaders(url));
+    if (resolvedByAddress(src.type())) {
+        auto task = resolveAddress(src);
+        const SnvResolvedSrc resolved = co_await std::move(task);
+        co_return resolved.headers ? toList(*resolved.headers) : PlaybackHeaders{};
     }
+    // A copy: a module may replace the row while the answer is awaited.
+    const auto headersOf = SnvSrcTypeTable_c::row(src.type()).playerHeaders;
+    if (!headersOf)
+        co_return PlaybackHeaders{};
+    auto task = headersOf(src, url);
+    const std::optional<Httpzq_Header> headers = co_await std::move(task);
+    co_return headers ? toList(*headers) : PlaybackHeaders{};
 }
 
 namespace {
@@ -357,15 +359,28 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         case MySrcType_e::Disable:
             break;
         default: {
-            const auto url = fullAddress(chosen.src);
+            QString target = chosen.src;
+            if (resolvedByAddress(chosen.type())) {
+                auto task = resolveAddress(chosen);
+                const SnvResolvedSrc resolved = co_await std::move(task);
+                if (!resolved.address)
+                    break;
+                target = *resolved.address;
+                headers = resolved.headers ? toList(*resolved.headers) : PlaybackHeaders{};
+            } else {
+                auto task = requestHeadersOf(chosen, chosen.src);
+                headers = co_await std::move(task);
+            }
+            const auto url = fullAddress(target);
             if (!url)
                 break;
             remote = url->scheme() != u"file"_s;
-            headers = co_await requestHeadersOf(chosen, chosen.src);
-            if (remote)
-                address = co_await proxied(chosen.src, true, headers);
-            else
-                address = chosen.src;
+            if (remote) {
+                auto task = proxied(target, true, headers);
+                address = co_await std::move(task);
+            } else {
+                address = target;
+            }
             break;
         }
         }
@@ -379,11 +394,14 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             rc = m_engine->loadFile(*address, headerLines(headers));
         } else {
             m_engine->setStringList(u"audio-files"_s, {*address}); // a list: ":" in an address must not split it
-            const PlaybackHeaders videoHeaders = toList(SnvNetClient_c::getBiliSrcHeaders(video->src));
+            auto videoHeadersTask = requestHeadersOf(*video, video->src);
+            const PlaybackHeaders videoHeaders = co_await std::move(videoHeadersTask);
             const bool videoRemote = fullAddress(video->src) && QUrl(video->src).scheme() != u"file"_s;
             QString videoAddress = QUrl::fromLocalFile(video->src).toString(QUrl::FullyEncoded);
-            if (videoRemote)
-                videoAddress = co_await proxied(video->src, false, videoHeaders);
+            if (videoRemote) {
+                auto task = proxied(video->src, false, videoHeaders);
+                videoAddress = co_await std::move(task);
+            }
             rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders));
         }
         co_return std::pair{rc >= 0, remote};

@@ -11,13 +11,17 @@
 #include "playback/mk_property.h"
 #include "playback/mpv_engine.h"
 #include "playback/my_media_player.h"
-#include "playback/playback_hooks.h"
 #endif
 
+#include <QList>
+#include <QPair>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
+
+// Request headers as the engine takes them, in order.
+using PlaybackHeaders = QList<QPair<QString, QString>>;
 
 class MyPlayerMpvlink_c : public MyMediaPlayer_c
 {
@@ -54,8 +58,9 @@ public:
     void videoframeStepForward();
     void onMetaData(const QString &json);
 
-    // The request headers of a remote source by its type (Bili, drives, the maker's media, plain
-    // links); BaiduPan and WebDAV headers come from the drive layers through PlaybackHooks_c.
+    // The request headers the player opens a remote source's address `url` with: the player
+    // headers of its kind's row in the source-type table; BaiduPan and WebDAV sources take those
+    // of their resolved address (SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders).
     static QCoro::Task<PlaybackHeaders> requestHeadersOf(MySrc_c src, QString url);
     // Quality estimate of a bitrate (bits per second, kbit/s counted with 1024): Hifi from
     // 1411 kbit/s, SQ above 320, HQ above 128, else Standard.

@@ -9,6 +9,8 @@
 #include "data/song_entity.h"
 #include "data/audio_quality.h"
 #include "data/song_caches.h"
+#include "data/src_type_table.h"
+#include "playback/playback_asks.h"
 #include "playback/proxy/http_cache_manager.h"
 #include "playback/proxy/http_cache_stream.h"
 #include "playback/settings_rows.h"
@@ -30,9 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-SrcStore *g_store = nullptr;
-std::function<QString()> g_preferredQuality;
 
 QString ensureDir(const QString &path)
 {
@@ -80,21 +79,21 @@ QString MySrcTemporaryPath_e::Temp() { return u"sonapp/temp"_s; }
 SrcStore::SrcStore(QObject *parent) : MyStore(parent)
 {
     auto base = [this] { return getCacheBasePath(); };
-    m_audio = std::make_unique<SnvFileCacheManager_c>(1, MySrcTemporaryPath_e::Audio(), base);
+    // The size trim of the audio cache leaves the entries that are being streamed.
+    m_audio = std::make_unique<SnvFileCacheManager_c>(1, MySrcTemporaryPath_e::Audio(), base,
+                                                      [this] { return streamingEntries(); });
     m_image = std::make_unique<SnvFileCacheManager_c>(2, MySrcTemporaryPath_e::Image(), base);
-    g_store = this;
-    SnvFileCacheManager_c::setInUseProvider([] { return g_store ? g_store->streamingEntries() : QStringList(); });
 }
 
 SrcStore::~SrcStore()
 {
-    if (g_store == this)
-        g_store = nullptr;
+    if (MyStore::tryFind<SrcStore>() == this)
+        MyStore::forget<SrcStore>();
 }
 
 SrcStore *SrcStore::to()
 {
-    return g_store;
+    return MyStore::tryFind<SrcStore>();
 }
 
 Loggerzq &SrcStore::mylog()
@@ -107,35 +106,28 @@ QCoro::Task<> SrcStore::initDo()
 {
     co_await MyStore::initDo();
     m_localTemp = getTempDirectory();
+    using Rows = SrcRows_c;
     MyStoreRowBatch batch;
-    batch.append({1220000, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
-                      if (row && row->data)
-                          if (auto c = MyCacheConfig_c::fromJsonStr(*row->data))
+    batch.append({Rows::cacheConfig.key, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (const auto text = snvRowValue(Rows::cacheConfig, row))
+                          if (auto c = MyCacheConfig_c::fromJsonStr(*text))
                               cacheConfig = *c;
                       co_return;
                   }}});
-    batch.append({1220001, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
-                      if (row && row->data)
-                          if (auto c = MyCacheConfig_c::fromJsonStr(*row->data))
+    batch.append({Rows::downloadConfig.key, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (const auto text = snvRowValue(Rows::downloadConfig, row))
+                          if (auto c = MyCacheConfig_c::fromJsonStr(*text))
                               downloadConfig = *c;
                       co_return;
                   }}});
-    batch.append({1220003, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
-                      if (row && row->data) {
-                          bool ok = false;
-                          const int code = row->data->trimmed().toInt(&ok);
-                          if (ok && code >= 1 && code <= 3)
-                              isCleanWhenExit = CleanCacheType_e(code - 1);
-                      }
+    batch.append({Rows::cleanWhenExit.key, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (const auto code = snvRowValue(Rows::cleanWhenExit, row); code && *code >= 1 && *code <= 3)
+                          isCleanWhenExit = CleanCacheType_e(*code - 1);
                       co_return;
                   }}});
-    batch.append({1220004, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
-                      if (row && row->data) {
-                          bool ok = false;
-                          const qint64 v = row->data->trimmed().toLongLong(&ok);
-                          if (ok)
-                              mediaCacheLimitSize = v;
-                      }
+    batch.append({Rows::mediaCacheLimitSize.key, MyStoreRowEntry_c{[this](const MyStoreRow_c *row) -> QCoro::Task<> {
+                      if (const auto v = snvRowValue(Rows::mediaCacheLimitSize, row))
+                          mediaCacheLimitSize = *v;
                       co_return;
                   }}});
     co_await ensureInitSrc();
@@ -169,27 +161,27 @@ QCoro::Task<void> SrcStore::ensureInitSrc()
 void SrcStore::saveCacheConfig()
 {
     update();
-    SrcSettings_c::writeText(1220000, cacheConfig.toJsonStr());
+    SrcRows_c::cacheConfig.write(cacheConfig.toJsonStr());
 }
 
 void SrcStore::saveDownloadConfig()
 {
     update();
-    SrcSettings_c::writeText(1220001, downloadConfig.toJsonStr());
+    SrcRows_c::downloadConfig.write(downloadConfig.toJsonStr());
 }
 
 void SrcStore::setIsCleanWhenExit(CleanCacheType_e type)
 {
     isCleanWhenExit = type;
     update();
-    SrcSettings_c::writeText(1220003, QString::number(int(type) + 1));
+    SrcRows_c::cleanWhenExit.write(int(type) + 1);
 }
 
 void SrcStore::setMediaCacheLimitSize(qint64 bytes)
 {
     mediaCacheLimitSize = bytes;
     update();
-    SrcSettings_c::writeInt(1220004, bytes, std::nullopt);
+    SrcRows_c::mediaCacheLimitSize.write(bytes);
 }
 
 QString SrcStore::getCacheBasePath() const
@@ -340,11 +332,6 @@ std::optional<QString> SrcStore::readFileToString(const QString &path)
     return decodeToString(f.readAll());
 }
 
-void SrcStore::setPreferredQualityProvider(std::function<QString()> provider)
-{
-    g_preferredQuality = std::move(provider);
-}
-
 QStringList SrcStore::streamingEntries() const
 {
     QStringList out;
@@ -359,14 +346,15 @@ QStringList SrcStore::streamingEntries() const
 QCoro::Task<std::shared_ptr<HttpCacheStream>> SrcStore::getCacheStream(QString uri, MySrc_c src, bool isAudio,
                                                                        QList<QPair<QString, QString>> headers)
 {
+    if (!SnvSrcTypeTable_c::row(src.type()).cacheable)
+        co_return std::shared_ptr<HttpCacheStream>();
     try {
         if (!HttpCacheManager::isInitialized()) {
             HttpCacheManager *m = co_await HttpCacheManager::init();
             m->globalConfig().setRangeRequestSplitThreshold(5242880);
         }
         const int id = SnvFileCacheManager_c::localCacheIdOf(src);
-        const QString word = isAudio ? (g_preferredQuality ? g_preferredQuality()
-                                                           : MyAudioQuality_c::toName(MyAudioQuality_e::Upper))
+        const QString word = isAudio ? PlaybackAsks::preferredAudioQuality()
                                      : MyVideoQuality_c::toName(MyVideoQuality_e::Upper);
         const QString name = isAudio ? SnvMediaSrcLockCache_c::getAudioName(word) : SnvMediaSrcLockCache_c::getVideoName(word);
         const auto file = m_audio->getToCacheDirFile(id, src, name);

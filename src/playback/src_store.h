@@ -71,7 +71,7 @@ public:
     explicit SrcStore(QObject *parent = nullptr);
     ~SrcStore() override;
 
-    // The one instance (the last one built).
+    // The registered store (null before it is put).
     static SrcStore *to();
 
     MyCacheConfig_c cacheConfig;
@@ -120,15 +120,14 @@ public:
     static std::optional<QString> readFileToString(const QString &path);
 
     // The caching stream of a remote source for the player, the media coder and the LAN service,
-    // bound to <audio cache>/<local cache id>/audio_<preferred quality> (video_upper for a
-    // video). Nothing for types that are not cached or when the proxy fails (logged): the caller
-    // then opens the address directly. The caller disposes the stream when done.
+    // bound to <audio cache>/<local cache id>/audio_<preferred quality> (PlaybackAsks::
+    // preferredAudioQuality; video_upper for a video). Nothing for kinds the source-type table
+    // does not cache or when the proxy fails (logged): the caller then opens the address directly.
+    // The caller disposes the stream when done.
     QCoro::Task<std::shared_ptr<HttpCacheStream>> getCacheStream(QString uri, MySrc_c src, bool isAudio = true,
                                                                  QList<QPair<QString, QString>> headers = {});
     // Names of the audio cache entries whose streams are alive (the size trim leaves them).
     QStringList streamingEntries() const;
-    // The preferred audio quality word of new cache files (PlaylistStore::useAudioQuality).
-    static void setPreferredQualityProvider(std::function<QString()> provider);
     // Deletes one source's audio cache folder; false on failure.
     QCoro::Task<bool> clearMediaSrcCache(MySrc_c audioSrc);
     QCoro::Task<void> cleanWhenExit();

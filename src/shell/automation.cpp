@@ -1,6 +1,7 @@
 #include "shell/automation.h"
 
 #include "playback/my_media_player.h"
+#include "playback/play_enums.h"
 #include "platform/system_tray.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
@@ -29,7 +30,9 @@ void handle(const QString &line)
     if (line == u"player"_s) {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
         const auto src = p ? p->audioSrc() : std::nullopt;
-        say(u"player src=%1"_s.arg(src ? src->src : QString()));
+        // "SnvPlayState_e.Play" -> "Play"
+        const QString state = p ? toLogText(p->state.value()).section(u'.', 1) : QString();
+        say(u"player state=%1 src=%2"_s.arg(state, src ? src->src : QString()));
         return;
     }
     if (line.startsWith(u"tray "_s)) {

@@ -3,7 +3,7 @@
 
 #include "db_fixture.h"
 
-#include "data/data_hooks.h"
+#include "core/text/chinese_fold.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -215,7 +215,7 @@ TEST_F(DbTest, AlbumsAreStoredSimplified)
     SongEntity_c s = song(u"x"_s, u"/m/x.mp3"_s);
     s.info.album = u"愛情"_s;
     QCoro::waitFor(HistorySongEntityDB::addListSign({{s, std::nullopt}}, 101));
-    if (SnvDataHooks::toSimplified(u"愛"_s) == u"愛"_s)
+    if (!traditionalToSimplifiedCharMap().contains(u'愛'))
         GTEST_SKIP() << "OpenCC data missing";
     EXPECT_EQ(HistorySongEntityDB::loadAlbum(u"愛情"_s).size(), 1);
     EXPECT_EQ(HistorySongEntityDB::loadAlbum(u"爱情"_s).size(), 1);

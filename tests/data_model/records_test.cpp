@@ -1,7 +1,7 @@
 // Records and their stored text forms: source infos, qualities, songs, playlists, lyrics, WebDAV.
 
 #include "data/audio_quality.h"
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/history_entities.h"
 #include "data/lyric_entity.h"
 #include "data/playlist_entity.h"
@@ -247,9 +247,11 @@ TEST(SongEntity, HelpersOnLists)
     EXPECT_EQ(SongEntity_c::randSid(list, 9), 9);
     EXPECT_NE(SongEntity_c::randSid(list, 5), 5);
 
-    SnvDataHooks::currentUid = [] { return std::optional<qint64>(1000000); };
-    EXPECT_TRUE(SongEntity_c::canDonwloadSrc(std::nullopt));
-    SnvDataHooks::currentUid = [] { return std::optional<qint64>(); };
+    {
+        SnvProviderGuard_c<std::optional<qint64>()> signedIn(SnvDataAsks::currentUid,
+                                                             [] { return std::optional<qint64>(1000000); });
+        EXPECT_TRUE(SongEntity_c::canDonwloadSrc(std::nullopt));
+    }
     EXPECT_FALSE(SongEntity_c::canDonwloadSrc(MySrcType_e::Bili));
     EXPECT_TRUE(SongEntity_c::canDonwloadSrc(MySrcType_e::Webdav));
     EXPECT_FALSE(SongEntity_c::canDonwloadSrc(MySrcType_e::Local));
@@ -321,9 +323,8 @@ TEST(PlaylistEntity, KeepingTheCurrentList)
     const PlaylistEntity_c loaded = *PlaylistEntity_c::fromJsonStr(
         uR"({"pid":205,"song":)"_s + SongEntity_c::listToJson(a.song).toJsonText() + u'}');
     EXPECT_FALSE(PlaylistEntity_c::contrastPlaylist_resetslist(loaded, a));
-    SnvDataHooks::isSimulateRandPlayMode = [] { return true; };
+    SnvProviderGuard_c<bool()> simulateRand(SnvDataAsks::isSimulateRandPlayMode, [] { return true; });
     EXPECT_TRUE(PlaylistEntity_c::contrastPlaylist_resetslist(loaded, a));
-    SnvDataHooks::isSimulateRandPlayMode = [] { return false; };
 }
 
 // ---- lyric and WebDAV records ----

@@ -1,7 +1,11 @@
-// Sources to addresses and request headers, with the services of the stores above as doubles.
+// Sources to addresses and request headers, with the table rows and providers of the modules
+// above as doubles.
 
+#include "core/net/my_url.h"
+#include "core/net/snv_net_client.h"
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
+#include "data/src_type_table.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -38,31 +42,34 @@ public:
     }
 };
 
+// Headers that name the row they came from.
+std::function<SnvHeadersTask(QString)> tagged(QString tag)
+{
+    return [tag](QString) -> SnvHeadersTask {
+        Httpzq_Header h = Httpzq_c::createHeader();
+        h.insert(u"X-From"_s, tag);
+        co_return h;
+    };
+}
+
 class SrcResolveTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         client = std::make_shared<FakeClient>();
-        SnvSrcServices::webdavClient = [this](qint64 id) -> QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> {
+        SnvSrcTypeRow_c dav = SnvSrcTypeTable_c::row(MySrcType_e::Webdav);
+        dav.webdavClient = [this](qint64 id) -> QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> {
             co_return id == 12 ? std::shared_ptr<SnvWebdavClientView_i>(client) : std::shared_ptr<SnvWebdavClientView_i>();
         };
-        auto tagged = [](QString tag) {
-            return [tag](QString) -> QCoro::Task<std::optional<Httpzq_Header>> {
-                Httpzq_Header h = Httpzq_c::createHeader();
-                h.insert(u"X-From"_s, tag);
-                co_return h;
-            };
-        };
-        SnvSrcServices::biliHeaders = tagged(u"bili"_s);
-        SnvSrcServices::linkHeaders = tagged(u"link"_s);
-        SnvSrcServices::getCacheStream = [](MySrc_c, QUrl) -> QCoro::Task<std::shared_ptr<SnvCacheStream_i>> {
-            co_return std::make_shared<FakeStream>();
-        };
-        SnvSrcServices::lanGetSrcUrl = [](const MySrc_c &img) -> QString { return u"http://127.0.0.1:7/getSrc?p="_s + img.src; };
-        SnvSrcServices::defaultCoverPath = []() -> QString { return u"/data/cover.png"_s; };
+        SnvSrcTypeTable_c::setRow(MySrcType_e::Webdav, dav);
+        for (const auto &[type, tag] : {std::pair{MySrcType_e::Bili, u"bili"_s}, std::pair{MySrcType_e::UrlLink, u"link"_s}}) {
+            SnvSrcTypeRow_c row = SnvSrcTypeTable_c::row(type);
+            row.addressHeaders = tagged(tag);
+            SnvSrcTypeTable_c::setRow(type, row);
+        }
     }
-    void TearDown() override { SnvSrcServices::webdavClient = nullptr; SnvSrcServices::getCacheStream = nullptr; }
+    void TearDown() override { SnvSrcTypeTable_c::resetForTest(); }
 
     static SnvResolvedSrc resolve(const MySrc_c &src, bool cache = true, bool needFile = false,
                                   bool enableBili = false, bool toStream = true)
@@ -79,6 +86,12 @@ protected:
     }
 
     std::shared_ptr<FakeClient> client;
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl)> streams{
+        SnvSrcAsks::getCacheStream,
+        [](MySrc_c, QUrl) -> SnvSrcAsks::CacheStreamTask { co_return std::make_shared<FakeStream>(); }};
+    SnvProviderGuard_c<QString(const MySrc_c &)> lan{
+        SnvSrcAsks::lanGetSrcUrl, [](const MySrc_c &img) -> QString { return u"http://127.0.0.1:7/getSrc?p="_s + img.src; }};
+    SnvProviderGuard_c<QString()> cover{SnvSrcAsks::defaultCoverPath, [] { return u"/data/cover.png"_s; }};
 };
 } // namespace
 
@@ -162,3 +175,59 @@ TEST_F(SrcResolveTest, Images)
         EXPECT_TRUE(uri->toString().startsWith(u"data:"_s));
     }
 }
+
+namespace {
+
+// The default rows: address resolution of the maker's media sends the object-storage set for MyId
+// and MyCos (Origin with a slash) and the media set for MyLink (Origin without), never the
+// client-info User-Agent; drive kinds send their own headers.
+TEST(SrcResolveRows, AddressHeadersByKind)
+{
+    SnvSrcTypeTable_c::resetForTest();
+    const QString site = MyUrl_e::musicSite;
+    const struct
+    {
+        MySrcType_e type;
+        QString raw;
+        std::optional<QString> origin; // none: no Origin header
+        bool userAgent;
+        QString host;
+    } cases[] = {
+        {MySrcType_e::MyLink, u"https://m.example/a.mp3"_s, site, false, u"m.example"_s},
+        {MySrcType_e::MyId, u"https://m.example/a.mp3"_s, site + u'/', false, u"m.example"_s},
+        {MySrcType_e::MyCos, u"https://c.example:8080/a.mp3?x=1"_s, site + u'/', false, u"c.example:8080"_s},
+        {MySrcType_e::BaiduPan, u"https://pan.example/a.mp3"_s, std::nullopt, true, QString()},
+        {MySrcType_e::Drive115, u"https://115.example/a.mp3"_s, std::nullopt, false, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(MySrc_c(c.raw, std::make_shared<MySrcInfo_c>(c.type)).toString().toStdString());
+        const SnvResolvedSrc r = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
+            std::nullopt, SongAudioSrcInfo_c::create(c.raw, c.type), false));
+        EXPECT_EQ(r.address, c.raw);
+        EXPECT_FALSE(r.stream);
+        if (c.type == MySrcType_e::Drive115) {
+            EXPECT_FALSE(r.headers.has_value());
+            continue;
+        }
+        ASSERT_TRUE(r.headers.has_value());
+        EXPECT_EQ(r.headers->value(u"Origin"_s), c.origin);
+        EXPECT_EQ(r.headers->contains(u"User-Agent"), c.userAgent);
+        if (!c.host.isEmpty())
+            EXPECT_EQ(r.headers->value(u"Host"_s), c.host);
+    }
+    const auto pan = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
+        std::nullopt, SongAudioSrcInfo_c::create(u"https://pan.example/a.mp3"_s, MySrcType_e::BaiduPan), false));
+    EXPECT_EQ(pan.headers->value(u"User-Agent"_s), SnvNetClient_c::baiduPanUserAgent);
+
+    // A module that replaces a row decides what resolution sends.
+    SnvSrcTypeRow_c cos = SnvSrcTypeTable_c::row(MySrcType_e::MyCos);
+    cos.addressHeaders = tagged(u"cos-module"_s);
+    SnvSrcTypeTable_c::setRow(MySrcType_e::MyCos, cos);
+    const auto replaced = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
+        std::nullopt, SongAudioSrcInfo_c::create(u"https://c.example/a.mp3"_s, MySrcType_e::MyCos), false));
+    EXPECT_EQ(replaced.headers->value(u"X-From"_s), u"cos-module"_s);
+    EXPECT_FALSE(replaced.headers->contains(u"Origin"));
+    SnvSrcTypeTable_c::resetForTest();
+}
+
+} // namespace

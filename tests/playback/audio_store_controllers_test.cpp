@@ -17,14 +17,12 @@ protected:
     void SetUp() override
     {
         LoopClock_c::install(&clock);
-        AudioStore::setTickerProvider(&provider);
-        store = std::make_unique<AudioStore>();
+        store = std::make_unique<AudioStore>(&provider);
     }
     void TearDown() override
     {
         store.reset();
         AudioStore::coverHooks = {};
-        AudioStore::setTickerProvider(nullptr);
         LoopClock_c::install(nullptr);
     }
 

@@ -1,5 +1,6 @@
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
+#include "data/src_type_table.h"
 #include "playback/media_coder.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
@@ -38,14 +39,13 @@ public:
     void dispose() override { ++disposed; }
 };
 
-// Media information of drive sources, with the data layer's services played by doubles and the
-// storage by a loopback server that ffprobe reads.
+// Media information of drive sources, with the drive rows of the source-type table and the caching
+// streams played by doubles and the storage by a loopback server that ffprobe reads.
 class MediaInfoResolveTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        saved = {SnvSrcServices::webdavClient, SnvSrcServices::baiduPanHeaders, SnvSrcServices::getCacheStream};
         MediaSpec spec;
         spec.fileName = u"song.mp3"_s;
         spec.seconds = 1.5;
@@ -59,24 +59,23 @@ protected:
         for (const QString &p : {u"/pan/song.mp3"_s, u"/dav/music/song.mp3"_s, u"/proxy/song.mp3"_s})
             server.on(p, [data](const StubRequest &r) { return serveBytes(r, data, "audio/mpeg"); });
 
-        SnvSrcServices::baiduPanHeaders = [](QString) -> QCoro::Task<std::optional<Httpzq_Header>> {
+        SnvSrcTypeRow_c pan = SnvSrcTypeTable_c::row(MySrcType_e::BaiduPan);
+        pan.addressHeaders = [](QString) -> SnvHeadersTask {
             co_return Httpzq_c::createHeader(QList<QPair<QString, QString>>{{u"User-Agent"_s, u"pan-agent/1"_s}});
         };
-        SnvSrcServices::webdavClient = [this](qint64 id) -> QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> {
+        SnvSrcTypeTable_c::setRow(MySrcType_e::BaiduPan, pan);
+        SnvSrcTypeRow_c dav = SnvSrcTypeTable_c::row(MySrcType_e::Webdav);
+        dav.webdavClient = [this](qint64 id) -> QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>> {
             askedConnection = id;
             if (id != 7)
                 co_return std::shared_ptr<SnvWebdavClientView_i>();
             std::shared_ptr<SnvWebdavClientView_i> client = webdav; // a copy: GCC 12 moves from members here
             co_return client;
         };
+        SnvSrcTypeTable_c::setRow(MySrcType_e::Webdav, dav);
         webdav->base = server.url(u"/dav"_s).toString();
     }
-    void TearDown() override
-    {
-        SnvSrcServices::webdavClient = std::get<0>(saved);
-        SnvSrcServices::baiduPanHeaders = std::get<1>(saved);
-        SnvSrcServices::getCacheStream = std::get<2>(saved);
-    }
+    void TearDown() override { SnvSrcTypeTable_c::resetForTest(); }
 
     using Result = std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>;
     Result probe(MySrc_c src, bool enableCacheSrc = true)
@@ -115,8 +114,6 @@ protected:
         return source(MySrcType_e::Webdav, WebdavSrcInfo_c::create(path, connection).toString());
     }
 
-    std::tuple<decltype(SnvSrcServices::webdavClient), SnvSrcServices::HeaderFn, decltype(SnvSrcServices::getCacheStream)>
-        saved;
     TempDataDir dir;
     StubHttpServer server;
     QByteArray bytes;
@@ -185,13 +182,14 @@ TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
     std::optional<MySrc_c> cacheSrc;
     QUrl asked;
     int madeCount = 0;
-    SnvSrcServices::getCacheStream = [&](MySrc_c c, QUrl uri) -> QCoro::Task<std::shared_ptr<SnvCacheStream_i>> {
-        ++madeCount;
-        cacheSrc = c;
-        asked = uri;
-        std::shared_ptr<SnvCacheStream_i> made = stream;
-        co_return made;
-    };
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl)> streams(
+        SnvSrcAsks::getCacheStream, [&](MySrc_c c, QUrl uri) -> SnvSrcAsks::CacheStreamTask {
+            ++madeCount;
+            cacheSrc = c;
+            asked = uri;
+            std::shared_ptr<SnvCacheStream_i> made = stream;
+            co_return made;
+        });
     const MySrc_c src = source(MySrcType_e::BaiduPan, server.url(u"/pan/song.mp3?sign=abc"_s).toString());
 
     const auto [probed, media, info] = probe(src);

@@ -1,6 +1,7 @@
 #include "playback_fixture.h"
 
 #include "data/src_infos.h"
+#include "playback/playback_events.h"
 #include "support/media_files.h"
 
 #include <QFileInfo>
@@ -8,11 +9,34 @@
 
 using namespace Qt::StringLiterals;
 
+RecordingHooks::RecordingHooks(QStringList &toasts)
+    : toasts(toasts),
+      m_songId(PlaybackAsks::currentSongId, [this] { return songId; }),
+      m_urls(PlaybackAsks::mediaSrcToUrl,
+             [this](MySrc_c src) -> QCoro::Task<PlaybackUrlAnswer_c> { co_return answers.value(src.src, PlaybackUrlAnswer_c{}); }),
+      m_nextDisabled(PlaybackAsks::switchNextWhenPlayFaildDisabled, [this] { return nextDisabled; }),
+      m_restored(PlaybackAsks::restoredSongAtStart, [this] { return restored; })
+{
+    m_subs << SnvPlaybackEvents_c::mustToNextSong().watch(
+        [this](const bool &afterError) {
+            ++nextSongCalls;
+            if (afterError)
+                ++nextAfterError;
+        },
+        false);
+    m_subs << SnvPlaybackEvents_c::srcAvailableShift().watch(
+        [this](const PlaybackSrcShift_c &shift) {
+            succ += shift.succNum;
+            fail += shift.faildNum;
+        },
+        false);
+    m_subs << SnvPlaybackEvents_c::played().watch([this](const std::monostate &) { ++played; }, false);
+}
+
 void PlayerFixture::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     rowGuard = std::make_unique<AppHooksGuard_c>(&rowHooks);
-    hookGuard = std::make_unique<PlaybackHooksGuard_c>(&hooks);
     MyStore::installRowBatchLoader([this](const MyStoreRowBatch &batch) -> QCoro::Task<> {
         for (const auto &[key, entry] : batch) {
             std::optional<MyStoreRow_c> row;
@@ -27,12 +51,13 @@ void PlayerFixture::SetUp()
 
 void PlayerFixture::TearDown()
 {
+    if (store)
+        MyStore::forget<AudioStore>();
     store.reset();
     MyMediaPlayer_c::setInstance(nullptr);
     delete player;
     player = nullptr;
     MyStore::installRowBatchLoader({});
-    hookGuard.reset();
     rowGuard.reset();
 }
 
@@ -41,7 +66,7 @@ void PlayerFixture::start()
     player = QCoro::waitFor(AudioStore::initAudioUseLib({{u"ao"_s, u"null"_s}}));
     ASSERT_NE(player, nullptr);
     store = std::make_unique<AudioStore>();
-    store->onInit();
+    MyStore::put(store.get());
     QCoro::waitFor(store->initDo());
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A player over the real libmpv (ao=null) with its audio store, settings rows kept in a map (the
-// rows the shell would write to the database) and recording playback hooks.
+// rows the shell would write to the database), the playback questions answered by a recorder and
+// the playback events it hears.
 
 #include "core/my_store.h"
+#include "core/provider.h"
 #include "core/system/app_hooks.h"
 #include "playback/audio_store.h"
 #include "playback/my_player_mpvlink.h"
-#include "playback/playback_hooks.h"
+#include "playback/playback_asks.h"
 
 #include <QMap>
 #include <QStringList>
@@ -18,9 +20,14 @@
 
 using RowHooks = sonvia::test::MemoryRowHooks;
 
-class RecordingHooks : public PlaybackHooks_c
+// Answers the playback questions and counts what the player and the audio store publish, for
+// its lifetime.
+class RecordingHooks
 {
 public:
+    // `toasts`: where the raised toasts are kept (the row hooks record them).
+    explicit RecordingHooks(QStringList &toasts);
+
     std::optional<qint64> songId = 1;
     bool nextDisabled = false;
     bool restored = false;
@@ -28,30 +35,18 @@ public:
     int nextAfterError = 0;
     int succ = 0;
     int fail = 0;
-    QStringList toasts;
+    int played = 0;
+    QStringList &toasts;
 
     // Answers of mediaSrcToUrl by raw string (others need no resolution).
     QMap<QString, PlaybackUrlAnswer_c> answers;
 
-    std::optional<qint64> currentSongId() const override { return songId; }
-    QCoro::Task<PlaybackUrlAnswer_c> mediaSrcToUrl(MySrc_c src) override
-    {
-        co_return answers.value(src.src, PlaybackUrlAnswer_c{});
-    }
-    void mustToNextSong(bool afterError) override
-    {
-        ++nextSongCalls;
-        if (afterError)
-            ++nextAfterError;
-    }
-    void songSrcAvailableShift(int s, int f) override
-    {
-        succ += s;
-        fail += f;
-    }
-    bool switchNextWhenPlayFaildDisabled() const override { return nextDisabled; }
-    bool restoredSongAtStart() const override { return restored; }
-    void showToast(const QString &text) override { toasts << text; }
+private:
+    SnvProviderGuard_c<std::optional<qint64>()> m_songId;
+    SnvProviderGuard_c<QCoro::Task<PlaybackUrlAnswer_c>(MySrc_c)> m_urls;
+    SnvProviderGuard_c<bool()> m_nextDisabled;
+    SnvProviderGuard_c<bool()> m_restored;
+    StreamzqSubscriptions_c m_subs;
 };
 
 class PlayerFixture : public ::testing::Test
@@ -70,9 +65,8 @@ protected:
 
     QTemporaryDir dir;
     RowHooks rowHooks;
-    RecordingHooks hooks;
+    RecordingHooks hooks{rowHooks.toasts};
     std::unique_ptr<AppHooksGuard_c> rowGuard;
-    std::unique_ptr<PlaybackHooksGuard_c> hookGuard;
     MyPlayerMpvlink_c *player = nullptr;
     std::unique_ptr<AudioStore> store;
 };

@@ -30,12 +30,14 @@ protected:
         PlayerFixture::SetUp();
         SnvDataBase::initDataBaseSync(data.filePath(u"docs"_s));
         src = std::make_unique<SrcStore>();
+        MyStore::put(src.get());
         QCoro::waitFor(src->initDo());
         start();
     }
     void TearDown() override
     {
         PlayerFixture::TearDown();
+        MyStore::forget<SrcStore>();
         src.reset();
         SnvDataBase::closeForTests();
     }
@@ -147,6 +149,26 @@ TEST_F(PlayerSourcesTest, RemoteSourcePlaysThroughTheCachingProxy)
     EXPECT_TRUE(QFileInfo(src->audioFileCache().getPathByLocalCacheId(entry)).isDir());
     EXPECT_TRUE(src->streamingEntries().contains(entry));
     EXPECT_TRUE(FileCacheDb_c::get(entry.toLongLong()).has_value());
+}
+
+// New cache files are named for the preferred audio quality the library answers.
+TEST_F(PlayerSourcesTest, CacheFileIsNamedForThePreferredQuality)
+{
+    QFile f(makeSong(u"sq.mp3"_s, 2.0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    StubHttpServer server;
+    server.on(u"/music/sq.mp3"_s, [bytes](const StubRequest &r) { return sonvia::test::serveBytes(r, bytes, "audio/mpeg"); });
+    SnvProviderGuard_c<QString()> sq(PlaybackAsks::preferredAudioQuality, [] { return u"sq"_s; });
+
+    const MySrc_c online = SongAudioSrcInfo_c::create(server.url(u"/music/sq.mp3"_s).toString(), MySrcType_e::UrlLink);
+    ASSERT_TRUE(resetTo({online}));
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    const QDir entry(src->audioFileCache().getPathByLocalCacheId(QString::number(SnvFileCacheManager_c::localCacheIdOf(online))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.exists(u"audio_sq"_s); }, 8000)) << entry.entryList().join(u' ').toStdString();
+    for (const QString &name : entry.entryList(QDir::Files))
+        EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+// The real program with a current list of a MyCos song on a loopback server and a WebDAV song on
+// `rclone serve webdav`: each is fetched with the headers its kind's row gives, plays, and its
+// cache file is named for the stored preferred quality.
+
+#include "data/db_managers.h"
+#include "data/playlist_entity.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "playback/file_cache_manager.h"
+#include "core/net/my_url.h"
+#include "support/media_files.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+constexpr qint64 kConnectionId = 9;
+const QString kDavUser = u"dav-user"_s;
+const QString kDavPassword = u"dav-pass-7"_s;
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool waitListening(quint16 port, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Reads lines of the program until one starts with `prefix` (or the time is up).
+QString waitLine(QProcess &app, const QString &prefix, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.waitForReadyRead(100);
+        while (app.canReadLine()) {
+            const QString line = QString::fromUtf8(app.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line;
+        }
+    }
+    return {};
+}
+
+// Asks for the player line until it names `src` playing (or the time is up); the last line.
+QString waitPlaying(QProcess &app, const QString &src, int ms)
+{
+    const QString want = u"player state=Play src="_s + src;
+    QString line;
+    QElapsedTimer t;
+    t.start();
+    while (line != want && t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.write("player\n");
+        line = waitLine(app, u"player "_s, 2000);
+        if (line != want)
+            QThread::msleep(200);
+    }
+    return line;
+}
+
+MySrc_c audioSrc(const QString &raw, MySrcType_e type, const QString &fileName)
+{
+    auto info = std::make_shared<SongAudioSrcInfo_c>(type);
+    info->fileName = fileName;
+    return MySrc_c(raw, info);
+}
+
+void putRow(qint64 key, const QString &value)
+{
+    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
+    };
+    QCoro::waitFor(put(key, value));
+}
+
+// The database of the temp home: first run done, autostart, quality SQ, the current list of the
+// two songs with the first one current, and the WebDAV connection (its password stored as a
+// legacy clear value, which the program reads as it is).
+void prepareDatabase(const QString &home, const SongEntity_c &cos, const SongEntity_c &dav, quint16 davPort)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto first = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(first());
+    putRow(1200010, u"true"_s); // start playing the restored song
+    putRow(1100004, u"30"_s);   // preferred quality: SQ
+
+    PlaylistEntity_c list = PlaylistPid_e::createPlaylist_Temp();
+    list.setSongs(QList<SongEntity_c>{cos, dav});
+    putRow(1100002, list.toJsonStr_noSong());
+    putRow(1120001, cos.toJsonStr());
+    SongEntityDB songs = SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, list.song);
+    SnvDataBase::song->setSync(songs);
+
+    WebdavEntity_c w;
+    w.id = kConnectionId;
+    w.name = u"rclone"_s;
+    w.link = u"http://127.0.0.1:%1/"_s.arg(davPort);
+    w.username = kDavUser;
+    w.passwd = kDavPassword;
+    QList<SnvRawRow> raw{WebdavDBManager::toRaw(WebdavEntityDB::fromCreate(w, kConnectionId))};
+    SnvDataBase::webdav->table().sets(raw);
+    SnvDataBase::closeForTests();
+}
+
+// Names of the files in a source's folder of the audio cache.
+QStringList cacheFiles(const QString &tmp, const MySrc_c &src)
+{
+    const QString folder = tmp + u"/sonapp/audio/"_s + QString::number(SnvFileCacheManager_c::localCacheIdOf(src));
+    return QDir(folder).entryList(QDir::Files);
+}
+
+TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuality)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
+    if (rclone.isEmpty())
+        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+
+    TempDataDir dir;
+    const QString runtime = dir.path() + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString davRoot = dir.path() + u"/dav"_s;
+    QDir().mkpath(davRoot + u"/music"_s);
+    const QString cosFile = makeMedia(dir.path(), {.fileName = u"cos.mp3"_s, .seconds = 6, .frequency = 440});
+    const QString davFile = makeMedia(davRoot + u"/music"_s, {.fileName = u"dav.mp3"_s, .seconds = 6, .frequency = 660});
+    ASSERT_FALSE(cosFile.isEmpty());
+    ASSERT_FALSE(davFile.isEmpty());
+    QFile f(cosFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray cosBytes = f.readAll();
+
+    StubHttpServer cosServer;
+    cosServer.on(u"/cos/song.mp3"_s, [cosBytes](const StubRequest &r) { return serveBytes(r, cosBytes, "audio/mpeg"); });
+
+    const quint16 davPort = freePort();
+    ASSERT_NE(davPort, 0);
+    QProcess dav;
+    dav.setProcessChannelMode(QProcess::MergedChannels);
+    dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
+                       kDavUser, u"--pass"_s, kDavPassword});
+    ASSERT_TRUE(dav.waitForStarted(10000));
+    ASSERT_TRUE(waitListening(davPort, 20000)) << dav.readAll().toStdString();
+
+    const MySrc_c cosSrc = audioSrc(cosServer.url(u"/cos/song.mp3"_s).toString(), MySrcType_e::MyCos, u"cos.mp3"_s);
+    const MySrc_c davSrc = audioSrc(WebdavSrcInfo_c::create(u"/music/dav.mp3"_s, kConnectionId).toString(),
+                                    MySrcType_e::Webdav, u"dav.mp3"_s);
+    const SongEntity_c cos(u"对象存储歌"_s, u"歌手"_s, {cosSrc}, 1);
+    const SongEntity_c davSong(u"网盘歌"_s, u"歌手"_s, {davSrc}, 2);
+    prepareDatabase(dir.path() + u"/home"_s, cos, davSong, davPort);
+
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s); // no sound device needed
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+
+    // The MyCos song plays through the caching proxy, which fetches it with the object-storage
+    // headers of its row.
+    const QString cosLine = waitPlaying(app, cosSrc.src, 30000);
+    EXPECT_EQ(cosLine, u"player state=Play src="_s + cosSrc.src);
+    const QList<StubRequest> fetched = cosServer.requests();
+    ASSERT_FALSE(fetched.isEmpty());
+    for (const StubRequest &r : fetched) {
+        EXPECT_EQ(r.path, u"/cos/song.mp3"_s);
+        EXPECT_EQ(r.headers.value("host"), u"127.0.0.1:%1"_s.arg(cosServer.port()).toUtf8());
+        EXPECT_EQ(r.headers.value("referer"), (MyUrl_e::musicSite + u'/').toUtf8());
+        EXPECT_EQ(r.headers.value("origin"), (MyUrl_e::musicSite + u'/').toUtf8());
+    }
+    // Its cache file is named for SQ, the stored preferred quality.
+    const QString tmp = dir.path() + u"/tmp"_s;
+    QElapsedTimer t;
+    t.start();
+    while (!cacheFiles(tmp, cosSrc).contains(u"audio_sq"_s) && t.elapsed() < 20000)
+        QThread::msleep(200);
+    const QStringList cosCache = cacheFiles(tmp, cosSrc);
+    EXPECT_TRUE(cosCache.contains(u"audio_sq"_s)) << cosCache.join(u' ').toStdString();
+    for (const QString &name : cosCache)
+        EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
+
+    // The next song is the WebDAV one: its connection's Basic credentials open it (rclone refuses
+    // requests without them).
+    app.write(QStringLiteral("tray 下一曲\n").toUtf8());
+    const QString davLine = waitPlaying(app, davSrc.src, 30000);
+    EXPECT_EQ(davLine, u"player state=Play src="_s + davSrc.src);
+    t.restart();
+    while (cacheFiles(tmp, davSrc).isEmpty() && t.elapsed() < 20000)
+        QThread::msleep(200);
+    for (const QString &name : cacheFiles(tmp, davSrc))
+        EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
+    EXPECT_FALSE(cacheFiles(tmp, davSrc).isEmpty());
+
+    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
+    if (!app.waitForFinished(15000))
+        app.kill();
+    dav.terminate();
+    if (!dav.waitForFinished(10000))
+        dav.kill();
+}
+
+} // namespace
