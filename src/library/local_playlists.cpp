@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kPidsRow = 1100016;
+constexpr qint64 kPidsRow = PlaylistStoreRows_c::localListPids;
 constexpr qint64 kFirstLocal = 200;
 constexpr qint64 kLastLocal = 899;
 } // namespace

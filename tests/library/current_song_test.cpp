@@ -3,8 +3,9 @@
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
 #include "data/snv_parse.h"
+#include "core/provider.h"
+#include "library/library_asks.h"
 #include "playback/audio_store.h"
-#include "library/playlist_store_hooks.h"
 #include "support/media_files.h"
 
 #include <QFileInfo>
@@ -107,14 +108,6 @@ TEST_F(CurrentSongTest, MissingFileFailsAndExternalFilesPlay)
     EXPECT_EQ(store->currentSong.value().name, u"b"_s);
 }
 
-namespace {
-class IntentHooks : public PlaylistStoreHooks_c
-{
-public:
-    QCoro::Task<bool> initSongIntent() override { co_return true; }
-};
-} // namespace
-
 TEST_F(LibraryTest, StartWithFilesRestoresNeitherListNorSong)
 {
     PlaylistEntity_c l = list(2, PlaylistPid_e::ExternalFolder);
@@ -122,10 +115,11 @@ TEST_F(LibraryTest, StartWithFilesRestoresNeitherListNorSong)
     SnvDataBase::setSingleSync(SnvSingleValue(l.song.first().toJsonStr()), 1120001);
     auto row110 = SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, l.song);
     SnvDataBase::song->setSync(row110);
-    IntentHooks intent;
-    PlaylistStoreHooks_c::install(&intent);
-    runVoid(store->initDo());
-    PlaylistStoreHooks_c::install(nullptr);
+    {
+        SnvProviderGuard_c<QCoro::Task<bool>()> intent(LibraryAsks::initSongIntent,
+                                                       []() -> QCoro::Task<bool> { co_return true; });
+        runVoid(store->initDo());
+    }
     EXPECT_TRUE(store->hasSongIntent);
     EXPECT_FALSE(store->restoredSsong);
     EXPECT_EQ(store->currentList.value().pid, -1);
@@ -163,7 +157,7 @@ TEST_F(LibraryTest, FailingSourcesAreCountedAndPassedOverUntilOnePlays)
     SnvParse_c::installIntoMyStore();
     player = QCoro::waitFor(AudioStore::initAudioUseLib({{u"ao"_s, u"null"_s}, {u"vo"_s, u"null"_s}}));
     ASSERT_NE(player, nullptr);
-    PlaybackHooks_c::install(&playbackHooks);
+    wirePlayer();
     auto audio = std::make_unique<AudioStore>();
     audio->onInit();
     runVoid(audio->initDo());
