@@ -10,8 +10,8 @@
 #include "data/snv_parse.h"
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
+#include "playback/my_media_player.h"
 #include "playback_seam_bridge.h"
-#include "playback/my_player_mpvlink.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -112,29 +112,12 @@ protected:
         MyStore::forget<PlaylistStore>();
         store.reset();
     }
-    // The real player, answered by the library's install.
-    void startPlayer()
-    {
-        player = new MyPlayerMpvlink_c(false, {{QStringLiteral("ao"), QStringLiteral("null")},
-                                               {QStringLiteral("vo"), QStringLiteral("null")}});
-        player->initPlayer();
-        MyMediaPlayer_c::setInstance(player);
-        wirePlayer();
-    }
-    void wirePlayer()
-    {
-        snvInstall_library();
-        playbackBridge = std::make_unique<PlaybackSeamBridgeGuard_c>();
-    }
-    void stopPlayer()
-    {
-        if (!player)
-            return;
-        playbackBridge.reset();
-        MyMediaPlayer_c::setInstance(nullptr);
-        delete player;
-        player = nullptr;
-    }
+    // The real player over libmpv (ao=null, vo=null), wired to the store by the library's install.
+    void startPlayer();
+    // The same player as the audio store builds it (the audio store's instance).
+    void startAudioStorePlayer();
+    void wirePlayer();
+    void stopPlayer();
 
 public:
     static MySrc_c localSrc(const QString &path)
@@ -177,5 +160,5 @@ protected:
     ToastHooks toastHooks;
     std::unique_ptr<PlaybackSeamBridgeGuard_c> playbackBridge;
     std::unique_ptr<PlaylistStore> store;
-    MyPlayerMpvlink_c *player = nullptr;
+    MyMediaPlayer_c *player = nullptr;
 };
