@@ -71,7 +71,7 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         state.PauseTiming();
         SnvDataBase::songInfoCache->clearSync();
         PlaylistStore store;
-        PlaylistStore::setInstance(&store);
+        MyStore::put(&store);
         store.localSongsConfig.paths = SnvLocalFileFinder_c::listStrToMap({root});
         store.localSongsConfig.limitSize = 0;
         state.ResumeTiming();
@@ -80,7 +80,7 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         args.doScan = true;
         QCoro::waitFor(store.load_localSongs(args));
         songs = store.localSongs.song.size();
-        PlaylistStore::setInstance(nullptr);
+        MyStore::forget<PlaylistStore>();
     }
     state.counters["songs"] = double(songs);
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);

@@ -8,7 +8,8 @@
 #include "data/local_song_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
-#include "library/playlist_store_hooks.h"
+#include "core/text/chinese_fold.h"
+#include "library/library_asks.h"
 #include "playback/media_coder.h"
 #include "playback/src_store.h"
 
@@ -25,8 +26,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-
-extern QString snvLibraryToSimplified(const QString &text);
 
 namespace {
 
@@ -351,7 +350,7 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
             if (!n.isEmpty())
                 cateArtists.addSong(copy, n, true);
     }
-    const QString album = snvLibraryToSimplified(StringUtilzq_c::removeBetweenSpace(copy.info.album.value_or(QString())));
+    const QString album = traditionalToSimplified(StringUtilzq_c::removeBetweenSpace(copy.info.album.value_or(QString())));
     if (!album.isEmpty())
         cateAlbums.addSong(copy, album);
     if (newSongs)
@@ -432,7 +431,9 @@ QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, 
     }
     if (!args.doScan)
         co_return false;
-    if (!co_await PlaylistStoreHooks_c::current().requiredNormalStoragePermission()) {
+    QCoro::Task<bool> permission = LibraryAsks::requiredNormalStoragePermission();
+    const bool granted = co_await std::move(permission);
+    if (!granted) {
         AppHooks_c::current().showEasyToast(u"读取存储权限不足"_s);
         co_return false;
     }
@@ -453,7 +454,7 @@ QCoro::Task<void> PlaylistStore::saveLocalSonglist()
 void PlaylistStore::saveLocalSongsConfig()
 {
     update(QStringList{u"LocalSongsConfig"_s});
-    writeRow(1100005, localSongsConfig.toString());
+    PlaylistStoreRows_c::localSongsConfig.write(localSongsConfig.toString());
 }
 
 void PlaylistStore::setLocalSongSort(SnvLocalFileSortType_e type, MySortOrder_e order)

@@ -13,7 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kPidsRow = 1100016;
 constexpr qint64 kFirstLocal = 200;
 constexpr qint64 kLastLocal = 899;
 } // namespace
@@ -22,7 +21,7 @@ QCoro::Task<QList<qint64>> PlaylistStore::localDB_getListPids()
 {
     if (!SnvDataBase::isOpen())
         co_return QList<qint64>();
-    const auto row = co_await SnvDataBase::singletion->get(kPidsRow);
+    const auto row = co_await SnvDataBase::singletion->get(PlaylistStoreRows_c::localListPids);
     if (!row || !row->info.data || row->info.data->isEmpty())
         co_return QList<qint64>();
     co_return Parsezq_c::tryParseStringToListInt(*row->info.data).value_or(QList<qint64>());
@@ -35,7 +34,7 @@ QCoro::Task<void> PlaylistStore::localDB_setListPids(QList<qint64> pids)
     JsonNode_c::Array arr;
     for (qint64 p : pids)
         arr.append(JsonNode_c(p));
-    co_await SnvDataBase::setSingle(SnvSingleValue(JsonNode_c::array(std::move(arr)).toJsonText()), kPidsRow);
+    co_await SnvDataBase::setSingle(SnvSingleValue(JsonNode_c::array(std::move(arr)).toJsonText()), PlaylistStoreRows_c::localListPids);
 }
 
 QCoro::Task<QList<PlaylistEntity_c>> PlaylistStore::localDB_getList()

@@ -4,7 +4,7 @@
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
 #include "core/utilzq.h"
-#include "library/playlist_store_hooks.h"
+#include "library/playlist_events.h"
 #include "playback/my_media_player.h"
 
 #include <QPointer>
@@ -100,8 +100,7 @@ void PlaylistStore::setPlayModel(MyPlayMode_e mode)
     playModel = mode;
     setAutoPlayMode(true);
     update(QStringList{u"PlayModel"_s});
-    const int code = MyPlayMode_c::toCode(mode);
-    writeRow(1120000, code == 1 ? std::nullopt : std::optional<QString>(QString::number(code)));
+    PlaylistStoreRows_c::playModel.write(MyPlayMode_c::toCode(mode));
 }
 
 void PlaylistStore::setAutoPlayMode(bool clear, std::optional<MyPlayMode_e> mode, std::optional<SongEntity_c> song)
@@ -228,13 +227,12 @@ QCoro::Task<bool> PlaylistStore::prev_click(bool ignoreDisableResetSong)
         const SongEntity_c song = currentSong.value();
         signAutoSwitchPlayMode(song);
         co_await player->pause();
-        PlaylistStoreHooks_c::current().disposeSongScript();
         player->setCurrent(0);
         co_await LoopSleep_c(300ms);
         if (!self)
             co_return false;
-        PlaylistStoreHooks_c::current().scrollLyricToCurrentLine();
-        PlaylistStoreHooks_c::current().bindSongScript(song);
+        SnvPlaylistEvents_c::lyricScrollToCurrent().notify({}, true);
+        SnvPlaylistEvents_c::songChosen().notify(song, true);
         if ((player = MyMediaPlayer_c::to()))
             co_await player->play();
         co_return true;

@@ -1,15 +1,16 @@
 #include "library/playlist_store.h"
 
 #include "core/logger.h"
+#include "core/net/my_net_client.h"
+#include "core/net/snv_net_client.h"
 #include "core/system/app_hooks.h"
-#include "core/text/chinese_fold.h"
 #include "core/utilzq.h"
-#include "data/data_hooks.h"
+#include "data/data_asks.h"
 #include "data/db_managers.h"
 #include "data/history_entities.h"
-#include "data/snv_parse.h"
 #include "data/src_infos.h"
-#include "library/playlist_store_hooks.h"
+#include "library/library_asks.h"
+#include "library/playlist_events.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
 #include "playback/src_store.h"
@@ -28,22 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-PlaylistStore *&instanceSlot()
-{
-    static PlaylistStore *s = nullptr;
-    return s;
-}
-
-PlaylistStoreHooks_c &hooks()
-{
-    return PlaylistStoreHooks_c::current();
-}
-
-void toast(const QString &text)
-{
-    if (!text.isEmpty())
-        AppHooks_c::current().showEasyToast(text);
-}
+using Rows = PlaylistStoreRows_c;
 
 // Runs a task to its end without waiting for it.
 template<typename T>
@@ -58,21 +44,28 @@ void detach(QCoro::Task<T> task)
     }(std::move(task));
 }
 
-} // namespace
-
-QString snvLibraryToSimplified(const QString &text)
+QCoro::Task<> runRowHandler(std::function<void(const MyStoreRow_c *)> handle, const MyStoreRow_c *row)
 {
-    const auto &map = traditionalToSimplifiedCharMap();
-    if (map.isEmpty())
-        return text;
-    QString out = text;
-    for (QChar &c : out) {
-        const auto it = map.constFind(c.unicode());
-        if (it != map.constEnd())
-            c = QChar(*it);
-    }
-    return out;
+    handle(row);
+    co_return;
 }
+
+// A batch entry whose handler reads the row at once.
+QPair<qint64, MyStoreRowEntry_c> rowEntry(qint64 key, std::function<void(const MyStoreRow_c *)> handle)
+{
+    return {key, MyStoreRowEntry_c{[handle = std::move(handle)](const MyStoreRow_c *row) {
+                return runRowHandler(handle, row);
+            }}};
+}
+
+// The member of an enum row: nothing for an unknown code.
+template<typename E, typename ToEnum>
+std::optional<E> enumOf(const SnvSettingKey_c<qint64> &key, const MyStoreRow_c *row, ToEnum toEnum)
+{
+    return toEnum(key.parse(row));
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- instance
 
@@ -80,8 +73,6 @@ PlaylistStore::PlaylistStore(QObject *parent)
     : MyStore(parent),
       mustToNextSongEvent([this](bool v) { return mustToNextSongHandle(v); })
 {
-    if (!instanceSlot())
-        instanceSlot() = this;
     currentList.addListener([this](const PlaylistEntity_c &, std::optional<bool>) { update(QStringList{u"CurrentPlaylist"_s}); });
     currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { update(QStringList{u"CurrentSong"_s}); });
 
@@ -92,42 +83,24 @@ PlaylistStore::PlaylistStore(QObject *parent)
     localSongs.type = 101;
     localSongs.songAvailable = false;
     localSongs.song_num = 0;
-
-    SnvDataHooks::isSimulateRandPlayMode = [] {
-        PlaylistStore *s = PlaylistStore::to();
-        return s && MyPlayMode_c::isSimulateRand(s->playModel);
-    };
-    SnvDataHooks::sliceSongArtist = [](const QString &text) { return SnvSongSort_c::sliceSongArtist(text).names; };
-    SnvDataHooks::toSimplified = &snvLibraryToSimplified;
 }
 
 PlaylistStore::~PlaylistStore()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    // A store that goes while registered leaves no dangling entry behind.
+    if (MyStore::tryFind<PlaylistStore>() == this)
+        MyStore::forget<PlaylistStore>();
 }
 
 PlaylistStore *PlaylistStore::to()
 {
-    return instanceSlot();
-}
-
-void PlaylistStore::setInstance(PlaylistStore *store)
-{
-    instanceSlot() = store;
+    return MyStore::tryFind<PlaylistStore>();
 }
 
 Loggerzq &PlaylistStore::mylog()
 {
     static Loggerzq log(u"PlaylistStore"_s);
     return log;
-}
-
-void PlaylistStore::writeRow(qint64 key, std::optional<QString> text)
-{
-    if (!SnvDataBase::isOpen())
-        return;
-    detach(SnvDataBase::setSingle(text ? SnvSingleValue(*text) : SnvSingleValue(), key));
 }
 
 // ---------------------------------------------------------------- start-up
@@ -139,58 +112,53 @@ QCoro::Task<> PlaylistStore::initDo()
 
     auto listText = std::make_shared<std::optional<QString>>();
     auto songText = std::make_shared<std::optional<QString>>();
-    if (SnvDataBase::isOpen()) {
-        SnvParseBatch batch;
-        batch.append({1120000, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_fromInt<MyPlayMode_e>(
-                              row, std::function<std::optional<MyPlayMode_e>(qint64)>(&MyPlayMode_c::toEnum),
-                              [this](MyPlayMode_e m) { setPlayModel(m); });
-                      })});
-        batch.append({1100004, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_fromInt<MyAudioQuality_e>(
-                              row, std::function<std::optional<MyAudioQuality_e>(qint64)>(&MyAudioQuality_c::toEnum),
-                              [this](MyAudioQuality_e q) { setUseAudioQuality(q); });
-                      })});
-        batch.append({1100005, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          if (auto text = SnvParse_c::valueOf(row)) {
-                              localSongsConfig = SnvLocalFileFinder_c::fromJsonStr(*text, &SnvLocalFileFinder_c::isFileMedia);
-                              localSongsConfig.findType = SnvLocalFileFindType_e::BySoft;
-                          }
-                      })});
-        batch.append({1100002, SnvParseEntity_c([listText](const SingletionEntityDB *row) { *listText = SnvParse_c::valueOf(row); })});
-        batch.append({1120001, SnvParseEntity_c([songText](const SingletionEntityDB *row) { *songText = SnvParse_c::valueOf(row); })});
-        batch.append({1100009, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_bool(row, [this](bool v) { setDoScrollToSSong(v); }, true);
-                      })});
-        batch.append({1100010, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_bool(row, [this](bool v) { setDoRestartOnPrev(v); }, true);
-                      })});
-        batch.append({1100012, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_bool(
-                              row, [this](bool v) { setDoAutoScanLocalSongsWhenStartApp(v); }, true);
-                      })});
-        batch.append({1100013, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_fromInt<MyAbilityState_e>(
-                              row, std::function<std::optional<MyAbilityState_e>(qint64)>([](qint64 c) { return MyAbilityState_c::toEnum(c); }),
-                              [this](MyAbilityState_e v) { setSwitchNextWhenPlayFaild(v); });
-                      })});
-        batch.append({1100014, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          if (auto text = SnvParse_c::valueOf(row))
-                              readSonglistScrollPostion(*text);
-                      })});
-        batch.append({1100015, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_fromInt<SonglistAutoScrollType_e>(
-                              row,
-                              std::function<std::optional<SonglistAutoScrollType_e>(qint64)>(&SonglistAutoScrollType_c::toEnum),
-                              [this](SonglistAutoScrollType_e v) { setSonglistScrollType(v); });
-                      })});
-        batch.append({1100017, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_bool(row, [this](bool v) { setEnableAutoSwitchPlayMode(v); }, false);
-                      })});
-        batch.append({1100018, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                          SnvParse_c::parseSingletionEntityDB_bool(row, [this](bool v) { setShowPlaylistInfo(v); }, false);
-                      })});
-        co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
+    if (MyStore::hasRowBatchLoader()) {
+        MyStoreRowBatch batch;
+        batch.append(rowEntry(Rows::playModel.key, [this](const MyStoreRow_c *row) {
+            if (const auto m = enumOf<MyPlayMode_e>(Rows::playModel, row, &MyPlayMode_c::toEnum))
+                playModel = *m;
+        }));
+        batch.append(rowEntry(Rows::useAudioQuality.key, [this](const MyStoreRow_c *row) {
+            const auto q = enumOf<MyAudioQuality_e>(Rows::useAudioQuality, row, &MyAudioQuality_c::toEnum);
+            if (q && *q != MyAudioQuality_e::Undefined)
+                useAudioQuality = *q;
+        }));
+        batch.append(rowEntry(Rows::localSongsConfig.key, [this](const MyStoreRow_c *row) {
+            if (row && row->data) {
+                localSongsConfig = SnvLocalFileFinder_c::fromJsonStr(*row->data, &SnvLocalFileFinder_c::isFileMedia);
+                localSongsConfig.findType = SnvLocalFileFindType_e::BySoft;
+            }
+        }));
+        batch.append(rowEntry(Rows::currentList.key, [listText](const MyStoreRow_c *row) { *listText = row->data; }));
+        batch.append(rowEntry(Rows::currentSong.key, [songText](const MyStoreRow_c *row) { *songText = row->data; }));
+        batch.append(rowEntry(Rows::doScrollToSSong.key,
+                              [this](const MyStoreRow_c *row) { doScrollToSSong = Rows::doScrollToSSong.parse(row); }));
+        batch.append(rowEntry(Rows::doRestartOnPrev.key,
+                              [this](const MyStoreRow_c *row) { doRestartOnPrev = Rows::doRestartOnPrev.parse(row); }));
+        batch.append(rowEntry(Rows::doAutoScanLocalSongsWhenStartApp.key, [this](const MyStoreRow_c *row) {
+            doAutoScanLocalSongsWhenStartApp = Rows::doAutoScanLocalSongsWhenStartApp.parse(row);
+        }));
+        batch.append(rowEntry(Rows::switchNextWhenPlayFaild.key, [this](const MyStoreRow_c *row) {
+            const auto v = enumOf<MyAbilityState_e>(Rows::switchNextWhenPlayFaild, row,
+                                                    [](qint64 c) { return MyAbilityState_c::toEnum(c); });
+            if (v)
+                switchNextWhenPlayFaild = *v == MyAbilityState_e::Enable ? MyAbilityState_e::Auto : *v;
+        }));
+        batch.append(rowEntry(Rows::songlistScrollPostion.key, [this](const MyStoreRow_c *row) {
+            if (row && row->data)
+                readSonglistScrollPostion(*row->data);
+        }));
+        batch.append(rowEntry(Rows::songlistScrollType.key, [this](const MyStoreRow_c *row) {
+            const auto v = enumOf<SonglistAutoScrollType_e>(Rows::songlistScrollType, row, &SonglistAutoScrollType_c::toEnum);
+            if (v)
+                applySonglistScrollType(*v);
+        }));
+        batch.append(rowEntry(Rows::enableAutoSwitchPlayMode.key, [this](const MyStoreRow_c *row) {
+            enableAutoSwitchPlayMode = Rows::enableAutoSwitchPlayMode.parse(row);
+        }));
+        batch.append(rowEntry(Rows::showPlaylistInfo.key,
+                              [this](const MyStoreRow_c *row) { showPlaylistInfo = Rows::showPlaylistInfo.parse(row); }));
+        co_await MyStore::loadRowBatch(batch);
     }
 
     if (doAutoScanLocalSongsWhenStartApp) {
@@ -201,7 +169,8 @@ QCoro::Task<> PlaylistStore::initDo()
         });
     }
 
-    hasSongIntent = co_await hooks().initSongIntent();
+    QCoro::Task<bool> intent = LibraryAsks::initSongIntent();
+    hasSongIntent = co_await std::move(intent);
 
     if (!hasSongIntent && *listText) {
         std::optional<PlaylistEntity_c> list = PlaylistEntity_c::fromJsonStr(**listText);
@@ -267,7 +236,7 @@ QCoro::Task<bool> PlaylistStore::mustToNextSongHandle(bool isUser)
     if (!stopAfterSongComplete)
         co_return co_await next_click(isUser, true);
     stopAfterSongComplete = false;
-    hooks().finishSleepTimer();
+    SnvPlaylistEvents_c::sleepTimerFinish().notify({}, true);
     co_return true;
 }
 
@@ -296,10 +265,9 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
         co_await player->stop();
     if (!self)
         co_return false;
-    hooks().disposeSongScript();
 
     if (isMustResetSlist || !PlaylistEntity_c::contrastPlaylist_resetslist(list, currentList.value())) {
-        writeRow(1100002, list.toJsonStr_noSong());
+        Rows::currentList.write(list.toJsonStr_noSong());
         if (list.pid != PlaylistPid_e::LocalSongs && list.pid != PlaylistPid_e::History && list.pid != 1000000
             && SnvDataBase::isOpen())
             detach(SnvDataBase::song->set(SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, list.song)));
@@ -312,7 +280,7 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
     else
         signAutoSwitchPlayMode(song);
 
-    hooks().bindSongScript(song);
+    SnvPlaylistEvents_c::songChosen().notify(song, true);
     currentSong.notify(song, true);
 
     if (song.isAudioSrcEmpty()) {
@@ -321,7 +289,7 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
         co_return false;
     }
 
-    hooks().clearSlyric();
+    SnvPlaylistEvents_c::lyricCleared().notify({}, true);
     const qint64 sid = song.sid;
 
     std::optional<MySrcImage_c> cover;
@@ -350,11 +318,11 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
     auto onChosen = [chosen, cover, small, lyricDisabled](int, MySrc_c songSrc, MySrc_c opened) -> QCoro::Task<void> {
         chosen->audio = songSrc;
         chosen->opened = opened;
-        hooks().onSourceChosen();
+        SnvPlaylistEvents_c::sourceChosen().notify({}, true);
         if (AudioStore *audio = AudioStore::to())
             audio->setIconSrc(cover, small);
         if (lyricDisabled)
-            hooks().setDisabledLyric();
+            SnvPlaylistEvents_c::lyricDisabled().notify({}, true);
         co_return;
     };
     const bool ok = co_await player->resetSource(sid, song.audio, song.info.album.value_or(QString()), song.artist,
@@ -369,7 +337,7 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
             songlistScrollPostion.insert(QString::number(cl.pid), SonglistItemScrollPostion_c{sid, 0});
             saveSonglistScrollPostion();
         }
-        hooks().flushMusicWarpBackground();
+        SnvPlaylistEvents_c::backgroundFlush().notify({}, true);
         detach(saveAndHistory(sid));
     }
     co_return ok;
@@ -381,7 +349,8 @@ QCoro::Task<void> PlaylistStore::afterSourceOpened(qint64 sid, SongEntity_c song
     co_await LoopSleep_c(500ms);
     if (!self || currentSong.value().sid != sid)
         co_return;
-    hooks().songInfoAndLyric(song, audioSrc, openedSrc);
+    SnvPlaylistEvents_c::sourceOpened().notify(PlaylistSourceOpened_c{std::move(song), std::move(audioSrc), std::move(openedSrc)},
+                                              true);
 }
 
 QCoro::Task<void> PlaylistStore::saveAndHistory(qint64 sid)
@@ -394,25 +363,24 @@ QCoro::Task<void> PlaylistStore::saveAndHistory(qint64 sid)
     if (song.sid != sid || song.audio.isEmpty())
         co_return;
     const QString json = song.toJsonStr();
-    writeRow(1120001, json);
+    Rows::currentSong.write(json);
     if (!SnvDataBase::isOpen())
         co_return;
     const qint64 count = co_await HistorySongEntityDB::addPlay(song, json, HistorySongEntityDB::idOfSong(song),
                                                                currentList.value().pid);
     const MySrcType_e t = song.audio.first().type();
-    if (hooks().serverAvailableState() == 200 && (t == MySrcType_e::Bili || t == MySrcType_e::Orvexzq))
-        hooks().biliPlayReport(song.audio.first(), count);
+    if (LibraryAsks::serverAvailableState() == 200 && (t == MySrcType_e::Bili || t == MySrcType_e::Orvexzq))
+        SnvPlaylistEvents_c::playCounted().notify(PlaylistPlayCount_c{song.audio.first(), count}, true);
 }
 
 void PlaylistStore::set_slist(const PlaylistEntity_c &list, bool doRandSort)
 {
-    hooks().disposePlaylistScript();
     QList<SongEntity_c> songs = list.song;
     if (doRandSort && MyPlayMode_c::isSimulateRand(playModel))
         std::shuffle(songs.begin(), songs.end(), Utilzq_c::random());
     const qint64 n = songs.size();
     currentList.notify(list.copyWith(list.script, std::move(songs), true, n));
-    hooks().bindPlaylistScript(currentList.value());
+    SnvPlaylistEvents_c::playlistChosen().notify(currentList.value(), true);
     songSrcAvailable.clear();
 }
 
@@ -426,17 +394,6 @@ QCoro::Task<std::pair<std::optional<SongSrcCacheValue_c>, bool>> PlaylistStore::
     if (const auto hit = songSrcCache.get(key); hit && double(hit->deadline) - now > 60)
         co_return Answer{*hit, true};
     switch (src.type()) {
-    case MySrcType_e::Bili:
-    case MySrcType_e::AliDrive:
-    case MySrcType_e::BaiduPan:
-    case MySrcType_e::Drive115:
-    case MySrcType_e::MyId: {
-        std::optional<SongSrcCacheValue_c> v = co_await hooks().resolveOnlineSrc(src);
-        if (!v)
-            co_return Answer{std::nullopt, false};
-        songSrcCache.set(key, *v);
-        co_return Answer{v, true};
-    }
     case MySrcType_e::Orvexzq: {
         const auto inner = SongAudioSrcInfo_c::orvexzq_extend_biliSrc(&src);
         if (!inner)
@@ -446,8 +403,42 @@ QCoro::Task<std::pair<std::optional<SongSrcCacheValue_c>, bool>> PlaylistStore::
     case MySrcType_e::Disable:
         co_return Answer{std::nullopt, false};
     default:
-        co_return Answer{std::nullopt, true};
+        break;
     }
+    // A copy: a module may replace the row while the resolution runs.
+    const auto resolve = SnvSrcTypeTable_c::row(src.type()).resolve;
+    if (!resolve)
+        co_return Answer{std::nullopt, true};
+    std::optional<SongSrcCacheValue_c> v = co_await resolve(src);
+    if (!v)
+        co_return Answer{std::nullopt, false};
+    songSrcCache.set(key, *v);
+    co_return Answer{v, true};
+}
+
+// ---------------------------------------------------------------- listen reports
+
+QCoro::Task<bool> PlaylistStore::post_playlist_addListen(PlaylistEntity_c list, SongEntity_c song)
+{
+    if (list.pid < 1 || !SnvDataAsks::currentUid())
+        co_return false;
+    // One report per interval: the throttle refuses while its interval runs.
+    if (!listenThrottle.notify(true))
+        co_return false;
+    MyNetClient_c &net = serverClient ? *serverClient : SnvNetClient_c::to();
+    MyPostJsonArgs_c args;
+    args.doErrTip = false;
+    args.data = song.toJsonStr();
+    args.queryParameters = {{u"pid"_s, QString::number(list.pid)}, {u"name"_s, song.name}, {u"artist"_s, song.artist}};
+    QPointer<PlaylistStore> self(this);
+    const MyHttpResponsePtr resp = co_await net.myPost_json(u"/api/playlist/add/listen/list"_s, std::move(args));
+    const bool ok = MyResponse_c::fromResp(resp).isSuccess();
+    if (ok && self && currentList.value().pid == list.pid) {
+        PlaylistEntity_c counted = currentList.value();
+        ++counted.listen;
+        currentList.notify(std::move(counted));
+    }
+    co_return ok;
 }
 
 // ---------------------------------------------------------------- options
@@ -458,8 +449,7 @@ void PlaylistStore::setUseAudioQuality(MyAudioQuality_e quality)
         return;
     useAudioQuality = quality;
     update();
-    const int code = MyAudioQuality_c::toCode(quality);
-    writeRow(1100004, code == 100 ? std::nullopt : std::optional<QString>(QString::number(code)));
+    Rows::useAudioQuality.write(MyAudioQuality_c::toCode(quality));
 }
 
 void PlaylistStore::setSwitchNextWhenPlayFaild(MyAbilityState_e v)
@@ -468,57 +458,59 @@ void PlaylistStore::setSwitchNextWhenPlayFaild(MyAbilityState_e v)
         v = MyAbilityState_e::Auto;
     switchNextWhenPlayFaild = v;
     update();
-    const int code = MyAbilityState_c::toCode(v);
-    writeRow(1100013, code == 1 ? std::nullopt : std::optional<QString>(QString::number(code)));
+    Rows::switchNextWhenPlayFaild.write(MyAbilityState_c::toCode(v));
 }
 
 namespace {
-void setFlag(PlaylistStore *s, bool &field, std::optional<bool> v, qint64 key, bool def)
+void setFlag(PlaylistStore *s, bool &field, std::optional<bool> v, const SnvSettingKey_c<bool> &key)
 {
     field = v.value_or(!field);
     s->update();
-    PlaylistStore::writeRow(key, field == def ? std::nullopt
-                                              : std::optional<QString>(field ? u"true"_s : u"false"_s));
+    key.write(field);
 }
 } // namespace
 
 void PlaylistStore::setDoScrollToSSong(std::optional<bool> v)
 {
-    setFlag(this, doScrollToSSong, v, 1100009, false);
+    setFlag(this, doScrollToSSong, v, Rows::doScrollToSSong);
 }
 void PlaylistStore::setDoRestartOnPrev(std::optional<bool> v)
 {
-    setFlag(this, doRestartOnPrev, v, 1100010, false);
+    setFlag(this, doRestartOnPrev, v, Rows::doRestartOnPrev);
 }
 void PlaylistStore::setDoAutoScanLocalSongsWhenStartApp(std::optional<bool> v)
 {
-    setFlag(this, doAutoScanLocalSongsWhenStartApp, v, 1100012, false);
+    setFlag(this, doAutoScanLocalSongsWhenStartApp, v, Rows::doAutoScanLocalSongsWhenStartApp);
 }
 void PlaylistStore::setEnableAutoSwitchPlayMode(std::optional<bool> v)
 {
-    setFlag(this, enableAutoSwitchPlayMode, v, 1100017, true);
+    setFlag(this, enableAutoSwitchPlayMode, v, Rows::enableAutoSwitchPlayMode);
 }
 void PlaylistStore::setShowPlaylistInfo(std::optional<bool> v)
 {
-    setFlag(this, showPlaylistInfo, v, 1100018, true);
+    setFlag(this, showPlaylistInfo, v, Rows::showPlaylistInfo);
 }
 
 void PlaylistStore::setSonglistScrollType(SonglistAutoScrollType_e type)
 {
+    applySonglistScrollType(type);
+    update();
+    Rows::songlistScrollType.write(SonglistAutoScrollType_c::toCode(type));
+}
+
+void PlaylistStore::applySonglistScrollType(SonglistAutoScrollType_e type)
+{
     songlistScrollType = type;
     songlistScrollListener.reset();
-    if (type == SonglistAutoScrollType_e::Songsid) {
-        if (MyMediaPlayer_c *player = MyMediaPlayer_c::to()) {
-            songlistScrollListener = StreamzqSubscription_c(player->position.addListener(
-                [this](const qint64 &ms, std::optional<bool>) { songlistScrollPostion_addTime(ms / 1000); },
-                [](const qint64 &oldMs, const qint64 &newMs) -> std::optional<bool> {
-                    return newMs / 1000 != 0 && newMs / 1000 != oldMs / 1000;
-                }));
-        }
+    if (type != SonglistAutoScrollType_e::Songsid)
+        return;
+    if (MyMediaPlayer_c *player = MyMediaPlayer_c::to()) {
+        songlistScrollListener = StreamzqSubscription_c(player->position.addListener(
+            [this](const qint64 &ms, std::optional<bool>) { songlistScrollPostion_addTime(ms / 1000); },
+            [](const qint64 &oldMs, const qint64 &newMs) -> std::optional<bool> {
+                return newMs / 1000 != 0 && newMs / 1000 != oldMs / 1000;
+            }));
     }
-    update();
-    const int code = SonglistAutoScrollType_c::toCode(type);
-    writeRow(1100015, code == 1 ? std::nullopt : std::optional<QString>(QString::number(code)));
 }
 
 void PlaylistStore::songlistScrollPostion_addTime(qint64 seconds)
@@ -533,13 +525,13 @@ void PlaylistStore::songlistScrollPostion_addTime(qint64 seconds)
 void PlaylistStore::saveSonglistScrollPostion()
 {
     if (songlistScrollPostion.isEmpty()) {
-        writeRow(1100014, std::nullopt);
+        Rows::songlistScrollPostion.write(QString());
         return;
     }
     QJsonObject obj;
     for (auto it = songlistScrollPostion.cbegin(); it != songlistScrollPostion.cend(); ++it)
         obj.insert(it.key(), it.value().toJson());
-    writeRow(1100014, QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact)));
+    Rows::songlistScrollPostion.write(QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Compact)));
 }
 
 void PlaylistStore::readSonglistScrollPostion(const QString &text)

@@ -3,8 +3,9 @@
 // previous, the availability counts of sources, the local playlists, and the local library with
 // its scan and its folder, artist and album indexes.
 //
-// One instance lives for the whole process. Until the global store exists it is reached through
-// PlaylistStore::to() (setInstance registers it; the constructor registers the first one built).
+// One instance lives for the whole process, registered in the store registry (MyStore::put) and
+// reached through PlaylistStore::to(). What happens to the current song and list is published as
+// SnvPlaylistEvents_c (playlist_events.h); what the store asks of higher modules is LibraryAsks.
 
 #ifndef Q_MOC_RUN
 #include "core/containers.h"
@@ -14,8 +15,10 @@
 #include "core/stream.h"
 #include "data/audio_quality.h"
 #include "data/playlist_entity.h"
+#include "data/src_type_table.h"
 #include "library/local_file_finder.h"
 #include "library/play_mode.h"
+#include "library/playlist_store_rows.h"
 #include "library/song_sort.h"
 #include "library/songs_category.h"
 #endif
@@ -31,14 +34,7 @@
 #include <qcoro/qcorotask.h>
 
 class Loggerzq;
-
-// A resolved online source: URLs and when they stop working (seconds since the epoch, 0: unknown).
-struct SongSrcCacheValue_c
-{
-    qint64 deadline = 0;
-    QList<MySrc_c> audio;
-    QList<MySrc_c> video;
-};
+class MyNetClient_c;
 
 // Options of a library load or scan.
 struct SnvLoadLocalSongsArgs_c
@@ -61,8 +57,8 @@ public:
     explicit PlaylistStore(QObject *parent = nullptr);
     ~PlaylistStore() override;
 
+    // The registered store, or null when none is.
     static PlaylistStore *to();
-    static void setInstance(PlaylistStore *store);
     static Loggerzq &mylog();
 
     // ---- current list and song ----
@@ -99,9 +95,9 @@ public:
     // ---- local library ----
     PlaylistEntity_c localSongs;
     SnvLocalFileFinder_c localSongsConfig;
-    SnvSongsCategory_c cateFloders{1100006};
-    SnvSongsCategory_c cateArtists{1100007};
-    SnvSongsCategory_c cateAlbums{1100008};
+    SnvSongsCategory_c cateFloders{PlaylistStoreRows_c::cateFloders};
+    SnvSongsCategory_c cateArtists{PlaylistStoreRows_c::cateArtists};
+    SnvSongsCategory_c cateAlbums{PlaylistStoreRows_c::cateAlbums};
     Streamzq_c<bool> isLoadingLocalSongs{false};
     Streamzq_c<bool> eventSaveLocalSongs{false};
     // Bound of the ffprobe runs of one scan (default: the core count).
@@ -145,8 +141,18 @@ public:
 
     // ---- online sources ----
     // (value, true): play one of value's URLs; (none, true): play the source itself; (none,
-    // false): it cannot be played now.
+    // false): it cannot be played now. A kind resolves through its row of SnvSrcTypeTable_c;
+    // answers are cached by source until 60 s before their deadline.
     QCoro::Task<std::pair<std::optional<SongSrcCacheValue_c>, bool>> mediaSrcToUrl(MySrc_c src);
+
+    // ---- listen reports ----
+    // Reports a listen of the song in the list to the server: not for pids below 1, not without a
+    // signed-in user, at most one per 60 s; on success the current list's listen count rises in
+    // memory. True when the server took it.
+    QCoro::Task<bool> post_playlist_addListen(PlaylistEntity_c list, SongEntity_c song);
+    EventzqThrottle_c<bool> listenThrottle{std::chrono::seconds(60), {}, false};
+    // The server client of the reports (default: SnvNetClient_c::to()).
+    MyNetClient_c *serverClient = nullptr;
 
     // ---- option setters (none toggles a flag) ----
     void setUseAudioQuality(MyAudioQuality_e quality);
@@ -160,9 +166,6 @@ public:
     void saveSonglistScrollPostion();
     void songlistScrollPostion_addTime(qint64 seconds);
     void readSonglistScrollPostion(const QString &text);
-
-    // Writes a settings row without waiting (nothing removes it).
-    static void writeRow(qint64 key, std::optional<QString> text);
 
     // ---- local playlists ----
     QCoro::Task<QList<qint64>> localDB_getListPids();
@@ -203,6 +206,8 @@ private:
                                                  const SongEntity_c &current);
     friend class SnvLibraryScan_c;
     QCoro::Task<bool> mustToNextSongHandle(bool isUser);
+    // The scroll type and its position listener, without writing the row.
+    void applySonglistScrollType(SonglistAutoScrollType_e type);
     QCoro::Task<void> afterSourceOpened(qint64 sid, SongEntity_c song, MySrc_c audioSrc, MySrc_c openedSrc);
     QCoro::Task<void> saveAndHistory(qint64 sid);
     QCoro::Task<bool> _load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,

@@ -1,10 +1,14 @@
 #include "library_fixture.h"
 
 #include "core/loop_clock.h"
+#include "core/provider.h"
 #include "data/history_entities.h"
 #include "data/snv_parse.h"
+#include "data/src_type_table.h"
+#include "library/library_asks.h"
+#include "library/playlist_events.h"
 #include "playback/audio_store.h"
-#include "library/playlist_store_hooks.h"
+#include "playback/playback_asks.h"
 #include "support/media_files.h"
 
 #include <QFileInfo>
@@ -63,6 +67,7 @@ TEST_F(CurrentSongTest, SongIsSavedWithHistoryAfterThreeSecondsAndRestoredAtStar
     newStore();
     runVoid(store->initDo());
     EXPECT_TRUE(store->restoredSsong);
+    EXPECT_TRUE(PlaybackAsks::restoredSongAtStart());
     EXPECT_EQ(store->currentList.value().pid, PlaylistPid_e::ExternalFolder);
     ASSERT_EQ(store->currentList.value().song.size(), 2);
     EXPECT_EQ(store->currentSong.value().sid, 12);
@@ -107,14 +112,6 @@ TEST_F(CurrentSongTest, MissingFileFailsAndExternalFilesPlay)
     EXPECT_EQ(store->currentSong.value().name, u"b"_s);
 }
 
-namespace {
-class IntentHooks : public PlaylistStoreHooks_c
-{
-public:
-    QCoro::Task<bool> initSongIntent() override { co_return true; }
-};
-} // namespace
-
 TEST_F(LibraryTest, StartWithFilesRestoresNeitherListNorSong)
 {
     PlaylistEntity_c l = list(2, PlaylistPid_e::ExternalFolder);
@@ -122,10 +119,11 @@ TEST_F(LibraryTest, StartWithFilesRestoresNeitherListNorSong)
     SnvDataBase::setSingleSync(SnvSingleValue(l.song.first().toJsonStr()), 1120001);
     auto row110 = SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, l.song);
     SnvDataBase::song->setSync(row110);
-    IntentHooks intent;
-    PlaylistStoreHooks_c::install(&intent);
-    runVoid(store->initDo());
-    PlaylistStoreHooks_c::install(nullptr);
+    {
+        SnvProviderGuard_c<QCoro::Task<bool>()> intent(LibraryAsks::initSongIntent,
+                                                       []() -> QCoro::Task<bool> { co_return true; });
+        runVoid(store->initDo());
+    }
     EXPECT_TRUE(store->hasSongIntent);
     EXPECT_FALSE(store->restoredSsong);
     EXPECT_EQ(store->currentList.value().pid, -1);
@@ -161,9 +159,8 @@ TEST_F(LibraryTest, FailingSourcesAreCountedAndPassedOverUntilOnePlays)
     if (!sonvia::test::haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     SnvParse_c::installIntoMyStore();
-    player = QCoro::waitFor(AudioStore::initAudioUseLib({{u"ao"_s, u"null"_s}, {u"vo"_s, u"null"_s}}));
+    startAudioStorePlayer();
     ASSERT_NE(player, nullptr);
-    PlaybackHooks_c::install(&playbackHooks);
     auto audio = std::make_unique<AudioStore>();
     audio->onInit();
     runVoid(audio->initDo());
@@ -182,4 +179,110 @@ TEST_F(LibraryTest, FailingSourcesAreCountedAndPassedOverUntilOnePlays)
     EXPECT_GE(failed->faildNum, 1);
     audio.reset();
     MyStore::installRowBatchLoader({});
+}
+
+// What the store publishes while a song starts: the list and the song chosen, the lyric
+// cleared, the source chosen and the background following; 500 ms later the opened source.
+TEST_F(CurrentSongTest, StartingASongPublishesItsSteps)
+{
+    QStringList seen;
+    std::optional<PlaylistSourceOpened_c> opened;
+    StreamzqSubscriptions_c subs;
+    subs << SnvPlaylistEvents_c::playlistChosen().watch(
+        [&seen](const PlaylistEntity_c &l) { seen << u"list %1"_s.arg(l.pid); }, false);
+    subs << SnvPlaylistEvents_c::songChosen().watch([&seen](const SongEntity_c &s) { seen << u"song %1"_s.arg(s.sid); },
+                                                    false);
+    subs << SnvPlaylistEvents_c::lyricCleared().watch([&seen](const std::monostate &) { seen << u"lyric cleared"_s; },
+                                                      false);
+    subs << SnvPlaylistEvents_c::lyricDisabled().watch([&seen](const std::monostate &) { seen << u"lyric off"_s; },
+                                                       false);
+    subs << SnvPlaylistEvents_c::sourceChosen().watch([&seen](const std::monostate &) { seen << u"source"_s; }, false);
+    subs << SnvPlaylistEvents_c::backgroundFlush().watch([&seen](const std::monostate &) { seen << u"background"_s; },
+                                                         false);
+    subs << SnvPlaylistEvents_c::sourceOpened().watch([&opened](const PlaylistSourceOpened_c &o) { opened = o; }, false);
+
+    PlaylistEntity_c l = files();
+    l.song[1].lyric = MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Disable));
+    ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    EXPECT_EQ(seen, (QStringList{u"list 106"_s, u"song 11"_s, u"lyric cleared"_s, u"source"_s, u"background"_s}));
+    EXPECT_FALSE(opened.has_value());
+    clock.clock.advance(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 2000));
+    EXPECT_EQ(opened->song.sid, 11);
+    EXPECT_EQ(opened->openedSrc.src, a);
+
+    // The same list again: only the song's steps; a song whose lyric is off gets the empty lyric.
+    // A song replaced within 500 ms has no opened source.
+    seen.clear();
+    opened.reset();
+    ASSERT_TRUE(runTask(store->play_ssong(store->currentList.value(), l.song[1], false)));
+    EXPECT_EQ(seen, (QStringList{u"song 12"_s, u"lyric cleared"_s, u"source"_s, u"lyric off"_s, u"background"_s}));
+    clock.clock.advance(100);
+    ASSERT_TRUE(runTask(store->play_ssong(store->currentList.value(), l.song[0], false)));
+    clock.clock.advance(400);
+    QTest::qWait(20);
+    EXPECT_FALSE(opened.has_value());
+    clock.clock.advance(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.has_value(); }, 2000));
+    EXPECT_EQ(opened->song.sid, 11);
+}
+
+// A played song of a site that counts plays is published with its count, only while the server
+// is available. Its source resolves through the site's row to a local file here.
+TEST_F(CurrentSongTest, PlaysOfCountingSitesArePublishedWhileTheServerIsAvailable)
+{
+    snvInstall_library();
+    SnvSrcTypeRow_c bili = SnvSrcTypeTable_c::row(MySrcType_e::Bili);
+    const QString file = a;
+    bili.resolve = [file](MySrc_c) -> QCoro::Task<std::optional<SongSrcCacheValue_c>> {
+        SongSrcCacheValue_c v;
+        v.audio << LibraryTest::localSrc(file);
+        co_return v;
+    };
+    SnvSrcTypeTable_c::setRow(MySrcType_e::Bili, bili);
+    int serverState = 200;
+    SnvProviderGuard_c<int()> server(LibraryAsks::serverAvailableState, [&serverState] { return serverState; });
+    QList<PlaylistPlayCount_c> counted;
+    StreamzqSubscription_c sub = SnvPlaylistEvents_c::playCounted().watch(
+        [&counted](const PlaylistPlayCount_c &c) { counted << c; }, false);
+
+    struct Case
+    {
+        MySrcType_e type;
+        int server;
+        bool counted;
+    };
+    const Case cases[] = {
+        {MySrcType_e::Bili, 200, true},
+        {MySrcType_e::Bili, 500, false},
+        {MySrcType_e::Local, 200, false},
+    };
+    qint64 sid = 20;
+    for (const Case &c : cases) {
+        serverState = c.server;
+        counted.clear();
+        ++sid;
+        SongEntity_c s = song(sid, a);
+        if (c.type == MySrcType_e::Bili)
+            s.audio = {MySrc_c(u"BV%1"_s.arg(sid), std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Bili))};
+        PlaylistEntity_c l = PlaylistPid_e::createPlaylist_ExternalFolder();
+        l.setSongs(QList<SongEntity_c>{s});
+        ASSERT_TRUE(runTask(store->play_ssong(l, s, false))) << int(c.type);
+        clock.clock.advance(3000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto hist = HistorySongEntityDB::loadRecent(10);
+                return std::any_of(hist.cbegin(), hist.cend(), [sid](const HistorySongEntityDB &h) {
+                    return h.data() && h.data()->sid == sid;
+                });
+            },
+            5000));
+        QTest::qWait(20);
+        ASSERT_EQ(counted.size(), c.counted ? 1 : 0) << int(c.type) << " " << c.server;
+        if (c.counted) {
+            EXPECT_EQ(counted.first().count, 1);
+            EXPECT_EQ(counted.first().src.type(), MySrcType_e::Bili);
+        }
+    }
+    SnvSrcTypeTable_c::resetForTest();
 }

@@ -1,14 +1,17 @@
 #pragma once
-// A playlist store over a real database in a private temp folder, with recorded toasts and
-// helpers for lists of songs; optionally the real player over libmpv (ao=null, vo=null).
+// A playlist store over a real database in a private temp folder, registered in the store
+// registry, with recorded toasts, settings rows written to that database and helpers for lists
+// of songs; optionally the real player over libmpv (ao=null, vo=null) wired to the store through
+// the library's install (snvInstall_library).
 
 #include "core/system/app_hooks.h"
 #include "data/db_managers.h"
 #include "data/secret_store.h"
+#include "data/snv_parse.h"
 #include "data/src_infos.h"
-#include "library/playlist_playback_hooks.h"
 #include "library/playlist_store.h"
-#include "playback/my_player_mpvlink.h"
+#include "playback/my_media_player.h"
+#include "playback_seam_bridge.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -19,11 +22,30 @@
 
 #include <memory>
 
+void snvInstall_library();
+
+// Toasts recorded; settings rows read from and written to the test database, as the shell does.
 class ToastHooks : public AppHooks_c
 {
 public:
     QStringList toasts;
     void showEasyToast(const QString &text) override { toasts << text; }
+    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
+    {
+        if (!SnvDataBase::isOpen())
+            co_return std::nullopt;
+        const auto row = co_await SnvDataBase::singletion->get(key);
+        co_return SnvParse_c::valueOf(row ? &*row : nullptr);
+    }
+    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
+    {
+        if (!SnvDataBase::isOpen())
+            co_return;
+        SnvSingleValue v;
+        if (value)
+            v = SnvSingleValue(*value);
+        co_await SnvDataBase::setSingle(std::move(v), key);
+    }
 };
 
 // Runs a task and answers its result; a throw fails the test instead of hanging.
@@ -70,35 +92,32 @@ protected:
     }
     void TearDown() override
     {
-        store.reset();
+        dropStore();
         stopPlayer();
         AppHooks_c::install(nullptr);
         SnvDataBase::closeForTests();
     }
 
+    // A fresh store in the registry (the one before leaves it).
     void newStore()
     {
-        store.reset();
+        dropStore();
         store = std::make_unique<PlaylistStore>();
-        PlaylistStore::setInstance(store.get());
+        MyStore::put(store.get());
     }
-    void startPlayer()
+    void dropStore()
     {
-        player = new MyPlayerMpvlink_c(false, {{QStringLiteral("ao"), QStringLiteral("null")},
-                                               {QStringLiteral("vo"), QStringLiteral("null")}});
-        player->initPlayer();
-        MyMediaPlayer_c::setInstance(player);
-        PlaybackHooks_c::install(&playbackHooks);
-    }
-    void stopPlayer()
-    {
-        if (!player)
+        if (!store)
             return;
-        PlaybackHooks_c::install(nullptr);
-        MyMediaPlayer_c::setInstance(nullptr);
-        delete player;
-        player = nullptr;
+        MyStore::forget<PlaylistStore>();
+        store.reset();
     }
+    // The real player over libmpv (ao=null, vo=null), wired to the store by the library's install.
+    void startPlayer();
+    // The same player as the audio store builds it (the audio store's instance).
+    void startAudioStorePlayer();
+    void wirePlayer();
+    void stopPlayer();
 
 public:
     static MySrc_c localSrc(const QString &path)
@@ -139,7 +158,7 @@ protected:
     QString docs;
     std::shared_ptr<SnvMemorySecretBackend> keyring;
     ToastHooks toastHooks;
-    PlaylistPlaybackHooks_c playbackHooks;
+    std::unique_ptr<PlaybackSeamBridgeGuard_c> playbackBridge;
     std::unique_ptr<PlaylistStore> store;
-    MyPlayerMpvlink_c *player = nullptr;
+    MyMediaPlayer_c *player = nullptr;
 };
