@@ -11,14 +11,11 @@
 #include "core/utilzq.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
-#include "data/snv_parse.h"
 #include "kit/kit_env.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
 #include "kit/theme_store_base.h"
-#include "playback/audio_store.h"
 #include "playback/my_media_player.h"
-#include "playback/my_player_mpvlink.h"
 #include "playback/src_store.h"
 #include "platform/system_tray.h"
 #include "shell/app_version.h"
@@ -28,9 +25,9 @@
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
 #include "shell/shell_app_hooks.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
+#include "shell/shell_playlist.h"
 #include "shell/snv_route.h"
-#include "shell/subsystem_wiring.h"
 #include "shell/tabs_page.h"
 #include "shell/theme_store.h"
 
@@ -43,11 +40,9 @@
 #include <QTimer>
 
 #include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
-
-QList<std::pair<QString, QString>> MyAppState::playerOptions;
-std::function<void()> MyAppState::removeSplash;
 
 namespace {
 QPointer<MyAppState> g_state;
@@ -69,16 +64,26 @@ QString errorText(std::exception_ptr e)
     return {};
 }
 
-template<typename S>
-void registerStore(S *store)
+// Runs the steps of a start phase together and waits for all; the first failure fails the start.
+QCoro::Task<> runStartPhase(SnvPhase_e phase)
 {
-    MyStore::put(store);
-}
-
-void runBuilder(const std::function<void()> &f)
-{
-    if (f)
-        f();
+    const QList<SnvAppStep_c> steps = SnvAppModules_c::steps(phase);
+    std::vector<QCoro::Task<>> running;
+    running.reserve(size_t(steps.size()));
+    for (const SnvAppStep_c &step : steps)
+        if (step.run)
+            running.push_back(step.run());
+    std::exception_ptr first;
+    for (QCoro::Task<> &t : running) {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 } // namespace
@@ -95,8 +100,7 @@ MyAppState::~MyAppState()
     // leaves.
     if (g_state == this)
         g_state = nullptr;
-    if (auto &close = ShellServices_c::get().closeLyricOverlay)
-        close();
+    ShellAsks::closeLyricOverlay();
 }
 
 MyAppState *MyAppState::current() { return g_state; }
@@ -109,59 +113,17 @@ void MyAppState::resetForTest()
     g_started = g_ready = g_noAnimation = false;
 }
 
-QList<MyStoreStep_c> MyAppState::storeSteps()
-{
-    auto &s = ShellServices_c::get();
-    QList<MyStoreStep_c> l;
-    l << MyStoreStep_c{u"database"_s, []() -> QCoro::Task<> {
-                           co_await SnvDataBase::initDataBase();
-                           SnvParse_c::installIntoMyStore();
-                       }};
-    l << MyStoreStep_c{u"language"_s, []() -> QCoro::Task<> { co_await SnvViewStr_e::init(); }};
-    l << MyStoreStep_c{u"player"_s, []() -> QCoro::Task<> {
-                           MyPlayerMpvlink_c *p = co_await AudioStore::initAudioUseLib(playerOptions);
-                           Q_UNUSED(p);
-                       }};
-    l << MyStoreStep_c{u"GlobalStore"_s, []() -> QCoro::Task<> {
-                           registerStore(GlobalStore::buildInstance());
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"SrcStore"_s, []() -> QCoro::Task<> {
-                           auto *src = new SrcStore();
-                           registerStore(src);
-                           co_await src->initDo();
-                       }};
-    l << MyStoreStep_c{u"SettingStore"_s, []() -> QCoro::Task<> {
-                           registerStore(SettingStore::buildInstance());
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"ThemeStore"_s, []() -> QCoro::Task<> {
-                           registerStore(ThemeStore::buildInstance(true));
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"AudioStore"_s, []() -> QCoro::Task<> {
-                           // The cover animations tick with the global store, built just before.
-                           AudioStore::setTickerProvider(&GlobalStore::to());
-                           registerStore(new AudioStore());
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"LyricStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildLyricStore); co_return; }};
-    l << MyStoreStep_c{u"UserStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildUserStore); co_return; }};
-    l << MyStoreStep_c{u"PlaylistStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildPlaylistStore); co_return; }};
-    l << MyStoreStep_c{u"WebdavStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildWebdavStore); co_return; }};
-    l << MyStoreStep_c{u"MsgStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildMsgStore); co_return; }};
-    l << MyStoreStep_c{u"PluginsStore"_s, [&s]() -> QCoro::Task<> { runBuilder(s.buildPluginsStore); co_return; }};
-    l << MyStoreStep_c{u"bindKitStores"_s, []() -> QCoro::Task<> {
-                           GlobalStore::initStore(true);
-                           co_return;
-                       }};
-    return l;
-}
+QList<SnvAppStep_c> MyAppState::storeSteps() { return SnvAppModules_c::stores(); }
 
 QCoro::Task<> MyAppState::initStore()
 {
-    for (const MyStoreStep_c &step : storeSteps())
-        co_await step.run();
+    const QList<SnvAppStep_c> steps = storeSteps();
+    for (const SnvAppStep_c &step : steps) {
+        if (!step.run)
+            continue;
+        auto built = step.run();
+        co_await std::move(built);
+    }
 }
 
 void MyAppState::build()
@@ -202,7 +164,8 @@ QCoro::Task<> MyAppState::onInitAppStart()
         co_await std::move(t);
         co_await std::move(u);
         co_await std::move(st);
-        co_await ShellServices_c::run(ShellServices_c::get().pluginsInitDo);
+        auto phase = runStartPhase(SnvPhase_e::AppStart);
+        co_await std::move(phase);
         g_noAnimation = !GlobalStore::theme_s().isableAnimated(MyAnimatedLevel_e::Low);
         if (g_noAnimation) {
             SnvRoutePage::setDefTransition(SnvRouteTransition_e::NoTransition);
@@ -247,8 +210,7 @@ void MyAppState::startWatchdog()
             return;
         ++watchdogFired;
         Loggerzq::to().severe(LogzqItem(u"启动超时-重试"_s, QStringList{}));
-        if (removeSplash)
-            removeSplash();
+        ShellAsks::removeSplash();
         MyGlobalStoreBase::appRebuild();
     });
 }
@@ -259,133 +221,54 @@ QCoro::Task<> MyAppState::onInitAppLast()
         co_return;
     g_ready = true;
     QPointer<MyAppState> self = this;
-    const QList<MyStoreStep_c> steps = readySteps();
-    for (const MyStoreStep_c &step : steps) {
-        std::exception_ptr failure;
-        try {
-            co_await step.run();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure)
-            Loggerzq::to().severe(LogzqItem(u"Init App last"_s, QStringList{step.name, errorText(failure)}));
+    for (int p = int(firstReadyPhase); p <= int(lastReadyPhase); ++p) {
+        auto phase = SnvAppModules_c::runPhase(SnvPhase_e(p));
+        co_await std::move(phase);
         if (!self)
             co_return;
     }
 }
 
-QList<MyStoreStep_c> MyAppState::readySteps()
+void MyAppState::scheduleHelloTip()
 {
-    auto &s = ShellServices_c::get();
-    QPointer<MyAppState> self = this;
-    QList<MyStoreStep_c> l;
-    l << MyStoreStep_c{u"log"_s, []() -> QCoro::Task<> {
-                           Loggerzq::to().info(LogzqItem(u"Init App last"_s, QStringList{}));
-                           if (removeSplash)
-                               removeSplash();
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"tray"_s, [self]() -> QCoro::Task<> {
-                           if (self)
-                               self->initDesktopSystemTray();
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"window"_s, [self]() -> QCoro::Task<> {
-                           if (self && self->m_window)
-                               co_await self->m_window->initDesktopWindow(true);
-                           if (self)
-                               ShellAutomation_c::reportReady(*self);
-                       }};
-    l << MyStoreStep_c{u"fullScreen"_s, []() -> QCoro::Task<> { co_await GlobalStore::setting_s().initFullScreen(); }};
-    l << MyStoreStep_c{u"initSomething"_s, []() -> QCoro::Task<> { co_await GlobalStore::global_s().initSomething(); }};
-    l << MyStoreStep_c{u"lateData"_s, [&s]() -> QCoro::Task<> {
-                           Loggerzq::to().info(LogzqItem(u"Init late data"_s, QStringList{}));
-                           auto a = ShellServices_c::run(s.lanServerInit);
-                           auto b = ShellServices_c::run(s.overlayInit);
-                           auto c = ShellServices_c::run(s.msgInitDo);
-                           co_await std::move(a);
-                           co_await std::move(b);
-                           co_await std::move(c);
-                       }};
-    l << MyStoreStep_c{u"helloTip"_s, [self, &s]() -> QCoro::Task<> {
-                           if (self && s.helloMRVEnabled && s.helloMRVEnabled())
-                               self->m_helloTip = LoopClock_c::current().startTimer(
-                                   std::chrono::milliseconds(helloTipDelayMs),
-                                   [&s] { ShellServices_c::run(s.helloMRVShowTip); });
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"startRoute"_s, []() -> QCoro::Task<> { co_await startRoute(); }};
-    l << MyStoreStep_c{u"ffmpeg"_s, [&s]() -> QCoro::Task<> {
-                           const bool present = co_await FFMpegHelper::to().isFFMpegPresent();
-                           if (present)
-                               co_return;
-                           std::function<QCoro::Task<bool>()> job = []() -> QCoro::Task<bool> {
-                               const bool ok = co_await FFMpegHelper::to().setupFFMpegOnWindows();
-                               if (!ok)
-                                   AppHooks_c::current().showEasyToast(u"ffmpeg 初始化失败"_s);
-                               co_return ok;
-                           };
-                           // Without the first-data page the job runs on its own.
-                           if (s.runInitDataPage) {
-                               auto page = s.runInitDataPage(job);
-                               co_await std::move(page);
-                           } else {
-                               auto ok = job();
-                               co_await std::move(ok);
-                           }
-                       }};
-    l << MyStoreStep_c{u"musicPageLoading"_s, [&s]() -> QCoro::Task<> {
-                           if (s.setMusicPageLoading)
-                               s.setMusicPageLoading(true);
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"UserStore"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.userInitDo); }};
-    l << MyStoreStep_c{u"aliDrive"_s, [&s]() -> QCoro::Task<> {
-                           if (s.aliDriveRefresh)
-                               s.aliDriveRefresh();
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"WebdavAudioLyric"_s, [&s]() -> QCoro::Task<> {
-                           auto a = ShellServices_c::run(s.webdavInitDo);
-                           auto b = GlobalStore::audio_s().initDo();
-                           auto c = ShellServices_c::run(s.lyricInitDo);
-                           co_await std::move(a);
-                           co_await std::move(b);
-                           co_await std::move(c);
-                       }};
-    l << MyStoreStep_c{u"PlaylistStore"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.playlistInitDo); }};
-    l << MyStoreStep_c{u"serverAvailable"_s, []() -> QCoro::Task<> {
-                           if (!GlobalStore::setting_s().offlineInitApp)
-                               GlobalStore::global_s().getServerAvailable();
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"musicPageLoaded"_s, [&s]() -> QCoro::Task<> {
-                           if (s.setMusicPageLoading)
-                               s.setMusicPageLoading(false);
-                           co_return;
-                       }};
-    l << MyStoreStep_c{u"startPlay"_s, [&s]() -> QCoro::Task<> {
-                           QPointer<MyMediaPlayer_c> player = MyMediaPlayer_c::to();
-                           if (!player)
-                               co_return;
-                           const auto src = player->audioSrc();
-                           const StartPlay_e action = startPlayAction(
-                               s.filesGivenAtStart && s.filesGivenAtStart(), src && !src->src.isEmpty(),
-                               s.restoredSongAtStart && s.restoredSongAtStart(), GlobalStore::setting_s().autoStartPlay);
-                           if (action == StartPlay_e::Pause) {
-                               player->pause();
-                           } else if (action == StartPlay_e::Play) {
-                               AppHooks_c::current().showEasyToast(SnvTranslationExtension::xtr(u"tip_autoStartPlay"_s));
-                               co_await player->play();
-                           }
-                       }};
-    l << MyStoreStep_c{u"updateAndNotice"_s, [&s]() -> QCoro::Task<> { co_await ShellServices_c::run(s.updateAndNoticeChecks); }};
-    l << MyStoreStep_c{u"cacheTrim"_s, []() -> QCoro::Task<> {
-                           SrcStore &src = GlobalStore::src_s();
-                           src.audioFileCache().subCacheBySize(src.mediaCacheLimitSize);
-                           co_return;
-                       }};
-    return l;
+    if (!ShellAsks::helloMRVEnabled())
+        return;
+    m_helloTip = LoopClock_c::current().startTimer(std::chrono::milliseconds(helloTipDelayMs),
+                                                   [] { ShellAsks::helloMRVShowTip(); });
+}
+
+QCoro::Task<> MyAppState::setupFFmpeg()
+{
+    auto check = FFMpegHelper::to().isFFMpegPresent();
+    const bool present = co_await std::move(check);
+    if (present)
+        co_return;
+    std::function<QCoro::Task<bool>()> job = []() -> QCoro::Task<bool> {
+        auto setup = FFMpegHelper::to().setupFFMpegOnWindows();
+        const bool ok = co_await std::move(setup);
+        if (!ok)
+            AppHooks_c::current().showEasyToast(u"ffmpeg 初始化失败"_s);
+        co_return ok;
+    };
+    auto page = ShellAsks::runInitDataPage(std::move(job));
+    co_await std::move(page);
+}
+
+QCoro::Task<> MyAppState::startPlay()
+{
+    QPointer<MyMediaPlayer_c> player = MyMediaPlayer_c::to();
+    if (!player)
+        co_return;
+    const auto src = player->audioSrc();
+    const StartPlay_e action = startPlayAction(ShellPlaylist_c::filesGivenAtStart(), src && !src->src.isEmpty(),
+                                               ShellPlaylist_c::restoredSongAtStart(),
+                                               GlobalStore::setting_s().autoStartPlay);
+    if (action == StartPlay_e::Pause) {
+        player->pause();
+    } else if (action == StartPlay_e::Play) {
+        AppHooks_c::current().showEasyToast(SnvTranslationExtension::xtr(u"tip_autoStartPlay"_s));
+        co_await player->play();
+    }
 }
 
 MyAppState::StartPlay_e MyAppState::startPlayAction(bool filesGiven, bool hasSource, bool restoredSong,
@@ -400,13 +283,13 @@ MyAppState::StartPlay_e MyAppState::startPlayAction(bool filesGiven, bool hasSou
 
 QCoro::Task<> MyAppState::startRoute()
 {
-    auto &s = ShellServices_c::get();
     SettingStore &setting = GlobalStore::setting_s();
     // (The tab index alone: TabsPage::toTabsPage would also build a tabs page.)
     if (setting.isFirstRun) {
         co_await setting.firstRunDo();
         TabsPage::currentIndex().setValue(0);
-        co_await ShellServices_c::run(s.pluginsFirstRunDo);
+        auto firstRun = ShellAsks::pluginsFirstRunDo();
+        co_await std::move(firstRun);
         SnvRoute_c::open(u"/hello"_s);
         co_return;
     }
@@ -423,8 +306,7 @@ QCoro::Task<> MyAppState::startRoute()
         co_return;
     }
     upgradeFrom(setting.lastStartAppVersion);
-    if (s.helloShowNewFuture)
-        s.helloShowNewFuture();
+    ShellAsks::helloShowNewFuture();
     SnvRoute_c::open(u"/hello"_s);
 }
 
@@ -437,7 +319,7 @@ void MyAppState::upgradeFrom(int lastVersion)
         // The style's defaults: 90 points, line padding 50, several lines, bold, at the start,
         // translations shown, the theme's colours.
         MyLyricScrollStyle_c style;
-        style.enableWordAnimate = ThemeStore::hasLyricWordPlugin && ThemeStore::hasLyricWordPlugin();
+        style.enableWordAnimate = ShellAsks::hasLyricWordPlugin();
         theme.lyricScrollStyle = style;
         theme.saveLyricScrollStyle();
     }
@@ -452,25 +334,15 @@ void MyAppState::initDesktopSystemTray()
     m_tray = std::make_unique<PlatformTray_c>();
     m_tray->setIcon(QIcon(u":/shell/images/app_icon.svg"_s));
     m_tray->setToolTip(SnvTranslationExtension::xtr(u"appName"_s));
-    auto &s = ShellServices_c::get();
     QList<PlatformTrayItem_c> items;
-    items << PlatformTrayItem_c{u"上一曲"_s, [&s] {
-                                     if (s.prevSong)
-                                         s.prevSong(false);
-                                 }};
+    items << PlatformTrayItem_c{u"上一曲"_s, [] { ShellPlaylist_c::prev(false); }};
     items << PlatformTrayItem_c{u"播放/暂停"_s, [] {
                                      if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
                                          p->playOrPause(true);
                                  }};
-    items << PlatformTrayItem_c{u"下一曲"_s, [&s] {
-                                     if (s.nextSong)
-                                         s.nextSong(false);
-                                 }};
+    items << PlatformTrayItem_c{u"下一曲"_s, [] { ShellPlaylist_c::next(false); }};
     items << PlatformTrayItem_c::separator();
-    items << PlatformTrayItem_c{u"打开/关闭『悬浮歌词』"_s, [&s] {
-                                     if (s.toggleLyricOverlay)
-                                         s.toggleLyricOverlay();
-                                 }};
+    items << PlatformTrayItem_c{u"打开/关闭『悬浮歌词』"_s, [] { ShellAsks::toggleLyricOverlay(); }};
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"显示窗口"_s, [] { GlobalStore::desktopShowWindow(); }};
     items << PlatformTrayItem_c{u"隐藏窗口"_s, [] { GlobalStore::desktopHideWindow(); }};
@@ -500,15 +372,13 @@ void MyAppState::onSecondLaunch(const QStringList &list)
         files.removeFirst();
     if (files.isEmpty())
         return;
-    if (auto &play = ShellServices_c::get().playExternalFilelist)
-        play(files);
+    ShellPlaylist_c::playFiles(files);
 }
 
 void MyAppState::showError(const QString &where, const QString &error, const QString &stack)
 {
     Loggerzq::to().severe(LogzqItem(u"MyErrorMain"_s, QStringList{where, error}));
-    if (removeSplash)
-        removeSplash();
+    ShellAsks::removeSplash();
     if (MyAppState *st = current(); st && st->m_window)
         st->m_window->hide();
     delete g_errorScreen;
@@ -530,9 +400,8 @@ QCoro::Task<bool> runMain(QStringList args)
     }
     static ShellAppHooks_c hooks;
     AppHooks_c::install(&hooks);
-    ShellSubsystemWiring_c::install();
-    auto &s = ShellServices_c::get();
-    co_await ShellServices_c::run(s.mediaTransportInit);
+    auto processStart = SnvAppModules_c::runPhase(SnvPhase_e::ProcessStart);
+    co_await std::move(processStart);
     std::exception_ptr failure;
     try {
         const QString hide = SrcStore::getHideDirectory();
@@ -543,7 +412,8 @@ QCoro::Task<bool> runMain(QStringList args)
         auto stores = MyAppState::initStore();
         co_await std::move(ff);
         co_await std::move(stores);
-        co_await ShellServices_c::run(s.mediaHandlerInit);
+        auto phase = runStartPhase(SnvPhase_e::StoresBuilt);
+        co_await std::move(phase);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,7 +1,11 @@
 #pragma once
-// The start-up of the main process: the ordered construction of the stores, the start step (on
-// the first build) with its watchdog, the ready step (when the window is ready), the tray, the
-// hand-over of later launches' files, and the fatal error screen naming the failed step.
+// The start-up of the main process: the construction of the stores the modules registered (in
+// their slots' order), the start step (on the first build) with its watchdog, the ready step (the
+// modules' ready phases in order, when the window is ready), the tray, the hand-over of later
+// launches' files, and the fatal error screen naming the failed step. The shell's own stores and
+// steps are registered in shell_module.cpp.
+
+#include "core/app_modules.h"
 
 #include <QObject>
 #include <QString>
@@ -9,21 +13,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 
 class LoopTimer_c;
 class MyMainWindow;
 class PlatformTray_c;
 class EventzqOnce_c;
-
-// One step of the store construction or of the ready step: its name and what it does (awaited
-// work included).
-struct MyStoreStep_c
-{
-    QString name;
-    std::function<QCoro::Task<>()> run;
-};
 
 class MyAppState : public QObject
 {
@@ -37,20 +32,18 @@ public:
     static bool ready();
     static bool noAnimation();
 
-    // The store construction, in its order; the one list of it.
-    static QList<MyStoreStep_c> storeSteps();
+    // The registered store builders in slot order, and their run (a failure ends it).
+    static QList<SnvAppStep_c> storeSteps();
     static QCoro::Task<> initStore();
-    // Extra options of the player (tests: "ao" "null").
-    static QList<std::pair<QString, QString>> playerOptions;
 
     // The root build: the first one starts the start step once; after it the window's pages.
     void build();
     QCoro::Task<> onInitAppStart();
-    // The ready step: runs its steps once, in order; a step that fails is logged and the others
-    // go on.
+    // The ready step: runs the ready phases once, in order (the steps of one phase together); a
+    // step that fails is logged and the others go on.
     QCoro::Task<> onInitAppLast();
-    // The ready step's steps, in their order; the one list of it.
-    QList<MyStoreStep_c> readySteps();
+    static constexpr SnvPhase_e firstReadyPhase = SnvPhase_e::ReadyLog;
+    static constexpr SnvPhase_e lastReadyPhase = SnvPhase_e::ReadyCacheTrim;
 
     // The first page by the kind of run: first run, same build (the start page), or another
     // build (its upgrade steps, then the greeting page's news).
@@ -61,16 +54,20 @@ public:
     // What the player does at start once the playlist store has started.
     enum class StartPlay_e { Pause, Play, Nothing };
     static StartPlay_e startPlayAction(bool filesGiven, bool hasSource, bool restoredSong, bool autoStartPlay);
+    // The ready steps of the shell that do more than one call: the player's start action, and
+    // ffmpeg's setup (through the first-data page) when it is missing.
+    static QCoro::Task<> startPlay();
+    static QCoro::Task<> setupFFmpeg();
 
     // Watchdog of the ready step (10 s after the start step).
     static constexpr int watchdogMs = 10000;
     bool watchdogPending() const { return bool(m_watchdog); }
     // Called by the watchdog (also counted for tests).
     int watchdogFired = 0;
-    // The splash keeper's remove (this desktop shows no native splash: empty).
-    static std::function<void()> removeSplash;
-    // The greeting plugin's tip, this long after the ready step's late data.
+    // The greeting plugin's tip, this long after the ready step's late data (when the plugin is
+    // on).
     static constexpr int helloTipDelayMs = 1000;
+    void scheduleHelloTip();
 
     MyMainWindow *window() const { return m_window; }
     PlatformTray_c *tray() const { return m_tray.get(); }

@@ -4,8 +4,6 @@
 #include "core/net/my_err_tip_str.h"
 #include "core/net/my_response.h"
 #include "core/net/snv_net_client.h"
-#include "data/db_managers.h"
-#include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/kit_env.h"
 #include "kit/list/my_setting_store_base.h"
@@ -20,7 +18,9 @@
 #include "playback/my_media_player.h"
 #include "playback/src_store.h"
 #include "shell/setting_store.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
+#include "shell/store_rows.h"
 #include "shell/theme_store.h"
 
 #include <QFileDialog>
@@ -38,7 +38,6 @@ using namespace Qt::StringLiterals;
 QStringList GlobalStore::appArg;
 QDateTime GlobalStore::appInitTime;
 AppLifecycleState_e GlobalStore::appLifeState = AppLifecycleState_e::resumed;
-std::function<void(PlayListContentType_e)> GlobalStore::onMusicPageContentType;
 
 namespace {
 QString g_runtimeId;
@@ -115,7 +114,8 @@ void GlobalStore::initStore(bool isMainApp)
 {
     MyKit_c::setThemeStore(&theme_s());
     if (isMainApp) {
-        MyGlobalStoreBase::setGlobal_s(&global_s());
+        if (!MyGlobalStoreBase::hasGlobal_s())
+            MyGlobalStoreBase::setGlobal_s(&global_s());
         MyGlobalStoreBase::setSetting_s(&setting_s());
     }
 }
@@ -142,11 +142,8 @@ MyAnimController_c &GlobalStore::drawerAnimatedController()
 
 void GlobalStore::onInit()
 {
-    const auto &listen = ShellServices_c::get().listenAppLinks;
-    if (!listen)
-        return;
     try {
-        appLinkSubscription = listen();
+        appLinkSubscription = ShellAsks::listenAppLinks();
     } catch (...) {
         // Without the link service the program runs without deep links.
     }
@@ -175,39 +172,33 @@ QCoro::Task<> GlobalStore::initDo()
 {
     co_await MyStore::initDo();
     SnvParseBatch batch;
-    batch.append({installIdKey, SnvParseEntity_c(
-                                    [](const SingletionEntityDB *row) {
-                                        if (auto text = SnvParse_c::valueOf(row)) {
-                                            assignInstallId(*text);
-                                            return;
-                                        }
-                                        assignInstallId(timedRandomId(nowMicros()));
-                                        SnvDataBase::setSingle(SnvSingleValue(g_installId), installIdKey);
-                                    },
-                                    false)});
-    batch.append({exitBtnKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                      const auto text = SnvParse_c::valueOf(row);
-                      const auto code = text ? SnvParse_c::parseInt(*text) : std::nullopt;
-                      if (auto e = ExitAppBtnClickEventType_c::toEnum(code))
+    batch.append({installIdKey.key, SnvParseEntity_c(
+                                        [](const SingletionEntityDB *row) {
+                                            if (auto text = rowValue(installIdKey, row)) {
+                                                assignInstallId(*text);
+                                                return;
+                                            }
+                                            assignInstallId(timedRandomId(nowMicros()));
+                                            keepRow(installIdKey, g_installId);
+                                        },
+                                        false)});
+    batch.append({exitBtnKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      if (auto e = ExitAppBtnClickEventType_c::toEnum(rowValue(exitBtnKey, row)))
                           setExitAppBtnClickEventType(*e);
                   })});
-    batch.append({alwaysTopKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
-                      if (SnvParse_c::valueOf(row) == u"true"_s)
+    batch.append({alwaysTopKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                      if (rowValueOr(alwaysTopKey, row))
                           co_await setAlwaysTopWindow(true, false);
                   })});
-    batch.append({registerVersionKey, SnvParseEntity_c(
-                                          [](const SingletionEntityDB *row) {
-                                              const auto text = SnvParse_c::valueOf(row);
-                                              const auto v = text ? SnvParse_c::parseInt(*text) : std::nullopt;
-                                              if (auto &f = ShellServices_c::get().registerScheme)
-                                                  f(v ? std::optional<int>(int(*v)) : std::nullopt);
-                                          },
-                                          false)});
-    batch.append({hapticKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                      SnvParse_c::parseSingletionEntityDB_bool(row, [this](bool v) {
-                          if (v != HapticFeedbackUtil_c::isEnabled())
-                              setEnableHapticFeedback(v);
-                      });
+    batch.append({registerVersionKey.key, SnvParseEntity_c(
+                                              [](const SingletionEntityDB *row) {
+                                                  ShellAsks::registerScheme(rowValue(registerVersionKey, row));
+                                              },
+                                              false)});
+    batch.append({hapticKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      const std::optional<bool> v = rowValue(hapticKey, row);
+                      if (v && *v != HapticFeedbackUtil_c::isEnabled())
+                          setEnableHapticFeedback(*v);
                   })});
     co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
     setReady(true);
@@ -216,19 +207,17 @@ QCoro::Task<> GlobalStore::initDo()
 
 QCoro::Task<> GlobalStore::initSomething()
 {
-    const auto row = co_await SnvDataBase::singletion->get(musicPageTypeKey);
-    const auto text = SnvParse_c::valueOf(row ? &*row : nullptr);
-    const auto code = text ? SnvParse_c::parseInt(*text) : std::nullopt;
-    const auto type = code ? PlayListContentType_c::toEnum(*code) : std::nullopt;
-    if (type && onMusicPageContentType)
-        onMusicPageContentType(*type);
+    auto read = musicPageTypeKey.read();
+    const int code = co_await std::move(read);
+    if (const auto type = PlayListContentType_c::toEnum(code))
+        ShellAsks::musicPageContentType(*type);
 }
 
 void GlobalStore::setExitAppBtnClickEventType(ExitAppBtnClickEventType_e type)
 {
     exitAppBtnClickEventType = type;
     update();
-    SnvDataBase::setSingle(SnvSingleValue(qint64(ExitAppBtnClickEventType_c::toCode(type))), exitBtnKey);
+    keepRow(exitBtnKey, qint64(ExitAppBtnClickEventType_c::toCode(type)));
 }
 
 QCoro::Task<> GlobalStore::setAlwaysTopWindow(std::optional<bool> always, bool doTip)
@@ -246,7 +235,7 @@ QCoro::Task<bool> GlobalStore::flushAlwaysTopWindow()
     auto &f = ShellServices_c::get().isAlwaysOnTop;
     alwaysTopWindow = f ? f() : false;
     update();
-    SnvDataBase::setSingle(SnvSingleValue(alwaysTopWindow ? u"true"_s : u"false"_s), alwaysTopKey);
+    keepRow(alwaysTopKey, alwaysTopWindow);
     co_return alwaysTopWindow;
 }
 
@@ -255,9 +244,7 @@ void GlobalStore::setEnableHapticFeedback(std::optional<bool> on)
     const bool v = on.value_or(!HapticFeedbackUtil_c::isEnabled());
     HapticFeedbackUtil_c::setEnabled(v);
     update();
-    SnvSetSingleOptions options;
-    options.removeData = SnvSingleValue(true);
-    SnvDataBase::setSingle(SnvSingleValue(v), hapticKey, options);
+    hapticKey.write(v);
 }
 
 QCoro::Task<> GlobalStore::desktopShowWindow()
@@ -319,10 +306,9 @@ QCoro::Task<> GlobalStore::updateAppLifeState(std::optional<AppLifecycleState_e>
         co_return;
     appLifeState = *state;
     auto &s = ShellServices_c::get();
-    if (s.updateWindowsToolbarAvailable)
-        s.updateWindowsToolbarAvailable();
-    GlobalStore *g = MyStore::isRegistered<GlobalStore>() ? &global_s() : nullptr;
-    const bool overlayShown = s.lyricOverlayShown && s.lyricOverlayShown();
+    ShellAsks::updateWindowsToolbarAvailable();
+    GlobalStore *g = MyStore::tryFind<GlobalStore>();
+    const bool overlayShown = ShellAsks::lyricOverlayShown();
     switch (*state) {
     case AppLifecycleState_e::inactive: {
         const bool minimized = s.isWindowMinimized && s.isWindowMinimized();
@@ -334,17 +320,17 @@ QCoro::Task<> GlobalStore::updateAppLifeState(std::optional<AppLifecycleState_e>
     case AppLifecycleState_e::resumed:
         if (g)
             g->setTickerEnable(true);
-        if (overlayShown && s.overlayOut && MyStore::isRegistered<ThemeStore>() && MyRoute_c::currentRoute() == u"/musicWarp"_s) {
+        if (overlayShown && MyStore::isRegistered<ThemeStore>() && MyRoute_c::currentRoute() == u"/musicWarp"_s) {
             const ThemeStore &t = theme_s();
             if (t.lyricOverlayType == MyLyricOverlayType_e::Desktop && t.lyricDesktopStyle.hideWhenInMusicWarp)
-                s.overlayOut(int(BarrageCmd_c::LinesAllowed), false);
+                ShellAsks::overlayOut(int(BarrageCmd_c::LinesAllowed), false);
         }
         break;
     case AppLifecycleState_e::paused:
         if (g)
             g->setTickerEnable(false);
-        if (overlayShown && s.overlayOut)
-            s.overlayOut(int(BarrageCmd_c::LinesAllowed), true);
+        if (overlayShown)
+            ShellAsks::overlayOut(int(BarrageCmd_c::LinesAllowed), true);
         break;
     default:
         break;
@@ -415,5 +401,4 @@ void GlobalStore::resetStaticsForTest()
     g_runtimeId.clear();
     g_installId.clear();
     appLifeState = AppLifecycleState_e::resumed;
-    onMusicPageContentType = {};
 }

@@ -7,6 +7,7 @@
 
 #include "core/my_global_store_base.h"
 #include "core/my_ticker_provider.h"
+#include "core/setting_key.h"
 #include "core/net/http_types.h"
 #include "core/stream.h"
 
@@ -45,19 +46,25 @@ class GlobalStore : public MyGlobalStoreBase, public MyTickerProviderStateMixin
 {
     Q_OBJECT
 public:
-    static constexpr qint64 exitBtnKey = 1400000;
-    static constexpr qint64 alwaysTopKey = 1400001;
-    static constexpr qint64 registerVersionKey = 1400009;
-    static constexpr qint64 hapticKey = 1400010;
-    static constexpr qint64 installIdKey = 1400011;
-    static constexpr qint64 musicPageTypeKey = 1300005;
+    // The close button's choice (its code, AskForUser 1) and always-on-top: kept even at their
+    // defaults.
+    static constexpr SnvSettingKey_c<qint64> exitBtnKey{1400000, 1};
+    static constexpr SnvSettingKey_c<bool> alwaysTopKey{1400001, false};
+    // The build that registered the scheme and file associations last (0: none).
+    static constexpr SnvSettingKey_c<int> registerVersionKey{1400009, 0};
+    static constexpr SnvSettingKey_c<bool> hapticKey{1400010, true};
+    // The install id, written once.
+    static inline const SnvSettingKey_c<QString> installIdKey{1400011, QString()};
+    // The music page's list kind (PlayListContentType_e code; 0: none stored).
+    static constexpr SnvSettingKey_c<int> musicPageTypeKey{1300005, 0};
     static constexpr int registerWin32Version = 8005;
     // The drawer's open and close animation.
     static constexpr int drawerAnimationMs = 500;
 
     // The constructor with the defaults.
     static GlobalStore *buildInstance();
-    // Binds the kit's theme store and, in the main process, its global and settings stores.
+    // Binds the kit's theme store and, in the main process, its global (unless bound already) and
+    // settings stores.
     static void initStore(bool isMainApp);
     // appInitTime = now; appRuntimeId = "<that instant in microseconds>-<random below 2^31>".
     static void initAppRuntime();
@@ -97,9 +104,8 @@ public:
     void onInit() override;
     // Cancels the deep-link subscription.
     void onClose() override;
-    // The music page's list kind from row 1300005 (installed by the music page; nothing until then).
+    // Hands the music page's stored list kind to the music page (ShellAsks::musicPageContentType).
     QCoro::Task<> initSomething();
-    static std::function<void(PlayListContentType_e contentType)> onMusicPageContentType;
 
     void setExitAppBtnClickEventType(ExitAppBtnClickEventType_e type);
     QCoro::Task<> setAlwaysTopWindow(std::optional<bool> always = std::nullopt, bool doTip = false);

@@ -5,16 +5,16 @@
 #include "core/parsezq.h"
 #include "core/utilzq.h"
 #include "data/snv_database.h"
-#include "data/snv_parse.h"
 #include "kit/design_units.h"
 #include "kit/route.h"
 #include "platform/display_lookup.h"
-#include "platform/screen_keeper.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
+#include "shell/store_rows.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -34,11 +34,6 @@ QVariantMap jsonMap(const std::optional<QString> &text)
     if (!text)
         return {};
     return QJsonDocument::fromJson(text->toUtf8()).object().toVariantMap();
-}
-
-void writeJsonRow(qint64 key, const JsonNode_c &value)
-{
-    SnvDataBase::setSingle(SnvSingleValue(value.toJsonText()), key);
 }
 } // namespace
 
@@ -64,9 +59,9 @@ QCoro::Task<MyWindowGeometry_c> MyWindowGeometry_c::load()
 {
     std::optional<QString> m, s, p;
     SnvParseBatch batch;
-    batch.append({maximizedKey, SnvParseEntity_c([&m](const SingletionEntityDB *row) { m = SnvParse_c::valueOf(row); })});
-    batch.append({sizeKey, SnvParseEntity_c([&s](const SingletionEntityDB *row) { s = SnvParse_c::valueOf(row); })});
-    batch.append({positionKey, SnvParseEntity_c([&p](const SingletionEntityDB *row) { p = SnvParse_c::valueOf(row); })});
+    batch.append({maximizedKey.key, SnvParseEntity_c([&m](const SingletionEntityDB *row) { m = SnvParse_c::valueOf(row); })});
+    batch.append({sizeKey.key, SnvParseEntity_c([&s](const SingletionEntityDB *row) { s = rowValue(sizeKey, row); })});
+    batch.append({positionKey.key, SnvParseEntity_c([&p](const SingletionEntityDB *row) { p = rowValue(positionKey, row); })});
     co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
     co_return fromRows(m, s, p);
 }
@@ -116,13 +111,6 @@ MyMainWindow::MyMainWindow(QWidget *parent) : QWidget(parent)
         if (self)
             self->showMinimized();
     };
-    // Keep-screen-on goes with the window's session.
-    m_screenKeeper = std::make_unique<PlatformScreenKeeper_c>(u"Sonvia"_s);
-    s.setWakelock = [self](bool on) {
-        if (self)
-            self->m_screenKeeper->setOn(on);
-    };
-    s.isWakelock = [self] { return self && self->m_screenKeeper->isOn(); };
     SnvWindowHooks_c hooks;
     hooks.isFullScreen = [self] { return self && self->isFullScreen(); };
     hooks.setFullScreen = [self](bool on) -> QCoro::Task<> {
@@ -137,12 +125,7 @@ MyMainWindow::MyMainWindow(QWidget *parent) : QWidget(parent)
 
 MyMainWindow::~MyMainWindow()
 {
-    auto &s = ShellServices_c::get();
-    s.showWindow = s.hideWindow = s.minimizeWindow = {};
-    s.isWindowVisible = s.isWindowMinimized = s.isAlwaysOnTop = {};
-    s.setAlwaysOnTop = {};
-    s.setWakelock = {};
-    s.isWakelock = {};
+    ShellServices_c::clear();
 }
 
 MyMainWindow *MyMainWindow::instance() { return g_window; }
@@ -170,8 +153,7 @@ QCoro::Task<> MyMainWindow::initDesktopWindow(bool useConfig)
     }
     if (g.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (auto &toolbar = ShellServices_c::get().setWindowToolbar)
-        toolbar();
+    ShellAsks::setWindowToolbar();
     show();
     if (g.position) {
         // The rows hold physical pixels; the window moves in logical ones.
@@ -197,7 +179,7 @@ void MyMainWindow::writeMaximized()
     if (!m_trackGeometry || m_lastMax == max || !SnvDataBase::isOpen())
         return;
     m_lastMax = max;
-    SnvDataBase::setSingle(SnvSingleValue(max), MyWindowGeometry_c::maximizedKey);
+    keepRow(MyWindowGeometry_c::maximizedKey, max);
 }
 
 void MyMainWindow::flushGeometry()
@@ -209,9 +191,10 @@ void MyMainWindow::flushGeometry()
     // The normal geometry is what the next start restores.
     if (isMaximized() || isFullScreen() || isMinimized())
         return;
-    writeJsonRow(MyWindowGeometry_c::sizeKey, JsonNode_c::object({{u"width"_s, double(width())}, {u"height"_s, double(height())}}));
+    keepRow(MyWindowGeometry_c::sizeKey,
+            JsonNode_c::object({{u"width"_s, double(width())}, {u"height"_s, double(height())}}).toJsonText());
     const double dpr = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
-    writeJsonRow(MyWindowGeometry_c::positionKey, JsonNode_c::object({{u"dx"_s, x() * dpr}, {u"dy"_s, y() * dpr}}));
+    keepRow(MyWindowGeometry_c::positionKey, JsonNode_c::object({{u"dx"_s, x() * dpr}, {u"dy"_s, y() * dpr}}).toJsonText());
 }
 
 void MyMainWindow::resizeEvent(QResizeEvent *e)

@@ -2,6 +2,8 @@
 // The main window: frameless, the page stack of the navigator, the popup layer, the restore of
 // size and position from the settings rows and their saving (debounced) while the program runs.
 
+#include "core/setting_key.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
@@ -12,7 +14,6 @@
 class QStackedWidget;
 class MyNavigator_c;
 class LoopTimer_c;
-class PlatformScreenKeeper_c;
 
 // The stored geometry of the main window.
 struct MyWindowGeometry_c
@@ -21,9 +22,11 @@ struct MyWindowGeometry_c
     bool maximized = false;
     std::optional<QPointF> position; // physical pixels
 
-    static constexpr qint64 maximizedKey = 1300008;
-    static constexpr qint64 sizeKey = 1300009;
-    static constexpr qint64 positionKey = 1300010;
+    // The rows, kept whatever their value: the maximised flag, the normal size {"width",
+    // "height"} and the position {"dx", "dy"} as JSON texts.
+    static constexpr SnvSettingKey_c<bool> maximizedKey{1300008, false};
+    static inline const SnvSettingKey_c<QString> sizeKey{1300009, QString()};
+    static inline const SnvSettingKey_c<QString> positionKey{1300010, QString()};
 
     // Reads the three rows (unreadable rows keep the defaults), applies the 400 x 400 minimum and
     // clamps the position against the display that holds it (else the primary display).
@@ -71,5 +74,4 @@ private:
     bool m_trackGeometry = false;
     std::unique_ptr<LoopTimer_c> m_saveTimer;
     std::optional<bool> m_lastMax;
-    std::unique_ptr<PlatformScreenKeeper_c> m_screenKeeper;
 };

@@ -17,7 +17,9 @@
 #include "kit/theme_store_base.h"
 #include "shell/global_store.h"
 #include "shell/setting_store.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_icons.h"
+#include "shell/shell_playlist.h"
 #include "shell/shell_services.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
@@ -294,11 +296,7 @@ MyWindowBase::MyWindowBase(QWidget *child, MyWindowBaseParams_c params, QWidget 
     relayout();
 }
 
-void MyWindowBase::handleDropFile(const QMimeData &data)
-{
-    if (auto &f = ShellServices_c::get().handleDropFile)
-        f(data);
-}
+void MyWindowBase::handleDropFile(const QMimeData &data) { ShellAsks::handleDropFile(data); }
 
 QColor MyWindowBase::colorNow() const { return color.value_or(MyKit_c::theme().backgroundColor); }
 
@@ -724,17 +722,9 @@ MyPageBase::MyPageBase(MyPageBaseParams_c params, QWidget *parent)
 
 double SwitchSongDrag::bound() { return r(200); }
 
-void SwitchSongDrag::onPrev()
-{
-    if (auto &f = ShellServices_c::get().prevSong)
-        f(true);
-}
+void SwitchSongDrag::onPrev() { ShellPlaylist_c::prev(true); }
 
-void SwitchSongDrag::onNext()
-{
-    if (auto &f = ShellServices_c::get().nextSong)
-        f(true);
-}
+void SwitchSongDrag::onNext() { ShellPlaylist_c::next(true); }
 
 namespace {
 QWidget *switchTip(const QString &text, Qt::Alignment align)
@@ -850,17 +840,9 @@ const QColor kFooterShadowLight = QColor::fromRgba(0x263C4B64);
 const QColor kFooterShadowNight = QColor::fromRgba(0x66000000);
 } // namespace
 
-void MyPageBaseFooter::prev()
-{
-    if (auto &f = ShellServices_c::get().prevSong)
-        f(false);
-}
+void MyPageBaseFooter::prev() { ShellPlaylist_c::prev(false); }
 
-void MyPageBaseFooter::next()
-{
-    if (auto &f = ShellServices_c::get().nextSong)
-        f(false);
-}
+void MyPageBaseFooter::next() { ShellPlaylist_c::next(false); }
 
 MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
 {
@@ -913,11 +895,7 @@ double usableHeight()
 }
 } // namespace
 
-void MyPageBaseFooter::pushPosition(double p)
-{
-    if (auto &f = SnvRouteHooks_c::setMusicWarpPosition)
-        f(p);
-}
+void MyPageBaseFooter::pushPosition(double p) { ShellAsks::setMusicWarpPosition(p); }
 
 void MyPageBaseFooter::handleDragStart()
 {

@@ -7,7 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/global_store.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 
 #include <QApplication>
 
@@ -18,15 +18,19 @@ using namespace Qt::StringLiterals;
 bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.contains(u"overlayzq"_s); }
 
 namespace {
-// The overlay process until its views exist: holds the "overlayzq" key (a newer overlay makes
-// this one quit) and waits.
-QCoro::Task<> overlayStandIn(QStringList args)
+QCoro::Task<> holdOverlayKey(QStringList args)
 {
     co_await SingleInstancezq::signSingleInstance(args, u"overlayzq"_s, [](const QStringList &) {
         MyGlobalStoreBase::appClose();
     });
 }
 } // namespace
+
+int ProcessEntry_c::overlayStandIn(const QStringList &args)
+{
+    holdOverlayKey(args);
+    return QApplication::exec();
+}
 
 int ProcessEntry_c::run(const QStringList &args)
 {
@@ -37,12 +41,8 @@ int ProcessEntry_c::run(const QStringList &args)
     MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_s);
     MyKit_c::init();
     QApplication::setQuitOnLastWindowClosed(false);
-    if (isOverlayProcess(args)) {
-        if (auto &f = ShellServices_c::get().overlayMain)
-            return f(args);
-        overlayStandIn(args);
-        return QApplication::exec();
-    }
+    if (isOverlayProcess(args))
+        return ShellAsks::overlayMain(args);
     ShellAutomation_c::start();
     runMain(args);
     return QApplication::exec();

@@ -11,41 +11,12 @@
 #include "overlay/barrage_msg.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-std::function<bool()> SnvRouteHooks_c::isLogin;
-std::function<void()> SnvRouteHooks_c::clearQQLoginListener;
-std::function<void()> SnvRouteHooks_c::cancelDeviceLogin;
-std::function<void()> SnvRouteHooks_c::initSearchType;
-std::function<void()> SnvRouteHooks_c::cancelClockTick;
-std::function<void(bool)> SnvRouteHooks_c::showMsgPanel;
-std::function<void(double)> SnvRouteHooks_c::setMusicWarpPosition;
-std::function<void(bool)> SnvRouteHooks_c::setMusicWarpHideMax;
-std::function<int()> SnvRouteHooks_c::musicWarpPageIndex;
-std::function<void()> SnvRouteHooks_c::disposeMusicWarpInner;
-std::function<void(bool)> SnvRouteHooks_c::showSimpleLyric;
-std::function<void()> SnvRouteHooks_c::resetAudioWave;
-
-void SnvRouteHooks_c::resetForTest()
-{
-    isLogin = {};
-    clearQQLoginListener = {};
-    cancelDeviceLogin = {};
-    initSearchType = {};
-    cancelClockTick = {};
-    showMsgPanel = {};
-    setMusicWarpPosition = {};
-    setMusicWarpHideMax = {};
-    musicWarpPageIndex = {};
-    disposeMusicWarpInner = {};
-    showSimpleLyric = {};
-    resetAudioWave = {};
-}
 
 std::optional<SnvRouteTarget_c> DebugMiddleware_c::redirectDelegate(const SnvRouteTarget_c &)
 {
@@ -99,17 +70,7 @@ std::unique_ptr<ShowTypeWatcher_c> &showTypeWatcher()
     return w;
 }
 
-bool overlayShown()
-{
-    const auto &f = ShellServices_c::get().lyricOverlayShown;
-    return f && f();
-}
-
-void sendLinesAllowed(bool allowed)
-{
-    if (auto &out = ShellServices_c::get().overlayOut)
-        out(int(BarrageCmd_c::LinesAllowed), allowed);
-}
+void sendLinesAllowed(bool allowed) { ShellAsks::overlayOut(int(BarrageCmd_c::LinesAllowed), allowed); }
 
 // The window's view is up and wider than tall.
 bool isLandscapeView()
@@ -140,7 +101,7 @@ void MuiscWarpMiddleware_c::handleShowType(MyIconShowType_e type)
             SnvRoute_c::back();
         return;
     }
-    const bool onPage2 = SnvRouteHooks_c::musicWarpPageIndex && SnvRouteHooks_c::musicWarpPageIndex() == 2;
+    const bool onPage2 = ShellAsks::musicWarpPageIndex() == 2;
     if (!isLandscapeView() && !onPage2)
         return;
     if (type != MyIconShowType_e::Video)
@@ -154,8 +115,7 @@ void MuiscWarpMiddleware_c::handleShowType(MyIconShowType_e type)
 std::optional<SnvRouteTarget_c> MuiscWarpMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
 {
     isOpen = true;
-    if (SnvRouteHooks_c::setMusicWarpPosition)
-        SnvRouteHooks_c::setMusicWarpPosition(entryStart);
+    ShellAsks::setMusicWarpPosition(entryStart);
     if (entryStart == 1.0)
         videoAnimatedOverride = false;
     else
@@ -163,15 +123,12 @@ std::optional<SnvRouteTarget_c> MuiscWarpMiddleware_c::redirectDelegate(const Sn
     entryStart = 0.0;
 
     const bool column = MyRoute_c::navigator() && MyAdaptiveLayout::isColumn();
-    if (SnvRouteHooks_c::showSimpleLyric)
-        SnvRouteHooks_c::showSimpleLyric(false);
-    if (SnvRouteHooks_c::setMusicWarpHideMax)
-        SnvRouteHooks_c::setMusicWarpHideMax(column);
+    ShellAsks::showSimpleLyric(false);
+    ShellAsks::setMusicWarpHideMax(column);
 
     m_hideTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(300), [] {
-        if (SnvRouteHooks_c::showMsgPanel)
-            SnvRouteHooks_c::showMsgPanel(false);
-        if (!overlayShown() || !MyStore::isRegistered<ThemeStore>())
+        ShellAsks::showMsgPanel(false);
+        if (!ShellAsks::lyricOverlayShown() || !MyStore::isRegistered<ThemeStore>())
             return;
         const ThemeStore &t = ThemeStore::to();
         if (t.lyricOverlayType == MyLyricOverlayType_e::Desktop && t.lyricDesktopStyle.hideWhenInMusicWarp)
@@ -182,8 +139,7 @@ std::optional<SnvRouteTarget_c> MuiscWarpMiddleware_c::redirectDelegate(const Sn
         if (AudioStore *audio = AudioStore::to())
             showTypeWatcher() = std::make_unique<ShowTypeWatcher_c>(audio->iconShowType);
     }
-    if (SnvRouteHooks_c::resetAudioWave)
-        SnvRouteHooks_c::resetAudioWave();
+    ShellAsks::resetAudioWave();
 
     const auto settle = MyAdaptiveLayout::routeAnimatedDuration() + std::chrono::seconds(1);
     m_settleTimer = LoopClock_c::current().startTimer(settle, [] { isSettled = true; });
@@ -196,45 +152,36 @@ void MuiscWarpMiddleware_c::onPageDispose()
     isSettled = false;
     m_settleTimer.reset();
     m_showTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(300), [] {
-        if (SnvRouteHooks_c::showMsgPanel)
-            SnvRouteHooks_c::showMsgPanel(true);
-        if (overlayShown())
+        ShellAsks::showMsgPanel(true);
+        if (ShellAsks::lyricOverlayShown())
             sendLinesAllowed(true);
     });
     showTypeWatcher().reset();
-    if (SnvRouteHooks_c::disposeMusicWarpInner)
-        SnvRouteHooks_c::disposeMusicWarpInner();
-    if (SnvRouteHooks_c::showSimpleLyric)
-        SnvRouteHooks_c::showSimpleLyric(true);
+    ShellAsks::disposeMusicWarpInner();
+    ShellAsks::showSimpleLyric(true);
 }
 
 std::optional<SnvRouteTarget_c> SearchMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
 {
     // Callers pass a map {"type", "keyword"}; anything else restores the last search type.
-    if (route.arguments.metaType().id() != QMetaType::Int && SnvRouteHooks_c::initSearchType)
-        SnvRouteHooks_c::initSearchType();
+    if (route.arguments.metaType().id() != QMetaType::Int)
+        ShellAsks::initSearchType();
     return route;
 }
 
 std::optional<SnvRouteTarget_c> UserInfoMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
 {
-    if (SnvRouteHooks_c::isLogin && SnvRouteHooks_c::isLogin())
+    if (ShellAsks::isLogin())
         return route;
     return SnvRouteTarget_c{u"/user/login"_s, {}};
 }
 
-void UserInfoMiddleware_c::onPageDispose()
-{
-    if (SnvRouteHooks_c::clearQQLoginListener)
-        SnvRouteHooks_c::clearQQLoginListener();
-}
+void UserInfoMiddleware_c::onPageDispose() { ShellAsks::clearQQLoginListener(); }
 
 void LoginMiddleware_c::onPageDispose()
 {
-    if (SnvRouteHooks_c::clearQQLoginListener)
-        SnvRouteHooks_c::clearQQLoginListener();
-    if (SnvRouteHooks_c::cancelDeviceLogin)
-        SnvRouteHooks_c::cancelDeviceLogin();
+    ShellAsks::clearQQLoginListener();
+    ShellAsks::cancelDeviceLogin();
 }
 
 bool LanServerCtrlMiddleware_c::isOpen = false;
@@ -263,28 +210,15 @@ void LyricSrcEditListMiddleware::onPageDispose()
     speedBefore.reset();
 }
 
-void TavrelClockMiddleware::onPageDispose()
-{
-    if (SnvRouteHooks_c::cancelClockTick)
-        SnvRouteHooks_c::cancelClockTick();
-}
+void TavrelClockMiddleware::onPageDispose() { ShellAsks::cancelClockTick(); }
 
-void MusicCloudInfoMiddleware_c::redirect(const QString &)
-{
-    if (const auto &f = ShellServices_c::get().cloudGetVipInfo)
-        f();
-}
+void MusicCloudInfoMiddleware_c::redirect(const QString &) { ShellAsks::cloudGetVipInfo(); }
 
 std::optional<SnvRouteTarget_c> LyricBarrageStyleMiddleware_c::redirectDelegate(const SnvRouteTarget_c &route)
 {
-    if (const auto &out = ShellServices_c::get().overlayOut)
-        out(int(BarrageCmd_c::RangePreview), true);
+    ShellAsks::overlayOut(int(BarrageCmd_c::RangePreview), true);
     MyPopup::showEasyToast(u"在当前页面会显示悬浮歌词范围遮罩"_s);
     return route;
 }
 
-void LyricBarrageStyleMiddleware_c::onPageDispose()
-{
-    if (const auto &out = ShellServices_c::get().overlayOut)
-        out(int(BarrageCmd_c::RangePreview), false);
-}
+void LyricBarrageStyleMiddleware_c::onPageDispose() { ShellAsks::overlayOut(int(BarrageCmd_c::RangePreview), false); }

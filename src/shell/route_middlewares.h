@@ -1,5 +1,6 @@
 #pragma once
-// The route middlewares of the shell and the process-wide values they keep.
+// The route middlewares of the shell and the process-wide values they keep. What they ask of the
+// pages built by other modules goes through ShellAsks (shell_asks.h).
 
 #include "core/loop_clock.h"
 #include "playback/audio_settings.h"
@@ -10,26 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-
-
-// Calls into subsystems built later; empty entries do nothing.
-struct SnvRouteHooks_c
-{
-    static std::function<bool()> isLogin;               // UserStore::isLogin
-    static std::function<void()> clearQQLoginListener;  // UserStore::clearQQLoginListener
-    static std::function<void()> cancelDeviceLogin;     // the login page's pending sign-in
-    static std::function<void()> initSearchType;        // SearchPage::initSearchType
-    static std::function<void()> cancelClockTick;       // the clock page's tick timer
-    static std::function<void(bool)> showMsgPanel;      // MsgStore::show / MsgStore::hide
-    static std::function<void(double)> setMusicWarpPosition; // MusicWarp::pageAnimateController
-    static std::function<void(bool isColumn)> setMusicWarpHideMax; // MusicWarp::setIsHideMax(.., ignoreLock)
-    static std::function<int()> musicWarpPageIndex;     // MusicWarp::currentIndex
-    static std::function<void()> disposeMusicWarpInner; // MusicWarp::disposePageInnerController
-    static std::function<void(bool)> showSimpleLyric;   // MusicPage::showSimpleLyric
-    static std::function<void()> resetAudioWave;        // the plugin store's audio-wave controller to 0
-    static void resetForTest();
-};
 
 // Unknown routes: redirect to "/" before anything is shown, else cancel.
 class DebugMiddleware_c : public SnvRouteMiddleware_c

@@ -15,24 +15,26 @@
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "kit/tap_area.h"
+#include "platform/screen_keeper.h"
 #include "playback/audio_store.h"
-#include "shell/app_version.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
-#include "shell/shell_services.h"
-#include "shell/subsystem_wiring.h"
+#include "shell/shell_asks.h"
+#include "shell/store_rows.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <climits>
 
 using namespace Qt::StringLiterals;
 
 QUrl SettingStore::userAgreementUrl(QStringLiteral("https://sonvia.example/agreement"));
 QUrl SettingStore::privacyPolicyUrl(QStringLiteral("https://sonvia.example/privacy"));
+
+SettingStore::SettingStore() = default;
+SettingStore::~SettingStore() = default;
 
 SettingStore *SettingStore::buildInstance() { return new SettingStore(); }
 SettingStore &SettingStore::to() { return MyStore::find<SettingStore>(); }
@@ -41,11 +43,6 @@ Loggerzq &SettingStore::mylog()
 {
     static Loggerzq log(u"SettingStore"_s);
     return log;
-}
-
-void SettingStore::writeBool(qint64 key, bool value, bool def)
-{
-    SnvDataBase::setSingle(SnvSingleValue(value), key, {.removeData = SnvSingleValue(def)});
 }
 
 namespace {
@@ -121,24 +118,13 @@ QString CustomShortcutKey_c::toJson(const CustomShortKeyMap &map)
 }
 
 namespace {
-// A stored "true"/"false" that differs from the default goes to the setter.
-SnvParseEntity_c boolRule(bool def, std::function<void(bool)> setter)
+// A stored value of a boolean row that differs from its default goes to the setter.
+QPair<qint64, SnvParseEntity_c> boolRule(const SnvSettingKey_c<bool> &key, std::function<void(bool)> setter)
 {
-    return SnvParseEntity_c([def, setter = std::move(setter)](const SingletionEntityDB *row) {
-        SnvParse_c::parseSingletionEntityDB_bool(row, [&](bool v) {
-            if (v != def)
-                setter(v);
-        });
-    });
-}
-
-std::optional<int> intOf(const SingletionEntityDB *row)
-{
-    const auto t = SnvParse_c::valueOf(row);
-    const auto v = t ? SnvParse_c::parseInt(*t) : std::nullopt;
-    if (!v || *v < INT_MIN || *v > INT_MAX)
-        return std::nullopt;
-    return int(*v);
+    return {key.key, SnvParseEntity_c([key, setter = std::move(setter)](const SingletionEntityDB *row) {
+                if (rowValueOr(key, row) != key.def)
+                    setter(!key.def);
+            })};
 }
 } // namespace
 
@@ -156,66 +142,62 @@ QCoro::Task<> SettingStore::initDo()
                                    co_await SnvDataBase::singletion->set(std::move(marker));
                                },
                                false)});
-    b.append({lastVersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  lastStartAppVersion = int(intOf(row).value_or(snvAppVersion));
+    b.append({lastVersionKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  lastStartAppVersion = rowValueOr(lastVersionKey, row);
               })});
-    b.append({ignoreVersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  ignoreVersion = int(intOf(row).value_or(snvAppVersion));
+    b.append({ignoreVersionKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  ignoreVersion = rowValueOr(ignoreVersionKey, row);
               })});
-    b.append({ignoreNoticeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  ignoreNoticeId = int(intOf(row).value_or(-1));
+    b.append({ignoreNoticeKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  ignoreNoticeId = rowValueOr(ignoreNoticeKey, row);
               })});
-    b.append({iconWaveKey, boolRule(false, [this](bool v) { setEnable_icon_wave(v, false); })});
-    b.append({autoStartPlayKey, boolRule(false, [this](bool v) { setAutoStartPlay(v); })});
-    b.append({autoIntoMusicWarpKey, boolRule(false, [this](bool v) { setAutoIntoMusicWarp(v); })});
-    b.append({immersionKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
-                  if (auto m = MyImmersionModel_c::toEnum(intOf(row)))
+    b.append(boolRule(iconWaveKey, [this](bool v) { setEnable_icon_wave(v, false); }));
+    b.append(boolRule(autoStartPlayKey, [this](bool v) { setAutoStartPlay(v); }));
+    b.append(boolRule(autoIntoMusicWarpKey, [this](bool v) { setAutoIntoMusicWarp(v); }));
+    b.append({immersionKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  if (auto m = MyImmersionModel_c::toEnum(rowValue(immersionKey, row)))
                       co_await setImmersionModel(*m);
               })});
-    b.append({musicWarpIndexKey, SnvParseEntity_c([](const SingletionEntityDB *row) {
-                  auto &services = ShellServices_c::get();
-                  const auto n = intOf(row);
-                  const int maxIndex = services.musicWarpMaxIndex ? services.musicWarpMaxIndex()
-                                                                  : (MyAdaptiveLayout::isColumn() ? 3 : 2);
-                  if (n && *n >= 0 && *n <= maxIndex && services.musicWarpSetIndex)
-                      services.musicWarpSetIndex(*n);
+    b.append({musicWarpIndexKey.key, SnvParseEntity_c([](const SingletionEntityDB *row) {
+                  const std::optional<int> n = rowValue(musicWarpIndexKey, row);
+                  if (n && *n >= 0 && *n <= ShellAsks::musicWarpMaxIndex())
+                      ShellAsks::musicWarpSetIndex(*n);
               })});
-    b.append({startPageKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  if (auto t = SnvParse_c::valueOf(row); t && !t->isEmpty())
+    b.append({startPageKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  if (auto t = rowValue(startPageKey, row); t && !t->isEmpty())
                       setStartPageName(*t);
               })});
-    b.append({wakelockKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
-                  if (SnvParse_c::valueOf(row) == u"true"_s)
+    b.append({wakelockKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  if (rowValueOr(wakelockKey, row))
                       co_await setWakelock(true);
               })});
-    b.append({iconRotateKey, boolRule(true, [this](bool v) { setEnable_icon_rotate(v, false); })});
-    b.append({showIconInSongsKey, boolRule(true, [this](bool v) { setIsShowIconInSongs(v); })});
-    b.append({listMaskKey, boolRule(false, [this](bool v) { setIsShowListMask(v); })});
-    b.append({squareIconKey, boolRule(false, [this](bool v) { setShowSquareIcon(v); })});
-    b.append({listLayoutKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  if (auto l = MyListLayoutType_c::toEnum(intOf(row)))
+    b.append(boolRule(iconRotateKey, [this](bool v) { setEnable_icon_rotate(v, false); }));
+    b.append(boolRule(showIconInSongsKey, [this](bool v) { setIsShowIconInSongs(v); }));
+    b.append(boolRule(listMaskKey, [this](bool v) { setIsShowListMask(v); }));
+    b.append(boolRule(squareIconKey, [this](bool v) { setShowSquareIcon(v); }));
+    b.append({listLayoutKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  if (auto l = MyListLayoutType_c::toEnum(rowValue(listLayoutKey, row)))
                       setListLayoutType(*l);
               })});
-    b.append({miniLyricKey, boolRule(true, [this](bool v) { setMusicWarpMiniLyricShowType(v); })});
-    b.append({offlineKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
-                  if (SnvParse_c::valueOf(row) == u"true"_s)
+    b.append(boolRule(miniLyricKey, [this](bool v) { setMusicWarpMiniLyricShowType(v); }));
+    b.append({offlineKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
+                  if (rowValueOr(offlineKey, row))
                       co_await setOfflineInitApp(true);
               })});
-    b.append({iconUpDownKey, boolRule(false, [this](bool v) { setEnableIconUpDownSwitchSong(v); })});
-    b.append({minuteDurationKey, boolRule(false, [this](bool v) { setEnableMinuteAudioDuration(v, false); })});
-    b.append({autoScrollKey, boolRule(false, [this](bool v) { setAutoScrollToCurrentPlaySong(v); })});
-    b.append({shortKeysKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                  const auto t = SnvParse_c::valueOf(row);
+    b.append(boolRule(iconUpDownKey, [this](bool v) { setEnableIconUpDownSwitchSong(v); }));
+    b.append(boolRule(minuteDurationKey, [this](bool v) { setEnableMinuteAudioDuration(v, false); }));
+    b.append(boolRule(autoScrollKey, [this](bool v) { setAutoScrollToCurrentPlaySong(v); }));
+    b.append({shortKeysKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                  const auto t = rowValue(shortKeysKey, row);
                   const auto map = t ? CustomShortcutKey_c::fromJson(*t) : std::nullopt;
                   if (!map)
                       return;
                   customShortKeys = *map;
-                  if (auto &f = ShellServices_c::get().registerHotKeys)
-                      f();
+                  ShellAsks::registerHotKeys();
               })});
     co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(b));
 
-    SnvDataBase::setSingle(SnvSingleValue(QString::number(snvAppVersion)), lastVersionKey);
+    keepRow(lastVersionKey, snvAppVersion);
     mylog().info(LogzqItem(u"Init - SettingStore"_s,
                            QStringList{u"lastStartAppVersion "_s + QString::number(lastStartAppVersion),
                                        u"nowAppVersion "_s + QString::number(snvAppVersion), u"Public"_s}));
@@ -223,28 +205,28 @@ QCoro::Task<> SettingStore::initDo()
     update();
 }
 
-#define SNV_BOOL_SETTER(Name, field, key, def)                                                     \
+#define SNV_BOOL_SETTER(Name, field, key)                                                     \
     void SettingStore::Name(std::optional<bool> v)                                                 \
     {                                                                                              \
         field = v.value_or(!field);                                                                \
         update();                                                                                  \
-        writeBool(key, field, def);                                                                \
+        key.write(field);                                                                          \
     }
-SNV_BOOL_SETTER(setAutoStartPlay, autoStartPlay, autoStartPlayKey, false)
-SNV_BOOL_SETTER(setAutoIntoMusicWarp, autoIntoMusicWarp, autoIntoMusicWarpKey, false)
-SNV_BOOL_SETTER(setShowSquareIcon, showSquareIcon, squareIconKey, false)
-SNV_BOOL_SETTER(setIsShowIconInSongs, isShowIconInSongs, showIconInSongsKey, true)
-SNV_BOOL_SETTER(setIsShowListMask, isShowListMask, listMaskKey, false)
-SNV_BOOL_SETTER(setEnableIconUpDownSwitchSong, enableIconUpDownSwitchSong, iconUpDownKey, false)
-SNV_BOOL_SETTER(setMusicWarpMiniLyricShowType, musicWarpMiniLyricShowType, miniLyricKey, true)
-SNV_BOOL_SETTER(setAutoScrollToCurrentPlaySong, autoScrollToCurrentPlaySong, autoScrollKey, false)
+SNV_BOOL_SETTER(setAutoStartPlay, autoStartPlay, autoStartPlayKey)
+SNV_BOOL_SETTER(setAutoIntoMusicWarp, autoIntoMusicWarp, autoIntoMusicWarpKey)
+SNV_BOOL_SETTER(setShowSquareIcon, showSquareIcon, squareIconKey)
+SNV_BOOL_SETTER(setIsShowIconInSongs, isShowIconInSongs, showIconInSongsKey)
+SNV_BOOL_SETTER(setIsShowListMask, isShowListMask, listMaskKey)
+SNV_BOOL_SETTER(setEnableIconUpDownSwitchSong, enableIconUpDownSwitchSong, iconUpDownKey)
+SNV_BOOL_SETTER(setMusicWarpMiniLyricShowType, musicWarpMiniLyricShowType, miniLyricKey)
+SNV_BOOL_SETTER(setAutoScrollToCurrentPlaySong, autoScrollToCurrentPlaySong, autoScrollKey)
 #undef SNV_BOOL_SETTER
 
 QCoro::Task<> SettingStore::setOfflineInitApp(std::optional<bool> v)
 {
     offlineInitApp = v.value_or(!offlineInitApp);
     update();
-    writeBool(offlineKey, offlineInitApp, false);
+    offlineKey.write(offlineInitApp);
     co_return;
 }
 
@@ -258,7 +240,7 @@ void SettingStore::setEnable_icon_wave(std::optional<bool> v, bool doRebuild)
     }
     if (doRebuild)
         MyGlobalStoreBase::appRebuild();
-    writeBool(iconWaveKey, enable_icon_wave, false);
+    iconWaveKey.write(enable_icon_wave);
 }
 
 void SettingStore::setEnable_icon_rotate(std::optional<bool> v, bool doRebuild)
@@ -268,14 +250,14 @@ void SettingStore::setEnable_icon_rotate(std::optional<bool> v, bool doRebuild)
         GlobalStore::audio_s().disposeCircleRotationController();
     if (doRebuild)
         MyGlobalStoreBase::appRebuild();
-    writeBool(iconRotateKey, enable_icon_rotate, true);
+    iconRotateKey.write(enable_icon_rotate);
 }
 
 void SettingStore::setEnableMinuteAudioDuration(bool v, bool reBuild)
 {
     enableMinuteAudioDuration = v;
     update();
-    writeBool(minuteDurationKey, v, false);
+    minuteDurationKey.write(v);
     if (reBuild)
         MyGlobalStoreBase::appRebuild();
 }
@@ -284,8 +266,7 @@ QCoro::Task<> SettingStore::setImmersionModel(MyImmersionModel_e v)
 {
     immersionModel = v;
     update();
-    SnvDataBase::setSingle(SnvSingleValue(qint64(MyImmersionModel_c::toCode(v))), immersionKey,
-                           {.removeData = SnvSingleValue(qint64(3))});
+    immersionKey.write(MyImmersionModel_c::toCode(v));
     co_return;
 }
 
@@ -293,30 +274,29 @@ void SettingStore::setListLayoutType(MyListLayoutType_e v)
 {
     listLayoutType = v;
     update();
-    SnvDataBase::setSingle(SnvSingleValue(qint64(MyListLayoutType_c::toCode(v))), listLayoutKey,
-                           {.removeData = SnvSingleValue(qint64(1))});
+    listLayoutKey.write(MyListLayoutType_c::toCode(v));
 }
 
 void SettingStore::setStartPageName(std::optional<QString> name)
 {
     startPageName = std::move(name);
     update();
-    SnvDataBase::setSingle(startPageName ? SnvSingleValue(*startPageName) : SnvSingleValue(), startPageKey);
+    startPageKey.write(startPageName.value_or(QString()));
 }
 
 QCoro::Task<> SettingStore::setWakelock(bool on)
 {
-    if (auto &f = ShellServices_c::get().setWakelock)
-        f(on);
+    if (!m_screenKeeper)
+        m_screenKeeper = std::make_unique<PlatformScreenKeeper_c>(u"Sonvia"_s);
+    m_screenKeeper->setOn(on);
     co_await flushIsWakelock();
 }
 
 QCoro::Task<bool> SettingStore::flushIsWakelock()
 {
-    auto &f = ShellServices_c::get().isWakelock;
-    isWakelock = f ? f() : false;
+    isWakelock = m_screenKeeper && m_screenKeeper->isOn();
     update();
-    writeBool(wakelockKey, isWakelock, false);
+    wakelockKey.write(isWakelock);
     co_return isWakelock;
 }
 
@@ -332,10 +312,8 @@ void SettingStore::setCustomShortKey(CustomShortcutKey_e action, std::optional<H
     } else {
         customShortKeys.append({action, *combination});
     }
-    SnvDataBase::setSingle(customShortKeys.isEmpty() ? SnvSingleValue() : SnvSingleValue(CustomShortcutKey_c::toJson(customShortKeys)),
-                           shortKeysKey);
-    if (auto &f = ShellServices_c::get().registerHotKeys)
-        f();
+    shortKeysKey.write(customShortKeys.isEmpty() ? QString() : CustomShortcutKey_c::toJson(customShortKeys));
+    ShellAsks::registerHotKeys();
 }
 
 QCoro::Task<> SettingStore::setFullScreen(std::optional<bool> v, bool immediatelyRebuild)
@@ -343,14 +321,15 @@ QCoro::Task<> SettingStore::setFullScreen(std::optional<bool> v, bool immediatel
     const bool value = v.value_or(!SnvGlobalUtil_c::isFullScreen());
     auto switching = SnvGlobalUtil_c::setFullScreen(value, immediatelyRebuild);
     update();
-    writeBool(fullScreenKey, value, false);
+    fullScreenKey.write(value);
     co_await std::move(switching);
 }
 
 QCoro::Task<> SettingStore::initFullScreen()
 {
-    const auto row = co_await SnvDataBase::singletion->get(fullScreenKey);
-    if (SnvParse_c::valueOf(row ? &*row : nullptr) == u"true"_s)
+    auto read = fullScreenKey.read();
+    const bool on = co_await std::move(read);
+    if (on)
         co_await SnvGlobalUtil_c::setFullScreen(true);
 }
 
@@ -376,8 +355,6 @@ QCoro::Task<bool> SettingStore::requestPermission(QString permission, bool doErr
 {
     co_return true;
 }
-
-bool shellOfflineInitApp() { return MyStore::isRegistered<SettingStore>() && SettingStore::to().offlineInitApp; }
 
 QCoro::Task<> SettingStore::firstRunDo()
 {
@@ -429,6 +406,8 @@ QCoro::Task<> SettingStore::firstRunDo()
     co_await MyPopup::showAlert(SnvLangs::labelText_welcome(), o);
     if (*accepted)
         co_return;
-    co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, {.doRemove = true});
+    SnvSetSingleOptions remove;
+    remove.doRemove = true;
+    co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, remove);
     MyGlobalStoreBase::appClose();
 }

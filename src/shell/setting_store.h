@@ -3,19 +3,23 @@
 // page, keep-screen-on, the shortcut map, full screen, the first-run marker and the display
 // lookup. One row per setting; a value equal to its default deletes the row.
 
+#include "core/setting_key.h"
 #include "kit/list/my_setting_store_base.h"
 #include "platform/display_lookup.h"
+#include "shell/app_version.h"
 
 #include <QList>
 #include <QPointF>
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 class JsonNode_c;
 class Loggerzq;
+class PlatformScreenKeeper_c;
 
 // The actions a global shortcut can start; the stored code is the number.
 enum class CustomShortcutKey_e {
@@ -45,7 +49,7 @@ using CustomShortKeyMap = QList<std::pair<CustomShortcutKey_e, HotKeyCombo>>;
 
 // The text form of the shortcut map: a JSON object from the action code (decimal text) to the
 // JSON text of {"keyCode", "alt", "shift", "control", "meta"}. Registration with the system
-// goes through ShellServices_c::registerHotKeys.
+// goes through ShellAsks::registerHotKeys.
 class CustomShortcutKey_c
 {
 public:
@@ -67,29 +71,35 @@ class SettingStore : public MySettingStoreBase
 {
     Q_OBJECT
 public:
+    // The first-run marker: a row without a value, made on the first start.
     static constexpr qint64 firstRunKey = 1200000;
-    static constexpr qint64 ignoreVersionKey = 1200002;
-    static constexpr qint64 ignoreNoticeKey = 1200003;
-    static constexpr qint64 lastVersionKey = 1200005;
-    static constexpr qint64 iconWaveKey = 1200009;
-    static constexpr qint64 autoStartPlayKey = 1200010;
-    static constexpr qint64 autoIntoMusicWarpKey = 1200012;
-    static constexpr qint64 immersionKey = 1200013;
-    static constexpr qint64 startPageKey = 1200015;
-    static constexpr qint64 wakelockKey = 1200016;
-    static constexpr qint64 iconRotateKey = 12000017;
-    static constexpr qint64 showIconInSongsKey = 12000020;
-    static constexpr qint64 listMaskKey = 12000021;
-    static constexpr qint64 squareIconKey = 12000022;
-    static constexpr qint64 miniLyricKey = 12000024;
-    static constexpr qint64 offlineKey = 12000027;
-    static constexpr qint64 iconUpDownKey = 12000028;
-    static constexpr qint64 minuteDurationKey = 12000029;
-    static constexpr qint64 autoScrollKey = 12000030;
-    static constexpr qint64 fullScreenKey = 12000033;
-    static constexpr qint64 shortKeysKey = 12000034;
-    static constexpr qint64 listLayoutKey = 1300003;
-    static constexpr qint64 musicWarpIndexKey = 1300000;
+    // The build of the last start (no row reads as this build; the row is kept at every start).
+    static constexpr SnvSettingKey_c<int> lastVersionKey{1200005, snvAppVersion};
+    static constexpr SnvSettingKey_c<int> ignoreVersionKey{1200002, snvAppVersion};
+    static constexpr SnvSettingKey_c<int> ignoreNoticeKey{1200003, -1};
+    static constexpr SnvSettingKey_c<bool> iconWaveKey{1200009, false};
+    static constexpr SnvSettingKey_c<bool> autoStartPlayKey{1200010, false};
+    static constexpr SnvSettingKey_c<bool> autoIntoMusicWarpKey{1200012, false};
+    // MyImmersionModel_e code (OnlyHide 3).
+    static constexpr SnvSettingKey_c<int> immersionKey{1200013, 3};
+    static inline const SnvSettingKey_c<QString> startPageKey{1200015, QString()};
+    static constexpr SnvSettingKey_c<bool> wakelockKey{1200016, false};
+    static constexpr SnvSettingKey_c<bool> iconRotateKey{12000017, true};
+    static constexpr SnvSettingKey_c<bool> showIconInSongsKey{12000020, true};
+    static constexpr SnvSettingKey_c<bool> listMaskKey{12000021, false};
+    static constexpr SnvSettingKey_c<bool> squareIconKey{12000022, false};
+    static constexpr SnvSettingKey_c<bool> miniLyricKey{12000024, true};
+    static constexpr SnvSettingKey_c<bool> offlineKey{12000027, false};
+    static constexpr SnvSettingKey_c<bool> iconUpDownKey{12000028, false};
+    static constexpr SnvSettingKey_c<bool> minuteDurationKey{12000029, false};
+    static constexpr SnvSettingKey_c<bool> autoScrollKey{12000030, false};
+    static constexpr SnvSettingKey_c<bool> fullScreenKey{12000033, false};
+    // The shortcut map's text (CustomShortcutKey_c; an empty map: no row).
+    static inline const SnvSettingKey_c<QString> shortKeysKey{12000034, QString()};
+    // MyListLayoutType_e code (Auto 1).
+    static constexpr SnvSettingKey_c<int> listLayoutKey{1300003, 1};
+    // The now-playing pager's page (written by the pager).
+    static constexpr SnvSettingKey_c<int> musicWarpIndexKey{1300000, 0};
 
     static SettingStore *buildInstance();
     static SettingStore &to();
@@ -97,21 +107,21 @@ public:
     static QString appBranchStr() { return QStringLiteral("Main"); }
     static QString appBranchName() { return QStringLiteral("Main/Pelbun"); }
 
-    int lastStartAppVersion = 8005;
+    int lastStartAppVersion = lastVersionKey.def;
     bool isFirstRun = false;
-    int ignoreVersion = 8005;
-    int ignoreNoticeId = -1;
-    bool enable_icon_wave = false;
-    bool enable_icon_rotate = true;
-    bool autoStartPlay = false;
-    bool autoIntoMusicWarp = false;
-    bool isWakelock = false;
-    bool showSquareIcon = false;
-    bool offlineInitApp = false;
-    bool enableMinuteAudioDuration = false;
-    bool musicWarpMiniLyricShowType = true;
-    bool enableIconUpDownSwitchSong = false;
-    bool autoScrollToCurrentPlaySong = false;
+    int ignoreVersion = ignoreVersionKey.def;
+    int ignoreNoticeId = ignoreNoticeKey.def;
+    bool enable_icon_wave = iconWaveKey.def;
+    bool enable_icon_rotate = iconRotateKey.def;
+    bool autoStartPlay = autoStartPlayKey.def;
+    bool autoIntoMusicWarp = autoIntoMusicWarpKey.def;
+    bool isWakelock = wakelockKey.def;
+    bool showSquareIcon = squareIconKey.def;
+    bool offlineInitApp = offlineKey.def;
+    bool enableMinuteAudioDuration = minuteDurationKey.def;
+    bool musicWarpMiniLyricShowType = miniLyricKey.def;
+    bool enableIconUpDownSwitchSong = iconUpDownKey.def;
+    bool autoScrollToCurrentPlaySong = autoScrollKey.def;
     std::optional<QString> startPageName;
     CustomShortKeyMap customShortKeys;
 
@@ -140,6 +150,8 @@ public:
     QCoro::Task<> setImmersionModel(MyImmersionModel_e v);
     void setListLayoutType(MyListLayoutType_e v);
     void setStartPageName(std::optional<QString> name);
+    // Keep-screen-on (the session's screen saver service); the flag and row follow what the
+    // platform reports.
     QCoro::Task<> setWakelock(bool on);
     QCoro::Task<bool> flushIsWakelock();
     // Null removes the action; writes the whole map and re-registers the hot keys.
@@ -153,7 +165,9 @@ public:
     static std::optional<PlatformDisplay_c> getDisplaySize(std::optional<QPointF> usePoint = std::nullopt,
                                                            bool useWindowPostiton = true);
 
+    ~SettingStore() override;
+
 private:
-    SettingStore() = default;
-    void writeBool(qint64 key, bool value, bool def);
+    SettingStore();
+    std::unique_ptr<PlatformScreenKeeper_c> m_screenKeeper;
 };

@@ -1,2 +1,176 @@
-// Filled in by this module's install step.
-void snvInstall_shell() {}
+// The shell module: its stores in their start slots, its steps of the ready phases, and what it
+// answers for the modules below it (the playlist store's questions, the now-playing background
+// after a song change, the popups' style after a theme change).
+
+#include "core/app_modules.h"
+#include "core/i18n/snv_langs.h"
+#include "core/logger.h"
+#include "core/my_global_store_base.h"
+#include "data/snv_database.h"
+#include "data/snv_parse.h"
+#include "kit/popup/my_popup.h"
+#include "kit/theme_store_base.h"
+#include "library/library_asks.h"
+#include "library/playlist_events.h"
+#include "library/playlist_store.h"
+#include "shell/app_state.h"
+#include "shell/automation.h"
+#include "shell/global_store.h"
+#include "shell/main_window.h"
+#include "shell/setting_store.h"
+#include "shell/shell_asks.h"
+#include "shell/shell_interim_wiring.h"
+#include "shell/theme_store.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void addShellStores()
+{
+    using S = SnvStoreSlot_e;
+    SnvAppModules_c::addStore(S::Database, u"database"_s, []() -> QCoro::Task<> {
+        auto open = SnvDataBase::initDataBase();
+        co_await std::move(open);
+        SnvParse_c::installIntoMyStore();
+    });
+    SnvAppModules_c::addStore(S::Language, u"language"_s, []() -> QCoro::Task<> {
+        auto init = SnvViewStr_e::init();
+        co_await std::move(init);
+    });
+    // Bound at once: the stores built after it (the audio store's tickers) find it.
+    SnvAppModules_c::addStore(S::GlobalStore, u"GlobalStore"_s, []() -> QCoro::Task<> {
+        MyGlobalStoreBase::setGlobal_s(MyStore::put(GlobalStore::buildInstance()));
+        co_return;
+    });
+    SnvAppModules_c::addStore(S::SettingStore, u"SettingStore"_s, []() -> QCoro::Task<> {
+        MyStore::put(SettingStore::buildInstance());
+        co_return;
+    });
+    SnvAppModules_c::addStore(S::ThemeStore, u"ThemeStore"_s, []() -> QCoro::Task<> {
+        MyStore::put(ThemeStore::buildInstance(true));
+        co_return;
+    });
+    SnvAppModules_c::addStore(S::BindKitStores, u"bindKitStores"_s, []() -> QCoro::Task<> {
+        GlobalStore::initStore(true);
+        co_return;
+    });
+}
+
+// The steps run with the state that started them (none: they do nothing).
+template<typename F>
+SnvAppStep withState(F f)
+{
+    return [f]() -> QCoro::Task<> {
+        QPointer<MyAppState> state = MyAppState::current();
+        if (!state)
+            co_return;
+        auto run = f(*state);
+        co_await std::move(run);
+    };
+}
+
+void addShellReadySteps()
+{
+    using P = SnvPhase_e;
+    SnvAppModules_c::addStep(P::ReadyLog, u"log"_s, []() -> QCoro::Task<> {
+        Loggerzq::to().info(LogzqItem(u"Init App last"_s, QStringList{}));
+        ShellAsks::removeSplash();
+        co_return;
+    });
+    SnvAppModules_c::addStep(P::ReadyTray, u"tray"_s, withState([](MyAppState &state) -> QCoro::Task<> {
+                                 state.initDesktopSystemTray();
+                                 co_return;
+                             }));
+    SnvAppModules_c::addStep(P::ReadyWindow, u"window"_s, withState([](MyAppState &state) -> QCoro::Task<> {
+                                 QPointer<MyAppState> self = &state;
+                                 if (MyMainWindow *w = state.window()) {
+                                     auto init = w->initDesktopWindow(true);
+                                     co_await std::move(init);
+                                 }
+                                 if (self)
+                                     ShellAutomation_c::reportReady(*self);
+                             }));
+    SnvAppModules_c::addStep(P::ReadyFullScreen, u"fullScreen"_s, []() -> QCoro::Task<> {
+        auto init = GlobalStore::setting_s().initFullScreen();
+        co_await std::move(init);
+    });
+    SnvAppModules_c::addStep(P::ReadyInitSomething, u"initSomething"_s, []() -> QCoro::Task<> {
+        auto init = GlobalStore::global_s().initSomething();
+        co_await std::move(init);
+    });
+    // The LAN server, the overlay and the messages start in this phase too, from their modules.
+    SnvAppModules_c::addStep(P::ReadyLateData, u"lateData"_s, []() -> QCoro::Task<> {
+        Loggerzq::to().info(LogzqItem(u"Init late data"_s, QStringList{}));
+        co_return;
+    });
+    SnvAppModules_c::addStep(P::ReadyHelloTip, u"helloTip"_s, withState([](MyAppState &state) -> QCoro::Task<> {
+                                 state.scheduleHelloTip();
+                                 co_return;
+                             }));
+    SnvAppModules_c::addStep(P::ReadyStartRoute, u"startRoute"_s, &MyAppState::startRoute);
+    SnvAppModules_c::addStep(P::ReadyFFmpeg, u"ffmpeg"_s, &MyAppState::setupFFmpeg);
+    SnvAppModules_c::addStep(P::ReadyMusicPageLoading, u"musicPageLoading"_s, []() -> QCoro::Task<> {
+        ShellAsks::setMusicPageLoading(true);
+        co_return;
+    });
+    SnvAppModules_c::addStep(P::ReadyServerAvailable, u"serverAvailable"_s, []() -> QCoro::Task<> {
+        if (!GlobalStore::setting_s().offlineInitApp)
+            GlobalStore::global_s().getServerAvailable();
+        co_return;
+    });
+    SnvAppModules_c::addStep(P::ReadyMusicPageLoaded, u"musicPageLoaded"_s, []() -> QCoro::Task<> {
+        ShellAsks::setMusicPageLoading(false);
+        co_return;
+    });
+    SnvAppModules_c::addStep(P::ReadyStartPlay, u"startPlay"_s, &MyAppState::startPlay);
+}
+
+// The playlist store's questions.
+void answerLibrary()
+{
+    // The start link comes with the link service; files given on the command line play as the
+    // external list.
+    LibraryAsks::initSongIntent.install([]() -> QCoro::Task<bool> {
+        const QStringList files = GlobalStore::appArg;
+        PlaylistStore *store = PlaylistStore::to();
+        if (files.isEmpty() || !store)
+            co_return false;
+        auto play = store->playExternalFilelist(files);
+        co_return co_await std::move(play);
+    });
+    LibraryAsks::offlineInitApp.install([] {
+        const SettingStore *s = MyStore::tryFind<SettingStore>();
+        return s && s->offlineInitApp;
+    });
+    LibraryAsks::serverAvailableState.install([] {
+        const GlobalStore *g = MyStore::tryFind<GlobalStore>();
+        return g ? g->serverAvailable : 200;
+    });
+}
+
+StreamzqSubscriptions_c &subscriptions()
+{
+    static StreamzqSubscriptions_c s;
+    return s;
+}
+
+} // namespace
+
+void snvInstall_shell()
+{
+    snvInstallShellInterimWiring();
+    addShellStores();
+    addShellReadySteps();
+    answerLibrary();
+    // A new song: the now-playing background follows it.
+    subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
+        [](const std::monostate &) {
+            if (ThemeStore *theme = MyStore::tryFind<ThemeStore>())
+                theme->flushMusicWarpBackground();
+        },
+        false);
+    MyThemeStoreBase::setPopupStyleHook([] { MyPopup::setStyle(); });
+}

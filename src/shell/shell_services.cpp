@@ -9,10 +9,4 @@ ShellServices_c &instance()
 } // namespace
 
 ShellServices_c &ShellServices_c::get() { return instance(); }
-void ShellServices_c::resetForTest() { instance() = ShellServices_c{}; }
-
-QCoro::Task<> ShellServices_c::run(const ShellAsyncStep &step)
-{
-    if (step)
-        co_await step();
-}
+void ShellServices_c::clear() { instance() = ShellServices_c{}; }

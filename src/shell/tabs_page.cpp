@@ -17,7 +17,8 @@
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
 #include "shell/shell_icons.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
+#include "shell/shell_playlist.h"
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
@@ -178,7 +179,9 @@ public:
         m_body->setParent(this);
         m_scrim = new Scrim(this);
         m_open.setHost(m_scrim);
-        m_panel = TabsPage::drawerBuilder ? TabsPage::drawerBuilder() : placeholderPanel();
+        m_panel = ShellAsks::drawerBuilder();
+        if (!m_panel)
+            m_panel = placeholderPanel();
         m_panel->setParent(this);
         m_panel->setObjectName(u"mainDrawer"_s);
         m_open.jumpTo(TabsPage::drawerOpen().value() ? 1 : 0);
@@ -303,7 +306,7 @@ QWidget *tabPlaceholder(const QString &text, const QString &name)
 
 QWidget *miniPlayer(double sizeUnits)
 {
-    QWidget *w = TabsPage::miniPlayerBuilder ? TabsPage::miniPlayerBuilder(r(sizeUnits)) : nullptr;
+    QWidget *w = ShellAsks::miniPlayerBuilder(r(sizeUnits));
     if (!w) {
         w = new QWidget();
         w->setFixedSize(int(r(sizeUnits)), int(r(sizeUnits)));
@@ -371,12 +374,11 @@ MyBtn *buildNoticeBtn()
     np.svgName = shellIcon(u"tip_d"_s);
     np.shape = MyBoxShape_e::circle;
     np.onAsyncTap = []() -> QCoro::Task<> {
-        const ShellAsyncStep check = ShellServices_c::get().checkNotice;
-        co_await ShellServices_c::run(check);
+        auto check = ShellAsks::checkNotice();
+        co_await std::move(check);
         if (MyStore::isRegistered<SettingStore>())
             SettingStore::to().update();
-        if (const auto &show = ShellServices_c::get().showNotice)
-            show();
+        ShellAsks::showNotice();
     };
     MyBtn *b = MyBtn::loading(np);
     b->setObjectName(u"noticeBtn"_s);
@@ -481,11 +483,6 @@ QWidget *buildRowBody()
 
 // ---- TabsPage
 
-std::function<QWidget *()> TabsPage::homeBuilder;
-std::function<QWidget *()> TabsPage::musicBuilder;
-std::function<QWidget *()> TabsPage::drawerBuilder;
-std::function<QWidget *(double)> TabsPage::miniPlayerBuilder;
-
 MyRxObj_c<int> &TabsPage::currentIndex()
 {
     static MyRxObj_c<int> v(0);
@@ -506,8 +503,14 @@ QWidget *TabsPage::buildContent()
 {
     auto *w = new TabIndexObserver([]() -> QWidget * {
         switch (currentIndex().value().value_or(-1)) {
-        case 0: return homeBuilder ? homeBuilder() : tabPlaceholder(u"主页"_s, u"homeTab"_s);
-        case 1: return musicBuilder ? musicBuilder() : tabPlaceholder(u"歌单"_s, u"musicTab"_s);
+        case 0:
+            if (QWidget *home = ShellAsks::homeBuilder())
+                return home;
+            return tabPlaceholder(u"主页"_s, u"homeTab"_s);
+        case 1:
+            if (QWidget *music = ShellAsks::musicBuilder())
+                return music;
+            return tabPlaceholder(u"歌单"_s, u"musicTab"_s);
         default: return new QWidget();
         }
     });
@@ -569,8 +572,7 @@ void TabsPage::toggleDrawer()
 
 bool TabsPage::hasUnreadNotice()
 {
-    const auto &last = ShellServices_c::get().lastNoticeId;
-    const std::optional<int> id = last ? last() : std::nullopt;
+    const std::optional<int> id = ShellAsks::lastNoticeId();
     if (!id)
         return false;
     const int ignored = MyStore::isRegistered<SettingStore>() ? SettingStore::to().ignoreNoticeId : -1;
@@ -616,12 +618,10 @@ bool TabsPage::handleKey(int key)
             player->shiftCurrent(stepMs());
         return true;
     case Qt::Key_Up:
-        if (auto &f = ShellServices_c::get().prevSong)
-            f(false);
+        ShellPlaylist_c::prev(false);
         return true;
     case Qt::Key_Down:
-        if (auto &f = ShellServices_c::get().nextSong)
-            f(false);
+        ShellPlaylist_c::next(false);
         return true;
     case Qt::Key_F11:
         if (MyStore::isRegistered<SettingStore>())

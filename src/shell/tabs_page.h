@@ -86,13 +86,6 @@ public:
     static double rowNavigationBarWidth();      // 380 units
     static double columnNavigationBarHeight();  // 330 units
 
-    // Views of other screens (each installs its own; empty: a placeholder): the two tab contents,
-    // the drawer's content and the mini player of the given size in pixels.
-    static std::function<QWidget *()> homeBuilder;
-    static std::function<QWidget *()> musicBuilder;
-    static std::function<QWidget *()> drawerBuilder;
-    static std::function<QWidget *(double sizePx)> miniPlayerBuilder;
-
     // The parts of the screen, each following currentIndex.
     static QWidget *buildContent();
     static QWidget *buildSelectBtn();

@@ -3,7 +3,6 @@
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
-#include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -11,15 +10,14 @@
 #include "kit/theme.h"
 #include "kit/theme_store_rows.h"
 #include "overlay/lyric_style_rows.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
+#include "shell/store_rows.h"
 
 #include <QPixmapCache>
 
 #include <map>
 
 using namespace Qt::StringLiterals;
-
-std::function<bool()> ThemeStore::hasLyricWordPlugin;
 
 ThemeStore::ThemeStore(bool isMainApp) : MyThemeStoreBase(isMainApp) {}
 
@@ -33,10 +31,8 @@ Loggerzq &ThemeStore::mylog()
 }
 
 namespace {
-void writeRow(qint64 key, const std::optional<QString> &text)
-{
-    SnvDataBase::setSingle(text ? SnvSingleValue(*text) : SnvSingleValue(), key);
-}
+// The kit's rows, in the texts the kit gives.
+void writeRow(qint64 key, std::optional<QString> text) { writeRowText(key, std::move(text)); }
 
 // The kit's row entries as entries of the database's batch reader.
 SnvParseEntity_c fromKit(const MyStoreRowEntry_c &e)
@@ -76,8 +72,9 @@ SnvParseBatch ThemeStore::rowBatch()
     fromMap(kit, MyThemeStoreRows_c::lightIndexKey);
     fromMap(kit, MyThemeStoreRows_c::nightIndexKey);
     fromMap(kit, MyThemeStoreRows_c::useModelKey);
-    batch.append({lyricOverlayTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                      if (auto type = MyLyricOverlayType_c::toEnum(MyThemeStoreRows_c::readInt(SnvParse_c::valueOf(row))))
+    batch.append({lyricOverlayTypeKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      const std::optional<int> code = rowValue(lyricOverlayTypeKey, row);
+                      if (const auto type = code ? MyLyricOverlayType_c::toEnum(*code) : std::nullopt)
                           setLyricOverlayType(*type);
                   })});
     fromMap(kit, MyThemeStoreRows_c::animatedLevelKey);
@@ -85,8 +82,8 @@ SnvParseBatch ThemeStore::rowBatch()
     fromMap(styles, MyLyricStyleRows_c::statuBarKey);
     fromMap(styles, MyLyricStyleRows_c::desktopKey);
     fromMap(styles, MyLyricStyleRows_c::scrollKey);
-    batch.append({musicWarpBackgroundTypeKey, SnvParseEntity_c([this](const SingletionEntityDB *row) {
-                      const auto code = MyThemeStoreRows_c::readInt(SnvParse_c::valueOf(row));
+    batch.append({musicWarpBackgroundTypeKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+                      const std::optional<int> code = rowValue(musicWarpBackgroundTypeKey, row);
                       if (code && *code >= 1 && *code <= 5)
                           setMusicWarpBackgroundType(*code);
                   })});
@@ -127,7 +124,7 @@ QCoro::Task<> ThemeStore::initDo()
     }
     SnvParseBatch batch = rowBatch();
     co_await SnvParse_c::parseMultiSingletionEntityDB(std::move(batch));
-    lyricScrollStyle.enableWordAnimate = hasLyricWordPlugin ? hasLyricWordPlugin() : false;
+    lyricScrollStyle.enableWordAnimate = ShellAsks::hasLyricWordPlugin();
     setReady(true);
     update();
 }
@@ -138,11 +135,7 @@ QCoro::Task<> ThemeStore::setIndex(MyThemeIndex_e index, bool doForceUpdate)
     flushMusicWarpBackground(true);
 }
 
-void ThemeStore::flushMusicWarpBackground(bool isMust)
-{
-    if (const auto &f = ShellServices_c::get().flushMusicWarpBackground)
-        f(isMust);
-}
+void ThemeStore::flushMusicWarpBackground(bool isMust) { ShellAsks::flushMusicWarpBackground(isMust); }
 
 void ThemeStore::setUseModel(MyThemeUseModel_e model, bool doRebuild)
 {
@@ -165,10 +158,8 @@ void ThemeStore::setEnableAnimatedLevel(MyAnimatedLevel_e level, bool doRebuild)
 {
     MyThemeStoreBase::setEnableAnimatedLevel(level, doRebuild);
     QPixmapCache::setCacheLimit(int(imageCacheLimits(level).second / 1024));
-    if (const auto &f = ShellServices_c::get().setImageCacheLimits) {
-        const auto [count, bytes] = imageCacheLimits(level);
-        f(count, bytes);
-    }
+    const auto [count, bytes] = imageCacheLimits(level);
+    ShellAsks::setImageCacheLimits(count, bytes);
     if (isMainProcess)
         writeRow(MyThemeStoreRows_c::animatedLevelKey, MyThemeStoreRows_c::animatedLevelText(level));
 }
@@ -250,8 +241,7 @@ void ThemeStore::setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp)
     lyricOverlayType = type;
     update();
     if (isMainApp && isMainProcess)
-        SnvDataBase::setSingle(SnvSingleValue(qint64(MyLyricOverlayType_c::toCode(type))), lyricOverlayTypeKey,
-                               {.removeData = SnvSingleValue(qint64(1))});
+        lyricOverlayTypeKey.write(MyLyricOverlayType_c::toCode(type));
 }
 
 void ThemeStore::setMusicWarpBackgroundType(int code)
@@ -259,8 +249,7 @@ void ThemeStore::setMusicWarpBackgroundType(int code)
     musicWarpBackgroundType = code;
     update();
     if (isMainProcess)
-        SnvDataBase::setSingle(SnvSingleValue(qint64(code)), musicWarpBackgroundTypeKey,
-                               {.removeData = SnvSingleValue(qint64(5))});
+        musicWarpBackgroundTypeKey.write(code);
 }
 
 void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }

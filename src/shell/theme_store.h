@@ -3,6 +3,7 @@
 // the lyric overlay kind and styles, the now-playing background kind, and the geometry that page
 // frames ask for (content height, bottom bar, left bar).
 
+#include "core/setting_key.h"
 #include "data/snv_parse.h"
 #include "kit/theme_store_base.h"
 #include "overlay/lyric_barrage_style.h"
@@ -17,8 +18,10 @@ class ThemeStore : public MyThemeStoreBase
 {
     Q_OBJECT
 public:
-    static constexpr qint64 lyricOverlayTypeKey = 1210010;
-    static constexpr qint64 musicWarpBackgroundTypeKey = 12000031;
+    // The overlay kind's code (Barrage 1) and the now-playing background kind (Auto 5). The kit's
+    // rows (theme, model, level, scale, padding, backgrounds) are MyThemeStoreRows_c's.
+    static constexpr SnvSettingKey_c<int> lyricOverlayTypeKey{1210010, 1};
+    static constexpr SnvSettingKey_c<int> musicWarpBackgroundTypeKey{12000031, 5};
 
     static ThemeStore *buildInstance(bool isMainApp);
     static ThemeStore &to();
@@ -31,10 +34,8 @@ public:
     MyLyricOverlayType_e lyricOverlayType = MyLyricOverlayType_e::Barrage;
     bool lyricOverlayShown = false;
     bool lyricOverlayLoading = false;
-    // MusicWarpBackgroundType_e code 1..5 (Auto 5).
-    int musicWarpBackgroundType = 5;
-    // Whether the word-by-word lyric plugin is installed (set by the plugin store).
-    static std::function<bool()> hasLyricWordPlugin;
+    // MusicWarpBackgroundType_e code 1..5.
+    int musicWarpBackgroundType = musicWarpBackgroundTypeKey.def;
 
     QCoro::Task<> initDo() override;
 

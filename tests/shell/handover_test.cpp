@@ -61,6 +61,7 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
 
 } // namespace
 
+#include "playlist_probe.h"
 #include "shell/app_state.h"
 #include "shell/shell_services.h"
 
@@ -83,17 +84,19 @@ TEST(SecondLaunchHandOver, RunningCopyDropsTheProgramAndPlaysTheRest)
         {{}, std::nullopt},
     };
     for (const Case &c : cases) {
-        ShellServices_c::resetForTest();
+        ShellServices_c::clear();
+        PlaylistProbe_c songs;
+        const QStringList before = songs.listFiles();
         int shown = 0;
-        std::optional<QStringList> played;
-        auto &s = ShellServices_c::get();
-        s.showWindow = [&] { ++shown; };
-        s.playExternalFilelist = [&](const QStringList &l) { played = l; };
+        ShellServices_c::get().showWindow = [&] { ++shown; };
         MyAppState::onSecondLaunch(c.handed);
         EXPECT_EQ(shown, 1);
+        // The files play as the external list; nothing handed leaves the list as it was.
+        const std::optional<QStringList> played =
+            songs.listFiles() == before ? std::nullopt : std::optional<QStringList>(songs.listFiles());
         EXPECT_EQ(played, c.played) << c.handed.join(u' ').toStdString();
     }
-    ShellServices_c::resetForTest();
+    ShellServices_c::clear();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/app_state.h"
 #include "shell/global_store.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
 
 #include <QCoreApplication>
@@ -20,20 +21,17 @@ class LifeState : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ShellServices_c::resetForTest();
+        ShellServices_c::clear();
         GlobalStore::resetStaticsForTest();
         auto &s = ShellServices_c::get();
         s.showWindow = [this] { calls << u"show"_s; visible = true; };
         s.hideWindow = [this] { calls << u"hide"_s; visible = false; };
         s.isWindowVisible = [this] { return visible; };
         s.isWindowMinimized = [this] { return minimized; };
-        s.updateWindowsToolbarAvailable = [this] { ++toolbarChecks; };
-        s.lyricOverlayShown = [] { return true; };
-        s.overlayOut = [this](int cmd, bool on) { calls << u"%1:%2"_s.arg(cmd).arg(on); };
     }
     void TearDown() override
     {
-        ShellServices_c::resetForTest();
+        ShellServices_c::clear();
         GlobalStore::resetStaticsForTest();
     }
     static void run(QCoro::Task<> t) { QCoro::waitFor(std::move(t)); }
@@ -41,6 +39,10 @@ protected:
     bool visible = true;
     bool minimized = false;
     int toolbarChecks = 0;
+    SnvProviderGuard_c<void()> toolbar{ShellAsks::updateWindowsToolbarAvailable, [this] { ++toolbarChecks; }};
+    SnvProviderGuard_c<bool()> overlayShown{ShellAsks::lyricOverlayShown, [] { return true; }};
+    SnvProviderGuard_c<void(int, bool)> overlayOut{ShellAsks::overlayOut,
+                                                   [this](int cmd, bool on) { calls << u"%1:%2"_s.arg(cmd).arg(on); }};
 };
 
 TEST_F(LifeState, SwitchgroundHidesAResumedWindowAndShowsAPausedOne)

@@ -8,7 +8,7 @@
 #include "overlay/barrage_msg.h"
 #include "playback/audio_store.h"
 #include "shell/route_middlewares.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
 
@@ -35,7 +35,6 @@ protected:
         LoopClock_c::install(&clock);
         MyKit_c::resetForTests();
         MyScreen_c::setWindowSize({1920, 1080});
-        ShellServices_c::resetForTest();
         audio = std::make_unique<AudioStore>();
         nav = attachRouteTable(host);
         SnvRoute_c::open(u"/"_s);
@@ -45,7 +44,6 @@ protected:
     {
         detachRouteTable(nav);
         audio.reset();
-        ShellServices_c::resetForTest();
         setFullScreen(false);
         MyScreen_c::setWindowSize({0, 0});
         LoopClock_c::install(nullptr);
@@ -107,7 +105,8 @@ TEST_F(MusicWarpMiddleware, VideoCoverOpensTheFullScreenVideoBySetting)
         setFullScreen(row.fullScreen);
         MyScreen_c::setWindowSize(row.window);
         const int page = row.page;
-        SnvRouteHooks_c::musicWarpPageIndex = [page] { return page; };
+        SnvProviderGuard_c<std::optional<int>()> pager(ShellAsks::musicWarpPageIndex,
+                                                       [page] { return std::optional<int>(page); });
         openWarp();
         showType(MyIconShowType_e::Video);
         advance(399);
@@ -179,14 +178,16 @@ TEST_F(MusicWarpMiddleware, OpeningAndClosingHideAndShowTheRestOfTheInterface)
     theme->lyricOverlayType = MyLyricOverlayType_e::Desktop;
     theme->lyricDesktopStyle.hideWhenInMusicWarp = true;
     QStringList seen;
-    auto &s = ShellServices_c::get();
-    s.lyricOverlayShown = [] { return true; };
-    s.overlayOut = [&seen](int cmd, bool v) { seen << u"overlay %1 %2"_s.arg(cmd).arg(v); };
-    SnvRouteHooks_c::showMsgPanel = [&seen](bool v) { seen << u"panel %1"_s.arg(v); };
-    SnvRouteHooks_c::showSimpleLyric = [&seen](bool v) { seen << u"mini lyric %1"_s.arg(v); };
-    SnvRouteHooks_c::setMusicWarpHideMax = [&seen](bool column) { seen << u"hide max %1"_s.arg(column); };
-    SnvRouteHooks_c::resetAudioWave = [&seen] { seen << u"wave 0"_s; };
-    SnvRouteHooks_c::disposeMusicWarpInner = [&seen] { seen << u"dispose inner"_s; };
+    SnvProviderGuard_c<bool()> shown(ShellAsks::lyricOverlayShown, [] { return true; });
+    SnvProviderGuard_c<void(int, bool)> out(ShellAsks::overlayOut,
+                                            [&seen](int cmd, bool v) { seen << u"overlay %1 %2"_s.arg(cmd).arg(v); });
+    SnvProviderGuard_c<void(bool)> panel(ShellAsks::showMsgPanel, [&seen](bool v) { seen << u"panel %1"_s.arg(v); });
+    SnvProviderGuard_c<void(bool)> lyric(ShellAsks::showSimpleLyric,
+                                         [&seen](bool v) { seen << u"mini lyric %1"_s.arg(v); });
+    SnvProviderGuard_c<void(bool)> hideMax(ShellAsks::setMusicWarpHideMax,
+                                           [&seen](bool column) { seen << u"hide max %1"_s.arg(column); });
+    SnvProviderGuard_c<void()> wave(ShellAsks::resetAudioWave, [&seen] { seen << u"wave 0"_s; });
+    SnvProviderGuard_c<void()> inner(ShellAsks::disposeMusicWarpInner, [&seen] { seen << u"dispose inner"_s; });
 
     openWarp();
     EXPECT_EQ(seen, (QStringList{u"mini lyric 0"_s, u"hide max 0"_s, u"wave 0"_s}));
@@ -225,7 +226,8 @@ TEST_F(MusicWarpMiddleware, OpeningAndClosingHideAndShowTheRestOfTheInterface)
 TEST_F(MusicWarpMiddleware, EntryStartSetsThePositionOnce)
 {
     std::vector<double> positions;
-    SnvRouteHooks_c::setMusicWarpPosition = [&positions](double p) { positions.push_back(p); };
+    SnvProviderGuard_c<void(double)> position(ShellAsks::setMusicWarpPosition,
+                                              [&positions](double p) { positions.push_back(p); });
     MuiscWarpMiddleware_c::entryStart = 1.0;
     openWarp();
     EXPECT_EQ(MuiscWarpMiddleware_c::videoAnimatedOverride, std::optional<bool>(false));

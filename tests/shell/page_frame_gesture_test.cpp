@@ -1,3 +1,4 @@
+#include "playlist_probe.h"
 #include "route_host.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
@@ -8,7 +9,7 @@
 #include "kit/ticker.h"
 #include "shell/page_frame.h"
 #include "shell/route_middlewares.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
 
@@ -38,18 +39,17 @@ protected:
         MyKit_c::setThemeStore(store);
         MyScreen_c::setWindowSize({1080, 1920});
         MyTicker_c::to().setClock([this] { return nowMs; });
-        ShellServices_c::resetForTest();
-        ShellServices_c::get().prevSong = [this](bool ignoreGuard) { ++prevs; guardIgnored.push_back(ignoreGuard); };
-        ShellServices_c::get().nextSong = [this](bool ignoreGuard) { ++nexts; guardIgnored.push_back(ignoreGuard); };
+        songs = std::make_unique<PlaylistProbe_c>();
         nav = attachRouteTable(host);
-        SnvRouteHooks_c::setMusicWarpPosition = [this](double p) { positions.push_back(p); };
+        position.emplace(ShellAsks::setMusicWarpPosition, [this](double p) { positions.push_back(p); });
         SnvRoute_c::open(u"/"_s);
         settle();
     }
     void TearDown() override
     {
         detachRouteTable(nav);
-        ShellServices_c::resetForTest();
+        position.reset();
+        songs.reset();
         MyTicker_c::to().setClock({});
         MyStore::forget<ThemeStore>();
         MyKit_c::resetForTests();
@@ -72,10 +72,19 @@ protected:
     QStackedWidget host;
     MyNavigator_c *nav = nullptr;
     qint64 nowMs = 10'000;
-    int prevs = 0;
-    int nexts = 0;
-    std::vector<bool> guardIgnored;  // per switch: whether it ignored the playlist's guard time
+    int prevs() const { return songs->count(u"prev"_s); }
+    int nexts() const { return songs->count(u"next"_s); }
+    // Per switch: whether it came within the playlist store's guard time (which it ignored).
+    std::vector<bool> guardIgnored() const
+    {
+        std::vector<bool> out;
+        for (const QString &s : songs->switches)
+            out.push_back(s.endsWith(u'!'));
+        return out;
+    }
+    std::unique_ptr<PlaylistProbe_c> songs;
     std::vector<double> positions;
+    std::optional<SnvProviderGuard_c<void(double)>> position;
 };
 
 TEST_F(PageFrameGesture, ReleaseDecidesBetweenClosingAndOpening)
@@ -172,7 +181,7 @@ TEST_F(PageFrameGesture, FooterTitleTakesSwipesAndLeavesDragsAndTapsToTheFooter)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.move.x() << "," << row.move.y());
-        nexts = 0;
+        songs->switches.clear();
         positions.clear();
         MyPageBaseFooter footer;
         footer.resize(1080, 200);
@@ -188,7 +197,7 @@ TEST_F(PageFrameGesture, FooterTitleTakesSwipesAndLeavesDragsAndTapsToTheFooter)
         QTest::mouseRelease(title, Qt::LeftButton, {}, at + row.move);
         settle();
         finishAnimations(&footer);
-        EXPECT_EQ(nexts, row.nexts);
+        EXPECT_EQ(nexts(), row.nexts);
         EXPECT_EQ(nav->currentRoute() == u"/musicWarp"_s, row.opened);
         if (row.opened) {
             EXPECT_DOUBLE_EQ(positions.back(), 0.0);
@@ -214,7 +223,9 @@ TEST_F(PageFrameGesture, SwipeSwitchesSongsBeyondTheBound)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.dx << "," << row.dy);
-        prevs = nexts = 0;
+        songs->switches.clear();
+        // A swipe switches even within the guard time after the last switch.
+        songs->armGuard();
         SwitchSongDrag swipe(row.axis, new QLabel(u"歌名"_s));
         swipe.resize(600, 600);
         swipe.show();
@@ -223,12 +234,11 @@ TEST_F(PageFrameGesture, SwipeSwitchesSongsBeyondTheBound)
         QTest::mousePress(d, Qt::LeftButton, {}, at);
         QTest::mouseMove(d, at + QPoint(row.dx, row.dy));
         QTest::mouseRelease(d, Qt::LeftButton, {}, at + QPoint(row.dx, row.dy));
-        EXPECT_EQ(prevs, row.prevs);
-        EXPECT_EQ(nexts, row.nexts);
+        EXPECT_EQ(prevs(), row.prevs);
+        EXPECT_EQ(nexts(), row.nexts);
         finishAnimations(d);
-        // A swipe switches even within the guard time after the last switch.
-        EXPECT_EQ(guardIgnored, std::vector<bool>(size_t(row.prevs + row.nexts), true));
-        guardIgnored.clear();
+        EXPECT_EQ(guardIgnored(), std::vector<bool>(size_t(row.prevs + row.nexts), true));
+        songs->releaseGuard();
         EXPECT_DOUBLE_EQ(d->offset(), 0.0);  // springs back in every case
     }
 }
@@ -239,9 +249,15 @@ TEST_F(PageFrameGesture, FooterButtonsAndHeaderTitleSwitchSongs)
     ASSERT_NE(footer.findChild<SwitchSongDrag *>(), nullptr);
     MyPageBaseFooter::prev();
     MyPageBaseFooter::next();
-    EXPECT_EQ(prevs, 1);
-    EXPECT_EQ(nexts, 1);
-    EXPECT_EQ(guardIgnored, (std::vector<bool>{false, false}));  // buttons keep the guard time
+    EXPECT_EQ(prevs(), 1);
+    EXPECT_EQ(nexts(), 1);
+    EXPECT_EQ(guardIgnored(), (std::vector<bool>{false, false}));
+    // Buttons keep the guard time.
+    songs->armGuard();
+    MyPageBaseFooter::prev();
+    MyPageBaseFooter::next();
+    EXPECT_EQ(songs->switches.size(), 2);
+    songs->releaseGuard();
     // A usable height of 1330 units (content height 1200): the full header.
     auto set = [this]() -> QCoro::Task<> { co_await store->setWindowPadding(MyPadding_c{590.0 / 1920, 0, 0, 0}, false); };
     QCoro::waitFor(set());
@@ -265,7 +281,7 @@ TEST_F(PageFrameGesture, FullHeaderIsOneTouchAreaThatOpensTheNowPlayingScreen)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(int(row.where));
-        nexts = 0;
+        songs->switches.clear();
         MyPageBase page(u"标题"_s, new QLabel());
         page.resize(1080, 1330);
         page.show();
@@ -290,7 +306,7 @@ TEST_F(PageFrameGesture, FullHeaderIsOneTouchAreaThatOpensTheNowPlayingScreen)
         QTest::mouseRelease(target, Qt::LeftButton, {}, at + QPoint(row.dx, 0));
         settle();
         EXPECT_EQ(nav->currentRoute() == u"/musicWarp"_s, row.opens);
-        EXPECT_EQ(nexts, row.nexts);
+        EXPECT_EQ(nexts(), row.nexts);
         if (row.where == Back)
             EXPECT_EQ(nav->currentRoute(), u"/"_s);
         while (nav->currentRoute() != u"/"_s) {

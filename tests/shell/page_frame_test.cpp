@@ -3,6 +3,7 @@
 
 #include "kit/theme.h"
 #include "kit/content_blocks.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
 #include "support/temp_dir.h"
 
@@ -221,13 +222,13 @@ TEST_F(WindowBackground, ImageAndGradientFollowTheFields)
 TEST_F(PageFrame, DropsReachTheFileDropHandling)
 {
     window(1080, 1920);
-    ShellServices_c::resetForTest();
     QList<QUrl> dropped;
     int drops = 0;
-    ShellServices_c::get().handleDropFile = [&](const QMimeData &data) {
+    std::optional<SnvProviderGuard_c<void(const QMimeData &)>> handling;
+    handling.emplace(ShellAsks::handleDropFile, [&](const QMimeData &data) {
         ++drops;
         dropped = data.urls();
-    };
+    });
     MyWindowBase frame(new QLabel());
     frame.resize(400, 600);
     QWidget *target = frame.dropTarget();
@@ -247,7 +248,7 @@ TEST_F(PageFrame, DropsReachTheFileDropHandling)
     EXPECT_EQ(drops, 1);
     EXPECT_EQ(dropped, QList<QUrl>{QUrl::fromLocalFile(u"/music/a.mp3"_s)});
     // Without the handling installed a drop does nothing.
-    ShellServices_c::resetForTest();
+    handling.reset();
     QDropEvent again(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(target, &again);
     EXPECT_EQ(drops, 1);
@@ -320,7 +321,7 @@ protected:
         mainWindow->resize(1000, 700);
         mainWindow->show();
         MyScreen_c::setWindowSize(mainWindow->size());
-        ShellServices_c::resetForTest();
+        ShellServices_c::clear();
         ShellServices_c::get().hideWindow = [this] { ops << u"hide"_s; };
         ShellServices_c::get().minimizeWindow = [this] { ops << (u"minimize full="_s + (SnvGlobalUtil_c::isFullScreen() ? u"1"_s : u"0"_s)); };
         global.reset(GlobalStore::buildInstance());
@@ -340,7 +341,7 @@ protected:
         MyStore::forget<GlobalStore>();
         setting.reset();
         global.reset();
-        ShellServices_c::resetForTest();
+        ShellServices_c::clear();
         mainWindow.reset();
         MyScreen_c::setWindowSize({0, 0});
         StoreRowsFixture::TearDown();

@@ -1,6 +1,6 @@
 #pragma once
 // The route table on a navigator inside a host widget, with the router's process-wide state
-// (table, hooks, now-playing flags, controller scopes) reset around it.
+// (table, now-playing flags, controller scopes) reset around it.
 
 #include "kit/route.h"
 #include "kit/rx_controller.h"
@@ -12,7 +12,6 @@
 inline MyNavigator_c *attachRouteTable(QStackedWidget &host)
 {
     SnvRoute_c::resetForTest();
-    SnvRouteHooks_c::resetForTest();
     MuiscWarpMiddleware_c::resetForTest();
     MyRxCtrlManager_c::to().resetForTests();
     SnvRoute_c::initRouteList();
@@ -24,7 +23,6 @@ inline MyNavigator_c *attachRouteTable(QStackedWidget &host)
 inline void detachRouteTable(MyNavigator_c *nav)
 {
     SnvRoute_c::resetForTest();
-    SnvRouteHooks_c::resetForTest();
     MuiscWarpMiddleware_c::resetForTest();
     delete nav;
 }

@@ -4,7 +4,7 @@
 #include "kit/popup/my_popup.h"
 #include "overlay/barrage_msg.h"
 #include "shell/route_middlewares.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/unknown_page.h"
 #include "kit/text_views.h"
@@ -26,11 +26,7 @@ protected:
     {
         nav = attachRouteTable(host);
     }
-    void TearDown() override
-    {
-        detachRouteTable(nav);
-        ShellServices_c::resetForTest();
-    }
+    void TearDown() override { detachRouteTable(nav); }
     static void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -140,7 +136,7 @@ TEST_F(RouteTable, UserInfoRedirectsToLoginWhenSignedOut)
     EXPECT_EQ(MyRoute_c::currentRoute(), u"/user/login"_s);
     SnvRoute_c::back();
     settle();
-    SnvRouteHooks_c::isLogin = [] { return true; };
+    SnvProviderGuard_c<bool()> signedIn(ShellAsks::isLogin, [] { return true; });
     SnvRoute_c::open(u"/user/info"_s);
     settle();
     EXPECT_EQ(MyRoute_c::currentRoute(), u"/user/info"_s);
@@ -151,7 +147,8 @@ TEST_F(RouteTable, MiddlewareHooksRunAroundThePage)
     SnvRoute_c::open(u"/"_s);
     settle();
     QStringList seen;
-    SnvRouteHooks_c::showSimpleLyric = [&seen](bool on) { seen << (on ? u"lyric on"_s : u"lyric off"_s); };
+    SnvProviderGuard_c<void(bool)> lyric(ShellAsks::showSimpleLyric,
+                                         [&seen](bool on) { seen << (on ? u"lyric on"_s : u"lyric off"_s); });
     SnvRoute_c::open(u"/musicWarp"_s);
     settle();
     EXPECT_TRUE(MuiscWarpMiddleware_c::isOpen);
@@ -177,61 +174,73 @@ TEST_F(RouteTable, TransitionDefaultsAreSetOnce)
     EXPECT_EQ(SnvRoute_c::find(u"/musicWarp"_s)->effectiveDuration(), std::chrono::milliseconds(300));
 }
 
-// The middleware classes of each route, by name ("" for none).
-QString middlewareNames(const SnvRoutePage &p)
+// Opening a route runs its middleware: what each one does is seen for its routes and for no
+// other (the lyric source editor's speed restore needs a player and is left out).
+TEST_F(RouteTable, OpeningARouteRunsItsMiddleware)
 {
-    QStringList out;
-    for (const auto &m : p.middlewares) {
-        const SnvRouteMiddleware_c *raw = m.get();
-        if (dynamic_cast<const PreventInsertMiddleware_c *>(raw))
-            out << u"PreventInsert"_s;
-        else if (dynamic_cast<const DebugMiddleware_c *>(raw))
-            out << u"Debug"_s;
-        else if (dynamic_cast<const LoginMiddleware_c *>(raw))
-            out << u"Login"_s;
-        else if (dynamic_cast<const UserInfoMiddleware_c *>(raw))
-            out << u"UserInfo"_s;
-        else if (dynamic_cast<const MuiscWarpMiddleware_c *>(raw))
-            out << u"MuiscWarp"_s;
-        else if (dynamic_cast<const SearchMiddleware_c *>(raw))
-            out << u"Search"_s;
-        else if (dynamic_cast<const MusicCloudInfoMiddleware_c *>(raw))
-            out << u"MusicCloudInfo"_s;
-        else if (dynamic_cast<const TavrelClockMiddleware *>(raw))
-            out << u"TavrelClock"_s;
-        else if (dynamic_cast<const LanServerCtrlMiddleware_c *>(raw))
-            out << u"LanServerCtrl"_s;
-        else if (dynamic_cast<const LyricSrcEditListMiddleware *>(raw))
-            out << u"LyricSrcEditList"_s;
-        else if (dynamic_cast<const LyricBarrageStyleMiddleware_c *>(raw))
-            out << u"LyricBarrageStyle"_s;
-        else
-            out << u"?"_s;
+    QWidget toasts;
+    toasts.resize(400, 600);
+    MyOverlayManager::setRoot(&toasts);
+    QStringList seen;
+    auto mark = [&seen](const QString &what) { return [&seen, what] { seen << what; }; };
+    SnvProviderGuard_c<bool()> signedIn(ShellAsks::isLogin, [] { return true; });
+    SnvProviderGuard_c<void()> search(ShellAsks::initSearchType, mark(u"search type"_s));
+    SnvProviderGuard_c<void()> vip(ShellAsks::cloudGetVipInfo, mark(u"vip info"_s));
+    SnvProviderGuard_c<void()> clock(ShellAsks::cancelClockTick, mark(u"clock off"_s));
+    SnvProviderGuard_c<void()> qq(ShellAsks::clearQQLoginListener, mark(u"qq off"_s));
+    SnvProviderGuard_c<void()> device(ShellAsks::cancelDeviceLogin, mark(u"device off"_s));
+    SnvProviderGuard_c<void(bool)> lyric(ShellAsks::showSimpleLyric,
+                                         [&seen](bool on) { seen << (on ? u"mini lyric on"_s : u"mini lyric off"_s); });
+    SnvProviderGuard_c<void(int, bool)> out(ShellAsks::overlayOut, [&seen](int cmd, bool on) {
+        if (cmd == int(BarrageCmd_c::RangePreview))
+            seen << (on ? u"mask on"_s : u"mask off"_s);
+    });
+    SnvRoute_c::open(u"/"_s);
+    settle();
+    QHash<QString, QString> effects;
+    for (const SnvRoutePage &p : SnvRoute_c::routes()) {
+        if (p.name == u"/"_s)
+            continue;
+        seen.clear();
+        SnvRoute_c::open(p.name);
+        settle();
+        if (MyRoute_c::currentRoute() != p.name)
+            seen << u"refused"_s;
+        if (LanServerCtrlMiddleware_c::isOpen)
+            seen << u"lan page open"_s;
+        if (MuiscWarpMiddleware_c::isOpen)
+            seen << u"now playing open"_s;
+        while (SnvRoute_c::depth() > 1) {
+            SnvRoute_c::back();
+            settle();
+        }
+        if (LanServerCtrlMiddleware_c::isOpen || MuiscWarpMiddleware_c::isOpen)
+            seen << u"still open"_s;
+        if (!seen.isEmpty())
+            effects.insert(p.name, seen.join(u", "_s));
     }
-    return out.join(u',');
-}
-
-TEST_F(RouteTable, MiddlewaresOfEveryRoute)
-{
+    MyOverlayManager::setRoot(nullptr);
+    const QString nowPlaying = u"mini lyric off, now playing open, mini lyric on"_s;
+    const QString mask = u"mask on, mask off"_s;
     const QHash<QString, QString> expected = {
-        {u"/"_s, u"PreventInsert"_s},
-        {u"/404"_s, u"Debug"_s},
-        {u"/unknown"_s, u"Debug"_s},
-        {u"/user/login"_s, u"Login"_s},
-        {u"/user/info"_s, u"UserInfo"_s},
-        {u"/musicWarp"_s, u"MuiscWarp"_s},
-        {u"/musicWarp/showTime"_s, u"MuiscWarp"_s},
-        {u"/search"_s, u"Search"_s},
-        {u"/plugins/cloud/info"_s, u"MusicCloudInfo"_s},
-        {u"/plugins/tavrelClock"_s, u"TavrelClock"_s},
-        {u"/plugins/lanServer/control"_s, u"LanServerCtrl"_s},
-        {u"/lyric/srcEditList"_s, u"LyricSrcEditList"_s},
-        {u"/setting/lyric/barrageStyle"_s, u"LyricBarrageStyle"_s},
-        {u"/setting/lyric/statuBarStyle"_s, u"LyricBarrageStyle"_s},
-        {u"/setting/lyric/desktopStyle"_s, u"LyricBarrageStyle"_s},
+        {u"/404"_s, u"refused"_s},
+        {u"/unknown"_s, u"refused"_s},
+        {u"/user/login"_s, u"qq off, device off"_s},
+        {u"/user/info"_s, u"qq off"_s},
+        {u"/musicWarp"_s, nowPlaying},
+        {u"/musicWarp/showTime"_s, nowPlaying},
+        {u"/search"_s, u"search type"_s},
+        {u"/plugins/cloud/info"_s, u"vip info"_s},
+        {u"/plugins/tavrelClock"_s, u"clock off"_s},
+        {u"/plugins/lanServer/control"_s, u"lan page open"_s},
+        {u"/setting/lyric/barrageStyle"_s, mask},
+        {u"/setting/lyric/statuBarStyle"_s, mask},
+        {u"/setting/lyric/desktopStyle"_s, mask},
     };
-    for (const SnvRoutePage &p : SnvRoute_c::routes())
-        EXPECT_EQ(middlewareNames(p), expected.value(p.name)) << p.name.toStdString();
+    for (auto it = effects.cbegin(); it != effects.cend(); ++it)
+        EXPECT_EQ(it.value(), expected.value(it.key())) << it.key().toStdString();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_TRUE(effects.contains(it.key())) << it.key().toStdString();
 }
 
 TEST_F(RouteTable, OptionsThatDifferFromTheDefaults)
@@ -266,7 +275,7 @@ TEST_F(RouteTable, OptionsThatDifferFromTheDefaults)
 TEST_F(RouteTable, CloudInfoRefreshesTheAccountWhenOpened)
 {
     int refreshes = 0;
-    ShellServices_c::get().cloudGetVipInfo = [&refreshes] { ++refreshes; };
+    SnvProviderGuard_c<void()> vip(ShellAsks::cloudGetVipInfo, [&refreshes] { ++refreshes; });
     SnvRoute_c::open(u"/"_s);
     SnvRoute_c::open(u"/plugins/cloud/info"_s);
     settle();
@@ -280,7 +289,7 @@ TEST_F(RouteTable, OverlayStylePagesShowTheRangeMaskWhileOpen)
     overlay.resize(400, 600);
     MyOverlayManager::setRoot(&overlay);
     QList<QPair<int, bool>> sent;
-    ShellServices_c::get().overlayOut = [&sent](int cmd, bool on) { sent << qMakePair(cmd, on); };
+    SnvProviderGuard_c<void(int, bool)> out(ShellAsks::overlayOut, [&sent](int cmd, bool on) { sent << qMakePair(cmd, on); });
     SnvRoute_c::open(u"/"_s);
     settle();
     for (const QString &name : {u"/setting/lyric/barrageStyle"_s, u"/setting/lyric/desktopStyle"_s}) {

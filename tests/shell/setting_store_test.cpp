@@ -1,7 +1,8 @@
 #include "shell/setting_store.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "store_fixture.h"
 
+#include <QDBusConnection>
 
 using namespace Qt::StringLiterals;
 
@@ -16,11 +17,6 @@ protected:
         stores.emplace_back(s);
         run([s] { return s->initDo(); });
         return s;
-    }
-    void TearDown() override
-    {
-        ShellServices_c::resetForTest();
-        StoreRowsFixture::TearDown();
     }
     std::vector<std::unique_ptr<SettingStore>> stores;
 };
@@ -107,7 +103,7 @@ TEST_F(SettingStoreRows, DefaultValuesDeleteTheirRows)
 TEST_F(SettingStoreRows, ShortcutRowRegistersHotKeysOnlyWhenItReads)
 {
     int registered = 0;
-    ShellServices_c::get().registerHotKeys = [&registered] { ++registered; };
+    SnvProviderGuard_c<void()> hotKeys(ShellAsks::registerHotKeys, [&registered] { ++registered; });
     load();
     EXPECT_EQ(registered, 0);  // no row: nothing registered
     put(SettingStore::shortKeysKey, u"{not json"_s);
@@ -120,18 +116,41 @@ TEST_F(SettingStoreRows, ShortcutRowRegistersHotKeysOnlyWhenItReads)
     EXPECT_TRUE(list->customShortKeys.isEmpty());
 }
 
+// The session's screen saver service, as far as keep-screen-on uses it.
+class FakeScreenSaver : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    bool on = false;
+
+public slots:
+    Q_SCRIPTABLE uint Inhibit(const QString &, const QString &)
+    {
+        on = true;
+        return 7;
+    }
+    Q_SCRIPTABLE void UnInhibit(uint) { on = false; }
+};
+
 TEST_F(SettingStoreRows, WakelockFollowsWhatThePlatformReports)
 {
-    bool on = false;
-    ShellServices_c::get().setWakelock = [&on](bool v) { on = v; };
-    ShellServices_c::get().isWakelock = [&on] { return on; };
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus";
+    auto fake = std::make_unique<FakeScreenSaver>();
+    ASSERT_TRUE(bus.registerObject(u"/org/freedesktop/ScreenSaver"_s, fake.get(), QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService(u"org.freedesktop.ScreenSaver"_s));
     put(SettingStore::wakelockKey, u"true"_s);
     SettingStore *s = load();
-    EXPECT_TRUE(on);
+    EXPECT_TRUE(fake->on);
     EXPECT_TRUE(s->isWakelock);
-    // A platform that refuses keep-screen-on: the flag and row follow it.
-    ShellServices_c::get().setWakelock = [](bool) {};
-    on = false;
+    run([s] { return s->setWakelock(false); });
+    EXPECT_FALSE(fake->on);
+    EXPECT_FALSE(s->isWakelock);
+    // A platform that refuses keep-screen-on (no service): the flag and row follow it.
+    bus.unregisterService(u"org.freedesktop.ScreenSaver"_s);
+    bus.unregisterObject(u"/org/freedesktop/ScreenSaver"_s);
     run([s] { return s->setWakelock(true); });
     EXPECT_FALSE(s->isWakelock);
     EXPECT_FALSE(hasRow(SettingStore::wakelockKey));
@@ -166,11 +185,11 @@ TEST_F(SettingStoreRows, CoreLayerRowsReadAndWriteThroughTheShellHooks)
 
 namespace {
 
-// Each boolean row, its default and the field it loads into and its setter (no value toggles).
+// Each boolean row (its key with its default), the field it loads into and its setter (no value
+// toggles).
 struct BoolRow
 {
-    qint64 key;
-    bool def;
+    SnvSettingKey_c<bool> key;
     bool SettingStore::*field;
     std::function<void(SettingStore &, std::optional<bool>)> set;
 };
@@ -181,24 +200,24 @@ QList<BoolRow> boolRows()
         return [f](SettingStore &s, std::optional<bool> v) { (s.*f)(v); };
     };
     return {
-        {SettingStore::iconWaveKey, false, &SettingStore::enable_icon_wave,
+        {SettingStore::iconWaveKey, &SettingStore::enable_icon_wave,
          [](SettingStore &s, std::optional<bool> v) { s.setEnable_icon_wave(v, false); }},
-        {SettingStore::autoStartPlayKey, false, &SettingStore::autoStartPlay, plain(&SettingStore::setAutoStartPlay)},
-        {SettingStore::autoIntoMusicWarpKey, false, &SettingStore::autoIntoMusicWarp, plain(&SettingStore::setAutoIntoMusicWarp)},
-        {SettingStore::iconRotateKey, true, &SettingStore::enable_icon_rotate,
+        {SettingStore::autoStartPlayKey, &SettingStore::autoStartPlay, plain(&SettingStore::setAutoStartPlay)},
+        {SettingStore::autoIntoMusicWarpKey, &SettingStore::autoIntoMusicWarp, plain(&SettingStore::setAutoIntoMusicWarp)},
+        {SettingStore::iconRotateKey, &SettingStore::enable_icon_rotate,
          [](SettingStore &s, std::optional<bool> v) { s.setEnable_icon_rotate(v, false); }},
-        {SettingStore::showIconInSongsKey, true, &SettingStore::isShowIconInSongs, plain(&SettingStore::setIsShowIconInSongs)},
-        {SettingStore::listMaskKey, false, &SettingStore::isShowListMask, plain(&SettingStore::setIsShowListMask)},
-        {SettingStore::squareIconKey, false, &SettingStore::showSquareIcon, plain(&SettingStore::setShowSquareIcon)},
-        {SettingStore::miniLyricKey, true, &SettingStore::musicWarpMiniLyricShowType,
+        {SettingStore::showIconInSongsKey, &SettingStore::isShowIconInSongs, plain(&SettingStore::setIsShowIconInSongs)},
+        {SettingStore::listMaskKey, &SettingStore::isShowListMask, plain(&SettingStore::setIsShowListMask)},
+        {SettingStore::squareIconKey, &SettingStore::showSquareIcon, plain(&SettingStore::setShowSquareIcon)},
+        {SettingStore::miniLyricKey, &SettingStore::musicWarpMiniLyricShowType,
          plain(&SettingStore::setMusicWarpMiniLyricShowType)},
-        {SettingStore::offlineKey, false, &SettingStore::offlineInitApp,
+        {SettingStore::offlineKey, &SettingStore::offlineInitApp,
          [](SettingStore &s, std::optional<bool> v) { QCoro::waitFor(s.setOfflineInitApp(v)); }},
-        {SettingStore::iconUpDownKey, false, &SettingStore::enableIconUpDownSwitchSong,
+        {SettingStore::iconUpDownKey, &SettingStore::enableIconUpDownSwitchSong,
          plain(&SettingStore::setEnableIconUpDownSwitchSong)},
-        {SettingStore::minuteDurationKey, false, &SettingStore::enableMinuteAudioDuration,
+        {SettingStore::minuteDurationKey, &SettingStore::enableMinuteAudioDuration,
          [](SettingStore &s, std::optional<bool> v) { s.setEnableMinuteAudioDuration(v.value_or(!s.enableMinuteAudioDuration), false); }},
-        {SettingStore::autoScrollKey, false, &SettingStore::autoScrollToCurrentPlaySong,
+        {SettingStore::autoScrollKey, &SettingStore::autoScrollToCurrentPlaySong,
          plain(&SettingStore::setAutoScrollToCurrentPlaySong)},
     };
 }
@@ -208,11 +227,11 @@ QString word(bool v) { return v ? u"true"_s : u"false"_s; }
 TEST_F(SettingStoreRows, BooleanRowsLoadOnlyTheirNonDefaultWord)
 {
     for (const BoolRow &r : boolRows())
-        put(r.key, word(!r.def));
+        put(r.key, word(!r.key.def));
     SettingStore *s = load();
     for (const BoolRow &r : boolRows()) {
-        EXPECT_EQ(s->*r.field, !r.def) << r.key;
-        EXPECT_EQ(row(r.key), word(!r.def)) << r.key;
+        EXPECT_EQ(s->*r.field, !r.key.def) << r.key.key;
+        EXPECT_EQ(row(r.key), word(!r.key.def)) << r.key.key;
     }
     // A digit, the word in capitals and the default word all leave the default.
     for (const QString &text : {u"1"_s, word(false).toUpper(), word(true).toUpper(), u""_s}) {
@@ -220,7 +239,7 @@ TEST_F(SettingStoreRows, BooleanRowsLoadOnlyTheirNonDefaultWord)
             put(r.key, text);
         SettingStore *other = load();
         for (const BoolRow &r : boolRows())
-            EXPECT_EQ(other->*r.field, r.def) << r.key << " " << text.toStdString();
+            EXPECT_EQ(other->*r.field, r.key.def) << r.key.key << " " << text.toStdString();
     }
 }
 
@@ -228,15 +247,16 @@ TEST_F(SettingStoreRows, BooleanSettersToggleWithoutValueAndDeleteTheDefault)
 {
     SettingStore *s = load();
     for (const BoolRow &r : boolRows()) {
+        EXPECT_EQ(s->*r.field, r.key.def) << r.key.key;  // a store without rows holds the defaults
         r.set(*s, std::nullopt);
-        EXPECT_EQ(s->*r.field, !r.def) << r.key;
-        EXPECT_EQ(row(r.key), word(!r.def)) << r.key;
+        EXPECT_EQ(s->*r.field, !r.key.def) << r.key.key;
+        EXPECT_EQ(row(r.key), word(!r.key.def)) << r.key.key;
         r.set(*s, std::nullopt);
-        EXPECT_EQ(s->*r.field, r.def) << r.key;
-        EXPECT_FALSE(hasRow(r.key)) << r.key;
-        r.set(*s, !r.def);
-        r.set(*s, !r.def);  // a value sets, it does not toggle
-        EXPECT_EQ(s->*r.field, !r.def) << r.key;
+        EXPECT_EQ(s->*r.field, r.key.def) << r.key.key;
+        EXPECT_FALSE(hasRow(r.key)) << r.key.key;
+        r.set(*s, !r.key.def);
+        r.set(*s, !r.key.def);  // a value sets, it does not toggle
+        EXPECT_EQ(s->*r.field, !r.key.def) << r.key.key;
     }
 }
 
@@ -266,7 +286,7 @@ TEST_F(SettingStoreRows, PagerPageAppliesWithinTheLayoutsRange)
     };
     for (const Case &c : cases) {
         std::optional<int> applied;
-        ShellServices_c::get().musicWarpSetIndex = [&applied](int n) { applied = n; };
+        SnvProviderGuard_c<void(int)> pager(ShellAsks::musicWarpSetIndex, [&applied](int n) { applied = n; });
         MyScreen_c::setWindowSize(c.window);
         put(SettingStore::musicWarpIndexKey, c.stored);
         load();
@@ -298,7 +318,7 @@ TEST_F(SettingStoreRows, TurningCoverEffectsOffDisposesTheirControllers)
 TEST_F(SettingStoreRows, ShortcutMapKeepsItsOrderAndNotifiesNobody)
 {
     int registered = 0;
-    ShellServices_c::get().registerHotKeys = [&registered] { ++registered; };
+    SnvProviderGuard_c<void()> hotKeys(ShellAsks::registerHotKeys, [&registered] { ++registered; });
     SettingStore *s = load();
     QSignalSpy updates(s, &MyStore::updated);
     s->setCustomShortKey(CustomShortcutKey_e::NextSong, HotKeyCombo{458768, false, false, true});
@@ -404,3 +424,5 @@ TEST_F(SettingStoreRows, DisplayLookupFallsBackToThePrimaryDisplay)
 }
 
 } // namespace
+
+#include "setting_store_test.moc"

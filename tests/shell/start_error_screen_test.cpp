@@ -1,4 +1,5 @@
 #include "shell/app_state.h"
+#include "shell/shell_asks.h"
 #include "shell/error_screen.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ TEST(FatalErrorScreen, BlocksNameTheStepTheErrorAndTheBuild)
 TEST(FatalErrorScreen, ReplacesTheApplicationAsAPlainCentredWindow)
 {
     int splashRemoved = 0;
-    MyAppState::removeSplash = [&] { ++splashRemoved; };
+    SnvProviderGuard_c<void()> splash(ShellAsks::removeSplash, [&] { ++splashRemoved; });
     MyAppState::showError(u"_runMain"_s, u"boom"_s);
     MyErrorMain *screen = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -50,7 +51,6 @@ TEST(FatalErrorScreen, ReplacesTheApplicationAsAPlainCentredWindow)
     QPointer<MyErrorMain> first = screen;
     MyAppState::showError(u"Start"_s, u"again"_s);
     EXPECT_TRUE(first.isNull());
-    MyAppState::removeSplash = {};
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<MyErrorMain *>(w))
             delete w;

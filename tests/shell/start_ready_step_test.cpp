@@ -1,4 +1,5 @@
 #include "route_host.h"
+#include "core/app_modules.h"
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
 #include "kit/route.h"
@@ -9,7 +10,7 @@
 #include "shell/global_store.h"
 #include "shell/route_middlewares.h"
 #include "shell/setting_store.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/tabs_page.h"
 #include "shell/theme_store.h"
@@ -17,52 +18,77 @@
 
 #include <QStackedWidget>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(ReadyStep, StepsRunInTheFixedOrder)
+// The ready step runs the phases in their order; the steps of one phase run together (a later
+// phase waits for all of them); a step that throws is logged and the others go on.
+TEST(ReadyStep, PhasesRunInOrderTogetherWithinAPhaseAndPastAFailure)
 {
-    MyAppState state;
-    QStringList names;
-    for (const MyStoreStep_c &s : state.readySteps())
-        names << s.name;
-    EXPECT_EQ(names, (QStringList{u"log"_s, u"tray"_s, u"window"_s, u"fullScreen"_s, u"initSomething"_s,
-                                  u"lateData"_s, u"helloTip"_s, u"startRoute"_s, u"ffmpeg"_s, u"musicPageLoading"_s,
-                                  u"UserStore"_s, u"aliDrive"_s, u"WebdavAudioLyric"_s, u"PlaylistStore"_s,
-                                  u"serverAvailable"_s, u"musicPageLoaded"_s, u"startPlay"_s, u"updateAndNotice"_s,
-                                  u"cacheTrim"_s}));
+    ManualLoopClockGuard_c clock;
+    MyAppState::resetForTest();
+    SnvAppModules_c::resetForTest();
+    QStringList seen;
+    auto record = [&seen](const QString &name) {
+        return [&seen, name]() -> QCoro::Task<> {
+            seen << name;
+            co_return;
+        };
+    };
+    // Registered out of order, as modules installed lowest first would.
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyCacheTrim, u"last"_s, record(u"last"_s));
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyPlaylist, u"after"_s, record(u"after"_s));
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyStores, u"slow"_s, [&seen]() -> QCoro::Task<> {
+        seen << u"slow begins"_s;
+        co_await LoopSleep_c(std::chrono::milliseconds(100));
+        seen << u"slow ends"_s;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyStores, u"failing"_s, []() -> QCoro::Task<> {
+        throw std::runtime_error("step failed");
+        co_return;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyStores, u"quick"_s, record(u"quick"_s));
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyLog, u"first"_s, record(u"first"_s));
+    // A phase before the ready step is not part of it.
+    SnvAppModules_c::addStep(SnvPhase_e::AppStart, u"start"_s, record(u"start"_s));
+    {
+        MyAppState state;
+        auto ready = state.onInitAppLast();
+        EXPECT_EQ(seen, (QStringList{u"first"_s, u"slow begins"_s, u"quick"_s}));
+        clock.clock.advance(100);
+        EXPECT_EQ(seen, (QStringList{u"first"_s, u"slow begins"_s, u"quick"_s, u"slow ends"_s, u"after"_s, u"last"_s}));
+        QCoro::waitFor(std::move(ready));
+        // Once only.
+        seen.clear();
+        QCoro::waitFor(state.onInitAppLast());
+        EXPECT_TRUE(seen.isEmpty());
+    }
+    SnvAppModules_c::resetForTest();
+    MyAppState::resetForTest();
 }
 
 TEST(ReadyStep, GreetingTipOneSecondLaterWhenThePluginIsOn)
 {
     ManualLoopClockGuard_c clock;
-    ShellServices_c::resetForTest();
-    auto &s = ShellServices_c::get();
     bool pluginOn = false;
     int tips = 0;
-    s.helloMRVEnabled = [&] { return pluginOn; };
-    s.helloMRVShowTip = [&]() -> QCoro::Task<> {
+    SnvProviderGuard_c<bool()> enabled(ShellAsks::helloMRVEnabled, [&] { return pluginOn; });
+    SnvProviderGuard_c<QCoro::Task<>()> tip(ShellAsks::helloMRVShowTip, [&]() -> QCoro::Task<> {
         ++tips;
         co_return;
-    };
+    });
     MyAppState state;
-    auto stepOf = [&](const QString &name) {
-        for (const MyStoreStep_c &st : state.readySteps())
-            if (st.name == name)
-                return st;
-        return MyStoreStep_c{};
-    };
     for (bool on : {false, true}) {
         pluginOn = on;
-        const MyStoreStep_c step = stepOf(u"helloTip"_s);
-        QCoro::waitFor(step.run());
+        state.scheduleHelloTip();
         clock.clock.advance(MyAppState::helloTipDelayMs - 1);
         EXPECT_EQ(tips, 0);
         clock.clock.advance(1);
         EXPECT_EQ(tips, on ? 1 : 0);
     }
-    ShellServices_c::resetForTest();
 }
 
 TEST(ReadyStep, PlaybackAtStart)
@@ -93,8 +119,6 @@ protected:
     void SetUp() override
     {
         StoreRowsFixture::SetUp();
-        ShellServices_c::resetForTest();
-        ShellServices_c::get().helloShowNewFuture = [this] { ++newFuture; };
         nav = attachRouteTable(host);
         TabsPage::currentIndex().setValue(1);
     }
@@ -105,7 +129,6 @@ protected:
         setting.reset();
         theme.reset();
         detachRouteTable(nav);
-        ShellServices_c::resetForTest();
         StoreRowsFixture::TearDown();
     }
     // Loads the stores from the rows, then runs the first-page step.
@@ -133,6 +156,7 @@ protected:
     std::unique_ptr<SettingStore> setting;
     std::unique_ptr<ThemeStore> theme;
     int newFuture = 0;
+    SnvProviderGuard_c<void()> news{ShellAsks::helloShowNewFuture, [this] { ++newFuture; }};
 };
 
 TEST_F(StartRoute, UpgradeStepsByTheLastStartedBuild)
@@ -221,7 +245,7 @@ TEST_F(StartRoute, SameBuildOpensTheStartPage)
             SnvRoute_c::back();
             settle();
         }
-        SnvDataBase::singletion->removesSync({SettingStore::startPageKey, SettingStore::lastVersionKey});
+        SnvDataBase::singletion->removesSync({SettingStore::startPageKey.key, SettingStore::lastVersionKey.key});
         MyStore::forget<SettingStore>();
         MyStore::forget<ThemeStore>();
     }

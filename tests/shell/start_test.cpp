@@ -1,6 +1,10 @@
+#include "core/app_modules.h"
 #include "core/loop_clock.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "shell/shell_asks.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -8,15 +12,61 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(StoreConstruction, StepsRunInTheFixedOrder)
+// Runs a task to its end and answers whether it threw.
+bool threw(QCoro::Task<> task)
 {
-    QStringList names;
-    for (const MyStoreStep_c &s : MyAppState::storeSteps())
-        names << s.name;
-    EXPECT_EQ(names, (QStringList{u"database"_s, u"language"_s, u"player"_s, u"GlobalStore"_s, u"SrcStore"_s,
-                                  u"SettingStore"_s, u"ThemeStore"_s, u"AudioStore"_s, u"LyricStore"_s,
-                                  u"UserStore"_s, u"PlaylistStore"_s, u"WebdavStore"_s, u"MsgStore"_s,
-                                  u"PluginsStore"_s, u"bindKitStores"_s}));
+    bool failed = false;
+    auto wrapper = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failed = true;
+        }
+    };
+    QCoro::waitFor(wrapper());
+    return failed;
+}
+
+// The modules register their stores in any order; the stores are built in the order of their slots.
+TEST(StoreConstruction, RegisteredStoresAreBuiltInSlotOrder)
+{
+    SnvAppModules_c::resetForTest();
+    QStringList built;
+    auto record = [&built](const QString &name) {
+        return [&built, name]() -> QCoro::Task<> {
+            built << name;
+            co_return;
+        };
+    };
+    SnvAppModules_c::addStore(SnvStoreSlot_e::PluginsStore, u"PluginsStore"_s, record(u"PluginsStore"_s));
+    SnvAppModules_c::addStore(SnvStoreSlot_e::AudioStore, u"AudioStore"_s, record(u"AudioStore"_s));
+    SnvAppModules_c::addStore(SnvStoreSlot_e::Database, u"database"_s, record(u"database"_s));
+    SnvAppModules_c::addStore(SnvStoreSlot_e::GlobalStore, u"GlobalStore"_s, record(u"GlobalStore"_s));
+    EXPECT_FALSE(threw(MyAppState::initStore()));
+    EXPECT_EQ(built, (QStringList{u"database"_s, u"GlobalStore"_s, u"AudioStore"_s, u"PluginsStore"_s}));
+    SnvAppModules_c::resetForTest();
+}
+
+// A store that fails ends the construction; the failure reaches the start (its error screen).
+TEST(StoreConstruction, AFailingStoreEndsTheConstruction)
+{
+    SnvAppModules_c::resetForTest();
+    QStringList built;
+    SnvAppModules_c::addStore(SnvStoreSlot_e::Database, u"database"_s, [&built]() -> QCoro::Task<> {
+        built << u"database"_s;
+        co_return;
+    });
+    SnvAppModules_c::addStore(SnvStoreSlot_e::GlobalStore, u"GlobalStore"_s, []() -> QCoro::Task<> {
+        throw std::runtime_error("no global store");
+        co_return;
+    });
+    SnvAppModules_c::addStore(SnvStoreSlot_e::ThemeStore, u"ThemeStore"_s, [&built]() -> QCoro::Task<> {
+        built << u"ThemeStore"_s;
+        co_return;
+    });
+    EXPECT_TRUE(threw(MyAppState::initStore()));
+    EXPECT_EQ(built, QStringList{u"database"_s});
+    SnvAppModules_c::resetForTest();
 }
 
 TEST(StartWatchdog, FiresOnceAfterTenSecondsUnlessReady)
@@ -25,7 +75,7 @@ TEST(StartWatchdog, FiresOnceAfterTenSecondsUnlessReady)
     MyAppState::resetForTest();
     MyAppState state;
     int splashRemoved = 0;
-    MyAppState::removeSplash = [&] { ++splashRemoved; };
+    SnvProviderGuard_c<void()> splash(ShellAsks::removeSplash, [&] { ++splashRemoved; });
     state.startWatchdog();
     clock.clock.advance(9999);
     EXPECT_EQ(state.watchdogFired, 0);
@@ -35,7 +85,6 @@ TEST(StartWatchdog, FiresOnceAfterTenSecondsUnlessReady)
     clock.clock.advance(60000);
     EXPECT_EQ(state.watchdogFired, 1);
     EXPECT_FALSE(state.watchdogPending());
-    MyAppState::removeSplash = {};
 }
 
 TEST(StartWatchdog, StandsDownWhenTheReadyStepBegan)

@@ -1,3 +1,4 @@
+#include "playlist_probe.h"
 #include "route_host.h"
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
@@ -12,7 +13,7 @@
 #include "kit/ticker.h"
 #include "shell/route_middlewares.h"
 #include "shell/setting_store.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/tabs_page.h"
 #include "shell/theme_store.h"
@@ -37,7 +38,6 @@ protected:
         MyKit_c::resetForTests();
         MyGlobalStoreBase::resetForTest();
         MyGlobalStoreBase::installRebuildHandler([] {});
-        ShellServices_c::resetForTest();
         theme = ThemeStore::buildInstance(false);
         MyStore::put(theme);
         MyKit_c::setThemeStore(theme);
@@ -60,7 +60,6 @@ protected:
         MyKit_c::resetForTests();
         delete setting;
         delete theme;
-        ShellServices_c::resetForTest();
         MyGlobalStoreBase::resetForTest();
         MyScreen_c::setWindowSize({0, 0});
         LoopClock_c::install(nullptr);
@@ -224,7 +223,7 @@ TEST_F(TabsPageTest, DrawerWidthAndAnimationFollowLayoutAndLevel)
 TEST_F(TabsPageTest, NoticeButtonMarksOnlyAnUnreadNotice)
 {
     std::optional<int> last;
-    ShellServices_c::get().lastNoticeId = [&last] { return last; };
+    SnvProviderGuard_c<std::optional<int>()> notice(ShellAsks::lastNoticeId, [&last] { return last; });
     setting->ignoreNoticeId = 7;
     struct Case
     {
@@ -249,11 +248,11 @@ TEST_F(TabsPageTest, NoticeButtonMarksOnlyAnUnreadNotice)
 TEST_F(TabsPageTest, NoticeTapFetchesThenShows)
 {
     QStringList calls;
-    ShellServices_c::get().checkNotice = [&calls]() -> QCoro::Task<> {
+    SnvProviderGuard_c<QCoro::Task<>()> check(ShellAsks::checkNotice, [&calls]() -> QCoro::Task<> {
         calls << u"check"_s;
         co_return;
-    };
-    ShellServices_c::get().showNotice = [&calls] { calls << u"show"_s; };
+    });
+    SnvProviderGuard_c<void()> showIt(ShellAsks::showNotice, [&calls] { calls << u"show"_s; });
     show({540, 960});
     auto *btn = child<MyBtn>(u"noticeBtn"_s);
     QTest::mouseClick(btn, Qt::LeftButton, {}, btn->hitRect().center().toPoint());
@@ -266,11 +265,14 @@ TEST_F(TabsPageTest, ShortcutsActOnTheirTargets)
     SnvRoute_c::open(u"/"_s);
     settle();
     QStringList songs;
-    ShellServices_c::get().prevSong = [&songs](bool) { songs << u"prev"_s; };
-    ShellServices_c::get().nextSong = [&songs](bool) { songs << u"next"_s; };
+    PlaylistProbe_c probe(&songs);
     EXPECT_TRUE(TabsPage::handleKey(Qt::Key_Up));
     EXPECT_TRUE(TabsPage::handleKey(Qt::Key_Down));
     EXPECT_EQ(songs, (QStringList{u"prev"_s, u"next"_s}));
+    // The keys keep the playlist store's guard time.
+    probe.armGuard();
+    TabsPage::handleKey(Qt::Key_Up);
+    EXPECT_EQ(songs.size(), 2);
     struct Case
     {
         int key;

@@ -6,6 +6,7 @@
 #include "data/playlist_entity.h"
 #include "playback/anim_controller.h"
 #include "shell/global_store.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
 #include "shell/theme_store.h"
 #include "store_fixture.h"
@@ -151,7 +152,7 @@ TEST_F(GlobalStoreRows, CloseButtonCodesAndFlags)
 TEST_F(GlobalStoreRows, RegistrationVersionIsHandedOnEvenWithoutARow)
 {
     std::optional<std::optional<int>> seen;
-    ShellServices_c::get().registerScheme = [&](std::optional<int> v) { seen = v; };
+    SnvProviderGuard_c<void(std::optional<int>)> scheme(ShellAsks::registerScheme, [&](std::optional<int> v) { seen = v; });
     const QList<std::pair<std::optional<QString>, std::optional<int>>> cases = {
         {std::nullopt, std::nullopt}, {u"8005"_s, 8005}, {u"7000"_s, 7000}, {u"v8"_s, std::nullopt}};
     for (const auto &[text, want] : cases) {
@@ -162,7 +163,6 @@ TEST_F(GlobalStoreRows, RegistrationVersionIsHandedOnEvenWithoutARow)
         ASSERT_TRUE(seen.has_value());
         EXPECT_EQ(*seen, want);
     }
-    ShellServices_c::resetForTest();
 }
 
 TEST_F(GlobalStoreRows, AlwaysOnTopFollowsWhatTheWindowReports)
@@ -188,7 +188,7 @@ TEST_F(GlobalStoreRows, AlwaysOnTopFollowsWhatTheWindowReports)
     run([g] { return g->setAlwaysTopWindow(true, true); });
     EXPECT_FALSE(g->alwaysTopWindow);
     EXPECT_EQ(row(GlobalStore::alwaysTopKey), u"false"_s);
-    ShellServices_c::resetForTest();
+    ShellServices_c::clear();
 }
 
 TEST_F(GlobalStoreRows, CloseButtonCodeIsWrittenBack)
@@ -209,7 +209,8 @@ TEST_F(GlobalStoreRows, MusicPageListKindFromItsRow)
 {
     GlobalStore *g = load();
     std::optional<PlayListContentType_e> seen;
-    GlobalStore::onMusicPageContentType = [&](PlayListContentType_e t) { seen = t; };
+    SnvProviderGuard_c<void(PlayListContentType_e)> kind(ShellAsks::musicPageContentType,
+                                                         [&](PlayListContentType_e t) { seen = t; });
     for (auto [text, want] : {std::pair<QString, std::optional<PlayListContentType_e>>{u"2"_s, PlayListContentType_e::Star},
                               {u"3"_s, PlayListContentType_e::Local},
                               {u"9"_s, std::nullopt},
@@ -219,7 +220,6 @@ TEST_F(GlobalStoreRows, MusicPageListKindFromItsRow)
         run([g] { return g->initSomething(); });
         EXPECT_EQ(seen, want) << text.toStdString();
     }
-    GlobalStore::onMusicPageContentType = {};
 }
 
 TEST(GlobalStoreRun, RuntimeIdIsTheStartInstantAndAssignedOnce)
@@ -244,11 +244,11 @@ TEST(GlobalStoreRun, DeepLinksAreListenedToFromRegistration)
 {
     int listening = 0;
     int cancelled = 0;
-    auto &s = ShellServices_c::get();
-    s.listenAppLinks = [&]() -> std::function<void()> {
+    std::optional<SnvProviderGuard_c<std::function<void()>()>> links;
+    links.emplace(ShellAsks::listenAppLinks, [&]() -> std::function<void()> {
         ++listening;
         return [&] { ++cancelled; };
-    };
+    });
     std::unique_ptr<GlobalStore> g(MyStore::put(GlobalStore::buildInstance()));
     EXPECT_EQ(listening, 1);
     EXPECT_EQ(cancelled, 0);
@@ -257,12 +257,11 @@ TEST(GlobalStoreRun, DeepLinksAreListenedToFromRegistration)
     g.reset();
     EXPECT_EQ(cancelled, 1);
     // A link service that cannot be reached: the store is registered all the same.
-    s.listenAppLinks = []() -> std::function<void()> { throw std::runtime_error("no link service"); };
+    links.emplace(ShellAsks::listenAppLinks, []() -> std::function<void()> { throw std::runtime_error("no link service"); });
     g.reset(MyStore::put(GlobalStore::buildInstance()));
     EXPECT_TRUE(MyStore::isRegistered<GlobalStore>());
     EXPECT_FALSE(g->appLinkSubscription);
     MyStore::forget<GlobalStore>();
-    ShellServices_c::resetForTest();
 }
 
 TEST(GlobalStoreRun, DrawerAnimationStartsWhereTheDrawerIs)

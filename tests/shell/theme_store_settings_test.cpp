@@ -3,7 +3,7 @@
 #include "core/utilzq.h"
 #include "kit/design_units.h"
 #include "kit/theme_store_rows.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 #include "store_fixture.h"
 
@@ -24,12 +24,10 @@ protected:
         LoopClock_c::install(&clock);
         MyGlobalStoreBase::resetForTest();
         MyGlobalStoreBase::installRebuildHandler([] {});
-        ShellServices_c::resetForTest();
     }
     void TearDown() override
     {
         stores.clear();
-        ShellServices_c::resetForTest();
         MyGlobalStoreBase::resetForTest();
         LoopClock_c::install(nullptr);
         StoreRowsFixture::TearDown();
@@ -140,7 +138,8 @@ TEST_F(ThemeStoreSettings, NightDimmingRebuildsOnlyAtNight)
 TEST_F(ThemeStoreSettings, LevelSizesTheImageCache)
 {
     std::optional<std::pair<int, qint64>> limits;
-    ShellServices_c::get().setImageCacheLimits = [&limits](int count, qint64 bytes) { limits = {count, bytes}; };
+    SnvProviderGuard_c<void(int, qint64)> cache(ShellAsks::setImageCacheLimits,
+                                                [&limits](int count, qint64 bytes) { limits = {count, bytes}; });
     ThemeStore *s = load();
     struct Case
     {
@@ -232,7 +231,8 @@ TEST_F(ThemeStoreSettings, BackgroundRowsFollowTheImages)
 TEST_F(ThemeStoreSettings, PresetSwitchFlushesTheNowPlayingBackground)
 {
     QList<bool> flushes;
-    ShellServices_c::get().flushMusicWarpBackground = [&flushes](bool isMust) { flushes << isMust; };
+    SnvProviderGuard_c<void(bool)> background(ShellAsks::flushMusicWarpBackground,
+                                              [&flushes](bool isMust) { flushes << isMust; });
     ThemeStore *s = load();
     flushes.clear();
     run([s] { return s->useLight(false); });

@@ -1,7 +1,7 @@
 #include "core/loop_clock.h"
 #include "platform/display_lookup.h"
 #include "shell/main_window.h"
-#include "shell/shell_services.h"
+#include "shell/shell_asks.h"
 #include "store_fixture.h"
 
 #include <QGuiApplication>
@@ -78,7 +78,7 @@ TEST_F(WindowRows, MaximisedIsRestoredBeforeThePositionAndWrittenAtOnce)
     ManualLoopClockGuard_c clock;
     bool toolbarBeforeShow = false;
     MyMainWindow w;
-    ShellServices_c::get().setWindowToolbar = [&] { toolbarBeforeShow = !w.isVisible(); };
+    SnvProviderGuard_c<void()> toolbar(ShellAsks::setWindowToolbar, [&] { toolbarBeforeShow = !w.isVisible(); });
     run([&w] { return w.initDesktopWindow(true); });
     EXPECT_TRUE(w.isMaximized());
     EXPECT_TRUE(toolbarBeforeShow);
@@ -91,7 +91,6 @@ TEST_F(WindowRows, MaximisedIsRestoredBeforeThePositionAndWrittenAtOnce)
     settle();
     EXPECT_EQ(row(MyWindowGeometry_c::maximizedKey), u"true"_s);
     w.hide();
-    ShellServices_c::resetForTest();
 }
 
 TEST_F(WindowRows, WithoutConfigNoRowIsReadOrWritten)

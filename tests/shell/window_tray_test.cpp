@@ -1,8 +1,10 @@
 // The tray: its nine menu entries in order with their actions, and the left click that brings
 // the hidden window back.
+#include "playlist_probe.h"
 #include "platform/system_tray.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
+#include "shell/shell_asks.h"
 #include "shell/shell_services.h"
 
 #include <QAction>
@@ -18,17 +20,16 @@ namespace {
 class WindowTray : public ::testing::Test
 {
 protected:
-    void SetUp() override { ShellServices_c::resetForTest(); }
-    void TearDown() override { ShellServices_c::resetForTest(); }
+    void SetUp() override { ShellServices_c::clear(); }
+    void TearDown() override { ShellServices_c::clear(); }
 };
 
 TEST_F(WindowTray, NineEntriesInOrderWithTheirActions)
 {
     QStringList calls;
+    PlaylistProbe_c songs(&calls);
+    SnvProviderGuard_c<void()> overlay(ShellAsks::toggleLyricOverlay, [&calls] { calls << u"overlay"_s; });
     auto &s = ShellServices_c::get();
-    s.prevSong = [&calls](bool ignoreGuard) { calls << (ignoreGuard ? u"prev!"_s : u"prev"_s); };
-    s.nextSong = [&calls](bool ignoreGuard) { calls << (ignoreGuard ? u"next!"_s : u"next"_s); };
-    s.toggleLyricOverlay = [&calls] { calls << u"overlay"_s; };
     MyAppState state;
     state.initDesktopSystemTray();
     ASSERT_TRUE(state.tray());
@@ -44,6 +45,12 @@ TEST_F(WindowTray, NineEntriesInOrderWithTheirActions)
         EXPECT_TRUE(state.tray()->trigger(label)) << label.toStdString();
     // Play/pause goes to the player, which this test has none of.
     EXPECT_EQ(calls, (QStringList{u"prev"_s, u"next"_s, u"overlay"_s, u"show"_s, u"hide"_s}));
+    // The tray's switches keep the playlist store's guard time.
+    calls.clear();
+    songs.armGuard();
+    state.tray()->trigger(u"上一曲"_s);
+    state.tray()->trigger(u"下一曲"_s);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
 }
 
 TEST_F(WindowTray, LeftClickShowsAndFocusesTheHiddenWindow)
