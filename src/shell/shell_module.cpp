@@ -19,7 +19,6 @@
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
 #include "shell/shell_asks.h"
-#include "shell/shell_interim_wiring.h"
 #include "shell/theme_store.h"
 
 #include <QPointer>
@@ -161,7 +160,6 @@ StreamzqSubscriptions_c &subscriptions()
 
 void snvInstall_shell()
 {
-    snvInstallShellInterimWiring();
     addShellStores();
     addShellReadySteps();
     answerLibrary();

@@ -24,14 +24,12 @@ void LibraryTest::startAudioStorePlayer()
 void LibraryTest::wirePlayer()
 {
     snvInstall_library();
-    playbackBridge = std::make_unique<PlaybackSeamBridgeGuard_c>();
 }
 
 void LibraryTest::stopPlayer()
 {
     if (!player)
         return;
-    playbackBridge.reset();
     MyMediaPlayer_c::setInstance(nullptr);
     delete player;
     player = nullptr;

@@ -11,7 +11,6 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
-#include "playback_seam_bridge.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -158,7 +157,6 @@ protected:
     QString docs;
     std::shared_ptr<SnvMemorySecretBackend> keyring;
     ToastHooks toastHooks;
-    std::unique_ptr<PlaybackSeamBridgeGuard_c> playbackBridge;
     std::unique_ptr<PlaylistStore> store;
     MyMediaPlayer_c *player = nullptr;
 };
