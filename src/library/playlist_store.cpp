@@ -1,9 +1,7 @@
 #include "library/playlist_store.h"
 
 #include "core/logger.h"
-#include "core/net/my_net_client.h"
 #include "core/net/snv_net_client.h"
-#include "core/system/app_hooks.h"
 #include "core/utilzq.h"
 #include "data/data_asks.h"
 #include "data/db_managers.h"
