@@ -32,7 +32,8 @@ void handle(const QString &line)
         const auto src = p ? p->audioSrc() : std::nullopt;
         // "SnvPlayState_e.Play" -> "Play"
         const QString state = p ? toLogText(p->state.value()).section(u'.', 1) : QString();
-        say(u"player state=%1 src=%2"_s.arg(state, src ? src->src : QString()));
+        const QString pos = QString::number(p ? p->position.value() : 0);
+        say(u"player state=%1 pos=%2 src=%3"_s.arg(state, pos, src ? src->src : QString()));
         return;
     }
     if (line.startsWith(u"tray "_s)) {

@@ -4,7 +4,8 @@
 // tray-entries=<n>" once its ready step has run and "painted" at the window's first paint, and
 // reads commands:
 //   tray <label>   runs the tray menu entry of that label (prints "no-entry <label>" otherwise)
-//   player         prints "player state=<Play|Pause|Stop|Completed> src=<the current audio source's text>"
+//   player         prints "player state=<Play|Pause|Stop|Completed> pos=<position in ms>
+//                  src=<the current audio source's text>"
 
 class MyAppState;
 class QString;

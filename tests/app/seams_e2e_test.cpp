@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -70,20 +71,51 @@ QString waitLine(QProcess &app, const QString &prefix, int ms)
     return {};
 }
 
-// Asks for the player line until it names `src` playing (or the time is up); the last line.
-QString waitPlaying(QProcess &app, const QString &src, int ms)
+// The player line's fields: state, position (ms) and source.
+struct PlayerLine
 {
-    const QString want = u"player state=Play src="_s + src;
-    QString line;
+    QString state;
+    qint64 pos = -1;
+    QString src;
+};
+
+PlayerLine parsePlayerLine(const QString &line)
+{
+    static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
+    const QRegularExpressionMatch m = re.match(line);
+    if (!m.hasMatch())
+        return {};
+    return PlayerLine{m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
+}
+
+// Asks for the player line until it names `src` playing past its start (or the time is up).
+PlayerLine waitPlaying(QProcess &app, const QString &src, int ms)
+{
+    PlayerLine last;
     QElapsedTimer t;
     t.start();
-    while (line != want && t.elapsed() < ms && app.state() == QProcess::Running) {
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
         app.write("player\n");
-        line = waitLine(app, u"player "_s, 2000);
-        if (line != want)
-            QThread::msleep(200);
+        last = parsePlayerLine(waitLine(app, u"player "_s, 2000));
+        if (last.src == src && last.state == u"Play"_s && last.pos > 0)
+            break;
+        QThread::msleep(200);
     }
-    return line;
+    return last;
+}
+
+// Waits until `done` holds (or the time is up).
+template<typename F>
+bool waitFor(F done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 MySrc_c audioSrc(const QString &raw, MySrcType_e type, const QString &fileName)
@@ -193,8 +225,10 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
 
     // The MyCos song plays through the caching proxy, which fetches it with the object-storage
     // headers of its row.
-    const QString cosLine = waitPlaying(app, cosSrc.src, 30000);
-    EXPECT_EQ(cosLine, u"player state=Play src="_s + cosSrc.src);
+    const PlayerLine cosLine = waitPlaying(app, cosSrc.src, 30000);
+    EXPECT_EQ(cosLine.src, cosSrc.src);
+    EXPECT_EQ(cosLine.state, u"Play"_s);
+    EXPECT_GT(cosLine.pos, 0);
     const QList<StubRequest> fetched = cosServer.requests();
     ASSERT_FALSE(fetched.isEmpty());
     for (const StubRequest &r : fetched) {
@@ -205,26 +239,22 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     }
     // Its cache file is named for SQ, the stored preferred quality.
     const QString tmp = dir.path() + u"/tmp"_s;
-    QElapsedTimer t;
-    t.start();
-    while (!cacheFiles(tmp, cosSrc).contains(u"audio_sq"_s) && t.elapsed() < 20000)
-        QThread::msleep(200);
-    const QStringList cosCache = cacheFiles(tmp, cosSrc);
-    EXPECT_TRUE(cosCache.contains(u"audio_sq"_s)) << cosCache.join(u' ').toStdString();
-    for (const QString &name : cosCache)
+    EXPECT_TRUE(waitFor([&] { return cacheFiles(tmp, cosSrc).contains(u"audio_sq"_s); }, 20000))
+        << cacheFiles(tmp, cosSrc).join(u' ').toStdString();
+    for (const QString &name : cacheFiles(tmp, cosSrc))
         EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
 
     // The next song is the WebDAV one: its connection's Basic credentials open it (rclone refuses
     // requests without them).
     app.write(QStringLiteral("tray 下一曲\n").toUtf8());
-    const QString davLine = waitPlaying(app, davSrc.src, 30000);
-    EXPECT_EQ(davLine, u"player state=Play src="_s + davSrc.src);
-    t.restart();
-    while (cacheFiles(tmp, davSrc).isEmpty() && t.elapsed() < 20000)
-        QThread::msleep(200);
+    const PlayerLine davLine = waitPlaying(app, davSrc.src, 30000);
+    EXPECT_EQ(davLine.src, davSrc.src);
+    EXPECT_EQ(davLine.state, u"Play"_s);
+    EXPECT_GT(davLine.pos, 0);
+    EXPECT_TRUE(waitFor([&] { return cacheFiles(tmp, davSrc).contains(u"audio_sq"_s); }, 20000))
+        << cacheFiles(tmp, davSrc).join(u' ').toStdString();
     for (const QString &name : cacheFiles(tmp, davSrc))
         EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
-    EXPECT_FALSE(cacheFiles(tmp, davSrc).isEmpty());
 
     app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
     if (!app.waitForFinished(15000))
