@@ -18,6 +18,7 @@
 #include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
+#include "shell/shell_app_hooks.h"
 #include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 
@@ -160,6 +161,8 @@ StreamzqSubscriptions_c &subscriptions()
 
 void snvInstall_shell()
 {
+    // First: the client's user agent reads the branch once.
+    ShellAppHooks_c::installProviders();
     addShellStores();
     addShellReadySteps();
     answerLibrary();

@@ -36,6 +36,7 @@ protected:
         MyKit_c::resetForTests();
         MyScreen_c::setWindowSize({1920, 1080});
         audio = std::make_unique<AudioStore>();
+        MyStore::put(audio.get());
         nav = attachRouteTable(host);
         SnvRoute_c::open(u"/"_s);
         settle();
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         detachRouteTable(nav);
+        MyStore::forget<AudioStore>();
         audio.reset();
         setFullScreen(false);
         MyScreen_c::setWindowSize({0, 0});
