@@ -60,6 +60,7 @@ TEST_F(PlayerTest, CompletionReachesTheStoreAndTheListeners)
     ASSERT_TRUE(waitState(SnvPlayState_e::Completed));
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(hooks.succ, 1);
+    EXPECT_EQ(hooks.played, 1); // the listen counts once
 }
 
 TEST_F(PlayerTest, EngineMetadataAndBitrateBecomeMediaInformation)
