@@ -22,19 +22,6 @@ Registry &registry()
     return r;
 }
 
-QString errorText(std::exception_ptr e)
-{
-    try {
-        if (e)
-            std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-    return {};
-}
-
 QCoro::Task<> runLogged(SnvAppStep_c step)
 {
     std::exception_ptr failure;
@@ -45,7 +32,7 @@ QCoro::Task<> runLogged(SnvAppStep_c step)
         failure = std::current_exception();
     }
     if (failure)
-        Loggerzq::to().severe(LogzqItem(u"Init App last"_s, QStringList{step.name, errorText(failure)}));
+        Loggerzq::to().severe(LogzqItem(u"Init App last"_s, QStringList{step.name, snvErrorText(failure)}));
 }
 } // namespace
 
@@ -91,4 +78,17 @@ void SnvAppModules_c::setBuiltModules(const QStringList &modules) { registry().b
 void SnvAppModules_c::resetForTest()
 {
     registry() = Registry();
+}
+
+QString snvErrorText(std::exception_ptr e)
+{
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const std::exception &ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return u"unknown error"_s;
+    }
+    return {};
 }

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 
 // The stores in their start order.
@@ -64,6 +65,9 @@ enum class SnvPhase_e {
 };
 
 using SnvAppStep = std::function<QCoro::Task<>()>;
+
+// The text of a caught exception for the logs ("unknown error" when it is not a std::exception).
+QString snvErrorText(std::exception_ptr e);
 
 struct SnvAppStep_c
 {

@@ -51,19 +51,6 @@ bool g_ready = false;
 bool g_noAnimation = false;
 QPointer<QWidget> g_errorScreen;
 
-QString errorText(std::exception_ptr e)
-{
-    try {
-        if (e)
-            std::rethrow_exception(e);
-    } catch (const std::exception &ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-    return {};
-}
-
 // Runs the steps of a start phase together and waits for all; the first failure fails the start.
 QCoro::Task<> runStartPhase(SnvPhase_e phase)
 {
@@ -188,7 +175,7 @@ QCoro::Task<> MyAppState::onInitAppStart()
     }
     if (failure) {
         g_started = false;
-        showError(u"Start"_s, errorText(failure));
+        showError(u"Start"_s, snvErrorText(failure));
         co_return;
     }
     if (!self)
@@ -418,7 +405,7 @@ QCoro::Task<bool> runMain(QStringList args)
         failure = std::current_exception();
     }
     if (failure) {
-        MyAppState::showError(u"_runMain"_s, errorText(failure));
+        MyAppState::showError(u"_runMain"_s, snvErrorText(failure));
         co_return true;
     }
     auto *state = new MyAppState();
