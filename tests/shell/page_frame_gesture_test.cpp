@@ -307,8 +307,9 @@ TEST_F(PageFrameGesture, FullHeaderIsOneTouchAreaThatOpensTheNowPlayingScreen)
         settle();
         EXPECT_EQ(nav->currentRoute() == u"/musicWarp"_s, row.opens);
         EXPECT_EQ(nexts(), row.nexts);
-        if (row.where == Back)
+        if (row.where == Back) {
             EXPECT_EQ(nav->currentRoute(), u"/"_s);
+        }
         while (nav->currentRoute() != u"/"_s) {
             SnvRoute_c::back();
             settle();

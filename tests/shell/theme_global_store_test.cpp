@@ -95,8 +95,9 @@ TEST_F(ThemeStoreRows, ContentHeightDecidesTheBars)
         run([s, cut] { return s->setWindowPadding(MyPadding_c{cut, 0, 0, 0}, false); });
         EXPECT_NEAR(s->windowContentHeight(), c.content, 1e-6);
         EXPECT_EQ(s->isBuildPageBottomBar(), c.bottomBar) << c.usable;
-        if (c.bottomBar)
+        if (c.bottomBar) {
             EXPECT_FALSE(s->isBuildPageLeftBar());
+        }
     }
     MyScreen_c::setWindowSize({0, 0});
 }
