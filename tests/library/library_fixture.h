@@ -11,6 +11,7 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -47,34 +48,9 @@ public:
     }
 };
 
-// Runs a task and answers its result; a throw fails the test instead of hanging.
-template<typename T>
-T runTask(QCoro::Task<T> task)
-{
-    auto wrapped = [](QCoro::Task<T> t) -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await std::move(t);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "task threw: " << e.what();
-        }
-        co_return std::nullopt;
-    }(std::move(task));
-    std::optional<T> r = QCoro::waitFor(std::move(wrapped));
-    return r.value_or(T{});
-}
+using sonvia::test::runTask;
 
-inline void runVoid(QCoro::Task<void> task)
-{
-    auto wrapped = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "task threw: " << e.what();
-        }
-        co_return true;
-    }(std::move(task));
-    QCoro::waitFor(std::move(wrapped));
-}
+inline void runVoid(QCoro::Task<void> task) { runTask(std::move(task)); }
 
 class LibraryTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "shell/shell_app_hooks.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -63,19 +64,7 @@ protected:
     static void put(const SnvSettingKey_c<T> &key, const QString &text) { put(key.key, text); }
     // Runs a task to its end; a throw fails the test instead of hanging.
     template<typename F>
-    static void run(F f)
-    {
-        bool threw = false;
-        auto wrapper = [&]() -> QCoro::Task<> {
-            try {
-                co_await f();
-            } catch (...) {
-                threw = true;
-            }
-        };
-        QCoro::waitFor(wrapper());
-        EXPECT_FALSE(threw);
-    }
+    static void run(F f) { sonvia::test::runTask(f); }
     std::unique_ptr<sonvia::test::TempDataDir> dir;
     ShellAppHooks_c hooks;
 };
