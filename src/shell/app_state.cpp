@@ -222,7 +222,7 @@ void MyAppState::scheduleHelloTip()
     if (!ShellAsks::helloMRVEnabled())
         return;
     m_helloTip = LoopClock_c::current().startTimer(std::chrono::milliseconds(helloTipDelayMs),
-                                                   [] { ShellAsks::helloMRVShowTip(); });
+                                                   [] { snvDetach(ShellAsks::helloMRVShowTip(), "MyAppState.helloTip"); });
 }
 
 QCoro::Task<> MyAppState::setupFFmpeg()
