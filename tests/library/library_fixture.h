@@ -11,6 +11,7 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "support/db_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 void snvInstall_library();
 
@@ -57,11 +59,7 @@ class LibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        keyring = std::make_shared<SnvMemorySecretBackend>();
-        SnvSecretStore::setBackend(keyring);
-        SnvSecretStore::resetForTests();
-        docs = QDir(tmp.path()).filePath(QStringLiteral("home/Documents"));
-        SnvDataBase::initDataBaseSync(docs);
+        db.emplace();
         AppHooks_c::install(&toastHooks);
         newStore();
     }
@@ -70,7 +68,7 @@ protected:
         dropStore();
         stopPlayer();
         AppHooks_c::install(nullptr);
-        SnvDataBase::closeForTests();
+        db.reset();
     }
 
     // A fresh store in the registry (the one before leaves it).
@@ -129,9 +127,8 @@ protected:
         return r->info.data;
     }
 
-    sonvia::test::TempDataDir tmp;
-    QString docs;
-    std::shared_ptr<SnvMemorySecretBackend> keyring;
+    sonvia::test::TempDataDir tmp; // the test's own files
+    std::optional<sonvia::test::TempDatabase> db;
     ToastHooks toastHooks;
     std::unique_ptr<PlaylistStore> store;
     MyMediaPlayer_c *player = nullptr;
