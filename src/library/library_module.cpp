@@ -2,6 +2,7 @@
 // ask of it, and its subscriptions to the player's events. Every answer reads the store through
 // the registry and gives the asking layer's default while no store is registered.
 #include "core/app_modules.h"
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "data/audio_quality.h"
 #include "data/data_asks.h"
@@ -13,18 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs a store task to its end without waiting for it; what it throws is logged.
-void detach(QCoro::Task<bool> task)
-{
-    [](QCoro::Task<bool> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            PlaylistStore::mylog().severe(LogzqItem(u"library.detached"_s, QStringList{QString::fromUtf8(e.what())}));
-        }
-    }(std::move(task));
-}
 
 QCoro::Task<PlaybackUrlAnswer_c> mediaSrcToUrl(MySrc_c src)
 {
@@ -82,7 +71,7 @@ void subscribePlaybackEvents()
     subs << SnvPlaybackEvents_c::mustToNextSong().watch(
         [](const bool &afterError) {
             if (PlaylistStore *s = PlaylistStore::to())
-                detach(s->mustToNextSongEvent.notify(afterError));
+                snvDetach(s->mustToNextSongEvent.notify(afterError), "library.nextSong");
         },
         false);
     subs << SnvPlaybackEvents_c::srcAvailableShift().watch(
@@ -98,7 +87,7 @@ void subscribePlaybackEvents()
     subs << SnvPlaybackEvents_c::played().watch(
         [](const std::monostate &) {
             if (PlaylistStore *s = PlaylistStore::to())
-                detach(s->post_playlist_addListen(s->currentList.value(), s->currentSong.value()));
+                snvDetach(s->post_playlist_addListen(s->currentList.value(), s->currentSong.value()), "library.addListen");
         },
         false);
 }

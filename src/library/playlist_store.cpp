@@ -1,5 +1,6 @@
 #include "library/playlist_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/net/snv_net_client.h"
 #include "core/utilzq.h"
@@ -28,19 +29,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Rows = PlaylistStoreRows_c;
-
-// Runs a task to its end without waiting for it.
-template<typename T>
-void detach(QCoro::Task<T> task)
-{
-    [](QCoro::Task<T> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            PlaylistStore::mylog().severe(LogzqItem("PlaylistStore.detached", QStringList{QString::fromUtf8(e.what())}));
-        }
-    }(std::move(task));
-}
 
 QCoro::Task<> runRowHandler(std::function<void(const MyStoreRow_c *)> handle, const MyStoreRow_c *row)
 {
@@ -163,7 +151,7 @@ QCoro::Task<> PlaylistStore::initDo()
         QPointer<PlaylistStore> self(this);
         m_autoScanTimer = LoopClock_c::current().startTimer(1000ms, [self] {
             if (self && !self->localSongsConfig.paths.isEmpty())
-                detach(self->autoScanAtStart());
+                snvDetach(self->autoScanAtStart(), "PlaylistStore.autoScanAtStart");
         });
     }
 
@@ -223,7 +211,7 @@ void PlaylistStore::onInit()
 {
     if (MyMediaPlayer_c *player = MyMediaPlayer_c::to()) {
         m_subs << StreamzqSubscription_c(player->completeEvent.addListener(
-            [this](const std::monostate &, std::optional<bool>) { detach(mustToNextSongEvent.notify(false)); }, nullptr,
+            [this](const std::monostate &, std::optional<bool>) { snvDetach(mustToNextSongEvent.notify(false), "PlaylistStore.playerEnded"); }, nullptr,
             false));
     }
     MyStore::onInit();
@@ -268,7 +256,8 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
         Rows::currentList.write(list.toJsonStr_noSong());
         if (list.pid != PlaylistPid_e::LocalSongs && list.pid != PlaylistPid_e::History && list.pid != 1000000
             && SnvDataBase::isOpen())
-            detach(SnvDataBase::song->set(SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, list.song)));
+            snvDetach(SnvDataBase::song->set(SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, list.song)),
+                      "PlaylistStore.saveCurrentListSongs");
         set_slist(list, doRandSort);
     }
 
@@ -283,7 +272,7 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
 
     if (song.isAudioSrcEmpty()) {
         songSrcAvailableShiftItemNum(song, 1);
-        QTimer::singleShot(0, this, [this] { detach(mustToNextSongEvent.notify(true)); });
+        QTimer::singleShot(0, this, [this] { snvDetach(mustToNextSongEvent.notify(true), "PlaylistStore.nextSong"); });
         co_return false;
     }
 
@@ -329,14 +318,14 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
         co_return false;
     if (ok) {
         if (chosen->audio && chosen->opened)
-            detach(afterSourceOpened(sid, song, *chosen->audio, *chosen->opened));
+            snvDetach(afterSourceOpened(sid, song, *chosen->audio, *chosen->opened), "PlaylistStore.afterSourceOpened");
         const PlaylistEntity_c &cl = currentList.value();
         if (songlistScrollType == SonglistAutoScrollType_e::Songsid && (cl.isNetMine() || cl.isLocal())) {
             songlistScrollPostion.insert(QString::number(cl.pid), SonglistItemScrollPostion_c{sid, 0});
             saveSonglistScrollPostion();
         }
         SnvPlaylistEvents_c::backgroundFlush().notify({}, true);
-        detach(saveAndHistory(sid));
+        snvDetach(saveAndHistory(sid), "PlaylistStore.saveAndHistory");
     }
     co_return ok;
 }

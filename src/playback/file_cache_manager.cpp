@@ -1,5 +1,6 @@
 #include "playback/file_cache_manager.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/media_src/my_src.h"
 #include "data/file_cache_entity.h"
@@ -119,7 +120,7 @@ std::optional<QString> SnvFileCacheManager_c::getToCacheDirFile(int id, const My
         return std::nullopt;
     const QString idText = QString::number(id);
     const QString srcText = MySrc_c(idText, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString();
-    addUse(id, srcText); // not awaited
+    snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
     return QDir(getPathByLocalCacheId(idText)).filePath(fileName);
 }
 
@@ -157,14 +158,14 @@ QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(
     case MySrcType_e::LocalCache: {
         const QFileInfo fi(src.src);
         if (fi.isDir()) {
-            addUse(id, srcText);
+            snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
             for (const QFileInfo &e : QDir(src.src).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                                                                  QDir::NoSort))
                 files << e.absoluteFilePath();
             co_return files;
         }
         if (fi.isFile()) {
-            addUse(id, srcText);
+            snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
             co_return QStringList{fi.absoluteFilePath()};
         }
         co_return std::nullopt;
@@ -174,7 +175,7 @@ QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(
         const QString folder = getPathByLocalCacheId(src.src);
         if (!QFileInfo(folder).isDir())
             co_return std::nullopt;
-        addUse(id, srcText);
+        snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
         for (const QFileInfo &e :
              QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort)) {
             const QString name = e.fileName();

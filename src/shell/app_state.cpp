@@ -1,5 +1,6 @@
 #include "shell/app_state.h"
 
+#include "core/detached_task.h"
 #include "core/event_shapers.h"
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
@@ -119,7 +120,7 @@ void MyAppState::build()
         // Every change of the application's state reaches the global store.
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState) {
             if (MyStore::isRegistered<GlobalStore>())
-                GlobalStore::updateAppLifeState();
+                snvDetach(GlobalStore::updateAppLifeState(), "MyAppState.applicationStateChanged");
         });
         m_window = new MyMainWindow();
         // ... and so does every minimise and restore of the window.
@@ -133,7 +134,7 @@ void MyAppState::build()
 bool MyAppState::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowStateChange && MyStore::isRegistered<GlobalStore>())
-        GlobalStore::updateAppLifeState();
+        snvDetach(GlobalStore::updateAppLifeState(), "MyAppState.windowStateChange");
     return QObject::eventFilter(watched, event);
 }
 
@@ -185,7 +186,7 @@ QCoro::Task<> MyAppState::onInitAppStart()
         SnvRoute_c::open(u"/"_s);
     QTimer::singleShot(0, self, [self] {
         if (self)
-            self->onInitAppLast();
+            snvDetach(self->onInitAppLast(), "MyAppState.onInitAppLast");
     });
 }
 
@@ -221,7 +222,7 @@ void MyAppState::scheduleHelloTip()
     if (!ShellAsks::helloMRVEnabled())
         return;
     m_helloTip = LoopClock_c::current().startTimer(std::chrono::milliseconds(helloTipDelayMs),
-                                                   [] { ShellAsks::helloMRVShowTip(); });
+                                                   [] { snvDetach(ShellAsks::helloMRVShowTip(), "MyAppState.helloTip"); });
 }
 
 QCoro::Task<> MyAppState::setupFFmpeg()
@@ -251,7 +252,7 @@ QCoro::Task<> MyAppState::startPlay()
                                                ShellPlaylist_c::restoredSongAtStart(),
                                                GlobalStore::setting_s().autoStartPlay);
     if (action == StartPlay_e::Pause) {
-        player->pause();
+        snvDetach(player->pause(), "MyAppState.startPause");
     } else if (action == StartPlay_e::Play) {
         AppHooks_c::current().showEasyToast(SnvTranslationExtension::xtr(u"tip_autoStartPlay"_s));
         co_await player->play();
@@ -300,7 +301,7 @@ QCoro::Task<> MyAppState::startRoute()
 void MyAppState::upgradeFrom(int lastVersion)
 {
     if (lastVersion <= 7800)
-        SnvDataBase::historySong->clear();
+        snvDetach(SnvDataBase::historySong->clear(), "MyAppState.upgradeFrom");
     if (lastVersion <= 7805) {
         ThemeStore &theme = GlobalStore::theme_s();
         // The style's defaults: 90 points, line padding 50, several lines, bold, at the start,
@@ -325,17 +326,17 @@ void MyAppState::initDesktopSystemTray()
     items << PlatformTrayItem_c{u"上一曲"_s, [] { ShellPlaylist_c::prev(false); }};
     items << PlatformTrayItem_c{u"播放/暂停"_s, [] {
                                      if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                                         p->playOrPause(true);
+                                         snvDetach(p->playOrPause(true), "MyAppState.trayPlayOrPause");
                                  }};
     items << PlatformTrayItem_c{u"下一曲"_s, [] { ShellPlaylist_c::next(false); }};
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"打开/关闭『悬浮歌词』"_s, [] { ShellAsks::toggleLyricOverlay(); }};
     items << PlatformTrayItem_c::separator();
-    items << PlatformTrayItem_c{u"显示窗口"_s, [] { GlobalStore::desktopShowWindow(); }};
-    items << PlatformTrayItem_c{u"隐藏窗口"_s, [] { GlobalStore::desktopHideWindow(); }};
+    items << PlatformTrayItem_c{u"显示窗口"_s, [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayShow"); }};
+    items << PlatformTrayItem_c{u"隐藏窗口"_s, [] { snvDetach(GlobalStore::desktopHideWindow(), "MyAppState.trayHide"); }};
     items << PlatformTrayItem_c{u"退出Sonvia"_s, [] { MyGlobalStoreBase::appClose(); }};
     m_tray->setMenu(items);
-    m_tray->onLeftClick = [] { GlobalStore::desktopShowWindow(); };
+    m_tray->onLeftClick = [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayClick"); };
     m_tray->show();
 }
 
@@ -352,7 +353,7 @@ QString MyAppState::listText(const QStringList &list) { return u'[' + list.join(
 
 void MyAppState::onSecondLaunch(const QStringList &list)
 {
-    GlobalStore::appForeground();
+    snvDetach(GlobalStore::appForeground(), "MyAppState.onSecondLaunch");
     qInfo().noquote() << u"程序已经在运行中 "_s + listText(list);
     QStringList files = list;
     if (!files.isEmpty() && namesProgram(files.first()))

@@ -1,5 +1,6 @@
 #include "shell/page_frame.h"
 
+#include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -71,7 +72,7 @@ namespace {
     };
     MyBtn *pin = add(u"pin_d"_s, [] {
         if (MyStore::isRegistered<GlobalStore>())
-            GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true);
+            snvDetach(GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true), "PageFrame.pin");
     }, u"pinBtn"_s);
     pin->painter.params.svgName = pinIcon();
     add(u"../../kit/icons/subtract"_s, [] {
@@ -83,11 +84,11 @@ namespace {
             if (auto &f = ShellServices_c::get().minimizeWindow)
                 f();
         };
-        run();
+        snvDetach(run(), "PageFrame.minimize");
     }, u"minBtn"_s);
     add(u"checkRect_d"_s, [] {
         if (MyStore::isRegistered<SettingStore>())
-            SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen());
+            snvDetach(SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen()), "PageFrame.fullScreen");
     }, u"fullScreenBtn"_s);
     add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
     if (!MyStore::isRegistered<GlobalStore>())
@@ -404,13 +405,13 @@ void MyWindowBase::onCloseTap()
     }
     switch (GlobalStore::global_s().exitAppBtnClickEventType) {
     case ExitAppBtnClickEventType_e::HideApp:
-        GlobalStore::appBackground();
+        snvDetach(GlobalStore::appBackground(), "PageFrame.exitHide");
         break;
     case ExitAppBtnClickEventType_e::CloseApp:
         MyGlobalStoreBase::appClose();
         break;
     case ExitAppBtnClickEventType_e::AskForUser:
-        showExitDialog();
+        snvDetach(showExitDialog(), "PageFrame.showExitDialog");
         break;
     }
 }
@@ -448,7 +449,7 @@ QCoro::Task<> MyWindowBase::showExitDialog()
         MyPopup::closeTop();
         if (*remember)
             GlobalStore::global_s().setExitAppBtnClickEventType(ExitAppBtnClickEventType_e::HideApp);
-        GlobalStore::appBackground();
+        snvDetach(GlobalStore::appBackground(), "PageFrame.exitDialogHide");
         return QVariant(true);
     };
     co_await MyPopup::showAlert(u"退出应用"_s, o);
@@ -871,7 +872,7 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
         row->addWidget(iconBtn(u"pointLeft2"_s, 100, [] { prev(); }, u"footerPrev"_s));
     row->addWidget(iconBtn(u"../../kit/icons/music"_s, 150, [] {
                        if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                           p->playOrPause(true);
+                           snvDetach(p->playOrPause(true), "PageFrame.footerPlay");
                    }, u"footerPlay"_s));
     if (MyPageBase::footerShowsNext())
         row->addWidget(iconBtn(u"pointRight2"_s, 100, [] { next(); }, u"footerNext"_s));

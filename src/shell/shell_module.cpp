@@ -3,6 +3,7 @@
 // after a song change, the popups' style after a theme change).
 
 #include "core/app_modules.h"
+#include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
@@ -118,7 +119,7 @@ void addShellReadySteps()
     });
     SnvAppModules_c::addStep(P::ReadyServerAvailable, u"serverAvailable"_s, []() -> QCoro::Task<> {
         if (!GlobalStore::setting_s().offlineInitApp)
-            GlobalStore::global_s().getServerAvailable();
+            snvDetach(GlobalStore::global_s().getServerAvailable(), "shell.serverAvailable");
         co_return;
     });
     SnvAppModules_c::addStep(P::ReadyMusicPageLoaded, u"musicPageLoaded"_s, []() -> QCoro::Task<> {

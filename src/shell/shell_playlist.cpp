@@ -1,24 +1,25 @@
 #include "shell/shell_playlist.h"
 
+#include "core/detached_task.h"
 #include "library/playlist_store.h"
 #include "shell/global_store.h"
 
 void ShellPlaylist_c::prev(bool ignoreGuard)
 {
     if (PlaylistStore *p = PlaylistStore::to())
-        p->prev_click(ignoreGuard);
+        snvDetach(p->prev_click(ignoreGuard), "ShellPlaylist_c.prev");
 }
 
 void ShellPlaylist_c::next(bool ignoreGuard)
 {
     if (PlaylistStore *p = PlaylistStore::to())
-        p->next_click(true, ignoreGuard);
+        snvDetach(p->next_click(true, ignoreGuard), "ShellPlaylist_c.next");
 }
 
 void ShellPlaylist_c::playFiles(const QStringList &paths)
 {
     if (PlaylistStore *p = PlaylistStore::to())
-        p->playExternalFilelist(paths);
+        snvDetach(p->playExternalFilelist(paths), "ShellPlaylist_c.playFiles");
 }
 
 bool ShellPlaylist_c::filesGivenAtStart()

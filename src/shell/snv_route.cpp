@@ -1,5 +1,6 @@
 #include "shell/snv_route.h"
 
+#include "core/detached_task.h"
 #include "kit/route.h"
 #include "shell/route_middlewares.h"
 #include "shell/route_transition.h"
@@ -325,7 +326,7 @@ QCoro::Task<QVariant> SnvRoute_c::toNamedRaw(QString name, QVariant arguments)
 void SnvRoute_c::open(const QString &name, const QVariant &arguments)
 {
     auto task = [](QString n, QVariant a) -> QCoro::Task<> { co_await toNamedRaw(std::move(n), std::move(a)); };
-    task(name, arguments);
+    snvDetach(task(name, arguments), "SnvRoute_c.open");
 }
 
 void SnvRoute_c::back(const QVariant &result)

@@ -1,5 +1,6 @@
 #include "shell/tabs_page.h"
 
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/icons.h"
 #include "kit/content_blocks.h"
@@ -625,15 +626,15 @@ bool TabsPage::handleKey(int key)
         return true;
     case Qt::Key_F11:
         if (MyStore::isRegistered<SettingStore>())
-            SettingStore::to().setFullScreen();
+            snvDetach(SettingStore::to().setFullScreen(), "TabsPage.F11");
         return true;
     case Qt::Key_F12:
         if (MyKit_c::themeStoreOrNull()) {
             MyThemeStoreBase &t = MyKit_c::themeStore();
             if (t.isNight())
-                t.useLight();
+                snvDetach(t.useLight(), "TabsPage.F12");
             else
-                t.useNight();
+                snvDetach(t.useNight(), "TabsPage.F12");
         }
         return true;
     case Qt::Key_Slash:
@@ -644,7 +645,7 @@ bool TabsPage::handleKey(int key)
         return true;
     case Qt::Key_Space:
         if (player)
-            player->playOrPause(true);
+            snvDetach(player->playOrPause(true), "TabsPage.space");
         return true;
     default:
         return false;

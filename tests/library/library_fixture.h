@@ -11,6 +11,8 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "support/db_fixture.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 void snvInstall_library();
 
@@ -47,45 +50,16 @@ public:
     }
 };
 
-// Runs a task and answers its result; a throw fails the test instead of hanging.
-template<typename T>
-T runTask(QCoro::Task<T> task)
-{
-    auto wrapped = [](QCoro::Task<T> t) -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await std::move(t);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "task threw: " << e.what();
-        }
-        co_return std::nullopt;
-    }(std::move(task));
-    std::optional<T> r = QCoro::waitFor(std::move(wrapped));
-    return r.value_or(T{});
-}
+using sonvia::test::runTask;
 
-inline void runVoid(QCoro::Task<void> task)
-{
-    auto wrapped = [](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "task threw: " << e.what();
-        }
-        co_return true;
-    }(std::move(task));
-    QCoro::waitFor(std::move(wrapped));
-}
+inline void runVoid(QCoro::Task<void> task) { runTask(std::move(task)); }
 
 class LibraryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        keyring = std::make_shared<SnvMemorySecretBackend>();
-        SnvSecretStore::setBackend(keyring);
-        SnvSecretStore::resetForTests();
-        docs = QDir(tmp.path()).filePath(QStringLiteral("home/Documents"));
-        SnvDataBase::initDataBaseSync(docs);
+        db.emplace();
         AppHooks_c::install(&toastHooks);
         newStore();
     }
@@ -94,7 +68,7 @@ protected:
         dropStore();
         stopPlayer();
         AppHooks_c::install(nullptr);
-        SnvDataBase::closeForTests();
+        db.reset();
     }
 
     // A fresh store in the registry (the one before leaves it).
@@ -153,9 +127,8 @@ protected:
         return r->info.data;
     }
 
-    sonvia::test::TempDataDir tmp;
-    QString docs;
-    std::shared_ptr<SnvMemorySecretBackend> keyring;
+    sonvia::test::TempDataDir tmp; // the test's own files
+    std::optional<sonvia::test::TempDatabase> db;
     ToastHooks toastHooks;
     std::unique_ptr<PlaylistStore> store;
     MyMediaPlayer_c *player = nullptr;

@@ -2,6 +2,7 @@
 #include "core/net/snv_net_client.h"
 #include "core/system/app_hooks.h"
 #include "playback/src_store.h"
+#include "support/run_task.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 
@@ -75,15 +76,7 @@ protected:
 
     SnvCosUploadResult_c upload(std::optional<QString> file, SnvCosUploadArgs_c args = {})
     {
-        auto run = [this](std::optional<QString> f, SnvCosUploadArgs_c a) -> QCoro::Task<SnvCosUploadResult_c> {
-            try {
-                co_return co_await store->cos_upload(f, a);
-            } catch (...) {
-                ADD_FAILURE() << "cos_upload threw";
-            }
-            co_return SnvCosUploadResult_c{};
-        };
-        return QCoro::waitFor(run(std::move(file), std::move(args)));
+        return sonvia::test::runTask(store->cos_upload(std::move(file), std::move(args)));
     }
 
     QList<StubRequest> requestsTo(const QString &path) const

@@ -3,6 +3,7 @@
 #include "data/src_type_table.h"
 #include "playback/media_coder.h"
 #include "support/media_files.h"
+#include "support/run_task.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 
@@ -80,19 +81,7 @@ protected:
     using Result = std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>;
     Result probe(MySrc_c src, bool enableCacheSrc = true)
     {
-        auto run = [](MySrc_c s, bool cache) -> QCoro::Task<std::optional<Result>> {
-            try {
-                co_return co_await MyMediaCoder_c::to().loadMediaInfoByAudioSrc(s, false, cache);
-            } catch (...) {
-            }
-            co_return std::nullopt;
-        };
-        auto r = QCoro::waitFor(run(std::move(src), enableCacheSrc));
-        if (!r) {
-            ADD_FAILURE() << "loadMediaInfoByAudioSrc threw";
-            return Result{MySrc_c(), std::nullopt, std::nullopt};
-        }
-        return *r;
+        return sonvia::test::runTask(MyMediaCoder_c::to().loadMediaInfoByAudioSrc(std::move(src), false, enableCacheSrc));
     }
 
     QList<StubRequest> requestsTo(const QString &path) const

@@ -1,6 +1,7 @@
 // The folder picker and the file manager's reveal, against a real dialog and a file manager on
 // the session bus.
 #include "shell/global_store.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -47,13 +48,7 @@ public Q_SLOTS:
 
 void reveal(const QString &path)
 {
-    auto wrapper = [path]() -> QCoro::Task<> {
-        try {
-            co_await GlobalStore::openDirectory(path);
-        } catch (...) {
-        }
-    };
-    QCoro::waitFor(wrapper());
+    sonvia::test::runTask([path]() -> QCoro::Task<> { co_await GlobalStore::openDirectory(path); });
 }
 
 class RevealInFileManager : public ::testing::Test
@@ -122,13 +117,7 @@ std::optional<QString> pick(const std::optional<QString> &folder)
     });
     answer.start(10);
     std::optional<QString> chosen = u"unset"_s;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        try {
-            chosen = co_await GlobalStore::pickDirectory();
-        } catch (...) {
-        }
-    };
-    QCoro::waitFor(wrapper());
+    sonvia::test::runTask([&]() -> QCoro::Task<> { chosen = co_await GlobalStore::pickDirectory(); });
     return chosen;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/global_store.h"
+#include "support/run_task.h"
 #include "support/stub_http_server.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,14 +19,7 @@ QString prefixOf(quint16 port) { return u"http://127.0.0.1:%1"_s.arg(port); }
 int check(GlobalStore &g, const QString &prefix)
 {
     int answer = -1;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        try {
-            answer = co_await g.getServerAvailable(prefix);
-        } catch (...) {
-            answer = -2;
-        }
-    };
-    QCoro::waitFor(wrapper());
+    sonvia::test::runTask([&]() -> QCoro::Task<> { answer = co_await g.getServerAvailable(prefix); });
     return answer;
 }
 

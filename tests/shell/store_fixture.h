@@ -7,6 +7,8 @@
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "shell/shell_app_hooks.h"
+#include "support/db_fixture.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -23,37 +25,23 @@ class StoreRowsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = std::make_unique<sonvia::test::TempDataDir>();
-        SnvDataBase::initDataBaseSync(dir->path() + QStringLiteral("/docs"));
-        SnvParse_c::installIntoMyStore();
+        db.emplace(sonvia::test::TempDatabaseOptions{.rowLoader = true});
         AppHooks_c::install(&hooks);
     }
     void TearDown() override
     {
         settle();
         AppHooks_c::install(nullptr);
-        SnvDataBase::closeForTests();
-        dir.reset();
+        db.reset();
     }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    static std::optional<QString> row(qint64 key)
-    {
-        settle();
-        auto r = SnvDataBase::singletion->getSync(key);
-        if (!r)
-            return std::nullopt;
-        return r->info.data.value_or(QString());
-    }
+    static void settle() { sonvia::test::TempDatabase::settle(); }
+    static std::optional<QString> row(qint64 key) { return sonvia::test::TempDatabase::row(key); }
     static bool hasRow(qint64 key)
     {
         settle();
         return SnvDataBase::singletion->getSync(key).has_value();
     }
-    static void put(qint64 key, const QString &text) { SnvDataBase::setSingleSync(SnvSingleValue(text), key); }
+    static void put(qint64 key, const QString &text) { sonvia::test::TempDatabase::putRow(key, text); }
     // The same by a store's named key.
     template<typename T>
     static std::optional<QString> row(const SnvSettingKey_c<T> &key) { return row(key.key); }
@@ -63,19 +51,7 @@ protected:
     static void put(const SnvSettingKey_c<T> &key, const QString &text) { put(key.key, text); }
     // Runs a task to its end; a throw fails the test instead of hanging.
     template<typename F>
-    static void run(F f)
-    {
-        bool threw = false;
-        auto wrapper = [&]() -> QCoro::Task<> {
-            try {
-                co_await f();
-            } catch (...) {
-                threw = true;
-            }
-        };
-        QCoro::waitFor(wrapper());
-        EXPECT_FALSE(threw);
-    }
-    std::unique_ptr<sonvia::test::TempDataDir> dir;
+    static void run(F f) { sonvia::test::runTask(f); }
+    std::optional<sonvia::test::TempDatabase> db;
     ShellAppHooks_c hooks;
 };
