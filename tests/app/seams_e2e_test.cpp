@@ -2,13 +2,14 @@
 // `rclone serve webdav`: each is fetched with the headers its kind's row gives, plays, and its
 // cache file is named for the stored preferred quality.
 
+#include "core/net/my_url.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
-#include "core/net/my_url.h"
 #include "support/media_files.h"
+#include "support/process_lines.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 
@@ -55,21 +56,7 @@ bool waitListening(quint16 port, int ms)
     return false;
 }
 
-// Reads lines of the program until one starts with `prefix` (or the time is up).
-QString waitLine(QProcess &app, const QString &prefix, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
-        while (app.canReadLine()) {
-            const QString line = QString::fromUtf8(app.readLine()).trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-    }
-    return {};
-}
+using sonvia::test::waitLine;
 
 // The player line's fields: state, position (ms) and source.
 struct PlayerLine

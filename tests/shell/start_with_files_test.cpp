@@ -1,6 +1,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "support/process_lines.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -24,21 +25,7 @@ void markFirstRunDone(const QString &home)
     SnvDataBase::closeForTests();
 }
 
-// Reads lines of the program until one starts with `prefix` (or the time is up).
-QString waitLine(QProcess &app, const QString &prefix, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
-        while (app.canReadLine()) {
-            const QString line = QString::fromUtf8(app.readLine()).trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-    }
-    return {};
-}
+using sonvia::test::waitLine;
 
 // `sonvia song.mp3`: the file given on the command line becomes the player's source.
 TEST(StartWithFiles, CommandLineFileIsPlayed)
