@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
-# A fresh clone builds and runs its ~700 tests in about 8 minutes on 8 cores (compiling dominates;
+# A fresh clone builds and runs its ~840 tests in about 10 minutes on 8 cores (compiling dominates;
 # the tests take about a minute); expect three to four times that on 2 cores with a cold ccache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
