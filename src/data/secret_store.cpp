@@ -46,6 +46,12 @@ QCoro::Task<std::optional<QString>> SnvMemorySecretBackend::read(QString key)
     co_return entries.value(key);
 }
 
+QCoro::Task<bool> SnvMemorySecretBackend::remove(QString key)
+{
+    entries.remove(key);
+    co_return true;
+}
+
 QCoro::Task<bool> SnvKeychainSecretBackend::write(QString key, QString secret)
 {
     auto *job = new QKeychain::WritePasswordJob(kService);
@@ -73,6 +79,20 @@ QCoro::Task<std::optional<QString>> SnvKeychainSecretBackend::read(QString key)
         out = job->textData();
     job->deleteLater();
     co_return out;
+}
+
+QCoro::Task<bool> SnvKeychainSecretBackend::remove(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(kService);
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    if (!ok)
+        Loggerzq::to().warning(LogzqItem(u"SnvKeychainSecretBackend.remove"_s, QStringList{job->errorString()}));
+    job->deleteLater();
+    co_return ok;
 }
 
 void SnvSecretStore::setBackend(std::shared_ptr<SnvSecretBackend_i> backend)
@@ -118,6 +138,32 @@ QCoro::Task<QString> SnvSecretStore::restore(QString stored)
         co_return runOnly().value(key);
     const auto secret = co_await backend().read(key);
     co_return secret.value_or(QString(u""_s));
+}
+
+QCoro::Task<bool> SnvSecretStore::forget(QString stored)
+{
+    if (!stored.startsWith(refPrefix))
+        co_return true;
+    const QString key = stored.mid(refPrefix.size());
+    runOnly().remove(key);
+    const bool ok = co_await backend().remove(key);
+    co_return ok;
+}
+
+QCoro::Task<void> SnvSecretStore::forgetJsonFields(std::optional<QString> json, QStringList fields)
+{
+    if (!json)
+        co_return;
+    auto node = JsonNode_c::parse(*json);
+    if (!node || !node->isObject())
+        co_return;
+    for (const QString &f : fields) {
+        const JsonNode_c v = node->value(f);
+        if (v.isString() && v.toString().startsWith(refPrefix)) {
+            const QString ref = v.toString();
+            co_await forget(ref);
+        }
+    }
 }
 
 QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optional<QString> json,

@@ -21,6 +21,8 @@ public:
     virtual QCoro::Task<bool> write(QString key, QString secret) = 0;
     // Nothing when the entry is missing or the keyring cannot be read.
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    // True when the entry is gone afterwards (also when it never existed).
+    virtual QCoro::Task<bool> remove(QString key) = 0;
 };
 
 class SnvMemorySecretBackend : public SnvSecretBackend_i
@@ -28,6 +30,7 @@ class SnvMemorySecretBackend : public SnvSecretBackend_i
 public:
     QCoro::Task<bool> write(QString key, QString secret) override;
     QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> remove(QString key) override;
 
     bool failWrites = false; // tests: behave as an unavailable keyring
     QHash<QString, QString> entries;
@@ -38,6 +41,7 @@ class SnvKeychainSecretBackend : public SnvSecretBackend_i
 public:
     QCoro::Task<bool> write(QString key, QString secret) override;
     QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> remove(QString key) override;
 };
 
 class SnvSecretStore
@@ -55,6 +59,11 @@ public:
     // The secret of a reference text; a text that is no reference is returned as it is; a
     // missing secret reads as "".
     static QCoro::Task<QString> restore(QString stored);
+    // Deletes the secret behind a reference text (run-only copy included); a text that is no
+    // reference is left alone. False when the keyring refused.
+    static QCoro::Task<bool> forget(QString stored);
+    // forget() for every named field of a JSON object text that holds a reference.
+    static QCoro::Task<void> forgetJsonFields(std::optional<QString> json, QStringList fields);
 
     // Replaces the named string fields of a JSON object text by references under keyPrefix + name
     // (empty values stay empty). Key order and every other key are kept.
