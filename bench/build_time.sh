@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cold build and whole test run on two cores, as a fresh CI machine would do them: clones the
 # committed tree into a temp folder, builds it with the compiler cache off and every job pinned to
-# cores 0 and 1, runs every test on the same cores, and prints the times.
-#   bench/build_time.sh [git revision, default HEAD]
+# cores 0 and 1, runs every test on the same cores, and prints the times. The CPU time (user +
+# system) is the figure to compare when the machine is busy with other work.
+#   bench/build_time.sh [git revision, default HEAD]     SONVIA_BENCH_CPUS=2,3 pins other cores
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rev=${1:-HEAD}
@@ -12,17 +13,20 @@ git clone -q "$root" "$work/src"
 git -C "$work/src" checkout -q "$rev"
 "$root/scripts/deps.sh"
 export CCACHE_DISABLE=1
+cpus=${SONVIA_BENCH_CPUS:-0,1}
+TIMEFORMAT='%U %S'
 start=$(date +%s)
-taskset -c 0,1 env SONVIA_BUILD_DIR="$work/build" "$work/src/scripts/build.sh" -j 2 >"$work/build.log" 2>&1 \
-  || { tail -50 "$work/build.log"; exit 1; }
+{ time taskset -c "$cpus" env SONVIA_BUILD_DIR="$work/build" "$work/src/scripts/build.sh" -j 2 >"$work/build.log" 2>&1 \
+  || { tail -50 "$work/build.log"; exit 1; } ; } 2>"$work/build.cpu"
 built=$(date +%s)
 cd "$work/build"
 status=0
-taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --timeout 300 -j 2 >"$work/test.log" 2>&1 || status=$?
 done=$(date +%s)
 tail -3 "$work/test.log"
 steps=$(grep -c '' "$work/build.log" || true)
+awk '{printf "build CPU time (user+system): %.0fs\n", $1 + $2}' "$work/build.cpu"
 printf 'revision %s\ncold build (2 cores, no cache): %dm%02ds (%s log lines)\ntests (2 cores): %dm%02ds\ntotal: %dm%02ds\n' \
   "$(git -C "$work/src" rev-parse --short HEAD)" $(((built-start)/60)) $(((built-start)%60)) "$steps" \
   $(((done-built)/60)) $(((done-built)%60)) $(((done-start)/60)) $(((done-start)%60))

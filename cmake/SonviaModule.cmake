@@ -3,6 +3,14 @@
 # links in src/<name>/module.cmake (run with TARGET set).
 set(SONVIA_ALL_MODULES "" CACHE INTERNAL "")
 
+# sonvia_unity(<target>): compiles the target's sources (and its moc output) in batches of
+# SONVIA_UNITY_BATCH files, so that a cold build runs few, mid-sized units in parallel.
+function(sonvia_unity target)
+  if(SONVIA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONVIA_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(sonvia_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
@@ -13,6 +21,7 @@ function(sonvia_module name)
   endif()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC sonvia_flags ${M_DEPS})
+  sonvia_unity(${target})
   if(name MATCHES "^(core|data)$")
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
   else()

@@ -21,10 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QColor c(QRgb v) { return QColor::fromRgba(v); }
-}
-
 // ---- rolling switch
 
 MySwitchRollingBase::MySwitchRollingBase(int count, int current, QWidget *parent)
@@ -82,7 +78,7 @@ void MySwitchRollingBase::paintTo(QPainter &p, const QRectF &rect) const
     if (loading) {
         // Activity indicator: 0xFFA3B4CE, radius 10 px.
         const double t = MyTicker_c::to().now() / 1000.0;
-        QPen pen(c(0xFFA3B4CE), 2.5, Qt::SolidLine, Qt::RoundCap);
+        QPen pen(snvRgba(0xFFA3B4CE), 2.5, Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
         p.drawArc(QRectF(rect.center() - QPointF(10, 10), QSizeF(20, 20)), int(-t * 360 * 16), 270 * 16);
         p.restore();
@@ -190,11 +186,11 @@ MySwitchBool::MySwitchBool(bool value, std::function<void(bool)> onTap, std::fun
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(on ? c(0xFF66CCFF) : MyKit_c::theme().switchDecoration.boolOffIndicatorColor);
+        p.setBrush(on ? snvRgba(0xFF66CCFF) : MyKit_c::theme().switchDecoration.boolOffIndicatorColor);
         p.drawEllipse(circle);
         const double s = r(50);
         MySvg::paint(p, QRectF(circle.center().x() - s / 2, circle.center().y() - s / 2, s, s), on ? u"circle_dot"_s : u"circleDashed"_s,
-                     on ? QColor(Qt::white) : c(0xFFA3B4CE));
+                     on ? QColor(Qt::white) : snvRgba(0xFFA3B4CE));
         p.restore();
     };
     if (onTap)
@@ -218,7 +214,7 @@ MySwitchText::MySwitchText(QStringList t, int currentIndex, std::function<void(i
     transition = MySwitchTransition_e::fading;
     styleBuilder = [](int) {
         MySwitchRollingStyle_c s;
-        s.indicatorColor = c(0xFF66CCFF);
+        s.indicatorColor = snvRgba(0xFF66CCFF);
         s.backgroundColor = MyKit_c::theme().switchDecoration.textTrackColor;
         s.borderRadius = r(40);
         s.indicatorBorderRadius = r(30);
@@ -281,7 +277,7 @@ protected:
                 MyDecorationPainter::paint(p, box, d);
                 const QRectF bar(box.left() + r(15) + r(15), box.center().y() - r(45), r(16), r(90));
                 MyBoxDecoration_c b;
-                b.color = c(0xFF66CCFF);
+                b.color = snvRgba(0xFF66CCFF);
                 b.borderRadius = MyBorderRadius::circular({10});
                 MyDecorationPainter::paint(p, bar, b);
                 content = QRectF(bar.right() + r(15), box.top(), box.right() - bar.right() - r(30), box.height());
@@ -514,7 +510,7 @@ void MySelectTextItem::paintEvent(QPaintEvent *e)
         MyDecorationPainter::paint(p, card, d);
         const QRectF bar(card.left() + r(15), card.center().y() - r(37.5), r(16), r(75));
         MyBoxDecoration_c b;
-        b.color = c(0xFF66CCFF);
+        b.color = snvRgba(0xFF66CCFF);
         b.borderRadius = MyBorderRadius::circular({10});
         MyDecorationPainter::paint(p, bar, b);
         MyTextPainter::paint(p, QRectF(bar.right() + r(30), card.top(), card.right() - r(15) - bar.right() - r(30), card.height()),

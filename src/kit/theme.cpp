@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-QColor c(QRgb v) { return QColor::fromRgba(v); }
-} // namespace
-
 QColor myBlendOver(QColor fg, QColor bg)
 {
     const double a = fg.alphaF();
@@ -17,69 +13,69 @@ QColor myBlendOver(QColor fg, QColor bg)
 MyBoxDecoration_c MyThemeIconDecoration_c::defLightPhotoCircleDecoration(double v)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFFF2F2F9);
+    d.color = snvRgba(0xFFF2F2F9);
     d.borderRadius = MyBorderRadius::pixels(std::trunc(v / 2));
     const double b = std::clamp(v / 150, 1.5, 3.0);
-    d.boxShadow = {MyBoxShadow::plain(c(0x26000F1E), {v / 16, v / 16}, v / 12),
-                   MyBoxShadow::plain(c(0xFFFAFCFD), {-v / 20, -v / 20}, v / 16),
-                   MyBoxShadow::plain(c(0xFFFFFFFF), {-b, -b}, 0)};
+    d.boxShadow = {MyBoxShadow::plain(snvRgba(0x26000F1E), {v / 16, v / 16}, v / 12),
+                   MyBoxShadow::plain(snvRgba(0xFFFAFCFD), {-v / 20, -v / 20}, v / 16),
+                   MyBoxShadow::plain(snvRgba(0xFFFFFFFF), {-b, -b}, 0)};
     return d;
 }
 
 MyBoxDecoration_c MyThemeIconDecoration_c::defLightPhotoRectDecoration(const MyBorderRadius &radius, double)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFFF2F2F9);
+    d.color = snvRgba(0xFFF2F2F9);
     d.borderRadius = radius;
-    d.boxShadow = {MyBoxShadow::units(c(0x33000000), {35, 35}, 60), MyBoxShadow::units(c(0xB3FAFAFA), {-45, -45}, 50),
-                   MyBoxShadow::units(c(0xFFFFFFFF), {-4, -4}, 0)};
+    d.boxShadow = {MyBoxShadow::units(snvRgba(0x33000000), {35, 35}, 60), MyBoxShadow::units(snvRgba(0xB3FAFAFA), {-45, -45}, 50),
+                   MyBoxShadow::units(snvRgba(0xFFFFFFFF), {-4, -4}, 0)};
     return d;
 }
 
 MyBoxDecoration_c MyThemeIconDecoration_c::defLightVideoDecoration(double w, double)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFFF2F2F9);
+    d.color = snvRgba(0xFFF2F2F9);
     d.borderRadius = MyBorderRadius::circular({20});
     const double e = std::max(w / 250, 1.0);
-    d.boxShadow = {MyBoxShadow::plain(c(0x4D000000), {w / 16, w / 16}, w / 16),
-                   MyBoxShadow::plain(c(0xCCFFFFFF), {-w / 16, -w / 16}, w / 16),
-                   MyBoxShadow::plain(c(0xFFFFFFFF), {-e, -e}, 0)};
+    d.boxShadow = {MyBoxShadow::plain(snvRgba(0x4D000000), {w / 16, w / 16}, w / 16),
+                   MyBoxShadow::plain(snvRgba(0xCCFFFFFF), {-w / 16, -w / 16}, w / 16),
+                   MyBoxShadow::plain(snvRgba(0xFFFFFFFF), {-e, -e}, 0)};
     return d;
 }
 
 MyBoxDecoration_c MyThemeIconDecoration_c::defNightPhotoCircleDecoration(double v)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFF2F363E);
+    d.color = snvRgba(0xFF2F363E);
     d.borderRadius = MyBorderRadius::pixels(std::trunc(v / 2));
     const double b = std::max(v / 200, 1.0);
-    d.boxShadow = {MyBoxShadow::unitsBlur(c(0xFF232328), {v / 16, v / 16}, 60),
-                   MyBoxShadow::unitsBlur(c(0xFF41465A), {-v / 20, -v / 20}, 60),
-                   MyBoxShadow::plain(c(0xFF505055), {-b, -b}, 0)};
+    d.boxShadow = {MyBoxShadow::unitsBlur(snvRgba(0xFF232328), {v / 16, v / 16}, 60),
+                   MyBoxShadow::unitsBlur(snvRgba(0xFF41465A), {-v / 20, -v / 20}, 60),
+                   MyBoxShadow::plain(snvRgba(0xFF505055), {-b, -b}, 0)};
     return d;
 }
 
 MyBoxDecoration_c MyThemeIconDecoration_c::defNightPhotoRectDecoration(const MyBorderRadius &radius, double v)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFF2F363E);
+    d.color = snvRgba(0xFF2F363E);
     d.borderRadius = radius;
-    d.boxShadow = {MyBoxShadow::unitsBlur(c(0xFF19191E), {v / 16, v / 16}, 60),
-                   MyBoxShadow::unitsBlur(c(0xFF3F4451), {-v / 30, -v / 30}, 60),
-                   MyBoxShadow::units(c(0x1ADDE8FC), {-4, -4}, 0)};
+    d.boxShadow = {MyBoxShadow::unitsBlur(snvRgba(0xFF19191E), {v / 16, v / 16}, 60),
+                   MyBoxShadow::unitsBlur(snvRgba(0xFF3F4451), {-v / 30, -v / 30}, 60),
+                   MyBoxShadow::units(snvRgba(0x1ADDE8FC), {-4, -4}, 0)};
     return d;
 }
 
 MyBoxDecoration_c MyThemeIconDecoration_c::defNightVideoDecoration(double w, double)
 {
     MyBoxDecoration_c d;
-    d.color = c(0xFF2F363E);
+    d.color = snvRgba(0xFF2F363E);
     d.borderRadius = MyBorderRadius::circular({20});
     const double e = std::max(w / 250, 1.0);
-    d.boxShadow = {MyBoxShadow::unitsBlur(c(0xFF19191E), {w / 20, w / 20}, 60),
-                   MyBoxShadow::unitsBlur(c(0xFF3F4451), {-w / 30, -w / 30}, 50),
-                   MyBoxShadow::plain(c(0xFF4B4B55), {-e, -e}, 0)};
+    d.boxShadow = {MyBoxShadow::unitsBlur(snvRgba(0xFF19191E), {w / 20, w / 20}, 60),
+                   MyBoxShadow::unitsBlur(snvRgba(0xFF3F4451), {-w / 30, -w / 30}, 50),
+                   MyBoxShadow::plain(snvRgba(0xFF4B4B55), {-e, -e}, 0)};
     return d;
 }
 
@@ -88,15 +84,15 @@ MyThemeProgress_c MyThemeProgress_c::defLight()
     MyThemeProgress_c p;
     p.trackDecoration = [] {
         MyBoxDecoration_c d;
-        d.color = c(0xFFF2F2F9);
+        d.color = snvRgba(0xFFF2F2F9);
         d.borderRadius = MyBorderRadius::circular({35});
-        d.boxShadow = {MyBoxShadow::plain(c(0x26000000), {3, 3}, 12, 1), MyBoxShadow::plain(c(0xFFFBFCFD), {-2, -2}, 8, 1),
-                       MyBoxShadow::plain(c(0xFFFFFFFF), {-1, -1}, 0)};
+        d.boxShadow = {MyBoxShadow::plain(snvRgba(0x26000000), {3, 3}, 12, 1), MyBoxShadow::plain(snvRgba(0xFFFBFCFD), {-2, -2}, 8, 1),
+                       MyBoxShadow::plain(snvRgba(0xFFFFFFFF), {-1, -1}, 0)};
         return d;
     };
     p.foregroundDecoration = [] {
         MyBoxDecoration_c d;
-        d.border = MyBorder_c{c(0xFFF7F8FC), r(8)};
+        d.border = MyBorder_c{snvRgba(0xFFF7F8FC), r(8)};
         d.borderRadius = MyBorderRadius::circular({35});
         return d;
     };
@@ -105,24 +101,24 @@ MyThemeProgress_c MyThemeProgress_c::defLight()
 
 QList<MyBoxShadow> MyThemeImageStyle_c::defNight(double v)
 {
-    return {MyBoxShadow::plain(c(0xB32F363E), {0, 0}, v / 20, v / 30)};
+    return {MyBoxShadow::plain(snvRgba(0xB32F363E), {0, 0}, v / 20, v / 30)};
 }
 
 MyBoxDecoration_c MyThemeImageStyle_c::defNightIndexIconDecoration(double v)
 {
     MyBoxDecoration_c d;
     d.shape = MyBoxShape_e::circle;
-    d.color = c(0xFF2F363E);
+    d.color = snvRgba(0xFF2F363E);
     d.boxShadow = defNight(v);
     return d;
 }
 
-MyBorder_c MyThemeImageStyle_c::defNightIndexIconBorder(double) { return {c(0xFF2F363E), r(7)}; }
+MyBorder_c MyThemeImageStyle_c::defNightIndexIconBorder(double) { return {snvRgba(0xFF2F363E), r(7)}; }
 
 MyBoxDecoration_c MyTheme_c::defFocusListItemStyle()
 {
     MyBoxDecoration_c d;
-    d.color = c(0x3366CCFF);
+    d.color = snvRgba(0x3366CCFF);
     d.borderRadius = MyBorderRadius::circular({30});
     return d;
 }

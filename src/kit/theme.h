@@ -15,6 +15,9 @@
 
 struct MyThemeData_c;
 
+// A colour from a 0xAARRGGBB literal.
+inline QColor snvRgba(QRgb v) { return QColor::fromRgba(v); }
+
 class MyThemeSwitchDecoration_c
 {
 public:

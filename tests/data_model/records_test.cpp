@@ -20,7 +20,7 @@ MySrc_c audio(const QString &raw, MySrcType_e type, MyAudioQuality_e q = MyAudio
     info->quality = q;
     return MySrc_c(raw, info);
 }
-SongEntity_c song(const QString &name, const QString &path, qint64 sid = -1)
+SongEntity_c recordSong(const QString &name, const QString &path, qint64 sid = -1)
 {
     return SongEntity_c(name, u"A"_s, {audio(path, MySrcType_e::Local)}, sid);
 }
@@ -243,7 +243,7 @@ TEST(SongEntity, HelpersOnLists)
         order << s.name + QString::number(s.info.track.value_or(0));
     EXPECT_EQ(order, (QStringList{u"z1"_s, u"a2"_s, u"b2"_s, u"a0"_s}));
 
-    const QList<SongEntity_c> list{song(u"x"_s, u"/x"_s, 5)};
+    const QList<SongEntity_c> list{recordSong(u"x"_s, u"/x"_s, 5)};
     EXPECT_EQ(SongEntity_c::randSid(list, 9), 9);
     EXPECT_NE(SongEntity_c::randSid(list, 5), 5);
 
@@ -262,7 +262,7 @@ TEST(SongEntity, HelpersOnLists)
 TEST(PlaylistEntity, JsonFormWithoutSongs)
 {
     PlaylistEntity_c p = PlaylistPid_e::createPlaylist_Temp();
-    p.setSongs(QList<SongEntity_c>{song(u"a"_s, u"/a"_s, 1)});
+    p.setSongs(QList<SongEntity_c>{recordSong(u"a"_s, u"/a"_s, 1)});
     const QString text = p.toJsonStr_noSong();
     EXPECT_TRUE(text.startsWith(uR"({"pid":107,"uid":-1,"icon":"","icon_96":null,"name":"","state":200,"access":200,"type":104,"passwd":"","depict":"","listen":0,"love":0,"star":0,"song_num":1,"songAvailable":false,)"_s))
         << text.toStdString();
@@ -283,15 +283,15 @@ TEST(PlaylistEntity, SongOperationsKeepIdsUnique)
     PlaylistEntity_c p;
     p.pid = 205;
     p.type = 101;
-    EXPECT_TRUE(p.addSong(song(u"a"_s, u"/a"_s, 3)));
+    EXPECT_TRUE(p.addSong(recordSong(u"a"_s, u"/a"_s, 3)));
     EXPECT_EQ(p.song.first().sid, 3);
     EXPECT_TRUE(p.song.first().info.append_time.has_value());
-    EXPECT_FALSE(p.addSong(song(u"a2"_s, u"/a"_s, 4), true));
-    EXPECT_TRUE(p.addSong(song(u"a3"_s, u"/a"_s, 3)));
+    EXPECT_FALSE(p.addSong(recordSong(u"a2"_s, u"/a"_s, 4), true));
+    EXPECT_TRUE(p.addSong(recordSong(u"a3"_s, u"/a"_s, 3)));
     EXPECT_NE(p.song[1].sid, 3);
     EXPECT_EQ(p.song_num, 2);
 
-    const int n = p.prevSongs({song(u"x"_s, u"/x"_s), song(u"a"_s, u"/a"_s), song(u"y"_s, u"/y"_s)});
+    const int n = p.prevSongs({recordSong(u"x"_s, u"/x"_s), recordSong(u"a"_s, u"/a"_s), recordSong(u"y"_s, u"/y"_s)});
     EXPECT_EQ(n, 2);
     EXPECT_EQ(p.song[0].name, u"x"_s);
     EXPECT_EQ(p.song[1].name, u"y"_s);
@@ -317,7 +317,7 @@ TEST(PlaylistEntity, KeepingTheCurrentList)
 {
     PlaylistEntity_c a;
     a.pid = 205;
-    a.setSongs(QList<SongEntity_c>{song(u"a"_s, u"/a"_s, 1)});
+    a.setSongs(QList<SongEntity_c>{recordSong(u"a"_s, u"/a"_s, 1)});
     PlaylistEntity_c same = a; // the same song objects
     EXPECT_TRUE(PlaylistEntity_c::contrastPlaylist_resetslist(same, a));
     const PlaylistEntity_c loaded = *PlaylistEntity_c::fromJsonStr(

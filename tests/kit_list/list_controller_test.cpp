@@ -8,7 +8,7 @@
 
 using sonvia::test::runTask;
 
-using Ctrl = MyListController<int>;
+using IntCtrl = MyListController<int>;
 
 namespace {
 QList<int> range(int n)
@@ -86,7 +86,7 @@ TEST_F(ListControllerTest, ReplacedItemsDropTheChecks)
         {"the same items keep their checks", {1, 3}, range(5), {1, 3}},
     };
     for (const Case &c : cases) {
-        auto ctrl = Ctrl::make(range(5));
+        auto ctrl = IntCtrl::make(range(5));
         ctrl->editOpen();
         ctrl->checkIndexList = c.checks;
         ctrl->update_list(c.newItems);
@@ -97,7 +97,7 @@ TEST_F(ListControllerTest, ReplacedItemsDropTheChecks)
 
 TEST_F(ListControllerTest, EditSaveAnswers)
 {
-    auto ctrl = Ctrl::make(range(3));
+    auto ctrl = IntCtrl::make(range(3));
     ctrl->editOpen();
     ctrl->checkIndexList = {1};
     ctrl->setEditChange();
@@ -127,10 +127,10 @@ TEST_F(ListControllerTest, EditSaveAnswers)
 TEST_F(ListControllerTest, AutoSaveBehaviours)
 {
     using B = MyListCtrlBehavior_e;
-    auto run = [](std::shared_ptr<Ctrl> c, std::optional<B> b) {
+    auto run = [](std::shared_ptr<IntCtrl> c, std::optional<B> b) {
         return runTask(MyListControllerBase::autoSave(c, [b]() -> QCoro::Task<std::optional<B>> { co_return b; }));
     };
-    auto ctrl = Ctrl::make(range(4));
+    auto ctrl = IntCtrl::make(range(4));
     int updates = 0;
     auto sub = ctrl->addWatcher([&] { ++updates; });
     EXPECT_EQ(run(ctrl, std::nullopt), std::nullopt);
@@ -160,7 +160,7 @@ TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
     for (auto layout : {MyListLayoutType_e::ListBox, MyListLayoutType_e::GridBox}) {
         MyListControllerOptions_c o;
         o.layoutType = layout;
-        auto ctrl = Ctrl::make(range(500), o);
+        auto ctrl = IntCtrl::make(range(500), o);
         MyListBaseWidget<int> body(ctrl, [](const int &, int) { return nullptr; });
         body.setAttribute(Qt::WA_DontShowOnScreen);
         body.resize(1080, 1500);
@@ -183,10 +183,10 @@ TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
 
 TEST_F(ListControllerTest, ScrollWithoutBodyOrItemsDoesNothing)
 {
-    auto ctrl = Ctrl::make({});
+    auto ctrl = IntCtrl::make({});
     runTask(ctrl->scrollToIndex(5));
     EXPECT_EQ(ctrl->lastScrollTarget(), std::nullopt);
-    auto ctrl2 = Ctrl::make(range(5));
+    auto ctrl2 = IntCtrl::make(range(5));
     runTask(ctrl2->scrollToIndex(2));
     runTask(ctrl2->scrollToTop(true));
     runTask(ctrl2->scrollToEnd(true));
@@ -195,7 +195,7 @@ TEST_F(ListControllerTest, ScrollWithoutBodyOrItemsDoesNothing)
 
 TEST_F(ListControllerTest, FocusHighlightMovesAndExpires)
 {
-    auto ctrl = Ctrl::make(range(20));
+    auto ctrl = IntCtrl::make(range(20));
     QMap<QString, int> rebuilt;
     std::vector<StreamzqSubscription_c> subs;
     for (int i = 4; i <= 8; ++i)
@@ -216,7 +216,7 @@ TEST_F(ListControllerTest, FocusHighlightMovesAndExpires)
 
 TEST_F(ListControllerTest, ContextValuesAndWorkers)
 {
-    auto ctrl = Ctrl::make(range(2));
+    auto ctrl = IntCtrl::make(range(2));
     ctrl->setCtxVal(QStringLiteral("next"), QStringLiteral("abc"));
     EXPECT_EQ(ctrl->getCtxVal<QString>(QStringLiteral("next")), QStringLiteral("abc"));
     EXPECT_EQ(ctrl->getCtxVal<int>(QStringLiteral("next")), std::nullopt);
@@ -237,20 +237,20 @@ TEST_F(ListControllerTest, HiddenLeadingsComeBackAfterTheDuration)
 {
     MyListControllerOptions_c o;
     o.hideItemLeadingDuration = std::chrono::milliseconds(400);
-    auto ctrl = Ctrl::make(range(2), o);
+    auto ctrl = IntCtrl::make(range(2), o);
     EXPECT_TRUE(ctrl->isHideItemLeading);
     loop.advance(399);
     EXPECT_TRUE(ctrl->isHideItemLeading);
     loop.advance(1);
     EXPECT_FALSE(ctrl->isHideItemLeading);
     settings->isShowIconInSongs = false;
-    EXPECT_FALSE(Ctrl::make(range(2), o)->isHideItemLeading) << "without icons nothing is held back";
+    EXPECT_FALSE(IntCtrl::make(range(2), o)->isHideItemLeading) << "without icons nothing is held back";
 }
 
 TEST_F(ListControllerTest, ScopedControllerIsDeletedWithItsPage)
 {
     const int scope = MyRxCtrlManager_c::to().pageInto();
-    auto ctrl = Ctrl::make(range(2));
+    auto ctrl = IntCtrl::make(range(2));
     ctrl->initialize();
     MyRxCtrlManager_c::to().pageBack(scope);
     EXPECT_TRUE(ctrl->isClosed());
