@@ -20,6 +20,7 @@
 #include "library/play_mode.h"
 #include "library/playlist_store_rows.h"
 #include "library/song_sort.h"
+#include "library/song_info_net_entity.h"
 #include "library/songs_category.h"
 #endif
 
@@ -153,6 +154,13 @@ public:
     EventzqThrottle_c<bool> listenThrottle{std::chrono::seconds(60), {}, false};
     // The server client of the reports (default: SnvNetClient_c::to()).
     MyNetClient_c *serverClient = nullptr;
+
+    // ---- song information records (song_info_calls.cpp) ----
+    // The server's records for the given files (a record that does not read strictly comes back
+    // as the fallback record); nothing on failure. Needs a signed-in user (else the sign-in toast).
+    QCoro::Task<std::optional<QList<SongInfoNetEntity_c>>> load_songInfo(QList<SongInfoNetArg_c> args);
+    // Uploads one record; false (silently) without a signed-in user or on failure.
+    QCoro::Task<bool> post_songInfo_add(SongInfoNetEntity_c info);
 
     // ---- option setters (none toggles a flag) ----
     void setUseAudioQuality(MyAudioQuality_e quality);
