@@ -66,7 +66,8 @@ public:
     static QCoro::Task<void> forgetJsonFields(std::optional<QString> json, QStringList fields);
 
     // Replaces the named string fields of a JSON object text by references under keyPrefix + name
-    // (empty values stay empty). Key order and every other key are kept.
+    // (empty values stay empty). Key order and every other key are kept. A JSON list of objects
+    // has each object's fields kept under keyPrefix + its "pid" (else its index) + "/" + name.
     static QCoro::Task<std::optional<QString>> protectJsonFields(std::optional<QString> json,
                                                                  QStringList fields,
                                                                  QString keyPrefix);

@@ -10,6 +10,8 @@
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 #include <QPointer>
 #include <QVBoxLayout>
 

@@ -5,6 +5,7 @@
 #include "core/json_node.h"
 #include "kit/popup/popup_views.h"
 
+#include <QDateTime>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
