@@ -206,9 +206,11 @@ public:
     QMap<QString, bool> favorySongKeys;
     bool isFavorySong(const SongEntity_c &song) const;
 
-    // The account's sign-in (with whether it is the restore at start) and sign-out.
+    // The account's sign-in (with whether it is the restore at start) and sign-out (done when the
+    // call returns: it never waits).
     QCoro::Task<> signIn_todo(bool isInitApp);
-    void signOut_todo();
+    QCoro::Task<> signIn_todo() override { return signIn_todo(false); }
+    QCoro::Task<> signOut_todo() override;
     QCoro::Task<bool> load_playList_create(bool enableApiCache = true, MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
     QCoro::Task<std::optional<QList<PlaylistEntity_c>>> load_playlist_create_listInfo(
         bool enableApiCache = true, MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);

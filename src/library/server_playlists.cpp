@@ -130,7 +130,7 @@ QCoro::Task<> PlaylistStore::signIn_todo(bool isInitApp)
     snvDetach(load_playList_create(), "PlaylistStore.signIn.created");
 }
 
-void PlaylistStore::signOut_todo()
+QCoro::Task<> PlaylistStore::signOut_todo()
 {
     lists_my.clear();
     update();
@@ -139,6 +139,7 @@ void PlaylistStore::signOut_todo()
     current.islove = false;
     current.isstar = false;
     currentList.notify(std::move(current));
+    co_return;
 }
 
 // ---- created lists

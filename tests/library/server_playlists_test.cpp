@@ -529,7 +529,7 @@ TEST_F(ServerPlaylists, SignInLoadsCachesThenTheServerAndSignOutClears)
     store->currentList.notify(current);
     int notified = 0;
     auto sub = store->currentList.watch([&notified](const PlaylistEntity_c &) { ++notified; }, false);
-    store->signOut_todo();
+    runTask(store->signOut_todo());
     EXPECT_TRUE(store->lists_my.isEmpty());
     EXPECT_EQ(store->playlist_favory.value().pid, -1);
     EXPECT_TRUE(store->favorySongKeys.isEmpty());
