@@ -26,7 +26,8 @@ QCoro::Task<std::optional<QList<SongInfoNetEntity_c>>> PlaylistStore::load_songI
     if (!env.isSuccess() || !env.data.isArray())
         co_return std::nullopt;
     QList<SongInfoNetEntity_c> out;
-    for (const JsonNode_c &item : JsonNode_c::fromQJson(env.data).toArray())
+    const JsonNode_c data = JsonNode_c::fromQJson(env.data);
+    for (const JsonNode_c &item : data.toArray())
         out.append(SongInfoNetEntity_c::fromJson(item));
     co_return out;
 }

@@ -74,7 +74,8 @@ JsonNode_c SongInfoNetEntity_c::toJson() const
 QVariantMap SongInfoNetEntity_c::toFormFields() const
 {
     QVariantMap form;
-    for (const JsonNode_c::Member &m : toJson().toObject()) {
+    const JsonNode_c json = toJson();
+    for (const JsonNode_c::Member &m : json.toObject()) {
         if (m.second.isNull())
             continue;
         form.insert(m.first, m.second.isString() ? QVariant(m.second.toString()) : QVariant(m.second.toInt()));

@@ -44,6 +44,7 @@ QWidget *updateSheetButtons(const UpdateSheetModel &m)
         },
         u"    "_s + SnvLangs::btn_updatePopup_update() + u"    "_s, true, MyEdgeInsets::symmetric(0, 20));
     update->setObjectName(u"updateBtn"_s);
+    update->painter.params.shadow = false; // a shadow would be cut at the card's sides
     col->addWidget(update);
     if (!m.necessary) {
         auto *row = new QWidget;
@@ -153,8 +154,12 @@ QCoro::Task<> SettingStore::showUpdate()
         m.cardTitle += u" (累计"_s + QString::number(versionLogs->size()) + u"版)"_s;
     if (lastVersion->isImportant())
         m.cardInfo = u"•『"_s + SnvLangs::tag_update_important() + u"』新版本包含重要功能或问题修复，建议更新"_s;
-    if (necessary)
-        m.cardInfo += u"\n•『必要』"_s + SnvLangs::tip_update_necessary();
+    if (necessary) {
+        // Under the important line; alone, without the line break before it.
+        if (!m.cardInfo.isEmpty())
+            m.cardInfo += u'\n';
+        m.cardInfo += u"•『必要』"_s + SnvLangs::tip_update_necessary();
+    }
 
     MyBottomSheetOptions_c o;
     o.enableDismissible = !necessary;
@@ -183,6 +188,7 @@ QCoro::Task<> SettingStore::showNotice()
         MyBtnParams p;
         p.text = u" 知道了 "_s;
         p.selected = true;
+        p.shadow = false;
         p.onTap = [self] {
             if (self)
                 self->update();

@@ -3,6 +3,7 @@
 // and their passwords (never in a row, the database file or the log), and sign-in and sign-out.
 #include "library_fixture.h"
 
+#include "core/i18n/snv_langs.h"
 #include "core/json_node.h"
 #include "core/logger.h"
 #include "core/net/snv_net_client.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
+        runVoid(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
         sonvia::test::installListRoutes(server, state);
         net = std::make_unique<SnvNetClient_c>(u"zh_Hans"_s, QString(), u"127.0.0.1"_s, QString(),
                                                u"http://127.0.0.1:%1"_s.arg(server.port()), QString());
@@ -45,6 +47,7 @@ protected:
     {
         db->settle();
         store->serverClient = nullptr;
+        SnvViewStr_e::resetForTest();
         LibraryTest::TearDown();
     }
     // A server list of `owner` with `n` songs (sids pid*10+1 ..).
@@ -268,8 +271,9 @@ TEST_F(ServerPlaylists, SongsOfSpecialAndLocalLists)
     EXPECT_TRUE(runTask(store->load_playList_song(history)));
     EXPECT_EQ(history.song.size(), 2);
     // A list whose songs may not be read.
-    PlaylistEntity_c locked = serverEntity(0);
+    PlaylistEntity_c locked;
     locked.pid = 1000005;
+    locked.type = 200;
     locked.state = 100;
     EXPECT_FALSE(runTask(store->load_playList_song(locked)));
     EXPECT_EQ(toastHooks.toasts, QStringList{u"不允许访问该歌单内容"_s});

@@ -2,6 +2,7 @@
 // listen reports' one-per-minute rule on a manual clock.
 #include "library_fixture.h"
 
+#include "core/i18n/snv_langs.h"
 #include "core/json_node.h"
 #include "core/loop_clock.h"
 #include "core/net/snv_net_client.h"
@@ -87,6 +88,7 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
+        runVoid(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
         sonvia::test::installListRoutes(server, state);
         net = std::make_unique<SnvNetClient_c>(u"zh_Hans"_s, QString(), u"127.0.0.1"_s, QString(),
                                                u"http://127.0.0.1:%1"_s.arg(server.port()), QString());
@@ -96,6 +98,7 @@ protected:
     void TearDown() override
     {
         store->serverClient = nullptr;
+        SnvViewStr_e::resetForTest();
         LibraryTest::TearDown();
     }
     SongInfoNetArg_c arg(const QString &key)

@@ -105,7 +105,10 @@ TEST(UpdateEntities, BranchesAndTheDownloadOrder)
     EXPECT_EQ(names[2], u"linux/Main"_s);
 }
 
-TEST(UpdateEntities, VersionLogMarkdown)
+using UpdateChecks = UpdateFixture;
+
+// (In the fixture: interface texts are read once per process, after the language is chosen.)
+TEST_F(UpdateChecks, VersionLogMarkdown)
 {
     EXPECT_EQ(SettingStore::buildVersionLogToMDText(std::nullopt), QString());
     const qint64 when = 1700000000;
@@ -122,8 +125,6 @@ TEST(UpdateEntities, VersionLogMarkdown)
     n.created_time = when;
     EXPECT_EQ(SettingStore::buildNoticeMDText(n), u"## T\n` "_s + stamp + u" `\n\nC\n"_s);
 }
-
-using UpdateChecks = UpdateFixture;
 
 std::pair<std::optional<ProcedureUpdateEntity_c>, bool> updCheck(SettingStore &s, bool enableIgnore = true)
 {

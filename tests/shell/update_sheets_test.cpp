@@ -12,6 +12,8 @@
 #include "support/ui_events.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +46,10 @@ protected:
         setLog(list);
         setLast(release(8005 + logs, important ? 100 : -1));
         setLowest(release(necessary ? 8006 : 8001, -1, necessary ? 100 : -1));
+        store->versionLogs.reset();
+        store->lowestVersion.reset();
         run([&]() -> QCoro::Task<> { co_await store->checkUpdate(false, false); });
+        store->lowestVersion.reset(); // the sheet asks again
         sheet.emplace(store->showUpdate());
         ASSERT_TRUE(QTest::qWaitFor([] { return inSheet(u"updateButtons"_s) != nullptr; }, 5000));
         settle();
@@ -128,7 +133,7 @@ TEST_F(UpdateSheets, ANecessaryUpdateCannotBeDismissedOrPutOff)
     openUpdate(1, false, true);
     auto *card = inSheet<MySettingTitleContentBlock>(u"updateCard"_s);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->findChild<MyTextCross *>()->text, u"\n•『必要』新版本包含重要更新，必须更新才能继续使用哦"_s);
+    EXPECT_EQ(card->findChild<MyTextCross *>()->text, u"•『必要』新版本包含重要更新，必须更新才能继续使用哦"_s);
     EXPECT_FALSE(inSheet(u"updateIgnoreBtn"_s));
     EXPECT_FALSE(inSheet(u"updateLaterBtn"_s));
     EXPECT_TRUE(inSheet(u"updateBtn"_s));
@@ -224,6 +229,12 @@ TEST_F(UpdateSheets, Renders)
         resizeWindow(size);
         const QString layout = size.width() < size.height() ? u"narrow"_s : u"wide"_s;
         renderBoth(u"update_sheet_"_s + layout, [&] { openUpdate(3, true, false); });
+        // Scrolled to the end: the buttons under the log.
+        renderBoth(u"update_sheet_end_"_s + layout, [&] {
+            openUpdate(3, true, true);
+            for (auto *scroll : MyPopup::topModal()->findChildren<QScrollArea *>())
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        });
         renderBoth(u"update_sheet_necessary_"_s + layout, [&] { openUpdate(1, false, true); });
         renderBoth(u"notice_sheet_"_s + layout, [&] { openNotice(); });
     }
