@@ -25,15 +25,18 @@ class UpdateSheets : public UpdateFixture
 protected:
     void SetUp() override
     {
-        UpdateFixture::SetUp();
+        // The theme first: the window paints with it.
+        MyKit_c::init();
+        MyKit_c::resetForTests();
         theme = std::make_unique<MyThemeStoreBase>(false);
         theme->setReady(true);
         MyKit_c::setThemeStore(theme.get());
+        UpdateFixture::SetUp();
     }
     void TearDown() override
     {
         UpdateFixture::TearDown();
-        MyKit_c::setThemeStore(nullptr);
+        MyKit_c::resetForTests();
         theme.reset();
     }
     // Opens the update sheet for release 8006 with `logs` releases in the log.
@@ -231,7 +234,7 @@ TEST_F(UpdateSheets, Renders)
         renderBoth(u"update_sheet_"_s + layout, [&] { openUpdate(3, true, false); });
         // Scrolled to the end: the buttons under the log.
         renderBoth(u"update_sheet_end_"_s + layout, [&] {
-            openUpdate(3, true, true);
+            openUpdate(3, true, false);
             for (auto *scroll : MyPopup::topModal()->findChildren<QScrollArea *>())
                 scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         });
