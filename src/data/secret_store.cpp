@@ -152,18 +152,38 @@ QCoro::Task<bool> SnvSecretStore::forget(QString stored)
 
 QCoro::Task<void> SnvSecretStore::forgetJsonFields(std::optional<QString> json, QStringList fields)
 {
+    co_await forgetAll(jsonFieldReferences(json, fields));
+}
+
+QCoro::Task<void> SnvSecretStore::forgetAll(QStringList references)
+{
+    for (const QString &ref : references) {
+        if (!co_await forget(ref))
+            Loggerzq::to().warning(LogzqItem(u"SnvSecretStore.forget"_s, QStringList{ref.mid(refPrefix.size())}));
+    }
+}
+
+QStringList SnvSecretStore::referenceIn(const std::optional<QString> &stored)
+{
+    if (stored && stored->startsWith(refPrefix))
+        return QStringList{*stored};
+    return {};
+}
+
+QStringList SnvSecretStore::jsonFieldReferences(const std::optional<QString> &json, const QStringList &fields)
+{
+    QStringList out;
     if (!json)
-        co_return;
+        return out;
     auto node = JsonNode_c::parse(*json);
     if (!node || !node->isObject())
-        co_return;
+        return out;
     for (const QString &f : fields) {
         const JsonNode_c v = node->value(f);
-        if (v.isString() && v.toString().startsWith(refPrefix)) {
-            const QString ref = v.toString();
-            co_await forget(ref);
-        }
+        if (v.isString() && v.toString().startsWith(refPrefix))
+            out << v.toString();
     }
+    return out;
 }
 
 QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optional<QString> json,

@@ -59,6 +59,15 @@ QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
                                                          u"setting/1100002/"_s);
 }
 
+QStringList SingletionEntityDB::storedSecretRefs() const
+{
+    if (isSecretRow(id))
+        return SnvSecretStore::referenceIn(info.data);
+    if (id == kCurrentListKey)
+        return SnvSecretStore::jsonFieldReferences(info.data, QStringList(u"passwd"_s));
+    return {};
+}
+
 QCoro::Task<void> SingletionEntityDB::restoreFromStore()
 {
     if (isSecretRow(id)) {
