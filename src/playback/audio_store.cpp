@@ -1,5 +1,6 @@
 #include "playback/audio_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
 #include "playback/my_player_mpvlink.h"
@@ -205,10 +206,10 @@ void AudioStore::onInit()
         firstPlayDo();
     });
     p->onPlayError = [this](bool engineError) { return playErrorPolicy(engineError); };
-    p->onInitCurrent = [this](bool restore) { initCurrent(restore); };
+    p->onInitCurrent = [this](bool restore) { snvDetach(initCurrent(restore), "AudioStore.initCurrent"); };
     p->enableAutoBiliVideo = [this] { return enableAutoBiliMV; };
     p->hasAudioEffect = [this] { return audioEffect.has_value(); };
-    p->clearAudioEffect = [this] { setAudioEffect(std::nullopt, false, false); };
+    p->clearAudioEffect = [this] { snvDetach(setAudioEffect(std::nullopt, false, false), "AudioStore.clearAudioEffect"); };
     m_subs << p->completeEvent.addListener([](const std::monostate &, std::optional<bool>) {
         SnvPlaybackEvents_c::srcAvailableShift().notify(PlaybackSrcShift_c{1, 0});
         SnvPlaybackEvents_c::played().notify({});
@@ -332,7 +333,7 @@ void AudioStore::firstPlayDo()
     isFirstPlay = false;
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         p->setSpeed(p->speedEvent.value());
-    QTimer::singleShot(500, this, [this] { initEQ(false); });
+    QTimer::singleShot(500, this, [this] { snvDetach(initEQ(false), "AudioStore.initEQ"); });
 }
 
 void AudioStore::initAudioFocusEvent()

@@ -1,5 +1,6 @@
 #include "playback/my_media_player.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
 #include "data/src_infos.h"
@@ -53,7 +54,7 @@ MyMediaPlayer_c::MyMediaPlayer_c(bool enableVideo, QObject *parent)
 {
     m_doPlayTimer = new QTimer(this);
     m_doPlayTimer->setInterval(200);
-    connect(m_doPlayTimer, &QTimer::timeout, this, [this] { pollTick(); });
+    connect(m_doPlayTimer, &QTimer::timeout, this, [this] { snvDetach(pollTick(), "MyMediaPlayer_c.pollTick"); });
 
     m_subs << state.addListener([this](const SnvPlayState_e &, std::optional<bool>) { announce(u"state"_s); });
     m_subs << duration.addListener([this](const qint64 &, std::optional<bool>) { announce(u"duration"_s); });

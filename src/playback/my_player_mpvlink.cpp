@@ -1,5 +1,6 @@
 #include "playback/my_player_mpvlink.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
@@ -144,7 +145,7 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::pausedChanged, this, [this](bool paused) { applyEnginePaused(paused); });
     connect(e, &MpvEngine::completed, this, [this] { onEngineCompleted(); });
     connect(e, &MpvEngine::positionChanged, this, [this](qint64 ms) { onEnginePosition(ms); });
-    connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { onUpdateDuration(ms); });
+    connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { snvDetach(onUpdateDuration(ms), "MyPlayerMpvlink_c.duration"); });
     connect(e, &MpvEngine::volumeChanged, this, [this](double v) { volumeEvent.notify(v / 100.0); });
     connect(e, &MpvEngine::speedChanged, this, [this](double s) { speedEvent.notify(s); });
     connect(e, &MpvEngine::bufferingChanged, this, [this](bool b) { isLoading.notify(b); });

@@ -84,7 +84,7 @@ QCoro::Task<> runStartPhase(SnvPhase_e phase)
 MyAppState::MyAppState()
 {
     g_state = this;
-    m_startOnce = std::make_unique<EventzqOnce_c>([this] { onInitAppStart(); });
+    m_startOnce = std::make_unique<EventzqOnce_c>([this] { snvDetach(onInitAppStart(), "MyAppState.onInitAppStart"); });
 }
 
 MyAppState::~MyAppState()

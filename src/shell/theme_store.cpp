@@ -1,5 +1,6 @@
 #include "shell/theme_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -252,7 +253,7 @@ void ThemeStore::setMusicWarpBackgroundType(int code)
         musicWarpBackgroundTypeKey.write(code);
 }
 
-void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }
+void ThemeStore::saveLyricScrollStyle() { snvDetach(MyLyricStyleRows_c::save(lyricScrollStyle), "ThemeStore.saveLyricScrollStyle"); }
 
 double ThemeStore::windowContentHeight() const
 {

@@ -103,8 +103,9 @@ TEST_F(SnvNetTest, LoginCookiesAndCsrfGoOnlyToBilibiliHosts)
         const QJsonObject body = QJsonDocument::fromJson(r.body).object();
         EXPECT_EQ(body.value(u"a"_s).toInt(), 1);
         EXPECT_EQ(body.contains(u"csrf"_s), c.bili);
-        if (c.bili)
+        if (c.bili) {
             EXPECT_EQ(body.value(u"csrf"_s).toString(), u"csrf1"_s);
+        }
         EXPECT_EQ(r.headers.contains("cookie"), c.bili);
     }
     EXPECT_EQ(server.requests().last().headers.value("host"), QByteArray("i0.hdslb.com"));
