@@ -266,7 +266,7 @@ protected:
         QCoro::waitFor(SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(p, 205, true)));
         QCoro::waitFor(SnvDataBase::setSingle(p.toJsonStr_noSong(), 1100002));
         for (const qint64 key : {1000000, 1000001, 1000003})
-            QCoro::waitFor(SnvDataBase::setSingle(u"{\"token\":\"t-"_s + QString::number(key) + u"\"}"_s, key));
+            QCoro::waitFor(SnvDataBase::setSingle(QString(u"{\"token\":\"t-"_s + QString::number(key) + u"\"}"_s), key));
         ASSERT_EQ(keyring->entries.size(), 9) << keyring->entries.keys().join(u' ').toStdString();
     }
     // The secret behind a stored row's reference as the program would read it.
