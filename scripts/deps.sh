@@ -23,6 +23,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
   apache2 apache2-utils
 )
+# The fuzz build (tests/fuzz) needs clang and its sanitizer runtimes; only with --fuzz, so the
+# usual build and test run do not install them.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -105,7 +105,7 @@ SnvParseBatch ThemeStore::rowBatch()
                   })});
     batch.append({MyThemeStoreRows_c::windowScaleKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
                       if (const auto v = MyThemeStoreRows_c::readReal(SnvParse_c::valueOf(row))) {
-                          auto task = setWindowScan(*v);
+                          auto task = setWindowScan(MyThemeStoreRows_c::storedWindowScale(*v));
                           co_await std::move(task);
                       }
                   })});
