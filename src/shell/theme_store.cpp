@@ -254,12 +254,6 @@ void ThemeStore::setMusicWarpBackgroundType(int code)
 
 void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }
 
-double ThemeStore::windowContentHeight() const
-{
-    const double h = windowHeight();
-    return SnvGlobalUtil_c::isFullScreen() ? h : h - r(130);
-}
-
 bool ThemeStore::isBuildPageBottomBar() const { return windowContentHeight() > r(1200); }
 
 bool ThemeStore::isBuildPageLeftBar() const
@@ -269,9 +263,7 @@ bool ThemeStore::isBuildPageLeftBar() const
 
 double ThemeStore::pageContentHeight() const
 {
-    double h = windowHeight();
-    if (!SnvGlobalUtil_c::isFullScreen())
-        h -= r(130);
+    const double h = windowContentHeight();
     if (isBuildPageBottomBar())
         return h - r(330);
     if (isBuildPageLeftBar())

@@ -1,5 +1,6 @@
 // Popups: toast and loading timings with a controlled clock, the loading overlay around an
 // operation (also when it throws), snack bars, alerts, bottom sheets and selection sheets.
+#include "core/utilzq.h"
 #include "kit_list/kit2_fixture.h"
 
 #include "kit/buttons.h"
@@ -315,6 +316,29 @@ TEST_F(PopupTest, BottomSheetSizesAndDismissal)
     MyPopup::closeTop();
     drain();
     EXPECT_TRUE(s.isReady());
+}
+
+// Sheets size themselves in the height under the 130-unit title bar, the whole height in full
+// screen.
+TEST_F(PopupTest, SheetSizeBuilderGetsTheContentHeight)
+{
+    for (const bool fullScreen : {false, true}) {
+        runTask(SnvGlobalUtil_c::setFullScreen(fullScreen));
+        std::optional<double> seen;
+        MyBottomSheetOptions_c o;
+        o.sizeBuilder = [&seen](double h) -> std::optional<MySize_c> {
+            seen = h;
+            return std::nullopt;
+        };
+        auto s = MyPopup::showBottomSheet([]() -> QWidget * { return new QWidget; }, QStringLiteral("高"), o);
+        drain();
+        ASSERT_TRUE(seen);
+        EXPECT_DOUBLE_EQ(*seen, fullScreen ? 1920.0 : 1920.0 - 130) << fullScreen;
+        EXPECT_DOUBLE_EQ(*seen, MyKit_c::themeStore().windowContentHeight());
+        MyPopup::closeTop();
+        drain();
+    }
+    runTask(SnvGlobalUtil_c::setFullScreen(false));
 }
 
 TEST_F(PopupTest, SimpleSelection)
