@@ -10,7 +10,9 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -535,11 +537,37 @@ QString MyList::countLabelText() const
     return QString::number(n);
 }
 
+// Draws its widget's children at the opacity a list's animation value has now (the ticker
+// repaints the widget while the value moves).
+class MyListBarFade_c : public QGraphicsEffect
+{
+public:
+    MyListBarFade_c(const MyAnimValue_c *value, QObject *parent) : QGraphicsEffect(parent), m_value(value) {}
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        const double o = std::clamp(m_value->value(), 0.0, 1.0);
+        if (o <= 0)
+            return;
+        painter->save();
+        painter->setOpacity(painter->opacity() * o);
+        drawSource(painter);
+        painter->restore();
+    }
+
+private:
+    const MyAnimValue_c *m_value;
+};
+
 QWidget *MyList::buildTopBar()
 {
     QPointer<MyList> self = this;
     auto ctrl = controller;
     const bool edit = ctrl->isEdit();
+    // The shown group changes with the edit flag: the menu icon turns, the new group fades in.
+    const bool groupChanged = m_barEdit.has_value() && *m_barEdit != edit;
+    m_barEdit = edit;
     // Code that holds only the controller runs this list's save and add through it.
     ctrl->editSaveDo = [self]() { return runSave(self); };
     ctrl->addTapDo = [self]() { return runAdd(self); };
@@ -573,6 +601,7 @@ QWidget *MyList::buildTopBar()
         row->addStretch(1);
 
     // The right group: edit-mode buttons, or the add and edit buttons.
+    QWidget *rightGroup = nullptr;
     QList<QWidget *> right = buildBtnRightCtrlAppend();
     if (edit) {
         if (!use_onEditSave.isHide()) {
@@ -598,8 +627,13 @@ QWidget *MyList::buildTopBar()
                 }, {}, nullptr, all, u"checkAll"_s));
             }
         }
+        auto *group = new QWidget;
+        auto *gl = new QHBoxLayout(group);
+        gl->setContentsMargins(0, 0, 0, 0);
+        gl->setSpacing(0);
         for (QWidget *w : right)
-            row->addWidget(w);
+            gl->addWidget(w);
+        rightGroup = group;
     } else {
         if (!use_onAddTap.isHide()) {
             MyBtnParams p;
@@ -632,12 +666,29 @@ QWidget *MyList::buildTopBar()
             right << buildCtrlBtn(b);
         }
         if (!right.isEmpty())
-            row->addWidget(s_buildBtnContentBlock(right));
+            rightGroup = s_buildBtnContentBlock(right);
     }
-    row->addWidget(buildCtrlBtn(iconBtn(u"menu"_s, [self] {
+    if (rightGroup) {
+        rightGroup->setObjectName(u"rightGroup"_s);
+        rightGroup->setGraphicsEffect(new MyListBarFade_c(&m_rightFade, rightGroup));
+        row->addWidget(rightGroup);
+        m_rightFade.setHost(rightGroup);
+    }
+    if (groupChanged) {
+        m_rightFade.jumpTo(0);
+        m_rightFade.animateTo(1, 300, MyAnimatedLevel_e::Medium);
+    }
+    MyBtn *menu = iconBtn(u"menu"_s, [self] {
         if (self)
             spawn([self] { return self->onMenuTapDo(); });
-    }, u"menu"_s)));
+    }, u"menu"_s);
+    menu->painter.iconTurns = [self] { return self ? self->m_menuTurn.value() : 0.0; };
+    m_menuTurn.setHost(menu);
+    if (groupChanged)
+        m_menuTurn.animateAlways(edit ? 0.25 : 0, 500, QEasingCurve::OutBack);
+    else if (!m_menuTurn.isRunning())
+        m_menuTurn.jumpTo(edit ? 0.25 : 0);
+    row->addWidget(buildCtrlBtn(menu));
     return bar;
 }
 
