@@ -125,8 +125,14 @@ QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
     const int scope = MyRxCtrlManager_c::to().pageInto();
     // A copy: the router may be replaced while this page is open.
     const Router router = g_router;
-    const QVariant result = router ? co_await router(std::move(name), std::move(arguments))
-                                   : co_await pushAndWait(std::move(name), std::move(arguments));
+    QVariant result;
+    if (router) {
+        auto routed = router(std::move(name), std::move(arguments));
+        result = co_await std::move(routed);
+    } else {
+        auto pushed = pushAndWait(std::move(name), std::move(arguments));
+        result = co_await std::move(pushed);
+    }
     MyRxCtrlManager_c::to().pageBack(scope);
     co_return result;
 }

@@ -27,6 +27,8 @@
 #include <QStackedWidget>
 #include <QWindow>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {

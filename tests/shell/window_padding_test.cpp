@@ -1,4 +1,5 @@
 // The window padding setting moves the page stack inside the main window.
+#include "core/my_global_store_base.h"
 #include "kit/kit_env.h"
 #include "kit/route.h"
 #include "page_window_fixture.h"
@@ -14,7 +15,8 @@ class WindowPadding : public PageWindowFixture
 
 TEST_F(WindowPadding, PagesSitInsideThePadding)
 {
-    MyKit_c::init();
+    // The app's rebuild reaches every widget (what the shell's rebuild handler does too).
+    MyGlobalStoreBase::installRebuildHandler([] { MyKit_c::repaintAll(); });
     MyMainWindow w;
     w.setAttribute(Qt::WA_DontShowOnScreen);
     w.resize(1000, 800);
