@@ -333,8 +333,9 @@ TEST_F(ListBarsTest, MenuIconTurnsAndTheRightGroupFadesIn)
     drain();
     EXPECT_DOUBLE_EQ(l->menuTurns(), 0);
     EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 0);
-    ASSERT_TRUE(l->barWidget(QStringLiteral("rightGroup")));
-    EXPECT_TRUE(l->barWidget(QStringLiteral("rightGroup"))->graphicsEffect());
+    QWidget *group = l->barWidget(QStringLiteral("rightGroup"));
+    ASSERT_TRUE(group);
+    EXPECT_GT(group->width(), 0);
     advance(150);
     EXPECT_GT(l->rightGroupOpacity(), 0);
     EXPECT_LT(l->rightGroupOpacity(), 1);

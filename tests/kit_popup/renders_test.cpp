@@ -228,6 +228,8 @@ TEST_F(Kit2RendersTest, ChoiceRowAndItsSheet)
     };
     renderRoot(QStringLiteral("choice_row"), make, [&] { delete list; });
     std::vector<QCoro::Task<std::optional<int>>> picks;
+    // No slide-in: the sheet is drawn where it rests.
+    setLevel(MyAnimatedLevel_e::Disable);
     renderRoot(QStringLiteral("select_simple_icons"), [&] {
         picks.push_back(MyPopup::showSelectSimple<int>(
             {1, 2, 3}, QStringLiteral("选择图标"), [](const int &v) { return QStringLiteral("选项%1").arg(v); }, 1, 2, {},

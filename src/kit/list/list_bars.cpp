@@ -10,7 +10,7 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 
-#include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -537,27 +537,35 @@ QString MyList::countLabelText() const
     return QString::number(n);
 }
 
-// Draws its widget's children at the opacity a list's animation value has now (the ticker
-// repaints the widget while the value moves).
-class MyListBarFade_c : public QGraphicsEffect
+// The top bar: while the right group fades in, each repaint (the shared ticker drives them)
+// sets the group's opacity; once it is whole the group draws without an effect.
+class MyListTopBar_c : public QWidget
 {
 public:
-    MyListBarFade_c(const MyAnimValue_c *value, QObject *parent) : QGraphicsEffect(parent), m_value(value) {}
+    MyListTopBar_c(const MyAnimValue_c *fade, QWidget *parent) : QWidget(parent), m_fade(fade) {}
+    QPointer<QWidget> group;
 
 protected:
-    void draw(QPainter *painter) override
+    void paintEvent(QPaintEvent *) override
     {
-        const double o = std::clamp(m_value->value(), 0.0, 1.0);
-        if (o <= 0)
+        if (!group)
             return;
-        painter->save();
-        painter->setOpacity(painter->opacity() * o);
-        drawSource(painter);
-        painter->restore();
+        const double v = std::clamp(m_fade->value(), 0.0, 1.0);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(group->graphicsEffect());
+        if (v >= 1) {
+            if (effect)
+                group->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(group);
+            group->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(v);
     }
 
 private:
-    const MyAnimValue_c *m_value;
+    const MyAnimValue_c *m_fade;
 };
 
 QWidget *MyList::buildTopBar()
@@ -571,7 +579,7 @@ QWidget *MyList::buildTopBar()
     // Code that holds only the controller runs this list's save and add through it.
     ctrl->editSaveDo = [self]() { return runSave(self); };
     ctrl->addTapDo = [self]() { return runAdd(self); };
-    auto *bar = new QWidget(this);
+    auto *bar = new MyListTopBar_c(&m_rightFade, this);
     bar->setObjectName(u"topBar"_s);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -670,10 +678,10 @@ QWidget *MyList::buildTopBar()
     }
     if (rightGroup) {
         rightGroup->setObjectName(u"rightGroup"_s);
-        rightGroup->setGraphicsEffect(new MyListBarFade_c(&m_rightFade, rightGroup));
         row->addWidget(rightGroup);
-        m_rightFade.setHost(rightGroup);
+        bar->group = rightGroup;
     }
+    m_rightFade.setHost(bar);
     if (groupChanged) {
         m_rightFade.jumpTo(0);
         m_rightFade.animateTo(1, 300, MyAnimatedLevel_e::Medium);
