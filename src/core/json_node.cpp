@@ -3,7 +3,10 @@
 #include "core/checked_number.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QVariant>
 #include <QLocale>
 
@@ -598,6 +601,38 @@ std::optional<JsonNode_c> JsonNode_c::parse(QStringView text, QString *error)
         return std::nullopt;
     }
     return out;
+}
+
+JsonNode_c JsonNode_c::fromQJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return JsonNode_c(value.toBool());
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        constexpr double limit = 9007199254740992.0; // 2^53
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= limit)
+            return JsonNode_c(qint64(d));
+        return JsonNode_c(d);
+    }
+    case QJsonValue::String:
+        return JsonNode_c(value.toString());
+    case QJsonValue::Array: {
+        Array items;
+        for (const QJsonValue &v : value.toArray())
+            items.append(fromQJson(v));
+        return JsonNode_c(std::move(items));
+    }
+    case QJsonValue::Object: {
+        Object members;
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            members.append(Member(it.key(), fromQJson(it.value())));
+        return JsonNode_c(std::move(members));
+    }
+    default:
+        return JsonNode_c();
+    }
 }
 
 JsonNode_c JsonNode_c::parseObjectOrThrow(QStringView text)
