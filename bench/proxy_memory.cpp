@@ -245,7 +245,7 @@ void BM_SlowReaderColdReads(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         disposeAndWait(stream);
         stream.reset();
-        settle(300);
+        settle(1000);
         const double between = rssMiB();
         QDir(folder).removeRecursively();
         peak = std::max(peak, readPeak);

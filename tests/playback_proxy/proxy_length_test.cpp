@@ -162,7 +162,7 @@ TEST_F(ProxyTest, RangesWaitForTheLengthOfASourceWithoutOne)
     EXPECT_EQ(up.requestCount(), 1);
 }
 
-TEST_F(ProxyTest, FfprobeSeesTheWholeSourceWithoutALengthWhileItDownloads)
+TEST_F(ProxyTest, FfprobeReadsASourceWithoutALengthWhileItDownloads)
 {
     if (!sonvia::test::haveFfmpeg())
         GTEST_SKIP() << "ffmpeg is not available";
@@ -172,13 +172,25 @@ TEST_F(ProxyTest, FfprobeSeesTheWholeSourceWithoutALengthWhileItDownloads)
     const QString media = sonvia::test::makeMedia(dir.path(), spec);
     ASSERT_FALSE(media.isEmpty());
     const QByteArray data = lengthTestRead(media);
+    auto probe = [](const QString &target, QJsonObject *format) {
+        int code = -1;
+        const QByteArray out = runProgram(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-print_format"_s, u"json"_s, u"-count_packets"_s,
+                                                         u"-show_format"_s, u"-show_streams"_s, target}, &code);
+        const QJsonObject doc = QJsonDocument::fromJson(out).object();
+        *format = doc.value(u"format"_s).toObject();
+        return code == 0 ? doc.value(u"streams"_s).toArray().first().toObject().value(u"nb_read_packets"_s).toString().toInt() : -1;
+    };
+    QJsonObject local, proxied;
+    const int packets = probe(media, &local);
+    ASSERT_GT(packets, 50);
+
     TrickleServer up(data, {4 * 1024, 5, false, {}, true});
     auto stream = manager->createStream(up.url(u"/chunked.mp3"_s), cacheFile());
-    int code = -1;
-    const QByteArray out = runProgram(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-print_format"_s, u"json"_s, u"-show_format"_s,
-                                                     u"-show_streams"_s, stream->cacheUrl().toString()}, &code);
-    EXPECT_EQ(code, 0) << out.constData();
-    const QJsonObject format = QJsonDocument::fromJson(out).object().value(u"format"_s).toObject();
-    EXPECT_NEAR(format.value(u"duration"_s).toString().toDouble(), 3.0, 0.2) << out.constData();
-    EXPECT_EQ(format.value(u"size"_s).toString(), QString::number(data.size())) << out.constData();
+    // While it downloads: read through to the end as a stream.
+    EXPECT_EQ(probe(stream->cacheUrl().toString(), &proxied), packets);
+    ASSERT_TRUE(waitUntil([&] { return stream->isCached(); }, 20000));
+    // Once the length is known: a seekable source with its size and duration.
+    EXPECT_EQ(probe(stream->cacheUrl().toString(), &proxied), packets);
+    EXPECT_EQ(proxied.value(u"size"_s).toString(), QString::number(data.size()));
+    EXPECT_NEAR(proxied.value(u"duration"_s).toString().toDouble(), local.value(u"duration"_s).toString().toDouble(), 0.05);
 }

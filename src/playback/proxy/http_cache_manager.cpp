@@ -114,7 +114,7 @@ void HttpCacheManager::releaseFreedMemory()
 {
     // A finished download leaves large freed blocks in the allocator; once the stream's objects
     // are gone (they are deleted from the loop), give them back to the system.
-    QTimer::singleShot(500, this, [] {
+    QTimer::singleShot(200, this, [] {
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
