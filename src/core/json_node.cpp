@@ -1,5 +1,7 @@
 #include "core/json_node.h"
 
+#include "core/checked_number.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -250,8 +252,9 @@ QString JsonNode_c::variantText(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.007199254740992e15)
-            return QString::number(qint64(d));
+        constexpr qint64 limit = SnvCheckedNumber_c::exactLimit - 1;
+        if (const auto n = SnvCheckedNumber_c::exactInt(d, -limit, limit))
+            return QString::number(*n);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QVariantList:

@@ -152,21 +152,41 @@ QCoro::Task<bool> SnvSecretStore::forget(QString stored)
 
 QCoro::Task<void> SnvSecretStore::forgetJsonFields(std::optional<QString> json, QStringList fields)
 {
+    co_await forgetAll(jsonFieldReferences(json, fields));
+}
+
+QCoro::Task<void> SnvSecretStore::forgetAll(QStringList references)
+{
+    for (const QString &ref : references) {
+        if (!co_await forget(ref))
+            Loggerzq::to().warning(LogzqItem(u"SnvSecretStore.forget"_s, QStringList{ref.mid(refPrefix.size())}));
+    }
+}
+
+QStringList SnvSecretStore::referenceIn(const std::optional<QString> &stored)
+{
+    if (stored && stored->startsWith(refPrefix))
+        return QStringList{*stored};
+    return {};
+}
+
+QStringList SnvSecretStore::jsonFieldReferences(const std::optional<QString> &json, const QStringList &fields)
+{
+    QStringList out;
     if (!json)
-        co_return;
+        return out;
     auto node = JsonNode_c::parse(*json);
     if (!node || (!node->isObject() && !node->isArray()))
-        co_return;
+        return out;
     const JsonNode_c::Array items = node->isArray() ? node->toArray() : JsonNode_c::Array{*node};
     for (const JsonNode_c &item : items) {
         for (const QString &f : fields) {
             const JsonNode_c v = item.value(f);
-            if (v.isString() && v.toString().startsWith(refPrefix)) {
-                const QString ref = v.toString();
-                co_await forget(ref);
-            }
+            if (v.isString() && v.toString().startsWith(refPrefix))
+                out << v.toString();
         }
     }
+    return out;
 }
 
 QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optional<QString> json,

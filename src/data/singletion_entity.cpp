@@ -61,6 +61,15 @@ QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
                                                          u"setting/"_s + QString::number(id) + u'/');
 }
 
+QStringList SingletionEntityDB::storedSecretRefs() const
+{
+    if (isSecretRow(id))
+        return SnvSecretStore::referenceIn(info.data);
+    if (id == kCurrentListKey)
+        return SnvSecretStore::jsonFieldReferences(info.data, QStringList(u"passwd"_s));
+    return {};
+}
+
 QCoro::Task<void> SingletionEntityDB::restoreFromStore()
 {
     if (isSecretRow(id)) {

@@ -3,6 +3,8 @@
 
 #include "data/my_entity_db_base.h"
 
+#include <QStringList>
+
 class SingletionEntityDB : public MyEntityDBObj_c
 {
 public:
@@ -38,4 +40,6 @@ public:
     // The stored text with the secrets replaced by keyring references, and the way back.
     QCoro::Task<std::optional<QString>> protectForStore() const;
     QCoro::Task<void> restoreFromStore();
+    // The keyring references a row read as stored holds.
+    QStringList storedSecretRefs() const;
 };

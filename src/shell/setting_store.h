@@ -111,6 +111,8 @@ public:
 
     int lastStartAppVersion = lastVersionKey.def;
     bool isFirstRun = false;
+    // The welcome dialog of this run was agreed to.
+    bool agreementAccepted = false;
     int ignoreVersion = ignoreVersionKey.def;
     int ignoreNoticeId = ignoreNoticeKey.def;
     bool enable_icon_wave = iconWaveKey.def;
