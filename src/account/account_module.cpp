@@ -1,11 +1,15 @@
 // The account module: the user store in its start slot and its ready step, what the lower
 // layers ask of the account (token renewal, drive authorisations, the Bilibili login, the
-// signed-in flag and uid), and the automation commands of the account.
+// signed-in flag and uid), the stores below that follow the account's sign-in and sign-out, and
+// the automation commands of the account.
 #include "account/account_automation.h"
+#include "account/account_events.h"
 #include "account/user_store.h"
 #include "core/app_modules.h"
+#include "core/detached_task.h"
 #include "core/net/net_asks.h"
 #include "data/data_asks.h"
+#include "library/playlist_store.h"
 #include "shell/shell_asks.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +65,25 @@ void answerLowerLayers()
     ShellAsks::homeBuilder.install([]() -> QWidget * { return nullptr; });
 }
 
+// The playlist store's server lists follow the account (a second install replaces the handles).
+void followAccountInLibrary()
+{
+    static StreamzqSubscriptions_c subs;
+    subs.clear();
+    subs << SnvAccountEvents_c::signIn().subscribe(u"PlaylistStore"_s, [](const SnvSignIn_c &e) -> QCoro::Task<> {
+        if (PlaylistStore *s = PlaylistStore::to()) {
+            auto signIn = s->signIn_todo(e.isInitApp);
+            co_await std::move(signIn);
+        }
+    });
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (PlaylistStore *s = PlaylistStore::to())
+                snvDetach(s->signOut_todo(), "account.playlistSignOut");
+        },
+        false);
+}
+
 } // namespace
 
 void snvInstall_account()
@@ -76,5 +99,6 @@ void snvInstall_account()
         }
     });
     answerLowerLayers();
+    followAccountInLibrary();
     AccountAutomation_c::install();
 }

@@ -83,7 +83,9 @@ StubHttpServer::Handler stubListsRoute(MakerListsState &state, const QByteArray 
             }
             return stubListsAnswer(*it);
         }
-        if (needsUser && r.headers.value("accesstoken") != state.token.toUtf8())
+        const QByteArray token = r.headers.value("accesstoken");
+        const bool valid = state.tokenValid ? state.tokenValid(token) : token == state.token.toUtf8();
+        if (needsUser && !valid)
             return stubListsAnswer(4000);
         return fn(r, state);
     };

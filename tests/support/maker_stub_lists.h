@@ -28,6 +28,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace sonvia::test {
@@ -45,6 +47,8 @@ struct MakerStubList
 struct MakerListsState
 {
     QString token = QStringLiteral("stub-token");
+    // Decides instead of `token` when set (e.g. the account stub's issued tokens).
+    std::function<bool(const QByteArray &accessToken)> tokenValid;
     qint64 uid = 5;
 
     // Song information records answered by call get/song_info (JSON texts of the objects), and
