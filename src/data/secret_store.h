@@ -73,7 +73,8 @@ public:
     static QStringList jsonFieldReferences(const std::optional<QString> &json, const QStringList &fields);
 
     // Replaces the named string fields of a JSON object text by references under keyPrefix + name
-    // (empty values stay empty). Key order and every other key are kept.
+    // (empty values stay empty). Key order and every other key are kept. A JSON list of objects
+    // has each object's fields kept under keyPrefix + its "pid" (else its index) + "/" + name.
     static QCoro::Task<std::optional<QString>> protectJsonFields(std::optional<QString> json,
                                                                  QStringList fields,
                                                                  QString keyPrefix);

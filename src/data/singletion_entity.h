@@ -33,7 +33,8 @@ public:
     }
 
     // Rows whose text holds secrets: the account rows 1000000, 1000001 and 1000003 are kept whole in
-    // the keyring, the current-list row 1100002 keeps its password there.
+    // the keyring, the current-list row 1100002 and the created-lists row 1100011 keep their
+    // passwords there.
     static bool holdsSecret(qint64 key);
     static bool isSecretRow(qint64 key);
     // The stored text with the secrets replaced by keyring references, and the way back.

@@ -143,7 +143,8 @@ QCoro::Task<> AudioStore::initDo()
         co_return;
     });
     add(Rows::mvAnime4K.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = snvRowValue(Rows::mvAnime4K, row); v && *v != enableMVAnime4K)
+        // A stored "on" from elsewhere stays off where the shaders are not shipped.
+        if (const auto v = snvRowValue(Rows::mvAnime4K, row); v && *v != enableMVAnime4K && (!*v || anime4KSupported))
             setEnableMVAnime4K(*v);
         co_return;
     });
@@ -464,6 +465,10 @@ void AudioStore::setEnableAutoBiliMV(std::optional<bool> on)
 void AudioStore::setEnableMVAnime4K(std::optional<bool> on)
 {
     enableMVAnime4K = on.value_or(!enableMVAnime4K);
+    if (enableMVAnime4K && !anime4KSupported) {
+        enableMVAnime4K = false;
+        AppHooks_c::current().showEasyToast(u"此平台不支持 Anime4K"_s);
+    }
     setMVAnime4KMode(enableMVAnime4K ? u"low4"_s : u"no"_s);
     update();
     Rows::mvAnime4K.write(enableMVAnime4K);

@@ -9,6 +9,7 @@
 #include "playback/src_store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -343,6 +344,11 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         case MySrcType_e::Local:
         case MySrcType_e::LocalCache:
         case MySrcType_e::LocalCacheId:
+            // A FIFO, device or directory named like a song would hold the engine: not playable.
+            if (!QFileInfo(chosen.src).isFile()) {
+                mylog().warning(LogzqItem("不是普通文件", QStringList{chosen.src}));
+                break;
+            }
             address = QUrl::fromLocalFile(chosen.src).toString(QUrl::FullyEncoded);
             break;
         case MySrcType_e::LocalContentUrl:

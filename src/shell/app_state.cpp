@@ -345,7 +345,7 @@ void MyAppState::initDesktopSystemTray()
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"显示窗口"_s, [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayShow"); }};
     items << PlatformTrayItem_c{u"隐藏窗口"_s, [] { snvDetach(GlobalStore::desktopHideWindow(), "MyAppState.trayHide"); }};
-    items << PlatformTrayItem_c{u"退出Sonvia"_s, [] { MyGlobalStoreBase::appClose(); }};
+    items << PlatformTrayItem_c{u"退出Sonvia"_s, [] { snvDetach(SnvAppModules_c::quitApp(), "MyAppState.trayExit"); }};
     m_tray->setMenu(items);
     m_tray->onLeftClick = [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayClick"); };
     m_tray->show();

@@ -353,6 +353,28 @@ TEST_F(DbSecretsGoTest, RunOnlySecretsGoToo)
     EXPECT_EQ(readBack(ref), u""_s);
 }
 
+// The created server lists' row (a list of records) keeps each list's password in the keyring
+// under the list's pid; lists without one and every other key stay as they are.
+TEST_F(DbTest, CreatedListsRowKeepsEachPasswordInTheKeyring)
+{
+    const QString text = uR"([{"pid":1000001,"name":"a","passwd":"pw-one"},{"pid":1000002,"passwd":""},3,{"name":"b","passwd":"pw-three"}])"_s;
+    QCoro::waitFor(SnvDataBase::setSingle(text, 1100011));
+    const auto raw = SnvDataBase::singletion->table().get(1100011);
+    ASSERT_TRUE(raw && raw->info.data);
+    EXPECT_FALSE(raw->info.data->contains(u"pw-one"_s));
+    EXPECT_FALSE(raw->info.data->contains(u"pw-three"_s));
+    EXPECT_TRUE(raw->info.data->contains(uR"("name":"a")"_s));
+    EXPECT_EQ(keyring->entries.value(u"setting/1100011/1000001/passwd"_s), u"pw-one"_s);
+    EXPECT_EQ(keyring->entries.value(u"setting/1100011/3/passwd"_s), u"pw-three"_s); // by index without a pid
+    reopen();
+    const auto rows = QCoro::waitFor(SnvDataBase::singletion->gets({1100011}));
+    ASSERT_TRUE(rows[0] && rows[0]->info.data);
+    EXPECT_EQ(*rows[0]->info.data, text);
+    // Forgetting the row's secrets empties the keyring of them.
+    QCoro::waitFor(SnvSecretStore::forgetJsonFields(raw->info.data, {u"passwd"_s}));
+    EXPECT_FALSE(keyring->entries.contains(u"setting/1100011/1000001/passwd"_s));
+}
+
 TEST_F(DbTest, UnavailableKeyringKeepsTheSecretForTheRunOnly)
 {
     keyring->failWrites = true;
