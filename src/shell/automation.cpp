@@ -9,24 +9,42 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QHash>
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-void say(const QString &line)
+void say(const QString &line) { ShellAutomation_c::say(line); }
+
+QHash<QString, std::function<void(const QString &)>> &commands()
 {
-    const QByteArray b = line.toUtf8() + '\n';
-    fwrite(b.constData(), 1, size_t(b.size()), stdout);
-    fflush(stdout);
+    static QHash<QString, std::function<void(const QString &)>> c;
+    return c;
+}
+
+std::function<void(const QString &)> &nextLineTaker()
+{
+    static std::function<void(const QString &)> t;
+    return t;
 }
 
 void handle(const QString &line)
 {
+    if (auto take = std::exchange(nextLineTaker(), nullptr)) {
+        take(line);
+        return;
+    }
     MyAppState *state = MyAppState::current();
+    const QString word = line.section(u' ', 0, 0);
+    if (const auto it = commands().constFind(word); it != commands().cend()) {
+        (*it)(line.section(u' ', 1));
+        return;
+    }
     if (line == u"player"_s) {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
         const auto src = p ? p->audioSrc() : std::nullopt;
@@ -43,6 +61,23 @@ void handle(const QString &line)
     }
 }
 } // namespace
+
+void ShellAutomation_c::say(const QString &line)
+{
+    const QByteArray b = line.toUtf8() + '\n';
+    fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    fflush(stdout);
+}
+
+void ShellAutomation_c::addCommand(const QString &word, std::function<void(const QString &rest)> handler)
+{
+    commands().insert(word, std::move(handler));
+}
+
+void ShellAutomation_c::takeNextLine(std::function<void(const QString &line)> take)
+{
+    nextLineTaker() = std::move(take);
+}
 
 bool ShellAutomation_c::enabled() { return qEnvironmentVariable("SONVIA_AUTOMATION") == u"1"_s; }
 

@@ -6,9 +6,13 @@
 //   tray <label>   runs the tray menu entry of that label (prints "no-entry <label>" otherwise)
 //   player         prints "player state=<Play|Pause|Stop|Completed> pos=<position in ms>
 //                  src=<the current audio source's text>"
+// Modules above the shell add their own commands (addCommand) in their install().
+
+#include <QString>
+
+#include <functional>
 
 class MyAppState;
-class QString;
 
 class ShellAutomation_c
 {
@@ -22,4 +26,12 @@ public:
     static void reportPainted();
     // Prints "error <step>" when the fatal error screen replaces the application.
     static void reportError(const QString &step);
+
+    // A command whose first word is `word`; the handler gets the rest of the line.
+    static void addCommand(const QString &word, std::function<void(const QString &rest)> handler);
+    // The next input line goes to `take` instead of being run as a command (for a secret that must
+    // not travel in a command line or in the program's arguments); it is never echoed.
+    static void takeNextLine(std::function<void(const QString &line)> take);
+    // Prints one line.
+    static void say(const QString &line);
 };

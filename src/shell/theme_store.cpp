@@ -1,5 +1,6 @@
 #include "shell/theme_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -104,7 +105,7 @@ SnvParseBatch ThemeStore::rowBatch()
                   })});
     batch.append({MyThemeStoreRows_c::windowScaleKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
                       if (const auto v = MyThemeStoreRows_c::readReal(SnvParse_c::valueOf(row))) {
-                          auto task = setWindowScan(*v);
+                          auto task = setWindowScan(MyThemeStoreRows_c::storedWindowScale(*v));
                           co_await std::move(task);
                       }
                   })});
@@ -252,7 +253,7 @@ void ThemeStore::setMusicWarpBackgroundType(int code)
         musicWarpBackgroundTypeKey.write(code);
 }
 
-void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }
+void ThemeStore::saveLyricScrollStyle() { snvDetach(MyLyricStyleRows_c::save(lyricScrollStyle), "ThemeStore.saveLyricScrollStyle"); }
 
 bool ThemeStore::isBuildPageBottomBar() const { return windowContentHeight() > r(1200); }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The account's automation commands (on only with SONVIA_AUTOMATION=1):
+//   user                 prints "user login=<0|1> uid=<uid> name=<name> ready=<0|1>"
+//   user signin <login>  reads the password from the next input line, signs in (the login is a
+//                        uid, a user name or an e-mail address) and prints "user signin ok|fail"
+//   user signout         signs out and prints "user signout done" once the rows are gone
+
+class AccountAutomation_c
+{
+public:
+    static void install();
+};

@@ -1,0 +1,80 @@
+// The account module: the user store in its start slot and its ready step, what the lower
+// layers ask of the account (token renewal, drive authorisations, the Bilibili login, the
+// signed-in flag and uid), and the automation commands of the account.
+#include "account/account_automation.h"
+#include "account/user_store.h"
+#include "core/app_modules.h"
+#include "core/net/net_asks.h"
+#include "data/data_asks.h"
+#include "shell/shell_asks.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void answerLowerLayers()
+{
+    NetAsks::flushAccessToken.install([]() -> QCoro::Task<bool> {
+        UserStore *s = UserStore::to();
+        if (!s)
+            co_return false;
+        auto flush = s->flushAccessToken(false);
+        co_return co_await std::move(flush);
+    });
+    NetAsks::biliCookies.install([]() -> std::optional<SnvCookieList> {
+        const UserStore *s = UserStore::to();
+        if (!s || !s->isLogin.value() || !s->user.value().token_bili)
+            return std::nullopt;
+        return s->user.value().token_bili->cookiePairs();
+    });
+    NetAsks::aliDriveAuthorization.install([]() -> QCoro::Task<std::optional<QString>> {
+        UserStore *s = UserStore::to();
+        if (!s || !s->isLogin.value())
+            co_return std::nullopt;
+        auto get = s->getAliDriveAuthorization();
+        co_return co_await std::move(get);
+    });
+    NetAsks::drive115Authorization.install([]() -> QCoro::Task<std::optional<QString>> {
+        UserStore *s = UserStore::to();
+        if (!s || !s->isLogin.value())
+            co_return std::nullopt;
+        auto get = s->get115DriveAuthorization();
+        co_return co_await std::move(get);
+    });
+    SnvDataAsks::currentUid.install([]() -> std::optional<qint64> {
+        const UserStore *s = UserStore::to();
+        if (!s || !s->isLogin.value())
+            return std::nullopt;
+        return s->user.value().uid;
+    });
+    ShellAsks::isLogin.install([] {
+        const UserStore *s = UserStore::to();
+        return s && s->isLogin.value();
+    });
+    ShellAsks::clearQQLoginListener.install([] {
+        if (UserStore *s = UserStore::to())
+            s->clearQQLoginListener();
+    });
+    // The login page owns a pending device-code sign-in; without that page there is none.
+    ShellAsks::cancelDeviceLogin.install([] {});
+    // The account page is the home tab's content; until it is built the tab keeps its placeholder.
+    ShellAsks::homeBuilder.install([]() -> QWidget * { return nullptr; });
+}
+
+} // namespace
+
+void snvInstall_account()
+{
+    SnvAppModules_c::addStore(SnvStoreSlot_e::UserStore, u"UserStore"_s, []() -> QCoro::Task<> {
+        MyStore::put(UserStore::buildInstance());
+        co_return;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyUser, u"UserStore"_s, []() -> QCoro::Task<> {
+        if (UserStore *s = UserStore::to()) {
+            auto init = s->initDo();
+            co_await std::move(init);
+        }
+    });
+    answerLowerLayers();
+    AccountAutomation_c::install();
+}
