@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
         } catch (const CacheRangeError &) {
         }
+    }
+    // A request's range resolved against a length: inside the source and not empty, or none.
+    const qint64 length = second.toLongLong();
+    const ByteRangeSpec spec = ByteRangeSpec::parse(first);
+    if (const auto r = spec.isRange() ? spec.resolve(length) : std::nullopt) {
+        if (r->start < 0 || !r->end || *r->end <= r->start || *r->end > std::max<qint64>(length, 0))
+            std::abort();
     }
     if (const auto resp = HttpRangeResponse::parseValues(first, second)) {
         (void)resp->header();

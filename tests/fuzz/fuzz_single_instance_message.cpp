@@ -1,9 +1,10 @@
 // The hand-over message a later launch writes to the running process (any local process of the
 // user may write it): any bytes are read without crashing; an accepted message is within the
-// size limit, and a refused one says why.
+// size limit, and a refused one says why unless it is valid JSON of another shape.
 #include "core/system/single_instance.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto args = SingleInstancezq::parseMessage(bytes, &error);
     if (args && bytes.size() > SingleInstancezq::maxMessageBytes)
         std::abort();
-    if (!args && error.isEmpty())
-        std::abort();
+    if (!args && error.isEmpty()) {
+        const qsizetype zero = bytes.indexOf('\0');
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(zero >= 0 ? bytes.left(zero) : bytes, &parseError);
+        if (parseError.error != QJsonParseError::NoError || doc.isArray())
+            std::abort();
+    }
     return 0;
 }

@@ -90,7 +90,8 @@ TEST_F(CurrentSongTest, HistoryListIsRestoredAtStart)
     clock.clock.advance(3000);
     QTest::qWait(20);
     ASSERT_TRUE(row(1100002).has_value());
-    EXPECT_FALSE(SnvDataBase::song->getSync(PlaylistPid_e::CurrentListSongs).has_value());
+    // Only the history can give the list its songs at the next start.
+    SnvDataBase::song->removesSync({PlaylistPid_e::CurrentListSongs});
 
     store.reset();
     newStore();

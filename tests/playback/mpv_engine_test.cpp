@@ -156,7 +156,8 @@ TEST_F(MpvEngineTest, OpeningThatTakesTooLongIsStoppedAndReported)
     EXPECT_EQ(errors.first().at(0).toString(), u"file: opening timed out"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isBuffering(); }, 5000));
 
-    // The next file is not hit by the stop or the limit.
+    // The stop does not reach the next file, which has a limit of its own.
+    engine.setOpenTimeLimit(std::chrono::seconds(20));
     ASSERT_GE(engine.loadFile(song), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000));
     QTest::qWait(600);

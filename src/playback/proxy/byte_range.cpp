@@ -174,7 +174,7 @@ std::optional<IntRange> ByteRangeSpec::resolve(qint64 length) const
 {
     switch (kind) {
     case Kind::none:
-        return IntRange{0, std::nullopt};
+        return IntRange{0, length};
     case Kind::suffix:
         if (suffixLength <= 0 || length <= 0)
             return std::nullopt;

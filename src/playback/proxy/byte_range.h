@@ -71,8 +71,9 @@ public:
     bool isRange() const { return kind != Kind::none; }
     // "bytes=0-": the whole source, answerable before its length is known.
     bool isFromStart() const { return kind == Kind::fromTo && first == 0 && !last; }
-    // The bytes [start, end) asked for in a source of `length` bytes, a last position beyond the
-    // end cut to it; none when the range is not satisfiable (answered 416).
+    // The bytes [start, end) asked for in a source of `length` bytes (all of them without a
+    // range), a last position beyond the end cut to it; none when the range is not satisfiable
+    // (answered 416).
     std::optional<IntRange> resolve(qint64 length) const;
 };
 
