@@ -25,6 +25,11 @@ packages=(
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring
 )
+# The fuzz build (tests/fuzz) needs clang and its sanitizer runtimes; only with --fuzz, so the
+# usual build and test run do not install them.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

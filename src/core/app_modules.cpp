@@ -1,6 +1,10 @@
 #include "core/app_modules.h"
 
+#include "core/completer.h"
 #include "core/logger.h"
+#include "core/my_global_store_base.h"
+
+#include <optional>
 
 #include <exception>
 #include <map>
@@ -14,6 +18,8 @@ struct Registry
     std::map<SnvStoreSlot_e, SnvAppStep_c> stores;
     std::map<SnvPhase_e, QList<SnvAppStep_c>> steps;
     QStringList built;
+    std::optional<Completerzq_c<bool>> quitting; // set once a quit has begun
+    std::function<void()> processEnd;
 };
 
 Registry &registry()
@@ -74,6 +80,26 @@ QCoro::Task<> SnvAppModules_c::runPhase(SnvPhase_e phase)
 QStringList SnvAppModules_c::builtModules() { return registry().built; }
 
 void SnvAppModules_c::setBuiltModules(const QStringList &modules) { registry().built = modules; }
+
+QCoro::Task<> SnvAppModules_c::quitApp()
+{
+    // Copies: a test may reset the registry while a quit waits.
+    if (std::optional<Completerzq_c<bool>> running = registry().quitting) {
+        co_await *running; // the first quit ends the process
+        co_return;
+    }
+    Completerzq_c<bool> done;
+    registry().quitting = done;
+    co_await runPhase(SnvPhase_e::Exit);
+    const std::function<void()> end = registry().processEnd;
+    done.complete(true);
+    if (end)
+        end();
+    else
+        MyGlobalStoreBase::appClose();
+}
+
+void SnvAppModules_c::setProcessEndForTest(std::function<void()> end) { registry().processEnd = std::move(end); }
 
 void SnvAppModules_c::resetForTest()
 {

@@ -62,6 +62,7 @@ enum class SnvPhase_e {
     ReadyStartPlay,
     ReadyUpdateAndNotice,
     ReadyCacheTrim,
+    Exit,               // not part of the start: runs once on a normal quit (quitApp), before the end
 };
 
 using SnvAppStep = std::function<QCoro::Task<>()>;
@@ -89,6 +90,13 @@ public:
     // Runs every step of `phase` together and waits for all; a step that throws is logged
     // ("Init App last" with the step's name) and the others go on.
     static QCoro::Task<> runPhase(SnvPhase_e phase);
+
+    // The normal quit (the user's exit commands): runs the Exit phase once, then ends the process
+    // (MyGlobalStoreBase::appClose). A quit while one runs waits for it. Signals such as SIGTERM
+    // end the process without it.
+    static QCoro::Task<> quitApp();
+    // Tests: what ends the process after the Exit phase (empty: MyGlobalStoreBase::appClose).
+    static void setProcessEndForTest(std::function<void()> end);
 
     // The modules the program was built with (their install() ran), lowest first.
     static QStringList builtModules();

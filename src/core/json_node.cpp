@@ -1,7 +1,12 @@
 #include "core/json_node.h"
 
+#include "core/checked_number.h"
+
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QVariant>
 #include <QLocale>
 
@@ -247,8 +252,9 @@ QString JsonNode_c::variantText(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.007199254740992e15)
-            return QString::number(qint64(d));
+        constexpr qint64 limit = SnvCheckedNumber_c::exactLimit - 1;
+        if (const auto n = SnvCheckedNumber_c::exactInt(d, -limit, limit))
+            return QString::number(*n);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QMetaType::QVariantList:
@@ -595,6 +601,38 @@ std::optional<JsonNode_c> JsonNode_c::parse(QStringView text, QString *error)
         return std::nullopt;
     }
     return out;
+}
+
+JsonNode_c JsonNode_c::fromQJson(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return JsonNode_c(value.toBool());
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        constexpr double limit = 9007199254740992.0; // 2^53
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= limit)
+            return JsonNode_c(qint64(d));
+        return JsonNode_c(d);
+    }
+    case QJsonValue::String:
+        return JsonNode_c(value.toString());
+    case QJsonValue::Array: {
+        Array items;
+        for (const QJsonValue &v : value.toArray())
+            items.append(fromQJson(v));
+        return JsonNode_c(std::move(items));
+    }
+    case QJsonValue::Object: {
+        Object members;
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            members.append(Member(it.key(), fromQJson(it.value())));
+        return JsonNode_c(std::move(members));
+    }
+    default:
+        return JsonNode_c();
+    }
 }
 
 JsonNode_c JsonNode_c::parseObjectOrThrow(QStringView text)

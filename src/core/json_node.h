@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+class QJsonValue;
 class QVariant;
 
 #include <memory>
@@ -92,6 +93,9 @@ public:
     static std::optional<JsonNode_c> parse(QStringView text, QString *error = nullptr);
     // Parses and requires an object; throws JsonTypeError_c with the parse error otherwise.
     static JsonNode_c parseObjectOrThrow(QStringView text);
+    // A value decoded by Qt's JSON (a server answer's data): whole numbers that fit 2^53 become
+    // integers, other numbers reals; object keys in Qt's (sorted) order.
+    static JsonNode_c fromQJson(const QJsonValue &value);
 
     // Appends `s` as a JSON string literal: quotes, backslash and control characters escaped
     // (\b \t \n \f \r, else \u00xx in lower-case hex), lone surrogates escaped as \uXXXX so the

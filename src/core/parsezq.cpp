@@ -44,6 +44,46 @@ QString pad2(qint64 n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
+// For each element of the valid JSON array `text`: true when it is a number written with a
+// fraction or an exponent. Qt's reader keeps 3.0 as the integer 3, so the text decides.
+QList<bool> parsezqRealLiterals(QStringView text)
+{
+    QList<bool> out;
+    int depth = 0;
+    bool inString = false;
+    bool inNumber = false;
+    bool expectElement = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inString) {
+            if (c == u'\\')
+                ++i;
+            else if (c == u'"')
+                inString = false;
+            continue;
+        }
+        if (depth == 1 && expectElement && !c.isSpace() && c != u']') {
+            out.append(false);
+            expectElement = false;
+            inNumber = c == u'-' || c.isDigit();
+        }
+        if (depth == 1 && inNumber && (c == u'.' || c == u'e' || c == u'E'))
+            out.last() = true;
+        if (c == u'"') {
+            inString = true;
+        } else if (c == u'[' || c == u'{') {
+            if (++depth == 1)
+                expectElement = true;
+        } else if (c == u']' || c == u'}') {
+            --depth;
+        } else if (depth == 1 && c == u',') {
+            expectElement = true;
+            inNumber = false;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- Parsezq_c ----
@@ -136,7 +176,15 @@ std::optional<QList<qint64>> Parsezq_c::tryParseStringToListInt(const QString &t
         Loggerzq::to().severe(LogzqItem(u"Parsezq_c.tryParseStringToListInt"_s, QStringList{problem, text}));
         return std::nullopt;
     }
-    return parseListDynamicToInt(doc.array().at(0).toArray().toVariantList());
+    const QVariantList elements = doc.array().at(0).toArray().toVariantList();
+    const QList<bool> reals = parsezqRealLiterals(QStringView(text).trimmed());
+    QVariantList whole;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (i < reals.size() && reals[i])
+            continue; // 3.0 is no integer
+        whole.append(elements[i]);
+    }
+    return parseListDynamicToInt(whole);
 }
 
 QString Parsezq_c::formatNumStr(qint64 count)

@@ -1,10 +1,10 @@
 #include "core/setting_key.h"
 
+#include "core/checked_number.h"
 #include "core/detached_task.h"
 #include "core/json_node.h"
 #include "core/system/app_hooks.h"
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -26,24 +26,13 @@ std::optional<bool> parseBool(const QString &text)
 
 std::optional<qint64> parseInt(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return v;
     // A whole real ("3.0") reads as its integer.
-    const double d = text.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.0e15)
-        return qint64(d);
-    return std::nullopt;
+    return SnvCheckedNumber_c::parseInt(text, true);
 }
 
 std::optional<double> parseReal(const QString &text)
 {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    return SnvCheckedNumber_c::parseReal(text);
 }
 
 QCoro::Task<void> write(qint64 key, std::optional<QString> text)

@@ -3,8 +3,11 @@
 //
 // The asynchronous operations run on the caller's loop; an engine error (SQLite::Exception) fails
 // the returned task. Records whose payload holds secrets (they offer protectForStore and
-// restoreFromStore) pass through the keyring on the way in and out, and have no synchronous writes.
+// restoreFromStore) pass through the keyring on the way in and out, and have no synchronous writes;
+// their keyring entries go when their rows go (removes, clear, or a rewrite without the secret).
 
+#include "core/detached_task.h"
+#include "data/secret_store.h"
 #include "data/snv_table.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,6 +19,7 @@ template<typename T>
 concept SnvProtectedRecord = requires(T t, const T ct) {
     { ct.protectForStore() } -> std::same_as<QCoro::Task<std::optional<QString>>>;
     { t.restoreFromStore() } -> std::same_as<QCoro::Task<void>>;
+    { ct.storedSecretRefs() } -> std::same_as<QStringList>;
 };
 
 template<typename T>
@@ -101,8 +105,44 @@ public:
             records[i].id = ids[i];
         return ids;
     }
-    int removesSync(const QList<qint64> &ids) { return m_table.removes(ids); }
-    void clearSync() { m_table.clear(); }
+    // The keyring entries of protected rows are forgotten after the call returns.
+    int removesSync(const QList<qint64> &ids)
+    {
+        if constexpr (SnvProtectedRecord<T>) {
+            const QStringList refs = storedSecretRefs(getsSync(ids));
+            const int n = m_table.removes(ids);
+            snvDetach(SnvSecretStore::forgetAll(refs), "MyOndraDBManager.removesSync");
+            return n;
+        } else {
+            return m_table.removes(ids);
+        }
+    }
+    void clearSync()
+    {
+        if constexpr (SnvProtectedRecord<T>) {
+            const QStringList refs = storedSecretRefs();
+            m_table.clear();
+            snvDetach(SnvSecretStore::forgetAll(refs), "MyOndraDBManager.clearSync");
+        } else {
+            m_table.clear();
+        }
+    }
+    // The keyring references held by the stored rows (all rows when no list is given).
+    QStringList storedSecretRefs(const QList<std::optional<T>> &rows) const requires SnvProtectedRecord<T>
+    {
+        QStringList refs;
+        for (const auto &r : rows)
+            if (r)
+                refs << r->storedSecretRefs();
+        return refs;
+    }
+    QStringList storedSecretRefs() requires SnvProtectedRecord<T>
+    {
+        QStringList refs;
+        for (const T &r : findAllSync())
+            refs << r.storedSecretRefs();
+        return refs;
+    }
     QList<T> findAllSync() { return fromRawList(m_table.findAll()); }
     QList<T> selectSync(const QString &where, const QList<SnvCell> &binds,
                         const QString &orderBy = QStringLiteral("id ASC"), int limit = -1)
@@ -141,18 +181,54 @@ public:
     {
         QList<SnvRawRow> rows;
         rows.reserve(records.size());
+        QStringList before, after;
+        if constexpr (SnvProtectedRecord<T>) {
+            QList<qint64> ids;
+            for (const T &t : records)
+                ids << t.id;
+            before = storedSecretRefs(getsSync(ids));
+        }
         for (const T &t : records) {
             SnvRawRow raw = toRaw(t);
-            if constexpr (SnvProtectedRecord<T>)
+            if constexpr (SnvProtectedRecord<T>) {
                 raw.info.data = co_await t.protectForStore();
+                T stored = t;
+                stored.info.data = raw.info.data;
+                after << stored.storedSecretRefs();
+            }
             rows << std::move(raw);
         }
-        co_return m_table.sets(rows);
+        const QList<qint64> ids = m_table.sets(rows);
+        if constexpr (SnvProtectedRecord<T>) {
+            // A secret the new row no longer holds (a password taken away) leaves the keyring.
+            QStringList dropped;
+            for (const QString &ref : before)
+                if (!after.contains(ref))
+                    dropped << ref;
+            co_await SnvSecretStore::forgetAll(dropped);
+        }
+        co_return ids;
     }
-    QCoro::Task<int> removes(QList<qint64> ids) { co_return m_table.removes(ids); }
+    QCoro::Task<int> removes(QList<qint64> ids)
+    {
+        if constexpr (SnvProtectedRecord<T>) {
+            const QStringList refs = storedSecretRefs(getsSync(ids));
+            const int n = m_table.removes(ids);
+            co_await SnvSecretStore::forgetAll(refs);
+            co_return n;
+        } else {
+            co_return m_table.removes(ids);
+        }
+    }
     QCoro::Task<void> clear()
     {
-        m_table.clear();
+        if constexpr (SnvProtectedRecord<T>) {
+            const QStringList refs = storedSecretRefs();
+            m_table.clear();
+            co_await SnvSecretStore::forgetAll(refs);
+        } else {
+            m_table.clear();
+        }
         co_return;
     }
     QCoro::Task<QList<T>> findAll()

@@ -35,4 +35,9 @@ SNV_MANAGER(LyricCacheOndraDBManager, LyricCacheEntityDB)
 
 #undef SNV_MANAGER
 
+// Records holding secrets: they pass through the keyring and take their entries along when they go.
+static_assert(SnvProtectedRecord<PlaylistEntityDB>);
+static_assert(SnvProtectedRecord<WebdavEntityDB>);
+static_assert(SnvProtectedRecord<SingletionEntityDB>);
+
 #include "data/snv_database.h"

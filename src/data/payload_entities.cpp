@@ -55,6 +55,11 @@ QCoro::Task<std::optional<QString>> PlaylistEntityDB::protectForStore() const
                                                          u"playlist/"_s + QString::number(id) + u'/');
 }
 
+QStringList PlaylistEntityDB::storedSecretRefs() const
+{
+    return SnvSecretStore::jsonFieldReferences(info.data, QStringList(u"passwd"_s));
+}
+
 QCoro::Task<void> PlaylistEntityDB::restoreFromStore()
 {
     info.data = co_await SnvSecretStore::restoreJsonFields(info.data, QStringList(u"passwd"_s));
@@ -147,6 +152,11 @@ QCoro::Task<std::optional<QString>> WebdavEntityDB::protectForStore() const
 {
     co_return co_await SnvSecretStore::protectJsonFields(info.data, (QStringList() << u"username"_s << u"passwd"_s),
                                                          u"webdav/"_s + QString::number(id) + u'/');
+}
+
+QStringList WebdavEntityDB::storedSecretRefs() const
+{
+    return SnvSecretStore::jsonFieldReferences(info.data, QStringList() << u"username"_s << u"passwd"_s);
 }
 
 QCoro::Task<void> WebdavEntityDB::restoreFromStore()

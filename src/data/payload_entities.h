@@ -8,6 +8,8 @@
 #include "data/playlist_entity.h"
 #include "data/webdav_entity.h"
 
+#include <QStringList>
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -29,6 +31,8 @@ public:
     // The password goes to the keyring; the stored payload holds a reference.
     QCoro::Task<std::optional<QString>> protectForStore() const;
     QCoro::Task<void> restoreFromStore();
+    // The keyring references a row read as stored holds.
+    QStringList storedSecretRefs() const;
 
 private:
     mutable std::shared_ptr<PlaylistEntity_c> m_decoded;
@@ -67,6 +71,7 @@ public:
     // User name and password go to the keyring; the stored payload holds references.
     QCoro::Task<std::optional<QString>> protectForStore() const;
     QCoro::Task<void> restoreFromStore();
+    QStringList storedSecretRefs() const;
 
 private:
     mutable std::shared_ptr<WebdavEntity_c> m_decoded;

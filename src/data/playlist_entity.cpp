@@ -1,5 +1,7 @@
 #include "data/playlist_entity.h"
 
+#include "core/parsezq.h"
+
 #include "core/logger.h"
 #include "data/data_asks.h"
 #include "data/data_log.h"
@@ -41,12 +43,11 @@ PlaylistEntity_c PlaylistEntity_c::fromJson(const JsonNode_c &obj)
     p.lasted_time = obj.optInt(u"lasted_time"_s);
     JsonNode_c listeners = obj.value(u"song_listener"_s);
     if (listeners.isString()) {
-        QString err;
-        auto decoded = JsonNode_c::parse(listeners.toString(), &err);
-        if (!decoded)
-            snvPlaylistStoreLog().severe(
-                LogzqItem(u"Parsezq_c.parseListToT"_s, QStringList{err, listeners.toString()}));
-        listeners = decoded.value_or(JsonNode_c());
+        // The JSON text of the list: the list reader checks it (and logs a bad text as it logs any).
+        const QString text = listeners.toString();
+        const std::function<std::optional<bool>(const QVariant &)> any = [](const QVariant &) { return std::optional<bool>(true); };
+        const bool isList = Parsezq_c::parseListToT<bool>(QVariant(text), any).has_value();
+        listeners = isList ? JsonNode_c::parse(text).value_or(JsonNode_c()) : JsonNode_c();
     }
     if (listeners.isArray()) {
         QList<JsonNode_c> items;

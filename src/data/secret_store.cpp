@@ -152,18 +152,41 @@ QCoro::Task<bool> SnvSecretStore::forget(QString stored)
 
 QCoro::Task<void> SnvSecretStore::forgetJsonFields(std::optional<QString> json, QStringList fields)
 {
+    co_await forgetAll(jsonFieldReferences(json, fields));
+}
+
+QCoro::Task<void> SnvSecretStore::forgetAll(QStringList references)
+{
+    for (const QString &ref : references) {
+        if (!co_await forget(ref))
+            Loggerzq::to().warning(LogzqItem(u"SnvSecretStore.forget"_s, QStringList{ref.mid(refPrefix.size())}));
+    }
+}
+
+QStringList SnvSecretStore::referenceIn(const std::optional<QString> &stored)
+{
+    if (stored && stored->startsWith(refPrefix))
+        return QStringList{*stored};
+    return {};
+}
+
+QStringList SnvSecretStore::jsonFieldReferences(const std::optional<QString> &json, const QStringList &fields)
+{
+    QStringList out;
     if (!json)
-        co_return;
+        return out;
     auto node = JsonNode_c::parse(*json);
-    if (!node || !node->isObject())
-        co_return;
-    for (const QString &f : fields) {
-        const JsonNode_c v = node->value(f);
-        if (v.isString() && v.toString().startsWith(refPrefix)) {
-            const QString ref = v.toString();
-            co_await forget(ref);
+    if (!node || (!node->isObject() && !node->isArray()))
+        return out;
+    const JsonNode_c::Array items = node->isArray() ? node->toArray() : JsonNode_c::Array{*node};
+    for (const JsonNode_c &item : items) {
+        for (const QString &f : fields) {
+            const JsonNode_c v = item.value(f);
+            if (v.isString() && v.toString().startsWith(refPrefix))
+                out << v.toString();
         }
     }
+    return out;
 }
 
 QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optional<QString> json,
@@ -173,8 +196,25 @@ QCoro::Task<std::optional<QString>> SnvSecretStore::protectJsonFields(std::optio
     if (!json)
         co_return json;
     auto node = JsonNode_c::parse(*json);
-    if (!node || !node->isObject())
+    if (!node || (!node->isObject() && !node->isArray()))
         co_return json;
+    if (node->isArray()) {
+        // A list of objects: each element under its own key (its "pid" when it has one).
+        JsonNode_c::Array items = node->toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!items[i].isObject())
+                continue;
+            const JsonNode_c id = items[i].value(u"pid"_s);
+            const QString prefix = keyPrefix + (id.isInt() ? QString::number(id.toInt()) : QString::number(i)) + u'/';
+            for (const QString &f : fields) {
+                const JsonNode_c v = items[i].value(f);
+                if (!v.isString() || v.toString().isEmpty() || v.toString().startsWith(refPrefix))
+                    continue;
+                items[i].insert(f, co_await protect(prefix + f, v.toString()));
+            }
+        }
+        co_return JsonNode_c::array(std::move(items)).toJsonText();
+    }
     for (const QString &f : fields) {
         const JsonNode_c v = node->value(f);
         if (!v.isString() || v.toString().isEmpty())
@@ -190,17 +230,24 @@ QCoro::Task<std::optional<QString>> SnvSecretStore::restoreJsonFields(std::optio
     if (!json)
         co_return json;
     auto node = JsonNode_c::parse(*json);
-    if (!node || !node->isObject())
+    if (!node || (!node->isObject() && !node->isArray()))
         co_return json;
     bool changed = false;
-    for (const QString &f : fields) {
-        const JsonNode_c v = node->value(f);
-        if (!v.isString() || !v.toString().startsWith(refPrefix))
+    JsonNode_c::Array items = node->isArray() ? node->toArray() : JsonNode_c::Array{*node};
+    for (JsonNode_c &item : items) {
+        if (!item.isObject())
             continue;
-        node->insert(f, co_await restore(v.toString()));
-        changed = true;
+        for (const QString &f : fields) {
+            const JsonNode_c v = item.value(f);
+            if (!v.isString() || !v.toString().startsWith(refPrefix))
+                continue;
+            item.insert(f, co_await restore(v.toString()));
+            changed = true;
+        }
     }
-    co_return changed ? node->toJsonText() : *json;
+    if (!changed)
+        co_return *json;
+    co_return node->isArray() ? JsonNode_c::array(std::move(items)).toJsonText() : items.first().toJsonText();
 }
 
 void SnvSecretStore::resetForTests()

@@ -64,9 +64,17 @@ public:
     static QCoro::Task<bool> forget(QString stored);
     // forget() for every named field of a JSON object text that holds a reference.
     static QCoro::Task<void> forgetJsonFields(std::optional<QString> json, QStringList fields);
+    // forget() for each reference text.
+    static QCoro::Task<void> forgetAll(QStringList references);
+
+    // The reference a stored text is (nothing when it is none), and the references held by the
+    // named string fields of a JSON object text.
+    static QStringList referenceIn(const std::optional<QString> &stored);
+    static QStringList jsonFieldReferences(const std::optional<QString> &json, const QStringList &fields);
 
     // Replaces the named string fields of a JSON object text by references under keyPrefix + name
-    // (empty values stay empty). Key order and every other key are kept.
+    // (empty values stay empty). Key order and every other key are kept. A JSON list of objects
+    // has each object's fields kept under keyPrefix + its "pid" (else its index) + "/" + name.
     static QCoro::Task<std::optional<QString>> protectJsonFields(std::optional<QString> json,
                                                                  QStringList fields,
                                                                  QString keyPrefix);

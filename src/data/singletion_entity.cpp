@@ -34,10 +34,12 @@ SingletionEntityDB SingletionEntityDB::fromCreate(const std::optional<QString> &
 }
 
 static constexpr qint64 kCurrentListKey = 1100002;
+// The created server lists' records as the server sent them (each with its password).
+static constexpr qint64 kCreatedListsKey = 1100011;
 
 bool SingletionEntityDB::holdsSecret(qint64 key)
 {
-    return key == kCurrentListKey || isSecretRow(key);
+    return key == kCurrentListKey || key == kCreatedListsKey || isSecretRow(key);
 }
 
 bool SingletionEntityDB::isSecretRow(qint64 key)
@@ -53,10 +55,19 @@ QCoro::Task<std::optional<QString>> SingletionEntityDB::protectForStore() const
             co_return info.data;
         co_return co_await SnvSecretStore::protect(u"setting/"_s + QString::number(id), *info.data);
     }
-    if (id != kCurrentListKey)
+    if (id != kCurrentListKey && id != kCreatedListsKey)
         co_return info.data;
     co_return co_await SnvSecretStore::protectJsonFields(info.data, QStringList(u"passwd"_s),
-                                                         u"setting/1100002/"_s);
+                                                         u"setting/"_s + QString::number(id) + u'/');
+}
+
+QStringList SingletionEntityDB::storedSecretRefs() const
+{
+    if (isSecretRow(id))
+        return SnvSecretStore::referenceIn(info.data);
+    if (id == kCurrentListKey)
+        return SnvSecretStore::jsonFieldReferences(info.data, QStringList(u"passwd"_s));
+    return {};
 }
 
 QCoro::Task<void> SingletionEntityDB::restoreFromStore()
@@ -66,7 +77,7 @@ QCoro::Task<void> SingletionEntityDB::restoreFromStore()
             info.data = co_await SnvSecretStore::restore(*info.data);
         co_return;
     }
-    if (id != kCurrentListKey)
+    if (id != kCurrentListKey && id != kCreatedListsKey)
         co_return;
     info.data = co_await SnvSecretStore::restoreJsonFields(info.data, QStringList(u"passwd"_s));
 }

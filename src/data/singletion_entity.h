@@ -3,6 +3,8 @@
 
 #include "data/my_entity_db_base.h"
 
+#include <QStringList>
+
 class SingletionEntityDB : public MyEntityDBObj_c
 {
 public:
@@ -31,10 +33,13 @@ public:
     }
 
     // Rows whose text holds secrets: the account rows 1000000, 1000001 and 1000003 are kept whole in
-    // the keyring, the current-list row 1100002 keeps its password there.
+    // the keyring, the current-list row 1100002 and the created-lists row 1100011 keep their
+    // passwords there.
     static bool holdsSecret(qint64 key);
     static bool isSecretRow(qint64 key);
     // The stored text with the secrets replaced by keyring references, and the way back.
     QCoro::Task<std::optional<QString>> protectForStore() const;
     QCoro::Task<void> restoreFromStore();
+    // The keyring references a row read as stored holds.
+    QStringList storedSecretRefs() const;
 };

@@ -195,31 +195,50 @@ void SnvDataBase::closeForTests()
     s_dir.clear();
 }
 
+namespace {
+
+// The keyring references of every row that holds a secret.
+QStringList dbAllStoredSecretRefs()
+{
+    return SnvDataBase::playlist->storedSecretRefs() + SnvDataBase::webdav->storedSecretRefs()
+           + SnvDataBase::singletion->storedSecretRefs();
+}
+
+void dbClearAllRows()
+{
+    SQLite::Transaction tx(*SnvDataBase::database);
+    SnvDataBase::playlist->table().clearRows();
+    SnvDataBase::webdav->table().clearRows();
+    SnvDataBase::song->table().clearRows();
+    SnvDataBase::singletion->table().clearRows();
+    SnvDataBase::localSong->table().clearRows();
+    SnvDataBase::historyInfo->table().clearRows();
+    SnvDataBase::historySong->table().clearRows();
+    SnvDataBase::fileCache->table().clearRows();
+    SnvDataBase::lyric->table().clearRows();
+    SnvDataBase::lyricSrc->table().clearRows();
+    SnvDataBase::plugins->table().clearRows();
+    SnvDataBase::songHash->table().clearRows();
+    SnvDataBase::songInfoCache->table().clearRows();
+    SnvDataBase::audioWave->table().clearRows();
+    SnvDataBase::lyricCache->table().clearRows();
+    tx.commit();
+}
+
+} // namespace
+
 void SnvDataBase::clearDataBaseSync()
 {
-    SQLite::Transaction tx(*database);
-    playlist->table().clearRows();
-    webdav->table().clearRows();
-    song->table().clearRows();
-    singletion->table().clearRows();
-    localSong->table().clearRows();
-    historyInfo->table().clearRows();
-    historySong->table().clearRows();
-    fileCache->table().clearRows();
-    lyric->table().clearRows();
-    lyricSrc->table().clearRows();
-    plugins->table().clearRows();
-    songHash->table().clearRows();
-    songInfoCache->table().clearRows();
-    audioWave->table().clearRows();
-    lyricCache->table().clearRows();
-    tx.commit();
+    const QStringList refs = dbAllStoredSecretRefs();
+    dbClearAllRows();
+    snvDetach(SnvSecretStore::forgetAll(refs), "SnvDataBase.clearDataBaseSync");
 }
 
 QCoro::Task<void> SnvDataBase::clearDataBase()
 {
-    clearDataBaseSync();
-    co_return;
+    const QStringList refs = dbAllStoredSecretRefs();
+    dbClearAllRows();
+    co_await SnvSecretStore::forgetAll(refs);
 }
 
 QString SnvDataBase::directoryPath()

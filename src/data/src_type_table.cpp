@@ -46,8 +46,8 @@ SnvSrcTypeRow_c defaultRow(MySrcType_e type)
     }
     case MySrcType_e::AliDrive: {
         SnvSrcTypeRow_c r = remote();
-        r.playerHeaders = [](MySrc_c, QString) { return SnvNetClient_c::getAliDriveHeaders(); };
-        r.addressHeaders = [](QString) { return SnvNetClient_c::getAliDriveHeaders(); };
+        r.playerHeaders = [](MySrc_c, QString url) { return SnvNetClient_c::getAliDriveHeaders(url); };
+        r.addressHeaders = [](QString raw) { return SnvNetClient_c::getAliDriveHeaders(raw); };
         unresolvable(r);
         return r;
     }
@@ -61,7 +61,7 @@ SnvSrcTypeRow_c defaultRow(MySrcType_e type)
     }
     case MySrcType_e::Drive115: {
         SnvSrcTypeRow_c r = remote();
-        r.playerHeaders = [](MySrc_c, QString) { return SnvNetClient_c::get115DriveHeaders(); };
+        r.playerHeaders = [](MySrc_c, QString url) { return SnvNetClient_c::get115DriveHeaders(url); };
         unresolvable(r);
         return r;
     }

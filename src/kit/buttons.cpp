@@ -49,11 +49,15 @@ double MyBtnPainter::computedWidth() const
 std::optional<MyBoxDecoration_c> MyBtnPainter::decoration() const
 {
     const MyTheme_c &t = MyKit_c::theme();
+    std::optional<MyBoxDecoration_c> d;
     if (params.selected)
-        return t.btnSelectedDecoration ? t.btnSelectedDecoration(size(), width(), params.shape, params.isInContentBlock) : std::nullopt;
-    if (params.shadow)
-        return t.btnShadowDecoration ? t.btnShadowDecoration(size(), width(), params.shape, params.isInContentBlock) : std::nullopt;
-    return std::nullopt;
+        d = t.btnSelectedDecoration ? t.btnSelectedDecoration(size(), width(), params.shape, params.isInContentBlock) : std::nullopt;
+    else if (params.shadow)
+        d = t.btnShadowDecoration ? t.btnShadowDecoration(size(), width(), params.shape, params.isInContentBlock) : std::nullopt;
+    // The full-width button rounds every corner by 48 units, whatever the theme's builder says.
+    if (d && fullKind)
+        d->borderRadius = MyBorderRadius::circular({48});
+    return d;
 }
 
 double MyBtnPainter::shadowPad() const
@@ -88,10 +92,18 @@ void MyBtnPainter::paintContent(QPainter &p, const QRectF &box) const
     double x = box.center().x() - total / 2;
     if (hasIcon()) {
         const QRectF ib(x, box.center().y() - icon / 2, icon, icon);
+        const double turns = iconTurns ? iconTurns() : 0;
+        p.save();
+        if (turns != 0) {
+            p.translate(ib.center());
+            p.rotate(turns * 360);
+            p.translate(-ib.center());
+        }
         if (params.svgName)
             MySvg::paint(p, ib, *params.svgName, contentColor(), MyBoxFit_e::cover);
         else
             MySvgImage::paint(p, ib, *params.svgImg, MyBoxFit_e::contain, false);
+        p.restore();
         x += icon + gap;
     }
     if (!params.text)
@@ -362,9 +374,19 @@ QSize MyFullBtn::minimumSizeHint() const { return QSize(0, sizeHint().height());
 
 QRectF MyFullBtn::buildDetail() const
 {
+    // As wide as the space given (less the margin when decorated) and as high as the size,
+    // whatever height the widget was given.
     if (!painter.decoration())
         return QRectF(0, 0, width(), painter.size());
-    return margin.deflate(QRectF(rect()));
+    const QMarginsF m = margin.margins();
+    return QRectF(m.left(), m.top(), std::max(0.0, width() - m.left() - m.right()), painter.size());
+}
+
+void MyFullBtn::resizeEvent(QResizeEvent *e)
+{
+    MyBtn::resizeEvent(e);
+    // The box follows the new width at once (the ink and the tap area read it too).
+    update();
 }
 
 // ---- stepping row

@@ -43,6 +43,8 @@ public:
     MyBtnParams params;
     bool fullKind = false;   // MyFullBtn: plain 50 sp label with letter spacing
     int rLetterSpacing = 10;
+    // Turns of the icon around its centre (0.25: a quarter turn clockwise), read at paint time.
+    std::function<double()> iconTurns;
 
     double size() const;
     bool hasAction() const { return bool(params.onTap) || bool(params.onAsyncTap); }
@@ -126,6 +128,7 @@ public:
 
 protected:
     QRectF buildDetail() const override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     MyFullBtn(MyBtnParams params, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "kit/markdown_view.h"
 
 #include "core/detached_task.h"
+#include "core/logger.h"
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
 #include "kit/route.h"
@@ -22,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace {
 // Marks quote and code blocks, drawn on rounded boxes in innerBlockColor.
 constexpr int kBoxProperty = QTextFormat::UserProperty + 1;
+// Marks inline code: its parsed fixed-pitch flag is gone once the fragment is restyled.
+constexpr int kInlineCodeProperty = QTextFormat::UserProperty + 2;
 } // namespace
 
 MyMarkdown::MyMarkdown(QString d, std::optional<MyEdgeInsets> pad, bool shrink, QWidget *parent)
@@ -70,6 +73,8 @@ void MyMarkdown::onAnchor(const QUrl &url)
         MyKit_c::openUrl(url);
     else if (action == u"route"_s)
         snvDetach(MyRoute_c::toNamedRaw(href.trimmed()), "MyMarkdown.link");
+    else if (!href.trimmed().isEmpty())
+        Loggerzq::to().warning(LogzqItem(u"MyMarkdown.link"_s, {{u"refused link: "_s + url.toDisplayString(QUrl::RemoveQuery)}}));
 }
 
 void MyMarkdown::setData(const QString &markdown)
@@ -123,7 +128,6 @@ void MyMarkdown::restyle()
                 st = MyTextStyle::main(headingUnits(level));
             QTextCharFormat nf;
             nf.setFontFamilies({MyKit_c::fontFamily()});
-            nf.setFontPointSize(0);
             QFont f = st.font();
             if (cf.fontWeight() >= QFont::Bold && level == 0)
                 f.setWeight(QFont::Bold);
@@ -135,12 +139,13 @@ void MyMarkdown::restyle()
                 nf.setAnchor(true);
                 nf.setAnchorHref(cf.anchorHref());
                 nf.setForeground(t.accentColor);
-            } else if (cf.fontFixedPitch() || codeBlock) {
+            } else if (cf.fontFixedPitch() || cf.boolProperty(kInlineCodeProperty) || codeBlock) {
                 // Inline code: 42 sp, weight 400, main colour on the secondary colour at 10 %.
                 QFont cfnt = MyTextStyle::plain(42, t.textMainColor, 400).font();
                 nf.setFont(cfnt, QTextCharFormat::FontPropertiesSpecifiedOnly);
                 nf.setForeground(t.textMainColor);
                 if (!codeBlock) {
+                    nf.setProperty(kInlineCodeProperty, true);
                     QColor bg = t.textCrossColor;
                     bg.setAlphaF(0.1f);
                     nf.setBackground(bg);

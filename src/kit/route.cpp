@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 QPointer<MyNavigator_c> g_nav;
 QPointer<QWidget> g_overlay;
+MyRoute_c::Router g_router;
+MyRoute_c::RouteCheck g_routeCheck;
 } // namespace
 
 MyRouteEntry_c::MyRouteEntry_c(QString name, QWidget *page, QObject *parent) : QObject(parent), name(std::move(name)), page(page) {}
@@ -99,9 +101,14 @@ QString MyNavigator_c::currentRoute() const { return m_stack.isEmpty() ? QString
 void MyRoute_c::setNavigator(MyNavigator_c *navigator) { g_nav = navigator; }
 MyNavigator_c *MyRoute_c::navigator() { return g_nav; }
 
-QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
+void MyRoute_c::setRouter(Router router, RouteCheck knows)
 {
-    const int scope = MyRxCtrlManager_c::to().pageInto();
+    g_router = std::move(router);
+    g_routeCheck = std::move(knows);
+}
+
+QCoro::Task<QVariant> MyRoute_c::pushAndWait(QString name, QVariant arguments)
+{
     QVariant result;
     if (QPointer<MyNavigator_c> nav = g_nav) {
         QPointer<MyRouteEntry_c> entry = nav->push(name, arguments);
@@ -109,6 +116,22 @@ QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
             const auto r = co_await qCoro(entry.data(), &MyRouteEntry_c::closed);
             result = r;
         }
+    }
+    co_return result;
+}
+
+QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
+{
+    const int scope = MyRxCtrlManager_c::to().pageInto();
+    // A copy: the router may be replaced while this page is open.
+    const Router router = g_router;
+    QVariant result;
+    if (router) {
+        auto routed = router(std::move(name), std::move(arguments));
+        result = co_await std::move(routed);
+    } else {
+        auto pushed = pushAndWait(std::move(name), std::move(arguments));
+        result = co_await std::move(pushed);
     }
     MyRxCtrlManager_c::to().pageBack(scope);
     co_return result;
@@ -128,7 +151,12 @@ void MyRoute_c::remove(const QString &name)
         g_nav->remove(name);
 }
 
-bool MyRoute_c::isRoute(const QString &name) { return g_nav && g_nav->hasRoute(name); }
+bool MyRoute_c::isRoute(const QString &name)
+{
+    if (g_routeCheck)
+        return g_routeCheck(name);
+    return g_nav && g_nav->hasRoute(name);
+}
 
 void MyOverlayManager::setRoot(QWidget *overlay) { g_overlay = overlay; }
 QWidget *MyOverlayManager::getState() { return g_overlay; }

@@ -74,6 +74,14 @@ public:
     static void setNavigator(MyNavigator_c *navigator);
     static MyNavigator_c *navigator();
 
+    // The router every navigation goes through (the shell's route table: middlewares, duplicate
+    // rule); it ends with pushAndWait. `knows` tells which names it routes. Empty: push directly.
+    using Router = std::function<QCoro::Task<QVariant>(QString name, QVariant arguments)>;
+    using RouteCheck = std::function<bool(const QString &name)>;
+    static void setRouter(Router router, RouteCheck knows);
+    // Pushes `name` on the navigator and waits until its page closes; answers the page's result.
+    static QCoro::Task<QVariant> pushAndWait(QString name, QVariant arguments);
+
     // Opens the page inside a new controller scope and waits for it to close; answers its result
     // when it is a T, else none.
     template<typename T>
@@ -89,7 +97,7 @@ public:
     static void back(const QVariant &result = {});
     static QString currentRoute();
     static void remove(const QString &name);
-    // Whether `name` is a route of the table (links may open only those).
+    // Whether `name` is a route of the router's table (links may open only those).
     static bool isRoute(const QString &name);
 };
 

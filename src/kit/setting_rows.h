@@ -49,6 +49,25 @@ public:
                                                              std::optional<QString> leaderSvgImg = std::nullopt,
                                                              std::optional<QString> leaderSvgName = std::nullopt,
                                                              std::function<bool(MyRxControllerBase &)> loading = {});
+    // The choice row: the text of the controller's current value at the right; a tap opens the
+    // simple selection sheet of `values` and hands the pick to onChange (kit/popup/choice_row.h).
+    template<typename V>
+    struct SwitchTextOptions_c
+    {
+        std::optional<QString> builderId;   // the controller's update id the value text follows
+        std::optional<QString> infoCross;
+        std::optional<QString> leaderSvgName;
+        // Builds the control and names its controller, in place of the value text.
+        std::function<std::pair<QWidget *, std::shared_ptr<MyRxControllerBase>>()> onBuildAction;
+        std::optional<QString> popupDepict;
+        std::function<std::optional<QString>(const V &)> toDepict; // per-value explanation
+    };
+    template<typename V>
+    static MySettingListItemData_c buildSwitchTextGetBuilder(std::shared_ptr<MyRxControllerBase> ctrl, QList<V> values, V defaultValue,
+                                                             std::function<V(MyRxControllerBase &)> value, QString title,
+                                                             std::function<void(MyRxControllerBase &, const V &)> onChange,
+                                                             std::function<QString(const V &)> text,
+                                                             SwitchTextOptions_c<V> options = {});
     // An arrow row that opens `routeName` unless onCheck answers false.
     static MySettingListItemData_c buildPageRoute(QString title, QString routeName, std::optional<QString> infoCross = std::nullopt,
                                                   std::optional<QString> leaderSvgImg = std::nullopt,

@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/logger.h"
+#include "core/utilzq.h"
 #include "core/json_node.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -112,6 +113,12 @@ double MyThemeStoreBase::windowWidth() const
 double MyThemeStoreBase::windowHeight() const
 {
     return MyScreen_c::windowSize().height() * (1 - m_windowPadding.top - m_windowPadding.bottom);
+}
+
+double MyThemeStoreBase::windowContentHeight() const
+{
+    const double h = windowHeight();
+    return SnvGlobalUtil_c::isFullScreen() ? h : h - r(130);
 }
 
 std::optional<QString> MyThemeStoreBase::getBackgroundImg() const

@@ -95,6 +95,9 @@ public:
     bool isUseNightIndex() const { return currentIndex.value() == nightIndex; }
     double windowWidth() const;
     double windowHeight() const;
+    // The height under the window's 130-unit title bar (the whole usable height in full screen):
+    // what pages, lists and sheets lay out in.
+    double windowContentHeight() const;
     double windowMinLine() const { return std::min(windowWidth(), windowHeight()); }
     double windowMaxLine() const { return std::max(windowWidth(), windowHeight()); }
     std::optional<QString> getBackgroundImg() const;

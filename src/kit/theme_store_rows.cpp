@@ -1,5 +1,8 @@
 #include "kit/theme_store_rows.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,6 +43,12 @@ std::optional<QString> MyThemeStoreRows_c::animatedLevelText(MyAnimatedLevel_e l
     return animatedLevel.rowText(MyAnimatedLevel_c::toCode(l));
 }
 std::optional<QString> MyThemeStoreRows_c::windowScaleText(double s) { return windowScale.rowText(s); }
+double MyThemeStoreRows_c::storedWindowScale(double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0)
+        return windowScale.def;
+    return std::clamp(scale, windowScaleMin, windowScaleMax);
+}
 QString MyThemeStoreRows_c::windowPaddingText(const MyPadding_c &p) { return p.toJsonStr(); }
 QString MyThemeStoreRows_c::flagText(bool b) { return nightDim.toText(b); }
 std::optional<QString> MyThemeStoreRows_c::backgroundText(const MyThemeBackgroundImg_c &b)
@@ -104,7 +113,7 @@ MyStoreRowBatch MyThemeStoreRows_c::kitBatch(MyThemeStoreBase &store)
               })});
     b.append({windowScale.key, entry([s](const MyStoreRow_c *row) -> QCoro::Task<> {
                   if (auto v = windowScale.value(row)) {
-                      auto task = s->setWindowScan(*v, false);
+                      auto task = s->setWindowScan(storedWindowScale(*v), false);
                       co_await std::move(task);
                   }
               })});

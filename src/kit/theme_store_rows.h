@@ -29,6 +29,11 @@ public:
     static constexpr qint64 windowPaddingKey = 1210019;
     static inline const SnvSettingKey_c<QString> windowPadding{windowPaddingKey, QString()};
     static constexpr SnvSettingKey_c<double> windowScale{1210020, 1.0};
+    // The range the scale setting offers. A stored scale is brought into it, so no row can leave
+    // an unusable window at start; zero, a negative or unreadable scale reads as 1.0.
+    static constexpr double windowScaleMin = 0.5;
+    static constexpr double windowScaleMax = 1.5;
+    static double storedWindowScale(double scale);
     // MyThemeBackgroundImg_c::toJsonStr; no row for an empty background.
     static constexpr qint64 lightBackgroundKey = 1210030;
     static constexpr qint64 nightBackgroundKey = 1210031;

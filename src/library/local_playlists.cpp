@@ -116,7 +116,9 @@ QCoro::Task<bool> PlaylistStore::localDB_removeList(qint64 pid)
     co_return true;
 }
 
-QCoro::Task<std::optional<QList<SongEntity_c>>> PlaylistStore::load_playList_song(PlaylistEntity_c &list, bool doTip)
+QCoro::Task<std::optional<QList<SongEntity_c>>> PlaylistStore::load_playList_song(PlaylistEntity_c &list, bool doTip,
+                                                                                 bool enableApiCache,
+                                                                                 MyLoadPlain_e loadPlain)
 {
     if (list.pid < 0)
         co_return std::nullopt;
@@ -145,16 +147,9 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> PlaylistStore::load_playList_son
             AppHooks_c::current().showEasyToast(u"不允许访问该歌单内容"_s);
         co_return std::nullopt;
     }
-    std::optional<QList<SongEntity_c>> songs;
-    if (SnvDataBase::isOpen()) {
-        const auto row = co_await SnvDataBase::song->get(list.pid);
-        if (row && row->data())
-            songs = *row->data();
-    }
-    if (!songs && list.isLocal())
-        songs = QList<SongEntity_c>();
-    if (!songs)
-        co_return std::nullopt;
-    list.setSongs(*songs);
-    co_return songs;
+    // A local list is only ever read from this device.
+    if (list.type == 101)
+        loadPlain = MyLoadPlain_e::OnlyCache;
+    auto load = loadServerListSongs(list, doTip, enableApiCache, loadPlain);
+    co_return co_await std::move(load);
 }

@@ -167,6 +167,9 @@ QCoro::Task<> PlaylistStore::initDo()
             } catch (const std::exception &e) {
                 mylog().severe(LogzqItem("initDo.load_playList_song", QStringList{QString::fromUtf8(e.what())}));
             }
+            // The history (pid 102) answers its songs without keeping them in the list.
+            if (songs && !list->songAvailable)
+                list->setSongs(*songs);
             if (!songs && SnvDataBase::isOpen()) {
                 const auto row = co_await SnvDataBase::song->get(PlaylistPid_e::CurrentListSongs);
                 if (row && row->data() && !row->data()->isEmpty())

@@ -20,6 +20,8 @@
 #include "library/play_mode.h"
 #include "library/playlist_store_rows.h"
 #include "library/song_sort.h"
+#include "kit/icons.h"
+#include "library/song_info_net_entity.h"
 #include "library/songs_category.h"
 #endif
 
@@ -35,6 +37,7 @@
 
 class Loggerzq;
 class MyNetClient_c;
+class MyResponse_c;
 
 // Options of a library load or scan.
 struct SnvLoadLocalSongsArgs_c
@@ -154,6 +157,13 @@ public:
     // The server client of the reports (default: SnvNetClient_c::to()).
     MyNetClient_c *serverClient = nullptr;
 
+    // ---- song information records (song_info_calls.cpp) ----
+    // The server's records for the given files (a record that does not read strictly comes back
+    // as the fallback record); nothing on failure. Needs a signed-in user (else the sign-in toast).
+    QCoro::Task<std::optional<QList<SongInfoNetEntity_c>>> load_songInfo(QList<SongInfoNetArg_c> args);
+    // Uploads one record; false (silently) without a signed-in user or on failure.
+    QCoro::Task<bool> post_songInfo_add(SongInfoNetEntity_c info);
+
     // ---- option setters (none toggles a flag) ----
     void setUseAudioQuality(MyAudioQuality_e quality);
     void setSwitchNextWhenPlayFaild(MyAbilityState_e v);
@@ -176,9 +186,56 @@ public:
     QCoro::Task<bool> localDB_setSongs(PlaylistEntity_c list);
     QCoro::Task<bool> localDB_removeList(qint64 pid);
 
-    // The songs of a list from this device: 101 the library (no scan), 102 the recent history,
-    // local and server lists from their stored rows. Nothing when they cannot be loaded.
-    QCoro::Task<std::optional<QList<SongEntity_c>>> load_playList_song(PlaylistEntity_c &list, bool doTip = true);
+    // The songs of a list: 101 the library (no scan), 102 the recent history (not kept in the
+    // list), local lists from their rows, server lists from the server or their rows as loadPlain
+    // orders (a protected list of another user with its password). Nothing when they cannot be
+    // loaded. The songs are set on the list; the favourites' list becomes the favourites.
+    QCoro::Task<std::optional<QList<SongEntity_c>>> load_playList_song(PlaylistEntity_c &list, bool doTip = true,
+                                                                       bool enableApiCache = true,
+                                                                       MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
+
+    // ---- server lists and favourites (server_playlists.cpp, server_playlist_calls.cpp) ----
+    // Settings rows: the created lists' pids (1100000), the favourites' pid (1100003), the created
+    // lists' records (1100011); the first and the last carry the time of their download.
+    static constexpr qint64 createdPidsRow = 1100000;
+    static constexpr qint64 favoryPidRow = 1100003;
+    static constexpr qint64 createdListsRow = 1100011;
+    // The signed-in user's favourites with their songs; each new value raises "PlaylistFavory".
+    Streamzq_c<PlaylistEntity_c> playlist_favory{PlaylistEntity_c()};
+    // The keys (audioSrcToKey of the first audio source) of the favourite songs.
+    QMap<QString, bool> favorySongKeys;
+    bool isFavorySong(const SongEntity_c &song) const;
+
+    // The account's sign-in (with whether it is the restore at start) and sign-out (done when the
+    // call returns: it never waits).
+    QCoro::Task<> signIn_todo(bool isInitApp);
+    QCoro::Task<> signIn_todo() override { return signIn_todo(false); }
+    QCoro::Task<> signOut_todo() override;
+    QCoro::Task<bool> load_playList_create(bool enableApiCache = true, MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
+    QCoro::Task<std::optional<QList<PlaylistEntity_c>>> load_playlist_create_listInfo(
+        bool enableApiCache = true, MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
+    QCoro::Task<bool> load_playlist_favory(MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
+    void set_list_favory(PlaylistEntity_c list);
+    void set_lists_my(QList<PlaylistEntity_c> lists);
+    QCoro::Task<std::optional<QList<PlaylistEntity_c>>> load_lists_byPids(QList<qint64> pids, bool limit_state = true,
+                                                                          MyLoadPlain_e loadPlain = MyLoadPlain_e::NetOrCache);
+    // `isFaildExtended` (when given) receives whether the answer was missing (code -1).
+    QCoro::Task<bool> post_setSong(PlaylistEntity_c list, bool doErrTip = true,
+                                   std::shared_ptr<bool> isFaildExtended = nullptr);
+    // On success the list takes its new pid. `faildResp` (when given) receives the answer.
+    QCoro::Task<bool> post_createlist(PlaylistEntity_c &list, std::shared_ptr<MyResponse_c> faildResp = nullptr);
+    QCoro::Task<bool> post_setListInfo(PlaylistEntity_c list);
+    QCoro::Task<bool> post_removelist(PlaylistEntity_c list);
+    QCoro::Task<bool> post_setCreatedLists(QList<qint64> pids);
+    QCoro::Task<std::optional<QList<PlaylistEntity_c>>> load_search(QString text);
+    QCoro::Task<bool> list_favory_addSong(SongEntity_c song);
+    QCoro::Task<bool> list_favory_removeSong(SongEntity_c song);
+    // The store's own instance of the list (the favourites, a created list, a local list), or null.
+    PlaylistEntity_c *findPlaylist(const PlaylistEntity_c &list);
+    // Puts records in pid order: each pid in turn takes the first record at or after the place
+    // with that pid (its songAvailable, islove and isstar cleared); records no pid names stay
+    // behind, flags kept.
+    static void sortByPids(QList<PlaylistEntity_c> &records, const QList<qint64> &pids);
 
     // ---- local library ----
     QCoro::Task<bool> load_localSongs(SnvLoadLocalSongsArgs_c args);
@@ -216,6 +273,13 @@ private:
     QCoro::Task<void> autoScanAtStart();
     void addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
                         const std::function<void(bool)> &offer);
+
+    // The favourites' own instance (findPlaylist); playlist_favory publishes copies of it.
+    PlaylistEntity_c m_favory;
+    QCoro::Task<std::optional<QList<SongEntity_c>>> loadServerListSongs(PlaylistEntity_c &list, bool doTip,
+                                                                        bool enableApiCache, MyLoadPlain_e loadPlain);
+    // The favourites' songs in memory, loaded when needed (after the sign-in check).
+    QCoro::Task<bool> ensureFavorySongs();
 
     StreamzqSubscriptions_c m_subs;
     std::unique_ptr<LoopTimer_c> m_autoScanTimer;

@@ -1,5 +1,6 @@
 #include "playback/audio_settings.h"
 
+#include "core/checked_number.h"
 #include "core/logger.h"
 
 #include <QJsonDocument>
@@ -66,9 +67,8 @@ SnvVideoConfig_c SnvVideoConfig_c::fromJsonStr(const QString &text)
     SnvVideoConfig_c c;
     const QJsonValue v = doc.object().value(u"fit"_s);
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == double(int(d)) && int(d) >= 0 && int(d) <= 6)
-            c.fit = int(d);
+        if (const auto fit = SnvCheckedNumber_c::exactInt(v.toDouble(), 0, 6))
+            c.fit = int(*fit);
     }
     return c;
 }

@@ -1,5 +1,6 @@
 #include "playback/audio_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
 #include "playback/my_player_mpvlink.h"
@@ -142,7 +143,8 @@ QCoro::Task<> AudioStore::initDo()
         co_return;
     });
     add(Rows::mvAnime4K.key, [this](const MyStoreRow_c *row) -> QCoro::Task<> {
-        if (const auto v = snvRowValue(Rows::mvAnime4K, row); v && *v != enableMVAnime4K)
+        // A stored "on" from elsewhere stays off where the shaders are not shipped.
+        if (const auto v = snvRowValue(Rows::mvAnime4K, row); v && *v != enableMVAnime4K && (!*v || anime4KSupported))
             setEnableMVAnime4K(*v);
         co_return;
     });
@@ -205,10 +207,10 @@ void AudioStore::onInit()
         firstPlayDo();
     });
     p->onPlayError = [this](bool engineError) { return playErrorPolicy(engineError); };
-    p->onInitCurrent = [this](bool restore) { initCurrent(restore); };
+    p->onInitCurrent = [this](bool restore) { snvDetach(initCurrent(restore), "AudioStore.initCurrent"); };
     p->enableAutoBiliVideo = [this] { return enableAutoBiliMV; };
     p->hasAudioEffect = [this] { return audioEffect.has_value(); };
-    p->clearAudioEffect = [this] { setAudioEffect(std::nullopt, false, false); };
+    p->clearAudioEffect = [this] { snvDetach(setAudioEffect(std::nullopt, false, false), "AudioStore.clearAudioEffect"); };
     m_subs << p->completeEvent.addListener([](const std::monostate &, std::optional<bool>) {
         SnvPlaybackEvents_c::srcAvailableShift().notify(PlaybackSrcShift_c{1, 0});
         SnvPlaybackEvents_c::played().notify({});
@@ -332,7 +334,7 @@ void AudioStore::firstPlayDo()
     isFirstPlay = false;
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         p->setSpeed(p->speedEvent.value());
-    QTimer::singleShot(500, this, [this] { initEQ(false); });
+    QTimer::singleShot(500, this, [this] { snvDetach(initEQ(false), "AudioStore.initEQ"); });
 }
 
 void AudioStore::initAudioFocusEvent()
@@ -463,6 +465,10 @@ void AudioStore::setEnableAutoBiliMV(std::optional<bool> on)
 void AudioStore::setEnableMVAnime4K(std::optional<bool> on)
 {
     enableMVAnime4K = on.value_or(!enableMVAnime4K);
+    if (enableMVAnime4K && !anime4KSupported) {
+        enableMVAnime4K = false;
+        AppHooks_c::current().showEasyToast(u"此平台不支持 Anime4K"_s);
+    }
     setMVAnime4KMode(enableMVAnime4K ? u"low4"_s : u"no"_s);
     update();
     Rows::mvAnime4K.write(enableMVAnime4K);

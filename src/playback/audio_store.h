@@ -76,6 +76,8 @@ public:
     bool enableEqualizer = false;
     bool enableAutoBiliMV = false;
     bool enableMVAnime4K = false;
+    // The Anime4K shaders are not shipped on this platform: the switch is refused with a toast.
+    static constexpr bool anime4KSupported = false;
     MyAutoFullScreen_e autoFullScreen = MyAutoFullScreen_e::WhenFullScreen;
     SnvVideoConfig_c videoConfig;
     MyAudioGainSendBehavior_e audioGainSendBehavior = MyAudioGainSendBehavior_e::SendAndCheck;

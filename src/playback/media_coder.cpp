@@ -10,6 +10,7 @@
 #include "lyrics/lrc_codec.h"
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
+#include "playback/probe_redirect.h"
 #include "playback/song_info_cache_db.h"
 
 #include <QFileInfo>
@@ -40,10 +41,11 @@ struct StreamRelease
     }
 };
 
-bool hasUrlQuery(const QString &address)
+// An http(s) address that may carry a secret (a link token in its query, user information).
+bool coderAddressHoldsSecret(const QString &address)
 {
     const QUrl url(address);
-    return url.scheme().startsWith(u"http"_s) && url.hasQuery();
+    return url.scheme().startsWith(u"http"_s) && (url.hasQuery() || !url.userInfo().isEmpty());
 }
 
 const SongAudioSrcInfo_c *audioInfo(const std::optional<MySrc_c> &src)
@@ -195,7 +197,7 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
     const std::optional<MySrc_c> cacheSrc = src;
     SnvResolvedSrc target =
         co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, enableCacheSrc);
-    if (!target.stream && target.address && hasUrlQuery(*target.address)) {
+    if (!target.stream && target.address && coderAddressHoldsSecret(*target.address)) {
         // A query may carry a link token: never put it on ffprobe's command line, read the
         // address through a loopback caching stream instead.
         SnvResolvedSrc streamed =
@@ -217,7 +219,16 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
         const QString url = target.stream ? resolved.src : path;
         headers = co_await MyPlayerMpvlink_c::requestHeadersOf(resolved, url);
     }
-    const auto [media, info] = co_await loadMediaInfo(path, src, headers, resolved);
+    // Without a caching stream such an address reaches ffprobe as a one-shot loopback redirect.
+    QString probePath = path;
+    std::unique_ptr<SnvProbeRedirect_c> redirect;
+    if (!target.stream && coderAddressHoldsSecret(path)) {
+        redirect = SnvProbeRedirect_c::start(QUrl(path));
+        if (!redirect)
+            co_return Result{src, std::nullopt, std::nullopt};
+        probePath = redirect->url();
+    }
+    const auto [media, info] = co_await loadMediaInfo(probePath, src, headers, resolved);
     co_return Result{resolved, media, info};
 }
 

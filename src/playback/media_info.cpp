@@ -1,9 +1,12 @@
 #include "playback/media_info.h"
 
+#include "core/checked_number.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -16,28 +19,18 @@ QJsonValue cleanValue(const QJsonValue &v)
     return v;
 }
 
-std::optional<qint64> parseInt(const QJsonValue &v)
+// A whole number from a JSON number or its text; `nonNegative`: sizes, rates and counts.
+std::optional<qint64> mediaInfoInt(const QJsonValue &v, bool nonNegative)
 {
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::floor(d) == d)
-            return qint64(d);
-        return std::nullopt;
-    }
+    const qint64 lo = nonNegative ? 0 : -SnvCheckedNumber_c::exactLimit;
+    if (v.isDouble())
+        return SnvCheckedNumber_c::exactInt(v.toDouble(), lo);
     if (!v.isString())
         return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-std::optional<double> parseReal(const QString &text)
-{
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    const auto n = SnvCheckedNumber_c::parseInt(v.toString());
+    if (!n || *n < lo)
         return std::nullopt;
-    return d;
+    return n;
 }
 
 } // namespace
@@ -132,22 +125,25 @@ std::optional<qint64> SnvMediaInfo_c::tryGetDuration() const
     const QJsonValue v = json.value(u"format"_s).toObject().value(u"duration"_s);
     std::optional<double> d;
     if (v.isString())
-        d = parseReal(v.toString());
+        d = SnvCheckedNumber_c::parseReal(v.toString());
     else if (v.isDouble())
         d = v.toDouble();
-    if (!d || *d < 0 || *d > 9.0e15)
+    if (!d)
         return std::nullopt;
-    return qint64(std::trunc(*d)) * 1000;
+    const auto seconds = SnvCheckedNumber_c::truncInt(*d, 0, SnvCheckedNumber_c::exactLimit / 1000);
+    if (!seconds)
+        return std::nullopt;
+    return *seconds * 1000;
 }
 
 std::optional<qint64> SnvMediaInfo_c::tryGetSize() const
 {
-    return parseInt(json.value(u"format"_s).toObject().value(u"size"_s));
+    return mediaInfoInt(json.value(u"format"_s).toObject().value(u"size"_s), true);
 }
 
 std::optional<double> SnvMediaInfo_c::tryGetBitrate() const
 {
-    const auto n = parseInt(json.value(u"format"_s).toObject().value(u"bit_rate"_s));
+    const auto n = mediaInfoInt(json.value(u"format"_s).toObject().value(u"bit_rate"_s), true);
     if (!n)
         return std::nullopt;
     return double(*n) / 1024.0;
@@ -189,8 +185,10 @@ std::optional<SnvMediaInfo_c> SnvMediaInfo_c::fromJsonStr(const QString &text,
 
 std::optional<int> SnvStreamInformation_c::getChannels() const
 {
-    const auto n = parseInt(json.value(u"channels"_s));
-    return n ? std::optional<int>(int(*n)) : std::nullopt;
+    const auto n = mediaInfoInt(json.value(u"channels"_s), true);
+    if (!n || *n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*n);
 }
 
 QString SnvStreamInformation_c::getBitsPerRawSample() const
@@ -203,13 +201,13 @@ std::optional<double> SnvStreamInformation_c::getFps() const
     const QString text = json.value(u"avg_frame_rate"_s).toString();
     const QStringList parts = text.split(u'/');
     if (parts.size() == 2) {
-        const auto a = parseReal(parts[0]);
-        const auto b = parseReal(parts[1]);
+        const auto a = SnvCheckedNumber_c::parseReal(parts[0]);
+        const auto b = SnvCheckedNumber_c::parseReal(parts[1]);
         if (!a || !b)
             return std::nullopt;
         if (*a <= 0 || *b <= 0)
             return 0.0;
         return *a / *b;
     }
-    return parseReal(text);
+    return SnvCheckedNumber_c::parseReal(text);
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -109,7 +110,6 @@ MpvEngine::OptionList MpvEngine::defaultOptions(const QString &title)
         {u"linear-downscaling"_s, u"no"_s},
         {u"sigmoid-upscaling"_s, u"no"_s},
         {u"hdr-compute-peak"_s, u"no"_s},
-        {u"subs-fallback"_s, u"yes"_s},
         {u"subs-with-matching-audio"_s, u"yes"_s},
         {u"osc"_s, u"no"_s},
         {u"osd-level"_s, u"0"_s},
@@ -127,6 +127,11 @@ MpvEngine::OptionList MpvEngine::defaultOptions(const QString &title)
 MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QString &title)
     : QObject(parent)
 {
+    m_openTimer = new QTimer(this);
+    m_openTimer->setSingleShot(true);
+    m_openTimer->setInterval(m_openTimeLimit);
+    connect(m_openTimer, &QTimer::timeout, this, &MpvEngine::onOpenTimeout);
+
     std::setlocale(LC_NUMERIC, "C");
     m_ctx = mpv_create();
     if (!m_ctx) {
@@ -176,6 +181,8 @@ MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QStr
     for (const auto &o : observed)
         mpv_observe_property(m_ctx, o.id, o.name, o.format);
 
+    mpv_hook_add(m_ctx, 0, "on_load", 0);
+
     mpv_set_wakeup_callback(m_ctx, &MpvEngine::onWakeup, this);
 }
 
@@ -206,8 +213,14 @@ void MpvEngine::drainEvents()
     m_pendingBuffered = -1;
     while (true) {
         mpv_event *event = mpv_wait_event(m_ctx, 0);
-        if (event->event_id == MPV_EVENT_NONE)
+        if (event->event_id == MPV_EVENT_NONE) {
+            // Every message queued before the held hook has been read: the hooked file starts.
+            if (m_heldHook != 0) {
+                m_messageEntry = m_hookEntry;
+                mpv_hook_continue(m_ctx, std::exchange(m_heldHook, 0));
+            }
             break;
+        }
         handleEvent(event);
         if (!m_ctx)
             return;
@@ -226,9 +239,25 @@ void MpvEngine::setBuffering(bool buffering)
     emit bufferingChanged(buffering);
 }
 
-void MpvEngine::reportError(const QString &text)
+void MpvEngine::setOpenTimeLimit(std::chrono::milliseconds limit)
 {
-    if (m_errorReported)
+    m_openTimeLimit = limit;
+    m_openTimer->setInterval(limit);
+}
+
+void MpvEngine::onOpenTimeout()
+{
+    if (!m_ctx || m_requestedEntry < 0)
+        return;
+    // Stop first: the report may load the next file at once.
+    const int64_t entry = m_requestedEntry;
+    commandString(u"stop"_s);
+    reportError(entry, u"file: opening timed out"_s);
+}
+
+void MpvEngine::reportError(int64_t entryId, const QString &text)
+{
+    if (m_errorReported || entryId < 0 || entryId != m_requestedEntry)
         return;
     m_errorReported = true;
     emit errorReported(text);
@@ -244,15 +273,26 @@ void MpvEngine::handleEvent(mpv_event *event)
         const QString prefix = QString::fromUtf8(msg->prefix);
         const QString text = QString::fromUtf8(msg->text).trimmed();
         if (isErrorPrefix(prefix, text))
-            reportError(prefix + u": "_s + text);
+            reportError(m_messageEntry, prefix + u": "_s + text);
         return;
     }
     case MPV_EVENT_START_FILE:
+        m_startedEntry = static_cast<mpv_event_start_file *>(event->data)->playlist_entry_id;
         m_loading = true;
-        m_errorReported = false;
         setBuffering(true);
         return;
+    case MPV_EVENT_HOOK: {
+        const auto *hook = static_cast<mpv_event_hook *>(event->data);
+        if (m_heldHook != 0)
+            mpv_hook_continue(m_ctx, std::exchange(m_heldHook, 0));
+        // Held until the drain has read what is queued before it (see drainEvents).
+        m_hookEntry = m_startedEntry;
+        m_heldHook = hook->id;
+        return;
+    }
     case MPV_EVENT_FILE_LOADED:
+        if (m_startedEntry == m_requestedEntry)
+            m_openTimer->stop();
         emit fileLoaded();
         return;
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -263,8 +303,10 @@ void MpvEngine::handleEvent(mpv_event *event)
         const auto *end = static_cast<mpv_event_end_file *>(event->data);
         m_loading = false;
         setBuffering(false);
+        if (end->playlist_entry_id == m_requestedEntry)
+            m_openTimer->stop();
         if (end->reason == MPV_END_FILE_REASON_ERROR)
-            reportError(u"file: "_s + QString::fromUtf8(mpv_error_string(end->error)));
+            reportError(end->playlist_entry_id, u"file: "_s + QString::fromUtf8(mpv_error_string(end->error)));
         emit fileEnded(int(end->reason), end->error);
         return;
     }
@@ -442,5 +484,25 @@ int MpvEngine::loadFile(const QString &url, const QStringList &headers)
 {
     setStringList(u"http-header-fields"_s, headers);
     m_errorReported = false;
-    return command({u"loadfile"_s, url, u"replace"_s});
+    m_requestedEntry = -1;
+    m_openTimer->stop();
+    if (!m_ctx)
+        return MPV_ERROR_UNINITIALIZED;
+    const QByteArray u = url.toUtf8();
+    const char *args[] = {"loadfile", u.constData(), "replace", nullptr};
+    mpv_node result{};
+    const int rc = mpv_command_ret(m_ctx, args, &result);
+    if (rc < 0)
+        return rc;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+                && result.u.list->values[i].format == MPV_FORMAT_INT64)
+                m_requestedEntry = result.u.list->values[i].u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    if (m_openTimeLimit.count() > 0)
+        m_openTimer->start();
+    return rc;
 }

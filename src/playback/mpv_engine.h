@@ -26,7 +26,14 @@
 // A play error is an engine log message of level "error" whose prefix is "file", "vd", "ad",
 // "cplayer" or "stream", or "ffmpeg" with a text starting "tcp:"; a file that ends with an error
 // (MPV_END_FILE_REASON_ERROR) also counts, because some broken files end without any message.
-// Only the first error of each loaded file is reported.
+// Only the first error of each loaded file is reported, and only for the file last asked for by
+// loadFile: errors of a file that is no longer current are dropped. Log messages carry no file,
+// and libmpv hands them out after its other events, so an "on_load" hook marks where a file
+// starts: it is released once every message queued before it has been read, and the messages
+// read before that belong to the files before it.
+//
+// Opening has a time limit (openTimeLimit, 20 s): a file not loaded by then is stopped and
+// reported as an error.
 
 #include <QObject>
 #include <QString>
@@ -34,10 +41,13 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <utility>
 
 struct mpv_handle;
 struct mpv_event;
+class QTimer;
 
 class MpvEngine : public QObject
 {
@@ -78,6 +88,10 @@ public:
 
     bool isBuffering() const { return m_buffering; }
 
+    // How long a file may take from loadFile until it is loaded (20 s unless set).
+    void setOpenTimeLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds openTimeLimit() const { return m_openTimeLimit; }
+
 signals:
     void pausedChanged(bool paused);
     void completed();
@@ -100,7 +114,9 @@ signals:
 private:
     Q_INVOKABLE void drainEvents();
     void handleEvent(mpv_event *event);
-    void reportError(const QString &text);
+    // Reports `text` when it belongs to the file last asked for.
+    void reportError(int64_t entryId, const QString &text);
+    void onOpenTimeout();
     void setBuffering(bool buffering);
     static void onWakeup(void *self);
 
@@ -111,6 +127,15 @@ private:
     bool m_loading = false;
     bool m_pausedForCache = false;
     bool m_errorReported = false;
+    // Playlist entry of the last loadFile (-1: none), the entry whose messages are being read now,
+    // and an "on_load" hook held until the messages queued before it are read (0: none).
+    int64_t m_requestedEntry = -1;
+    int64_t m_messageEntry = -1;
+    int64_t m_hookEntry = -1;
+    int64_t m_startedEntry = -1;
+    uint64_t m_heldHook = 0;
+    QTimer *m_openTimer = nullptr;
+    std::chrono::milliseconds m_openTimeLimit{20000};
     bool m_hasPending = false;
     qint64 m_pendingPos = -1;
     qint64 m_pendingBuffered = -1;

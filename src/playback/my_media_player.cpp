@@ -1,8 +1,10 @@
 #include "playback/my_media_player.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/system/app_hooks.h"
 #include "data/src_infos.h"
+#include "playback/cache_file_guard.h"
 #include "playback/file_cache_manager.h"
 #include "playback/playback_asks.h"
 #include "playback/playback_events.h"
@@ -52,7 +54,7 @@ MyMediaPlayer_c::MyMediaPlayer_c(bool enableVideo, QObject *parent)
 {
     m_doPlayTimer = new QTimer(this);
     m_doPlayTimer->setInterval(200);
-    connect(m_doPlayTimer, &QTimer::timeout, this, [this] { pollTick(); });
+    connect(m_doPlayTimer, &QTimer::timeout, this, [this] { snvDetach(pollTick(), "MyMediaPlayer_c.pollTick"); });
 
     m_subs << state.addListener([this](const SnvPlayState_e &, std::optional<bool>) { announce(u"state"_s); });
     m_subs << duration.addListener([this](const qint64 &, std::optional<bool>) { announce(u"duration"_s); });
@@ -579,19 +581,29 @@ void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineErro
     if (answer->complete)
         onPlayerCompleteDo();
     if (answer->discard && engineError) {
+        // Only the program's own audio cache files go: a LocalCache path from a server list, a
+        // peer or a link is never deleted.
+        SrcStore *store = SrcStore::to();
+        const QString folder = store ? store->audioFileCache().getCacheDirPath() : QString();
         QStringList doomed;
-        if (playAudioSrc && playAudioSrc->type() == MySrcType_e::LocalCache) {
-            mylog().warning(LogzqItem("删除音乐缓存", QStringList{playAudioSrc->src}));
-            doomed << playAudioSrc->src;
-        }
-        if (playVideoSrc && playVideoSrc->type() == MySrcType_e::LocalCache) {
-            mylog().warning(LogzqItem("删除视频缓存", QStringList{playVideoSrc->src}));
-            doomed << playVideoSrc->src;
-        }
+        const auto consider = [&](const std::optional<MySrc_c> &src, const char *what) {
+            if (!src || src->type() != MySrcType_e::LocalCache)
+                return;
+            if (!snvIsOwnCacheFile(src->src, folder)) {
+                mylog().warning(LogzqItem("缓存删除被拒绝", QStringList{src->src}));
+                return;
+            }
+            mylog().warning(LogzqItem(what, QStringList{src->src}));
+            doomed << src->src;
+        };
+        consider(playAudioSrc, "删除音乐缓存");
+        consider(playVideoSrc, "删除视频缓存");
         if (!doomed.isEmpty()) {
-            auto future = QtConcurrent::run([doomed] {
-                for (const QString &p : doomed)
-                    QFile::remove(p);
+            auto future = QtConcurrent::run([doomed, folder] {
+                for (const QString &p : doomed) {
+                    if (snvIsOwnCacheFile(p, folder))
+                        QFile::remove(p);
+                }
             });
             Q_UNUSED(future);
         }

@@ -1,5 +1,6 @@
 #include "playback/my_player_mpvlink.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
@@ -8,6 +9,7 @@
 #include "playback/src_store.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -144,7 +146,7 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::pausedChanged, this, [this](bool paused) { applyEnginePaused(paused); });
     connect(e, &MpvEngine::completed, this, [this] { onEngineCompleted(); });
     connect(e, &MpvEngine::positionChanged, this, [this](qint64 ms) { onEnginePosition(ms); });
-    connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { onUpdateDuration(ms); });
+    connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { snvDetach(onUpdateDuration(ms), "MyPlayerMpvlink_c.duration"); });
     connect(e, &MpvEngine::volumeChanged, this, [this](double v) { volumeEvent.notify(v / 100.0); });
     connect(e, &MpvEngine::speedChanged, this, [this](double s) { speedEvent.notify(s); });
     connect(e, &MpvEngine::bufferingChanged, this, [this](bool b) { isLoading.notify(b); });
@@ -342,6 +344,11 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         case MySrcType_e::Local:
         case MySrcType_e::LocalCache:
         case MySrcType_e::LocalCacheId:
+            // A FIFO, device or directory named like a song would hold the engine: not playable.
+            if (!QFileInfo(chosen.src).isFile()) {
+                mylog().warning(LogzqItem("不是普通文件", QStringList{chosen.src}));
+                break;
+            }
             address = QUrl::fromLocalFile(chosen.src).toString(QUrl::FullyEncoded);
             break;
         case MySrcType_e::LocalContentUrl:

@@ -111,6 +111,12 @@ void snvInstall_playback()
         co_return;
     });
 
+    // The clean-on-exit choice (row 1220003) runs when the user quits.
+    SnvAppModules_c::addStep(SnvPhase_e::Exit, u"SrcStore.cleanWhenExit"_s, []() -> QCoro::Task<> {
+        if (SrcStore *src = SrcStore::to())
+            co_await src->cleanWhenExit();
+    });
+
     installStreamClientSettings();
     SnvSrcAsks::getCacheStream.install(&cacheStreamOf);
     SnvSrcAsks::imageCachePath.install([](const QString &cacheId) {

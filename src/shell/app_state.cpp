@@ -33,6 +33,8 @@
 #include "shell/theme_store.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QIcon>
 #include <QPointer>
@@ -50,6 +52,9 @@ QPointer<MyAppState> g_state;
 bool g_started = false;
 bool g_ready = false;
 bool g_noAnimation = false;
+// Files of later launches wait until the start has passed the first-run agreement.
+bool g_launchGateOpen = false;
+QStringList g_heldLaunchFiles;
 QPointer<QWidget> g_errorScreen;
 
 // Runs the steps of a start phase together and waits for all; the first failure fails the start.
@@ -79,7 +84,7 @@ QCoro::Task<> runStartPhase(SnvPhase_e phase)
 MyAppState::MyAppState()
 {
     g_state = this;
-    m_startOnce = std::make_unique<EventzqOnce_c>([this] { onInitAppStart(); });
+    m_startOnce = std::make_unique<EventzqOnce_c>([this] { snvDetach(onInitAppStart(), "MyAppState.onInitAppStart"); });
 }
 
 MyAppState::~MyAppState()
@@ -99,6 +104,8 @@ bool MyAppState::noAnimation() { return g_noAnimation; }
 void MyAppState::resetForTest()
 {
     g_started = g_ready = g_noAnimation = false;
+    g_launchGateOpen = false;
+    g_heldLaunchFiles.clear();
 }
 
 QList<SnvAppStep_c> MyAppState::storeSteps() { return SnvAppModules_c::stores(); }
@@ -275,12 +282,16 @@ QCoro::Task<> MyAppState::startRoute()
     // (The tab index alone: TabsPage::toTabsPage would also build a tabs page.)
     if (setting.isFirstRun) {
         co_await setting.firstRunDo();
+        if (!setting.agreementAccepted)
+            co_return; // declined: the program is ending
+        openLaunchGate();
         TabsPage::currentIndex().setValue(0);
         auto firstRun = ShellAsks::pluginsFirstRunDo();
         co_await std::move(firstRun);
         SnvRoute_c::open(u"/hello"_s);
         co_return;
     }
+    openLaunchGate();
     if (setting.lastStartAppVersion == snvAppVersion) {
         const QString start = setting.startPageName.value_or(QString());
         if (start == u"/home/user"_s) {
@@ -334,34 +345,53 @@ void MyAppState::initDesktopSystemTray()
     items << PlatformTrayItem_c::separator();
     items << PlatformTrayItem_c{u"显示窗口"_s, [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayShow"); }};
     items << PlatformTrayItem_c{u"隐藏窗口"_s, [] { snvDetach(GlobalStore::desktopHideWindow(), "MyAppState.trayHide"); }};
-    items << PlatformTrayItem_c{u"退出Sonvia"_s, [] { MyGlobalStoreBase::appClose(); }};
+    items << PlatformTrayItem_c{u"退出Sonvia"_s, [] { snvDetach(SnvAppModules_c::quitApp(), "MyAppState.trayExit"); }};
     m_tray->setMenu(items);
     m_tray->onLeftClick = [] { snvDetach(GlobalStore::desktopShowWindow(), "MyAppState.trayClick"); };
     m_tray->show();
 }
 
-bool MyAppState::namesProgram(const QString &path)
-{
-    const QStringList parts = path.split(QRegularExpression(u"\\/|\\\\"_s));
-    if (parts.isEmpty())
-        return false;
-    const QString last = parts.last();
-    return last.contains(u"sonapp"_s) || last.contains(u"sonvia"_s);
-}
-
 QString MyAppState::listText(const QStringList &list) { return u'[' + list.join(u", "_s) + u']'; }
+
+QStringList MyAppState::handOverArgs(const QStringList &args)
+{
+    // A scheme followed by "//" is a link (a deep link or a web address), kept as it is.
+    static const QRegularExpression link(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
+    QStringList out;
+    out.reserve(args.size());
+    for (const QString &a : args) {
+        if (a.isEmpty() || link.match(a).hasMatch())
+            out << a;
+        else
+            out << QDir::cleanPath(QFileInfo(a).absoluteFilePath());
+    }
+    return out;
+}
 
 void MyAppState::onSecondLaunch(const QStringList &list)
 {
     snvDetach(GlobalStore::appForeground(), "MyAppState.onSecondLaunch");
     qInfo().noquote() << u"程序已经在运行中 "_s + listText(list);
-    QStringList files = list;
-    if (!files.isEmpty() && namesProgram(files.first()))
-        files.removeFirst();
-    if (files.isEmpty())
+    // The list holds the files only: the launching process leaves out its program path.
+    if (list.isEmpty())
         return;
+    if (!g_launchGateOpen) {
+        g_heldLaunchFiles << list;
+        return;
+    }
+    ShellPlaylist_c::playFiles(list);
+}
+
+void MyAppState::openLaunchGate()
+{
+    g_launchGateOpen = true;
+    if (g_heldLaunchFiles.isEmpty())
+        return;
+    const QStringList files = std::exchange(g_heldLaunchFiles, QStringList());
     ShellPlaylist_c::playFiles(files);
 }
+
+bool MyAppState::launchGateOpen() { return g_launchGateOpen; }
 
 void MyAppState::showError(const QString &where, const QString &error, const QString &stack)
 {
@@ -379,7 +409,9 @@ void MyAppState::showError(const QString &where, const QString &error, const QSt
 
 QCoro::Task<bool> runMain(QStringList args)
 {
-    const bool first = co_await SingleInstancezq::signSingleInstance(args, u"sonvia"_s, [](const QStringList &list) {
+    // A later launch hands over absolute paths: the running copy has another working folder.
+    const bool first = co_await SingleInstancezq::signSingleInstance(MyAppState::handOverArgs(args), u"sonvia"_s,
+                                                                     [](const QStringList &list) {
         MyAppState::onSecondLaunch(list);
     });
     if (!first) {

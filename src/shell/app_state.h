@@ -73,10 +73,16 @@ public:
     PlatformTray_c *tray() const { return m_tray.get(); }
     void initDesktopSystemTray();
 
-    // The hand-over of a later launch: foreground, drop a first element naming the program, play.
+    // The hand-over of a later launch: foreground, then its files play; until the start has
+    // passed the first-run agreement they wait (see openLaunchGate).
     static void onSecondLaunch(const QStringList &list);
-    // Whether a path's last element names the program itself.
-    static bool namesProgram(const QString &path);
+    // The start passed the agreement (or there was none to pass): what waited plays now, later
+    // hand-overs play at once.
+    static void openLaunchGate();
+    static bool launchGateOpen();
+    // The launching side: relative paths made absolute against this process's working folder;
+    // links ("scheme://...") and empty texts stay as they are.
+    static QStringList handOverArgs(const QStringList &args);
     // The list's text form: "[a, b]".
     static QString listText(const QStringList &list);
 

@@ -1,5 +1,6 @@
 #include "shell/global_store.h"
 
+#include "core/checked_number.h"
 #include "core/logger.h"
 #include "core/net/my_err_tip_str.h"
 #include "core/net/my_response.h"
@@ -31,6 +32,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -343,8 +345,8 @@ int GlobalStore::availableOf(bool success, const QJsonValue &data)
     if (!success)
         return 500;
     if (data.isDouble()) {
-        const double d = data.toDouble();
-        return d == std::trunc(d) ? int(d) : 500;
+        const auto n = SnvCheckedNumber_c::exactInt(data.toDouble(), INT_MIN, INT_MAX);
+        return n ? int(*n) : 500;
     }
     if (data.isString()) {
         bool ok = false;

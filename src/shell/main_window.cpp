@@ -6,6 +6,9 @@
 #include "core/utilzq.h"
 #include "data/snv_database.h"
 #include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/kit_events.h"
+#include "kit/theme_store_base.h"
 #include "kit/route.h"
 #include "platform/display_lookup.h"
 #include "shell/app_state.h"
@@ -23,6 +26,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QWindow>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -197,12 +202,37 @@ void MyMainWindow::flushGeometry()
     keepRow(MyWindowGeometry_c::positionKey, JsonNode_c::object({{u"dx"_s, x() * dpr}, {u"dy"_s, y() * dpr}}).toJsonText());
 }
 
+QRect MyMainWindow::pagesRect(const QRect &window, const MyPadding_c &padding)
+{
+    const MyPadding_c p = padding.sanitized();
+    const int left = int(std::lround(window.width() * p.left));
+    const int right = int(std::lround(window.width() * p.right));
+    const int top = int(std::lround(window.height() * p.top));
+    const int bottom = int(std::lround(window.height() * p.bottom));
+    return window.adjusted(left, top, -right, -bottom);
+}
+
+void MyMainWindow::layoutPages()
+{
+    const MyThemeStoreBase *theme = MyKit_c::themeStoreOrNull();
+    const QRect pages = theme ? pagesRect(rect(), theme->windowPadding()) : rect();
+    m_host->setGeometry(pages);
+    m_overlay->setGeometry(pages);
+}
+
+bool MyMainWindow::event(QEvent *e)
+{
+    // A padding change rebuilds the app: the pages take their new place.
+    if (e->type() == MyKitRebuildEvent_c::type())
+        layoutPages();
+    return QWidget::event(e);
+}
+
 void MyMainWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    m_host->setGeometry(rect());
-    m_overlay->setGeometry(rect());
     MyScreen_c::setWindowSize(size());
+    layoutPages();
     scheduleSave();
 }
 

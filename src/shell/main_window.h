@@ -13,6 +13,7 @@
 
 class QStackedWidget;
 class MyNavigator_c;
+struct MyPadding_c;
 class LoopTimer_c;
 
 // The stored geometry of the main window.
@@ -57,8 +58,14 @@ public:
     static constexpr int saveDelayMs = 500;
     // Writes the pending geometry rows at once.
     void flushGeometry();
+    // Where the pages go inside `window`: the window padding fractions taken off each side
+    // (top and bottom of the height, left and right of the width).
+    static QRect pagesRect(const QRect &window, const MyPadding_c &padding);
+    // Places the page stack and the popup layer by the theme store's window padding.
+    void layoutPages();
 
 protected:
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void changeEvent(QEvent *e) override;

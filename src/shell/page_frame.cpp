@@ -1,5 +1,6 @@
 #include "shell/page_frame.h"
 
+#include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
@@ -408,7 +409,7 @@ void MyWindowBase::onCloseTap()
         snvDetach(GlobalStore::appBackground(), "PageFrame.exitHide");
         break;
     case ExitAppBtnClickEventType_e::CloseApp:
-        MyGlobalStoreBase::appClose();
+        snvDetach(SnvAppModules_c::quitApp(), "PageFrame.exitClose");
         break;
     case ExitAppBtnClickEventType_e::AskForUser:
         snvDetach(showExitDialog(), "PageFrame.showExitDialog");
@@ -443,7 +444,8 @@ QCoro::Task<> MyWindowBase::showExitDialog()
             GlobalStore::global_s().setExitAppBtnClickEventType(ExitAppBtnClickEventType_e::CloseApp);
             co_await LoopSleep_c(std::chrono::seconds(1));
         }
-        MyGlobalStoreBase::appClose();
+        co_await SnvAppModules_c::quitApp();
+        co_return QVariant();
     };
     o.onConfirm = [remember]() -> QVariant {
         MyPopup::closeTop();

@@ -1,5 +1,6 @@
 #include "shell/process_entry.h"
 
+#include "core/detached_task.h"
 #include "core/my_global_store_base.h"
 #include "core/system/single_instance.h"
 #include "kit/icons.h"
@@ -28,7 +29,7 @@ QCoro::Task<> holdOverlayKey(QStringList args)
 
 int ProcessEntry_c::overlayStandIn(const QStringList &args)
 {
-    holdOverlayKey(args);
+    snvDetach(holdOverlayKey(args), "ProcessEntry_c.holdOverlayKey");
     return QApplication::exec();
 }
 
@@ -44,6 +45,6 @@ int ProcessEntry_c::run(const QStringList &args)
     if (isOverlayProcess(args))
         return ShellAsks::overlayMain(args);
     ShellAutomation_c::start();
-    runMain(args);
+    snvDetach(runMain(args), "runMain");
     return QApplication::exec();
 }

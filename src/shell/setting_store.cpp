@@ -404,8 +404,10 @@ QCoro::Task<> SettingStore::firstRunDo()
         return QVariant(true);
     };
     co_await MyPopup::showAlert(SnvLangs::labelText_welcome(), o);
-    if (*accepted)
+    if (*accepted) {
+        agreementAccepted = true;
         co_return;
+    }
     SnvSetSingleOptions remove;
     remove.doRemove = true;
     co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, remove);

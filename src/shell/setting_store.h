@@ -7,6 +7,7 @@
 #include "kit/list/my_setting_store_base.h"
 #include "platform/display_lookup.h"
 #include "shell/app_version.h"
+#include "shell/update_entities.h"
 
 #include <QList>
 #include <QPointF>
@@ -19,6 +20,7 @@
 
 class JsonNode_c;
 class Loggerzq;
+class MyNetClient_c;
 class PlatformScreenKeeper_c;
 
 // The actions a global shortcut can start; the stored code is the number.
@@ -109,6 +111,8 @@ public:
 
     int lastStartAppVersion = lastVersionKey.def;
     bool isFirstRun = false;
+    // The welcome dialog of this run was agreed to.
+    bool agreementAccepted = false;
     int ignoreVersion = ignoreVersionKey.def;
     int ignoreNoticeId = ignoreNoticeKey.def;
     bool enable_icon_wave = iconWaveKey.def;
@@ -164,6 +168,50 @@ public:
     // when none holds the point; nothing when the platform reports no display.
     static std::optional<PlatformDisplay_c> getDisplaySize(std::optional<QPointF> usePoint = std::nullopt,
                                                            bool useWindowPostiton = true);
+
+    // ---- update and notice checks (update_checks.cpp; the sheets: update_sheets.cpp)
+    // What the server said this run; each successful query of its kind replaces it.
+    std::optional<ProcedureUpdateEntity_c> lastVersion;
+    std::optional<ProcedureUpdateEntity_c> lowestVersion;
+    std::optional<QList<ProcedureUpdateEntity_c>> versionLogs;
+    std::optional<ProcedureNoticeEntity_c> lastNotice;
+    // The server client of the checks (default: SnvNetClient_c::to()).
+    MyNetClient_c *serverClient = nullptr;
+
+    // The last release for this platform and branch; kept in lastVersion. Nothing on failure.
+    QCoro::Task<std::optional<ProcedureUpdateEntity_c>> getLastVersion(bool doErrTip);
+    // The lowest supported release; kept in lowestVersion. On failure lowestVersion becomes a
+    // placeholder (necessary 200) and the answer is nothing.
+    QCoro::Task<std::optional<ProcedureUpdateEntity_c>> getLowestVersion(bool doErrTip = true);
+    // The releases after `from` (toasts always on); kept in versionLogs only for this build.
+    QCoro::Task<std::optional<QList<ProcedureUpdateEntity_c>>> getVersionLog(int from = snvAppVersion);
+    // The last notice; kept in lastNotice.
+    QCoro::Task<std::optional<ProcedureNoticeEntity_c>> getLastNotice(bool doErrTip);
+    // (release to announce or nothing, whether the server answered). No release when the last one
+    // is not newer than this build, or (enableIgnore) was ignored already.
+    QCoro::Task<std::pair<std::optional<ProcedureUpdateEntity_c>, bool>> checkUpdate(bool doErrTip,
+                                                                                      bool enableIgnore = true);
+    // The lowest supported release is necessary (100) and newer than this build.
+    QCoro::Task<bool> isNecessaryUpdate();
+    // Only ever grows; stored at once in its row.
+    void setIgnoreVersion(int version);
+    // The last notice, nothing when there is none or (enableIgnore) it was seen already.
+    QCoro::Task<std::optional<ProcedureNoticeEntity_c>> checkNotice(bool doErrTip = true, bool enableIgnore = true);
+    void setIgnoreNotice(int id);
+    // The start's announcement: a sheet for a necessary or important release, else a snack bar
+    // once per release; then a snack bar for a new notice.
+    QCoro::Task<> checkUpdateAndNoticeAtStart();
+    // The notice button shows a mark while the last notice is newer than the one seen.
+    bool hasUnreadNotice() const { return lastNotice && lastNotice->id > ignoreNoticeId; }
+    // The sheets (update_sheets.cpp).
+    QCoro::Task<> showUpdate();
+    QCoro::Task<> showNotice();
+    // The Markdown of releases, newest last in the list and first in the text.
+    static QString buildVersionLogToMDText(const std::optional<QList<ProcedureUpdateEntity_c>> &list);
+    // The Markdown of a notice.
+    static QString buildNoticeMDText(const ProcedureNoticeEntity_c &notice);
+    // The route the update sheet's button opens.
+    static inline const QString downloadRoute = QStringLiteral("/serverManage/app/download");
 
     ~SettingStore() override;
 

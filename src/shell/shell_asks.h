@@ -75,12 +75,12 @@ struct ShellAsks
     static inline SnvProvider_c<std::function<void()>()> listenAppLinks{
         "listenAppLinks", "settings", [] { return std::function<void()>(); }};
     // The id of the last notice known (none: none known), its fetch (SettingStore::checkNotice
-    // without the ignore rule) and its sheet.
-    static inline SnvProvider_c<std::optional<int>()> lastNoticeId{"lastNoticeId", "settings",
+    // without the ignore rule) and its sheet; the shell module answers them from its settings store.
+    static inline SnvProvider_c<std::optional<int>()> lastNoticeId{"lastNoticeId", "shell",
                                                                    [] { return std::optional<int>(); }};
-    static inline SnvProvider_c<QCoro::Task<>()> checkNotice{"checkNotice", "settings",
+    static inline SnvProvider_c<QCoro::Task<>()> checkNotice{"checkNotice", "shell",
                                                               []() -> QCoro::Task<> { co_return; }};
-    static inline SnvProvider_c<void()> showNotice{"showNotice", "settings", [] {}};
+    static inline SnvProvider_c<void()> showNotice{"showNotice", "shell", [] {}};
     // Registers the settings store's shortcut map with the system.
     static inline SnvProvider_c<void()> registerHotKeys{"registerHotKeys", "settings", [] {}};
     // The drawer's content (nothing: a placeholder).

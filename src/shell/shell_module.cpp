@@ -127,6 +127,34 @@ void addShellReadySteps()
         co_return;
     });
     SnvAppModules_c::addStep(P::ReadyStartPlay, u"startPlay"_s, &MyAppState::startPlay);
+    // Also when starting offline; the start does not wait for the server.
+    SnvAppModules_c::addStep(P::ReadyUpdateAndNotice, u"updateAndNotice"_s, []() -> QCoro::Task<> {
+        if (SettingStore *s = MyStore::tryFind<SettingStore>())
+            snvDetach(s->checkUpdateAndNoticeAtStart(), "shell.updateAndNotice");
+        co_return;
+    });
+}
+
+// The notice button of the main tabs.
+void answerNotices()
+{
+    ShellAsks::lastNoticeId.install([]() -> std::optional<int> {
+        const SettingStore *s = MyStore::tryFind<SettingStore>();
+        if (!s || !s->lastNotice)
+            return std::nullopt;
+        return s->lastNotice->id;
+    });
+    ShellAsks::checkNotice.install([]() -> QCoro::Task<> {
+        QPointer<SettingStore> s = MyStore::tryFind<SettingStore>();
+        if (!s)
+            co_return;
+        auto check = s->checkNotice(true, false);
+        co_await std::move(check);
+    });
+    ShellAsks::showNotice.install([] {
+        if (SettingStore *s = MyStore::tryFind<SettingStore>())
+            snvDetach(s->showNotice(), "shell.showNotice");
+    });
 }
 
 // The playlist store's questions.
@@ -167,6 +195,7 @@ void snvInstall_shell()
     addShellStores();
     addShellReadySteps();
     answerLibrary();
+    answerNotices();
     // A new song: the now-playing background follows it.
     subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
         [](const std::monostate &) {

@@ -264,6 +264,7 @@ void SnvRoute_c::attach(MyNavigator_c *navigator)
 {
     st().nav = navigator;
     MyRoute_c::setNavigator(navigator);
+    MyRoute_c::setRouter(&SnvRoute_c::routeThroughTable, [](const QString &name) { return find(name) != nullptr; });
     if (!navigator)
         return;
     for (const SnvRoutePage &p : routes()) {
@@ -278,6 +279,12 @@ int SnvRoute_c::openCount(const QString &name) { return st().open.value(name); }
 int SnvRoute_c::depth() { return st().nav ? st().nav->depth() : 0; }
 
 QCoro::Task<QVariant> SnvRoute_c::toNamedRaw(QString name, QVariant arguments)
+{
+    return MyRoute_c::toNamedRaw(std::move(name), std::move(arguments));
+}
+
+// The one path of every push: middlewares (with their redirects), then the duplicate rule.
+QCoro::Task<QVariant> SnvRoute_c::routeThroughTable(QString name, QVariant arguments)
 {
     SnvRouteTarget_c target{std::move(name), std::move(arguments)};
     const SnvRoutePage *entry = nullptr;
@@ -315,7 +322,7 @@ QCoro::Task<QVariant> SnvRoute_c::toNamedRaw(QString name, QVariant arguments)
         m->redirect(target.name);
     const QString opened = target.name;
     st().open[opened] += 1;
-    const QVariant result = co_await MyRoute_c::toNamedRaw(target.name, target.arguments);
+    const QVariant result = co_await MyRoute_c::pushAndWait(target.name, target.arguments);
     if (--st().open[opened] <= 0)
         st().open.remove(opened);
     for (const auto &m : middlewares)
@@ -352,6 +359,7 @@ void SnvRoute_c::resetForTest()
     st().defDuration.reset();
     st().nav = nullptr;
     MyRoute_c::setNavigator(nullptr);
+    MyRoute_c::setRouter({}, {});
 }
 
 QString SnvRouteNames_e::getShowName(const QString &name)

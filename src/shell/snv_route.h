@@ -101,6 +101,8 @@ public:
             co_return r.value<T>();
         co_return std::nullopt;
     }
+    // The router installed into MyRoute_c by attach: what every push of the program runs through.
+    static QCoro::Task<QVariant> routeThroughTable(QString name, QVariant arguments);
     // Starts the navigation without waiting.
     static void open(const QString &name, const QVariant &arguments = {});
     // Closes the top page with `result`; nothing at the root page.

@@ -1,5 +1,6 @@
 #include "shell/theme_store.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -104,7 +105,7 @@ SnvParseBatch ThemeStore::rowBatch()
                   })});
     batch.append({MyThemeStoreRows_c::windowScaleKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
                       if (const auto v = MyThemeStoreRows_c::readReal(SnvParse_c::valueOf(row))) {
-                          auto task = setWindowScan(*v);
+                          auto task = setWindowScan(MyThemeStoreRows_c::storedWindowScale(*v));
                           co_await std::move(task);
                       }
                   })});
@@ -252,13 +253,7 @@ void ThemeStore::setMusicWarpBackgroundType(int code)
         musicWarpBackgroundTypeKey.write(code);
 }
 
-void ThemeStore::saveLyricScrollStyle() { MyLyricStyleRows_c::save(lyricScrollStyle); }
-
-double ThemeStore::windowContentHeight() const
-{
-    const double h = windowHeight();
-    return SnvGlobalUtil_c::isFullScreen() ? h : h - r(130);
-}
+void ThemeStore::saveLyricScrollStyle() { snvDetach(MyLyricStyleRows_c::save(lyricScrollStyle), "ThemeStore.saveLyricScrollStyle"); }
 
 bool ThemeStore::isBuildPageBottomBar() const { return windowContentHeight() > r(1200); }
 
@@ -269,9 +264,7 @@ bool ThemeStore::isBuildPageLeftBar() const
 
 double ThemeStore::pageContentHeight() const
 {
-    double h = windowHeight();
-    if (!SnvGlobalUtil_c::isFullScreen())
-        h -= r(130);
+    const double h = windowContentHeight();
     if (isBuildPageBottomBar())
         return h - r(330);
     if (isBuildPageLeftBar())

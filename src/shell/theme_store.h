@@ -63,8 +63,7 @@ public:
     // Image cache limits of an animation level: (images, bytes).
     static std::pair<int, qint64> imageCacheLimits(MyAnimatedLevel_e level);
 
-    // Geometry in logical pixels.
-    double windowContentHeight() const;
+    // Geometry in logical pixels (the content height is the base's windowContentHeight).
     bool isBuildPageBottomBar() const;
     bool isBuildPageLeftBar() const;
     double pageContentHeight() const;

@@ -100,6 +100,11 @@ TEST(Parsezq, TryParseStringToListInt)
     LogCapture log;
     EXPECT_EQ(Parsezq_c::tryParseStringToListInt(u"[10, \"11\", \"a\"]"_s), (QList<qint64>{10, 11}));
     EXPECT_TRUE(log.records.empty());
+    // Numbers written as reals are no integers, even whole ones; the text of a string decides.
+    EXPECT_EQ(Parsezq_c::tryParseStringToListInt(u" [3.0, 4, 1e2, -2, \"5\", [6.0], {\"a\": 1.5}, \"7.5\", -0.0, 8 ] "_s),
+              (QList<qint64>{4, -2, 5, 8}));
+    EXPECT_EQ(Parsezq_c::tryParseStringToListInt(u"[\"x,\\\"1.5\", 9]"_s), (QList<qint64>{9}));
+    EXPECT_TRUE(log.records.empty());
     EXPECT_EQ(Parsezq_c::tryParseStringToListInt(u"[1,"_s), std::nullopt);
     EXPECT_EQ(Parsezq_c::tryParseStringToListInt(u"5"_s), std::nullopt);
     ASSERT_EQ(log.records.size(), 2u);

@@ -234,7 +234,7 @@ TEST(FramedSocketConnect, RefusedConnectionAnswersNull)
     EXPECT_EQ(link, nullptr);
 }
 
-TEST(FrameReader, ZeroLengthFrameAtTheEndWaitsForItsOwnTurn)
+TEST(FrameReader, ZeroLengthFrameAtTheEndIsDeliveredAtOnce)
 {
     FrameReader_c reader;
     QList<QByteArray> payloads;

@@ -50,7 +50,9 @@ TEST(MyResponse, ReadingAndSuccess)
     EXPECT_EQ(MyResponse_c::fromResp(nullptr).data, QJsonValue(QString()));
     EXPECT_FALSE(MyResponse_c::fromJsonStr(u"{bad"_s));
     EXPECT_FALSE(MyResponse_c::fromJsonStr(u"[1]"_s));
-    EXPECT_FALSE(MyResponse_c::fromJson(QJsonObject{{u"code"_s, 1.5}}));
+    for (const double odd : {1.5, 1e20, -1e20, 2147483648.0})
+        EXPECT_FALSE(MyResponse_c::fromJson(QJsonObject{{u"code"_s, odd}})) << odd;
+    EXPECT_EQ(MyResponse_c::fromJson(QJsonObject{{u"code"_s, -1}})->code, -1);
     EXPECT_FALSE(MyResponse_c::fromJson(QJsonObject{{u"code"_s, 2000}, {u"tip"_s, 3}}));
 
     struct Case

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -42,7 +43,7 @@ TEST_F(SnvNetTest, ClientInfoTextKeepsItsKeyOrder)
     EXPECT_EQ(SnvNetClient_c::getBiliUA(), SnvNetClient_c::getBiliUA());
 }
 
-TEST_F(SnvNetTest, BilibiliHeadersAndCookies)
+TEST_F(SnvNetTest, BilibiliHeaderSets)
 {
     auto h = SnvNetClient_c::getBiliSrcHeaders(u"https://api.bilibili.com/x/web"_s);
     EXPECT_EQ(MyHttpHeader_c::value(h, u"host"), u"api.bilibili.com"_s);
@@ -51,34 +52,74 @@ TEST_F(SnvNetTest, BilibiliHeadersAndCookies)
     EXPECT_EQ(MyHttpHeader_c::value(h, u"User-Agent"), SnvNetClient_c::getBiliUA());
     h = SnvNetClient_c::getBiliSpaceHeaders(u"no-host"_s);
     EXPECT_EQ(MyHttpHeader_c::value(h, u"Host"), u"space.bilibili.com"_s);
+}
 
+// The login cookies and the csrf value go to Bilibili hosts only. The loopback stub plays both:
+// as an HTTP proxy it receives the requests for Bilibili addresses (no name is looked up), and
+// as itself it is a host of someone else.
+TEST_F(SnvNetTest, LoginCookiesAndCsrfGoOnlyToBilibiliHosts)
+{
     StubHttpServer server;
     server.otherwise([](const StubRequest &) { return StubResponse::json(R"({"code":0})"); });
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, server.port()));
+    struct ProxyReset
+    {
+        QNetworkProxy kept;
+        ~ProxyReset() { QNetworkProxy::setApplicationProxy(kept); }
+    } reset{before};
+
     SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
     hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}, {u"bili_jct"_s, u"csrf1"_s}};
-    runTask(net.bili_get(server.url(u"/g"_s).toString(),
-                         {.addBiliTokenCookie = true, .header = {{u"cookie"_s, u"mine=1"_s}}}));
-    StubRequest r = server.requests().last();
-    EXPECT_EQ(r.headers.value("cookie"), "mine=1; SESSDATA=s1; bili_jct=csrf1");
-    EXPECT_EQ(r.headers.value("host"), QByteArray("127.0.0.1:") + QByteArray::number(server.port()));
+    struct Case
+    {
+        QString url;
+        bool bili;
+    };
+    const Case cases[] = {
+        {u"http://api.bilibili.com/x/nav"_s, true},
+        {u"http://bilibili.com/x"_s, true},
+        {u"http://API.Bilibili.COM/x"_s, true},
+        {server.url(u"/g"_s).toString(), false},
+        {u"http://bilibili.com.evil.example/x"_s, false},
+        {u"http://evilbilibili.com/x"_s, false},
+        {u"http://bilibili.com@evil.example/x"_s, false},
+        {u"http://i0.hdslb.com/a.jpg"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(SnvNetClient_c::isBiliHost(c.url), c.bili);
+        server.clearRequests();
+        runTask(net.bili_get(c.url, {.addBiliTokenCookie = true, .header = {{u"cookie"_s, u"mine=1"_s}}}));
+        ASSERT_EQ(server.requestCount(), 1);
+        StubRequest r = server.requests().last();
+        // The caller's own cookie always goes; the login only to Bilibili.
+        EXPECT_EQ(r.headers.value("cookie"), c.bili ? QByteArray("mine=1; SESSDATA=s1; bili_jct=csrf1") : QByteArray("mine=1"));
 
-    runTask(net.bili_post(server.url(u"/p"_s).toString(),
-                          {.addBiliTokenCookie = true, .addCSRFParam = true, .data = {{u"a"_s, 1}}}));
-    r = server.requests().last();
-    const QJsonObject body = QJsonDocument::fromJson(r.body).object();
-    EXPECT_EQ(body.value(u"csrf"_s).toString(), u"csrf1"_s);
-    EXPECT_EQ(body.value(u"a"_s).toInt(), 1);
+        server.clearRequests();
+        runTask(net.bili_post(c.url, {.addBiliTokenCookie = true, .addCSRFParam = true, .data = {{u"a"_s, 1}}}));
+        ASSERT_EQ(server.requestCount(), 1);
+        r = server.requests().last();
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        EXPECT_EQ(body.value(u"a"_s).toInt(), 1);
+        EXPECT_EQ(body.contains(u"csrf"_s), c.bili);
+        if (c.bili) {
+            EXPECT_EQ(body.value(u"csrf"_s).toString(), u"csrf1"_s);
+        }
+        EXPECT_EQ(r.headers.contains("cookie"), c.bili);
+    }
+    EXPECT_EQ(server.requests().last().headers.value("host"), QByteArray("i0.hdslb.com"));
 
     // Cookies without bili_jct: sent without csrf. No login at all: not sent.
+    const QString api = u"http://api.bilibili.com/x/post"_s;
     hooks.cookies = QList<QPair<QString, QString>>{{u"SESSDATA"_s, u"s1"_s}};
-    runTask(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true}));
+    runTask(net.bili_post(api, {.addCSRFParam = true}));
     EXPECT_FALSE(QJsonDocument::fromJson(server.requests().last().body).object().contains(u"csrf"_s));
-    const int before = server.requestCount();
+    const int sent = server.requestCount();
     hooks.cookies.reset();
-    EXPECT_FALSE(runTask(net.bili_post(server.url(u"/p"_s).toString(), {.addCSRFParam = true})));
-    EXPECT_FALSE(runTask(net.bili_post(server.url(u"/p"_s).toString(),
-                                       {.addBiliTokenCookie = true, .checkLogin = true})));
-    EXPECT_EQ(server.requestCount(), before);
+    EXPECT_FALSE(runTask(net.bili_post(api, {.addCSRFParam = true})));
+    EXPECT_FALSE(runTask(net.bili_post(api, {.addBiliTokenCookie = true, .checkLogin = true})));
+    EXPECT_EQ(server.requestCount(), sent);
     EXPECT_TRUE(hooks.toasts.isEmpty());
 }
 
@@ -95,7 +136,7 @@ TEST_F(SnvNetTest, StorageAndOtherHeaderSets)
 
     const auto baidu = runTask(SnvNetClient_c::getBaiduPanHeaders());
     EXPECT_EQ(MyHttpHeader_c::value(baidu, u"X-PRE-Head"), u"1"_s);
-    EXPECT_FALSE(runTask(SnvNetClient_c::getAliDriveHeaders()));
+    EXPECT_FALSE(runTask(SnvNetClient_c::getAliDriveHeaders(u"https://api.alipan.com/v2/file/get"_s)));
     EXPECT_TRUE(runTask(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://i0.hdslb.com/a.jpg"_s, MySrcType_e::Bili))));
     EXPECT_FALSE(runTask(SnvNetClient_c::imgAutoGetHeaders(MySrcImage_c(u"https://x/a.jpg"_s, MySrcType_e::UrlLink))));
 }
@@ -104,7 +145,7 @@ TEST_F(SnvNetTest, StorageAndOtherHeaderSets)
 // answer them; without an answer the defaults hold (no drive headers, the "Main" branch).
 TEST_F(SnvNetTest, AskedAnswersReachTheHeaders)
 {
-    EXPECT_FALSE(runTask(SnvNetClient_c::get115DriveHeaders()));
+    EXPECT_FALSE(runTask(SnvNetClient_c::get115DriveHeaders(u"https://proapi.115.com/open/ufile/downurl"_s)));
     EXPECT_EQ(SnvNetClient_c::getUserAgent().value(u"appBranch"_s).toString(), u"Main"_s);
     EXPECT_TRUE(SnvNetClient_c::getLinkHeaders(u"http://x/a"_s).isEmpty());
 
@@ -119,12 +160,32 @@ TEST_F(SnvNetTest, AskedAnswersReachTheHeaders)
     });
     SnvProviderGuard_c branch(NetAsks::appBranchStr, [] { return u"Beta"_s; });
 
-    const auto aliHeaders = runTask(SnvNetClient_c::getAliDriveHeaders());
-    ASSERT_TRUE(aliHeaders);
-    EXPECT_EQ(MyHttpHeader_c::value(*aliHeaders, u"Authorization"), u"Bearer ALI"_s);
-    const auto headers115 = runTask(SnvNetClient_c::get115DriveHeaders());
-    ASSERT_TRUE(headers115);
-    EXPECT_EQ(MyHttpHeader_c::value(*headers115, u"Authorization"), u"Bearer 115"_s);
+    // The drive's Authorization goes to its API hosts only, never to a CDN or any other host.
+    struct DriveCase
+    {
+        QString url;
+        std::optional<QString> ali, d115;
+    };
+    const DriveCase drives[] = {
+        {u"https://api.alipan.com/v2/file/get_download_url"_s, u"Bearer ALI"_s, std::nullopt},
+        {u"https://open.aliyundrive.com/adrive/v1.0/openFile/get"_s, u"Bearer ALI"_s, std::nullopt},
+        {u"https://alipan.com/x"_s, u"Bearer ALI"_s, std::nullopt},
+        {u"https://proapi.115.com/open/ufile/downurl"_s, std::nullopt, u"Bearer 115"_s},
+        {u"https://115.com/x"_s, std::nullopt, u"Bearer 115"_s},
+        {u"https://cn-beijing-data.aliyundrive.net/file.mp3?x-oss-signature=s"_s, std::nullopt, std::nullopt},
+        {u"https://cdnfhnfile.115cdn.net/a.mp3?t=1"_s, std::nullopt, std::nullopt},
+        {u"https://alipan.com.evil.example/x"_s, std::nullopt, std::nullopt},
+        {u"https://my115.com/x"_s, std::nullopt, std::nullopt},
+        {u"http://127.0.0.1:9/a.mp3"_s, std::nullopt, std::nullopt},
+        {u"not a url"_s, std::nullopt, std::nullopt},
+    };
+    for (const DriveCase &c : drives) {
+        SCOPED_TRACE(c.url.toStdString());
+        const auto ali = runTask(SnvNetClient_c::getAliDriveHeaders(c.url));
+        EXPECT_EQ(ali ? MyHttpHeader_c::value(*ali, u"Authorization") : std::nullopt, c.ali);
+        const auto d115 = runTask(SnvNetClient_c::get115DriveHeaders(c.url));
+        EXPECT_EQ(d115 ? MyHttpHeader_c::value(*d115, u"Authorization") : std::nullopt, c.d115);
+    }
     EXPECT_EQ(MyHttpHeader_c::value(SnvNetClient_c::getLinkHeaders(u"http://x/a"_s), u"X-Lan"), u"1"_s);
     EXPECT_EQ(seenUrl, u"http://x/a"_s);
     EXPECT_EQ(SnvNetClient_c::getUserAgent().value(u"appBranch"_s).toString(), u"Beta"_s);

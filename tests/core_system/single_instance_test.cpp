@@ -133,3 +133,35 @@ TEST(SingleInstanceMessage, ParseTable)
     for (const Case &c : cases)
         EXPECT_EQ(SingleInstancezq::parseMessage(c.bytes), c.want) << c.bytes.constData();
 }
+
+// Numbers from outside: out of the 64-bit range (or beyond any range) they are never converted to
+// an integer. The parser runs in a helper built under the overflow check, which fails on such a
+// conversion.
+TEST(SingleInstanceMessage, NumbersOutsideTheIntegerRange)
+{
+    struct Case
+    {
+        QByteArray json;
+        QString want;
+    };
+    const Case cases[] = {
+        {"[1e300]", u"1e+300"_s},
+        {"[-1e300]", u"-1e+300"_s},
+        {"[9223372036854775808]", u"9.22337e+18"_s},   // 2^63: one past the top
+        {"[-9223372036854775808]", u"-9223372036854775808"_s}, // -2^63: the bottom itself
+        {"[1e19]", u"1e+19"_s},
+        {"[9007199254740992]", u"9007199254740992"_s},
+        {"[-0.5]", u"-0.5"_s},
+        {"[42]", u"42"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json.constData());
+        EXPECT_EQ(SingleInstancezq::parseMessage(c.json), QStringList{c.want});
+        QProcess probe;
+        probe.start(QString::fromUtf8(SINGLE_INSTANCE_NUMBER_PROBE), {QString::fromUtf8(c.json)});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().constData();
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), c.want);
+    }
+}

@@ -6,7 +6,10 @@
 #include "core/logger.h"
 #include "core/my_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <qcoro/qcorotask.h>
 
@@ -240,6 +243,136 @@ TEST_F(DbTest, SecretsGoToTheKeyring)
     EXPECT_EQ(pb->data()->passwd, u"pw"_s);
     const auto rows = QCoro::waitFor(SnvDataBase::singletion->gets({1100002}));
     EXPECT_EQ(PlaylistEntity_c::fromJsonStr(*rows[0]->info.data)->passwd, u"pw"_s);
+}
+
+// Secrets go with their rows: a removed or cleared row leaves nothing readable in the keyring.
+class DbSecretsGoTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        WebdavEntity_c w;
+        w.id = 12;
+        w.username = u"alice"_s;
+        w.passwd = u"dav-pw"_s;
+        QCoro::waitFor(SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(w, 12)));
+        w.id = 13;
+        w.passwd = u"other-pw"_s;
+        QCoro::waitFor(SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(w, 13)));
+        PlaylistEntity_c p;
+        p.pid = 205;
+        p.passwd = u"list-pw"_s;
+        QCoro::waitFor(SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(p, 205, true)));
+        QCoro::waitFor(SnvDataBase::setSingle(p.toJsonStr_noSong(), 1100002));
+        for (const qint64 key : {1000000, 1000001, 1000003})
+            QCoro::waitFor(SnvDataBase::setSingle(QString(u"{\"token\":\"t-"_s + QString::number(key) + u"\"}"_s), key));
+        ASSERT_EQ(keyring->entries.size(), 9) << keyring->entries.keys().join(u' ').toStdString();
+    }
+    // The secret behind a stored row's reference as the program would read it.
+    static QString readBack(const std::optional<QString> &ref) { return QCoro::waitFor(SnvSecretStore::restore(ref.value_or(QString()))); }
+    static std::optional<QString> storedText(SnvTable &table, qint64 id)
+    {
+        const auto raw = table.get(id);
+        return raw ? raw->info.data : std::nullopt;
+    }
+    static std::optional<QString> fieldRef(SnvTable &table, qint64 id, const QString &field)
+    {
+        const auto text = storedText(table, id);
+        if (!text)
+            return std::nullopt;
+        return QJsonDocument::fromJson(text->toUtf8()).object().value(field).toString();
+    }
+};
+
+TEST_F(DbSecretsGoTest, SignOutRowsTakeTheirSecretsAlong)
+{
+    const auto ref1 = storedText(SnvDataBase::singletion->table(), 1000001);
+    const auto ref3 = storedText(SnvDataBase::singletion->table(), 1000003);
+    ASSERT_EQ(readBack(ref1), u"{\"token\":\"t-1000001\"}"_s);
+    // Sign-out removes the rows in one call; a settings-row delete of the default does the same.
+    QCoro::waitFor(SnvDataBase::singletion->removes({1000001, 1000003, 1000002}));
+    EXPECT_EQ(readBack(ref1), u""_s);
+    EXPECT_EQ(readBack(ref3), u""_s);
+    EXPECT_FALSE(keyring->entries.contains(u"setting/1000001"_s));
+    EXPECT_FALSE(keyring->entries.contains(u"setting/1000003"_s));
+    // The account row stays, and so does its secret.
+    EXPECT_EQ(keyring->entries.value(u"setting/1000000"_s), u"{\"token\":\"t-1000000\"}"_s);
+
+    const auto ref0 = storedText(SnvDataBase::singletion->table(), 1000000);
+    SnvDataBase::setSingleSync(SnvSingleValue(), 1000000, {.doRemove = true});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readBack(ref0), u""_s);
+}
+
+TEST_F(DbSecretsGoTest, RemovedListOrConnectionTakesItsPasswordAlong)
+{
+    const auto listRef = fieldRef(SnvDataBase::playlist->table(), 205, u"passwd"_s);
+    const auto userRef = fieldRef(SnvDataBase::webdav->table(), 12, u"username"_s);
+    const auto davRef = fieldRef(SnvDataBase::webdav->table(), 12, u"passwd"_s);
+    ASSERT_EQ(readBack(listRef), u"list-pw"_s);
+    ASSERT_EQ(readBack(davRef), u"dav-pw"_s);
+
+    QCoro::waitFor(SnvDataBase::playlist->removes({205}));
+    QCoro::waitFor(SnvDataBase::webdav->removes({12}));
+    EXPECT_EQ(readBack(listRef), u""_s);
+    EXPECT_EQ(readBack(userRef), u""_s);
+    EXPECT_EQ(readBack(davRef), u""_s);
+    // Other rows keep theirs.
+    EXPECT_EQ(QCoro::waitFor(SnvDataBase::webdav->get(13))->data()->passwd, u"other-pw"_s);
+    EXPECT_EQ(keyring->entries.value(u"setting/1100002/passwd"_s), u"list-pw"_s);
+
+    // A list whose password is taken away keeps no old password in the keyring.
+    PlaylistEntity_c open;
+    open.pid = 206;
+    open.passwd = u"was-set"_s;
+    QCoro::waitFor(SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(open, 206, true)));
+    const auto oldRef = fieldRef(SnvDataBase::playlist->table(), 206, u"passwd"_s);
+    open.passwd = QString();
+    QCoro::waitFor(SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(open, 206, true)));
+    EXPECT_EQ(readBack(oldRef), u""_s);
+}
+
+TEST_F(DbSecretsGoTest, ClearedDatabaseLeavesNoSecret)
+{
+    QCoro::waitFor(SnvDataBase::clearDataBase());
+    EXPECT_TRUE(keyring->entries.isEmpty()) << keyring->entries.keys().join(u' ').toStdString();
+}
+
+TEST_F(DbSecretsGoTest, RunOnlySecretsGoToo)
+{
+    // Without a keyring the secret lives for the run only; removing its row ends that as well.
+    keyring->failWrites = true;
+    WebdavEntity_c w;
+    w.id = 30;
+    w.passwd = u"run-pw"_s;
+    QCoro::waitFor(SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(w, 30)));
+    const auto ref = fieldRef(SnvDataBase::webdav->table(), 30, u"passwd"_s);
+    ASSERT_EQ(readBack(ref), u"run-pw"_s);
+    QCoro::waitFor(SnvDataBase::webdav->removes({30}));
+    EXPECT_EQ(readBack(ref), u""_s);
+}
+
+// The created server lists' row (a list of records) keeps each list's password in the keyring
+// under the list's pid; lists without one and every other key stay as they are.
+TEST_F(DbTest, CreatedListsRowKeepsEachPasswordInTheKeyring)
+{
+    const QString text = uR"([{"pid":1000001,"name":"a","passwd":"pw-one"},{"pid":1000002,"passwd":""},3,{"name":"b","passwd":"pw-three"}])"_s;
+    QCoro::waitFor(SnvDataBase::setSingle(text, 1100011));
+    const auto raw = SnvDataBase::singletion->table().get(1100011);
+    ASSERT_TRUE(raw && raw->info.data);
+    EXPECT_FALSE(raw->info.data->contains(u"pw-one"_s));
+    EXPECT_FALSE(raw->info.data->contains(u"pw-three"_s));
+    EXPECT_TRUE(raw->info.data->contains(uR"("name":"a")"_s));
+    EXPECT_EQ(keyring->entries.value(u"setting/1100011/1000001/passwd"_s), u"pw-one"_s);
+    EXPECT_EQ(keyring->entries.value(u"setting/1100011/3/passwd"_s), u"pw-three"_s); // by index without a pid
+    reopen();
+    const auto rows = QCoro::waitFor(SnvDataBase::singletion->gets({1100011}));
+    ASSERT_TRUE(rows[0] && rows[0]->info.data);
+    EXPECT_EQ(*rows[0]->info.data, text);
+    // Forgetting the row's secrets empties the keyring of them.
+    QCoro::waitFor(SnvSecretStore::forgetJsonFields(raw->info.data, {u"passwd"_s}));
+    EXPECT_FALSE(keyring->entries.contains(u"setting/1100011/1000001/passwd"_s));
 }
 
 TEST_F(DbTest, UnavailableKeyringKeepsTheSecretForTheRunOnly)

@@ -250,6 +250,35 @@ TEST_F(ButtonsTest, FullButtonAndContentButton)
     EXPECT_EQ(card.color(), MyKit_c::theme().contentDecoration.maskBlockColor);
 }
 
+// The full-width button rounds every corner by 48 units, keeps its box the size high inside the
+// margin whatever height it is given, and follows a resize.
+TEST_F(ButtonsTest, FullButtonCornersAndBoxFollowTheWidth)
+{
+    MyFullBtn full([] {}, QStringLiteral("确定"));
+    const auto d = full.painter.decoration();
+    ASSERT_TRUE(d);
+    for (double corner : {d->borderRadius.topLeft(), d->borderRadius.topRight(), d->borderRadius.bottomRight(), d->borderRadius.bottomLeft()})
+        EXPECT_DOUBLE_EQ(corner, std::trunc(r(48)));
+    full.resize(600, 400);
+    QRectF box = full.hitRect();
+    EXPECT_DOUBLE_EQ(box.left(), r(30));
+    EXPECT_DOUBLE_EQ(box.top(), r(50));
+    EXPECT_DOUBLE_EQ(box.width(), 600 - 2 * r(30));
+    EXPECT_DOUBLE_EQ(box.height(), r(144));
+    full.resize(900, full.sizeHint().height());
+    box = full.hitRect();
+    EXPECT_DOUBLE_EQ(box.width(), 900 - 2 * r(30));
+    EXPECT_DOUBLE_EQ(box.height(), r(144));
+    // A plain button keeps its theme's corners.
+    MyBtnParams p;
+    p.text = QStringLiteral("普通");
+    p.selected = true;
+    MyBtn plain(p);
+    const auto pd = plain.painter.decoration();
+    ASSERT_TRUE(pd);
+    EXPECT_NE(pd->borderRadius.topLeft(), std::trunc(r(48)));
+}
+
 TEST_F(ButtonsTest, HelpOpensOnlyWebAddresses)
 {
     QList<QUrl> opened;

@@ -2,6 +2,7 @@
 
 #include "kit/markdown_view.h"
 #include "kit/route.h"
+#include "support/qt_messages.h"
 
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -69,4 +70,29 @@ TEST_F(MarkdownTest, ShrinkWrapIsAsHighAsItsText)
     EXPECT_GT(md.height(), 100);
     EXPECT_EQ(md.verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(md.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+// Inline code keeps its look through theme switches, and restyling logs nothing.
+TEST_F(MarkdownTest, InlineCodeKeepsItsStyleAcrossThemeSwitches)
+{
+    sonvia::test::QtMessageCapture messages;
+    MyMarkdown md(QStringLiteral("say `code` here"));
+    auto codeFormat = [&md]() -> QTextCharFormat {
+        for (auto it = md.document()->begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().text() == QStringLiteral("code"))
+                return it.fragment().charFormat();
+        return {};
+    };
+    for (const MyThemeIndex_e index : {MyThemeIndex_e::tavrelNight, MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}) {
+        useTheme(index);
+        MyKit_c::repaintAll();
+        const MyTheme_c &t = MyKit_c::theme();
+        const QTextCharFormat f = codeFormat();
+        QColor bg = t.textCrossColor;
+        bg.setAlphaF(0.1f);
+        EXPECT_EQ(f.background().color(), bg) << int(index);
+        EXPECT_EQ(f.foreground().color(), t.textMainColor) << int(index);
+        EXPECT_EQ(f.font().pixelSize(), int(std::lround(sp(42)))) << int(index);
+    }
+    EXPECT_TRUE(messages.containing(QStringLiteral("Point size")).isEmpty()) << messages.messages().join(u'\n').toStdString();
 }

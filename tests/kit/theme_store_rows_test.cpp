@@ -79,6 +79,19 @@ TEST_F(ThemeRowsTest, BadRowsAreIgnored)
     EXPECT_EQ(store->lightIndex, MyThemeIndex_e::tavrelLight);
 }
 
+TEST_F(ThemeRowsTest, StoredScaleIsKeptInTheSettingsRange)
+{
+    const struct
+    {
+        const char *text;
+        double scale;
+    } cases[] = {{"1e20", 1.5}, {"0.0001", 0.5}, {"0.5", 0.5}, {"1.49", 1.49}, {"-1", 1.0}, {"inf", 1.0}};
+    for (const auto &c : cases) {
+        runBatch(R::kitBatch(*store), {{R::windowScaleKey, QString::fromLatin1(c.text)}});
+        EXPECT_DOUBLE_EQ(store->windowScale(), c.scale) << c.text;
+    }
+}
+
 TEST_F(ThemeRowsTest, WrittenTexts)
 {
     EXPECT_EQ(R::timeText(QTime(18, 30)), QStringLiteral("1110"));

@@ -320,3 +320,63 @@ TEST_F(ListBarsTest, BaseWidgetHasNoBars)
     EXPECT_FALSE(b->findChild<QWidget *>(QStringLiteral("topBar")));
     EXPECT_FALSE(b->use_onLongPress);
 }
+
+// Opening edit mode turns the menu icon a quarter turn over 500 ms and fades the new right group
+// in over 300 ms; closing turns it back. Below the level Medium the group shows at once.
+TEST_F(ListBarsTest, MenuIconTurnsAndTheRightGroupFadesIn)
+{
+    auto c = Ctrl::make(letters(QStringLiteral("ABCDEF")));
+    auto *l = make(c);
+    EXPECT_DOUBLE_EQ(l->menuTurns(), 0);
+    EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 1);
+    c->editOpen();
+    drain();
+    EXPECT_DOUBLE_EQ(l->menuTurns(), 0);
+    EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 0);
+    QWidget *group = l->barWidget(QStringLiteral("rightGroup"));
+    ASSERT_TRUE(group);
+    EXPECT_GT(group->width(), 0);
+    advance(150);
+    EXPECT_GT(l->rightGroupOpacity(), 0);
+    EXPECT_LT(l->rightGroupOpacity(), 1);
+    EXPECT_GT(l->menuTurns(), 0);
+    advance(150);
+    EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 1);
+    EXPECT_LT(l->menuTurns(), 0.25 + 0.1); // the ease-out-back curve overshoots a little
+    advance(200);
+    EXPECT_DOUBLE_EQ(l->menuTurns(), 0.25);
+    // Other updates in edit mode change neither.
+    c->checkAll();
+    drain();
+    EXPECT_DOUBLE_EQ(l->menuTurns(), 0.25);
+    EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 1);
+    c->editExit();
+    drain();
+    advance(500);
+    EXPECT_DOUBLE_EQ(l->menuTurns(), 0);
+
+    setLevel(MyAnimatedLevel_e::Low);
+    c->editOpen();
+    drain();
+    EXPECT_DOUBLE_EQ(l->rightGroupOpacity(), 1);
+}
+
+TEST_F(ListBarsTest, RendersOfTheBarInEditMode)
+{
+    render2(QStringLiteral("list_bar_edit"), [this]() -> QWidget * {
+        auto c = Ctrl::make(letters(QStringLiteral("ABCDEF")));
+        O o;
+        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [](QList<int>) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+            co_return std::nullopt;
+        });
+        auto *w = new MyListWidget<QString>(c, info(), o);
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        w->resize(1080, 700);
+        w->show();
+        w->ensureInit();
+        c->editOpen();
+        drain();
+        advance(600);
+        return w;
+    }, QSize(1080, 700));
+}

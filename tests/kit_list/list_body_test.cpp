@@ -356,3 +356,63 @@ TEST_F(ListBodyTest, FocusedRowIsRedrawnAlone)
     loop.advance(3000);
     EXPECT_FALSE(row3->isFocused());
 }
+
+// A row dragged past the bottom edge and held there keeps the list scrolling until it is
+// released, then lands where it was dropped.
+TEST_F(ListBodyTest, DraggedRowHeldAtTheEdgeScrollsTheList)
+{
+    auto c = ctrl(40);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()), {1080, 1100});
+    c->editOpen();
+    drain();
+    MyListItemView *row = body->itemView(1);
+    ASSERT_TRUE(row && row->dragHandle());
+    QWidget *h = row->dragHandle();
+    const QPointF start = h->mapToGlobal(QPointF(h->width() / 2.0, h->height() / 2.0));
+    auto send = [body](QWidget *target, QEvent::Type t, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent e(t, target->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        Q_UNUSED(body);
+    };
+    send(h, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // Down to the last pixel row of the viewport: the dragged row sticks out below.
+    const QPointF held(start.x(), body->viewport()->mapToGlobal(QPointF(0, body->viewport()->height() - 1)).y());
+    send(h, QEvent::MouseMove, held, Qt::LeftButton);
+    const int afterMove = body->verticalScrollBar()->value();
+    EXPECT_GT(afterMove, 0);
+    EXPECT_TRUE(body->isAutoScrolling());
+    // The pointer rests; the list goes on scrolling every 20 ms.
+    loop.advance(MyListBase::autoScrollIntervalMs);
+    const int afterOne = body->verticalScrollBar()->value();
+    EXPECT_GT(afterOne, afterMove);
+    loop.advance(MyListBase::autoScrollIntervalMs * 10);
+    EXPECT_GT(body->verticalScrollBar()->value(), afterOne);
+    send(h, QEvent::MouseButtonRelease, held, Qt::NoButton);
+    EXPECT_FALSE(body->isAutoScrolling());
+    const int released = body->verticalScrollBar()->value();
+    loop.advance(MyListBase::autoScrollIntervalMs * 5);
+    EXPECT_EQ(body->verticalScrollBar()->value(), released);
+    // "item 1" moved well below the rows first visible.
+    EXPECT_GT(c->list.indexOf(QStringLiteral("item 1")), 1100 / 220);
+}
+
+// At the top of the list a row held above the top edge scrolls nothing.
+TEST_F(ListBodyTest, DraggedRowAtTheTopOfTheListDoesNotScroll)
+{
+    auto c = ctrl(40);
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()), {1080, 1100});
+    c->editOpen();
+    drain();
+    QWidget *h = body->itemView(0)->dragHandle();
+    ASSERT_TRUE(h);
+    const QPointF start = h->mapToGlobal(QPointF(h->width() / 2.0, h->height() / 2.0));
+    QMouseEvent press(QEvent::MouseButtonPress, h->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &press);
+    const QPointF up = start - QPointF(0, 150);
+    QMouseEvent move(QEvent::MouseMove, h->mapFromGlobal(up), up, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    EXPECT_EQ(body->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(body->isAutoScrolling());
+    QMouseEvent release(QEvent::MouseButtonRelease, h->mapFromGlobal(up), up, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &release);
+}

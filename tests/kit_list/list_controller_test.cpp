@@ -48,6 +48,8 @@ TEST_F(ListControllerTest, LayoutChoice)
         {"ratio 1.6 without grid", {2000, 1250}, {}, L::Auto, L::Auto, false, true, L::MultiListBox},
         {"ratio 1.6 without icons", {2000, 1250}, {}, L::Auto, L::Auto, true, false, L::MultiListBox},
         {"ratio 0.6 is a list", {600, 1000}, {}, L::Auto, L::Auto, true, true, L::ListBox},
+        // 0.97 of the window's height, 1.04 of the content height under the title bar.
+        {"the ratio uses the content height", {1500, 1550}, {}, L::Auto, L::Auto, false, true, L::MultiListBox},
     };
     for (const Case &c : cases) {
         MyScreen_c::setWindowSize(c.window);

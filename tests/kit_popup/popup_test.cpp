@@ -1,8 +1,10 @@
 // Popups: toast and loading timings with a controlled clock, the loading overlay around an
 // operation (also when it throws), snack bars, alerts, bottom sheets and selection sheets.
+#include "core/utilzq.h"
 #include "kit_list/kit2_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/popup/choice_row.h"
 #include "kit/popup/kit_app_hooks.h"
 #include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
@@ -12,6 +14,16 @@
 #include <QKeyEvent>
 
 using sonvia::test::runTask;
+
+namespace {
+// A controller holding one level for the choice row.
+class PopupLevelCtrl : public MyRxControllerAdapt<PopupLevelCtrl>
+{
+public:
+    using MyRxControllerAdapt::MyRxControllerAdapt;
+    int level = 2;
+};
+} // namespace
 
 class PopupTest : public Kit2Test
 {
@@ -317,6 +329,29 @@ TEST_F(PopupTest, BottomSheetSizesAndDismissal)
     EXPECT_TRUE(s.isReady());
 }
 
+// Sheets size themselves in the height under the 130-unit title bar, the whole height in full
+// screen.
+TEST_F(PopupTest, SheetSizeBuilderGetsTheContentHeight)
+{
+    for (const bool fullScreen : {false, true}) {
+        runTask(SnvGlobalUtil_c::setFullScreen(fullScreen));
+        std::optional<double> seen;
+        MyBottomSheetOptions_c o;
+        o.sizeBuilder = [&seen](double h) -> std::optional<MySize_c> {
+            seen = h;
+            return std::nullopt;
+        };
+        auto s = MyPopup::showBottomSheet([]() -> QWidget * { return new QWidget; }, QStringLiteral("高"), o);
+        drain();
+        ASSERT_TRUE(seen);
+        EXPECT_DOUBLE_EQ(*seen, fullScreen ? 1920.0 : 1920.0 - 130) << fullScreen;
+        EXPECT_DOUBLE_EQ(*seen, MyKit_c::themeStore().windowContentHeight());
+        MyPopup::closeTop();
+        drain();
+    }
+    runTask(SnvGlobalUtil_c::setFullScreen(false));
+}
+
 TEST_F(PopupTest, SimpleSelection)
 {
     const QList<int> values{1, 2, 3};
@@ -391,4 +426,88 @@ TEST_F(PopupTest, CoreToastsReachThePopupThroughTheHooks)
     AppHooksGuard_c guard(&hooks);
     AppHooks_c::current().showEasyToast(QStringLiteral("请求取消"));
     EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("请求取消"));
+}
+
+// The simple selection hands each value's icon to its row and sizes the sheet with the builder.
+TEST_F(PopupTest, SimpleSelectionIconsAndSize)
+{
+    const QList<int> values{1, 2};
+    std::optional<double> askedH;
+    MySizeBuilder size = [&askedH](double h) -> std::optional<MySize_c> {
+        askedH = h;
+        return MySize_c{h * 0.5, 700};
+    };
+    auto pick = MyPopup::showSelectSimple<int>(
+        values, QStringLiteral("图标"), [](const int &v) { return QString::number(v); }, std::nullopt, std::nullopt, {}, std::nullopt, {}, {},
+        false,
+        [](const int &v) {
+            return v == 1 ? MyPopup::SimpleRowSvg_c{QStringLiteral("music"), std::nullopt}
+                          : MyPopup::SimpleRowSvg_c{std::nullopt, QStringLiteral("folder")};
+        },
+        size);
+    drain();
+    auto *list = MyPopup::topModal()->findChild<MySettingList *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rows[0].leaderSvgName, QStringLiteral("music"));
+    EXPECT_EQ(list->rows[0].leaderSvgImg, std::nullopt);
+    EXPECT_EQ(list->rows[1].leaderSvgImg, QStringLiteral("folder"));
+    ASSERT_TRUE(askedH);
+    MyPopup::closeTop();
+    drain();
+    EXPECT_EQ(runTask(std::move(pick)), std::nullopt);
+}
+
+// The choice row shows the controller's value, follows its updates, and its sheet's pick reaches
+// the change callback; a dismissed sheet changes nothing.
+TEST_F(PopupTest, ChoiceRowOpensTheSimpleSelection)
+{
+    auto ctrl = PopupLevelCtrl::make(false);
+    QList<int> changes;
+    MySettingListItemData_c::SwitchTextOptions_c<int> o;
+    o.builderId = QStringLiteral("level");
+    o.infoCross = QStringLiteral("一段说明");
+    o.popupDepict = QStringLiteral("选择一个级别");
+    o.toDepict = [](const int &v) -> std::optional<QString> { return QStringLiteral("说明%1").arg(v); };
+    auto row = MySettingListItemData_c::buildSwitchTextGetBuilder<int>(
+        ctrl, {1, 2, 3}, 1, [](MyRxControllerBase &c) { return static_cast<PopupLevelCtrl &>(c).level; }, QStringLiteral("级别"),
+        [&changes](MyRxControllerBase &c, const int &v) {
+            changes << v;
+            static_cast<PopupLevelCtrl &>(c).level = v;
+            c.update(QStringList{QStringLiteral("level")});
+        },
+        [](const int &v) { return QStringLiteral("第%1级").arg(v); }, o);
+    EXPECT_FALSE(row.longInfo);
+    // Before its control is built the row has no controller: a tap opens nothing.
+    row.onItemTap(nullptr, row, 0);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    auto *list = new MySettingList({row}, false, std::nullopt, root.get());
+    list->resize(1000, 300);
+    list->show();
+    drain();
+    auto *text = qobject_cast<MyText *>(list->row(0)->control());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, QStringLiteral("第2级"));
+    EXPECT_EQ(text->align, Qt::AlignCenter);
+
+    list->rows[0].onItemTap(list, list->rows[0], 0);
+    drain();
+    auto *sheet = MyPopup::topModal()->findChild<MySettingList *>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->rows.size(), 3);
+    EXPECT_EQ(sheet->rows[0].title, QStringLiteral("第1级（默认）"));
+    EXPECT_EQ(sheet->rows[2].infoCross, QStringLiteral("说明3"));
+    EXPECT_TRUE(sheet->isSelect(sheet->rows[1], 1));
+    EXPECT_FALSE(sheet->isSelect(sheet->rows[2], 2));
+    sheet->rows[2].onItemTap(sheet, sheet->rows[2], 2);
+    drain();
+    EXPECT_EQ(changes, QList<int>{3});
+    EXPECT_EQ(text->text, QStringLiteral("第3级"));
+
+    list->rows[0].onItemTap(list, list->rows[0], 0);
+    drain();
+    tapOutside();
+    drain();
+    EXPECT_EQ(changes, QList<int>{3});
+    delete list;
 }

@@ -3,6 +3,7 @@
 #include "kit_list/kit2_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/popup/choice_row.h"
 #include "kit/list/index_bar.h"
 #include "kit/list/list_widget.h"
 #include "kit/progress/progress_bar.h"
@@ -197,5 +198,46 @@ TEST_F(Kit2RendersTest, Popups)
         l->addStretch(1);
         col->setGeometry(root->rect());
         col->show();
+    });
+}
+
+namespace {
+class RenderLevelCtrl : public MyRxControllerAdapt<RenderLevelCtrl>
+{
+public:
+    using MyRxControllerAdapt::MyRxControllerAdapt;
+    int level = 2;
+};
+} // namespace
+
+// The choice row in a setting list, and the selection sheet it opens (with row icons).
+TEST_F(Kit2RendersTest, ChoiceRowAndItsSheet)
+{
+    auto ctrl = RenderLevelCtrl::make(false);
+    QPointer<MySettingList> list;
+    auto make = [&] {
+        MySettingListItemData_c::SwitchTextOptions_c<int> o;
+        o.leaderSvgName = QStringLiteral("music");
+        o.infoCross = QStringLiteral("选择播放时的音质级别");
+        auto row = MySettingListItemData_c::buildSwitchTextGetBuilder<int>(
+            ctrl, {1, 2, 3}, 1, [](MyRxControllerBase &c) { return static_cast<RenderLevelCtrl &>(c).level; }, QStringLiteral("音质级别"),
+            [](MyRxControllerBase &, const int &) {}, [](const int &v) { return QStringLiteral("第%1级").arg(v); }, o);
+        list = new MySettingList({row}, false, std::nullopt, root.get());
+        list->setGeometry(0, 0, 1080, 300);
+        list->show();
+    };
+    renderRoot(QStringLiteral("choice_row"), make, [&] { delete list; });
+    std::vector<QCoro::Task<std::optional<int>>> picks;
+    // No slide-in: the sheet is drawn where it rests.
+    setLevel(MyAnimatedLevel_e::Disable);
+    renderRoot(QStringLiteral("select_simple_icons"), [&] {
+        picks.push_back(MyPopup::showSelectSimple<int>(
+            {1, 2, 3}, QStringLiteral("选择图标"), [](const int &v) { return QStringLiteral("选项%1").arg(v); }, 1, 2, {},
+            QStringLiteral("每一项都有自己的图标"), {}, {}, false,
+            [](const int &v) {
+                static const char *names[] = {"music", "setting", "help"};
+                return MyPopup::SimpleRowSvg_c{QString::fromUtf8(names[(v - 1) % 3]), std::nullopt};
+            },
+            [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetAutoHeightLimitWidth(h); }));
     });
 }

@@ -6,6 +6,8 @@
 #include "kit/progress/progress_bar.h"
 #include "kit/text_views.h"
 
+#include <QVBoxLayout>
+
 namespace {
 struct Report
 {
@@ -245,4 +247,48 @@ TEST_F(DragOverTest, AxesAndSidesWithoutActions)
     both->onDragUpdate(A::Horizontal, -200);
     both->onDragEnd(A::Horizontal);
     EXPECT_EQ(ran, QStringList{QStringLiteral("hLower")});
+}
+
+// The theme look draws the theme's rim in front of the bar's layers; the flat look has none.
+TEST_F(ProgressTest, ThemeLookDrawsTheRimInFront)
+{
+    for (auto idx : {MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}) {
+        useTheme(idx);
+        MyProgressBase::Params p{MyDirection_e::LeftToRight};
+        auto *b = new MyProgressBase(p, {new MyProgressBar({1.0})}, root.get());
+        b->setGeometry(40, 1000, 1000, 70);
+        b->show();
+        drain();
+        ASSERT_TRUE(b->rim());
+        EXPECT_EQ(b->rim()->geometry(), QRect(0, 0, 1000, 70));
+        EXPECT_EQ(b->children().last(), b->rim()) << "drawn after the layers";
+        QImage img(b->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        b->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Over the full bar's left end, inside the rim's width: the rim colour.
+        const QColor rim = idx == MyThemeIndex_e::tavrelLight ? QColor::fromRgba(0xFFF7F8FC) : QColor::fromRgba(0xFF353B45);
+        const QColor at = img.pixelColor(int(r(35)), 2);
+        EXPECT_LE(std::abs(at.red() - rim.red()) + std::abs(at.green() - rim.green()) + std::abs(at.blue() - rim.blue()), 12)
+            << at.name().toStdString();
+        delete b;
+    }
+    MyProgressBase::Params flat{MyDirection_e::LeftToRight};
+    flat.useMusicWarpMaskStyle = true;
+    MyProgressBase plain(flat, {});
+    EXPECT_EQ(plain.rim(), nullptr);
+}
+
+TEST_F(ProgressTest, RendersOfTheThemeLook)
+{
+    render2(QStringLiteral("progress_rim"), []() -> QWidget * {
+        auto *box = new QWidget;
+        auto *col = new QVBoxLayout(box);
+        for (double f : {0.0, 0.35, 1.0}) {
+            MyProgressBase::Params p{MyDirection_e::LeftToRight};
+            auto *b = new MyProgressBase(p, {new MyProgressBar({f})});
+            b->setFixedHeight(int(r(70)));
+            col->addWidget(b);
+        }
+        return box;
+    }, QSize(800, 400));
 }

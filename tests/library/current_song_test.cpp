@@ -74,6 +74,33 @@ TEST_F(CurrentSongTest, SongIsSavedWithHistoryAfterThreeSecondsAndRestoredAtStar
     EXPECT_EQ(store->currentSong.value().audio.first().src, b);
 }
 
+// The history list (pid 102) keeps no songs row: the next start takes its songs from the history.
+TEST_F(CurrentSongTest, HistoryListIsRestoredAtStart)
+{
+    PlaylistEntity_c l = files();
+    ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    clock.clock.advance(3000);
+    QTest::qWait(20);
+    ASSERT_TRUE(runTask(store->play_ssong(l, l.song[1], false)));
+    clock.clock.advance(3000);
+    QTest::qWait(20);
+    ASSERT_EQ(HistorySongEntityDB::loadRecent(10).size(), 2);
+    l.pid = PlaylistPid_e::History;
+    ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    clock.clock.advance(3000);
+    QTest::qWait(20);
+    ASSERT_TRUE(row(1100002).has_value());
+    EXPECT_FALSE(SnvDataBase::song->getSync(PlaylistPid_e::CurrentListSongs).has_value());
+
+    store.reset();
+    newStore();
+    runVoid(store->initDo());
+    EXPECT_TRUE(store->restoredSsong);
+    EXPECT_EQ(store->currentList.value().pid, PlaylistPid_e::History);
+    EXPECT_EQ(store->currentList.value().song.size(), 2);
+    EXPECT_EQ(store->currentSong.value().sid, 11);
+}
+
 TEST_F(CurrentSongTest, SecondSongWithinThreeSecondsLeavesNoHistoryForTheFirst)
 {
     const PlaylistEntity_c l = files();

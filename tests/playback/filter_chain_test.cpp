@@ -90,6 +90,8 @@ TEST(AudioSettings, VideoConfigJson)
     EXPECT_EQ(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":6}"_s).fit, 6);
     EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"{}"_s).fit.has_value());
     EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":9}"_s).fit.has_value());
+    for (const char *odd : {"1e20", "-1", "3.5", "-1e20"})
+        EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"{\"fit\":"_s + QString::fromLatin1(odd) + u"}"_s).fit.has_value()) << odd;
     EXPECT_FALSE(SnvVideoConfig_c::fromJsonStr(u"not json"_s).fit.has_value());
     EXPECT_EQ(SnvVideoConfig_c{6}.toJsonStr(), u"{\"fit\":6}"_s);
     EXPECT_EQ(SnvVideoConfig_c{}.toJsonStr(), u"{}"_s);

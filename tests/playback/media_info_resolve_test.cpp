@@ -1,3 +1,4 @@
+#include "core/system/ffmpeg_helper.h"
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
@@ -148,6 +149,52 @@ TEST_F(MediaInfoResolveTest, DriveSourcesAreProbedAtTheirResolvedAddress)
         }
     }
     EXPECT_EQ(askedConnection, 7);
+}
+
+// Without a caching stream, an address holding a link token or user information reaches ffprobe
+// as a one-shot loopback redirect: the real ffprobe still reads it, its arguments never hold it.
+TEST_F(MediaInfoResolveTest, LinkTokenNeverReachesTheProbeCommandLine)
+{
+    const QString argsFile = dir.filePath(u"probe-args.txt"_s);
+    const QString realProbe = FFMpegHelper::to().ffprobeProgram();
+    ASSERT_FALSE(realProbe.isEmpty());
+    const QString wrapper = dir.filePath(u"ffprobe-recorder.sh"_s);
+    {
+        QFile w(wrapper);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + argsFile.toUtf8() + "'\nexec '" + realProbe.toUtf8()
+                + "' \"$@\"\n");
+    }
+    QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FFMpegHelper::to().setProgramPaths(FFMpegHelper::to().ffmpegProgram(), wrapper);
+    struct Restore
+    {
+        ~Restore() { FFMpegHelper::to().setProgramPaths(QString(), QString()); }
+    } restore;
+
+    QUrl withUser = server.url(u"/pan/song.mp3"_s);
+    withUser.setUserInfo(u"bob:pw-SECRET"_s);
+    const QString cases[] = {server.url(u"/pan/song.mp3?sign=TOKEN-SECRET&t=1"_s).toString(), withUser.toString()};
+    for (const QString &address : cases) {
+        SCOPED_TRACE(address.toStdString());
+        QFile::remove(argsFile);
+        server.clearRequests();
+        const auto [probed, media, info] = probe(source(MySrcType_e::BaiduPan, address), false);
+        ASSERT_TRUE(media.has_value());
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->name, u"远端歌"_s);
+        const auto reads = requestsTo(u"/pan/song.mp3"_s);
+        ASSERT_FALSE(reads.isEmpty());
+        if (address.contains(u"sign="_s))
+            EXPECT_EQ(reads.first().query(u"sign"_s), u"TOKEN-SECRET"_s);
+
+        QFile args(argsFile);
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        const QByteArray argv = args.readAll();
+        EXPECT_TRUE(argv.contains("http://127.0.0.1:")) << argv.constData();
+        EXPECT_FALSE(argv.contains("SECRET")) << argv.constData();
+        EXPECT_FALSE(argv.contains("sign=")) << argv.constData();
+    }
 }
 
 TEST_F(MediaInfoResolveTest, UnresolvableSourcesAreNotProbed)

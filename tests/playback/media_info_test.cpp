@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,38 @@ TEST(MediaInfo, NumbersOfTheFormat)
     const SnvMediaInfo_c bad = withTags({}, {{u"duration"_s, u"N/A"_s}, {u"bit_rate"_s, u"fast"_s}});
     EXPECT_FALSE(bad.tryGetDuration().has_value());
     EXPECT_FALSE(bad.tryGetBitrate().has_value());
+}
+
+// Numbers of the tool's output are range-checked before they become integers.
+TEST(MediaInfo, OutOfRangeAndNegativeNumbersAreRejected)
+{
+    const struct
+    {
+        QJsonValue value;
+        std::optional<qint64> size;     // also the bit rate in bit/s and the channel count
+        std::optional<qint64> duration; // ms
+    } cases[] = {
+        {1e20, {}, {}},
+        {-1, {}, {}},
+        {3.5, {}, 3000},
+        {u"-1"_s, {}, {}},
+        {u"1e20"_s, {}, {}},
+        {u"nan"_s, {}, {}},
+        {u"inf"_s, {}, {}},
+        {2048, 2048, 2048000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
+        const SnvMediaInfo_c info(QJsonObject{
+            {u"format"_s, QJsonObject{{u"size"_s, c.value}, {u"bit_rate"_s, c.value}, {u"duration"_s, c.value}}},
+            {u"streams"_s, QJsonArray{QJsonObject{{u"channels"_s, c.value}}}}});
+        EXPECT_EQ(info.tryGetSize(), c.size);
+        EXPECT_EQ(info.tryGetBitrate(), c.size ? std::optional<double>(double(*c.size) / 1024.0) : std::nullopt);
+        EXPECT_EQ(info.tryGetDuration(), c.duration);
+        ASSERT_EQ(info.getStreams().size(), 1);
+        EXPECT_EQ(info.getStreams().first().getChannels(),
+                  c.size ? std::optional<int>(int(*c.size)) : std::nullopt);
+    }
 }
 
 TEST(MediaInfo, FrameRates)

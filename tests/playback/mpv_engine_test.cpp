@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using sonvia::test::MediaSpec;
 using sonvia::test::makeMedia;
@@ -33,9 +35,8 @@ TEST_F(MpvEngineTest, AcceptsEveryCreationOption)
 {
     MpvEngine engine(kTestOptions);
     ASSERT_TRUE(engine.isValid());
-    // "subs-fallback" arrived after libmpv 0.35; every other option is accepted.
-    for (const QString &r : engine.rejectedOptions())
-        EXPECT_TRUE(r.startsWith(u"subs-fallback:"_s)) << r.toStdString();
+    // Nothing is refused, so a start writes no option error to the log.
+    EXPECT_EQ(engine.rejectedOptions(), QStringList{});
     EXPECT_EQ(engine.getPropertyString(u"vid"_s), u"no"_s);
     EXPECT_TRUE(engine.getFlag(u"pause"_s));
     EXPECT_EQ(engine.getPropertyString(u"demuxer-max-bytes"_s), u"33554432"_s);
@@ -115,6 +116,52 @@ TEST_F(MpvEngineTest, AcceptsEveryFilterText)
     EXPECT_EQ(engine.setProperty(u"af"_s, QString()), 0);
     EXPECT_TRUE(engine.getPropertyString(u"af"_s).isEmpty());
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// libmpv hands out a garbage file's log line after its end: that line must not be charged to the
+// file loaded in answer to the first error.
+TEST_F(MpvEngineTest, ErrorsOfAFileNoLongerCurrentAreDropped)
+{
+    const QString junk = dir.filePath(u"junk.mp3"_s);
+    QFile out(junk);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(5000, 'x'));
+    out.close();
+
+    MpvEngine engine(kTestOptions);
+    QSignalSpy errors(&engine, &MpvEngine::errorReported);
+    QSignalSpy loaded(&engine, &MpvEngine::fileLoaded);
+    QSignalSpy completed(&engine, &MpvEngine::completed);
+    // As the player does: the next song is loaded straight from the error report.
+    QObject::connect(&engine, &MpvEngine::errorReported, &engine, [&] { engine.loadFile(song); },
+                     Qt::SingleShotConnection);
+    ASSERT_GE(engine.loadFile(junk), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000));
+    engine.setProperty(u"pause"_s, u"no"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !completed.isEmpty(); }, 8000));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(MpvEngineTest, OpeningThatTakesTooLongIsStoppedAndReported)
+{
+    const QString fifo = dir.filePath(u"pipe.mp3"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    MpvEngine engine(kTestOptions);
+    EXPECT_EQ(engine.openTimeLimit(), std::chrono::seconds(20));
+    engine.setOpenTimeLimit(std::chrono::milliseconds(400));
+    QSignalSpy errors(&engine, &MpvEngine::errorReported);
+    QSignalSpy loaded(&engine, &MpvEngine::fileLoaded);
+    ASSERT_GE(engine.loadFile(fifo), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+    EXPECT_EQ(errors.first().at(0).toString(), u"file: opening timed out"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.isBuffering(); }, 5000));
+
+    // The next file is not hit by the stop or the limit.
+    ASSERT_GE(engine.loadFile(song), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000));
+    QTest::qWait(600);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_GT(engine.getDouble(u"duration"_s), 2.5);
 }
 
 } // namespace

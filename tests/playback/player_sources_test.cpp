@@ -131,6 +131,39 @@ TEST_F(PlayerSourcesTest, BrokenCachedFileIsDiscardedAfterItsError)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cached); }, 3000));
 }
 
+// A LocalCache source from outside (a server list, a peer, a link) names any path: after its
+// play error only files inside the audio cache folder are deleted.
+TEST_F(PlayerSourcesTest, PlayErrorNeverDeletesFilesOutsideTheCache)
+{
+    const QString outside = data.filePath(u"music/keep.mp3"_s);
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4000, 'x'));
+    f.close();
+    const QString cacheDir = src->audioFileCache().getCacheDirPath();
+    QDir().mkpath(cacheDir + u"/77"_s);
+    const QString link = cacheDir + u"/77/audio_sq"_s;
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    const QString paths[] = {outside, cacheDir + u"/../../../music/keep.mp3"_s, link};
+    qint64 sid = 40;
+    int errors = 0;
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        hooks.songId = ++sid;
+        const MySrc_c foreign(path, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::LocalCache));
+        ASSERT_TRUE(resetTo({foreign}, sid));
+        ASSERT_EQ(player->playAudioSrc->type(), MySrcType_e::LocalCache);
+        player->doPlay();
+        ++errors;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.nextAfterError == errors; }, 5000));
+        QTest::qWait(300);
+        EXPECT_TRUE(QFileInfo::exists(outside));
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 TEST_F(PlayerSourcesTest, RemoteSourcePlaysThroughTheCachingProxy)
 {
     QFile f(makeSong(u"remote.mp3"_s, 2.0));

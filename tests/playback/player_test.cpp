@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -177,6 +179,24 @@ TEST_F(PlayerTest, StoredSettingsAreRestoredAtStart)
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"audio-pitch-correction"_s) == u"no"_s; }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"hwdec"_s) == u"auto-safe"_s; }, 2000));
     EXPECT_TRUE(store->ready());
+}
+
+// The shaders are not shipped: the switch is refused with a toast and stays off.
+TEST_F(PlayerTest, Anime4KIsRefusedOnThisPlatform)
+{
+    rowHooks.rows = {{1130019, u"true"_s}};
+    start();
+    EXPECT_FALSE(store->enableMVAnime4K);
+    EXPECT_TRUE(hooks.toasts.isEmpty());
+    store->setEnableMVAnime4K();
+    EXPECT_FALSE(store->enableMVAnime4K);
+    EXPECT_EQ(hooks.toasts, QStringList{u"此平台不支持 Anime4K"_s});
+    EXPECT_FALSE(rowHooks.rows.contains(1130019));
+    store->setEnableMVAnime4K(true);
+    EXPECT_FALSE(store->enableMVAnime4K);
+    EXPECT_EQ(hooks.toasts.size(), 2);
+    QTest::qWait(100);
+    EXPECT_TRUE(player->engine()->getPropertyString(u"glsl-shaders"_s).isEmpty());
 }
 
 TEST_F(PlayerTest, SettersWriteTheirRows)
@@ -380,6 +400,21 @@ TEST_F(PlayerTest, BrokenFileIsAnEngineErrorOfTheCurrentSongOnly)
     ASSERT_TRUE(resetTo({localSrc(broken)}, 6));
     hooks.songId = 7;
     QTest::qWait(500);
+    EXPECT_EQ(hooks.nextAfterError, 1);
+}
+
+TEST_F(PlayerTest, NonRegularFileIsSkippedForTheNextSource)
+{
+    start();
+    const QString fifo = dir.filePath(u"pipe.mp3"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString song = makeSong(u"ok.mp3"_s, 2.0);
+    ASSERT_TRUE(resetTo({localSrc(fifo), localSrc(song)}));
+    EXPECT_EQ(player->tryIndex, 1);
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+
+    EXPECT_FALSE(resetTo({localSrc(fifo)}, 2));
     EXPECT_EQ(hooks.nextAfterError, 1);
 }
 

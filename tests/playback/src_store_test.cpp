@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringEncoder>
@@ -114,6 +115,18 @@ TEST_F(SrcStoreTest, DecodesUtf8AndGbk)
     const QString file = data.writeFile(u"lyric.lrc"_s, gbkBytes);
     EXPECT_EQ(SrcStore::readFileToString(file), u"中文歌词"_s);
     EXPECT_FALSE(SrcStore::readFileToString(data.filePath(u"none.lrc"_s)).has_value());
+}
+
+TEST_F(SrcStoreTest, DefaultImagesAreCopiedAtStart)
+{
+    auto s = started();
+    for (const QString &name : {u"write.png"_s, u"music_icon.png"_s}) {
+        const QString path = QDir(SrcStore::getHideDirectory()).filePath(u"sonvia/assets/images/"_s + name);
+        const QImage image(path);
+        EXPECT_FALSE(image.isNull()) << path.toStdString();
+        EXPECT_GE(image.width(), 32) << path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(SrcStore::getAssetInDataDirFilePath()));
 }
 
 TEST_F(SrcStoreTest, StorageRootsAndFolders)

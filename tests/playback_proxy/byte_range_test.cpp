@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,6 +78,96 @@ TEST(HttpRangeParse, RequestAndResponseKinds)
     EXPECT_FALSE(resp->sourceLength);
     EXPECT_FALSE(HttpRangeResponse::parseValues(u"bytes nothing"_s, u"10"_s));
     EXPECT_FALSE(HttpRangeResponse::parse(HttpHeaderMap{{"content-length", "10"}}));
+}
+
+TEST(ByteRangeSpecParse, OneRangeOfBytesOrNone)
+{
+    using Kind = ByteRangeSpec::Kind;
+    constexpr qint64 big = std::numeric_limits<qint64>::max();
+    struct Case
+    {
+        const char *text;
+        Kind kind;
+        qint64 first;
+        std::optional<qint64> last;
+        qint64 suffix;
+    };
+    const Case cases[] = {
+        {"bytes=0-", Kind::fromTo, 0, none, 0},
+        {"bytes=500-", Kind::fromTo, 500, none, 0},
+        {"bytes=0-99", Kind::fromTo, 0, 99, 0},
+        {"bytes=7-7", Kind::fromTo, 7, 7, 0},
+        {"bytes=-100", Kind::suffix, 0, none, 100},
+        {"bytes=-0", Kind::suffix, 0, none, 0},
+        {"Bytes=0-1", Kind::fromTo, 0, 1, 0},          // the unit is case-insensitive
+        {" bytes = 2-3 ", Kind::fromTo, 2, 3, 0},
+        {"bytes=0-99999999999", Kind::fromTo, 0, 99999999999, 0},
+        {"bytes=0-99999999999999999999", Kind::fromTo, 0, big, 0}, // too big: beyond any end
+        {"bytes=99999999999999999999-", Kind::fromTo, big, none, 0},
+        {"bytes=10-5", Kind::none, 0, none, 0},        // last below first: invalid
+        {"bytes=5-6,0-1", Kind::none, 0, none, 0},     // several ranges
+        {"bytes=0-10,20-30", Kind::none, 0, none, 0},
+        {"bytes=0-1,", Kind::none, 0, none, 0},
+        {"items=0-1", Kind::none, 0, none, 0},
+        {"bytes 0-1", Kind::none, 0, none, 0},
+        {"bytes=", Kind::none, 0, none, 0},
+        {"bytes=-", Kind::none, 0, none, 0},
+        {"bytes=5", Kind::none, 0, none, 0},
+        {"bytes=--5", Kind::none, 0, none, 0},
+        {"bytes=1-2-3", Kind::none, 0, none, 0},
+        {"bytes=+1-2", Kind::none, 0, none, 0},
+        {"bytes=0x10-", Kind::none, 0, none, 0},
+        {"bytes=1 -2", Kind::none, 0, none, 0},
+        {"", Kind::none, 0, none, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ByteRangeSpec spec = ByteRangeSpec::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(spec.kind, c.kind);
+        if (c.kind == Kind::fromTo) {
+            EXPECT_EQ(spec.first, c.first);
+            EXPECT_EQ(spec.last, c.last);
+        }
+        if (c.kind == Kind::suffix) {
+            EXPECT_EQ(spec.suffixLength, c.suffix);
+        }
+    }
+    // The request kind reads only the first-last forms.
+    EXPECT_FALSE(HttpRangeRequest::parseValue(u"bytes=10-5"_s));
+    EXPECT_FALSE(HttpRangeRequest::parseValue(u"bytes=5-6,0-1"_s));
+    EXPECT_EQ(HttpRangeRequest::parseValue(u"bytes=5-6"_s)->end, 6);
+}
+
+TEST(ByteRangeSpecParse, ResolvedAgainstTheLength)
+{
+    struct Case
+    {
+        const char *text;
+        std::optional<IntRange> range; // none: unsatisfiable
+    };
+    const Case cases[] = {
+        {"bytes=0-", IntRange{0, 1000}},
+        {"bytes=500-", IntRange{500, 1000}},
+        {"bytes=0-99", IntRange{0, 100}},
+        {"bytes=999-", IntRange{999, 1000}},
+        {"bytes=0-99999999999", IntRange{0, 1000}}, // cut to the end
+        {"bytes=990-1000", IntRange{990, 1000}},
+        {"bytes=1000-", std::nullopt},
+        {"bytes=1000-1001", std::nullopt},
+        {"bytes=99999999999999999999-", std::nullopt},
+        {"bytes=-100", IntRange{900, 1000}},
+        {"bytes=-1000", IntRange{0, 1000}},
+        {"bytes=-5000", IntRange{0, 1000}},          // longer than the source: all of it
+        {"bytes=-0", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto range = ByteRangeSpec::parse(QString::fromLatin1(c.text)).resolve(1000);
+        EXPECT_EQ(range, c.range);
+    }
+    EXPECT_FALSE(ByteRangeSpec::parse(u"bytes=0-"_s).resolve(0)); // nothing to answer in an empty source
+    EXPECT_TRUE(ByteRangeSpec::parse(u"bytes=0-"_s).isFromStart());
+    EXPECT_FALSE(ByteRangeSpec::parse(u"bytes=0-5"_s).isFromStart());
 }
 
 TEST(HttpRangeText, HeadersAndLengths)

@@ -63,23 +63,31 @@ TEST_F(ProxyTest, ServesWholeSourceAndRangesThenKeepsTheCompleteFile)
     };
     const Case cases[] = {
         {"bytes=500-", 206, 500, 300000, "bytes 500-299999/300000"},
+        {"bytes=0-", 206, 0, 300000, "bytes 0-299999/300000"},
         {"bytes=0-99", 206, 0, 100, "bytes 0-99/300000"},
         {"bytes=299999-", 206, 299999, 300000, "bytes 299999-299999/300000"},
-        {"bytes=-100", 200, 0, 300000, {}}, // a suffix has no start: answered whole
-        {"bytes=100-50", 206, 100, 300000, "bytes 100-299999/300000"},
+        {"bytes=-100", 206, 299900, 300000, "bytes 299900-299999/300000"},
+        {"bytes=-400000", 206, 0, 300000, "bytes 0-299999/300000"},
+        {"bytes=0-99999999999", 206, 0, 300000, "bytes 0-299999/300000"}, // cut to the end
+        {"bytes=100-50", 200, 0, 300000, {}},  // invalid: answered whole
+        {"bytes=10-5", 200, 0, 300000, {}},
+        {"bytes=5-6,0-1", 200, 0, 300000, {}}, // several ranges: answered whole
+        {"items=0-1", 200, 0, 300000, {}},
+        {"bytes=300000-", 416, 0, 0, "bytes */300000"},
+        {"bytes=400000-", 416, 0, 0, "bytes */300000"},
+        {"bytes=400000-400001", 416, 0, 0, "bytes */300000"},
+        {"bytes=-0", 416, 0, 0, "bytes */300000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.range.constData());
         const Fetched f = fetchRange(stream->cacheUrl(), c.range);
         EXPECT_EQ(f.status, c.status);
+        EXPECT_FALSE(f.failed);
         EXPECT_EQ(f.body, data.mid(c.from, c.to - c.from));
         EXPECT_EQ(f.header("content-range"), c.contentRange);
         EXPECT_EQ(f.header("content-length"), QByteArray::number(c.to - c.from));
     }
-    // A start beyond the known length fails the answer; the proxy never sends 416.
-    const Fetched beyond = fetchRange(stream->cacheUrl(), "bytes=400000-");
-    EXPECT_EQ(beyond.status, 500);
-    EXPECT_TRUE(logLines.join(u'\n').contains(u"Req Error: "_s));
+    EXPECT_FALSE(logLines.join(u'\n').contains(u"Req Error: "_s)) << logLines.join(u'\n').toStdString();
 
     EXPECT_EQ(up.requestCount(u"/a/song.mp3"_s), 1); // everything else came from the cache
     const CacheFiles files = CacheFiles::fromFile(cacheFile());

@@ -49,7 +49,7 @@ private:
         QByteArray head;
         static const QRegularExpression re(u"^bytes=(\\d+)-(\\d*)$"_s);
         const auto m = re.match(QString::fromLatin1(range));
-        if (o.acceptRanges && m.hasMatch()) {
+        if (o.acceptRanges && !o.chunked && m.hasMatch()) {
             start = m.captured(1).toLongLong();
             if (!m.captured(2).isEmpty())
                 stop = std::min<qint64>(m.captured(2).toLongLong() + 1, data.size());
@@ -62,7 +62,9 @@ private:
             head += "Accept-Ranges: bytes\r\n";
         if (!o.etag.isEmpty())
             head += "ETag: " + o.etag + "\r\n";
-        head += "Content-Type: audio/mpeg\r\nConnection: close\r\nContent-Length: " + QByteArray::number(stop - start) + "\r\n\r\n";
+        head += "Content-Type: audio/mpeg\r\nConnection: close\r\n";
+        head += o.chunked ? QByteArray("Transfer-Encoding: chunked\r\n\r\n")
+                          : QByteArray("Content-Length: " + QByteArray::number(stop - start) + "\r\n\r\n");
         socket->write(head);
         if (method == "HEAD") {
             socket->disconnectFromHost();
@@ -71,16 +73,22 @@ private:
         auto pos = std::make_shared<qint64>(start);
         auto *timer = new QTimer(socket);
         QPointer<QTcpSocket> guard(socket);
-        connect(timer, &QTimer::timeout, socket, [guard, timer, pos, stop, data, chunk = o.chunk] {
+        connect(timer, &QTimer::timeout, socket, [guard, timer, pos, stop, data, chunk = o.chunk, chunked = o.chunked] {
             if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
                 timer->stop();
                 return;
             }
             const qint64 n = std::min(chunk, stop - *pos);
+            if (chunked)
+                guard->write(QByteArray::number(n, 16) + "\r\n");
             guard->write(data.constData() + *pos, n);
+            if (chunked)
+                guard->write("\r\n");
             *pos += n;
             if (*pos >= stop) {
                 timer->stop();
+                if (chunked)
+                    guard->write("0\r\n\r\n");
                 guard->disconnectFromHost();
             }
         });

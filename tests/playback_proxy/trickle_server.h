@@ -17,6 +17,7 @@ struct TrickleOptions
     int intervalMs = 2;
     bool acceptRanges = true;
     QByteArray etag;
+    bool chunked = false; // no length: chunked transfer coding, ranges ignored
 };
 
 class TrickleServer

@@ -39,14 +39,17 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     second.setProcessEnvironment(env);
+    // Relative paths reach the running copy resolved against the launching process's folder.
     const QString song = dir.path() + u"/song.mp3"_s;
-    second.start(QString::fromUtf8(SONVIA_EXE), {u"/usr/bin/sonvia"_s, song});
+    QDir().mkpath(dir.path() + u"/sub"_s);
+    second.setWorkingDirectory(dir.path() + u"/sub"_s);
+    second.start(QString::fromUtf8(SONVIA_EXE), {u"/usr/bin/sonvia"_s, u"../song.mp3"_s, u"sonvia-mix.flac"_s});
     ASSERT_TRUE(second.waitForStarted(10000));
     QElapsedTimer t;
     t.start();
     while (received.isEmpty() && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(received, (QStringList{u"/usr/bin/sonvia"_s, song}));
+    EXPECT_EQ(received, (QStringList{u"/usr/bin/sonvia"_s, song, dir.path() + u"/sub/sonvia-mix.flac"_s}));
     // The second process shows nothing and ends with 0 after its 3 seconds.
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -67,9 +70,9 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
 
 namespace {
 
-// The running copy's side of a hand-over: it comes to the front and plays the files, without a
-// first element that names the program itself.
-TEST(SecondLaunchHandOver, RunningCopyDropsTheProgramAndPlaysTheRest)
+// The running copy's side of a hand-over: it comes to the front and plays the files handed over,
+// all of them (the launching process never includes its program path, whatever a file is named).
+TEST(SecondLaunchHandOver, RunningCopyPlaysEveryFileHandedOver)
 {
     struct Case
     {
@@ -77,12 +80,13 @@ TEST(SecondLaunchHandOver, RunningCopyDropsTheProgramAndPlaysTheRest)
         std::optional<QStringList> played;
     };
     const QList<Case> cases = {
-        {{u"C:\\Program Files\\Sonvia\\sonvia.exe"_s, u"D:\\music\\a.flac"_s}, QStringList{u"D:\\music\\a.flac"_s}},
-        {{u"/opt/sonapp/sonapp"_s, u"/m/a.mp3"_s, u"/m/b.mp3"_s}, QStringList{u"/m/a.mp3"_s, u"/m/b.mp3"_s}},
-        {{u"/m/a.mp3"_s}, QStringList{u"/m/a.mp3"_s}},
-        {{u"/usr/bin/sonvia"_s}, std::nullopt},
+        {{u"/m/sonvia-live.mp3"_s, u"/m/b.mp3"_s}, QStringList{u"/m/sonvia-live.mp3"_s, u"/m/b.mp3"_s}},
+        {{u"/m/sonapp theme.flac"_s}, QStringList{u"/m/sonapp theme.flac"_s}},
+        {{u"/m/a.mp3"_s, u"/m/b.mp3"_s}, QStringList{u"/m/a.mp3"_s, u"/m/b.mp3"_s}},
         {{}, std::nullopt},
     };
+    MyAppState::resetForTest();
+    MyAppState::openLaunchGate();
     for (const Case &c : cases) {
         ShellServices_c::clear();
         PlaylistProbe_c songs;
@@ -97,6 +101,29 @@ TEST(SecondLaunchHandOver, RunningCopyDropsTheProgramAndPlaysTheRest)
         EXPECT_EQ(played, c.played) << c.handed.join(u' ').toStdString();
     }
     ShellServices_c::clear();
+    MyAppState::resetForTest();
+}
+
+// Before the start has passed the first-run agreement, handed-over files wait; then they play
+// together, once.
+TEST(SecondLaunchHandOver, FilesWaitUntilTheStartPassesTheAgreement)
+{
+    MyAppState::resetForTest();
+    ShellServices_c::clear();
+    PlaylistProbe_c songs;
+    const QStringList before = songs.listFiles();
+    int shown = 0;
+    ShellServices_c::get().showWindow = [&] { ++shown; };
+    MyAppState::onSecondLaunch({u"/m/a.mp3"_s});
+    MyAppState::onSecondLaunch({u"/m/b.mp3"_s});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(songs.listFiles(), before);
+    MyAppState::openLaunchGate();
+    EXPECT_EQ(songs.listFiles(), (QStringList{u"/m/a.mp3"_s, u"/m/b.mp3"_s}));
+    MyAppState::onSecondLaunch({u"/m/c.mp3"_s});
+    EXPECT_EQ(songs.listFiles(), QStringList{u"/m/c.mp3"_s});
+    ShellServices_c::clear();
+    MyAppState::resetForTest();
 }
 
 } // namespace

@@ -14,7 +14,14 @@
 #include "shell/snv_route.h"
 #include "shell/tabs_page.h"
 #include "shell/theme_store.h"
+#include "playlist_probe.h"
 #include "store_fixture.h"
+#include "support/ui_events.h"
+
+#include "kit/design_units.h"
+#include "kit/popup/my_popup.h"
+#include "shell/main_window.h"
+#include "shell/shell_services.h"
 
 #include <QStackedWidget>
 
@@ -202,6 +209,49 @@ TEST_F(StartRoute, UpgradeStepsByTheLastStartedBuild)
         MyStore::forget<SettingStore>();
         MyStore::forget<ThemeStore>();
     }
+}
+
+// Files handed over by a later launch during the first-run welcome dialog wait for the agreement.
+TEST_F(StartRoute, HandedOverFilesWaitForTheFirstRunAgreement)
+{
+    MyAppState::resetForTest();
+    MyMainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    MyScreen_c::setWindowSize(window.size());
+    ShellServices_c::clear();
+    ShellServices_c::get().showWindow = [] {};
+    PlaylistProbe_c songs;
+    const QStringList before = songs.listFiles();
+
+    setting.reset(SettingStore::buildInstance());
+    theme.reset(ThemeStore::buildInstance(true));
+    MyStore::put(setting.get());
+    MyStore::put(theme.get());
+    run([this] { return theme->initDo(); });
+    run([this] { return setting->initDo(); });
+    ASSERT_TRUE(setting->isFirstRun);
+    auto route = MyAppState::startRoute();
+    settle();
+    QWidget *dialog = MyPopup::topModal();
+    ASSERT_TRUE(dialog);
+
+    MyAppState::onSecondLaunch({u"/m/a.mp3"_s});
+    settle();
+    EXPECT_EQ(songs.listFiles(), before);
+    EXPECT_FALSE(MyAppState::launchGateOpen());
+
+    sonvia::test::click(dialog->findChild<QWidget *>(u"alertConfirm"_s));
+    settle();
+    EXPECT_TRUE(route.isReady());
+    EXPECT_TRUE(MyAppState::launchGateOpen());
+    EXPECT_EQ(songs.listFiles(), QStringList{u"/m/a.mp3"_s});
+
+    SnvRoute_c::back();
+    settle();
+    ShellServices_c::clear();
+    MyScreen_c::setWindowSize({0, 0});
+    MyAppState::resetForTest();
 }
 
 TEST_F(StartRoute, LaterBuildOnlyShowsTheNews)

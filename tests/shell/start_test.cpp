@@ -4,6 +4,8 @@
 #include "shell/main_window.h"
 #include "shell/shell_asks.h"
 
+#include <QDir>
+
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -102,13 +104,27 @@ TEST(StartWatchdog, StandsDownWhenTheReadyStepBegan)
     MyAppState::resetForTest();
 }
 
-TEST(SecondLaunch, FirstElementNamingTheProgramIsDropped)
+// The launching side makes relative paths absolute against its own working folder; links stay.
+TEST(SecondLaunch, HandedOverPathsAreAbsolute)
 {
-    EXPECT_TRUE(MyAppState::namesProgram(u"C:\\Program Files\\Sonvia\\sonvia.exe"_s));
-    EXPECT_TRUE(MyAppState::namesProgram(u"/opt/sonapp/bin/sonapp"_s));
-    EXPECT_TRUE(MyAppState::namesProgram(u"/usr/bin/sonvia"_s));
-    EXPECT_FALSE(MyAppState::namesProgram(u"/sonvia/music/song.mp3"_s));
-    EXPECT_FALSE(MyAppState::namesProgram(u"/music/a.flac"_s));
+    const QString cwd = QDir::currentPath();
+    struct Case
+    {
+        QString given, handed;
+    };
+    const QList<Case> cases = {
+        {u"song.mp3"_s, cwd + u"/song.mp3"_s},
+        {u"./sub/../a b.flac"_s, cwd + u"/a b.flac"_s},
+        {u"../up.mp3"_s, QDir::cleanPath(cwd + u"/../up.mp3"_s)},
+        {u"/abs/x.mp3"_s, u"/abs/x.mp3"_s},
+        {u"/abs/./y/../x.mp3"_s, u"/abs/x.mp3"_s},
+        {u"sonvia-live.mp3"_s, cwd + u"/sonvia-live.mp3"_s},
+        {u"sonvia://open?x=1"_s, u"sonvia://open?x=1"_s},
+        {u"https://example.org/a.mp3"_s, u"https://example.org/a.mp3"_s},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MyAppState::handOverArgs({c.given}), QStringList{c.handed}) << c.given.toStdString();
 }
 
 struct GeoCase

@@ -52,6 +52,33 @@ TEST_F(ThemeStoreRows, UnreadableModelIsNightAndRewritten)
     }
 }
 
+// A stored scale outside the setting's range would leave an unusable window at every start: it
+// is brought into the range, and the row is written again with the value in use.
+TEST_F(ThemeStoreRows, StoredScaleIsKeptInTheSettingsRange)
+{
+    const struct
+    {
+        QString text;
+        double scale;
+        std::optional<QString> row;
+    } cases[] = {
+        {u"1e20"_s, MyThemeStoreRows_c::windowScaleMax, u"1.5"_s},
+        {u"0.0001"_s, MyThemeStoreRows_c::windowScaleMin, u"0.5"_s},
+        {u"-3"_s, 1.0, std::nullopt},
+        {u"1.25"_s, 1.25, u"1.25"_s},
+    };
+    for (const auto &c : cases) {
+        put(MyThemeStoreRows_c::windowScaleKey, c.text);
+        ThemeStore *s = load();
+        EXPECT_DOUBLE_EQ(s->windowScale(), c.scale) << c.text.toStdString();
+        EXPECT_DOUBLE_EQ(MyScreen_c::windowScale(), c.scale) << c.text.toStdString();
+        if (c.row)
+            EXPECT_EQ(row(MyThemeStoreRows_c::windowScaleKey), *c.row) << c.text.toStdString();
+        else
+            EXPECT_FALSE(hasRow(MyThemeStoreRows_c::windowScaleKey)) << c.text.toStdString();
+    }
+}
+
 TEST_F(ThemeStoreRows, StoredRowsApply)
 {
     put(MyThemeStoreRows_c::useModelKey, u"1"_s);
@@ -286,6 +313,9 @@ TEST(GlobalStoreServer, AvailabilityOfAnswers)
     EXPECT_EQ(GlobalStore::availableOf(true, QJsonValue(u"down"_s)), 500);
     EXPECT_EQ(GlobalStore::availableOf(true, QJsonValue(QJsonValue::Null)), 500);
     EXPECT_EQ(GlobalStore::availableOf(false, QJsonValue(200)), 500);
+    for (const double odd : {1e20, -1e20, 3.5, 4294967296.0})
+        EXPECT_EQ(GlobalStore::availableOf(true, QJsonValue(odd)), 500) << odd;
+    EXPECT_EQ(GlobalStore::availableOf(true, QJsonValue(-1)), -1);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ private:
         const bool isHead = req.method == "HEAD";
         if (resp.chunked)
             head += "Transfer-Encoding: chunked\r\n";
-        else if (!hasLength)
+        else if (!hasLength && !resp.closeDelimited)
             head += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
         head += "\r\n";
         socket->write(head);
@@ -146,7 +146,7 @@ private:
             socket->write(body);
         }
         socket->flush();
-        if (resp.dropAfter >= 0) {
+        if (resp.dropAfter >= 0 || resp.closeDelimited) {
             socket->disconnectFromHost();
             return false;
         }

@@ -36,6 +36,7 @@ struct StubResponse
     bool chunked = false;
     qint64 stallAfter = -1;
     qint64 dropAfter = -1;
+    bool closeDelimited = false; // no Content-Length: the body ends where the connection closes
     int delayMs = 0;       // wait before answering
 
     static StubResponse json(const QByteArray &json, int status = 200);

@@ -1,9 +1,12 @@
 #include "core/net/my_response.h"
 
+#include "core/checked_number.h"
 #include "core/logger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +29,8 @@ QString valueText(const QJsonValue &v)
         return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d);
+        const auto n = SnvCheckedNumber_c::exactInt(d);
+        return n ? QString::number(*n) : QString::number(d);
     }
     case QJsonValue::Bool:
         return v.toBool() ? u"true"_s : u"false"_s;
@@ -69,10 +73,10 @@ std::optional<MyResponse_c> MyResponse_c::fromJson(const QJsonObject &json)
     } else {
         if (!code.isDouble())
             return std::nullopt;
-        const double d = code.toDouble();
-        if (d != double(qint64(d)) || d < INT_MIN || d > INT_MAX)
+        const auto n = SnvCheckedNumber_c::exactInt(code.toDouble(), INT_MIN, INT_MAX);
+        if (!n)
             return std::nullopt;
-        r.code = int(d);
+        r.code = int(*n);
     }
     const QJsonValue data = json.value(u"data"_s);
     r.data = (data.isUndefined() || data.isNull()) ? QJsonValue(QJsonObject()) : data;

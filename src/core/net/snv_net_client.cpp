@@ -10,6 +10,7 @@
 #include "core/utilzq.h"
 
 #include <QRandomGenerator>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -151,16 +152,34 @@ QCoro::Task<MyHttpHeaders> SnvNetClient_c::getBaiduPanHeaders()
     co_return MyHttpHeaders{{u"User-Agent"_s, baiduPanUserAgent}, {u"X-PRE-Head"_s, u"1"_s}};
 }
 
-QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::getAliDriveHeaders()
+bool SnvNetClient_c::isHostOrSubdomain(const QString &url, const QString &domain)
 {
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || (u.scheme() != u"https"_s && u.scheme() != u"http"_s))
+        return false;
+    const QString host = u.host().toLower();
+    return host == domain || host.endsWith(u'.' + domain);
+}
+
+bool SnvNetClient_c::isBiliHost(const QString &url)
+{
+    return isHostOrSubdomain(url, u"bilibili.com"_s);
+}
+
+QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::getAliDriveHeaders(QString url)
+{
+    if (!isHostOrSubdomain(url, u"alipan.com"_s) && !isHostOrSubdomain(url, u"aliyundrive.com"_s))
+        co_return std::nullopt;
     const auto auth = co_await NetAsks::aliDriveAuthorization();
     if (!auth)
         co_return std::nullopt;
     co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
 }
 
-QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::get115DriveHeaders()
+QCoro::Task<std::optional<MyHttpHeaders>> SnvNetClient_c::get115DriveHeaders(QString url)
 {
+    if (!isHostOrSubdomain(url, u"115.com"_s))
+        co_return std::nullopt;
     const auto auth = co_await NetAsks::drive115Authorization();
     if (!auth)
         co_return std::nullopt;
@@ -193,7 +212,7 @@ MyHttpHeaders SnvNetClient_c::biliHeaders(const QString &url, SnvBiliHeaders_e t
 
 QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_get(QString url, SnvBiliGetArgs_c args)
 {
-    const auto cookie = args.addBiliTokenCookie ? cookieText() : std::nullopt;
+    const auto cookie = args.addBiliTokenCookie && isBiliHost(url) ? cookieText() : std::nullopt;
     MyPlainGetArgs_c get;
     get.header = biliHeaders(url, args.headerType, args.header, cookie);
     get.queryParameters = args.queryParameters;
@@ -206,7 +225,8 @@ QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_get(QString url, SnvBiliGetA
 QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_post(QString url, SnvBiliPostArgs_c args)
 {
     QVariantMap data = args.data;
-    if (args.addCSRFParam) {
+    const bool biliHost = isBiliHost(url);
+    if (args.addCSRFParam && biliHost) {
         const auto cookies = NetAsks::biliCookies();
         if (!cookies || cookies->isEmpty())
             co_return MyHttpResponsePtr();
@@ -217,7 +237,7 @@ QCoro::Task<MyHttpResponsePtr> SnvNetClient_c::bili_post(QString url, SnvBiliPos
             }
         }
     }
-    const auto cookie = args.addBiliTokenCookie ? cookieText() : std::nullopt;
+    const auto cookie = args.addBiliTokenCookie && biliHost ? cookieText() : std::nullopt;
     if (args.addBiliTokenCookie && args.checkLogin && (!cookie || cookie->isEmpty()))
         co_return MyHttpResponsePtr();
     MyPlainPostArgs_c post;

@@ -60,10 +60,19 @@ public:
     static MyHttpHeaders getMySrcHeaders(const QString &url, bool addUA = true);
     static MyHttpHeaders getLinkHeaders(const std::optional<QString> &url = std::nullopt);
     static QCoro::Task<MyHttpHeaders> getBaiduPanHeaders();
-    static QCoro::Task<std::optional<MyHttpHeaders>> getAliDriveHeaders();
-    static QCoro::Task<std::optional<MyHttpHeaders>> get115DriveHeaders();
+    // The drive's Authorization, only for an address on the drive's API hosts (alipan.com,
+    // aliyundrive.com / 115.com and their subdomains); nothing for other hosts or when signed out.
+    static QCoro::Task<std::optional<MyHttpHeaders>> getAliDriveHeaders(QString url);
+    static QCoro::Task<std::optional<MyHttpHeaders>> get115DriveHeaders(QString url);
     static QCoro::Task<std::optional<MyHttpHeaders>> imgAutoGetHeaders(const MySrcImage_c &image);
 
+    // An http(s) address on bilibili.com or one of its subdomains: the only hosts that get the
+    // login cookies and the csrf value.
+    static bool isBiliHost(const QString &url);
+    // An http(s) address whose host is `domain` or one of its subdomains.
+    static bool isHostOrSubdomain(const QString &url, const QString &domain);
+
+    // The login cookies (addBiliTokenCookie) and csrf (addCSRFParam) go only to Bilibili hosts.
     QCoro::Task<MyHttpResponsePtr> bili_get(QString url, SnvBiliGetArgs_c args = {});
     QCoro::Task<MyHttpResponsePtr> bili_post(QString url, SnvBiliPostArgs_c args = {});
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -114,6 +115,18 @@ void serveConnection(QLocalSocket *socket, const std::function<void(const QStrin
 
 } // namespace
 
+QString SingleInstancezq::numberText(double d)
+{
+    // Range first: converting a double outside qint64 (or NaN) to an integer is undefined.
+    constexpr double kInt64End = 9223372036854775808.0; // 2^63
+    if (d >= -kInt64End && d < kInt64End) {
+        const qint64 whole = qint64(d);
+        if (double(whole) == d)
+            return QString::number(whole);
+    }
+    return QString::number(d);
+}
+
 QString SingleInstancezq::serverName(const QString &key)
 {
     return runtimeDir() + u"/sonvia-instance-"_s + safeKey(key);
@@ -153,11 +166,9 @@ std::optional<QStringList> SingleInstancezq::parseMessage(const QByteArray &byte
         case QJsonValue::Bool:
             out << (v.toBool() ? u"true"_s : u"false"_s);
             break;
-        case QJsonValue::Double: {
-            const double d = v.toDouble();
-            out << (d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d));
+        case QJsonValue::Double:
+            out << numberText(v.toDouble());
             break;
-        }
         default:
             out << QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                                                  : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));

@@ -34,6 +34,10 @@ public:
     // most maxMessageBytes (the reason then goes to `error`).
     static std::optional<QStringList> parseMessage(const QByteArray &bytes, QString *error = nullptr);
 
+    // A JSON number as a text: integral values within 64 bits in digits, others in the shortest
+    // general form ("1.5", "1e+300").
+    static QString numberText(double d);
+
     // Tests: gives up every key this process holds.
     static void releaseAll();
 };

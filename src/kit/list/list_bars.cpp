@@ -10,7 +10,9 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -535,15 +537,49 @@ QString MyList::countLabelText() const
     return QString::number(n);
 }
 
+// The top bar: while the right group fades in, each repaint (the shared ticker drives them)
+// sets the group's opacity; once it is whole the group draws without an effect.
+class MyListTopBar_c : public QWidget
+{
+public:
+    MyListTopBar_c(const MyAnimValue_c *fade, QWidget *parent) : QWidget(parent), m_fade(fade) {}
+    QPointer<QWidget> group;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!group)
+            return;
+        const double v = std::clamp(m_fade->value(), 0.0, 1.0);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(group->graphicsEffect());
+        if (v >= 1) {
+            if (effect)
+                group->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(group);
+            group->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(v);
+    }
+
+private:
+    const MyAnimValue_c *m_fade;
+};
+
 QWidget *MyList::buildTopBar()
 {
     QPointer<MyList> self = this;
     auto ctrl = controller;
     const bool edit = ctrl->isEdit();
+    // The shown group changes with the edit flag: the menu icon turns, the new group fades in.
+    const bool groupChanged = m_barEdit.has_value() && *m_barEdit != edit;
+    m_barEdit = edit;
     // Code that holds only the controller runs this list's save and add through it.
     ctrl->editSaveDo = [self]() { return runSave(self); };
     ctrl->addTapDo = [self]() { return runAdd(self); };
-    auto *bar = new QWidget(this);
+    auto *bar = new MyListTopBar_c(&m_rightFade, this);
     bar->setObjectName(u"topBar"_s);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -573,6 +609,7 @@ QWidget *MyList::buildTopBar()
         row->addStretch(1);
 
     // The right group: edit-mode buttons, or the add and edit buttons.
+    QWidget *rightGroup = nullptr;
     QList<QWidget *> right = buildBtnRightCtrlAppend();
     if (edit) {
         if (!use_onEditSave.isHide()) {
@@ -598,8 +635,13 @@ QWidget *MyList::buildTopBar()
                 }, {}, nullptr, all, u"checkAll"_s));
             }
         }
+        auto *group = new QWidget;
+        auto *gl = new QHBoxLayout(group);
+        gl->setContentsMargins(0, 0, 0, 0);
+        gl->setSpacing(0);
         for (QWidget *w : right)
-            row->addWidget(w);
+            gl->addWidget(w);
+        rightGroup = group;
     } else {
         if (!use_onAddTap.isHide()) {
             MyBtnParams p;
@@ -632,12 +674,29 @@ QWidget *MyList::buildTopBar()
             right << buildCtrlBtn(b);
         }
         if (!right.isEmpty())
-            row->addWidget(s_buildBtnContentBlock(right));
+            rightGroup = s_buildBtnContentBlock(right);
     }
-    row->addWidget(buildCtrlBtn(iconBtn(u"menu"_s, [self] {
+    if (rightGroup) {
+        rightGroup->setObjectName(u"rightGroup"_s);
+        row->addWidget(rightGroup);
+        bar->group = rightGroup;
+    }
+    m_rightFade.setHost(bar);
+    if (groupChanged) {
+        m_rightFade.jumpTo(0);
+        m_rightFade.animateTo(1, 300, MyAnimatedLevel_e::Medium);
+    }
+    MyBtn *menu = iconBtn(u"menu"_s, [self] {
         if (self)
             spawn([self] { return self->onMenuTapDo(); });
-    }, u"menu"_s)));
+    }, u"menu"_s);
+    menu->painter.iconTurns = [self] { return self ? self->m_menuTurn.value() : 0.0; };
+    m_menuTurn.setHost(menu);
+    if (groupChanged)
+        m_menuTurn.animateAlways(edit ? 0.25 : 0, 500, QEasingCurve::OutBack);
+    else if (!m_menuTurn.isRunning())
+        m_menuTurn.jumpTo(edit ? 0.25 : 0);
+    row->addWidget(buildCtrlBtn(menu));
     return bar;
 }
 

@@ -5,6 +5,7 @@
 // disabled, with its callback) that the configurable list (MyListWidget) or a program list
 // class supplies through the overridable *Fun operations.
 
+#include "kit/ticker.h"
 #include "kit/list/list_body.h"
 #include "kit/list/list_controller.h"
 #include "kit/rx_obj.h"
@@ -108,6 +109,10 @@ public:
     static QWidget *buildCtrlTextBtn(QWidget *btn);
 
     QWidget *topBar() const { return m_top; }
+    // The menu icon's turn (a quarter while edit mode is open) and the right group's opacity
+    // (fades in over 300 ms when the shown group changes).
+    double menuTurns() const { return m_menuTurn.value(); }
+    double rightGroupOpacity() const { return m_rightFade.value(); }
     QWidget *bottomBar() const { return m_bottom; }
     // A bar button by its name ("toTop", "position", "edit", "add", "remove", "save", "checkAll",
     // "menu", "more", "count"), or none.
@@ -127,4 +132,7 @@ private:
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
     StreamzqSubscription_c m_barSub;
+    MyAnimValue_c m_menuTurn;
+    MyAnimValue_c m_rightFade{1};
+    std::optional<bool> m_barEdit; // the edit flag of the last built top bar
 };

@@ -821,24 +821,55 @@ void MyListBase::beginDrag(int index, const QPointF &globalPos)
 
 void MyListBase::moveDrag(const QPointF &globalPos)
 {
+    if (!m_rows.value(m_dragIndex))
+        return;
+    m_dragPointerY = viewport()->mapFromGlobal(globalPos).y();
+    placeDraggedRow();
+    autoScrollStep();
+}
+
+void MyListBase::placeDraggedRow()
+{
     MyListItemView *row = m_rows.value(m_dragIndex);
     if (!row)
         return;
-    const double vy = viewport()->mapFromGlobal(globalPos).y();
-    // Near an edge the list scrolls under the dragged row.
-    const double edge = r(100);
-    if (vy < edge)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - int(r(50)));
-    else if (vy > viewport()->height() - edge)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(r(50)));
-    m_dragCenterY = vy + scrollOffset() - m_dragGrabDy;
+    m_dragCenterY = m_dragPointerY + scrollOffset() - m_dragGrabDy;
     const QRectF rc = itemRect(m_dragIndex);
     row->move(int(rc.x()), int(m_dragCenterY - rc.height() / 2 - scrollOffset()));
+}
+
+void MyListBase::autoScrollStep()
+{
+    m_autoScrollTimer.reset();
+    MyListItemView *row = m_rows.value(m_dragIndex);
+    if (!row)
+        return;
+    // While the dragged row sticks out past an edge, the list scrolls by that much every
+    // 1000 / 50 ms (velocity factor 50), also when the pointer rests.
+    QScrollBar *bar = verticalScrollBar();
+    const double h = itemRect(m_dragIndex).height();
+    const double top = m_dragCenterY - h / 2 - scrollOffset();
+    const double bottom = top + h;
+    int next = bar->value();
+    if (top < 0 && bar->value() > bar->minimum())
+        next = std::max(bar->minimum(), bar->value() - int(std::ceil(-top)));
+    else if (bottom > viewport()->height() && bar->value() < bar->maximum())
+        next = std::min(bar->maximum(), bar->value() + int(std::ceil(bottom - viewport()->height())));
+    if (next == bar->value())
+        return;
+    bar->setValue(next);
+    placeDraggedRow();
+    QPointer<MyListBase> self = this;
+    m_autoScrollTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(autoScrollIntervalMs), [self] {
+        if (self && self->m_dragIndex >= 0)
+            self->autoScrollStep();
+    });
 }
 
 void MyListBase::endDrag(const QPointF &globalPos)
 {
     moveDrag(globalPos);
+    m_autoScrollTimer.reset();
     const int from = m_dragIndex;
     const int to = dropIndexFor(from, m_dragCenterY);
     if (MyListItemView *row = m_rows.value(from))

@@ -8,6 +8,7 @@
 // The body is virtualised: only the items inside the viewport exist as widgets; a plain
 // controller update rebuilds those, an update naming indexes refreshes only those rows.
 
+#include "core/loop_clock.h"
 #include "core/stream.h"
 #include "kit/decoration.h"
 #include "kit/list/list_types.h"
@@ -156,6 +157,9 @@ public:
     bool reorderable() const;
     // The index an item dragged from `from` lands on when its centre is at content y `centerY`.
     int dropIndexFor(int from, double centerY) const;
+    // How often the list scrolls while a dragged row sticks out past its edge (ms).
+    static constexpr int autoScrollIntervalMs = 1000 / 50;
+    bool isAutoScrolling() const { return m_autoScrollTimer != nullptr; }
 
     // Rebuilds everything (a plain controller update does this).
     void rebuild();
@@ -180,6 +184,8 @@ private:
     void beginDrag(int index, const QPointF &globalPos);
     void moveDrag(const QPointF &globalPos);
     void endDrag(const QPointF &globalPos);
+    void placeDraggedRow();
+    void autoScrollStep();
     void applyMask();
 
     bool m_inited = false;
@@ -206,4 +212,6 @@ private:
     int m_dragIndex = -1;
     double m_dragGrabDy = 0;
     double m_dragCenterY = 0;
+    double m_dragPointerY = 0; // viewport y of the pointer holding the row
+    std::unique_ptr<LoopTimer_c> m_autoScrollTimer;
 };

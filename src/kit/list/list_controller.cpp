@@ -21,7 +21,7 @@ const QString kFocusIndex = u"focusIndex"_s;
 double contentHeight()
 {
     MyThemeStoreBase *s = MyKit_c::themeStoreOrNull();
-    return s ? s->windowHeight() : MyScreen_c::windowSize().height();
+    return s ? s->windowContentHeight() : MyScreen_c::windowSize().height();
 }
 double usableWidth()
 {

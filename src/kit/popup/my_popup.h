@@ -171,6 +171,13 @@ public:
     static MySize_c bottomSheetMaxHeightLimitWidth(double h);
     static MySize_c bottomSheetAutoHeightLimitWidth(double h);
     static QCoro::Task<> showSelect(QString title, MySelectOptions_c options = {});
+    // A row's icon in a simple selection: an icon name (leaderSvgName) and an image name
+    // (leaderSvgImg).
+    struct SimpleRowSvg_c
+    {
+        std::optional<QString> svgName;
+        std::optional<QString> svgImg;
+    };
     // Rows of a simple selection: the chosen value's index, or none.
     struct SimpleRow_c
     {
@@ -192,7 +199,9 @@ public:
                                                          std::function<QCoro::Task<std::optional<bool>>(const V &)> onTap = {},
                                                          std::optional<QString> depict = std::nullopt,
                                                          std::function<std::optional<QString>(const V &)> toInfoCross = {},
-                                                         std::function<QWidget *()> normalAction = {}, bool selectAll = false)
+                                                         std::function<QWidget *()> normalAction = {}, bool selectAll = false,
+                                                         std::function<SimpleRowSvg_c(const V &)> itemSvg = {},
+                                                         MySizeBuilder sizeBuilder = {})
     {
         QList<SimpleRow_c> rows;
         for (const V &v : values) {
@@ -202,12 +211,17 @@ public:
             r.isSelected = selectValue && *selectValue == v;
             if (toInfoCross)
                 r.infoCross = toInfoCross(v);
+            if (itemSvg) {
+                const SimpleRowSvg_c svg = itemSvg(v);
+                r.svgName = svg.svgName;
+                r.svgImg = svg.svgImg;
+            }
             rows.append(r);
         }
         std::function<QCoro::Task<std::optional<bool>>(int)> tap;
         if (onTap)
             tap = [values, onTap](int i) { return onTap(values[i]); };
-        auto awaited208 = showSelectSimpleRows(rows, title, tap, depict, normalAction, selectAll); // built outside co_await: GCC 12 mishandles temporaries there
+        auto awaited208 = showSelectSimpleRows(rows, title, tap, depict, normalAction, selectAll, std::move(sizeBuilder)); // built outside co_await: GCC 12 mishandles temporaries there
         const std::optional<int> idx = co_await std::move(awaited208);
         if (!idx)
             co_return std::nullopt;

@@ -43,6 +43,12 @@ double usableH()
     MyThemeStoreBase *s = MyKit_c::themeStoreOrNull();
     return s ? s->windowHeight() : MyScreen_c::windowSize().height();
 }
+// Sheets size themselves in the height under the title bar.
+double sheetContentH()
+{
+    MyThemeStoreBase *s = MyKit_c::themeStoreOrNull();
+    return s ? s->windowContentHeight() : MyScreen_c::windowSize().height();
+}
 
 void closeRoute(MyModalRoute *route, const QVariant &result)
 {
@@ -125,7 +131,7 @@ QWidget *closeBox(QColor bg)
 MyModalRoute::Placer sheetPlacer(MySizeBuilder sizeBuilder)
 {
     return [sizeBuilder](const QSize &area, QWidget *card) {
-        const double H = usableH();
+        const double H = sheetContentH();
         std::optional<MySize_c> s = sizeBuilder ? sizeBuilder(H) : std::nullopt;
         const MySize_c size = s.value_or(MyPopup::bottomSheetAutoSize(H));
         auto *c = qobject_cast<MyPopupCard *>(card);

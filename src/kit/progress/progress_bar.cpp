@@ -80,6 +80,29 @@ void MyProgressBar::paintEvent(QPaintEvent *)
 
 // ---- MyProgressBase
 
+// The theme's foreground decoration (the rim), drawn in front of the bar's layers.
+class MyProgressRim_c : public QWidget
+{
+public:
+    explicit MyProgressRim_c(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(u"progressRim"_s);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const MyThemeProgress_c &prog = MyKit_c::theme().progress;
+        if (!prog.foregroundDecoration)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        MyDecorationPainter::paint(p, QRectF(rect()), prog.foregroundDecoration());
+    }
+};
+
 MyProgressBase::MyProgressBase(Params params, QList<QWidget *> children, QWidget *parent)
     : QWidget(parent), m_p(std::move(params)), m_children(std::move(children))
 {
@@ -87,6 +110,11 @@ MyProgressBase::MyProgressBase(Params params, QList<QWidget *> children, QWidget
         c->setParent(this);
         c->setAttribute(Qt::WA_TransparentForMouseEvents);
         c->show();
+    }
+    if (!m_p.useMusicWarpMaskStyle) {
+        m_rim = new MyProgressRim_c(this);
+        m_rim->raise();
+        m_rim->show();
     }
     if (m_p.onChanged) {
         setCursor(Qt::PointingHandCursor);
@@ -128,18 +156,26 @@ QRectF MyProgressBase::trackRect() const
         const double h = r(30);
         return {0, (height() - h) / 2, double(width()), h};
     }
-    const double band = std::min(double(height()), r(70));
-    const QRectF box(0, (height() - band) / 2, width(), band);
-    return box.adjusted(r(30), r(10), -r(30), -r(10));
+    return boxRect().adjusted(r(30), r(10), -r(30), -r(10));
 }
 
 QSize MyProgressBase::sizeHint() const { return {int(r(600)), int(r(70))}; }
+
+QRectF MyProgressBase::boxRect() const
+{
+    const double band = std::min(double(height()), r(70));
+    return {0, (height() - band) / 2, double(width()), band};
+}
 
 void MyProgressBase::resizeEvent(QResizeEvent *)
 {
     const QRectF t = trackRect();
     for (QWidget *c : m_children)
         c->setGeometry(t.toRect());
+    if (m_rim) {
+        m_rim->setGeometry(boxRect().toRect());
+        m_rim->raise();
+    }
 }
 
 void MyProgressBase::paintEvent(QPaintEvent *)
@@ -155,8 +191,7 @@ void MyProgressBase::paintEvent(QPaintEvent *)
         MyDecorationPainter::paint(p, trackRect(), d);
         return;
     }
-    const double band = std::min(double(height()), r(70));
-    const QRectF box(0, (height() - band) / 2, width(), band);
+    const QRectF box = boxRect();
     const MyThemeProgress_c &prog = MyKit_c::theme().progress;
     if (prog.trackDecoration)
         MyDecorationPainter::paint(p, box, prog.trackDecoration());

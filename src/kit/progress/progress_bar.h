@@ -91,6 +91,8 @@ public:
     bool isShowPosition() const { return m_showPosition; }
     QWidget *bubble() const { return m_bubble; }
     QWidget *customBubble() const { return m_custom; }
+    // The theme's foreground decoration over the layers (theme look only).
+    QWidget *rim() const { return m_rim; }
     QString bubbleText() const;
 
     QSize sizeHint() const override;
@@ -111,7 +113,9 @@ private:
     void placeBubble();
 
     Params m_p;
+    QRectF boxRect() const; // the 70-unit band the track look decorates
     QList<QWidget *> m_children;
+    QWidget *m_rim = nullptr;
     double m_pointerX = -1, m_pointerY = -1, m_left = -1, m_top = -1, m_width = -1, m_height = -1, m_lastX = -1, m_lastY = -1;
     bool m_showPosition = false;
     bool m_pressed = false;

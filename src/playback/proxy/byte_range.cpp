@@ -3,6 +3,8 @@
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/http_header_map.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,16 +118,83 @@ HttpRangeParts HttpRange::parse(const QString &text)
     return out;
 }
 
+namespace {
+// Reads 1*DIGIT; a value too big for qint64 saturates (it lies beyond any source).
+std::optional<qint64> byteRangeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qint64 v = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        v = v > (std::numeric_limits<qint64>::max() - digit) / 10 ? std::numeric_limits<qint64>::max() : v * 10 + digit;
+    }
+    return v;
+}
+} // namespace
+
+ByteRangeSpec ByteRangeSpec::parse(QStringView value)
+{
+    ByteRangeSpec out;
+    value = value.trimmed();
+    const qsizetype eq = value.indexOf(u'=');
+    if (eq < 0 || value.left(eq).trimmed().compare(u"bytes", Qt::CaseInsensitive) != 0)
+        return out;
+    const QStringView set = value.mid(eq + 1).trimmed();
+    const qsizetype dash = set.indexOf(u'-');
+    if (dash < 0 || set.contains(u','))
+        return out;
+    const auto first = byteRangeNumber(set.left(dash));
+    const QStringView rest = set.mid(dash + 1);
+    if (!first) {
+        // "-N": the last N bytes.
+        if (dash != 0)
+            return out;
+        if (const auto n = byteRangeNumber(rest)) {
+            out.kind = Kind::suffix;
+            out.suffixLength = *n;
+        }
+        return out;
+    }
+    std::optional<qint64> last;
+    if (!rest.isEmpty()) {
+        last = byteRangeNumber(rest);
+        if (!last || *last < *first)
+            return out;
+    }
+    out.kind = Kind::fromTo;
+    out.first = *first;
+    out.last = last;
+    return out;
+}
+
+std::optional<IntRange> ByteRangeSpec::resolve(qint64 length) const
+{
+    switch (kind) {
+    case Kind::none:
+        return IntRange{0, std::nullopt};
+    case Kind::suffix:
+        if (suffixLength <= 0 || length <= 0)
+            return std::nullopt;
+        return IntRange{std::max<qint64>(0, length - suffixLength), length};
+    case Kind::fromTo:
+        break;
+    }
+    if (first >= length)
+        return std::nullopt;
+    return IntRange{first, last && *last < length ? *last + 1 : length};
+}
+
 std::optional<HttpRangeRequest> HttpRangeRequest::parseValue(const QString &value)
 {
-    if (value.isEmpty())
-        return std::nullopt;
-    const HttpRangeParts p = HttpRange::parse(value);
-    if (!p.start)
+    const ByteRangeSpec spec = ByteRangeSpec::parse(value);
+    if (spec.kind != ByteRangeSpec::Kind::fromTo)
         return std::nullopt;
     HttpRangeRequest r;
-    r.start = *p.start;
-    r.end = p.end;
+    r.start = spec.first;
+    r.end = spec.last;
     return r;
 }
 

@@ -55,11 +55,33 @@ public:
     }
 };
 
+// What a request's "range" header asks for, read strictly: exactly one range of the "bytes"
+// unit ("bytes=N-", "bytes=N-M", "bytes=-N"). Anything else (another unit, several ranges, a last
+// position below the first, junk) is no range, and the request is answered whole.
+class ByteRangeSpec
+{
+public:
+    enum class Kind { none, fromTo, suffix };
+    Kind kind = Kind::none;
+    qint64 first = 0;           // fromTo: the first position
+    std::optional<qint64> last; // fromTo: the inclusive last position, none to the end
+    qint64 suffixLength = 0;    // suffix: the number of final bytes
+
+    static ByteRangeSpec parse(QStringView value);
+    bool isRange() const { return kind != Kind::none; }
+    // "bytes=0-": the whole source, answerable before its length is known.
+    bool isFromStart() const { return kind == Kind::fromTo && first == 0 && !last; }
+    // The bytes [start, end) asked for in a source of `length` bytes, a last position beyond the
+    // end cut to it; none when the range is not satisfiable (answered 416).
+    std::optional<IntRange> resolve(qint64 length) const;
+};
+
 // A "range" request header; never has a total.
 class HttpRangeRequest : public HttpRange
 {
 public:
     static std::optional<HttpRangeRequest> parse(const HttpHeaderMap &requestHeaders);
+    // A "bytes=N-" or "bytes=N-M" range (ByteRangeSpec::parse); none for anything else.
     static std::optional<HttpRangeRequest> parseValue(const QString &value);
     // From a start and an exclusive end.
     static HttpRangeRequest inclusive(qint64 start, std::optional<qint64> exclusiveEnd);

@@ -39,6 +39,7 @@ CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamC
     m_downloader = std::make_shared<Downloader>(m_metadata.sourceUrl, m_start, std::nullopt, m_config);
     m_sink = std::make_unique<BufferedIOSink>(m_metadata.files.partial, m_start);
     m_live = new LiveBroadcast;
+    m_live->setFlusher([this] { flushForReaders(); });
     m_liveClosed = std::make_shared<OneShot>();
     m_nextFlush = m_start + m_config->maxBufferSize();
     m_sourceLength = m_metadata.sourceLength();
@@ -47,6 +48,9 @@ CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamC
 CacheDownloader::~CacheDownloader()
 {
     m_downloader->close();
+    if (m_probe)
+        m_probe->close();
+    m_live->setFlusher(nullptr);
     m_live->close();
     m_live->deleteLater();
 }
@@ -58,7 +62,7 @@ qint64 CacheDownloader::downloadPosition() const
 
 bool CacheDownloader::isClosed() const
 {
-    return m_downloader->isClosed();
+    return m_downloader->isClosed() && !m_probe;
 }
 
 bool CacheDownloader::updateProgress(qint64 position)
@@ -77,9 +81,61 @@ void CacheDownloader::flush()
     m_sink->flush();
 }
 
+void CacheDownloader::flushForReaders()
+{
+    try {
+        flush();
+    } catch (...) {
+        if (m_onError)
+            m_onError(currentCacheError());
+        m_downloader->close();
+    }
+}
+
+QCoro::Task<CacheDownloader::BodyEnd> CacheDownloader::probeBodyEnd(qint64 position, std::optional<CachedResponseHeaders> *found)
+{
+    auto self = shared_from_this();
+    auto client = std::make_shared<CustomHttpClientzq>(m_config->global().connectTimeout);
+    m_probe = client;
+    BodyEnd end = BodyEnd::unknown;
+    try {
+        auto answer = co_await client->probeFrom(m_metadata.sourceUrl, position, m_config->combinedRequestHeaders());
+        answer->cancel();
+        const auto range = HttpRangeResponse::parse(answer->headers);
+        if (answer->status == 416) {
+            // Nothing from there on: the source ends where the body ended.
+            if (range && range->sourceLength == position)
+                end = BodyEnd::whole;
+        } else if (answer->status == 206) {
+            if (range && range->start == position && (!range->sourceLength || *range->sourceLength > position)) {
+                end = BodyEnd::cutShort;
+                HttpHeaderMap headers = CachedResponseHeaders::fromHttpResponse(answer->headers).headers();
+                if (!headers.contains("accept-ranges"))
+                    headers.set("accept-ranges", "bytes"); // it just answered one
+                if (range->sourceLength)
+                    *found = CachedResponseHeaders(headers);
+            }
+        } else if (answer->status == 200) {
+            // The whole source again: a length of its own settles it.
+            const CachedResponseHeaders headers = CachedResponseHeaders::fromHttpResponse(answer->headers);
+            if (const auto length = headers.sourceLength()) {
+                end = *length == position ? BodyEnd::whole : BodyEnd::cutShort;
+                if (end == BodyEnd::cutShort)
+                    *found = headers;
+            }
+        }
+    } catch (...) {
+    }
+    client->close();
+    if (m_probe == client)
+        m_probe.reset();
+    co_return end;
+}
+
 QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
 {
     auto self = shared_from_this();
+    m_onError = cb.onError;
     if (updateProgress(m_start)) {
         cb.onProgress(m_percent);
         if (m_percent && *m_percent > 20)
@@ -107,6 +163,9 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             throw CacheSourceChangedException();
         m_sourceLength = headers.sourceLength();
         m_acceptsRanges = m_sourceLength.has_value() && headers.acceptsRangeRequests();
+        m_answerChunked = answer.headers.value("transfer-encoding").toLower().contains("chunked");
+        m_answerLength = parseNonNegativeInt(QString::fromLatin1(answer.headers.value("content-length")).trimmed());
+        m_answerStart = downloadPosition();
         cb.onHeaders(headers);
     };
 
@@ -123,22 +182,46 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onError(error);
         }
     }
+    bool cutShort = false, unproven = false;
+    if (finishStep && !m_sourceLength && m_downloader->isDone()) {
+        const qint64 position = downloadPosition();
+        if (m_answerChunked || (m_answerLength && position - m_answerStart == *m_answerLength)) {
+            m_sourceLength = position;
+        } else {
+            // Ended by closing the connection: a cut looks the same as the end.
+            flushForReaders();
+            std::optional<CachedResponseHeaders> found;
+            const BodyEnd end = co_await probeBodyEnd(position, &found);
+            if (m_cancelled) {
+                finishStep = false;
+            } else if (end == BodyEnd::whole) {
+                m_sourceLength = position;
+            } else if (end == BodyEnd::cutShort) {
+                cutShort = true;
+                m_retryAtOnce = true;
+                if (found)
+                    cb.onHeaders(*found);
+            } else {
+                unproven = true;
+            }
+        }
+    }
     if (finishStep) {
         try {
             m_sink->flush();
             const qint64 size = QFileInfo(m_metadata.files.partial).size();
             const qint64 position = downloadPosition();
-            if (!m_sourceLength && m_downloader->isDone())
-                m_sourceLength = position;
             if (m_sourceLength && size == *m_sourceLength)
                 cb.onFinished();
             else if (size != position)
                 invalid = std::make_shared<InvalidCacheLengthException>(size, position);
+            else if (unproven)
+                cb.onUnprovenEnd(position);
         } catch (...) {
             cb.onError(currentCacheError());
         }
     }
-    if (!m_downloader->isDone() && m_live->hasListener())
+    if ((!m_downloader->isDone() || cutShort || m_cancelled) && m_live->hasListener())
         m_live->addError(std::make_shared<DownloadStoppedException>(m_metadata.sourceUrl));
     m_sink->close();
     m_live->close();
@@ -176,6 +259,8 @@ void CacheDownloader::cancel()
 {
     m_cancelled = true;
     m_downloader->close();
+    if (m_probe)
+        m_probe->close();
 }
 
 QCoro::Task<void> CacheDownloader::waitClosed()

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class BufferedIOSink;
+class CustomHttpClientzq;
 class Downloader;
 class LiveBroadcast;
 class OneShot;
@@ -26,6 +27,8 @@ struct CacheDownloaderCallbacks
     std::function<void(const CachedResponseHeaders &)> onHeaders;
     std::function<void(qint64)> onPosition;
     std::function<void(std::optional<int>)> onProgress;
+    // The body ended at this length without a length of its own, and nothing proved it whole.
+    std::function<void(qint64)> onUnprovenEnd;
 };
 
 class CacheDownloader : public std::enable_shared_from_this<CacheDownloader>
@@ -43,6 +46,8 @@ public:
     QCoro::Task<void> waitClosed();
     bool isClosed() const;
     bool wasCancelled() const { return m_cancelled; }
+    // The attempt found the body cut short; the next one may start at once.
+    bool retryAtOnce() const { return m_retryAtOnce; }
 
     qint64 downloadPosition() const;
     bool acceptsRangeRequests() const { return m_acceptsRanges; }
@@ -50,8 +55,15 @@ public:
     LiveBroadcast *live() const { return m_live; }
 
 private:
+    enum class BodyEnd { whole, cutShort, unknown };
+
     bool updateProgress(qint64 position);
     void flush();
+    // Flushes for a reader that reads live bytes back from the partial file.
+    void flushForReaders();
+    // Does the end of a body without a length of its own end the source? Asks the source for
+    // the bytes from there on; headers that describe the whole source go to `found`.
+    QCoro::Task<BodyEnd> probeBodyEnd(qint64 position, std::optional<CachedResponseHeaders> *found);
 
     CacheMetadata m_metadata;
     std::shared_ptr<StreamCacheConfig> m_config;
@@ -65,4 +77,11 @@ private:
     std::optional<qint64> m_sourceLength;
     qint64 m_nextFlush = 0;
     bool m_cancelled = false;
+    // Whether the current answer's end is its own proof (chunked, or as long as announced).
+    bool m_answerChunked = false;
+    std::optional<qint64> m_answerLength;
+    qint64 m_answerStart = 0;
+    std::shared_ptr<CustomHttpClientzq> m_probe;
+    bool m_retryAtOnce = false;
+    std::function<void(const CacheErrorPtr &)> m_onError;
 };

@@ -1,5 +1,6 @@
 #include "playback/proxy/cached_response_headers.h"
 
+#include "core/checked_number.h"
 #include "core/log_redact.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/http_date.h"
@@ -80,8 +81,8 @@ std::optional<CachedResponseHeaders> CachedResponseHeaders::fromJson(const QJson
                 return v.toString().toUtf8();
             if (v.isDouble()) {
                 const double d = v.toDouble();
-                if (d == double(qint64(d)) && std::abs(d) < 9.0e15)
-                    return QByteArray::number(qint64(d));
+                if (const auto n = SnvCheckedNumber_c::exactInt(d))
+                    return QByteArray::number(*n);
                 return QByteArray::number(d);
             }
             if (v.isBool())

@@ -107,9 +107,14 @@ void FileChunkSource::pump()
 
 // ---- CombinedCacheStream ----
 
-CombinedCacheStream::CombinedCacheStream(std::shared_ptr<FileChunkSource> filePart, LiveBroadcast *live,
-                                         std::optional<qint64> liveLimit, QUrl sourceUrl)
-    : m_file(std::move(filePart)), m_live(live), m_sourceUrl(std::move(sourceUrl))
+namespace {
+constexpr qint64 kCombinedReadBackChunk = 1 << 20;
+} // namespace
+
+CombinedCacheStream::CombinedCacheStream(std::shared_ptr<FileChunkSource> filePart, QString partialFile, qint64 position,
+                                         LiveBroadcast *live, std::optional<qint64> liveLimit, QUrl sourceUrl)
+    : m_file(std::move(filePart)), m_partialFile(std::move(partialFile)), m_live(live), m_sourceUrl(std::move(sourceUrl))
+    , m_next(position), m_liveAt(position)
 {
     if (liveLimit)
         m_limit = ByteLimitSink{*liveLimit, 0};
@@ -122,18 +127,8 @@ CombinedCacheStream::CombinedCacheStream(std::shared_ptr<FileChunkSource> filePa
     } else {
         ++m_live->m_listeners;
         m_c1 = connect(m_live, &LiveBroadcast::chunk, this, &CombinedCacheStream::onLive);
-        m_c2 = connect(m_live, &LiveBroadcast::failed, this, [this](const CacheErrorPtr &e) {
-            if (!m_liveError)
-                m_liveError = e;
-            m_liveEnded = true;
-            detachLive();
-            drain();
-        });
-        m_c3 = connect(m_live, &LiveBroadcast::closed, this, [this] {
-            m_liveEnded = true;
-            detachLive();
-            drain();
-        });
+        m_c2 = connect(m_live, &LiveBroadcast::failed, this, [this](const CacheErrorPtr &e) { onLiveEnded(e); });
+        m_c3 = connect(m_live, &LiveBroadcast::closed, this, [this] { onLiveEnded(nullptr); });
     }
     connect(m_file.get(), &ChunkSource::chunk, this, [this](const QByteArray &b) {
         if (!m_closed)
@@ -163,6 +158,15 @@ void CombinedCacheStream::detachLive()
     }
 }
 
+void CombinedCacheStream::onLiveEnded(const CacheErrorPtr &error)
+{
+    if (error && !m_liveError)
+        m_liveError = error;
+    m_liveEnded = true;
+    detachLive();
+    drain();
+}
+
 void CombinedCacheStream::onLive(const QByteArray &bytes)
 {
     if (m_closed || m_limitReached)
@@ -177,21 +181,81 @@ void CombinedCacheStream::onLive(const QByteArray &bytes)
             detachLive();
         }
     }
-    if (!pass.isEmpty())
+    m_liveAt += pass.size();
+    if (!m_spilled && m_heldBytes + pass.size() > maxHeldBytes) {
+        // The reader is behind: drop what is held and read it back from the partial file, which
+        // the download writes the same bytes to. The file stays open, so a rename of the
+        // finished file does not matter.
+        if (!m_readBack.isOpen()) {
+            m_readBack.setFileName(m_partialFile);
+            if (!m_readBack.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                closeOnce(std::make_shared<CacheStreamError>(u"FileSystemException: Cannot open file, path = '%1'"_s.arg(m_partialFile)));
+                return;
+            }
+        }
+        m_spilled = true;
+        m_held.clear();
+        m_heldBytes = 0;
+    }
+    if (!m_spilled && !pass.isEmpty()) {
         m_held.append(pass);
+        m_heldBytes += pass.size();
+    }
     drain();
+}
+
+QByteArray CombinedCacheStream::readBack(qint64 want, CacheErrorPtr *error)
+{
+    QByteArray bytes(want, Qt::Uninitialized);
+    qint64 got = 0;
+    for (int attempt = 0; attempt < 2 && got < want; ++attempt) {
+        if (attempt == 1) {
+            // Not written yet: the download writes what it holds now.
+            if (!m_live)
+                break;
+            m_live->requestFlush();
+        }
+        const qint64 n = m_readBack.seek(m_next + got) ? m_readBack.read(bytes.data() + got, want - got) : -1;
+        if (n < 0) {
+            *error = std::make_shared<CacheStreamError>(u"FileSystemException: "_s + m_readBack.errorString());
+            return {};
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
 }
 
 void CombinedCacheStream::drain()
 {
-    if (m_closed || !m_started || !m_fileDone)
+    if (m_closed || !m_started || !m_fileDone || m_draining)
         return;
+    m_draining = true;
     QPointer<CombinedCacheStream> self(this);
-    while (self && !m_paused && !m_closed && !m_held.isEmpty()) {
-        const QByteArray bytes = m_held.takeFirst();
+    while (!m_paused && !m_closed && m_next < m_liveAt) {
+        QByteArray bytes;
+        if (m_spilled) {
+            CacheErrorPtr error;
+            bytes = readBack(std::min(kCombinedReadBackChunk, m_liveAt - m_next), &error);
+            if (bytes.isEmpty()) {
+                // Neither held nor written: the download lost them.
+                m_draining = false;
+                closeOnce(error ? error : m_liveError ? m_liveError : std::make_shared<DownloadStoppedException>(m_sourceUrl));
+                return;
+            }
+            if (m_next + bytes.size() >= m_liveAt)
+                m_spilled = false; // caught up: live bytes are held again
+        } else {
+            bytes = m_held.takeFirst();
+            m_heldBytes -= bytes.size();
+        }
+        m_next += bytes.size();
         Q_EMIT chunk(bytes);
+        if (!self)
+            return;
     }
-    if (self && !m_closed && m_held.isEmpty() && m_liveEnded)
+    m_draining = false;
+    if (!m_closed && m_next >= m_liveAt && m_liveEnded)
         closeOnce(m_limitReached ? nullptr : m_liveError);
 }
 
@@ -221,14 +285,21 @@ void CombinedCacheStream::resume()
         drain();
 }
 
+void CombinedCacheStream::release()
+{
+    m_closed = true;
+    detachLive();
+    m_file->cancel();
+    m_held = {};
+    m_heldBytes = 0;
+    m_readBack.close();
+}
+
 void CombinedCacheStream::closeOnce(const CacheErrorPtr &error)
 {
     if (m_closed)
         return;
-    m_closed = true;
-    detachLive();
-    m_file->cancel();
-    m_held.clear();
+    release();
     if (error && m_started)
         Q_EMIT failed(error);
     else if (m_started)
@@ -239,10 +310,7 @@ void CombinedCacheStream::cancel()
 {
     if (m_closed)
         return;
-    m_closed = true;
-    detachLive();
-    m_file->cancel();
-    m_held.clear();
+    release();
 }
 
 void CombinedCacheStream::cancelWithError()

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,13 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
     bool hasListener() const { return m_listeners > 0; }
+    // Asks the download to write the bytes it holds to the partial file now.
+    void requestFlush()
+    {
+        if (m_flusher)
+            m_flusher();
+    }
+    void setFlusher(std::function<void()> flusher) { m_flusher = std::move(flusher); }
 
 Q_SIGNALS:
     void chunk(const QByteArray &bytes);
@@ -61,6 +69,7 @@ private:
     friend class CombinedCacheStream;
     int m_listeners = 0;
     bool m_closed = false;
+    std::function<void()> m_flusher;
 };
 
 // Passes at most `limit` bytes, then reports that the output is done.
@@ -96,14 +105,17 @@ private:
 };
 
 // The partial file up to the download position, then the live data of the download from that
-// position on, without gap or overlap. Subscribes to the live data when built, holding chunks
-// back until the file part is sent.
+// position on, without gap or overlap. Subscribes to the live data when built. Live bytes the
+// reader has not taken yet are held in memory up to maxHeldBytes; beyond that they are dropped
+// and read back from the partial file, which the download writes them to.
 class CombinedCacheStream : public ChunkSource
 {
     Q_OBJECT
 public:
-    CombinedCacheStream(std::shared_ptr<FileChunkSource> filePart, LiveBroadcast *live,
-                        std::optional<qint64> liveLimit, QUrl sourceUrl);
+    static constexpr qint64 maxHeldBytes = 2 << 20;
+
+    CombinedCacheStream(std::shared_ptr<FileChunkSource> filePart, QString partialFile, qint64 position,
+                        LiveBroadcast *live, std::optional<qint64> liveLimit, QUrl sourceUrl);
     ~CombinedCacheStream() override;
     void start() override;
     void pause() override;
@@ -111,19 +123,31 @@ public:
     void cancel() override;
     // Cancels with "Stream cancelled" (reported when a reader listens).
     void cancelWithError();
+    // Live bytes held in memory for the reader now.
+    qint64 heldBytes() const { return m_heldBytes; }
 
 private:
     void onLive(const QByteArray &bytes);
+    void onLiveEnded(const CacheErrorPtr &error);
     void drain();
+    // The next bytes from m_next, read back from the partial file; empty when not there yet.
+    QByteArray readBack(qint64 want, CacheErrorPtr *error);
     void closeOnce(const CacheErrorPtr &error);
+    void release();
     void detachLive();
 
     std::shared_ptr<FileChunkSource> m_file;
+    QString m_partialFile;
     QPointer<LiveBroadcast> m_live;
     std::optional<ByteLimitSink> m_limit;
     QUrl m_sourceUrl;
     QList<QByteArray> m_held;
-    bool m_started = false, m_fileDone = false, m_paused = false, m_closed = false;
+    qint64 m_heldBytes = 0;
+    qint64 m_next = 0;   // source position of the next live byte for the reader
+    qint64 m_liveAt = 0; // source position the live data has reached
+    bool m_spilled = false; // [m_next, m_liveAt) is read back from the file, not held
+    QFile m_readBack;
+    bool m_started = false, m_fileDone = false, m_paused = false, m_closed = false, m_draining = false;
     bool m_liveEnded = false, m_limitReached = false;
     CacheErrorPtr m_liveError;
     QMetaObject::Connection m_c1, m_c2, m_c3;

@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -197,7 +198,7 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
     }
 }
 
-QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers)
+QCoro::Task<std::pair<QUrl, HttpHeaderMap>> CustomHttpClientzq::target(QUrl sourceUrl, HttpHeaderMap headers)
 {
     auto self = shared_from_this();
     QUrl target = sourceUrl;
@@ -212,6 +213,22 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceU
             headers.set("referer", sourceUrl.toEncoded());
         }
     }
+    co_return std::pair<QUrl, HttpHeaderMap>(target, headers);
+}
+
+QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::probeFrom(QUrl sourceUrl, qint64 start, HttpHeaderMap headers)
+{
+    auto self = shared_from_this();
+    auto [url, sent] = co_await target(sourceUrl, std::move(headers));
+    sent.set("range", HttpRangeRequest::inclusive(start, std::nullopt).header().toLatin1());
+    co_return co_await send("GET", url, sent, baseOptions.maxRedirects, false);
+}
+
+QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers)
+{
+    auto self = shared_from_this();
+    QUrl target;
+    std::tie(target, headers) = co_await this->target(sourceUrl, std::move(headers));
     if (range.start != 0 || range.end) {
         const HttpRangeRequest request = HttpRangeRequest::inclusive(range.start, range.end);
         headers.set("range", request.header().toLatin1());

@@ -79,6 +79,9 @@ public:
     // InvalidRangeRequestException for a mismatched ranged answer, InvalidHttpStatusCode for a
     // whole request answered outside 2xx, HttpClientFailure when the request itself failed.
     QCoro::Task<std::shared_ptr<HttpAnswer>> getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers);
+    // GET of "bytes=start-" answered as the source answers it (any status, no range check): asks
+    // whether the source has bytes from there on. The caller cancels the body.
+    QCoro::Task<std::shared_ptr<HttpAnswer>> probeFrom(QUrl sourceUrl, qint64 start, HttpHeaderMap headers);
     // HEAD with redirects followed: the URL reached, or none when the request failed.
     QCoro::Task<std::optional<QUrl>> handleHttpRedirect(QUrl sourceUrl, HttpHeaderMap headers);
 
@@ -89,6 +92,8 @@ public:
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 
 private:
+    // The URL to ask and its headers: "X-PRE-Head" resolves redirects first.
+    QCoro::Task<std::pair<QUrl, HttpHeaderMap>> target(QUrl sourceUrl, HttpHeaderMap headers);
     QCoro::Task<std::shared_ptr<HttpAnswer>> send(QByteArray method, QUrl url, HttpHeaderMap headers,
                                                   int maxRedirects, bool writeErrorLog);
     QList<QPointer<QNetworkReply>> m_replies;

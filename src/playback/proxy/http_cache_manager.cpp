@@ -6,6 +6,11 @@
 #include "playback/proxy/http_cache_stream.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -98,8 +103,20 @@ std::shared_ptr<HttpCacheStream> HttpCacheManager::createStream(const QUrl &sour
     connect(stream.get(), &HttpCacheStream::disposed, this, [this, key, token] {
         m_streams.remove(key);
         m_keysByToken.remove(token);
+        releaseFreedMemory();
     });
     m_streams.insert(key, stream);
     m_keysByToken.insert(token, key);
     return stream;
+}
+
+void HttpCacheManager::releaseFreedMemory()
+{
+    // A finished download leaves large freed blocks in the allocator; once the stream's objects
+    // are gone (they are deleted from the loop), give them back to the system.
+    QTimer::singleShot(200, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }

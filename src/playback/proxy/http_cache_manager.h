@@ -55,6 +55,7 @@ public:
     std::shared_ptr<HttpCacheStream> lookup(const QUrl &requestUrl) const;
 
 private:
+    void releaseFreedMemory();
     std::shared_ptr<GlobalCacheConfig> m_config;
     std::unique_ptr<HttpCacheServer> m_server;
     QHash<QString, std::shared_ptr<HttpCacheStream>> m_streams; // by request key

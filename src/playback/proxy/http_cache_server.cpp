@@ -163,12 +163,30 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
         upstream.set("accept-encoding", "identity");
         stream->config().setRequestHeaders(upstream);
 
+        // One range of the "bytes" unit, or none (answered whole). A range other than "bytes=0-"
+        // waits for the source's length: an answer without a total is no use for seeking.
+        const ByteRangeSpec spec = ByteRangeSpec::parse(QString::fromLatin1(rangeHeader.value_or(QByteArray())));
         std::optional<qint64> start, end;
-        if (const auto range = HttpRangeRequest::parseValue(QString::fromLatin1(rangeHeader.value_or(QByteArray())))) {
-            start = range->start;
-            if (range->end)
-                end = *range->end + 1;
+        if (spec.isFromStart()) {
+            start = 0;
+        } else if (spec.isRange()) {
+            if (const auto length = co_await stream->waitForLength()) {
+                const auto range = spec.resolve(*length);
+                if (!range) {
+                    if (!self)
+                        co_return;
+                    if (!m_closed && m_socket)
+                        answerUnsatisfiable(*length);
+                    close();
+                    deleteLater();
+                    co_return;
+                }
+                start = range->start;
+                end = range->end;
+            }
         }
+        if (!self)
+            co_return;
         auto response = co_await stream->request(start, end);
         if (!self) {
             response->cancel();
@@ -195,7 +213,8 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
             out.merge(stream->config().combinedResponseHeaders());
             int status = 200;
             std::optional<qint64> length;
-            if (!start) {
+            if (!start || !response->sourceLength) {
+                // Whole, or "bytes=0-" while the length is unknown: a plain answer.
                 length = response->sourceLength;
             } else {
                 const auto answered = HttpRangeResponse::inclusive(*start, response->range.end ? response->range.end : response->sourceLength,
@@ -223,6 +242,15 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
         co_return;
     close(error);
     deleteLater();
+}
+
+void RequestHandler::answerUnsatisfiable(qint64 length)
+{
+    m_responder.writeStatusLine(QHttpServerResponder::StatusCode::RequestRangeNotSatisfiable);
+    m_responder.writeHeader("content-range", "bytes */" + QByteArray::number(length));
+    m_responder.writeHeader("content-length", "0");
+    m_responder.writeBody(QByteArray());
+    m_headersSent = true;
 }
 
 void RequestHandler::close(const CacheErrorPtr &error)

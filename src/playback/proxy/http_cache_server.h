@@ -56,6 +56,8 @@ public:
 
 private:
     void writeChunk(const QByteArray &bytes);
+    // 416 with the source's length, for a range that lies outside it.
+    void answerUnsatisfiable(qint64 length);
     void onBytesWritten();
     QCoro::Task<void> sendBody(std::shared_ptr<ChunkSource> body);
 

@@ -80,10 +80,11 @@ void HttpCacheStream::updateCacheProgress()
 
 void HttpCacheStream::publishProgress(std::optional<double> value)
 {
-    if (value && *value == 1.0 && !m_pending.isEmpty()) {
+    if (value && *value == 1.0) {
         const auto pending = std::exchange(m_pending, {});
         for (const auto &request : pending)
             request->complete(StreamResponse::fromFile(request->range, m_metadata.files.complete, keptLength()));
+        settleLengthWaiters();
     }
     if (value != m_progress && !m_disposed) {
         m_progress = value;
@@ -96,6 +97,33 @@ void HttpCacheStream::failPending(const CacheErrorPtr &error)
     const auto pending = std::exchange(m_pending, {});
     for (const auto &request : pending)
         request->completeError(error);
+    settleLengthWaiters(error);
+}
+
+void HttpCacheStream::settleLengthWaiters(const CacheErrorPtr &error)
+{
+    const auto waiters = std::exchange(m_lengthWaiters, {});
+    for (const auto &waiter : waiters) {
+        if (error)
+            waiter->completeError(error);
+        else
+            waiter->complete();
+    }
+}
+
+void HttpCacheStream::endUnproven(qint64 length)
+{
+    m_unprovenLength = length;
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &request : pending) {
+        if (request->range.exceeds(length)) {
+            request->completeError(std::make_shared<CacheRangeError>(
+                u"RangeError: Invalid value: Not in inclusive range 0..%1: %2"_s.arg(length).arg(request->range.end.value_or(request->range.start))));
+        } else {
+            request->complete(StreamResponse::fromFile(request->range, m_metadata.files.partial, length));
+        }
+    }
+    settleLengthWaiters();
 }
 
 void HttpCacheStream::addError(const CacheErrorPtr &error)
@@ -123,6 +151,8 @@ void HttpCacheStream::setCachedResponseHeaders(const CachedResponseHeaders &head
     }
     m_metadata = m_metadata.copyWith(headers);
     m_metadata.save();
+    if (keptLength())
+        settleLengthWaiters();
 }
 
 QCoro::Task<std::shared_ptr<StreamResponse>> HttpCacheStream::request(std::optional<qint64> start, std::optional<qint64> end)
@@ -133,11 +163,30 @@ QCoro::Task<std::shared_ptr<StreamResponse>> HttpCacheStream::request(std::optio
     const IntRange range = IntRange::make(start, end, keptLength());
     if (isCached())
         co_return StreamResponse::fromFile(range, m_metadata.files.complete, QFileInfo(m_metadata.files.complete).size());
+    if (m_unprovenLength)
+        co_return StreamResponse::fromFile(range, m_metadata.files.partial, m_unprovenLength);
     auto request = std::make_shared<StreamRequest>(range);
     m_pending.append(request);
     if (!m_running)
         download();
     co_return co_await request->result();
+}
+
+QCoro::Task<std::optional<qint64>> HttpCacheStream::waitForLength()
+{
+    auto self = shared_from_this();
+    if (m_disposed)
+        throw CacheStreamDisposedException(m_sourceUrl);
+    if (!isCached() && !keptLength()) {
+        auto waiter = std::make_shared<OneShot>();
+        m_lengthWaiters.append(waiter);
+        if (!m_running)
+            download();
+        co_await waiter->wait();
+    }
+    if (isCached())
+        co_return std::optional<qint64>(QFileInfo(m_metadata.files.complete).size());
+    co_return keptLength();
 }
 
 QCoro::Task<QString> HttpCacheStream::download()
@@ -150,6 +199,8 @@ QCoro::Task<QString> HttpCacheStream::download()
     }
     if (m_disposed)
         throw CacheStreamDisposedException(m_sourceUrl);
+    if (m_unprovenLength)
+        co_return QString(m_metadata.files.partial);
     auto result = std::make_shared<OneShot>();
     m_running = result;
     runDownload(result);
@@ -208,6 +259,7 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
         };
         cb.onError = [this](const CacheErrorPtr &error) { addError(error); };
         cb.onHeaders = [this](const CachedResponseHeaders &headers) { setCachedResponseHeaders(headers); };
+        cb.onUnprovenEnd = [this](qint64 length) { endUnproven(length); };
         cb.onPosition = [this, downloader](qint64 position) {
             if (m_downloader == downloader)
                 onPosition(position);
@@ -231,7 +283,9 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
                 addError(failure);
                 co_await QCoro::sleepFor(m_config->global().retryDelay);
             }
-        } else if (!finished && m_retainCount > 0 && !downloader->wasCancelled()) {
+        } else if (m_unprovenLength) {
+            result->complete();
+        } else if (!finished && m_retainCount > 0 && !downloader->wasCancelled() && !downloader->retryAtOnce()) {
             // The attempt failed without a retry of its own (no connection): wait before the
             // next one instead of hammering the source.
             co_await QCoro::sleepFor(m_config->global().retryDelay);
@@ -253,6 +307,7 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
     }
     if (m_running == result)
         m_running.reset();
+    settleLengthWaiters();
 }
 
 QCoro::Task<void> HttpCacheStream::resetCache()
@@ -261,6 +316,7 @@ QCoro::Task<void> HttpCacheStream::resetCache()
     if (m_downloader && !m_downloader->isClosed())
         m_downloader->cancel();
     m_metadata = m_metadata.withoutHeaders();
+    m_unprovenLength.reset();
     publishProgress(std::nullopt);
     m_metadata.files.deleteFiles();
     if (!m_running && !m_pending.isEmpty())

@@ -53,6 +53,9 @@ public:
 
     // Answers the byte range [start, end) (end exclusive, none = to the end).
     QCoro::Task<std::shared_ptr<StreamResponse>> request(std::optional<qint64> start, std::optional<qint64> end);
+    // Waits until the source's length is known (at once when it is); none when the download
+    // ended without one. Fails like a waiting request.
+    QCoro::Task<std::optional<qint64>> waitForLength();
     // Caches the whole source; the stream starts it itself when a request waits.
     QCoro::Task<QString> download();
     void retain();
@@ -63,7 +66,11 @@ public:
     bool isDisposed() const { return m_disposed; }
     int retainCount() const { return m_retainCount; }
     std::optional<double> progress() const { return m_progress; }
-    std::optional<qint64> keptLength() const { return m_metadata.sourceLength(); }
+    std::optional<qint64> keptLength() const
+    {
+        const auto kept = m_metadata.sourceLength();
+        return kept ? kept : m_unprovenLength;
+    }
     QString toString() const;
 
 Q_SIGNALS:
@@ -78,6 +85,8 @@ private:
     void setCachedResponseHeaders(const CachedResponseHeaders &headers);
     void addError(const CacheErrorPtr &error);
     void failPending(const CacheErrorPtr &error);
+    void settleLengthWaiters(const CacheErrorPtr &error = nullptr);
+    void endUnproven(qint64 length);
     void onPosition(qint64 position);
     QCoro::Task<void> runDownload(std::shared_ptr<OneShot> result);
 
@@ -86,6 +95,10 @@ private:
     std::shared_ptr<StreamCacheConfig> m_config;
     CacheMetadata m_metadata;
     QList<std::shared_ptr<StreamRequest>> m_pending;
+    QList<std::shared_ptr<OneShot>> m_lengthWaiters;
+    // Where a download without a length ended when nothing proved the body whole: this stream
+    // serves the partial file up to there, but it is never kept as complete.
+    std::optional<qint64> m_unprovenLength;
     std::optional<double> m_progress;
     bool m_disposed = false;
     std::shared_ptr<CacheDownloader> m_downloader;

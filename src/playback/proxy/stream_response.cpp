@@ -57,7 +57,7 @@ std::shared_ptr<StreamResponse> StreamResponse::fromCacheStream(const IntRange &
     r->source = ResponseSource::cacheStream;
     r->sourceLength = sourceLength;
     auto filePart = makeChunkSource<FileChunkSource>(partialFile, range.start, position);
-    r->body = makeChunkSource<CombinedCacheStream>(filePart, live, limit, sourceUrl);
+    r->body = makeChunkSource<CombinedCacheStream>(filePart, partialFile, position, live, limit, sourceUrl);
     return r;
 }
 

@@ -1,0 +1,27 @@
+# test_core_ubsan: the same tests over a copy of the core built with the undefined-behaviour
+# sanitizer (float-to-integer overflow included, which GCC leaves out of "undefined"); any
+# finding ends the program, so an unchecked cast of an outside number fails the test run.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(ubsan_flags -fsanitize=undefined,float-cast-overflow -fno-sanitize-recover=all)
+  file(GLOB_RECURSE ubsan_core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/*.cpp
+       ${CMAKE_SOURCE_DIR}/src/core/*.h)
+  # Objects, not an archive: every core symbol of the program comes from the checked copy (the
+  # archive sonvia_core still on the line adds nothing but its resources).
+  add_library(sonvia_core_ubsan OBJECT ${ubsan_core_sources})
+  get_target_property(ubsan_core_links sonvia_core LINK_LIBRARIES)
+  list(FILTER ubsan_core_links EXCLUDE REGEX "resources")
+  target_link_libraries(sonvia_core_ubsan PUBLIC ${ubsan_core_links})
+  target_compile_options(sonvia_core_ubsan PRIVATE ${ubsan_flags})
+  target_precompile_headers(sonvia_core_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
+  sonvia_unity(sonvia_core_ubsan)
+
+  add_executable(${TARGET}_ubsan ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
+  target_link_libraries(${TARGET}_ubsan PRIVATE sonvia_core_ubsan sonvia_test_support)
+  target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
+  target_link_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
+  target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  sonvia_unity(${TARGET}_ubsan)
+  gtest_discover_tests(${TARGET}_ubsan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_SUFFIX .ubsan
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVIA_TESTING=1;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 300)
+endif()
