@@ -2,10 +2,13 @@
 // layers ask of the account (token renewal, drive authorisations, the Bilibili login, the
 // signed-in flag and uid), and the automation commands of the account.
 #include "account/account_automation.h"
+#include "account/account_events.h"
 #include "account/user_store.h"
 #include "core/app_modules.h"
 #include "core/net/net_asks.h"
+#include "core/detached_task.h"
 #include "data/data_asks.h"
+#include "library/playlist_store.h"
 #include "shell/shell_asks.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,26 @@ void answerLowerLayers()
     ShellAsks::homeBuilder.install([]() -> QWidget * { return nullptr; });
 }
 
+// The playlist store sits below the account: its sign-in and sign-out steps follow the account's
+// events (favourites and created lists from cache, then from the server).
+void followWithPlaylists()
+{
+    static StreamzqSubscriptions_c subs;
+    subs.clear();
+    subs << SnvAccountEvents_c::signIn().subscribe(u"PlaylistStore"_s, [](const SnvSignIn_c &e) -> QCoro::Task<> {
+        if (PlaylistStore *s = PlaylistStore::to()) {
+            auto signIn = s->signIn_todo(e.isInitApp);
+            co_await std::move(signIn);
+        }
+    });
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (PlaylistStore *s = PlaylistStore::to())
+                snvDetach(s->signOut_todo(), "PlaylistStore.signOut_todo");
+        },
+        false);
+}
+
 } // namespace
 
 void snvInstall_account()
@@ -76,5 +99,6 @@ void snvInstall_account()
         }
     });
     answerLowerLayers();
+    followWithPlaylists();
     AccountAutomation_c::install();
 }
