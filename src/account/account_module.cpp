@@ -1,13 +1,12 @@
 // The account module: the user store in its start slot and its ready step, what the lower
 // layers ask of the account (token renewal, drive authorisations, the Bilibili login, the
-// signed-in flag and uid), the stores below that follow the account's sign-in and sign-out, and
-// the automation commands of the account.
+// signed-in flag and uid), and the automation commands of the account.
 #include "account/account_automation.h"
 #include "account/account_events.h"
 #include "account/user_store.h"
 #include "core/app_modules.h"
-#include "core/detached_task.h"
 #include "core/net/net_asks.h"
+#include "core/detached_task.h"
 #include "data/data_asks.h"
 #include "library/playlist_store.h"
 #include "shell/shell_asks.h"
@@ -65,8 +64,9 @@ void answerLowerLayers()
     ShellAsks::homeBuilder.install([]() -> QWidget * { return nullptr; });
 }
 
-// The playlist store's server lists follow the account (a second install replaces the handles).
-void followAccountInLibrary()
+// The playlist store sits below the account: its sign-in and sign-out steps follow the account's
+// events (favourites and created lists from cache, then from the server).
+void followWithPlaylists()
 {
     static StreamzqSubscriptions_c subs;
     subs.clear();
@@ -79,7 +79,7 @@ void followAccountInLibrary()
     subs << SnvAccountEvents_c::signOut().watch(
         [](const std::monostate &) {
             if (PlaylistStore *s = PlaylistStore::to())
-                snvDetach(s->signOut_todo(), "account.playlistSignOut");
+                snvDetach(s->signOut_todo(), "PlaylistStore.signOut_todo");
         },
         false);
 }
@@ -99,6 +99,6 @@ void snvInstall_account()
         }
     });
     answerLowerLayers();
-    followAccountInLibrary();
+    followWithPlaylists();
     AccountAutomation_c::install();
 }

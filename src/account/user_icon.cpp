@@ -67,6 +67,8 @@ MyUserIcon::MyUserIcon(MySrcImage_c src, MyUserIconOptions_c options, QWidget *p
     : QWidget(parent), m_src(std::move(src)), m_options(std::move(options))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (m_options.width || m_options.height)
+        setFixedSize(sizeHint());
     load();
 }
 
@@ -153,12 +155,17 @@ void MyUserIcon::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box = QRectF(rect());
+    QRectF box = QRectF(rect());
+    // The default style's shadows need room inside the view, or its edges cut them square.
+    if (m_options.showDefStyle)
+        box = box.adjusted(box.width() * 0.08, box.height() * 0.08, -box.width() * 0.08, -box.height() * 0.08);
     MyBoxDecoration_c shape;
     const MyTheme_c &theme = MyKit_c::theme();
     if (m_options.showDefStyle) {
         shape = m_options.circle ? theme.iconDecoration.photoCircleDecoration(box.width())
                                  : theme.iconDecoration.photoRectDecoration(MyBorderRadius::pixels(r(m_radius)), box.width());
+        if (m_options.circle)
+            shape.shape = MyBoxShape_e::circle;
         MyDecorationPainter::paint(p, box, shape);
     }
     shape.shape = m_options.circle ? MyBoxShape_e::circle : MyBoxShape_e::rectangle;

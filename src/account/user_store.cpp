@@ -100,13 +100,6 @@ std::optional<qint64> intOf(const QJsonObject &o, const QString &key)
     return v.toInteger();
 }
 
-// The refresh token most recently handed to row 1000003 (its write may still be on the way).
-std::optional<QString> &latestReflushToken()
-{
-    static std::optional<QString> t;
-    return t;
-}
-
 } // namespace
 
 std::function<qint64()> UserStore::nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
@@ -180,7 +173,7 @@ QCoro::Task<> UserStore::setAutoSignIn(std::optional<QString> refreshToken)
     if (!refreshToken)
         co_return;
     log().info(LogzqItem(u"启用自动登录 setAutoSignIn"_s, QStringList{u"true"_s}));
-    latestReflushToken() = *refreshToken;
+    m_latestReflush = *refreshToken;
     auto write = writeUserRow(rowReflushToken, *refreshToken);
     co_await std::move(write);
 }
@@ -291,8 +284,8 @@ bool UserStore::takeSignData(const QJsonValue &data, bool showSnakeBar)
 
 QCoro::Task<std::optional<QString>> UserStore::currentReflushToken()
 {
-    if (latestReflushToken())
-        co_return latestReflushToken();
+    if (m_latestReflush)
+        co_return m_latestReflush;
     auto read = readUserRow(rowReflushToken);
     co_return co_await std::move(read);
 }
@@ -364,7 +357,7 @@ QCoro::Task<> UserStore::signOut_todo()
     const UserDataEntity_c old = user.value();
     user.notify(UserDataEntity_c(old.uid, old.name));
     net().setAccessToken(QString());
-    latestReflushToken().reset();
+    m_latestReflush.reset();
     SnvAccountEvents_c::signOut().notify(std::monostate());
     m_signOutRows = std::make_shared<Completerzq_c<bool>>();
     snvDetach(signOutRows(m_signOutRows), "UserStore.signOut_todo");

@@ -151,4 +151,6 @@ private:
     std::shared_ptr<Completerzq_c<std::optional<Drive115Token_c>>> m_115Renewal;
     std::shared_ptr<Completerzq_c<std::optional<BaiduPanToken_c>>> m_baiduRenewal;
     std::shared_ptr<Completerzq_c<bool>> m_signOutRows;
+    // The refresh token most recently handed to row 1000003 (its write may still be on the way).
+    std::optional<QString> m_latestReflush;
 };

@@ -5,6 +5,7 @@
 
 #include "account/account_events.h"
 #include "account/user_store.h"
+#include "core/i18n/snv_langs.h"
 #include "core/net/snv_net_client.h"
 #include "core/system/app_hooks.h"
 #include "data/db_managers.h"
@@ -63,6 +64,8 @@ protected:
     {
         db.emplace();
         AppHooks_c::install(&hooks);
+        SnvViewStr_e::resetForTest();
+        runTask(SnvViewStr_e::init(QPair<QString, QString>{QStringLiteral("zh"), QStringLiteral("CN")}));
         snvInstall_account();
         net = std::make_unique<SnvNetClient_c>(QStringLiteral("zh_Hans"), QStringLiteral("{}"), QStringLiteral("127.0.0.1"), maker.prefix(),
                                                maker.prefix(), maker.prefix() + QStringLiteral("/"));
@@ -78,6 +81,7 @@ protected:
         UserStore::setNetClient(nullptr);
         UserStore::nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
         AppHooks_c::install(nullptr);
+        SnvViewStr_e::resetForTest();
         db.reset();
     }
 

@@ -85,7 +85,7 @@ TEST_F(UserIconViews, PictureAndDefaultAvatarInBothThemes)
             lay->addWidget(new MyUserIcon(src, {.width = 120, .height = 120}));
         }
         return row;
-    }, QSize(560, 120));
+    }, QSize(680, 140));
 
     MyUserIcon withPicture(real, {.width = 100, .height = 100});
     EXPECT_TRUE(withPicture.loaded());

@@ -80,6 +80,19 @@ QByteArray accountFilesBytes(const QString &dir, const QString &skip)
     return all;
 }
 
+// The program's error log records (for a failure message).
+QString accountErrorLog(const QString &dir)
+{
+    QString out;
+    QDirIterator it(dir, {u"error.log"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out += QString::fromUtf8(f.readAll()).right(4000);
+    }
+    return out;
+}
+
 class AccountEndToEnd : public ::testing::Test
 {
 protected:
@@ -102,13 +115,16 @@ protected:
         keyring.start(daemon, {u"--foreground"_s, u"--replace"_s, u"--unlock"_s, u"--components=secrets"_s});
         ASSERT_TRUE(keyring.waitForStarted(10000));
         keyring.write("e2e-keyring\n");
+        keyring.waitForBytesWritten(5000); // nothing reaches the daemon without it: no event loop here
         keyring.closeWriteChannel();
         QElapsedTimer t;
         t.start();
         while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s)
                && t.elapsed() < 15000)
-            QThread::msleep(100);
+            keyring.waitForReadyRead(100);
+        keyring.waitForReadyRead(200);
         ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s))
+            << "state " << int(keyring.state()) << " exit " << keyring.exitCode() << ": "
             << keyring.readAll().toStdString();
 
         maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAdaPassword});
@@ -159,7 +175,12 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
         app.write(kAdaPassword.toUtf8() + '\n');
         EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
         EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada"_s, 20000).startsWith(u"user login=1 uid=12"_s));
-        EXPECT_EQ(QFile(u"/proc/%1/cmdline"_s.arg(app.processId())).open(QIODevice::ReadOnly), true);
+        // The sign-in sequence loads the record; its rows reach the keyring and the database.
+        QElapsedTimer t;
+        t.start();
+        while (maker.http().requestCount(u"/api/user/get/info"_s) < 1 && t.elapsed() < 15000)
+            QThread::msleep(100);
+        app.waitForReadyRead(2000);
         quitApp(app);
     }
     EXPECT_GE(maker.http().requestCount(u"/api/user/get/info"_s), 1);
@@ -171,8 +192,9 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     {
         QProcess app;
         startApp(app);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000)
-                        .startsWith(u"user login=1 uid=12 name=ada ready=1"_s));
+        const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+        EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
+            << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
         EXPECT_EQ(maker.renewals(), 1);
         EXPECT_EQ(maker.http().requestCount(u"/api/user/login/signin"_s), 0) << "no new password sign-in";
         app.write("user signout\n");
@@ -193,7 +215,8 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     {
         QProcess app;
         startApp(app);
-        const QString line = accountWaitUser(app, u"user login=0"_s, 20000);
+        // Row 1000000 keeps uid and name for the login page; the store starts without them.
+        const QString line = accountWaitUser(app, u"user login=0 uid=-1 name= ready=1"_s, 20000);
         EXPECT_TRUE(line.startsWith(u"user login=0"_s)) << line.toStdString();
         EXPECT_TRUE(line.endsWith(u"ready=1"_s)) << line.toStdString();
         quitApp(app);

@@ -84,6 +84,12 @@ bool MakerServerStub::isValidAccessToken(const QString &token) const
     return m_access.contains(token);
 }
 
+std::optional<qint64> MakerServerStub::signedInUid(const StubRequest &request) const
+{
+    QMutexLocker l(&m_mutex);
+    return accountOf(request);
+}
+
 bool MakerServerStub::isValidRefreshToken(const QString &token) const
 {
     QMutexLocker l(&m_mutex);

@@ -54,6 +54,9 @@ public:
     // Every access token issued so far stops being valid: requests that carry one get code 4000.
     void expireAccessTokens();
     bool isValidAccessToken(const QString &token) const;
+    // The account whose valid access token a request carries (routes of other areas use it to
+    // answer code 4000 the way the server does).
+    std::optional<qint64> signedInUid(const StubRequest &request) const;
     bool isValidRefreshToken(const QString &token) const;
     // Tokens issued so far (tests look for them in logs, rows and files).
     QStringList issuedSecrets() const;
