@@ -13,6 +13,8 @@ git clone -q "$root" "$work/src"
 git -C "$work/src" checkout -q "$rev"
 "$root/scripts/deps.sh"
 export CCACHE_DISABLE=1
+# Configured as scripts/test.sh configures a fresh build.
+export SONVIA_DEBUG_INFO=OFF
 cpus=${SONVIA_BENCH_CPUS:-0,1}
 TIMEFORMAT='%U %S'
 start=$(date +%s)

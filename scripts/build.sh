@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds Sonvia into build/ (or $SONVIA_BUILD_DIR). Extra arguments go to the build.
+# SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
@@ -11,6 +12,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 linker=""
 if command -v mold >/dev/null; then linker=mold; elif command -v ld.lld >/dev/null; then linker=lld; fi
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" \
+    -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" >/dev/null
 fi
 cmake --build "$build" "$@"

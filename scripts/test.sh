@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+# A fresh build for the tests carries no debug info: it compiles in half the time.
+SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
