@@ -1,12 +1,16 @@
 #include "overlay/lyric_style_json.h"
 
+#include <cmath>
+
 #include "core/logger.h"
 
 using namespace Qt::StringLiterals;
 
 double LyricStyleJson_c::readReal(const JsonNode_c &map, const QString &key, double def)
 {
-    return map.optDouble(key).value_or(def);
+    // A number too large for a double (1e2400) reads as infinity: not a style value.
+    const std::optional<double> v = map.optDouble(key);
+    return v && std::isfinite(*v) ? *v : def;
 }
 
 bool LyricStyleJson_c::readFlag(const JsonNode_c &map, const QString &key, bool def)

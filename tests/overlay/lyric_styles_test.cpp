@@ -184,6 +184,16 @@ TEST(LyricStyles, RoundTripsForEveryClass)
     EXPECT_EQ(MyLyricDesktopStyle_c::fromJsonStr(u"{\"hWidth\": 3.0}"_s).hWidth, 3.0);
 }
 
+// A number beyond a double's range reads as infinity; the style keeps its default, and what it
+// writes reads back the same.
+TEST(LyricStyles, NumberTooLargeKeepsTheDefault)
+{
+    const auto d = MyLyricDesktopStyle_c::fromJsonStr(u"{\"fontSize\":1e2400,\"hWidth\":-1e999}"_s);
+    EXPECT_EQ(d.fontSize, MyLyricDesktopStyle_c().fontSize);
+    EXPECT_EQ(d.hWidth, MyLyricDesktopStyle_c().hWidth);
+    EXPECT_EQ(MyLyricDesktopStyle_c::fromJsonStr(d.toJsonStr()), d);
+}
+
 TEST(LyricStyles, SettersClampAndResetOnNone)
 {
     MyLyricStatuBarStyle_c s;

@@ -83,7 +83,7 @@ TEST(HttpRangeParse, RequestAndResponseKinds)
 TEST(ByteRangeSpecParse, OneRangeOfBytesOrNone)
 {
     using Kind = ByteRangeSpec::Kind;
-    constexpr qint64 big = std::numeric_limits<qint64>::max();
+    constexpr qint64 big = std::numeric_limits<qint64>::max() - 1; // saturated, one below the largest
     struct Case
     {
         const char *text;
@@ -136,6 +136,14 @@ TEST(ByteRangeSpecParse, OneRangeOfBytesOrNone)
     EXPECT_FALSE(HttpRangeRequest::parseValue(u"bytes=10-5"_s));
     EXPECT_FALSE(HttpRangeRequest::parseValue(u"bytes=5-6,0-1"_s));
     EXPECT_EQ(HttpRangeRequest::parseValue(u"bytes=5-6"_s)->end, 6);
+}
+
+// A huge last position still gives an exclusive end without overflowing.
+TEST(ByteRangeSpecParse, HugeLastPositionHasAnExclusiveEnd)
+{
+    const auto r = HttpRangeRequest::parseValue(u"bytes=0-99999999999999999999"_s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->effectiveEnd(), std::numeric_limits<qint64>::max());
 }
 
 TEST(ByteRangeSpecParse, ResolvedAgainstTheLength)

@@ -124,12 +124,14 @@ std::optional<qint64> byteRangeNumber(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
+    // Saturates one below the largest value, so that an inclusive last position + 1 stays in range.
+    constexpr qint64 kMaxPosition = std::numeric_limits<qint64>::max() - 1;
     qint64 v = 0;
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
         const int digit = c.unicode() - u'0';
-        v = v > (std::numeric_limits<qint64>::max() - digit) / 10 ? std::numeric_limits<qint64>::max() : v * 10 + digit;
+        v = v > (kMaxPosition - digit) / 10 ? kMaxPosition : v * 10 + digit;
     }
     return v;
 }
