@@ -5,6 +5,8 @@
 #include "playback/proxy/http_cache_manager.h"
 #include "playback/proxy/http_cache_stream.h"
 
+#include "support/server_thread.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,22 +39,10 @@ char memBenchByte(qint64 i)
 
 // A range-capable upstream on its own thread that makes its bytes as it sends them (so the
 // source itself takes no memory of this process) and writes as fast as the socket takes them.
-class MemBenchUpstream : public QObject
+class MemBenchUpstream : public LoopbackWorker
 {
-public:
-    quint16 listen()
-    {
-        m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost, 0);
-        connect(m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server->nextPendingConnection())
-                serve(s);
-        });
-        return m_server->serverPort();
-    }
-
-private:
-    void serve(QTcpSocket *s)
+protected:
+    void serve(QTcpSocket *s) override
     {
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         auto head = std::make_shared<QByteArray>();
@@ -92,7 +82,6 @@ private:
             pump();
         });
     }
-    QTcpServer *m_server = nullptr;
 };
 
 qint64 statusKiB(const char *field)
@@ -216,12 +205,8 @@ void disposeAndWait(const std::shared_ptr<HttpCacheStream> &stream)
 
 void BM_SlowReaderColdReads(benchmark::State &state)
 {
-    QThread thread;
-    auto *upstream = new MemBenchUpstream;
-    upstream->moveToThread(&thread);
-    thread.start();
-    quint16 port = 0;
-    QMetaObject::invokeMethod(upstream, [&] { port = upstream->listen(); }, Qt::BlockingQueuedConnection);
+    ServerThread upstream(new MemBenchUpstream);
+    const quint16 port = upstream.port();
     QTemporaryDir dir;
     auto manager = std::make_unique<HttpCacheManager>();
     settle(200);
@@ -260,9 +245,6 @@ void BM_SlowReaderColdReads(benchmark::State &state)
     state.counters["rss_between_first_MiB"] = firstBetween;
     state.counters["rss_between_last_MiB"] = lastBetween;
     manager.reset();
-    QMetaObject::invokeMethod(upstream, [upstream] { delete upstream; }, Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
 }
 
 } // namespace
