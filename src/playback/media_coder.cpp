@@ -255,5 +255,10 @@ QCoro::Task<SongEntity_c> MyMediaCoder_c::loadLocalMediaInfo(QString path, qint6
     SongEntity_c song(name, artist, {src}, 1000000);
     if (info)
         song.info = *info;
+    // The cover is extracted in the background; the ids are known at once.
+    const IconIds icons = co_await loadMediaIcon(src, src, true, false, false);
+    if (icons.first)
+        song.icon = *icons.first;
+    song.icon_96 = icons.second;
     co_return song;
 }

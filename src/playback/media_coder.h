@@ -6,6 +6,7 @@
 #include "core/media_src/my_src.h"
 #include "data/song_entity.h"
 #include "lyrics/lyric_src_entity.h"
+#include "playback/audio_wave_image.h"
 #include "playback/media_info.h"
 
 #include <QList>
@@ -50,6 +51,35 @@ public:
     loadMediaInfoByAudioSrc(MySrc_c src, bool doParse = false, bool enableCacheSrc = true);
     QCoro::Task<SongEntity_c> loadLocalMediaInfo(QString path, qint64 size);
 
+    // ---- covers and waveforms (media_cover.cpp, media_wave.cpp)
+    using IconIds = std::pair<std::optional<MySrcImage_c>, std::optional<MySrcImage_c>>;
+    // (cover id, 96 px cover id) of `songSrc`, extracted from `played` with ffmpeg (a video: the
+    // frame at 1 s), or from the first embedded picture of a local file. Jobs run one at a time;
+    // fastRun runs beside the queue. Without waitIconSave the ids are answered at once and the
+    // job goes on by itself.
+    QCoro::Task<IconIds> loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress, bool fastRun = false,
+                                       bool waitIconSave = true);
+    // (96 px JPEG bytes, its id); with onlyLocal a source that is not local is not written.
+    static QCoro::Task<std::pair<std::optional<QByteArray>, std::optional<MySrcImage_c>>>
+    storeCompressLocalCacheIcon(MySrc_c src, QByteArray bytes, bool onlyLocal);
+    QCoro::Task<MySrcImage_c> storeImageByData(QByteArray bytes, MySrc_c src,
+                                               std::optional<MySrcImage_c> id = std::nullopt,
+                                               std::optional<QString> basePath = std::nullopt);
+    // The centred square of the first frame, scaled down to `side` when larger, as JPEG.
+    static std::optional<QByteArray> compressIcon(const QByteArray &bytes, int side);
+    static QCoro::Task<std::optional<QByteArray>> compressIconAsync(QByteArray bytes, int side);
+    // The first embedded picture of a local file (TagLib); nothing when it has none.
+    static std::optional<QByteArray> readEmbeddedPicture(const QString &path);
+    // The waveform of a local file drawn by ffmpeg (showwavespic, 10 columns a second).
+    QCoro::Task<std::optional<SnvAudioWaveImage_c>> loadAudioWave(QString path, qint64 durationMs);
+    // The ffmpeg filter of a duration: "showwavespic=s=<seconds x 10>x512".
+    static QString audioWaveFilter(qint64 durationMs);
+    // How many cover jobs ran (tests).
+    int iconJobCount() const { return m_iconJobs; }
+
 private:
+    QCoro::Task<std::optional<IconIds>> runIconJob(MySrc_c played, MySrc_c songSrc, bool compress);
+    int m_iconJobs = 0;
+    std::shared_ptr<void> m_iconQueue;
     MyMediaCoder_c() = default;
 };

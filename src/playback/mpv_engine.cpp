@@ -35,6 +35,7 @@ enum ObserveId : uint64_t {
     IdEofReached,
     IdIdleActive,
     IdMetadata,
+    IdTrackList,
 };
 
 QVariant nodeToVariant(const mpv_node *node)
@@ -177,6 +178,7 @@ MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QStr
         {IdEofReached, "eof-reached", MPV_FORMAT_FLAG},
         {IdIdleActive, "idle-active", MPV_FORMAT_FLAG},
         {IdMetadata, "metadata", MPV_FORMAT_NODE},
+        {IdTrackList, "track-list", MPV_FORMAT_NODE},
     };
     for (const auto &o : observed)
         mpv_observe_property(m_ctx, o.id, o.name, o.format);
@@ -373,7 +375,27 @@ void MpvEngine::handleEvent(mpv_event *event)
             if (map.contains(u"h"_s))
                 h = map.value(u"h"_s).toInt();
         }
-        emit videoHeightChanged(h);
+        // Video decoding is off until a view attaches: the track list says whether there is one.
+        if (h > 0)
+            emit videoHeightChanged(h);
+        break;
+    }
+    case IdTrackList: {
+        int h = -1;
+        if (has) {
+            const QVariantList tracks = nodeToVariant(static_cast<mpv_node *>(prop->data)).toList();
+            for (const QVariant &t : tracks) {
+                const QVariantMap m = t.toMap();
+                if (m.value(u"type"_s).toString() == u"video"_s && !m.value(u"albumart"_s).toBool()) {
+                    h = std::max(1, m.value(u"demux-h"_s).toInt());
+                    break;
+                }
+            }
+        }
+        if (h != m_trackVideoH) {
+            m_trackVideoH = h;
+            emit videoHeightChanged(h);
+        }
         break;
     }
     case IdEofReached:

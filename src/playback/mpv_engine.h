@@ -19,7 +19,8 @@
 //   audioBitrateChanged(bps)    "audio-bitrate" (only when present)
 //   audioDeviceChanged(name)    "audio-device"
 //   audioDeviceListChanged(l)   "audio-device-list"
-//   videoHeightChanged(h)       "video-out-params"/h, -1 when absent
+//   videoHeightChanged(h)       the first video track's height ("track-list", cover pictures
+//                               excluded), -1 without one; then "video-out-params"/h once decoded
 //   metadataChanged(json)       "metadata" as JSON text
 //   errorReported(text)         one play error per loaded file (see below)
 //
@@ -138,5 +139,6 @@ private:
     std::chrono::milliseconds m_openTimeLimit{20000};
     bool m_hasPending = false;
     qint64 m_pendingPos = -1;
+    int m_trackVideoH = 0;
     qint64 m_pendingBuffered = -1;
 };

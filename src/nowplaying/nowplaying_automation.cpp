@@ -1,0 +1,87 @@
+#include "nowplaying/nowplaying_automation.h"
+
+#include "kit/route.h"
+#include "playback/audio_store.h"
+#include "playback/mpv_video_view.h"
+#include "shell/automation.h"
+#include "shell/main_window.h"
+#include "shell/snv_route.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SnvMpvVideoView_c *automationDrawingView()
+{
+    QWidget *win = MyMainWindow::instance();
+    if (!win)
+        return nullptr;
+    for (SnvMpvVideoView_c *v : win->findChildren<SnvMpvVideoView_c *>())
+        if (v->isDrawing() && v->isVisible())
+            return v;
+    return nullptr;
+}
+
+void automationKey(const QString &name)
+{
+    static const QHash<QString, int> keys{{u"Escape"_s, Qt::Key_Escape}, {u"F11"_s, Qt::Key_F11},
+                                          {u"Enter"_s, Qt::Key_Return}, {u"Space"_s, Qt::Key_Space},
+                                          {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right}};
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = MyMainWindow::instance();
+    if (!target || !keys.contains(name)) {
+        ShellAutomation_c::say(u"no-key "_s + name);
+        return;
+    }
+    QKeyEvent press(QEvent::KeyPress, keys.value(name), Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    ShellAutomation_c::say(u"key "_s + name);
+}
+
+} // namespace
+
+void NowplayingAutomation_c::install()
+{
+    ShellAutomation_c::addCommand(u"nowplaying"_s, [](const QString &rest) {
+        const QString word = rest.section(u' ', 0, 0);
+        const QString arg = rest.section(u' ', 1);
+        if (word == u"open"_s) {
+            SnvRoute_c::open(u"/musicWarp"_s);
+            ShellAutomation_c::say(u"nowplaying opening"_s);
+        } else if (word == u"video"_s) {
+            SnvRoute_c::open(u"/musicWarp/fullScreenVideo"_s);
+            ShellAutomation_c::say(u"nowplaying opening"_s);
+        } else if (word == u"back"_s) {
+            SnvRoute_c::back();
+            ShellAutomation_c::say(u"nowplaying back"_s);
+        } else if (word == u"key"_s) {
+            automationKey(arg);
+        } else if (word == u"state"_s) {
+            AudioStore *a = AudioStore::to();
+            const bool video = a && a->iconShowType.value() == MyIconShowType_e::Video;
+            SnvMpvVideoView_c *v = automationDrawingView();
+            QRect r;
+            if (v && MyMainWindow::instance())
+                r = QRect(v->mapTo(MyMainWindow::instance(), QPoint(0, 0)), v->size());
+            ShellAutomation_c::say(u"nowplaying route=%1 show=%2 views=%3 drawing=%4 frames=%5 rect=%6,%7,%8,%9"_s
+                                       .arg(MyRoute_c::currentRoute(), video ? u"Video"_s : u"Photo"_s)
+                                       .arg(SnvMpvVideoView_c::attachedCount())
+                                       .arg(v ? 1 : 0)
+                                       .arg(v ? v->framesDrawn() : 0)
+                                       .arg(r.x())
+                                       .arg(r.y())
+                                       .arg(r.width())
+                                       .arg(r.height()));
+        } else if (word == u"shot"_s) {
+            QWidget *win = MyMainWindow::instance();
+            const bool ok = win && !arg.isEmpty() && win->grab().toImage().save(arg, "PNG");
+            ShellAutomation_c::say(ok ? u"shot ok"_s : u"shot failed"_s);
+        } else {
+            ShellAutomation_c::say(u"nowplaying unknown "_s + word);
+        }
+    });
+}

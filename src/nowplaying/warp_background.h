@@ -1,0 +1,60 @@
+#pragma once
+// The now-playing screen's background: the theme's picture, the plain gradient, the colourful
+// mask (a four-colour mesh gradient from the cover's colours, moving or still) or the weather.
+// Moving kinds run on the kit's ticker only while shown and while the animation level allows.
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+#include "core/stream.h"
+
+enum class MusicWarpBackgroundType_e;
+
+class _MaskColorfulBackground
+{
+public:
+    static double &meshTime();
+    static std::optional<QColor> getRealNightColor(int index);
+    static std::optional<QColor> getRealLightColor(int index);
+    static QColor shiftColor(const std::optional<QColor> &color, const QColor &background, const QColor &fallBack);
+    static QColor assertGetNightColor(int index, const QColor &themeBackground);
+    static QColor assertGetLightColor(int index, const QColor &themeBackground);
+    static std::array<QColor, 4> colors(bool light, const QColor &themeBackground);
+    // Draws the mesh gradient of the four colours at time t.
+    static void paintMesh(QPainter &p, const QRectF &box, const std::array<QColor, 4> &colors, double t);
+};
+
+class MusicWarpBackground : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MusicWarpBackground(QWidget *parent = nullptr);
+    ~MusicWarpBackground() override;
+    // The kind drawn (tests force one; unset: the kind in effect).
+    void setForcedType(std::optional<MusicWarpBackgroundType_e> type);
+    MusicWarpBackgroundType_e drawnType() const;
+    bool isMoving() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    void paintWeather(QPainter &p, double t);
+    void refreshColors();
+    void syncTicker();
+    std::optional<MusicWarpBackgroundType_e> m_forced;
+    std::array<QColor, 4> m_colors;
+    bool m_colorsLight = false;
+    qint64 m_colorStamp = -1;
+    qint64 m_lastFrame = 0;
+    QImage m_picture;
+    QString m_picturePath;
+    StreamzqSubscription_c m_colorSub;
+    StreamzqSubscription_c m_weatherSub;
+};

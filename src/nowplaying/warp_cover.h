@@ -1,0 +1,52 @@
+#pragma once
+// The large cover of the now-playing screen (WarpIcon): the song's picture, round and turning
+// while it plays (or a rounded square), or the song's video when the audio store shows one; a
+// tap plays or pauses, a tap on the video opens the full-screen video page.
+
+#include "core/stream.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+class MyVideoBase;
+class MyVideoLoading;
+
+class WarpIcon : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WarpIcon(QWidget *parent = nullptr);
+    ~WarpIcon() override;
+
+    // Sizes: the wide layout's cover in a slot, the narrow cover page's cover, a video's box
+    // (height = size, 16:9, at most 0.9 of the width), the square cover's corner radius.
+    static double rowIconSize(double maxWidth, double maxHeight, double unit500);
+    static double columnCoverSize(double pageHeight, double windowWidth, double unit120);
+    static QSizeF videoBox(double size, double width);
+    static int squareRadius(int size);
+
+    bool showsVideo() const { return m_video != nullptr; }
+    // The cover's turn (0..1) now.
+    double turn() const;
+    // Reloads the picture of the audio store's icon.
+    void reloadIcon();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    void syncKind();
+    void syncTicker();
+    QRectF coverRect() const;
+    QImage m_cover;
+    QString m_coverPath;
+    MyVideoBase *m_video = nullptr;
+    MyVideoLoading *m_loading = nullptr;
+    StreamzqSubscriptions_c m_subs;
+};

@@ -1,0 +1,291 @@
+// Covers of MyMediaCoder_c: one serial queue of ffmpeg extractions, the embedded picture of local
+// files as the fall-back, and the 96 px square JPEG for lists (made in a worker).
+
+#include "playback/media_coder.h"
+
+#include "core/event_shapers.h"
+#include "core/detached_task.h"
+#include "core/log_redact.h"
+#include "core/logger.h"
+#include "core/system/ffmpeg_helper.h"
+#include "data/src_infos.h"
+#include "data/src_resolve.h"
+#include "playback/file_cache_manager.h"
+#include "playback/playback_asks.h"
+#include "playback/src_store.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using CoverQueue = EventzqQueue_c<MyMediaCoder_c::IconIds>;
+
+const QString kCoverUserAgent = u"Mozilla/5.0 (Linux; Android 14; arm64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                "Chrome/119.0.6045.160 Mobile Safari/537.36 Orvexzq/77"_s;
+
+bool coverIsLocalType(const MySrc_c &src)
+{
+    const MySrcType_e t = src.type();
+    return t == MySrcType_e::Local || t == MySrcType_e::LocalCache || t == MySrcType_e::LocalCacheId;
+}
+
+QString coverCacheBase()
+{
+    SrcStore *store = SrcStore::to();
+    return store ? store->getCacheBasePath() : QDir::tempPath();
+}
+
+QString coverPathOf(const MySrcImage_c &id)
+{
+    SrcStore *store = SrcStore::to();
+    if (store)
+        return store->imageFileCache().getPathByLocalCacheId(id.src);
+    return QDir(QDir::tempPath()).filePath(u"sonapp/image/"_s + id.src);
+}
+
+MySrcImage_c coverIdOf(const MySrc_c &songSrc)
+{
+    return MySrcImage_c(SongEntity_c::audioSrcToKey(songSrc), MySrcType_e::LocalCacheId);
+}
+
+MySrcImage_c coverCompressIdOf(const MySrc_c &songSrc)
+{
+    return MySrcImage_c(SongEntity_c::audioSrcToKey(songSrc) + u"_96"_s, MySrcType_e::LocalCacheId);
+}
+
+QByteArray coverBytesOf(const TagLib::ByteVector &v) { return QByteArray(v.data(), int(v.size())); }
+
+std::optional<QByteArray> coverFromXiph(const TagLib::List<TagLib::FLAC::Picture *> &pics)
+{
+    if (pics.isEmpty() || !pics.front())
+        return std::nullopt;
+    return coverBytesOf(pics.front()->data());
+}
+
+} // namespace
+
+std::optional<QByteArray> MyMediaCoder_c::readEmbeddedPicture(const QString &path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    const QString ext = QFileInfo(path).suffix().toLower();
+    std::optional<QByteArray> out;
+    try {
+        if (ext == u"mp3"_s) {
+            TagLib::MPEG::File f(local.constData(), false);
+            if (f.isValid() && f.ID3v2Tag()) {
+                const auto frames = f.ID3v2Tag()->frameListMap()["APIC"];
+                if (!frames.isEmpty())
+                    if (auto *pic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frames.front()))
+                        out = coverBytesOf(pic->picture());
+            }
+        } else if (ext == u"flac"_s) {
+            TagLib::FLAC::File f(local.constData(), false);
+            if (f.isValid())
+                out = coverFromXiph(f.pictureList());
+        } else if (ext == u"m4a"_s || ext == u"mp4"_s || ext == u"aac"_s) {
+            TagLib::MP4::File f(local.constData(), false);
+            if (f.isValid() && f.tag() && f.tag()->contains("covr")) {
+                const auto covers = f.tag()->item("covr").toCoverArtList();
+                if (!covers.isEmpty())
+                    out = coverBytesOf(covers.front().data());
+            }
+        } else if (ext == u"ogg"_s) {
+            TagLib::Ogg::Vorbis::File f(local.constData(), false);
+            if (f.isValid() && f.tag())
+                out = coverFromXiph(f.tag()->pictureList());
+        } else if (ext == u"opus"_s) {
+            TagLib::Ogg::Opus::File f(local.constData(), false);
+            if (f.isValid() && f.tag())
+                out = coverFromXiph(f.tag()->pictureList());
+        }
+    } catch (const std::exception &e) {
+        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.readEmbeddedPicture", QStringList{QString::fromUtf8(e.what()), path}));
+        return std::nullopt;
+    }
+    if (out && out->isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> MyMediaCoder_c::compressIcon(const QByteArray &bytes, int side)
+{
+    QBuffer buf;
+    buf.setData(bytes);
+    QImageReader reader(&buf);
+    QImage img = reader.read();
+    if (img.isNull())
+        return std::nullopt;
+    const int sq = std::min(img.width(), img.height());
+    img = img.copy((img.width() - sq) / 2, (img.height() - sq) / 2, sq, sq);
+    if (side > 0 && side < sq)
+        img = img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray out;
+    QBuffer w(&out);
+    w.open(QIODevice::WriteOnly);
+    if (!img.convertToFormat(QImage::Format_RGB32).save(&w, "JPEG"))
+        return std::nullopt;
+    return out;
+}
+
+QCoro::Task<std::optional<QByteArray>> MyMediaCoder_c::compressIconAsync(QByteArray bytes, int side)
+{
+    QFuture<std::optional<QByteArray>> future = QtConcurrent::run([bytes, side] { return compressIcon(bytes, side); });
+    co_return co_await future;
+}
+
+QCoro::Task<MySrcImage_c> MyMediaCoder_c::storeImageByData(QByteArray bytes, MySrc_c src, std::optional<MySrcImage_c> id,
+                                                           std::optional<QString> basePath)
+{
+    const MySrcImage_c target = id ? *id : coverIdOf(src);
+    QString path = coverPathOf(target);
+    if (basePath && !SrcStore::to())
+        path = QDir(*basePath).filePath(u"sonapp/image/"_s + target.src);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.storeImageByData", QStringList{f.errorString(), path}));
+    co_return target;
+}
+
+QCoro::Task<std::pair<std::optional<QByteArray>, std::optional<MySrcImage_c>>>
+MyMediaCoder_c::storeCompressLocalCacheIcon(MySrc_c src, QByteArray bytes, bool onlyLocal)
+{
+    auto compress = compressIconAsync(bytes, 96);
+    const std::optional<QByteArray> small = co_await std::move(compress);
+    if (!small)
+        co_return {std::nullopt, std::nullopt};
+    if (onlyLocal && !coverIsLocalType(src))
+        co_return {small, std::nullopt};
+    auto store = to().storeImageByData(*small, src, coverCompressIdOf(src));
+    const MySrcImage_c id = co_await std::move(store);
+    co_return {small, id};
+}
+
+QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(MySrc_c played, MySrc_c songSrc,
+                                                                                bool compress)
+{
+    ++m_iconJobs;
+    auto resolve = SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(played, songSrc, false);
+    SnvResolvedSrc resolved = co_await std::move(resolve);
+    struct Release
+    {
+        std::shared_ptr<SnvCacheStream_i> s;
+        ~Release()
+        {
+            if (s)
+                s->dispose();
+        }
+    } release{resolved.stream};
+    if (!resolved.address)
+        co_return IconIds{};
+    const MySrcImage_c coverId = coverIdOf(songSrc);
+    const QString coverPath = coverPathOf(coverId);
+    QDir().mkpath(QFileInfo(coverPath).absolutePath());
+
+    Httpzq_Header headers;
+    if (resolved.headers)
+        headers = *resolved.headers;
+    else if (const auto made = MySrcInfo_c::createHeader(played.type()))
+        headers = *made;
+    // Secrets never go on a command line.
+    Httpzq_Header safeHeaders;
+    for (const auto &[k, v] : headers)
+        if (!LogzqRedact_c::isSecretName(k))
+            safeHeaders.insert(k, v);
+    if (!FFMpegHelper::hasHeader(safeHeaders) && resolved.address->startsWith(u"http"_s))
+        safeHeaders.insert(u"User-Agent"_s, kCoverUserAgent);
+
+    const auto *info = songSrc.infoAs<SongAudioSrcInfo_c>();
+    const bool isVideo = info && info->fileName && PlaybackAsks::isFileVideo(*info->fileName);
+
+    QStringList args;
+    args << u"-hide_banner"_s;
+    if (const auto text = FFMpegHelper::getHeaderStr(safeHeaders))
+        args << u"-headers"_s << *text;
+    args << u"-i"_s << *resolved.address << u"-y"_s;
+    if (isVideo)
+        args << u"-ss"_s << u"00:00:01.000"_s;
+    args << u"-frames:v"_s << u"1"_s << u"-f"_s << u"image2"_s << coverPath;
+    FFMpegCommand cmd;
+    cmd.inputs.append(FFMpegInput{args});
+    auto run = FFMpegHelper::to().runSync(cmd);
+    const bool ok = (co_await std::move(run)).has_value();
+    if (release.s) {
+        release.s->dispose();
+        release.s.reset();
+    }
+
+    std::optional<MySrcImage_c> cover;
+    std::optional<QByteArray> embedded;
+    if (!ok) {
+        if (coverIsLocalType(played)) {
+            embedded = readEmbeddedPicture(*resolved.address);
+            if (embedded)
+            {
+                auto store = storeImageByData(*embedded, songSrc, coverId, coverCacheBase());
+                cover = co_await std::move(store);
+            }
+        }
+    } else {
+        cover = coverId;
+    }
+    std::optional<MySrcImage_c> small;
+    if (compress && cover) {
+        std::optional<QByteArray> bytes = embedded;
+        if (!bytes) {
+            QFile f(coverPath);
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+        }
+        if (bytes && !bytes->isEmpty())
+        {
+            auto store = storeCompressLocalCacheIcon(songSrc, *bytes, false);
+            small = (co_await std::move(store)).second;
+        }
+    }
+    co_return IconIds{cover, small};
+}
+
+QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress,
+                                                                   bool fastRun, bool waitIconSave)
+{
+    if (!m_iconQueue)
+        m_iconQueue = std::make_shared<CoverQueue>();
+    auto queue = std::static_pointer_cast<CoverQueue>(m_iconQueue);
+    auto item = CoverQueue::Item::make([this, played, songSrc, compress](std::optional<std::monostate>)
+                                           -> QCoro::Task<std::optional<IconIds>> {
+        auto job = runIconJob(played, songSrc, compress);
+        co_return co_await std::move(job);
+    });
+    if (!waitIconSave) {
+        auto runInBackground = [](std::shared_ptr<CoverQueue> q, CoverQueue::ItemPtr it, bool fast) -> QCoro::Task<void> {
+            auto run = q->notify(it, fast);
+            co_await std::move(run);
+        };
+        snvDetach(runInBackground(queue, item, fastRun), "MyMediaCoder_c.loadMediaIcon");
+        co_return IconIds{coverIdOf(songSrc), compress ? std::optional(coverCompressIdOf(songSrc)) : std::nullopt};
+    }
+    auto run = queue->notify(item, fastRun);
+    const std::optional<IconIds> out = co_await std::move(run);
+    co_return out ? *out : IconIds{};
+}

@@ -1,0 +1,188 @@
+#include "playback/mpv_video_view.h"
+
+#include "playback/mpv_engine.h"
+
+#include <QList>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPointer>
+
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Attached views, oldest first; the last one shown draws.
+QList<QPointer<SnvMpvVideoView_c>> &videoViewStack()
+{
+    static QList<QPointer<SnvMpvVideoView_c>> s;
+    return s;
+}
+
+void *videoViewProcAddress(void *, const char *name)
+{
+    QOpenGLContext *ctx = QOpenGLContext::currentContext();
+    return ctx ? reinterpret_cast<void *>(ctx->getProcAddress(QByteArray(name))) : nullptr;
+}
+
+} // namespace
+
+SnvMpvVideoView_c::SnvMpvVideoView_c(MpvEngine *engine, QWidget *parent) : QOpenGLWidget(parent), m_engine(engine)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+SnvMpvVideoView_c::~SnvMpvVideoView_c() { detach(); }
+
+int SnvMpvVideoView_c::attachedCount()
+{
+    int n = 0;
+    for (const auto &v : videoViewStack())
+        n += v ? 1 : 0;
+    return n;
+}
+
+void SnvMpvVideoView_c::setFillColor(const QColor &c)
+{
+    m_fill = c;
+    update();
+}
+
+void SnvMpvVideoView_c::showEvent(QShowEvent *e)
+{
+    QOpenGLWidget::showEvent(e);
+    attach();
+}
+
+void SnvMpvVideoView_c::hideEvent(QHideEvent *e)
+{
+    detach();
+    QOpenGLWidget::hideEvent(e);
+}
+
+void SnvMpvVideoView_c::attach()
+{
+    if (m_attached || !m_engine || !m_engine->isValid())
+        return;
+    m_attached = true;
+    auto &stack = videoViewStack();
+    // The view below stops drawing; this one takes the render context.
+    for (const auto &v : stack)
+        if (v && v->m_engine == m_engine)
+            v->freeRender();
+    stack.append(this);
+    if (context())
+        createRender();
+    update();
+}
+
+void SnvMpvVideoView_c::detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    auto &stack = videoViewStack();
+    const bool wasDrawing = m_render != nullptr;
+    freeRender();
+    stack.removeAll(QPointer<SnvMpvVideoView_c>(this));
+    stack.removeAll(QPointer<SnvMpvVideoView_c>());
+    SnvMpvVideoView_c *next = nullptr;
+    for (const auto &v : stack)
+        if (v && v->m_engine == m_engine)
+            next = v;
+    if (next) {
+        if (wasDrawing && next->context())
+            next->createRender();
+        next->update();
+    } else if (m_engine && m_engine->isValid()) {
+        m_engine->setPropertyAsync(u"vid"_s, u"no"_s);
+    }
+}
+
+void SnvMpvVideoView_c::createRender()
+{
+    if (m_render || !m_engine || !m_engine->isValid() || !context())
+        return;
+    makeCurrent();
+    mpv_opengl_init_params gl{&videoViewProcAddress, nullptr};
+    int advanced = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
+        m_render = nullptr;
+        doneCurrent();
+        return;
+    }
+    mpv_render_context_set_update_callback(m_render, &SnvMpvVideoView_c::onUpdateCallback, this);
+    doneCurrent();
+    m_engine->setProperty(u"vo"_s, u"libmpv"_s);
+    m_engine->setPropertyAsync(u"vid"_s, u"auto"_s);
+}
+
+void SnvMpvVideoView_c::freeRender()
+{
+    if (!m_render)
+        return;
+    if (m_engine && m_engine->isValid())
+        m_engine->setProperty(u"vid"_s, u"no"_s);
+    if (context())
+        makeCurrent();
+    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    mpv_render_context_free(m_render);
+    m_render = nullptr;
+    if (context())
+        doneCurrent();
+}
+
+void SnvMpvVideoView_c::onUpdateCallback(void *self)
+{
+    // A libmpv thread: only wake the Qt loop.
+    QMetaObject::invokeMethod(static_cast<SnvMpvVideoView_c *>(self), "onMpvUpdate", Qt::QueuedConnection);
+}
+
+void SnvMpvVideoView_c::onMpvUpdate()
+{
+    if (m_render && (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+        update();
+}
+
+void SnvMpvVideoView_c::initializeGL()
+{
+    if (m_attached && !m_render) {
+        bool topmost = true;
+        const auto &stack = videoViewStack();
+        for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+            if (stack[i] && stack[i]->m_engine == m_engine) {
+                topmost = stack[i] == this;
+                break;
+            }
+        }
+        if (topmost)
+            QMetaObject::invokeMethod(this, [this] { createRender(); update(); }, Qt::QueuedConnection);
+    }
+}
+
+void SnvMpvVideoView_c::paintGL()
+{
+    QOpenGLFunctions *f = context()->functions();
+    f->glClearColor(m_fill.redF(), m_fill.greenF(), m_fill.blueF(), m_fill.alphaF());
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    if (!m_render)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    mpv_opengl_fbo fbo{int(defaultFramebufferObject()), int(width() * dpr), int(height() * dpr), 0};
+    int flip = 1;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(m_render, params);
+    ++m_frames;
+}

@@ -1,0 +1,139 @@
+// Renders of the now-playing screen's pages and backgrounds in both themes, narrow and wide,
+// under <build>/renders/nowplaying/.
+
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/theme_store_base.h"
+#include "nowplaying/full_screen_video.h"
+#include "nowplaying/more_page.h"
+#include "nowplaying/music_warp.h"
+#include "nowplaying/music_warp_page.h"
+#include "nowplaying/warp_background.h"
+#include "shell/music_warp_background.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStackedWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NowplayingRenders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MyKit_c::init();
+        MyKit_c::resetForTests();
+        store = new MyThemeStoreBase(false);
+        ASSERT_TRUE(MyKit_c::setThemeStore(store));
+        dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/nowplaying"_s;
+        QDir().mkpath(dir);
+        MusicWarp::resetForTest();
+        MusicWarp::setImmersionModelForTest(MyImmersionModel_e::Disable);
+    }
+    void TearDown() override
+    {
+        MusicWarp::resetForTest();
+        MyKit_c::resetForTests();
+        delete store;
+    }
+    void useTheme(bool night)
+    {
+        auto sw = [this, night]() -> QCoro::Task<> {
+            if (night) {
+                auto t = store->useNight(false);
+                co_await std::move(t);
+            } else {
+                auto t = store->useLight(false);
+                co_await std::move(t);
+            }
+        };
+        QCoro::waitFor(sw());
+    }
+    // Saves the widget's picture; a render whose pixels are all one colour is empty.
+    void save(QWidget &w, const QString &name)
+    {
+        w.show();
+        QCoreApplication::processEvents();
+        const QImage img = w.grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        bool varied = false;
+        const QRgb first = img.pixel(0, 0);
+        for (int y = 0; y < img.height() && !varied; y += 7)
+            for (int x = 0; x < img.width() && !varied; x += 7)
+                varied = img.pixel(x, y) != first;
+        EXPECT_TRUE(varied) << name.toStdString();
+        EXPECT_TRUE(img.save(dir + u'/' + name + u".png"_s));
+        w.hide();
+    }
+    MyThemeStoreBase *store = nullptr;
+    QString dir;
+};
+
+TEST_F(NowplayingRenders, EveryPageBothThemesBothLayouts)
+{
+    for (bool night : {false, true}) {
+        useTheme(night);
+        const QString theme = night ? u"night"_s : u"light"_s;
+        for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+            MyScreen_c::setWindowSize(size);
+            const bool column = size.width() < size.height();
+            MusicWarpPage page;
+            page.resize(size);
+            page.background()->setForcedType(MusicWarpBackgroundType_e::MaskStaticColorful);
+            const QStringList names = column ? QStringList{u"more"_s, u"lyric"_s, u"cover"_s, u"queue"_s}
+                                             : QStringList{u"more"_s, u"lyric"_s, u"queue"_s};
+            ASSERT_EQ(page.pager()->count(), names.size());
+            for (int i = 0; i < names.size(); ++i) {
+                page.pager()->setCurrentIndex(i);
+                save(page, u"screen_%1_%2_%3"_s.arg(names[i], theme, column ? u"narrow"_s : u"wide"_s));
+            }
+        }
+    }
+}
+
+TEST_F(NowplayingRenders, EachBackgroundKind)
+{
+    const QList<std::pair<MusicWarpBackgroundType_e, QString>> kinds{
+        {MusicWarpBackgroundType_e::None, u"none"_s},
+        {MusicWarpBackgroundType_e::MaskStaticColorful, u"static"_s},
+        {MusicWarpBackgroundType_e::MaskDynamicColorful, u"dynamic"_s},
+        {MusicWarpBackgroundType_e::WeatherAuto, u"weather"_s}};
+    for (bool night : {false, true}) {
+        useTheme(night);
+        for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+            MyScreen_c::setWindowSize(size);
+            for (const auto &[kind, name] : kinds) {
+                MusicWarpBackground bg;
+                bg.resize(size);
+                bg.setForcedType(kind);
+                save(bg, u"background_%1_%2_%3"_s.arg(name, night ? u"night"_s : u"light"_s,
+                                                     size.width() < size.height() ? u"narrow"_s : u"wide"_s));
+            }
+        }
+    }
+}
+
+TEST_F(NowplayingRenders, FullScreenVideoPageWithItsControls)
+{
+    for (bool night : {false, true}) {
+        useTheme(night);
+        for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+            MyScreen_c::setWindowSize(size);
+            FullScreenVideo page;
+            page.resize(size);
+            FullScreenVideo::setIsHideMax(false, true);
+            save(page, u"fullscreen_%1_%2"_s.arg(night ? u"night"_s : u"light"_s,
+                                                size.width() < size.height() ? u"narrow"_s : u"wide"_s));
+            FullScreenVideo::resetForTest();
+        }
+    }
+}
+
+} // namespace
