@@ -127,7 +127,8 @@ void WarpIcon::hideEvent(QHideEvent *) { MyTicker_c::to().unwatch(this); }
 
 QRectF WarpIcon::coverRect() const
 {
-    const double s = std::min(width(), height());
+    // Room for the frame and the slot's breathing space.
+    const double s = rowIconSize(width(), height(), r(500)) * 0.96;
     return QRectF((width() - s) / 2, (height() - s) / 2, s, s);
 }
 
