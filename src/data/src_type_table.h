@@ -44,6 +44,9 @@ struct SnvSrcTypeRow_c
     std::function<QCoro::Task<std::optional<SongSrcCacheValue_c>>(MySrc_c src)> resolve;
     // The client of a WebDAV connection by its id (WebDAV sources only); null when unknown.
     std::function<QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>>(qint64 connectionId)> webdavClient;
+    // Deletes the file of a source on its drive or server (true when it is gone). Empty: the kind's
+    // files cannot be deleted from a song list.
+    std::function<QCoro::Task<bool>(MySrc_c src)> deleteFile;
     // A remote kind whose bytes go through the caching proxy.
     bool cacheable = false;
     // False for kinds that never play (Disable).

@@ -1,0 +1,3 @@
+#include "lists/lists_state.h"
+
+QWidget *ListsState_c::buildMusicContent() { return nullptr; }
