@@ -3,6 +3,8 @@
 #include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "library/playlist_store.h"
+#include "library/song_sort.h"
+#include "lists/song_name_analyse.h"
 #include "lists/lists_automation.h"
 #include "lists/lists_state.h"
 #include "shell/shell_asks.h"
@@ -29,5 +31,8 @@ void snvInstall_lists()
         snvDetach(store->playExternalFilelist(paths), "Lists.handleDropFile");
     });
     ShellAsks::initSearchType.install([] {});
+    // The artist tables the playlist store splits artist texts with.
+    SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
+                                                        SongNameAnalyseBase_c::artistTagRows()));
     ListsAutomation_c::install();
 }
