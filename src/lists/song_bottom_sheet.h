@@ -19,6 +19,8 @@
 
 class PlaylistSongs;
 class QWidget;
+class SnvMediaInfo_c;
+class MySettingListItemData_c;
 
 // The search history of one settings row: the newest entry first, at most 10.
 class ListsSearchHistory_c
@@ -55,6 +57,15 @@ public:
                                        std::optional<QSet<SnvLocalFileSortType_e>> enableType = std::nullopt);
     static QWidget *buildSortSongsBody(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
                                        std::optional<QSet<SnvLocalFileSortType_e>> enableType = std::nullopt);
+    // The song information sheet (the rows read 500 ms after it opens).
+    static QCoro::Task<> showSongInfo(SongEntity_c song, bool enableCache = true);
+    static QList<MySettingListItemData_c> songInfoRows(const SongEntity_c &song, const MySrc_c &read, const SnvMediaInfo_c &info,
+                                                       const std::optional<SongInfoEntity_c> &tags);
+    // Adding songs to the play queue or to a playlist (song_append.h).
+    static int showAppendSongToPlay(QList<SongEntity_c> songs, bool tipIsNextPlay = true);
+    static QCoro::Task<bool> showAppendSongToList(QList<SongEntity_c> songs);
+    // The local song picker: the picked library songs, or none.
+    static QCoro::Task<std::optional<QList<SongEntity_c>>> showSelectLocalSong();
     // The keys the sort sheet offers, in its order (never Album).
     static QList<SnvLocalFileSortType_e> sortSheetTypes(const std::optional<QSet<SnvLocalFileSortType_e>> &enableType);
 };

@@ -13,7 +13,11 @@
 #include "lists/lists_asks.h"
 #include "lists/playlist_songs.h"
 #include "lists/song_bottom_sheet.h"
+#include "playback/media_coder.h"
 #include "playback/src_store.h"
+#include "data/src_infos.h"
+
+#include <QUrl>
 
 #include <QFile>
 #include <QFileInfo>
@@ -178,6 +182,41 @@ QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, 
                                 if (list)
                                     snvDetach(list->defItemPlay(song), "SongMenu.play");
                             }));
+    // Add to another playlist
+    if (so.enable_addToOther)
+        rows.append(songMenuRow(SnvLangs::btn_addToOtherSonglist(), u"share"_s, std::nullopt, std::nullopt,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    snvDetach(SongBottomSheet::showAppendSongToList({song}), "SongMenu.addToList");
+                                }));
+    // Add to the play queue
+    if (so.enable_addToPlaylist)
+        rows.append(songMenuRow(SnvLangs::btn_addToPlaylist(), u"share"_s, std::nullopt, u"将选择的歌曲添加到播放列表，并且会从下一曲开始播放"_s,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    SongBottomSheet::showAppendSongToPlay({song});
+                                }));
+    // Open the video
+    if (kind == MySrcType_e::Bili || kind == MySrcType_e::Orvexzq) {
+        QString id = first ? first->src : QString();
+        if (kind == MySrcType_e::Orvexzq) {
+            const auto bili = SongAudioSrcInfo_c::orvexzq_extend_biliSrc(first);
+            id = bili ? bili->src : QString();
+        }
+        rows.append(songMenuRow(u"前往该B站视频"_s, u"bili"_s, std::nullopt, u"为优秀的作品点赞支持吧！"_s,
+                                [id](MySettingList *, const MySettingListItemData_c &, int) {
+                                    snvDetach(MyPopup::showLaunchUrl(SnvLangs::alert_gotoBiliVideo(),
+                                                                     QUrl(u"https://www.bilibili.com/video/"_s + id), id),
+                                              "SongMenu.openVideo");
+                                }));
+    }
+    // Song information
+    if (MyMediaCoder_c::isSupportGetMediaInfo(kind))
+        rows.append(songMenuRow(SnvLangs::btn_songInfo(), std::nullopt, u"info"_s, std::nullopt,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    snvDetach(SongBottomSheet::showSongInfo(song), "SongMenu.songInfo");
+                                }));
     // Download
     if (so.enable_download && SongEntity_c::canDonwloadSrc(kind) && ListsAsks::canDownload())
         rows.append(songMenuRow(SnvLangs::btn_download(), std::nullopt, u"download"_s, std::nullopt,
@@ -262,6 +301,33 @@ QList<MySettingListItemData_c> SongMenuRows_c::listMenu(PlaylistSongs *listRaw, 
                                     MyPopup::closeTop();
                                     if (list)
                                         snvDetach(list->createSearchPopup(), "SongMenu.search");
+                                }));
+    // Add the checked songs to another playlist, or to the play queue
+    if (so.enable_addToOther && so.enableCheck)
+        rows.append(songMenuRow(SnvLangs::btn_addToOtherSonglist(), u"share"_s, std::nullopt, std::nullopt,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList();
+                                        const auto songs = co_await std::move(pick);
+                                        if (songs)
+                                            co_await SongBottomSheet::showAppendSongToList(*songs);
+                                    }(list), "SongMenu.addCheckedToList");
+                                }));
+    if (so.enable_addToPlaylist && so.enableCheck)
+        rows.append(songMenuRow(SnvLangs::btn_addToPlaylist(), u"share"_s, std::nullopt, u"将选择的歌曲添加到播放列表，并且会从下一曲开始播放"_s,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList();
+                                        const auto songs = co_await std::move(pick);
+                                        if (songs)
+                                            SongBottomSheet::showAppendSongToPlay(*songs);
+                                    }(list), "SongMenu.addCheckedToQueue");
                                 }));
     // Sort
     if (so.enable_menuEdit_sort)
