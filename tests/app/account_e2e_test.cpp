@@ -223,4 +223,26 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     }
 }
 
+// Quitting the moment the sign-in answers still keeps it: the exit waits for the token rows that
+// the sign-in writes without waiting.
+TEST_F(AccountEndToEnd, QuitRightAfterSignInKeepsIt)
+{
+    {
+        QProcess app;
+        startApp(app);
+        EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
+        app.write("user signin ada\n");
+        app.write(kAdaPassword.toUtf8() + '\n');
+        EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+        quitApp(app);
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    }
+    QProcess app;
+    startApp(app);
+    const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+    EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
+        << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
+    quitApp(app);
+}
+
 } // namespace
