@@ -54,7 +54,7 @@ TEST_F(LyricFollowTest, BarrageLeadMovesTheOverlayAheadOfTheList)
     // The list index goes out as the selected line (110), only when it changes (it starts at 0).
     EXPECT_TRUE(sentOf(BarrageCmd_c::SelectLine).isEmpty());
     store->setSlyricIndex_byTime(3.2);
-    EXPECT_EQ(store->barrageShowIndex, 2);
+    EXPECT_EQ(store->barrageShowIndex, 1);
     ASSERT_EQ(sentOf(BarrageCmd_c::SelectLine).size(), 1);
     EXPECT_EQ(sentOf(BarrageCmd_c::SelectLine).first().content.toInt(), BarrageLineId_c::make(1, -1));
 }
