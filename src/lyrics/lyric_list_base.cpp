@@ -147,6 +147,7 @@ void LyricListBase::ensureLayout()
     m_layoutDirty = false;
     m_layoutWidth = width();
     m_items.clear();
+    m_imageOrder.clear();
     m_padding = m_controller ? m_controller->setPadding(height()) : 0;
     if (!m_lyric) {
         m_contentHeight = 0;
@@ -255,6 +256,39 @@ void LyricListBase::jumpTo(double offset)
     update();
 }
 
+const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, double anchorX)
+{
+    Item &it = m_items[size_t(index)];
+    if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale)
+        return it.image;
+    Q_UNUSED(anchorX);
+    const qreal dpr = devicePixelRatioF();
+    const QSizeF ts = it.painter.textSize();
+    const double side = r(50);
+    const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width());
+    const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(std::max(1.0, ts.height()) * scale * dpr)) + 1);
+    if (it.image.size() != px)
+        it.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    it.image.setDevicePixelRatio(dpr);
+    it.image.fill(Qt::transparent);
+    {
+        QPainter p(&it.image);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(scale, scale);
+        it.painter.paint(p, QPointF(0, 0), color, color, 0);
+    }
+    it.imageColor = color.rgba();
+    it.imageScale = scale;
+    m_imageOrder.removeAll(index);
+    m_imageOrder.append(index);
+    while (m_imageOrder.size() > 64) {
+        const int old = m_imageOrder.takeFirst();
+        if (old >= 0 && size_t(old) < m_items.size())
+            m_items[size_t(old)].image = QImage();
+    }
+    return it.image;
+}
+
 int LyricListBase::indexAt(QPointF pos) const
 {
     const_cast<LyricListBase *>(this)->ensureLayout();
@@ -342,26 +376,10 @@ void LyricListBase::mouseReleaseEvent(QMouseEvent *e)
         tapLine(indexAt(e->position()));
 }
 
-void LyricListBase::paintEvent(QPaintEvent *)
+void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
 {
-    ensureLayout();
-    if (!m_lyric || m_items.empty())
-        return;
     const double offset = scrollOffset();
     const int w = width();
-    const int h = height();
-    QImage layer;
-    QPainter wp(this);
-    QPainter lp;
-    QPainter *p = &wp;
-    if (enableMask) {
-        layer = QImage(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(devicePixelRatioF());
-        layer.fill(Qt::transparent);
-        lp.begin(&layer);
-        p = &lp;
-    }
-    p->setRenderHint(QPainter::TextAntialiasing, true);
     const QColor full = m_style.fullColor();
     const QColor base = m_style.baseColor();
     const double side = r(50);
@@ -370,15 +388,15 @@ void LyricListBase::paintEvent(QPaintEvent *)
     const bool scales = useAnimate && style.scales;
     WordLyricController *word = m_controller ? m_controller->wordLyricController() : nullptr;
 
-    auto first = std::upper_bound(m_items.begin(), m_items.end(), offset,
+    auto first = std::upper_bound(m_items.begin(), m_items.end(), offset + yFrom,
                                   [](double v, const Item &e) { return v < e.top; });
     int i = std::max(0, int(first - m_items.begin()) - 1);
     for (; size_t(i) < m_items.size(); ++i) {
         const Item &it = m_items[size_t(i)];
         const double y = it.top - offset;
-        if (y > h)
+        if (y > yTo)
             break;
-        if (!it.shown || y + it.height < 0)
+        if (!it.shown || y + it.height < yFrom)
             continue;
         const bool selected = isSelected(i);
         double t = selected ? 1 : 0;
@@ -397,41 +415,83 @@ void LyricListBase::paintEvent(QPaintEvent *)
             else if (free > 0 && (m_style.textAlign & Qt::AlignRight))
                 origin.rx() += free;
         }
-        p->save();
-        if (scales) {
-            const double sc = 0.9 + 0.1 * std::clamp(t, 0.0, 1.2);
-            double ax = side;
-            if (m_style.textAlign & Qt::AlignHCenter)
-                ax = side + textWidth / 2;
-            else if (m_style.textAlign & Qt::AlignRight)
-                ax = side + textWidth;
-            const double ay = y + it.padTop + ts.height() / 2;
-            p->translate(ax, ay);
-            p->scale(sc, sc);
-            p->translate(-ax, -ay);
-        }
-        if (!m_style.enableMuiltLine)
-            p->setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+        // Scale about the alignment anchor: 0.9 for other lines, 1.0 for the current one.
+        const double sc = scales ? 0.9 + 0.1 * std::clamp(t, 0.0, 1.2) : 1.0;
+        double ax = side;
+        if (m_style.textAlign & Qt::AlignHCenter)
+            ax = side + textWidth / 2;
+        else if (m_style.textAlign & Qt::AlignRight)
+            ax = side + textWidth;
+        const double ay = y + it.padTop + ts.height() / 2;
         const bool karaoke = selected && word && m_style.enableWordAnimate && m_lyric->lrc[i].timelist.size() >= 2;
-        if (karaoke)
-            it.painter.paint(*p, origin, base, full, word->getValue(it.isTr));
-        else
-            it.painter.paint(*p, origin, c, c, 0);
-        p->restore();
+        if (karaoke) {
+            p.save();
+            if (sc != 1.0) {
+                p.translate(ax, ay);
+                p.scale(sc, sc);
+                p.translate(-ax, -ay);
+            }
+            if (!m_style.enableMuiltLine)
+                p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+            it.painter.paint(p, origin, base, full, word->getValue(it.isTr));
+            p.restore();
+            continue;
+        }
+        // Plain lines are blitted from their image, drawn once per colour and scale.
+        const double imageX = m_style.enableMuiltLine ? side : origin.x();
+        const QImage &img = lineImage(i, c, sc, ax - imageX);
+        const double drawX = ax + (imageX - ax) * sc;
+        const double drawY = ay + (origin.y() - ay) * sc;
+        if (!m_style.enableMuiltLine) {
+            p.save();
+            p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+            p.drawImage(QPointF(drawX, drawY), img);
+            p.restore();
+        } else {
+            p.drawImage(QPointF(drawX, drawY), img);
+        }
     }
-    if (enableMask) {
-        // Fade the top and bottom edges.
-        const double band = h * 0.1;
+}
+
+void LyricListBase::paintEvent(QPaintEvent *)
+{
+    ensureLayout();
+    if (!m_lyric || m_items.empty())
+        return;
+    const int w = width();
+    const int h = height();
+    QPainter wp(this);
+    wp.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!enableMask) {
+        paintLines(wp, 0, h);
+        return;
+    }
+    // Only the top and bottom tenth fade: they go through a small layer each, the middle is drawn
+    // straight.
+    const int band = std::max(1, int(std::ceil(h * 0.1)));
+    wp.save();
+    wp.setClipRect(QRect(0, band, w, h - 2 * band));
+    paintLines(wp, band, h - band);
+    wp.restore();
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = QSize(w, band) * dpr;
+    if (m_layer.size() != px)
+        m_layer = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_layer.setDevicePixelRatio(dpr);
+    for (bool top : {true, false}) {
+        const int y0 = top ? 0 : h - band;
+        m_layer.fill(Qt::transparent);
+        QPainter lp(&m_layer);
+        lp.setRenderHint(QPainter::TextAntialiasing, true);
+        lp.translate(0, -y0);
+        paintLines(lp, y0, y0 + band);
+        lp.resetTransform();
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QLinearGradient top(0, 0, 0, band);
-        top.setColorAt(0, QColor(0, 0, 0, 0));
-        top.setColorAt(1, QColor(0, 0, 0, 255));
-        lp.fillRect(QRectF(0, 0, w, band), top);
-        QLinearGradient bottom(0, h - band, 0, h);
-        bottom.setColorAt(0, QColor(0, 0, 0, 255));
-        bottom.setColorAt(1, QColor(0, 0, 0, 0));
-        lp.fillRect(QRectF(0, h - band, w, band), bottom);
+        QLinearGradient g(0, 0, 0, band);
+        g.setColorAt(0, QColor(0, 0, 0, top ? 0 : 255));
+        g.setColorAt(1, QColor(0, 0, 0, top ? 255 : 0));
+        lp.fillRect(QRectF(0, 0, w, band), g);
         lp.end();
-        wp.drawImage(QPoint(0, 0), layer);
+        wp.drawImage(QPoint(0, y0), m_layer);
     }
 }

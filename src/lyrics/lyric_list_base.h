@@ -12,6 +12,7 @@
 #include "lyrics/word_lyric_painter.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,7 +93,13 @@ private:
         bool shown = true;
         bool hasTr = false;
         bool isTr = false;
+        // The line drawn once in one colour (plain lines are blitted, not laid out, per frame).
+        QImage image;
+        QRgb imageColor = 0;
+        double imageScale = 1;
     };
+    const QImage &lineImage(int index, const QColor &color, double scale, double anchorX);
+    void paintLines(QPainter &p, double yFrom, double yTo);
     void ensureLayout();
     void invalidateLayout();
     void onWordPosition();
@@ -112,6 +119,8 @@ private:
     bool m_layoutDirty = true;
     LyricTimedValue_c m_scroll;
     QHash<int, LyricTimedValue_c> m_select; // line -> 0..1 look of the current line
+    QList<int> m_imageOrder;                // lines holding an image, oldest first
+    QImage m_layer;                         // the edge-fade layer, kept between frames
     StreamzqSubscription_c m_wordListener;
     QPointF m_pressPos;
     double m_pressOffset = 0;

@@ -98,12 +98,32 @@ void WordLyricPainter_c::paint(QPainter &p, QPointF origin, const QColor &base, 
     p.setPen(base);
     m_layout->draw(&p, origin);
     if (value > 0) {
-        QPainterPath clip = sungPath(value);
-        clip.translate(origin);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setClipPath(clip, Qt::IntersectClip);
         p.setPen(highlight);
-        m_layout->draw(&p, origin);
+        // The sung part of each visual line is one run of boxes from its left: a rectangle clip
+        // per line (cheap on the raster engine), the same area as the union of the boxes.
+        const int L = int(m_text.size());
+        QRectF run;
+        auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            p.save();
+            p.setClipRect(run.translated(origin), Qt::IntersectClip);
+            m_layout->draw(&p, origin);
+            p.restore();
+            run = QRectF();
+        };
+        for (int i = 0; i < L && i < m_charRects.size(); ++i) {
+            const double b = double(i) / L;
+            if (value <= b)
+                break;
+            const double c = std::clamp((value - b) * L, 0.0, 1.0);
+            const QRectF &r = m_charRects[i];
+            const QRectF part(r.left(), r.top(), r.width() * c, r.height());
+            if (!run.isNull() && std::abs(part.top() - run.top()) > 0.5)
+                flush();
+            run = run.isNull() ? part : run.united(part);
+        }
+        flush();
     }
     p.restore();
 }
