@@ -1,6 +1,6 @@
 // The video-site module: the Bili row of the source-type table (resolution to stream URLs), the
-// play reports that follow the playlist store's play counts, and the automation command that
-// points the client at a loopback stub.
+// play reports that follow the playlist store's play counts, and, with automation on, the
+// loopback stub the client may be pointed at (SONVIA_BILI_STUB_ORIGIN or "bili base <origin>").
 #include "bilibili/bili_hosts.h"
 #include "bilibili/bili_plugin.h"
 #include "bilibili/bili_resolve.h"
@@ -39,6 +39,10 @@ void biliModuleAutomation()
 {
     if (!ShellAutomation_c::enabled())
         return;
+    // Set before the first request (a restored song resolves at start).
+    const QString origin = qEnvironmentVariable("SONVIA_BILI_STUB_ORIGIN");
+    if (!origin.isEmpty() && !BiliHosts_c::setStubOriginForTest(origin))
+        ShellAutomation_c::say(u"bili base refused"_s);
     // "bili base <http://127.0.0.1:port>": every site address goes to that loopback server.
     ShellAutomation_c::addCommand(u"bili"_s, [](const QString &rest) {
         const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
