@@ -1,5 +1,6 @@
-// The real program plays a video-site song from the stub: the restored current song is resolved
-// through the site's page list and DASH play URL, its audio stream (a fragmented MP4 made by
+// The real program plays a video-site song from the stub: a restored song whose video is gone fails
+// its resolution and the player moves on; the next song is resolved through the site's page list
+// and DASH play URL, its audio stream (a fragmented MP4 made by
 // ffmpeg) is fetched through the caching proxy and libmpv plays it.
 
 #include "data/db_managers.h"
@@ -38,9 +39,9 @@ void onlinePutRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
-// First run done, the restored song starts playing, the maker's server on a closed loopback port,
+// First run done, the restored song (the first of the list) starts playing, the maker's server on a closed loopback port,
 // the current list holding the video-site song.
-void onlinePrepareDatabase(const QString &home, const SongEntity_c &song)
+void onlinePrepareDatabase(const QString &home, const SongEntity_c &restored, const SongEntity_c &song)
 {
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     auto first = []() -> QCoro::Task<> {
@@ -50,9 +51,9 @@ void onlinePrepareDatabase(const QString &home, const SongEntity_c &song)
     onlinePutRow(1200010, u"true"_s);
     onlinePutRow(1200007, u"{\"prefix\":\"http://127.0.0.1:9\",\"referer\":\"http://127.0.0.1:9/\",\"origin\":\"http://127.0.0.1:9\",\"host\":\"127.0.0.1\"}"_s);
     PlaylistEntity_c list = PlaylistPid_e::createPlaylist_Temp();
-    list.setSongs(QList<SongEntity_c>{song});
+    list.setSongs(QList<SongEntity_c>{restored, song});
     onlinePutRow(1100002, list.toJsonStr_noSong());
-    onlinePutRow(1120001, song.toJsonStr());
+    onlinePutRow(1120001, restored.toJsonStr());
     SongEntityDB songs = SongEntityDB::fromCreate(PlaylistPid_e::CurrentListSongs, list.song);
     SnvDataBase::song->setSync(songs);
     SnvDataBase::closeForTests();
@@ -121,7 +122,11 @@ TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachi
     info->appInfo1 = u"2"_s;
     const MySrc_c src(kOnlineBvid, info);
     const SongEntity_c song(u"在线歌"_s, u"up"_s, {src}, 100000001);
-    onlinePrepareDatabase(dir.path() + u"/home"_s, song);
+    // The restored song is a video the site does not know: its resolution fails and the audio
+    // store's error policy moves on to the next song.
+    const SongEntity_c missing(u"失效歌"_s, u"up"_s, {MySrc_c(u"BV1y7411Q7Eq"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Bili))},
+                               100000002);
+    onlinePrepareDatabase(dir.path() + u"/home"_s, missing, song);
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -145,9 +150,12 @@ TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachi
     bool pagelist = false;
     bool playurl = false;
     bool stream = false;
+    bool missingTried = false;
     for (const StubRequest &r : site.http().requests()) {
-        if (r.path == u"/x/player/pagelist"_s)
-            pagelist = r.query(u"bvid"_s) == kOnlineBvid;
+        if (r.path == u"/x/player/pagelist"_s && r.query(u"bvid"_s) == u"BV1y7411Q7Eq"_s)
+            missingTried = true;
+        if (r.path == u"/x/player/pagelist"_s && r.query(u"bvid"_s) == kOnlineBvid)
+            pagelist = true;
         if (r.path == u"/x/player/playurl"_s)
             playurl = r.query(u"cid"_s) == u"502"_s;
         if (r.path == u"/stream/502.m4a"_s) {
@@ -155,6 +163,7 @@ TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachi
             EXPECT_EQ(r.headers.value("referer"), "https://www.bilibili.com/");
         }
     }
+    EXPECT_TRUE(missingTried);
     EXPECT_TRUE(pagelist);
     EXPECT_TRUE(playurl);
     EXPECT_TRUE(stream);
