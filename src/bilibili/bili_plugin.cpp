@@ -206,7 +206,7 @@ QCoro::Task<bool> BiliPlugin_c::flushWbi()
         co_return false;
     }
     biliWbi.mixinKey = *mixin;
-    biliWbi.day = QDate::currentDate().day();
+    biliWbi.day = BiliWbi_c::today();
     co_return true;
 }
 

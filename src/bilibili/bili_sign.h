@@ -22,6 +22,8 @@ struct BiliWbi_c
     int day = 0;
 
     bool isAvailable() const;
+    // The current day of the month in local time.
+    static int today();
 };
 
 class BiliSign_c
