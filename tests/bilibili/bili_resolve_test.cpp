@@ -3,6 +3,7 @@
 #include "bili_fixture.h"
 
 #include "bilibili/bili_resolve.h"
+#include "core/logger.h"
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 
@@ -112,6 +113,17 @@ TEST_F(BiliResolveTest, UnusableIdsAndFailedRequestsToast)
     hooks.toasts.clear();
     EXPECT_FALSE(resolve(resolveSrc(u"BV1xx411c7mQ"_s)));
     EXPECT_TRUE(hooks.toasts.contains(u"歌曲加载失败"_s));
+}
+
+TEST_F(BiliResolveTest, AnUnexpectedAnswerShapeIsLoggedWithoutAToast)
+{
+    QStringList lines;
+    const int id = LogzqRoot_c::listen([&lines](const LogzqPlatformRecord_c &r) { lines << r.message; });
+    site.setFrameRate(u"fast"_s);
+    EXPECT_FALSE(resolve(resolveSrc(u"BV1xx411c7mQ"_s)));
+    LogzqRoot_c::unlisten(id);
+    EXPECT_TRUE(lines.join(u'\n').contains(u"mediaSrcToUrl error"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(hooks.toasts.isEmpty()) << hooks.toasts.join(u'|').toStdString();
 }
 
 TEST_F(BiliResolveTest, ThePlaylistStoreReusesAnEntryWhileMoreThanAMinuteRemains)

@@ -58,6 +58,12 @@ void VideoSiteStub::setPlayMode(VideoSitePlayMode mode)
     m_mode = mode;
 }
 
+void VideoSiteStub::setFrameRate(const QString &text)
+{
+    QMutexLocker l(&m_mutex);
+    m_frameRate = text;
+}
+
 void VideoSiteStub::setDeadline(qint64 deadline)
 {
     QMutexLocker l(&m_mutex);
@@ -193,7 +199,7 @@ StubResponse VideoSiteStub::route(const StubRequest &r)
               << QJsonObject{{u"id"_s, 30216}, {u"baseUrl"_s, QString(url + u"&q=3"_s)}, {u"bandwidth"_s, 32000}};
         QJsonArray video;
         video << QJsonObject{{u"baseUrl"_s, QString(origin() + u"/video/"_s + QString::number(cid) + u".m4s"_s)},
-                             {u"bandwidth"_s, 900000}, {u"height"_s, 720}, {u"width"_s, 1280}, {u"frameRate"_s, u"29.97"_s}};
+                             {u"bandwidth"_s, 900000}, {u"height"_s, 720}, {u"width"_s, 1280}, {u"frameRate"_s, m_frameRate}};
         return videoStubOk(QJsonObject{{u"timelength"_s, seconds * 1000},
                                        {u"dash"_s, QJsonObject{{u"duration"_s, seconds}, {u"audio"_s, audio}, {u"video"_s, video}}}});
     }

@@ -58,6 +58,8 @@ public:
     // The bytes of a part's audio stream, served at /stream/<cid>.m4a (ranges honoured).
     void setStream(qint64 cid, const QByteArray &bytes);
     void setPlayMode(VideoSitePlayMode mode);
+    // The "frameRate" text of the DASH video stream.
+    void setFrameRate(const QString &text);
     // The "deadline" query value of the stream addresses (seconds since the epoch).
     void setDeadline(qint64 deadline);
     // Audio tracks: AU number -> stream bytes, served at /audio-stream/<sid>.m4a.
@@ -89,6 +91,7 @@ private:
     QMap<qint64, qint64> m_folders;
     VideoSitePlayMode m_mode = VideoSitePlayMode::Dash;
     qint64 m_deadline = 0;
+    QString m_frameRate = QStringLiteral("29.97");
     qint64 m_mid = 7788;
     QString m_uname = QStringLiteral("uploader-fan");
     QMap<QString, int> m_failNext;
