@@ -8,6 +8,7 @@
 //   ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(page, true); });
 
 #include "core/provider.h"
+#include "overlay/barrage_process.h"
 #include "shell/process_entry.h"
 
 #include <QString>
@@ -37,9 +38,8 @@ struct ShellAsks
     // Closes the overlay when the main process goes (SnvBarrageOverlay::close with no user).
     static inline SnvProvider_c<void()> closeLyricOverlay{"closeLyricOverlay", "overlaylink", [] {}};
     // The overlay process ("overlayzq <port>") instead of the main process; answers the exit code.
-    // Without it: a stand-in that holds the overlay's single-instance key until a newer one comes.
     static inline SnvProvider_c<int(const QStringList &args)> overlayMain{"overlayMain", "overlaylink",
-                                                                          &ProcessEntry_c::overlayStandIn};
+                                                                          &BarrageProcess_c::run};
 
     // ---- plugins
     // The greeting plugin is on, and its tip.
