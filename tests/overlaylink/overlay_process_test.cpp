@@ -2,10 +2,12 @@
 // "overlayzq <port>" is the overlay. The overlay reports what it handles on its output.
 
 #include "core/net/my_socket_packge.h"
+#include "lyrics/lyric_src_entity.h"
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
 #include "overlay/lyric_barrage_style.h"
+#include "overlay/lyric_desktop_style.h"
 #include "overlaylink/barrage_overlay.h"
 #include "support/temp_dir.h"
 
@@ -252,6 +254,77 @@ TEST_F(OverlayTwoProcess, KillingTheOverlayRunsTheStopSequence)
     out.reset();
     exitCode.reset();
     ASSERT_TRUE(showAndConnect());
+}
+
+// A screen grab of the overlay window under X for each kind shows the lyric drawn.
+TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    ASSERT_TRUE(showAndConnect());
+    const QString dirPath = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay");
+    QDir().mkpath(dirPath);
+    LyricSrcEntity_c lyric;
+    for (int i = 0; i < 8; ++i)
+        lyric.lrc.append(LyricSrcItemEntity_c(u"第%1行歌词 Sonvia lyric line %1"_s.arg(i + 1), i * 3.0));
+    SnvBarrageOut::send(BarrageMsg_c::lyricSrc(&lyric, std::nullopt));
+    MyLyricDesktopStyle_c desktop;
+    desktop.showAppendInfo = true;
+    desktop.hWidth = 0.5;
+    desktop.hHeight = 0.4;
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::DesktopStyle, desktop.toJson()));
+    QProcess *child = SnvBarrageOverlay::child();
+    ASSERT_NE(child, nullptr);
+    int shots = 0;
+    auto shoot = [&](const QString &name) {
+        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
+        QFile::remove(path);
+        child->write((u"shot "_s + path + u'\n').toUtf8());
+        ++shots;
+        EXPECT_TRUE(olUntil(10000, [&] { return out->lines.count(u"overlay shot "_s + path) == 1; })) << name.toStdString();
+        QImage img(path);
+        EXPECT_FALSE(img.isNull()) << name.toStdString();
+        // Lyric pixels: the line colour (cyan) or the highlight colour (light blue).
+        int lit = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.blue() > 120 && c.green() > 90 && c.red() < 140 && c.blue() > c.red() + 60)
+                    ++lit;
+            }
+        EXPECT_GT(lit, 20) << name.toStdString();
+    };
+    auto kind = [&](MyLyricOverlayType_e t) {
+        SnvBarrageOut::send(BarrageMsg_c::overlayType(t));
+        olPump(1500); // the placeholder shows for 1 s after a kind change
+    };
+    auto lines = [&](int from, int n) {
+        for (int i = from; i < from + n; ++i) {
+            SnvBarrageOut::send(BarrageMsg_c::lyricLine({BarrageLineId_c::make(i, -1), i, std::nullopt}));
+            SnvBarrageOut::send(BarrageMsg_c::selectLine(BarrageLineId_c::make(i, -1)));
+            olPump(400);
+        }
+    };
+    kind(MyLyricOverlayType_e::Barrage);
+    lines(0, 6);
+    olPump(1500);
+    shoot(u"barrage"_s);
+
+    kind(MyLyricOverlayType_e::StatuBar);
+    lines(2, 1);
+    shoot(u"statusbar"_s);
+
+    kind(MyLyricOverlayType_e::Desktop);
+    SnvBarrageOut::send(BarrageMsg_c::desktopAppendInfo(BarrageMsg_c::appendInfoText(u"夜曲"_s, u"歌手"_s)));
+    SnvBarrageOut::send(BarrageMsg_c::selectLine(BarrageLineId_c::make(3, -1)));
+    olPump(300);
+    shoot(u"desktop"_s);
+
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::ScreenMask,
+                                     JsonNode_c::object({{u"enable"_s, true}, {u"color"_s, u"#ff203040"_s}, {u"opacity"_s, 0.5}})));
+    olPump(1500);
+    shoot(u"mask_desktop"_s);
+    EXPECT_EQ(shots, 4);
 }
 
 } // namespace
