@@ -8,6 +8,9 @@
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
 #include "overlaylink/barrage_overlay.h"
+#include "overlaylink/lyric_setting_page.h"
+#include "overlaylink/lyric_style_pages.h"
+#include "shell/snv_route.h"
 #include "shell/automation.h"
 #include "shell/shell_asks.h"
 
@@ -38,4 +41,6 @@ void snvInstall_overlaylink()
         co_await std::move(init);
     });
     ShellAutomation_c::addCommand(u"overlay"_s, &overlaylinkAutomation);
+    LyricStylePages_c::registerRoutes();
+    SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
 }
