@@ -10,6 +10,7 @@
 #include "overlaylink/barrage_overlay.h"
 #include "overlaylink/lyric_setting_page.h"
 #include "overlaylink/lyric_style_pages.h"
+#include "overlaylink/scroll_barrage.h"
 #include "shell/snv_route.h"
 #include "shell/automation.h"
 #include "shell/shell_asks.h"
@@ -42,5 +43,6 @@ void snvInstall_overlaylink()
     });
     ShellAutomation_c::addCommand(u"overlay"_s, &overlaylinkAutomation);
     LyricStylePages_c::registerRoutes();
+    ScrollBarrage_c::registerRoutes();
     SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
 }
