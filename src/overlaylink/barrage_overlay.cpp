@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
+#include "overlaylink/lyric_word.h"
 #include "playback/my_media_player.h"
 #include "shell/shell_asks.h"
 #include "shell/theme_store.h"
@@ -121,7 +122,7 @@ void overlaySendInitial(const SnvBarrageOverlayEvent &user)
     overlaySend(BarrageMsg_c::clear());
     overlaySend(BarrageMsg_c::showLyric(true));
     ThemeStore *theme = MyStore::tryFind<ThemeStore>();
-    const bool word = ShellAsks::hasLyricWordPlugin();
+    const bool word = ShellAsks::hasLyricWordPlugin() && LyricWordConfig_c::to().forOverlayLyric;
     overlaySend(BarrageMsg_c::init(theme ? theme->getBarrageInitData(word) : JsonNode_c::object()));
     SnvBarrageOverlay::sendDesktopAppendInfo();
     overlaySend(SnvBarrageOut::lyricSrcMessage());
@@ -396,6 +397,8 @@ QCoro::Task<> SnvBarrageOverlay::init(bool isMainApp)
         co_return;
     s.initialised = true;
     if (isMainApp) {
+        auto word = LyricWordConfig_c::load();
+        co_await std::move(word);
         const std::optional<QString> row = co_await snv_setting_detail::read(shownRowKey);
         if (row && *row == u"true"_s && getPermission()) {
             show(SnvBarrageOverlayEvent::lyricOverlay());

@@ -13,6 +13,8 @@
 #include "kit/switches.h"
 #include "overlaylink/barrage_overlay.h"
 #include "overlaylink/lyric_style_controls.h"
+#include "overlaylink/lyric_word.h"
+#include "shell/shell_asks.h"
 #include "shell/page_views.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
@@ -87,6 +89,8 @@ QWidget *settingListCard()
     });
     rows << settingArrowRow(settingXtr("labelText_lyricScrollStyle"), u"menuRight_d"_s,
                             [] { SnvRoute_c::open(u"/setting/lyric/scrollStyle"_s); });
+    if (ShellAsks::hasLyricWordPlugin())
+        rows << LyricWordPage::createOverlayWordLyric();
     auto &hooks = LyricSettingHooks_c::to();
     if (hooks.autoGetLyric && hooks.setAutoGetLyric) {
         auto row = C::switchRow(settingXtr("labelText_autoGetNetLyric"), hooks.autoGetLyric(), hooks.setAutoGetLyric,

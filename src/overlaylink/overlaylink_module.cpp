@@ -10,6 +10,7 @@
 #include "overlaylink/barrage_overlay.h"
 #include "overlaylink/lyric_setting_page.h"
 #include "overlaylink/lyric_style_pages.h"
+#include "overlaylink/lyric_word.h"
 #include "overlaylink/scroll_barrage.h"
 #include "shell/snv_route.h"
 #include "shell/automation.h"
@@ -44,5 +45,6 @@ void snvInstall_overlaylink()
     ShellAutomation_c::addCommand(u"overlay"_s, &overlaylinkAutomation);
     LyricStylePages_c::registerRoutes();
     ScrollBarrage_c::registerRoutes();
+    LyricWordPage::registerRoute();
     SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
 }

@@ -10,6 +10,7 @@
 #include "overlay/barrage_out.h"
 #include "overlay/lyric_style_rows.h"
 #include "overlaylink/lyric_setting_page.h"
+#include "overlaylink/lyric_word.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "overlaylink/lyric_style_pages.h"
 #include "shell/page_views.h"
@@ -188,6 +189,7 @@ TEST_F(LyricStylePages, RendersOfThePages)
     renderPage(u"barrage_style"_s, &LyricStylePages_c::barragePage);
     renderPage(u"scroll_style"_s, &LyricStylePages_c::scrollPage);
     renderPage(u"lyric_setting"_s, &LyricSettingPage::build);
+    renderPage(u"lyric_word"_s, &LyricWordPage::build);
 }
 
 } // namespace

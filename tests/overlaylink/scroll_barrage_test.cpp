@@ -144,3 +144,30 @@ TEST_F(ScrollBarragePages, Renders)
 }
 
 } // namespace
+
+#include "overlay/barrage_out.h"
+#include "overlaylink/lyric_word.h"
+
+namespace {
+
+TEST(LyricWordConfig, ReadsItsRowAndSendsTheFlag)
+{
+    const auto a = LyricWordConfig_c::fromJsonStr(uR"({"enableSimulate": true})"_s);
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->enableSimulate);
+    EXPECT_TRUE(a->forOverlayLyric);
+    EXPECT_FALSE(LyricWordConfig_c::fromJsonStr(uR"({"forOverlayLyric": 1})"_s));
+    EXPECT_FALSE(LyricWordConfig_c::fromJsonStr(u"x"_s));
+    QList<BarrageMsg_c> sent;
+    SnvBarrageOut::setSink([&sent](const BarrageMsg_c &m) { sent << m; });
+    LyricWordConfig_c c;
+    c.setForOverlayLyric(false);
+    c.notify();
+    SnvBarrageOut::setSink(nullptr);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0], BarrageMsg_c(BarrageCmd_c::WordLyric, JsonNode_c(false)));
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_EQ(c.toJson().toJsonText(), uR"({"enableSimulate":false,"forOverlayLyric":false})"_s);
+}
+
+} // namespace
