@@ -3,14 +3,38 @@
 // play history pages.
 
 #include "core/app_modules.h"
+#include "kit/buttons.h"
+#include "kit/popup/my_popup.h"
 #include "librarypages/media_handler.h"
+#include "playback/download_asks.h"
+#include "playback/download_src_controller.h"
 #include "shell/shell_asks.h"
+#include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void libraryPagesShowAdded(int count)
+{
+    MyBtnParams p;
+    p.text = u"查看"_s;
+    p.isInContentBlock = false;
+    p.selected = false;
+    p.shadow = false;
+    p.onTap = [] { SnvRoute_c::open(u"/DownloadSrc"_s); };
+    MyPopup::showSnackBar(u"已添加下载"_s + QString::number(count) + u"首"_s, QString(), std::chrono::seconds(3), nullptr,
+                          new MyBtn(p));
+}
+
+} // namespace
 
 void snvInstall_librarypages()
 {
     SnvAppModules_c::addStep(SnvPhase_e::StoresBuilt, u"MyMediaHandler"_s, [] { return MyMediaHandler::init(); });
     ShellAsks::setWindowToolbar.install([] { MyMediaHandler::setWindowToolbar(); });
     ShellAsks::updateWindowsToolbarAvailable.install([] { MyMediaHandler::updateWindowsToolbarAvailable(); });
+
+    DownloadAsks::songLyric.install(&snvLocalSongLyric);
+    DownloadSrcController::showAdded = &libraryPagesShowAdded;
 }
