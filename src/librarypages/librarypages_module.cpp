@@ -5,10 +5,12 @@
 #include "core/app_modules.h"
 #include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
+#include "librarypages/cache_manager_page.h"
 #include "librarypages/media_handler.h"
 #include "playback/download_asks.h"
 #include "playback/download_src_controller.h"
 #include "shell/shell_asks.h"
+#include "shell/page_views.h"
 #include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
@@ -37,4 +39,6 @@ void snvInstall_librarypages()
 
     DownloadAsks::songLyric.install(&snvLocalSongLyric);
     DownloadSrcController::showAdded = &libraryPagesShowAdded;
+
+    SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }
