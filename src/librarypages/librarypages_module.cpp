@@ -7,6 +7,7 @@
 #include "kit/popup/my_popup.h"
 #include "librarypages/cache_manager_page.h"
 #include "librarypages/media_handler.h"
+#include "librarypages/playlist_forms.h"
 #include "playback/download_asks.h"
 #include "playback/download_src_controller.h"
 #include "shell/shell_asks.h"
@@ -40,5 +41,9 @@ void snvInstall_librarypages()
     DownloadAsks::songLyric.install(&snvLocalSongLyric);
     DownloadSrcController::showAdded = &libraryPagesShowAdded;
 
+    SnvRoute_c::registerPage(u"/playlist/addlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(true, a); });
+    SnvRoute_c::registerPage(u"/playlist/editlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(false, a); });
+    SnvRoute_c::registerPage(u"/playlist/editsong"_s, [](const QVariant &a) { return SongInfoForm_c::build(a); });
+    SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }
