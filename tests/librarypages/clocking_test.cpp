@@ -2,6 +2,7 @@
 
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
+#include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
@@ -151,12 +152,12 @@ TEST_F(ClockingTest, StopAfterTheSong)
     ASSERT_TRUE(SnvClocking_c::setClock(60s, true, false, false));
     minutes(1);
     ASSERT_TRUE(store->stopAfterSongComplete);
-    QWidget *cancel = nullptr;
+    MyBtn *cancel = nullptr;
     for (MySnackBarView *v : MyPopup::snackBars())
         if (v->content == u"当前歌曲播放完将停止播放"_s)
-            cancel = v->findChild<QWidget *>(u"snackCancel"_s);
+            cancel = v->findChild<MyBtn *>(u"snackCancel"_s);
     ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    cancel->params().onTap();
     EXPECT_EQ(SnvClocking_c::to(), nullptr);
     EXPECT_FALSE(store->stopAfterSongComplete);
 
@@ -189,12 +190,12 @@ TEST_F(ClockingTest, ExitAfterItsConfirm)
     ASSERT_TRUE(SnvClocking_c::setClock(60s, false, false, true));
     minutes(1);
     QTest::qWait(5);
-    QWidget *cancel = nullptr;
+    MyBtn *cancel = nullptr;
     for (MySnackBarView *v : MyPopup::snackBars())
         if (v->content.contains(u"即将退出App"_s))
-            cancel = v->findChild<QWidget *>(u"snackCancel"_s);
+            cancel = v->findChild<MyBtn *>(u"snackCancel"_s);
     ASSERT_NE(cancel, nullptr);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    cancel->params().onTap();
     clock.clock.advance(6000);
     QTest::qWait(20);
     EXPECT_EQ(exits, 1);
