@@ -7,10 +7,13 @@
 #include "kit/popup/my_popup.h"
 #include "librarypages/cache_manager_page.h"
 #include "librarypages/media_handler.h"
+#include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
+#include "librarypages/songs_page.h"
 #include "playback/download_asks.h"
 #include "playback/download_src_controller.h"
 #include "shell/shell_asks.h"
+#include "shell/automation.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
@@ -45,5 +48,8 @@ void snvInstall_librarypages()
     SnvRoute_c::registerPage(u"/playlist/editlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(false, a); });
     SnvRoute_c::registerPage(u"/playlist/editsong"_s, [](const QVariant &a) { return SongInfoForm_c::build(a); });
     SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
+    if (ShellAutomation_c::enabled())
+        snvInstallPagesAutomation();
+    SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }
