@@ -10,10 +10,12 @@
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/popup/my_popup.h"
+#include "kit/route.h"
 #include "kit/theme_store_base.h"
 #include "library/library_asks.h"
 #include "library/playlist_events.h"
 #include "library/playlist_store.h"
+#include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/global_store.h"
@@ -163,12 +165,8 @@ void answerLibrary()
     // The start link comes with the link service; files given on the command line play as the
     // external list.
     LibraryAsks::initSongIntent.install([]() -> QCoro::Task<bool> {
-        const QStringList files = GlobalStore::appArg;
-        PlaylistStore *store = PlaylistStore::to();
-        if (files.isEmpty() || !store)
-            co_return false;
-        auto play = store->playExternalFilelist(files);
-        co_return co_await std::move(play);
+        auto intent = GlobalStore::initSongIntent();
+        co_return co_await std::move(intent);
     });
     LibraryAsks::offlineInitApp.install([] {
         const SettingStore *s = MyStore::tryFind<SettingStore>();
@@ -177,6 +175,19 @@ void answerLibrary()
     LibraryAsks::serverAvailableState.install([] {
         const GlobalStore *g = MyStore::tryFind<GlobalStore>();
         return g ? g->serverAvailable : 200;
+    });
+}
+
+// File associations, the URL scheme and the deep links handed over by later launches.
+void answerAppLinks()
+{
+    ShellAsks::registerScheme.install([](std::optional<int> version) { GlobalStore::registerWin32Scheme(version); });
+    ShellAsks::listenAppLinks.install([] {
+        return SnvAppLinks_c::listen([](const QUrl &uri) { GlobalStore::handleAppLink(uri); });
+    });
+    // "route": the page on top.
+    ShellAutomation_c::addCommand(u"route"_s, [](const QString &) {
+        ShellAutomation_c::say(u"route "_s + MyRoute_c::currentRoute());
     });
 }
 
@@ -196,6 +207,7 @@ void snvInstall_shell()
     addShellReadySteps();
     answerLibrary();
     answerNotices();
+    answerAppLinks();
     // A new song: the now-playing background follows it.
     subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
         [](const std::monostate &) {
