@@ -18,6 +18,7 @@
 #include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
+#include "shell/file_drop.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
@@ -208,6 +209,7 @@ void snvInstall_shell()
     answerLibrary();
     answerNotices();
     answerAppLinks();
+    SnvFileDrop_c::install();
     // A new song: the now-playing background follows it.
     subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
         [](const std::monostate &) {
