@@ -19,6 +19,14 @@
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/file_drop.h"
+#include "shell/global_pages.h"
+#include "shell/hello_page.h"
+#include "shell/image_crop_page.h"
+#include "shell/msg_store.h"
+#include "shell/snv_route.h"
+#include "shell/theme_setting_page.h"
+#include "shell/ui_setting_page.h"
+#include "shell/window_padding_page.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
@@ -192,6 +200,28 @@ void answerAppLinks()
     });
 }
 
+// The shell's own pages, the first-data page's job and the message panel.
+void addShellPages()
+{
+    using B = SnvRoutePage::Builder;
+    SnvRoute_c::registerPage(u"/global/textInput"_s, B([](const QVariant &a) { return new TextInputPage(a); }));
+    SnvRoute_c::registerPage(u"/global/editImage"_s, B([](const QVariant &a) { return new EditImagePage(a); }));
+    SnvRoute_c::registerPage(u"/global/initData"_s, B([](const QVariant &) { return new InitDataPage(); }));
+    SnvRoute_c::registerPage(u"/hello"_s, B([](const QVariant &) { return new HelloPage(); }));
+    SnvRoute_c::registerPage(u"/setting/ui"_s, B([](const QVariant &) { return new UISettingPage(); }));
+    SnvRoute_c::registerPage(u"/setting/ui/windowPadding"_s, B([](const QVariant &) { return new WindowPaddingSettingPage(); }));
+    SnvRoute_c::registerPage(u"/setting/theme"_s, B([](const QVariant &) { return new ThemeSettingPage(); }));
+    ShellAsks::runInitDataPage.install([](std::function<QCoro::Task<bool>()> job) -> QCoro::Task<> {
+        auto open = InitDataPage::openWith(std::move(job));
+        co_await std::move(open);
+    });
+    ShellAsks::showMsgPanel.install([](bool show) { show ? MsgStore::to().show() : MsgStore::to().hide(); });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"MsgStore"_s, []() -> QCoro::Task<> {
+        auto init = MsgStore::to().initDo();
+        co_await std::move(init);
+    });
+}
+
 StreamzqSubscriptions_c &subscriptions()
 {
     static StreamzqSubscriptions_c s;
@@ -210,6 +240,7 @@ void snvInstall_shell()
     answerNotices();
     answerAppLinks();
     SnvFileDrop_c::install();
+    addShellPages();
     // A new song: the now-playing background follows it.
     subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
         [](const std::monostate &) {
