@@ -93,6 +93,7 @@ QWidget *TextInputPage::buildTitle(double availableHeight)
     lay->addWidget(textInputLine(pageArg.title, MyTextStyle::main(), 1));
     lay->addWidget(textInputLine(pageArg.tip, MyTextStyle::cross(), 2));
     lay->addWidget(textInputLine(pageArg.statusText->value().value_or(QString()), MyTextStyle::cross(), 2));
+    box->setFixedHeight(int(r(80)) * 5);
     return box;
 }
 
@@ -112,7 +113,8 @@ void TextInputPage::rebuild()
     MyInputParams params;
     params.value = m_holder;
     params.focusNode = m_focus;
-    params.maxLines = pageArg.maxLines.value_or(0);
+    // No limit: a multi-line field six lines high that scrolls beyond.
+    params.maxLines = pageArg.maxLines.value_or(6);
     auto bind = pageArg.bindStr;
     params.onChanged = [bind](const QString &t) { bind->setValue(t); };
     m_input = new MyInput(params, MyEdgeInsets::all(30), true);
@@ -143,7 +145,11 @@ void TextInputPage::rebuild()
         cl->setContentsMargins(0, int(r(30)), 0, 0);
         if (*m_builtTitle)
             cl->addWidget(buildTitle(h));
-        cl->addWidget(m_input, 1);
+        // A one-line input keeps its height; the free height stays under it.
+        const bool oneLine = pageArg.maxLines == std::optional<int>(1);
+        cl->addWidget(m_input, oneLine ? 0 : 1);
+        if (oneLine)
+            cl->addStretch(1);
         cl->addWidget(btns);
         outer->addWidget(card, h >= r(1800) ? 0 : 1);
         if (h >= r(1800)) {
@@ -162,7 +168,9 @@ void TextInputPage::rebuild()
         left->addWidget(btns);
         left->addSpacing(int(r(30)));
         row->addLayout(left, 1);
-        row->addWidget(m_input, 1);
+        auto *right = new QVBoxLayout;
+        right->addWidget(m_input, 1);
+        row->addLayout(right, 1);
     }
     layout()->addWidget(m_content);
 }

@@ -253,6 +253,9 @@ QCoro::Task<> MsgStore::initDo(bool doUpdate)
     if (isInserted) {
         m_view = view;
         m_retry = {};
+        // The overlay's size changes move the tab and resize the list.
+        if (QWidget *host = view->parentWidget())
+            host->installEventFilter(view);
         view->refresh();
         if (doUpdate)
             update();
@@ -317,6 +320,10 @@ void MsgPanelView::refresh()
 
 bool MsgPanelView::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == parentWidget() && e->type() == QEvent::Resize) {
+        refresh();
+        return false;
+    }
     if (o != m_tab)
         return false;
     static QPointF pressAt;

@@ -2,7 +2,11 @@
 // The theme and settings stores bound to the kit, a window of a chosen size, and PNG renders of
 // a page under <build>/renders/shell/.
 
+#include "core/i18n/snv_langs.h"
+#include "data/snv_database.h"
 #include "kit/design_units.h"
+#include "kit/icons.h"
+#include "support/temp_dir.h"
 #include "kit/kit_env.h"
 #include "shell/global_store.h"
 #include "shell/setting_store.h"
@@ -26,6 +30,10 @@ protected:
     {
         MyKit_c::init();
         MyKit_c::resetForTests();
+        MySvg::setSvgBaseDir(u":/kit/icons"_qs);
+        MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_qs);
+        SnvDataBase::initDataBaseSync(dataDir.path() + u"/Documents"_qs);
+        QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_qs, u"CN"_qs}));
         theme = ThemeStore::buildInstance(false);
         MyStore::put(theme);
         MyKit_c::setThemeStore(theme);
@@ -40,6 +48,8 @@ protected:
         delete setting;
         delete theme;
         MyScreen_c::setWindowSize({0, 0});
+        SnvViewStr_e::resetForTest();
+        SnvDataBase::closeForTests();
     }
     void useNight(bool night)
     {
@@ -76,6 +86,7 @@ protected:
         }
         return out;
     }
+    sonvia::test::TempDataDir dataDir;
     ThemeStore *theme = nullptr;
     SettingStore *setting = nullptr;
 };
