@@ -3,6 +3,7 @@
 #include "core/completer.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
+#include "core/pending_writes.h"
 
 #include <optional>
 
@@ -13,6 +14,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+constexpr std::chrono::seconds kExitWriteLimit{3};
+
 struct Registry
 {
     std::map<SnvStoreSlot_e, SnvAppStep_c> stores;
@@ -91,6 +94,9 @@ QCoro::Task<> SnvAppModules_c::quitApp()
     Completerzq_c<bool> done;
     registry().quitting = done;
     co_await runPhase(SnvPhase_e::Exit);
+    // Rows written without waiting (a sign-in's tokens) still reach the disk; a hung keyring
+    // does not hold the exit for long.
+    co_await SnvPendingWrites_c::settled(kExitWriteLimit);
     const std::function<void()> end = registry().processEnd;
     done.complete(true);
     if (end)

@@ -92,7 +92,8 @@ public:
     static QCoro::Task<> runPhase(SnvPhase_e phase);
 
     // The normal quit (the user's exit commands): runs the Exit phase once, then ends the process
-    // (MyGlobalStoreBase::appClose). A quit while one runs waits for it. Signals such as SIGTERM
+    // (MyGlobalStoreBase::appClose) once the pending writes have settled (at most 3 s). A quit
+    // while one runs waits for it. Signals such as SIGTERM
     // end the process without it.
     static QCoro::Task<> quitApp();
     // Tests: what ends the process after the Exit phase (empty: MyGlobalStoreBase::appClose).

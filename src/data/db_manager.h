@@ -7,6 +7,7 @@
 // their keyring entries go when their rows go (removes, clear, or a rewrite without the secret).
 
 #include "core/detached_task.h"
+#include "core/pending_writes.h"
 #include "data/secret_store.h"
 #include "data/snv_table.h"
 
@@ -179,6 +180,7 @@ public:
     }
     QCoro::Task<QList<qint64>> sets(QList<T> records) override
     {
+        const auto pending = SnvPendingWrites_c::hold();
         QList<SnvRawRow> rows;
         rows.reserve(records.size());
         QStringList before, after;
@@ -211,6 +213,7 @@ public:
     }
     QCoro::Task<int> removes(QList<qint64> ids)
     {
+        const auto pending = SnvPendingWrites_c::hold();
         if constexpr (SnvProtectedRecord<T>) {
             const QStringList refs = storedSecretRefs(getsSync(ids));
             const int n = m_table.removes(ids);
@@ -222,6 +225,7 @@ public:
     }
     QCoro::Task<void> clear()
     {
+        const auto pending = SnvPendingWrites_c::hold();
         if constexpr (SnvProtectedRecord<T>) {
             const QStringList refs = storedSecretRefs();
             m_table.clear();

@@ -1,7 +1,8 @@
 #include "data/secret_store.h"
 
-#include "core/logger.h"
 #include "core/json_node.h"
+#include "core/logger.h"
+#include "core/pending_writes.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -114,6 +115,7 @@ SnvSecretBackend_i &SnvSecretStore::backend()
 
 QCoro::Task<QString> SnvSecretStore::protect(QString key, QString secret)
 {
+    const auto pending = SnvPendingWrites_c::hold();
     if (secret.isEmpty())
         co_return QString(u""_s);
     runOnly().remove(key);
@@ -142,6 +144,7 @@ QCoro::Task<QString> SnvSecretStore::restore(QString stored)
 
 QCoro::Task<bool> SnvSecretStore::forget(QString stored)
 {
+    const auto pending = SnvPendingWrites_c::hold();
     if (!stored.startsWith(refPrefix))
         co_return true;
     const QString key = stored.mid(refPrefix.size());

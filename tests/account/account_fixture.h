@@ -11,6 +11,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
+#include "support/db_row_hooks.h"
 #include "support/db_fixture.h"
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
@@ -27,20 +28,6 @@
 void snvInstall_account();
 
 namespace sonvia::test {
-
-class AccountToastHooks : public AppHooks_c
-{
-public:
-    QStringList toasts;
-    void showEasyToast(const QString &text) override { toasts << text; }
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (!SnvDataBase::isOpen())
-            co_return std::nullopt;
-        const auto row = co_await SnvDataBase::singletion->get(key);
-        co_return SnvParse_c::valueOf(row ? &*row : nullptr);
-    }
-};
 
 // Runs the event loop until `done` holds or `ms` pass; answers whether it held.
 template<typename F>
@@ -116,7 +103,7 @@ protected:
     }
 
     std::optional<TempDatabase> db;
-    AccountToastHooks hooks;
+    DbRowHooks hooks;
     MakerServerStub maker;
     std::unique_ptr<SnvNetClient_c> net;
     std::unique_ptr<UserStore> store;

@@ -1,12 +1,15 @@
 // The normal quit: the Exit phase's steps run once, then the process ends.
 #include "core/app_modules.h"
 #include "core/completer.h"
+#include "core/loop_clock.h"
+#include "core/pending_writes.h"
 #include "support/run_task.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -82,3 +85,35 @@ TEST_F(QuitApp, TheStartPhasesDoNotIncludeExit)
 }
 
 } // namespace
+
+// A write started without waiting (a sign-in's token rows) holds the end until it finishes, or
+// until the limit when it hangs (a keyring that never answers).
+TEST_F(QuitApp, TheEndWaitsForPendingWritesUpToTheLimit)
+{
+    ManualLoopClock_c clock;
+    LoopClock_c::install(&clock);
+    {
+        std::optional<SnvPendingWrites_c::Token_c> write(SnvPendingWrites_c::hold());
+        QCoro::Task<> quit = SnvAppModules_c::quitApp();
+        clock.advance(2000);
+        EXPECT_TRUE(seen.isEmpty()) << "the end came before the write finished";
+        write.reset();
+        EXPECT_TRUE(seen.isEmpty()) << "the end must not run inside the releasing write";
+        clock.advance(0);
+        EXPECT_EQ(seen, QStringList{u"end"_s});
+        EXPECT_EQ(SnvPendingWrites_c::count(), 0);
+    }
+    SnvAppModules_c::resetForTest();
+    SnvAppModules_c::setProcessEndForTest([this] { seen << u"end"_s; });
+    seen.clear();
+    {
+        const SnvPendingWrites_c::Token_c hung = SnvPendingWrites_c::hold();
+        QCoro::Task<> quit = SnvAppModules_c::quitApp();
+        clock.advance(2999);
+        EXPECT_TRUE(seen.isEmpty());
+        clock.advance(1);
+        EXPECT_EQ(seen, QStringList{u"end"_s}) << "a hung write holds the end for 3 s at most";
+    }
+    LoopClock_c::install(nullptr);
+    EXPECT_EQ(SnvPendingWrites_c::count(), 0);
+}

@@ -5,6 +5,8 @@
 #include "data/snv_parse.h"
 #include "core/logger.h"
 #include "core/my_store.h"
+#include "core/completer.h"
+#include "core/pending_writes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -459,4 +461,30 @@ TEST_F(DbTest, AccountRowsLiveInTheKeyring)
     const auto old = SnvDataBase::fileCache->selectSync(MyEntityDBBaseQueryFilter::useTimeLessThan(), {qint64(5000)});
     ASSERT_EQ(old.size(), 1);
     EXPECT_EQ(old[0].id, 42);
+}
+
+// A row whose secret waits on the keyring counts as a pending write until it is on disk, so the
+// exit can wait for it.
+TEST_F(DbTest, ASecretRowIsAPendingWriteUntilItIsStored)
+{
+    struct GatedKeyring : SnvMemorySecretBackend
+    {
+        Completerzq_c<bool> gate;
+        QCoro::Task<bool> write(QString key, QString secret) override
+        {
+            co_await gate;
+            co_return co_await SnvMemorySecretBackend::write(key, secret);
+        }
+    };
+    auto gated = std::make_shared<GatedKeyring>();
+    SnvSecretStore::setBackend(gated);
+    QCoro::Task<qint64> write = SnvDataBase::setSingle(SnvSingleValue(u"refresh-1"_s), 1000003);
+    EXPECT_GT(SnvPendingWrites_c::count(), 0);
+    EXPECT_FALSE(SnvDataBase::singletion->table().get(1000003));
+    gated->gate.complete(true);
+    QCoro::waitFor(std::move(write));
+    EXPECT_EQ(SnvPendingWrites_c::count(), 0);
+    ASSERT_TRUE(SnvDataBase::singletion->table().get(1000003));
+    EXPECT_EQ(gated->entries.size(), 1);
+    SnvSecretStore::setBackend(keyring);
 }

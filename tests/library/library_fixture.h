@@ -11,6 +11,7 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "support/db_row_hooks.h"
 #include "support/db_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
@@ -25,30 +26,6 @@
 #include <optional>
 
 void snvInstall_library();
-
-// Toasts recorded; settings rows read from and written to the test database, as the shell does.
-class ToastHooks : public AppHooks_c
-{
-public:
-    QStringList toasts;
-    void showEasyToast(const QString &text) override { toasts << text; }
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (!SnvDataBase::isOpen())
-            co_return std::nullopt;
-        const auto row = co_await SnvDataBase::singletion->get(key);
-        co_return SnvParse_c::valueOf(row ? &*row : nullptr);
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (!SnvDataBase::isOpen())
-            co_return;
-        SnvSingleValue v;
-        if (value)
-            v = SnvSingleValue(*value);
-        co_await SnvDataBase::setSingle(std::move(v), key);
-    }
-};
 
 using sonvia::test::runTask;
 
@@ -129,7 +106,7 @@ protected:
 
     sonvia::test::TempDataDir tmp; // the test's own files
     std::optional<sonvia::test::TempDatabase> db;
-    ToastHooks toastHooks;
+    sonvia::test::DbRowHooks toastHooks; // toasts; settings rows in the test database, as the shell keeps them
     std::unique_ptr<PlaylistStore> store;
     MyMediaPlayer_c *player = nullptr;
 };
