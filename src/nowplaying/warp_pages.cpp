@@ -8,6 +8,7 @@
 #include "kit/theme.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "shell/music_warp_slots.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -24,11 +25,7 @@ QColor pagesText()
     return MyKit_c::themeStoreOrNull() ? MyKit_c::theme().textMaskMainColor : QColor(0x3C, 0x3C, 0x3C);
 }
 
-LyricWarp::Builder &lyricBuilder()
-{
-    static LyricWarp::Builder b;
-    return b;
-}
+LyricWarp::Builder &lyricBuilder() { return MusicWarpSlots_c::lyricPage(); }
 } // namespace
 
 WarpSeekBar::WarpSeekBar(QColor labelColor, QWidget *parent) : QWidget(parent), m_label(labelColor)

@@ -8,6 +8,8 @@
 #include "nowplaying/more_page.h"
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_ctrl_bar.h"
+#include "nowplaying/warp_pages.h"
+#include "shell/music_warp_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,24 @@ TEST_F(FullScreenControls, KeysThatAreNotThePages)
     EXPECT_FALSE(FullScreenVideo::handleKey(Qt::Key_Plus, Qt::NoModifier));
     EXPECT_TRUE(FullScreenVideo::handleKey(Qt::Key_Plus, Qt::KeypadModifier));
     EXPECT_FALSE(FullScreenVideo::handleKey(Qt::Key_Q, Qt::NoModifier));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LyricWarpSlot, TheFilledSlotBuildsTheLyricPage)
+{
+    QWidget *placeholder = LyricWarp::build();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_STREQ(placeholder->metaObject()->className(), "QLabel");
+    delete placeholder;
+    QWidget *given = nullptr;
+    MusicWarpSlots_c::lyricPage() = [&given] { return given = new QWidget; };
+    QWidget *page = LyricWarp::build();
+    EXPECT_EQ(page, given);
+    delete page;
+    MusicWarpSlots_c::lyricPage() = {};
 }
 
 } // namespace
