@@ -6,6 +6,7 @@
 #include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
 #include "librarypages/cache_manager_page.h"
+#include "librarypages/download_page.h"
 #include "librarypages/media_handler.h"
 #include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
@@ -50,6 +51,7 @@ void snvInstall_librarypages()
     SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
     if (ShellAutomation_c::enabled())
         snvInstallPagesAutomation();
+    SnvRoute_c::registerPage(u"/DownloadSrc"_s, [](const QVariant &) { return DownloadSrcPage::build(); });
     SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }
