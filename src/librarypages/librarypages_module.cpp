@@ -7,6 +7,7 @@
 #include "kit/popup/my_popup.h"
 #include "librarypages/cache_manager_page.h"
 #include "librarypages/download_page.h"
+#include "librarypages/history_pages.h"
 #include "librarypages/media_handler.h"
 #include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
@@ -52,6 +53,9 @@ void snvInstall_librarypages()
     if (ShellAutomation_c::enabled())
         snvInstallPagesAutomation();
     SnvRoute_c::registerPage(u"/DownloadSrc"_s, [](const QVariant &) { return DownloadSrcPage::build(); });
+    SnvRoute_c::registerPage(u"/song/history"_s, [](const QVariant &) { return HistorySongsPage::build(); });
+    SnvRoute_c::registerPage(u"/song/history/artist/item"_s, [](const QVariant &a) { return HistoryArtistSongPage::build(a); });
+    SnvRoute_c::registerPage(u"/song/history/alumb/item"_s, [](const QVariant &a) { return HistoryAlbumSongPage::build(a); });
     SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }
