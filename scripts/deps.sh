@@ -17,6 +17,8 @@ packages=(
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev
+  # desktop entry and scheme handler registration (file associations, "sonvia://" links)
+  xdg-utils desktop-file-utils
   # fonts
   fonts-noto-cjk
   # tests and benchmarks
