@@ -3,13 +3,20 @@
 // play history pages.
 
 #include "core/app_modules.h"
+#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
 #include "librarypages/cache_manager_page.h"
+#include "librarypages/download_page.h"
+#include "librarypages/history_pages.h"
 #include "librarypages/media_handler.h"
 #include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
 #include "librarypages/songs_page.h"
+#include "librarypages/clocking_sheet.h"
+#include "lists/lists_asks.h"
+#include "lyricstore/lyric_store.h"
+#include "mainpages/mainpages_asks.h"
 #include "playback/download_asks.h"
 #include "playback/download_src_controller.h"
 #include "shell/shell_asks.h"
@@ -20,6 +27,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The lyric store's lookup for a downloaded song; its own local lyric without the store.
+QCoro::Task<std::optional<LyricSrcEntity_c>> libraryPagesSongLyric(SongEntity_c song, MySrc_c audio)
+{
+    LyricStore *store = LyricStore::to();
+    if (!store)
+        co_return co_await snvLocalSongLyric(std::move(song), std::move(audio));
+    auto looking = store->load_lyricSrc_fromSong(song, audio, audio);
+    const LyricLookupResult_c found = co_await std::move(looking);
+    co_return found.lyric;
+}
 
 void libraryPagesShowAdded(int count)
 {
@@ -41,8 +59,11 @@ void snvInstall_librarypages()
     ShellAsks::setWindowToolbar.install([] { MyMediaHandler::setWindowToolbar(); });
     ShellAsks::updateWindowsToolbarAvailable.install([] { MyMediaHandler::updateWindowsToolbarAvailable(); });
 
-    DownloadAsks::songLyric.install(&snvLocalSongLyric);
+    DownloadAsks::songLyric.install(&libraryPagesSongLyric);
     DownloadSrcController::showAdded = &libraryPagesShowAdded;
+    ListsAsks::canDownload.install([] { return true; });
+    ListsAsks::addDownloadSongList.install([](QList<SongEntity_c> songs) { DownloadSrcController::to().addDownloadSongList(songs); });
+    MainPagesAsks::showSetClocking.install([] { snvDetach(ClockingSheet_c::showSetClocking(), "LibraryPages.showSetClocking"); });
 
     SnvRoute_c::registerPage(u"/playlist/addlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(true, a); });
     SnvRoute_c::registerPage(u"/playlist/editlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(false, a); });
@@ -50,6 +71,10 @@ void snvInstall_librarypages()
     SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
     if (ShellAutomation_c::enabled())
         snvInstallPagesAutomation();
+    SnvRoute_c::registerPage(u"/DownloadSrc"_s, [](const QVariant &) { return DownloadSrcPage::build(); });
+    SnvRoute_c::registerPage(u"/song/history"_s, [](const QVariant &) { return HistorySongsPage::build(); });
+    SnvRoute_c::registerPage(u"/song/history/artist/item"_s, [](const QVariant &a) { return HistoryArtistSongPage::build(a); });
+    SnvRoute_c::registerPage(u"/song/history/alumb/item"_s, [](const QVariant &a) { return HistoryAlbumSongPage::build(a); });
     SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }

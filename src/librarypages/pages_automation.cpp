@@ -5,7 +5,6 @@
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "library/playlist_store.h"
-#include "librarypages/song_rows.h"
 #include "librarypages/songs_page.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
@@ -76,10 +75,10 @@ void snvInstallPagesAutomation()
                 ShellAutomation_c::say(u"songs page=0"_s);
                 return;
             }
-            const QList<SongEntity_c> &songs = s->list()->songs();
+            const QList<SongEntity_c> songs = s->songs();
             ShellAutomation_c::say(u"songs page=1 pid=%1 count=%2 skeleton=%3 first=%4"_s.arg(s->playlist.pid)
                                        .arg(songs.size())
-                                       .arg(s->list()->isSkeleton() ? 1 : 0)
+                                       .arg(s->isSkeleton() ? 1 : 0)
                                        .arg(songs.isEmpty() ? QString() : songs.first().name));
         } else {
             ShellAutomation_c::say(u"songs unknown "_s + verb);

@@ -58,7 +58,14 @@ protected:
                 p.setBrush(focused ? t.contentDecoration.innerListSelectedColor : t.contentDecoration.listSelectedColor);
                 p.drawRoundedRect(row.adjusted(0, r(6), 0, -r(6)), r(30), r(30));
             }
-            const QRectF text = row.adjusted(pad / 2, r(20), -pad / 2, -r(20));
+            QRectF text = row.adjusted(pad / 2, r(20), -pad / 2, -r(20));
+            if (m_owner->trailing) {
+                const QString tail = m_owner->trailing(s, i);
+                const double tw = MyTextPainter::measure(tail, MyTextStyle::cross()).width();
+                MyTextPainter::paint(p, QRectF(text.right() - tw, text.top(), tw, text.height()), tail, MyTextStyle::cross(),
+                                     Qt::AlignRight | Qt::AlignVCenter);
+                text.setRight(text.right() - tw - r(30));
+            }
             MyTextPainter::paint(p, QRectF(text.left(), text.top(), text.width(), text.height() * 0.55), s.name,
                                  MyTextStyle::main(), Qt::AlignLeft | Qt::AlignVCenter);
             MyTextPainter::paint(p, QRectF(text.left(), text.top() + text.height() * 0.55, text.width(), text.height() * 0.45),

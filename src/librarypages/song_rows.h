@@ -26,6 +26,8 @@ public:
     void setFocused(std::optional<int> index);
     std::optional<int> focused() const { return m_focused; }
     std::function<void(const SongEntity_c &, int)> onTap;
+    // A short text at the end of a row (play counts on the history pages).
+    std::function<QString(const SongEntity_c &, int)> trailing;
     QString emptyText;
     static double rowHeight();
 

@@ -13,7 +13,7 @@
 #include "library/playlist_store.h"
 #include "librarypages/cover_view.h"
 #include "librarypages/page_bits.h"
-#include "librarypages/song_rows.h"
+#include "lists/playlist_songs.h"
 #include "playback/my_media_player.h"
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
@@ -73,18 +73,31 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     state->enableModify = state->playlist.isLocalOrNetMine();
     state->needsLoad = !(state->playlist.songAvailable || state->playlist.type == 102);
 
-    state->m_list = new LpSongRows_c();
-    state->m_list->setObjectName(u"songsList"_s);
-    state->m_list->emptyText = SnvLangs::tip_list_empty();
-    QPointer<SongsPage> self(state);
-    state->m_list->onTap = [self](const SongEntity_c &song, int) {
-        PlaylistStore *store = PlaylistStore::to();
-        if (!self || !store)
-            return;
-        snvDetach(store->play_ssong(self->playlist, song, false), "SongsPage.play");
-    };
+    MyListControllerOptions_c co;
+    co.layoutType = MyListLayoutType_e::Auto;
     if (!state->needsLoad)
-        state->m_list->setSongs(state->playlist.song);
+        co.hideItemLeadingDuration = std::chrono::milliseconds(400);
+    state->m_ctrl = SongListCtrl::make(state->needsLoad ? QList<SongEntity_c>() : state->playlist.song, co,
+                                       PlaylistSongs::initControllerWorker(true, false));
+    state->m_ctrl->initialize();
+    QPointer<SongsPage> self(state);
+    PlaylistSongsOptions_c o;
+    o.enable_indexBar = true;
+    o.enableSync = true;
+    o.enable_menuEdit_sort = state->enableModify;
+    o.enable_itemBind = state->enableModify;
+    o.enableDrop = state->enableModify;
+    o.enable_addToOther = true;
+    o.enable_itemScript = true;
+    o.enable_searchMultiRemove = true;
+    o.positionBtnTitle = SnvLangs::btn_scrollToPlayingSong();
+    o.emptyBuilder = [] {
+        auto *t = new MyText(SnvLangs::tip_list_empty(), MyTextStyle::cross());
+        t->align = Qt::AlignCenter;
+        return t;
+    };
+    state->m_view = new PlaylistSongs(state->m_ctrl, [self] { return self ? self->playlist : PlaylistEntity_c(); }, o);
+    state->m_view->setObjectName(u"songsList"_s);
 
     auto *body = new QWidget();
     auto *lay = new QVBoxLayout(body);
@@ -92,7 +105,7 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     lay->setSpacing(0);
     if (QWidget *header = state->buildHeader())
         lay->addWidget(header);
-    lay->addWidget(state->m_list, 1);
+    lay->addWidget(state->m_view, 1);
     auto *page = new MyPageBase(u"歌曲"_s, body, true, parent);
     page->setObjectName(u"SongsPage"_s);
     state->setParent(page);
@@ -152,7 +165,7 @@ void SongsPage::start()
             }));
         return;
     }
-    m_list->setSkeleton(true);
+    setSkeleton(true);
     m_timers.push_back(LoopClock_c::current().startTimer(500ms, [self, alive] {
         if (!*alive || !self)
             return;
@@ -160,7 +173,7 @@ void SongsPage::start()
             const LoadAnswer_e answer = co_await s->load();
             if (!*alive || !s)
                 co_return;
-            s->m_list->setSkeleton(false);
+            s->setSkeleton(false);
             if (answer == LoadAnswer_e::Leave) {
                 s->songToShow.reset();
                 SnvRoute_c::back();
@@ -179,8 +192,8 @@ void SongsPage::start()
 void SongsPage::showSongs(const QList<SongEntity_c> &songs)
 {
     playlist.setSongs(songs);
-    m_list->setSkeleton(false);
-    m_list->setSongs(playlist.song);
+    setSkeleton(false);
+    setSongsShown(playlist.song);
 }
 
 void SongsPage::focusSong()
@@ -188,17 +201,12 @@ void SongsPage::focusSong()
     if (!songToShow || songToShow->audio.isEmpty())
         return;
     const MySrc_c &want = songToShow->audio.first();
-    const QList<SongEntity_c> &songs = m_list->songs();
+    const QList<SongEntity_c> songs = this->songs();
     for (int i = 0; i < songs.size(); ++i) {
         if (songs[i].audio.isEmpty() || !SongEntity_c::contrastAudioSrc(&songs[i].audio.first(), &want))
             continue;
-        m_list->scrollToIndex(i);
-        m_list->setFocused(i);
-        QPointer<SongsPage> self(this);
-        m_timers.push_back(LoopClock_c::current().startTimer(3s, [self] {
-            if (self)
-                self->m_list->setFocused(std::nullopt);
-        }));
+        scrollTo(i);
+        m_ctrl->timerFocusCheck(i);
         return;
     }
 }
@@ -283,8 +291,8 @@ QCoro::Task<> SongsPage::netLoad(std::shared_ptr<bool> netDone)
     if (!enableModify && playlist.access == 100) {
         playlist.passwd.clear();
         playlist.setSongs(std::nullopt);
-        m_list->setSkeleton(false);
-        m_list->setSongs({});
+        setSkeleton(false);
+        setSongsShown({});
         co_return;
     }
     co_await tryLoadCache();
@@ -335,7 +343,7 @@ void SongsPage::scrollToLastIndex()
         const bool autoScroll = MyStore::isRegistered<SettingStore>() && SettingStore::to().autoScrollToCurrentPlaySong;
         if (isCurrent && autoScroll) {
             if (auto i = self->playlist.findSongBySid(store->currentSong.value().sid))
-                self->m_list->scrollToIndex(*i);
+                self->scrollTo(*i);
         }
         if (isCurrent || !(self->playlist.isNetMine() || self->playlist.isLocal()))
             return;
@@ -368,7 +376,7 @@ QCoro::Task<> SongsPage::resumePlay(SongEntity_c song, int index, qint64 seconds
 {
     std::shared_ptr<bool> alive = m_alive;
     if (index > 7)
-        m_list->scrollToIndex(index, false);
+        scrollTo(index);
     PlaylistStore *store = PlaylistStore::to();
     if (!store)
         co_return;
@@ -378,4 +386,26 @@ QCoro::Task<> SongsPage::resumePlay(SongEntity_c song, int index, qint64 seconds
     co_await LoopSleep_c(1s);
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         p->setCurrent(seconds * 1000, true);
+}
+
+QList<SongEntity_c> SongsPage::songs() const { return m_ctrl ? m_ctrl->list : QList<SongEntity_c>(); }
+
+bool SongsPage::isSkeleton() const { return m_ctrl && m_ctrl->isAllShimmer; }
+
+void SongsPage::setSkeleton(bool on)
+{
+    if (m_ctrl)
+        m_ctrl->setIsAllShimmer(on);
+}
+
+void SongsPage::setSongsShown(const QList<SongEntity_c> &songs)
+{
+    if (m_ctrl)
+        m_ctrl->update_list(songs);
+}
+
+void SongsPage::scrollTo(int index)
+{
+    if (m_ctrl)
+        snvDetach(m_ctrl->scrollToIndex(index), "SongsPage.scroll");
 }

@@ -16,7 +16,9 @@
 
 #include <qcoro/qcorotask.h>
 
-class LpSongRows_c;
+class PlaylistSongs;
+template<typename T>
+class MyListController;
 class LoopTimer_c;
 class QWidget;
 
@@ -36,7 +38,10 @@ public:
     bool enableModify = false;
     bool needsLoad = false;
     std::optional<SongEntity_c> songToShow;
-    LpSongRows_c *list() const { return m_list; }
+    // The songs the list shows now, and whether it shows its loading rows.
+    QList<SongEntity_c> songs() const;
+    bool isSkeleton() const;
+    PlaylistSongs *view() const { return m_view; }
 
     // The load of the songs (after the first 500 ms).
     QCoro::Task<LoadAnswer_e> load();
@@ -61,7 +66,12 @@ private:
     QCoro::Task<> netLoad(std::shared_ptr<bool> netDone);
     QWidget *buildHeader();
 
-    LpSongRows_c *m_list = nullptr;
+    void setSkeleton(bool on);
+    void setSongsShown(const QList<SongEntity_c> &songs);
+    void scrollTo(int index);
+
+    std::shared_ptr<MyListController<SongEntity_c>> m_ctrl;
+    PlaylistSongs *m_view = nullptr;
     bool m_cacheStarted = false;
     bool m_cacheDone = false;
     std::vector<std::unique_ptr<LoopTimer_c>> m_timers;

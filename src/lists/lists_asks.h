@@ -15,8 +15,8 @@ struct ListsAsks
 {
     // Adds songs to the download queue (DownloadSrcController::addDownloadSongList); false when
     // there is no download queue (the menus then offer no download entry).
-    static inline SnvProvider_c<bool()> canDownload{"canDownload", "downloads", [] { return false; }};
-    static inline SnvProvider_c<void(QList<SongEntity_c>)> addDownloadSongList{"addDownloadSongList", "downloads",
+    static inline SnvProvider_c<bool()> canDownload{"canDownload", "librarypages", [] { return false; }};
+    static inline SnvProvider_c<void(QList<SongEntity_c>)> addDownloadSongList{"addDownloadSongList", "librarypages",
                                                                                  [](QList<SongEntity_c>) {}};
     // The LAN server plugin is enabled (PluginsStore::enableLanServer), and its share sheet.
     static inline SnvProvider_c<bool()> enableLanServer{"enableLanServer", "plugins", [] { return false; }};

@@ -7,6 +7,6 @@
 struct MainPagesAsks
 {
     // The sleep-timer sheet (SnvClocking_c::showSetClocking); without it a toast says so.
-    static inline SnvProvider_c<void()> showSetClocking{"showSetClocking", "sleep_timer",
+    static inline SnvProvider_c<void()> showSetClocking{"showSetClocking", "librarypages",
                                                                [] { MyPopup::showEasyToast(QStringLiteral("定时停止暂不可用")); }};
 };

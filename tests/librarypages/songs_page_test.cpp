@@ -1,7 +1,6 @@
 #include "library_fixture.h"
 #include "render_fixture.h"
 
-#include "librarypages/song_rows.h"
 #include "librarypages/songs_page.h"
 
 #include <QTest>
@@ -44,7 +43,7 @@ TEST_F(SongsPageTest, ListsInMemoryShowAtOnce)
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->needsLoad);
     EXPECT_TRUE(s->enableModify);
-    EXPECT_EQ(s->list()->songs().size(), 3);
+    EXPECT_EQ(s->songs().size(), 3);
     PlaylistEntity_c hist;
     hist.type = 102;
     std::unique_ptr<QWidget> h(SongsPage::build(SongsPage::arguments(hist)));

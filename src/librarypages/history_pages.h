@@ -1,0 +1,59 @@
+#pragma once
+// The play history: its queries (the 100 newest, the 100 most played, a keyword search, one or
+// more artists, an album) and the pages HistorySongsPage ("/song/history"),
+// HistoryArtistSongPage ("/song/history/artist/item") and HistoryAlbumSongPage
+// ("/song/history/alumb/item").
+
+#include "data/history_entities.h"
+#include "data/song_entity.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+struct HistorySongInfo
+{
+    std::optional<qint64> pid;
+    qint64 count = 0;
+};
+
+// The songs (sid = the row's position in the answer) and their infos by that position.
+using HistorySongsPair = std::pair<QList<SongEntity_c>, QMap<int, HistorySongInfo>>;
+
+class HistorySongsPage
+{
+public:
+    static HistorySongsPair parseEntityList(const QList<HistorySongEntityDB> &rows);
+    static QCoro::Task<HistorySongsPair> load_historySongs();
+    static QCoro::Task<HistorySongsPair> load_countSongs();
+    static QCoro::Task<HistorySongsPair> load_searchHistory(QString text);
+
+    static QWidget *build(QWidget *parent = nullptr);
+    // The play count written short ("0" without info).
+    static QString countText(const QMap<int, HistorySongInfo> &infos, const SongEntity_c &song);
+    // Opens the user list of a song's row, showing the song ("/songs").
+    static QCoro::Task<> toSongList(qint64 pid, SongEntity_c song);
+};
+
+class HistoryArtistSongPage
+{
+public:
+    static QCoro::Task<HistorySongsPair> load_historySongs(std::optional<QStringList> artists);
+    static QWidget *build(const QVariant &arguments, QWidget *parent = nullptr);
+};
+
+class HistoryAlbumSongPage
+{
+public:
+    static QCoro::Task<HistorySongsPair> load_historySongs(std::optional<QString> album);
+    static QWidget *build(const QVariant &arguments, QWidget *parent = nullptr);
+};
