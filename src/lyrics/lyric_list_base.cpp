@@ -93,6 +93,13 @@ bool LyricListBase::isSelected(int i) const
     return m_showIndex - i == 1 && m_lyric->isTranslate_original(i);
 }
 
+double LyricListBase::lookOf(int i) const
+{
+    if (auto s = m_select.constFind(i); s != m_select.constEnd())
+        return s->value();
+    return isSelected(i) ? 1 : 0;
+}
+
 void LyricListBase::setSlrcShowIndex(int index)
 {
     if (index == m_showIndex)

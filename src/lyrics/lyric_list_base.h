@@ -50,6 +50,8 @@ public:
 
     // Whether line i is selected (current, or the source line of a current translation).
     bool isSelected(int i) const;
+    // How far line i has taken the current line's look now (0..1; the line-change style animates it).
+    double lookOf(int i) const;
     // Whether line i takes space (a translation with translations hidden does not).
     bool isShown(int i) const;
     // The line under a point of the widget, or -1.

@@ -451,7 +451,9 @@ QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c
             if (!self)
                 co_return {};
         }
-        if (args.doUploadLyric && !SettingStore::to().offlineInitApp && GlobalStore::to().serverAvailable == 200 &&
+        const SettingStore *settings = MyStore::tryFind<SettingStore>();
+        const GlobalStore *global = MyStore::tryFind<GlobalStore>();
+        if (args.doUploadLyric && settings && !settings->offlineInitApp && global && global->serverAvailable == 200 &&
             isSignedIn()) {
             snvDetach([](QPointer<LyricStore> store, SongEntity_c s, LyricSrcEntity_c l, std::optional<QString> t) -> QCoro::Task<> {
                 if (store)

@@ -119,15 +119,18 @@ void LyricStore::scrollToCurrent()
     });
 }
 
-void LyricStore::sendLyricSrcToBarrage()
+BarrageMsg_c LyricStore::barrageLyricSrc() const
 {
     const LyricEntity_c *record = slyric.value().get();
-    if (!record || !m_lyric) {
-        SnvBarrageOut::send(BarrageMsg_c::lyricSrc(nullptr, std::nullopt));
-        return;
-    }
+    if (!record || !m_lyric)
+        return BarrageMsg_c::lyricSrc(nullptr, std::nullopt);
     const std::optional<MySrc_c> &b = slyricSrc.value();
-    SnvBarrageOut::send(BarrageMsg_c::lyricSrc(m_lyric.get(), b ? std::optional<QString>(b->toString()) : std::nullopt));
+    return BarrageMsg_c::lyricSrc(m_lyric.get(), b ? std::optional<QString>(b->toString()) : std::nullopt);
+}
+
+void LyricStore::sendLyricSrcToBarrage()
+{
+    SnvBarrageOut::send(barrageLyricSrc());
 }
 
 qint64 LyricStore::createBarrageID(int i) const

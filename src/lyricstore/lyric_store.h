@@ -23,6 +23,7 @@
 #include "lyrics/lyric_src_binding.h"
 #include "lyrics/lyric_src_entity.h"
 #include "lyricstore/lyric_source_type.h"
+#include "overlay/barrage_msg.h"
 #endif
 
 #include <QList>
@@ -152,6 +153,8 @@ public:
                                         int shiftIndex = 0);
     void scrollToCurrent();
     void sendLyricSrcToBarrage();
+    // Command 104 of the current lyric (also the overlay's initial message).
+    BarrageMsg_c barrageLyricSrc() const;
     void setSlyricShowBarrageIndex(int i);
     void setBarrageSelectID(int i);
     qint64 createBarrageID(int i) const;

@@ -12,6 +12,7 @@
 #include "lyricstore/lyric_song_update.h"
 #include "lyricstore/lyric_store.h"
 #include "lyrics/mini_lyric.h"
+#include "overlay/barrage_out.h"
 #include "playback/playback_events.h"
 
 using namespace Qt::StringLiterals;
@@ -57,6 +58,10 @@ void lyricModuleAnswer()
     SnvLyricViewAsks::lyricPageBuilder.install([](QWidget *parent) -> QWidget * { return new LyricList(std::nullopt, parent); });
     SnvLyricViewAsks::miniLyricBuilder.install(
         [](QWidget *parent, double scale, bool multiLine) -> QWidget * { return snvMakeMiniLyric(parent, scale, multiLine); });
+    SnvBarrageOut::setLyricSrcSource([] {
+        const LyricStore *s = LyricStore::to();
+        return s ? s->barrageLyricSrc() : BarrageMsg_c::lyricSrc(nullptr, std::nullopt);
+    });
     SnvLyricViewAsks::resumeAutoScroll.install([] {
         if (LyricStore *s = LyricStore::to())
             s->lyricScrollController()->resumeAutoScroll();

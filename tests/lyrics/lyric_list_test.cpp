@@ -244,3 +244,41 @@ TEST_F(LyricListTest, RendersLineAndWordModesWithTranslations)
         renderBoth(name + u"_narrow"_s, [&] { return build(word); }, QSize(420, 800));
     }
 }
+
+TEST_F(LyricListTest, LineChangeStylesAnimateTheCurrentLook)
+{
+    struct Case
+    {
+        ScrollLyricAnimateStyleType_e type;
+        int duration;
+    } cases[] = {{ScrollLyricAnimateStyleType_e::None, 0},
+                 {ScrollLyricAnimateStyleType_e::TextAnimate, 500},
+                 {ScrollLyricAnimateStyleType_e::Scale, 700}};
+    for (const Case &c : cases) {
+        LyricScrollController styled(words.get(), [] { return std::optional<int>(10); }, c.type);
+        LyricListBase l(&styled);
+        l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyricOf({{1, u"a"}, {2, u"b"}, {3, u"c"}})));
+        l.setSlrcShowIndex(0);
+        advance(1000);
+        l.setSlrcShowIndex(1);
+        if (c.duration == 0) {
+            EXPECT_EQ(l.lookOf(1), 1.0);
+            EXPECT_EQ(l.lookOf(0), 0.0);
+            continue;
+        }
+        advance(c.duration / 2);
+        EXPECT_GT(l.lookOf(1), 0.05) << int(c.type);
+        EXPECT_LT(l.lookOf(1), 0.999) << int(c.type);
+        EXPECT_GT(l.lookOf(0), 0.001) << int(c.type);
+        advance(c.duration / 2 + 10);
+        EXPECT_EQ(l.lookOf(1), 1.0);
+        EXPECT_EQ(l.lookOf(0), 0.0);
+    }
+    // Without animations every style changes at once.
+    LyricScrollController styled(words.get(), [] { return std::optional<int>(10); }, ScrollLyricAnimateStyleType_e::Scale);
+    LyricListBase l(&styled);
+    l.useAnimate = false;
+    l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyricOf({{1, u"a"}, {2, u"b"}})));
+    l.setSlrcShowIndex(1);
+    EXPECT_EQ(l.lookOf(1), 1.0);
+}

@@ -121,3 +121,14 @@ TEST_F(LyricStoreTest, LineIdsOfTheOverlay)
     store->setSlyric_bySrc(storeLyric({1, 2, 3, 4}), 7, LyricSourceType_e::MyId);
     EXPECT_EQ(store->createBarrageID(3), 700003);
 }
+
+TEST_F(LyricStoreTest, OverlayLyricMessageCarriesTheLyricAndItsBinding)
+{
+    EXPECT_TRUE(store->barrageLyricSrc().content.value(u"lyricSrc"_s).isNull());
+    store->setSlyric_bySrc(storeLyric({1, 2}), 12, LyricSourceType_e::MyId);
+    const BarrageMsg_c m = store->barrageLyricSrc();
+    EXPECT_EQ(m.cmd, BarrageCmd_c::LyricSrc);
+    EXPECT_TRUE(m.content.value(u"lyricSrc"_s).isObject());
+    EXPECT_TRUE(m.content.value(u"srcInfo"_s).toString().endsWith(u"12"_s));
+    EXPECT_EQ(sentOf(BarrageCmd_c::LyricSrc).last(), m);
+}

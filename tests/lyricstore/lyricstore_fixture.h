@@ -15,6 +15,7 @@
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
 #include "support/db_fixture.h"
+#include "support/db_row_hooks.h"
 #include "support/media_files.h"
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
@@ -32,29 +33,6 @@
 #include <optional>
 
 using sonvia::test::runTask;
-
-class LyricStoreHooks : public AppHooks_c
-{
-public:
-    QStringList toasts;
-    void showEasyToast(const QString &text) override { toasts << text; }
-    QCoro::Task<std::optional<QString>> readSettingRow(int key) override
-    {
-        if (!SnvDataBase::isOpen())
-            co_return std::nullopt;
-        const auto row = co_await SnvDataBase::singletion->get(key);
-        co_return SnvParse_c::valueOf(row ? &*row : nullptr);
-    }
-    QCoro::Task<void> writeSettingRow(int key, std::optional<QString> value) override
-    {
-        if (!SnvDataBase::isOpen())
-            co_return;
-        SnvSingleValue v;
-        if (value)
-            v = SnvSingleValue(*value);
-        co_await SnvDataBase::setSingle(std::move(v), key);
-    }
-};
 
 class LyricStoreTest : public ::testing::Test
 {
@@ -168,7 +146,7 @@ protected:
 
     sonvia::test::TempDataDir tmp;
     std::optional<sonvia::test::TempDatabase> db;
-    LyricStoreHooks hooks;
+    sonvia::test::DbRowHooks hooks;
     sonvia::test::StubHttpServer server;
     std::unique_ptr<SnvNetClient_c> net;
     std::unique_ptr<LyricStore> store;
