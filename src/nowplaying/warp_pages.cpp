@@ -8,7 +8,7 @@
 #include "kit/theme.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
-#include "shell/music_warp_slots.h"
+#include "lyrics/lyric_view_asks.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,7 +25,6 @@ QColor pagesText()
     return MyKit_c::themeStoreOrNull() ? MyKit_c::theme().textMaskMainColor : QColor(0x3C, 0x3C, 0x3C);
 }
 
-LyricWarp::Builder &lyricBuilder() { return MusicWarpSlots_c::lyricPage(); }
 } // namespace
 
 WarpSeekBar::WarpSeekBar(QColor labelColor, QWidget *parent) : QWidget(parent), m_label(labelColor)
@@ -160,13 +159,10 @@ void ListWarp::refresh()
     }
 }
 
-void LyricWarp::setBuilder(Builder builder) { lyricBuilder() = std::move(builder); }
-
 QWidget *LyricWarp::build()
 {
-    if (lyricBuilder())
-        if (QWidget *w = lyricBuilder()())
-            return w;
+    if (QWidget *w = SnvLyricViewAsks::lyricPageBuilder(nullptr))
+        return w;
     auto *label = new QLabel(SnvLangs::tip_lyrics_notExist());
     label->setAlignment(Qt::AlignCenter);
     QPalette pal = label->palette();

@@ -1,7 +1,7 @@
 #pragma once
 // The smaller views of the now-playing screen: the seek bar with its time labels, the queue
-// page over the current list, and the lyric page slot (MusicWarpSlots_c::lyricPage, which the
-// lyrics module fills; until then the slot shows the no-lyric text).
+// page over the current list, and the lyric page (the lyric store's scrolling list; without it
+// the no-lyric text).
 
 #include "core/stream.h"
 
@@ -48,8 +48,6 @@ private:
 class LyricWarp
 {
 public:
-    using Builder = std::function<QWidget *()>;
-    // The lyric page's builder (MusicWarpSlots_c::lyricPage); empty: the placeholder.
-    static void setBuilder(Builder builder);
+    // The lyric page (SnvLyricViewAsks::lyricPageBuilder), else the placeholder.
     static QWidget *build();
 };

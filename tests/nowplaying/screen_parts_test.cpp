@@ -9,7 +9,8 @@
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_ctrl_bar.h"
 #include "nowplaying/warp_pages.h"
-#include "shell/music_warp_slots.h"
+#include "core/provider.h"
+#include "lyrics/lyric_view_asks.h"
 
 #include <gtest/gtest.h>
 
@@ -158,11 +159,10 @@ TEST(LyricWarpSlot, TheFilledSlotBuildsTheLyricPage)
     EXPECT_STREQ(placeholder->metaObject()->className(), "QLabel");
     delete placeholder;
     QWidget *given = nullptr;
-    MusicWarpSlots_c::lyricPage() = [&given] { return given = new QWidget; };
+    SnvProviderGuard_c lyricPage(SnvLyricViewAsks::lyricPageBuilder, [&given](QWidget *) { return given = new QWidget; });
     QWidget *page = LyricWarp::build();
     EXPECT_EQ(page, given);
     delete page;
-    MusicWarpSlots_c::lyricPage() = {};
 }
 
 } // namespace
