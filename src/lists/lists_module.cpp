@@ -1,5 +1,5 @@
-// The song lists module: what the shell asks of the lists (the music page's state, dropped
-// files) and the automation commands of the lists.
+// The song lists module: what the shell asks of the lists (the music page's state and content),
+// the artist tables, and the automation commands of the lists.
 #include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "library/playlist_store.h"
@@ -9,8 +9,6 @@
 #include "lists/lists_state.h"
 #include "shell/shell_asks.h"
 
-#include <QMimeData>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +18,7 @@ void snvInstall_lists()
     ShellAsks::musicPageContentType.install([](PlayListContentType_e type) { ListsState_c::musicPageContentType = type; });
     ShellAsks::showSimpleLyric.install([](bool show) { ListsState_c::showSimpleLyric.setValue(show); });
     ShellAsks::musicBuilder.install([]() -> QWidget * { return ListsState_c::buildMusicContent(); });
-    ShellAsks::handleDropFile.install([](const QMimeData &data) {
-        QStringList paths;
-        for (const QUrl &u : data.urls())
-            if (u.isLocalFile())
-                paths << u.toLocalFile();
-        PlaylistStore *store = PlaylistStore::to();
-        if (paths.isEmpty() || !store)
-            return;
-        snvDetach(store->playExternalFilelist(paths), "Lists.handleDropFile");
-    });
+    // Dropped files are the shell's own (SnvFileDrop_c), installed before this module.
     ShellAsks::initSearchType.install([] {});
     // The artist tables the playlist store splits artist texts with.
     SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),

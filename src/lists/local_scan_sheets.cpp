@@ -298,8 +298,19 @@ QWidget *PlaylistLocalSongs::buildScanSheetBody(QPointer<PlaylistLocalSongs> lis
     auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
     box->setContentsMargins(0, 0, 0, 0);
     if (column) {
-        box->addWidget(configHost);
-        box->addWidget(paths, 1);
+        // The settings and the folders scroll together above the button.
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setStyleSheet(u"background: transparent"_s);
+        auto *inner = new QWidget;
+        auto *ic = new QVBoxLayout(inner);
+        ic->setContentsMargins(0, 0, 0, 0);
+        ic->addWidget(configHost);
+        paths->setMinimumHeight(int(r(900)));
+        ic->addWidget(paths, 1);
+        scroll->setWidget(inner);
+        box->addWidget(scroll, 1);
         box->addWidget(scan);
     } else {
         auto *left = new QWidget;
@@ -503,8 +514,13 @@ QWidget *PlaylistLocalSongs::buildTip()
         guard->updateGeometry();
     };
     rebuild();
-    auto sub = std::make_shared<StreamzqSubscription_c>(tipString().addWatcher(rebuild));
-    auto sub2 = std::make_shared<StreamzqSubscription_c>(newSonglistCtrl()->addWatcher(rebuild));
+    // A change of the tip lays the list out again with the header's new height.
+    auto relayout = [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+    };
+    auto sub = std::make_shared<StreamzqSubscription_c>(tipString().addWatcher(relayout));
+    auto sub2 = std::make_shared<StreamzqSubscription_c>(newSonglistCtrl()->addWatcher(relayout));
     QObject::connect(host, &QObject::destroyed, [sub, sub2]() mutable {
         sub.reset();
         sub2.reset();

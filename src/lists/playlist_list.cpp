@@ -735,6 +735,8 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
     ol->setContentsMargins(0, 0, 0, 0);
     ol->addWidget(stack);
     outer->onLongPress = [] { snvDetach(showMenu(), "BuildPlaylistFavory.menu"); };
+    outer->setMinimumHeight(int(r(260)));
+    outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return outer;
 }
 

@@ -330,6 +330,7 @@ public:
             row.leaderSvgName = text.icon;
             row.title = text.title;
             row.infoCross = text.info;
+            row.longInfo = text.info.has_value();
             const bool chosen = t == m_type;
             row.normalAction = [chosen]() -> QWidget * {
                 if (!chosen)

@@ -79,6 +79,15 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // Runs the kit's animations to their end.
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            tickMs += 100;
+            MyTicker_c::to().tick();
+            drain();
+        }
+    }
     void useTheme(MyThemeIndex_e index) { runTask(theme->setIndex(index, false)); }
 
     // A song list over `ctrl` placed in the root window.
@@ -109,6 +118,7 @@ protected:
     {
         const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lists");
         QDir().mkpath(dir);
+        theme->setEnableAnimatedLevel(MyAnimatedLevel_e::Disable, false); // sheets at rest
         for (auto idx : {MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}) {
             useTheme(idx);
             MyPopup::setStyle();
@@ -116,6 +126,7 @@ protected:
             MyScreen_c::setWindowSize(size);
             make();
             drain();
+            settle();
             QImage img(root->size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
             root->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
