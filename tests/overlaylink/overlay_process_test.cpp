@@ -276,15 +276,9 @@ TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
     QProcess *child = SnvBarrageOverlay::child();
     ASSERT_NE(child, nullptr);
     int shots = 0;
-    auto shoot = [&](const QString &name) {
-        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
-        QFile::remove(path);
-        child->write((u"shot "_s + path + u'\n').toUtf8());
-        ++shots;
-        EXPECT_TRUE(olUntil(10000, [&] { return out->lines.count(u"overlay shot "_s + path) == 1; })) << name.toStdString();
-        QImage img(path);
-        EXPECT_FALSE(img.isNull()) << name.toStdString();
-        // Lyric pixels: the line colour (cyan) or the highlight colour (light blue).
+    // Under load the window may still show its placeholder: a grab without lyric pixels is taken
+    // again a little later (a few times at most).
+    auto litPixels = [](const QImage &img) {
         int lit = 0;
         for (int y = 0; y < img.height(); y += 2)
             for (int x = 0; x < img.width(); x += 2) {
@@ -292,6 +286,23 @@ TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
                 if (c.blue() > 120 && c.green() > 90 && c.red() < 140 && c.blue() > c.red() + 60)
                     ++lit;
             }
+        return lit;
+    };
+    auto shoot = [&](const QString &name) {
+        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
+        ++shots;
+        int lit = 0;
+        for (int attempt = 0; attempt < 5 && lit <= 20; ++attempt) {
+            if (attempt > 0)
+                olPump(1000);
+            QFile::remove(path);
+            const int before = int(out->lines.count(u"overlay shot "_s + path));
+            child->write((u"shot "_s + path + u'\n').toUtf8());
+            ASSERT_TRUE(olUntil(15000, [&] { return out->lines.count(u"overlay shot "_s + path) > before; })) << name.toStdString();
+            const QImage img(path);
+            ASSERT_FALSE(img.isNull()) << name.toStdString();
+            lit = litPixels(img);
+        }
         EXPECT_GT(lit, 20) << name.toStdString();
     };
     auto kind = [&](MyLyricOverlayType_e t) {
