@@ -195,7 +195,12 @@ QWidget *resetButton(std::function<void()> reset)
                       "LyricStyle.reset");
         },
         u"恢复默认样式"_s);
-    return btn;
+    // Inset like the blocks around it.
+    auto *box = new QWidget();
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(int(r(50)), int(r(20)), int(r(50)), int(r(20)));
+    h->addWidget(btn);
+    return box;
 }
 
 } // namespace LyricStyleCtl
