@@ -1,5 +1,7 @@
 #include "shell/process_entry.h"
 
+#include "shell/app_links.h"
+
 #include "core/detached_task.h"
 #include "core/my_global_store_base.h"
 #include "kit/icons.h"
@@ -20,6 +22,10 @@ bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.con
 int ProcessEntry_c::run(const QStringList &args)
 {
     GlobalStore::appArg = args;
+    QStringList links;
+    SnvAppLinks_c::splitArgs(args, &links, nullptr);
+    if (!links.isEmpty())
+        SnvAppLinks_c::setStartLink(QUrl(links.first()));
     GlobalStore::initAppRuntime();
     // The picture folders, fixed once per process.
     MySvg::setSvgBaseDir(u":/kit/icons"_s);

@@ -128,9 +128,9 @@ struct ShellAsks
     static inline SnvProvider_c<QWidget *(double sizePx)> miniPlayerBuilder{
         "miniPlayerBuilder", "nowplaying", [](double) -> QWidget * { return nullptr; }};
     // MyMediaHandler: the taskbar thumbnail buttons, and the re-check of the window for them.
-    static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "nowplaying", [] {}};
+    static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "librarypages", [] {}};
     static inline SnvProvider_c<void()> updateWindowsToolbarAvailable{"updateWindowsToolbarAvailable",
-                                                                      "nowplaying", [] {}};
+                                                                      "librarypages", [] {}};
 
     // ---- account
     static inline SnvProvider_c<bool()> isLogin{"isLogin", "account", [] { return false; }};
