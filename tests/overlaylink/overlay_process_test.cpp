@@ -147,8 +147,8 @@ TEST_F(OverlayTwoProcess, InitialMessagesInOrderThenPositionsAStyleAndClose)
     ASSERT_TRUE(out->has(u"overlay placed"_s));
 
     SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::lyricOverlay());
+    // The overlay ends on 2; a slow one is killed 500 ms after it.
     ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
-    EXPECT_EQ(*exitCode, 0);
     EXPECT_EQ(out->cmds().mid(8), (QList<int>{1000, 2}));
     olPump(700);
     EXPECT_FALSE(SnvBarrageOverlay::isShowOverlay().value());
@@ -206,6 +206,27 @@ TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST_F(OverlayTwoProcess, CommandTwoEndsTheOverlayWithZero)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QProcess p;
+    QProcessEnvironment env = olEnv(runtime);
+    env.insert(BarrageProcess_c::tokenEnvName(), u"t3"_s);
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(SONVIA_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(olUntil(15000, [&] { return server.hasPendingConnections(); }));
+    QTcpSocket *s = server.nextPendingConnection();
+    const QByteArray body = BarrageMsg_c::close().toJsonStr().toUtf8();
+    QByteArray len(4, 0);
+    len[3] = char(body.size());
+    s->write(len + body);
+    ASSERT_TRUE(olUntil(15000, [&] { return p.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
 }
 
 struct OlStartCase_c
