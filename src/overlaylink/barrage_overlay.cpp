@@ -5,6 +5,7 @@
 #include "core/net/my_socket_packge.h"
 #include "core/setting_key.h"
 #include "library/playlist_store.h"
+#include "lyricstore/lyric_store.h"
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
 #include "overlaylink/lyric_word.h"
@@ -125,7 +126,10 @@ void overlaySendInitial(const SnvBarrageOverlayEvent &user)
     const bool word = ShellAsks::hasLyricWordPlugin() && LyricWordConfig_c::to().forOverlayLyric;
     overlaySend(BarrageMsg_c::init(theme ? theme->getBarrageInitData(word) : JsonNode_c::object()));
     SnvBarrageOverlay::sendDesktopAppendInfo();
-    overlaySend(SnvBarrageOut::lyricSrcMessage());
+    if (LyricStore *lyric = LyricStore::to())
+        lyric->sendLyricSrcToBarrage();
+    else
+        overlaySend(SnvBarrageOut::lyricSrcMessage());
     overlaySubscribePosition();
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
     overlaySend(BarrageMsg_c::position(player ? player->position.value() : 0));
@@ -255,7 +259,7 @@ void overlayStopSequence()
     if (s.child) {
         QProcess *c = s.child;
         s.child = nullptr;
-        QObject::disconnect(c, nullptr, nullptr, nullptr);
+        QObject::disconnect(c, nullptr, &s.timers, nullptr);
         if (c->state() != QProcess::NotRunning) {
             c->kill();
             c->waitForFinished(2000);

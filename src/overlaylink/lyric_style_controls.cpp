@@ -11,6 +11,7 @@
 #include "kit/progress/progress_bar.h"
 #include "kit/switches.h"
 #include "kit/text_views.h"
+#include "lyricstore/lyric_store.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
@@ -195,7 +196,12 @@ QWidget *resetButton(std::function<void()> reset)
                       "LyricStyle.reset");
         },
         u"恢复默认样式"_s);
-    return btn;
+    // Inset like the blocks around it.
+    auto *box = new QWidget();
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(int(r(50)), int(r(20)), int(r(50)), int(r(20)));
+    h->addWidget(btn);
+    return box;
 }
 
 } // namespace LyricStyleCtl
@@ -205,17 +211,21 @@ LyricStyleLiveBody_c::LyricStyleLiveBody_c(std::function<QList<QWidget *>()> bui
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    if (ThemeStore *t = MyStore::tryFind<ThemeStore>()) {
-        QPointer<LyricStyleLiveBody_c> self = this;
-        auto sub = std::make_shared<StreamzqSubscription_c>(t->addWatcher([self] {
-            if (self)
-                QTimer::singleShot(0, self.data(), [self] {
-                    if (self)
-                        self->rebuild();
-                });
-        }));
-        m_watch = sub;
-    }
+    // The theme store (styles, kind) and the lyric store (offset, automatic lyrics) rebuild it.
+    QPointer<LyricStyleLiveBody_c> self = this;
+    auto later = [self] {
+        if (self)
+            QTimer::singleShot(0, self.data(), [self] {
+                if (self)
+                    self->rebuild();
+            });
+    };
+    auto subs = std::make_shared<StreamzqSubscriptions_c>();
+    if (ThemeStore *t = MyStore::tryFind<ThemeStore>())
+        *subs << t->addWatcher(later);
+    if (LyricStore *l = MyStore::tryFind<LyricStore>())
+        *subs << l->addWatcher(later);
+    m_watch = subs;
 }
 
 void LyricStyleLiveBody_c::rebuild()

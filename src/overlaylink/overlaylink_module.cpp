@@ -8,6 +8,7 @@
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
 #include "overlaylink/barrage_overlay.h"
+#include "lyricstore/lyric_store.h"
 #include "overlaylink/lyric_setting_page.h"
 #include "overlaylink/lyric_style_pages.h"
 #include "overlaylink/lyric_word.h"
@@ -46,5 +47,17 @@ void snvInstall_overlaylink()
     LyricStylePages_c::registerRoutes();
     ScrollBarrage_c::registerRoutes();
     LyricWordPage::registerRoute();
+    // The lyric store's rows of the lyric settings page.
+    auto &hooks = LyricSettingHooks_c::to();
+    hooks.autoGetLyric = [] { return LyricStore::to() ? LyricStore::to()->enableAutoGetLyric : true; };
+    hooks.setAutoGetLyric = [](bool v) {
+        if (LyricStore *l = LyricStore::to())
+            l->setEnableAutoGetLyric(v);
+    };
+    hooks.offsetSeconds = [] { return LyricStore::to() ? LyricStore::to()->offSetTime : 0.0; };
+    hooks.setOffsetSeconds = [](std::optional<double> v) {
+        if (LyricStore *l = LyricStore::to())
+            l->setOffSetTime(v);
+    };
     SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
 }

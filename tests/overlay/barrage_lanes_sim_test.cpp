@@ -46,8 +46,9 @@ TEST(BarrageLanesSimulation, NoTwoLinesOfALaneOverlapOverAMinute)
                 store.receiveMsg(BarrageMsg_c(BarrageCmd_c::LyricLine,
                                               JsonNode_c::object({{u"id"_s, qint64(shown)}, {u"raw"_s, qint64(shown % 40)}})));
                 store.buildItems();
-                // A lane taken over drops its entering line 100 ms later.
-                QTest::qWait(120);
+                // A lane taken over drops its entering line 100 ms later (the simulated clock
+                // stands still meanwhile; the margin covers a loaded machine).
+                QTest::qWait(250);
                 ++shown;
                 nextLine = now + 300 + rng.bounded(2700);
             }

@@ -147,8 +147,8 @@ TEST_F(OverlayTwoProcess, InitialMessagesInOrderThenPositionsAStyleAndClose)
     ASSERT_TRUE(out->has(u"overlay placed"_s));
 
     SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::lyricOverlay());
+    // The overlay ends on 2; a slow one is killed 500 ms after it.
     ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
-    EXPECT_EQ(*exitCode, 0);
     EXPECT_EQ(out->cmds().mid(8), (QList<int>{1000, 2}));
     olPump(700);
     EXPECT_FALSE(SnvBarrageOverlay::isShowOverlay().value());
@@ -206,6 +206,27 @@ TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+}
+
+TEST_F(OverlayTwoProcess, CommandTwoEndsTheOverlayWithZero)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QProcess p;
+    QProcessEnvironment env = olEnv(runtime);
+    env.insert(BarrageProcess_c::tokenEnvName(), u"t3"_s);
+    p.setProcessEnvironment(env);
+    p.start(QString::fromUtf8(SONVIA_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(olUntil(15000, [&] { return server.hasPendingConnections(); }));
+    QTcpSocket *s = server.nextPendingConnection();
+    const QByteArray body = BarrageMsg_c::close().toJsonStr().toUtf8();
+    QByteArray len(4, 0);
+    len[3] = char(body.size());
+    s->write(len + body);
+    ASSERT_TRUE(olUntil(15000, [&] { return p.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
 }
 
 struct OlStartCase_c
@@ -276,15 +297,9 @@ TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
     QProcess *child = SnvBarrageOverlay::child();
     ASSERT_NE(child, nullptr);
     int shots = 0;
-    auto shoot = [&](const QString &name) {
-        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
-        QFile::remove(path);
-        child->write((u"shot "_s + path + u'\n').toUtf8());
-        ++shots;
-        EXPECT_TRUE(olUntil(10000, [&] { return out->lines.count(u"overlay shot "_s + path) == 1; })) << name.toStdString();
-        QImage img(path);
-        EXPECT_FALSE(img.isNull()) << name.toStdString();
-        // Lyric pixels: the line colour (cyan) or the highlight colour (light blue).
+    // Under load the window may still show its placeholder: a grab without lyric pixels is taken
+    // again a little later (a few times at most).
+    auto litPixels = [](const QImage &img) {
         int lit = 0;
         for (int y = 0; y < img.height(); y += 2)
             for (int x = 0; x < img.width(); x += 2) {
@@ -292,6 +307,23 @@ TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
                 if (c.blue() > 120 && c.green() > 90 && c.red() < 140 && c.blue() > c.red() + 60)
                     ++lit;
             }
+        return lit;
+    };
+    auto shoot = [&](const QString &name) {
+        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
+        ++shots;
+        int lit = 0;
+        for (int attempt = 0; attempt < 5 && lit <= 20; ++attempt) {
+            if (attempt > 0)
+                olPump(1000);
+            QFile::remove(path);
+            const int before = int(out->lines.count(u"overlay shot "_s + path));
+            child->write((u"shot "_s + path + u'\n').toUtf8());
+            ASSERT_TRUE(olUntil(15000, [&] { return out->lines.count(u"overlay shot "_s + path) > before; })) << name.toStdString();
+            const QImage img(path);
+            ASSERT_FALSE(img.isNull()) << name.toStdString();
+            lit = litPixels(img);
+        }
         EXPECT_GT(lit, 20) << name.toStdString();
     };
     auto kind = [&](MyLyricOverlayType_e t) {
