@@ -230,7 +230,7 @@ QCoro::Task<std::optional<QList<BiliVideoInfoEntity_c>>> BiliPlugin_c::searchTyp
             title.remove(u"<em class=\"keyword\">"_s).remove(u"</em>"_s);
             v.title = biliCallsUnescape(title);
             v.own = biliCallsUnescape(e.optString(u"author"_s).value_or(QString()));
-            const auto na = BiliVideoInfoEntity_c::nameArtist(v.title, QString());
+            const auto na = BiliVideoInfoEntity_c::nameArtist(v.title, std::nullopt);
             v.subtitle = BiliVideoInfoEntity_c::fromatNameArtists(na.first, na.second);
             v.avid = e.optInt(u"aid"_s).value_or(-1);
             v.playNum = e.optInt(u"play"_s).value_or(0);

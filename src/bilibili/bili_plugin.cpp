@@ -215,5 +215,5 @@ QCoro::Task<std::optional<QString>> BiliPlugin_c::encodeWbiQuery(BiliQuery param
     auto flush = flushWbi();
     if (!co_await std::move(flush))
         co_return std::nullopt;
-    co_return BiliSign_c::signQuery(std::move(params), nowSeconds(), biliWbi.mixinKey);
+    co_return BiliSign_c::signQuery(params, nowSeconds(), biliWbi.mixinKey);
 }

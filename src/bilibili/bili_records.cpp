@@ -1,6 +1,7 @@
 #include "bilibili/bili_records.h"
 
 #include "data/src_infos.h"
+#include "lists/song_name_analyse.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,13 +29,10 @@ BiliVideoInfoPagesItem_c BiliVideoInfoPagesItem_c::fromJson(const JsonNode_c &js
     return p;
 }
 
-QPair<QString, QStringList> BiliVideoInfoEntity_c::nameArtist(const QString &title, const QString &uploader)
+QPair<QString, QStringList> BiliVideoInfoEntity_c::nameArtist(const QString &title, const std::optional<QString> &uploader)
 {
-    // The uploader stands for the artist until a title analyser finds better names.
-    QStringList artists;
-    if (!uploader.trimmed().isEmpty())
-        artists << uploader.trimmed();
-    return {title.trimmed(), artists};
+    auto [name, artists] = SongNameAnalyse_c::songNameAnalyse().getNameArtist(title, uploader);
+    return {name, artists};
 }
 
 QString BiliVideoInfoEntity_c::fromatNameArtists(const QString &name, const std::optional<QStringList> &artists)

@@ -68,8 +68,8 @@ public:
     static BiliVideoInfoEntity_c fromJson(const JsonNode_c &data);
     // The name, a space when it is not empty, and the joined artists (the name alone without any).
     static QString fromatNameArtists(const QString &name, const std::optional<QStringList> &artists);
-    // The analysed name and artists of a title with its uploader.
-    static QPair<QString, QStringList> nameArtist(const QString &title, const QString &uploader);
+    // The analysed name and artists of a title with its uploader (none: no uploader given).
+    static QPair<QString, QStringList> nameArtist(const QString &title, const std::optional<QString> &uploader);
     // One record per part, then the collection's episodes.
     QList<BiliVideoInfoEntity_c> getList() const;
     // The song of the first part; nothing for attr 9 or a record without parts.

@@ -7,6 +7,7 @@
 #include <QMessageAuthenticationCode>
 
 #include <algorithm>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +41,12 @@ std::optional<QString> BiliSign_c::mixinKeyOf(const QString &imgKey, const QStri
 
 QString BiliSign_c::cleanValue(const QVariant &value)
 {
-    QString text = value.toString();
+    QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
+    const bool clean = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'!' || c == u'\'' || c == u'(' || c == u')' || c == u'*';
+    });
+    if (clean)
+        return text;
     text.removeIf([](QChar c) { return c == u'!' || c == u'\'' || c == u'(' || c == u')' || c == u'*'; });
     return text;
 }
@@ -48,15 +54,16 @@ QString BiliSign_c::cleanValue(const QVariant &value)
 namespace {
 
 // Appends the query-component form of a text's UTF-8 bytes.
-void biliSignAppendEncoded(QByteArray &out, const QString &text)
+template<typename Units>
+char *biliSignEncodeUnits(char *w, const Units &units)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = text.toUtf8();
-    const qsizetype start = out.size();
-    out.resize(start + utf8.size() * 3);
-    char *w = out.data() + start;
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (const auto unit : units) {
+        unsigned char c;
+        if constexpr (std::is_same_v<std::decay_t<decltype(unit)>, QChar>)
+            c = static_cast<unsigned char>(unit.unicode());
+        else
+            c = static_cast<unsigned char>(unit);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
             || c == '_' || c == '~') {
             *w++ = char(c);
@@ -67,6 +74,27 @@ void biliSignAppendEncoded(QByteArray &out, const QString &text)
             *w++ = hex[c >> 4];
             *w++ = hex[c & 15];
         }
+    }
+    return w;
+}
+
+void biliSignAppendEncoded(QByteArray &out, const QString &text)
+{
+    const qsizetype start = out.size();
+    bool ascii = true;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    char *w;
+    if (ascii) {
+        out.resize(start + text.size() * 3);
+        w = biliSignEncodeUnits(out.data() + start, QStringView(text));
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        out.resize(start + utf8.size() * 3);
+        w = biliSignEncodeUnits(out.data() + start, utf8);
     }
     out.resize(w - out.constData());
 }
@@ -105,7 +133,7 @@ QString BiliSign_c::encodeComponent(const QString &text)
     return QString::fromLatin1(out);
 }
 
-QString BiliSign_c::signQuery(QList<QPair<QString, QVariant>> params, qint64 wts, const QString &mixinKey)
+QString BiliSign_c::signQuery(const QList<QPair<QString, QVariant>> &params, qint64 wts, const QString &mixinKey)
 {
     // A key given twice keeps its last value, as a map does.
     QList<QPair<QString, QString>> entries;

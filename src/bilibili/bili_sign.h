@@ -44,7 +44,7 @@ public:
     static QString encodeComponent(const QString &text);
     // The signed query of the parameters with wts added: "k=v&...&wts=T&w_rid=<md5>" (sorted by
     // key in UTF-16 order). The values are the cleaned texts.
-    static QString signQuery(QList<QPair<QString, QVariant>> params, qint64 wts, const QString &mixinKey);
+    static QString signQuery(const QList<QPair<QString, QVariant>> &params, qint64 wts, const QString &mixinKey);
     // Lower-case hex HMAC-SHA256 of the text's UTF-8 bytes under the key's UTF-8 bytes.
     static QString hmacSha256Hex(const QString &key, const QString &text);
 };
