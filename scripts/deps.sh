@@ -23,6 +23,8 @@ packages=(
   fonts-noto-cjk
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
+  # the system media controls client the MPRIS tests drive
+  playerctl
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring

@@ -4,7 +4,6 @@
 
 #include "core/detached_task.h"
 #include "core/my_global_store_base.h"
-#include "core/system/single_instance.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "shell/app_state.h"
@@ -19,21 +18,6 @@
 using namespace Qt::StringLiterals;
 
 bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.contains(u"overlayzq"_s); }
-
-namespace {
-QCoro::Task<> holdOverlayKey(QStringList args)
-{
-    co_await SingleInstancezq::signSingleInstance(args, u"overlayzq"_s, [](const QStringList &) {
-        MyGlobalStoreBase::appClose();
-    });
-}
-} // namespace
-
-int ProcessEntry_c::overlayStandIn(const QStringList &args)
-{
-    snvDetach(holdOverlayKey(args), "ProcessEntry_c.holdOverlayKey");
-    return QApplication::exec();
-}
 
 int ProcessEntry_c::run(const QStringList &args)
 {
