@@ -12,6 +12,8 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 #include "library/playlist_store.h"
+#include "lists/lists_state.h"
+#include "lists/playlist_pick_sheets.h"
 #include "playback/my_media_player.h"
 #include "shell/shell_asks.h"
 #include "shell/shell_playlist.h"
@@ -42,69 +44,86 @@ QWidget *musicRebuilding(std::function<QWidget *()> build, std::function<void(st
     return holder;
 }
 
-// The playlists of one kind. The song list component draws these once it is in place; until then
-// a plain list of names and song counts opens each list's songs.
-QWidget *musicPlaylistsView(PlayListContentType_e type)
+// The list controllers of the two kinds, made on first use with the list width of that moment.
+PlaylistListCtrlPtr &musicController(bool local)
 {
-    const PlaylistStore *store = PlaylistStore::to();
-    const QList<PlaylistEntity_c> lists = store ? (type == PlayListContentType_e::Local ? store->lists_local : store->lists_my)
-                                                : QList<PlaylistEntity_c>();
-    if (lists.isEmpty()) {
-        const bool local = type == PlayListContentType_e::Local;
-        auto *box = new QWidget;
-        box->setFixedHeight(int(r(local ? 300 : 400)));
-        auto *l = new QHBoxLayout(box);
-        l->addWidget(new MyBtn(MyBtnParams{.svgImg = u"addition"_s,
-                                           .text = SnvTranslationExtension::xtr(local ? u"btn_createLocalPlaylist"_s : u"btn_createNetPlaylist"_s),
-                                           .onTap = [local] { SnvRoute_c::open(u"/playlist/addlist"_s, QVariant(local ? 3 : 1)); }}),
-                     0, Qt::AlignCenter);
-        return box;
-    }
-    QList<QWidget *> rows;
-    for (const PlaylistEntity_c &p : lists) {
-        auto *row = new MyAutoInkWell;
-        row->setObjectName(u"musicPlaylistRow"_s);
-        auto *rl = new QHBoxLayout(row);
-        rl->setContentsMargins(int(r(50)), int(r(20)), int(r(30)), int(r(20)));
-        auto *col = new QVBoxLayout;
-        col->addWidget(new MyTextMain(p.name));
-        col->addWidget(new MyTextCross(QString::number(p.song_num) + u" 首"_s));
-        rl->addLayout(col, 1);
-        rl->addWidget(new MySimpleBtn_pointRight);
-        const qint64 pid = p.pid;
-        row->onTap = [pid] { SnvRoute_c::open(u"/songs"_s, QVariant(pid)); };
-        row->setMinimumHeight(rl->sizeHint().height());
-        rows << row;
-    }
-    return new MyScrollView(MyEdgeInsets{}, Qt::Vertical, rows);
+    static PlaylistListCtrlPtr localCtrl;
+    static PlaylistListCtrlPtr mineCtrl;
+    return local ? localCtrl : mineCtrl;
 }
 
-// The favourites card: the favourites list's name and count; a tap opens its songs.
-QWidget *musicFavoryCard()
+// A new playlist of the kind (the add-list page), then the kind's lists again.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> musicAddPlaylist(PlayListContentType_e kind)
 {
-    return musicRebuilding(
-        [] {
-            const PlaylistStore *store = PlaylistStore::to();
-            const PlaylistEntity_c fav = store ? store->playlist_favory.value() : PlaylistEntity_c();
-            auto *tap = new MyAutoInkWell;
-            tap->setObjectName(u"musicFavory"_s);
-            auto *l = new QHBoxLayout(tap);
-            l->addWidget(new MyTextMain(SnvTranslationExtension::xtr(u"labelText_favorySongList"_s)), 1);
-            l->addWidget(new MyTextCross(QString::number(fav.song_num) + u" 首"_s));
-            l->addWidget(new MySimpleBtn_pointRight);
-            const qint64 pid = fav.pid;
-            tap->onTap = [pid] {
-                if (pid > 0)
-                    SnvRoute_c::open(u"/songs"_s, QVariant(pid));
-            };
-            tap->setMinimumHeight(std::max(l->sizeHint().height(), int(r(150))));
-            return MySettingContentBlock::inContent(tap);
-        },
-        [](std::function<void()> refresh, QWidget *holder) {
-            if (PlaylistStore *s = PlaylistStore::to())
-                StreamzqSubscription_c::keepWhileAlive(holder, s->playlist_favory.watch([refresh](const PlaylistEntity_c &) { refresh(); }, false));
-        });
+    auto open = SnvRoute_c::toNamedRaw(u"/playlist/addlist"_s, QVariant::fromValue(kind));
+    const QVariant r = co_await std::move(open);
+    if (!r.isValid())
+        co_return MyListCtrlBehavior_e::None;
+    co_return MyListCtrlBehavior_e::Update;
 }
+
+QWidget *musicEmptyButton(bool local)
+{
+    auto *box = new QWidget;
+    box->setFixedHeight(int(r(local ? 300 : 400)));
+    auto *l = new QHBoxLayout(box);
+    auto loading = std::make_shared<MyRxObj_c<bool>>(MusicPage::isLoadingPlaylist().value());
+    const PlayListContentType_e kind = local ? PlayListContentType_e::Local : PlayListContentType_e::Mine;
+    l->addWidget(new MyBtn(MyBtnParams{.svgImg = u"addition"_s,
+                                       .text = SnvTranslationExtension::xtr(local ? u"btn_createLocalPlaylist"_s : u"btn_createNetPlaylist"_s),
+                                       .onAsyncTap = [kind]() -> QCoro::Task<> {
+                                           auto add = musicAddPlaylist(kind);
+                                           co_await std::move(add);
+                                       },
+                                       .isLoading = loading}),
+                 0, Qt::AlignCenter);
+    return box;
+}
+
+// The playlists of one kind on the song lists' playlist view.
+QWidget *musicPlaylistsView(PlayListContentType_e type)
+{
+    const bool local = type == PlayListContentType_e::Local;
+    PlaylistStore *store = PlaylistStore::to();
+    const QList<PlaylistEntity_c> lists = store ? (local ? store->lists_local : store->lists_my) : QList<PlaylistEntity_c>();
+    PlaylistListCtrlPtr &ctrl = musicController(local);
+    if (!ctrl) {
+        MyListControllerOptions_c opts;
+        opts.enableAutoDelete = false;
+        ctrl = PlaylistListCtrl::make(lists, opts, PlayListsDetail::initControllerWorker());
+        ctrl->initialize();
+    }
+    // The favourites card's check follows the list's edit mode.
+    MyRxObj_c<bool> &check = BuildPlaylistFavory::isCheckFavory();
+    if (ctrl->isEdit() && !check.value())
+        check.setValue(false);
+    else if (!ctrl->isEdit())
+        check.setValue(std::nullopt);
+    ctrl->update_list(lists, false);
+    PlayListsDetailOptions_c o;
+    o.enable_indexBar = true;
+    o.enable_checkFavory = true;
+    o.showAccess = !local;
+    o.emptyBuilder = [local] { return musicEmptyButton(local); };
+    o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [local, type](QList<int> checked)
+                                                          -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = PlayListsDetail::playlist_onRemoveTap(type, musicController(local), checked);
+        co_return co_await std::move(run);
+    });
+    o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, [type]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = musicAddPlaylist(type);
+        co_return co_await std::move(run);
+    });
+    o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>(
+        MyListCtrlBtnState_e::Show, [type](const QList<PlaylistEntity_c> &l, bool) -> QCoro::Task<bool> {
+            auto run = PlayListsDetail::playlist_onEditSave(type, l);
+            co_return co_await std::move(run);
+        });
+    return new PlayListsDetail(ctrl, o);
+}
+
+// The favourites card of the song lists, with its check mark.
+QWidget *musicFavoryCard() { return BuildPlaylistFavory::build(true); }
 
 } // namespace
 
@@ -128,6 +147,7 @@ Streamzq_c<bool> &MusicPage::showSimpleLyric()
 
 void MusicPage::setPlaylistContentType(PlayListContentType_e type)
 {
+    ListsState_c::musicPageContentType = type;
     playlistContentType().setValue(type);
     if (SnvDataBase::isOpen())
         snvDetach(SnvDataBase::setSingle(SnvSingleValue(qint64(type)), 1300005), "MusicPage.setPlaylistContentType");
