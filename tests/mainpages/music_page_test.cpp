@@ -3,6 +3,7 @@
 #include "data/db_managers.h"
 #include "kit/text_views.h"
 #include "kit/buttons.h"
+#include "lists/playlist_pick_sheets.h"
 #include "mainpages/music_page.h"
 #include "shell/shell_asks.h"
 #include "support/run_task.h"
@@ -43,11 +44,11 @@ TEST_F(MusicTab, KindIsStoredAndSignedOutMineShowsOnlyTheSignIn)
     ShellAsks::isLogin.install([] { return false; });
     MusicPage::playlistContentType().setValue(PlayListContentType_e::Mine);
     std::unique_ptr<QWidget> manager(MusicPage::buildPlaylistManager());
-    EXPECT_EQ(manager->findChildren<QWidget *>(u"musicPlaylistRow"_s).size(), 0);
-    // Local shows its lists (none here: the create button) whether signed in or not.
+    EXPECT_EQ(manager->findChildren<PlayListsDetail *>().size(), 0);
+    // Local shows its lists whether signed in or not.
     MusicPage::playlistContentType().setValue(PlayListContentType_e::Local);
     std::unique_ptr<QWidget> local(MusicPage::buildPlaylistManager());
-    EXPECT_NE(local->findChildren<MyBtn *>().size(), 0);
+    EXPECT_EQ(local->findChildren<PlayListsDetail *>().size(), 1);
 }
 
 TEST_F(MusicTab, SongLineUsesTheDefaultTexts)
