@@ -129,7 +129,9 @@ void GlobalStore::registerWin32Scheme(std::optional<int> version)
             mylog().severe(LogzqItem(u"registerWin32Scheme"_s, QStringList{SnvDesktopEntry_c::applicationsDir()}));
             co_return;
         }
-        co_await SnvDataBase::setSingle(SnvSingleValue(qint64(registerWin32Version)), registerVersionKey.key);
+        // The database may have closed while the tools ran (the program ending).
+        if (SnvDataBase::isOpen())
+            co_await SnvDataBase::setSingle(SnvSingleValue(qint64(registerWin32Version)), registerVersionKey.key);
     };
     snvDetach(run(), "GlobalStore.registerWin32Scheme");
 }

@@ -209,11 +209,16 @@ QCoro::Task<> SnvFileDrop_c::handleDrop(SnvDropItems_c items)
     }
 }
 
-void SnvFileDrop_c::install()
+void SnvFileDrop_c::answerDrop()
 {
     ShellAsks::handleDropFile.install([](const QMimeData &data) {
         snvDetach(handleDrop(readDrop(data)), "MyWindowBase._handleDropFile");
     });
+}
+
+void SnvFileDrop_c::install()
+{
+    answerDrop();
     // "drop <url> ..." (percent-encoded URLs) and "droptext <text>": a real drop on the window's
     // visible drop target.
     auto dropOnWindow = [](QMimeData *data) {

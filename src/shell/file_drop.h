@@ -52,6 +52,8 @@ public:
     static QCoro::Task<> handleDrop(SnvDropItems_c items);
     // Answers the window's drop and adds the automation's drop commands.
     static void install();
+    // Answers the window's drop only.
+    static void answerDrop();
     // The toast when nothing of `count` dropped paths plays.
     static QString notPlayableText(int count);
 };

@@ -13,6 +13,8 @@
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -47,9 +49,13 @@ QWidget *helloTipRow(const HelloTip_c &tip)
         auto *c = new MyTextCross(content);
         c->maxLines = 0;
         c->elide = false;
+        // Wrapped lines take the height they need at the list's width.
+        const double w = std::max(100.0, MyScreen_c::windowSize().width() * (MyAdaptiveLayout::isColumn() ? 0.75 : 0.45));
+        c->setMinimumHeight(int(std::ceil(MyTextPainter::measure(content, c->style, 0, w).height())));
         col->addWidget(c);
     }
     lay->addLayout(col, 1);
+    row->setMinimumHeight(lay->sizeHint().height());
     if (tip.hasTarget()) {
         lay->addWidget(new MySimpleBtn_pointRight);
         row->onTap = [tip] { HelloPage::tapTip(tip); };
@@ -185,7 +191,9 @@ QWidget *HelloPage::buildSelectBtn(bool lineForm)
     const QList<HelloPageShowType_e> values{HelloPageShowType_e::Help, HelloPageShowType_e::Recommend, HelloPageShowType_e::NewFuture};
     auto *sw = new MySwitchText({u"使用帮助"_s, u"推荐"_s, u"新功能"_s}, int(values.indexOf(showType().value())),
                                 [values](int i) { showType().setValue(values.value(i)); });
-    sw->setFixedWidth(int(r(500)));
+    // 500 units, wider when the longest label would not fit its third.
+    const double label = MyTextPainter::measure(u"使用帮助"_s, MyTextStyle::main()).width();
+    sw->setFixedWidth(int(std::max(r(500), 3 * (label + r(60)))));
     if (!lineForm)
         sw->setFixedHeight(int(r(300)));
     return sw;

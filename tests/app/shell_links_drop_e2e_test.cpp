@@ -107,7 +107,8 @@ TEST_F(ShellLinksDropEndToEnd, LinksFromASecondLaunchPlayAndSearch)
     secondLaunch({play});
     const QString player = linksDropPoll(app, u"player"_s, u"player "_s, u"src="_s + songB);
     EXPECT_TRUE(player.contains(u"src="_s + songB)) << player.toStdString();
-    EXPECT_TRUE(player.contains(u"state=Play"_s) || player.contains(u"state=Pause"_s)) << player.toStdString();
+    const QString playing = linksDropPoll(app, u"player"_s, u"player "_s, u"state=Play"_s);
+    EXPECT_TRUE(playing.contains(u"state=Play"_s) && playing.contains(songB)) << playing.toStdString();
 
     secondLaunch({u"sonvia://search/?type=localsong&keyword=abc"_s});
     const QString route = linksDropPoll(app, u"route"_s, u"route "_s, u"/search"_s);

@@ -1,0 +1,302 @@
+#include "mainpages/music_page.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "data/snv_database.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/popup/my_popup.h"
+#include "kit/tap_area.h"
+#include "kit/text_views.h"
+#include "kit/theme_store_base.h"
+#include "library/playlist_store.h"
+#include "lists/lists_state.h"
+#include "lists/playlist_pick_sheets.h"
+#include "playback/my_media_player.h"
+#include "shell/shell_asks.h"
+#include "shell/shell_playlist.h"
+#include "shell/snv_route.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget *musicRebuilding(std::function<QWidget *()> build, std::function<void(std::function<void()>, QWidget *)> follow)
+{
+    auto *holder = new QWidget;
+    auto *lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto refresh = [lay, build] {
+        while (QLayoutItem *it = lay->takeAt(0)) {
+            if (it->widget())
+                it->widget()->deleteLater();
+            delete it;
+        }
+        lay->addWidget(build());
+    };
+    refresh();
+    follow(refresh, holder);
+    return holder;
+}
+
+// The list controllers of the two kinds, made on first use with the list width of that moment.
+PlaylistListCtrlPtr &musicController(bool local)
+{
+    static PlaylistListCtrlPtr localCtrl;
+    static PlaylistListCtrlPtr mineCtrl;
+    return local ? localCtrl : mineCtrl;
+}
+
+// A new playlist of the kind (the add-list page), then the kind's lists again.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> musicAddPlaylist(PlayListContentType_e kind)
+{
+    auto open = SnvRoute_c::toNamedRaw(u"/playlist/addlist"_s, QVariant::fromValue(kind));
+    const QVariant r = co_await std::move(open);
+    if (!r.isValid())
+        co_return MyListCtrlBehavior_e::None;
+    co_return MyListCtrlBehavior_e::Update;
+}
+
+QWidget *musicEmptyButton(bool local)
+{
+    auto *box = new QWidget;
+    box->setFixedHeight(int(r(local ? 300 : 400)));
+    auto *l = new QHBoxLayout(box);
+    auto loading = std::make_shared<MyRxObj_c<bool>>(MusicPage::isLoadingPlaylist().value());
+    const PlayListContentType_e kind = local ? PlayListContentType_e::Local : PlayListContentType_e::Mine;
+    l->addWidget(new MyBtn(MyBtnParams{.svgImg = u"addition"_s,
+                                       .text = SnvTranslationExtension::xtr(local ? u"btn_createLocalPlaylist"_s : u"btn_createNetPlaylist"_s),
+                                       .onAsyncTap = [kind]() -> QCoro::Task<> {
+                                           auto add = musicAddPlaylist(kind);
+                                           co_await std::move(add);
+                                       },
+                                       .isLoading = loading}),
+                 0, Qt::AlignCenter);
+    return box;
+}
+
+// The playlists of one kind on the song lists' playlist view.
+QWidget *musicPlaylistsView(PlayListContentType_e type)
+{
+    const bool local = type == PlayListContentType_e::Local;
+    PlaylistStore *store = PlaylistStore::to();
+    const QList<PlaylistEntity_c> lists = store ? (local ? store->lists_local : store->lists_my) : QList<PlaylistEntity_c>();
+    PlaylistListCtrlPtr &ctrl = musicController(local);
+    if (!ctrl) {
+        MyListControllerOptions_c opts;
+        opts.enableAutoDelete = false;
+        ctrl = PlaylistListCtrl::make(lists, opts, PlayListsDetail::initControllerWorker());
+        ctrl->initialize();
+    }
+    // The favourites card's check follows the list's edit mode.
+    MyRxObj_c<bool> &check = BuildPlaylistFavory::isCheckFavory();
+    if (ctrl->isEdit() && !check.value())
+        check.setValue(false);
+    else if (!ctrl->isEdit())
+        check.setValue(std::nullopt);
+    ctrl->update_list(lists, false);
+    PlayListsDetailOptions_c o;
+    o.enable_indexBar = true;
+    o.enable_checkFavory = true;
+    o.showAccess = !local;
+    o.emptyBuilder = [local] { return musicEmptyButton(local); };
+    o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [local, type](QList<int> checked)
+                                                          -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = PlayListsDetail::playlist_onRemoveTap(type, musicController(local), checked);
+        co_return co_await std::move(run);
+    });
+    o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, [type]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = musicAddPlaylist(type);
+        co_return co_await std::move(run);
+    });
+    o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>(
+        MyListCtrlBtnState_e::Show, [type](const QList<PlaylistEntity_c> &l, bool) -> QCoro::Task<bool> {
+            auto run = PlayListsDetail::playlist_onEditSave(type, l);
+            co_return co_await std::move(run);
+        });
+    return new PlayListsDetail(ctrl, o);
+}
+
+// The favourites card of the song lists, with its check mark.
+QWidget *musicFavoryCard() { return BuildPlaylistFavory::build(true); }
+
+} // namespace
+
+Streamzq_c<PlayListContentType_e> &MusicPage::playlistContentType()
+{
+    static Streamzq_c<PlayListContentType_e> s{PlayListContentType_e::Mine};
+    return s;
+}
+
+Streamzq_c<bool> &MusicPage::isLoadingPlaylist()
+{
+    static Streamzq_c<bool> s{false};
+    return s;
+}
+
+Streamzq_c<bool> &MusicPage::showSimpleLyric()
+{
+    static Streamzq_c<bool> s{true};
+    return s;
+}
+
+void MusicPage::setPlaylistContentType(PlayListContentType_e type)
+{
+    ListsState_c::musicPageContentType = type;
+    playlistContentType().setValue(type);
+    if (SnvDataBase::isOpen())
+        snvDetach(SnvDataBase::setSingle(SnvSingleValue(qint64(type)), 1300005), "MusicPage.setPlaylistContentType");
+}
+
+double MusicPage::getListWidth()
+{
+    const double w = MyKit_c::themeStoreOrNull() ? MyKit_c::themeStore().windowWidth() : 0;
+    return MyAdaptiveLayout::isColumn() ? w : (w - r(380)) / 2;
+}
+
+QString MusicPage::songLine(const QString &name, const QString &artist)
+{
+    return (name.isEmpty() ? SnvTranslationExtension::xtr(u"songInfo_name_default"_s) : name) + u" - "_s +
+           (artist.isEmpty() ? SnvTranslationExtension::xtr(u"songInfo_artist_default"_s) : artist);
+}
+
+QWidget *MusicPage::buildPlaylistManager()
+{
+    auto *col = new QWidget;
+    auto *lay = new QVBoxLayout(col);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *bar = musicRebuilding(
+        [] {
+            const PlayListContentType_e t = playlistContentType().value();
+            auto *b = new QWidget;
+            b->setFixedHeight(int(r(100)));
+            auto *bl = new QHBoxLayout(b);
+            bl->setContentsMargins(0, 0, 0, 0);
+            auto line = [](const QString &key, PlayListContentType_e type, bool selected) {
+                auto *t = new MyGestureDetector;
+                t->setObjectName(u"musicTypeLine"_s);
+                auto *tl = new QHBoxLayout(t);
+                auto *text = new MyTextMain(SnvTranslationExtension::xtr(key),
+                                            selected ? MyTextStyle::main() : MyTextStyle::cross());
+                tl->addWidget(text);
+                t->onTap = [type] { MusicPage::setPlaylistContentType(type); };
+                t->setMinimumSize(tl->sizeHint());
+                return t;
+            };
+            bl->addStretch(1);
+            bl->addWidget(line(u"btn_localPlaylist"_s, PlayListContentType_e::Local, t == PlayListContentType_e::Local));
+            bl->addStretch(1);
+            bl->addWidget(line(u"btn_createdPlaylist"_s, PlayListContentType_e::Mine, t == PlayListContentType_e::Mine));
+            bl->addStretch(1);
+            return b;
+        },
+        [](std::function<void()> refresh, QWidget *holder) {
+            StreamzqSubscription_c::keepWhileAlive(holder, playlistContentType().watch([refresh](const PlayListContentType_e &) { refresh(); }, false));
+        });
+    lay->addWidget(bar);
+    auto *content = musicRebuilding(
+        [] () -> QWidget * {
+            const PlayListContentType_e t = playlistContentType().value();
+            if (!ShellAsks::isLogin() && t != PlayListContentType_e::Local) {
+                auto *box = new QWidget;
+                box->setFixedHeight(int(r(300)));
+                auto *l = new QHBoxLayout(box);
+                auto loading = std::make_shared<MyRxObj_c<bool>>(isLoadingPlaylist().value());
+                l->addWidget(new MyBtn(MyBtnParams{.svgImg = u"addition"_s, .text = u" "_s + SnvTranslationExtension::xtr(u"btn_signIn"_s) + u" "_s,
+                                                   .onTap = [] { SnvRoute_c::open(u"/user/login"_s); }, .isLoading = loading}),
+                             0, Qt::AlignCenter);
+                return box;
+            }
+            if (t == PlayListContentType_e::Star)
+                return new QWidget;
+            return musicPlaylistsView(t);
+        },
+        [](std::function<void()> refresh, QWidget *holder) {
+            StreamzqSubscription_c::keepWhileAlive(holder, playlistContentType().watch([refresh](const PlayListContentType_e &) { refresh(); }, false));
+            StreamzqSubscription_c::keepWhileAlive(holder, isLoadingPlaylist().watch([refresh](const bool &) { refresh(); }, false));
+            if (PlaylistStore *s = PlaylistStore::to())
+                StreamzqSubscription_c::keepWhileAlive(holder, s->addWatcher(refresh));
+        });
+    lay->addWidget(content, 1);
+    return col;
+}
+
+QWidget *MusicPage::buildRowControl()
+{
+    auto *inner = new QWidget;
+    auto *lay = new QVBoxLayout(inner);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *song = musicRebuilding(
+        [] {
+            const PlaylistStore *s = PlaylistStore::to();
+            const SongEntity_c cur = s ? s->currentSong.value() : SongEntity_c();
+            auto *t = new MyTextMain(songLine(cur.name, cur.artist), MyTextStyle::main(50));
+            t->align = Qt::AlignCenter;
+            t->setFixedHeight(int(r(150)));
+            return t;
+        },
+        [](std::function<void()> refresh, QWidget *holder) {
+            if (PlaylistStore *s = PlaylistStore::to())
+                StreamzqSubscription_c::keepWhileAlive(holder, s->currentSong.watch([refresh](const SongEntity_c &) { refresh(); }, false));
+        });
+    lay->addWidget(song);
+    lay->addStretch(1);
+    auto *ctrl = new QWidget;
+    ctrl->setFixedHeight(int(r(150)));
+    auto *cl = new QHBoxLayout(ctrl);
+    cl->addStretch(1);
+    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointLeft2"_s, .onTap = [] { ShellPlaylist_c::prev(false); }, .size = r(100)}));
+    cl->addStretch(1);
+    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"play"_s, .onTap = [] {
+                                            if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+                                                snvDetach(p->playOrPause(true), "MusicPage.playOrPause");
+                                        },
+                                        .size = r(200)}));
+    cl->addStretch(1);
+    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointRight2"_s, .onTap = [] { ShellPlaylist_c::next(false); }, .size = r(100)}));
+    cl->addStretch(1);
+    lay->addWidget(ctrl);
+    MyContentBlockOptions_c o;
+    o.margin = MyEdgeInsets::symmetric(50, 0);
+    o.padding = MyEdgeInsets::all(30);
+    return new MySettingContentBlock(inner, o);
+}
+
+MusicPage::MusicPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"musicPage"_s);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new MyAdaptiveLayout(
+        [] {
+            auto *c = new QWidget;
+            auto *l = new QVBoxLayout(c);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addSpacing(int(r(30)));
+            l->addWidget(musicFavoryCard());
+            l->addSpacing(int(r(30)));
+            l->addWidget(buildPlaylistManager(), 1);
+            return c;
+        },
+        [] {
+            auto *c = new QWidget;
+            auto *l = new QVBoxLayout(c);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(musicFavoryCard());
+            l->addWidget(buildRowControl(), 1);
+            return c;
+        },
+        [] {
+            auto *c = new QWidget;
+            auto *l = new QVBoxLayout(c);
+            l->setContentsMargins(0, 0, 0, int(r(20)));
+            l->addWidget(buildPlaylistManager(), 1);
+            return c;
+        },
+        0.5, 0.5, false));
+}
