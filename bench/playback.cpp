@@ -1,6 +1,7 @@
 // Playback benchmarks on the real libmpv (ao=null):
-//   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state, the
-//                         200 ms wait-to-play poll included (target <= 300 ms)
+//   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state; the first
+//                         wait-to-play check runs when the engine has the file loaded
+//                         (target <= 40 ms)
 //   BM_IdlePlayerMemory   resident memory of the process with one idle player (target <= 60 MB)
 
 #include "data/src_infos.h"
