@@ -19,10 +19,14 @@ packages=(
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev
+  # desktop entry and scheme handler registration (file associations, "sonvia://" links)
+  xdg-utils desktop-file-utils
   # fonts
   fonts-noto-cjk
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
+  # the system media controls client the MPRIS tests drive
+  playerctl
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring

@@ -44,6 +44,12 @@ struct SnvSrcTypeRow_c
     std::function<QCoro::Task<std::optional<SongSrcCacheValue_c>>(MySrc_c src)> resolve;
     // The client of a WebDAV connection by its id (WebDAV sources only); null when unknown.
     std::function<QCoro::Task<std::shared_ptr<SnvWebdavClientView_i>>(qint64 connectionId)> webdavClient;
+    // Deletes the file of a source on its drive or server (true when it is gone). Empty: the kind's
+    // files cannot be deleted from a song list.
+    std::function<QCoro::Task<bool>(MySrc_c src)> deleteFile;
+    // The address of the ".lrc" file beside a drive file (the file's own name with ".lrc" for its
+    // extension), read by the lyric lookup; nothing when there is none. Empty: no side-car lookup.
+    std::function<QCoro::Task<std::optional<QString>>(MySrc_c src)> sideLyricUrl;
     // A remote kind whose bytes go through the caching proxy.
     bool cacheable = false;
     // False for kinds that never play (Disable).

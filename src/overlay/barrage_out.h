@@ -13,4 +13,8 @@ void send(const BarrageMsg_c &msg);
 // Empty: no link (messages are dropped).
 void setSink(std::function<void(const BarrageMsg_c &)> sink);
 bool hasSink();
+// The current lyric as command 104 for the overlay's initial messages, installed by the lyric
+// store's side; without one: {"lyricSrc": null, "srcInfo": null}.
+void setLyricSrcSource(std::function<BarrageMsg_c()> source);
+BarrageMsg_c lyricSrcMessage();
 } // namespace SnvBarrageOut

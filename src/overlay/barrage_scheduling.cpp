@@ -73,27 +73,31 @@ void SnvBarrageScheduling_c::init(bool doUpdate)
         onUpdate();
 }
 
-int SnvBarrageScheduling_c::getIndex(int preferred, qint64 tag, qint64 busyMs)
+int SnvBarrageScheduling_c::getIndex(int preferred, qint64 tag, qint64 busyMs, double pxPerMs)
 {
     const int count = int(lanes.size());
     if (count == 0)
         return 0;
     preferred = std::clamp(preferred, 0, count - 1);
     const qint64 now = nowMs();
+    const double width = screenWidth(contextSource());
     int earliest = -1;
     auto book = [&](int i) {
         lanes[i].tag = tag;
         lanes[i].busyUntil = now + busyMs;
+        lanes[i].leaveAt = now + 10000;
         return i;
     };
+    // The new line's head would cover the whole screen before the lane's last line has left it.
+    auto catchesUp = [&](int i) { return pxPerMs > 0 && double(lanes[i].leaveAt - now) * pxPerMs > width; };
     for (int k = 0; k < count; ++k) {
         const int i = (preferred + k) % count;
-        if (now - lanes[i].busyUntil > 2000)
+        if (now - lanes[i].busyUntil > 2000 && !catchesUp(i))
             return book(i);
         if (earliest < 0 || lanes[i].busyUntil < lanes[earliest].busyUntil)
             earliest = i;
     }
-    if (now - lanes[earliest].busyUntil <= 0) {
+    if (now - lanes[earliest].busyUntil <= 0 || catchesUp(earliest)) {
         // The lane's entering line is still coming in: it goes, the new line takes its place.
         const qint64 oldTag = lanes[earliest].tag;
         if (removeByTag) {
@@ -121,7 +125,7 @@ std::optional<SnvBarrageLane_c> SnvBarrageScheduling_c::requestLane(double textW
                                 INT_MIN, INT_MAX));
     const double share = std::min(1.0, 1.0 / out.travel);
     const qint64 busy = truncIn(share * 12000 * 0.8333333333333334, 0, 12000);
-    out.lane = getIndex(preferred, tag, busy);
+    out.lane = getIndex(preferred, tag, busy, (screenWidth(c) + textWidth) / 10000.0);
     out.laneDy = out.lane * lineHeight / textHeight;
     return out;
 }

@@ -23,6 +23,7 @@ class SnvBarrageSchedulingItem_c
 public:
     qint64 busyUntil = 0; // ms since the epoch when the lane's last line has fully entered
     qint64 tag = -1;      // tag of the lane's last line
+    qint64 leaveAt = 0;   // ms since the epoch when the lane's last line has left the screen
 };
 
 // What the geometry depends on: the overlay kind, the orientation and the three styles.
@@ -72,8 +73,10 @@ public:
 
     // Measures the line height and rebuilds the lanes when their count changed.
     void init(bool doUpdate = true);
-    // The lane for a new line, booked for `busyMs` with `tag`.
-    int getIndex(int preferred, qint64 tag, qint64 busyMs);
+    // The lane for a new line, booked for `busyMs` with `tag`. A line moving at `pxPerMs` (0: not
+    // checked) also skips a lane whose last line it would catch up with before that line has left
+    // the screen (a longer line flies faster); a lane taken over in that case drops its old line.
+    int getIndex(int preferred, qint64 tag, qint64 busyMs, double pxPerMs = 0);
     // The lane request of a flying line at its first build: none when the text has no size.
     std::optional<SnvBarrageLane_c> requestLane(double textWidth, double textHeight, double position, qint64 tag);
     // A preferred position across the band: a whole number 0..100.

@@ -135,6 +135,15 @@ public:
     QCoro::Task<void> clearCache(bool all);
     QCoro::Task<void> autoClearCache();
 
+    // Downloads. saveFile: <download base>/<folder>/<name> with its folders made (and with
+    // doCreate the file itself); nothing without a download base or for a name that would leave
+    // the folder. saveAudioSrcToFile: a local or cached copy when there is one, else the source
+    // resolved and downloaded; the target when it was written.
+    using DownloadProgress = std::function<void(qint64 received, qint64 total)>;
+    QCoro::Task<std::optional<QString>> saveFile(QString name, QString folder, bool doCreate = true);
+    QCoro::Task<std::optional<QString>> saveAudioSrcToFile(MySrc_c src, QString target, DownloadProgress progress);
+    QCoro::Task<std::optional<QString>> downloadAudioSrcToFile(MySrc_c src, QString target, DownloadProgress progress);
+
     // Uploads a file (or in_data) to the object storage: the server hands out a presigned URL,
     // the bytes are PUT straight to it, and for pictures the server names the download address.
     QCoro::Task<SnvCosUploadResult_c> cos_upload(std::optional<QString> file, SnvCosUploadArgs_c args = {});

@@ -20,6 +20,7 @@
 #include "playback/src_store.h"
 #include "platform/system_tray.h"
 #include "shell/app_version.h"
+#include "shell/app_links.h"
 #include "shell/automation.h"
 #include "shell/error_screen.h"
 #include "shell/global_store.h"
@@ -55,6 +56,18 @@ bool g_noAnimation = false;
 // Files of later launches wait until the start has passed the first-run agreement.
 bool g_launchGateOpen = false;
 QStringList g_heldLaunchFiles;
+
+// A later launch's arguments: deep links go to the link service, files play as the external list.
+void playHandedOver(const QStringList &list)
+{
+    QStringList links;
+    QStringList files;
+    SnvAppLinks_c::splitArgs(list, &links, &files);
+    for (const QString &link : links)
+        SnvAppLinks_c::deliver(QUrl(link));
+    if (!files.isEmpty())
+        ShellPlaylist_c::playFiles(files);
+}
 QPointer<QWidget> g_errorScreen;
 
 // Runs the steps of a start phase together and waits for all; the first failure fails the start.
@@ -379,7 +392,7 @@ void MyAppState::onSecondLaunch(const QStringList &list)
         g_heldLaunchFiles << list;
         return;
     }
-    ShellPlaylist_c::playFiles(list);
+    playHandedOver(list);
 }
 
 void MyAppState::openLaunchGate()
@@ -388,7 +401,7 @@ void MyAppState::openLaunchGate()
     if (g_heldLaunchFiles.isEmpty())
         return;
     const QStringList files = std::exchange(g_heldLaunchFiles, QStringList());
-    ShellPlaylist_c::playFiles(files);
+    playHandedOver(files);
 }
 
 bool MyAppState::launchGateOpen() { return g_launchGateOpen; }

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -129,6 +130,14 @@ public:
     static QCoro::Task<std::optional<QString>> pickDirectory();
     // Shows the item in the file manager (selected where the file manager can do it).
     static QCoro::Task<> openDirectory(QString path);
+
+    // File associations and the URL scheme (an XDG desktop entry), unless `version` is the
+    // current registration version; row 1400009 is written once a whole pass succeeded.
+    static void registerWin32Scheme(std::optional<int> version);
+    // One deep link (nothing: nothing happens).
+    static void handleAppLink(const std::optional<QUrl> &uri);
+    // The start link, then the start files as the external list; whether files were given.
+    static QCoro::Task<bool> initSongIntent();
 
     // Tests: statics back to their start values.
     static void resetStaticsForTest();

@@ -1,8 +1,9 @@
 #include "shell/process_entry.h"
 
+#include "shell/app_links.h"
+
 #include "core/detached_task.h"
 #include "core/my_global_store_base.h"
-#include "core/system/single_instance.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "shell/app_state.h"
@@ -18,24 +19,13 @@ using namespace Qt::StringLiterals;
 
 bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.contains(u"overlayzq"_s); }
 
-namespace {
-QCoro::Task<> holdOverlayKey(QStringList args)
-{
-    co_await SingleInstancezq::signSingleInstance(args, u"overlayzq"_s, [](const QStringList &) {
-        MyGlobalStoreBase::appClose();
-    });
-}
-} // namespace
-
-int ProcessEntry_c::overlayStandIn(const QStringList &args)
-{
-    snvDetach(holdOverlayKey(args), "ProcessEntry_c.holdOverlayKey");
-    return QApplication::exec();
-}
-
 int ProcessEntry_c::run(const QStringList &args)
 {
     GlobalStore::appArg = args;
+    QStringList links;
+    SnvAppLinks_c::splitArgs(args, &links, nullptr);
+    if (!links.isEmpty())
+        SnvAppLinks_c::setStartLink(QUrl(links.first()));
     GlobalStore::initAppRuntime();
     // The picture folders, fixed once per process.
     MySvg::setSvgBaseDir(u":/kit/icons"_s);

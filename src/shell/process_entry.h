@@ -11,7 +11,4 @@ public:
     static bool isOverlayProcess(const QStringList &args);
     // Runs the process (after QApplication exists); answers the exit code.
     static int run(const QStringList &args);
-    // The overlay process until its views exist: holds the "overlayzq" key (a newer overlay makes
-    // this one quit) and runs the loop; answers the exit code.
-    static int overlayStandIn(const QStringList &args);
 };

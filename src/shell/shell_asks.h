@@ -8,6 +8,7 @@
 //   ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(page, true); });
 
 #include "core/provider.h"
+#include "overlay/barrage_process.h"
 #include "shell/process_entry.h"
 
 #include <QString>
@@ -27,20 +28,18 @@ int shellDefaultMusicWarpMaxIndex();
 
 struct ShellAsks
 {
-    // ---- overlay: the lyric overlay's main-process side and the overlay process. Their answering
-    // part of src/overlay (launcher and process) is not built yet: named "overlay_process" until its
-    // install answers them, then "overlay".
+    // ---- overlay: the lyric overlay's main-process side and the overlay process, answered by
+    // src/overlaylink (the launcher, above playback and library).
     // Opens or closes the lyric overlay (the tray entry).
-    static inline SnvProvider_c<void()> toggleLyricOverlay{"toggleLyricOverlay", "overlay_process", [] {}};
+    static inline SnvProvider_c<void()> toggleLyricOverlay{"toggleLyricOverlay", "overlaylink", [] {}};
     // Sends a command (BarrageCmd_c) with its flag to the overlay process.
-    static inline SnvProvider_c<void(int cmd, bool content)> overlayOut{"overlayOut", "overlay_process", [](int, bool) {}};
-    static inline SnvProvider_c<bool()> lyricOverlayShown{"lyricOverlayShown", "overlay_process", [] { return false; }};
+    static inline SnvProvider_c<void(int cmd, bool content)> overlayOut{"overlayOut", "overlaylink", [](int, bool) {}};
+    static inline SnvProvider_c<bool()> lyricOverlayShown{"lyricOverlayShown", "overlaylink", [] { return false; }};
     // Closes the overlay when the main process goes (SnvBarrageOverlay::close with no user).
-    static inline SnvProvider_c<void()> closeLyricOverlay{"closeLyricOverlay", "overlay_process", [] {}};
+    static inline SnvProvider_c<void()> closeLyricOverlay{"closeLyricOverlay", "overlaylink", [] {}};
     // The overlay process ("overlayzq <port>") instead of the main process; answers the exit code.
-    // Without it: a stand-in that holds the overlay's single-instance key until a newer one comes.
-    static inline SnvProvider_c<int(const QStringList &args)> overlayMain{"overlayMain", "overlay_process",
-                                                                          &ProcessEntry_c::overlayStandIn};
+    static inline SnvProvider_c<int(const QStringList &args)> overlayMain{"overlayMain", "overlaylink",
+                                                                          &BarrageProcess_c::run};
 
     // ---- plugins
     // The greeting plugin is on, and its tip.
@@ -129,9 +128,9 @@ struct ShellAsks
     static inline SnvProvider_c<QWidget *(double sizePx)> miniPlayerBuilder{
         "miniPlayerBuilder", "nowplaying", [](double) -> QWidget * { return nullptr; }};
     // MyMediaHandler: the taskbar thumbnail buttons, and the re-check of the window for them.
-    static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "nowplaying", [] {}};
+    static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "librarypages", [] {}};
     static inline SnvProvider_c<void()> updateWindowsToolbarAvailable{"updateWindowsToolbarAvailable",
-                                                                      "nowplaying", [] {}};
+                                                                      "librarypages", [] {}};
 
     // ---- account
     static inline SnvProvider_c<bool()> isLogin{"isLogin", "account", [] { return false; }};

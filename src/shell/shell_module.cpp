@@ -10,12 +10,23 @@
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/popup/my_popup.h"
+#include "kit/route.h"
 #include "kit/theme_store_base.h"
 #include "library/library_asks.h"
 #include "library/playlist_events.h"
 #include "library/playlist_store.h"
+#include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
+#include "shell/file_drop.h"
+#include "shell/global_pages.h"
+#include "shell/hello_page.h"
+#include "shell/image_crop_page.h"
+#include "shell/msg_store.h"
+#include "shell/snv_route.h"
+#include "shell/theme_setting_page.h"
+#include "shell/ui_setting_page.h"
+#include "shell/window_padding_page.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
@@ -163,12 +174,8 @@ void answerLibrary()
     // The start link comes with the link service; files given on the command line play as the
     // external list.
     LibraryAsks::initSongIntent.install([]() -> QCoro::Task<bool> {
-        const QStringList files = GlobalStore::appArg;
-        PlaylistStore *store = PlaylistStore::to();
-        if (files.isEmpty() || !store)
-            co_return false;
-        auto play = store->playExternalFilelist(files);
-        co_return co_await std::move(play);
+        auto intent = GlobalStore::initSongIntent();
+        co_return co_await std::move(intent);
     });
     LibraryAsks::offlineInitApp.install([] {
         const SettingStore *s = MyStore::tryFind<SettingStore>();
@@ -177,6 +184,41 @@ void answerLibrary()
     LibraryAsks::serverAvailableState.install([] {
         const GlobalStore *g = MyStore::tryFind<GlobalStore>();
         return g ? g->serverAvailable : 200;
+    });
+}
+
+// File associations, the URL scheme and the deep links handed over by later launches.
+void answerAppLinks()
+{
+    ShellAsks::registerScheme.install([](std::optional<int> version) { GlobalStore::registerWin32Scheme(version); });
+    ShellAsks::listenAppLinks.install([] {
+        return SnvAppLinks_c::listen([](const QUrl &uri) { GlobalStore::handleAppLink(uri); });
+    });
+    // "route": the page on top.
+    ShellAutomation_c::addCommand(u"route"_s, [](const QString &) {
+        ShellAutomation_c::say(u"route "_s + MyRoute_c::currentRoute());
+    });
+}
+
+// The shell's own pages, the first-data page's job and the message panel.
+void addShellPages()
+{
+    using B = SnvRoutePage::Builder;
+    SnvRoute_c::registerPage(u"/global/textInput"_s, B([](const QVariant &a) { return new TextInputPage(a); }));
+    SnvRoute_c::registerPage(u"/global/editImage"_s, B([](const QVariant &a) { return new EditImagePage(a); }));
+    SnvRoute_c::registerPage(u"/global/initData"_s, B([](const QVariant &) { return new InitDataPage(); }));
+    SnvRoute_c::registerPage(u"/hello"_s, B([](const QVariant &) { return new HelloPage(); }));
+    SnvRoute_c::registerPage(u"/setting/ui"_s, B([](const QVariant &) { return new UISettingPage(); }));
+    SnvRoute_c::registerPage(u"/setting/ui/windowPadding"_s, B([](const QVariant &) { return new WindowPaddingSettingPage(); }));
+    SnvRoute_c::registerPage(u"/setting/theme"_s, B([](const QVariant &) { return new ThemeSettingPage(); }));
+    ShellAsks::runInitDataPage.install([](std::function<QCoro::Task<bool>()> job) -> QCoro::Task<> {
+        auto open = InitDataPage::openWith(std::move(job));
+        co_await std::move(open);
+    });
+    ShellAsks::showMsgPanel.install([](bool show) { show ? MsgStore::to().show() : MsgStore::to().hide(); });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"MsgStore"_s, []() -> QCoro::Task<> {
+        auto init = MsgStore::to().initDo();
+        co_await std::move(init);
     });
 }
 
@@ -196,6 +238,9 @@ void snvInstall_shell()
     addShellReadySteps();
     answerLibrary();
     answerNotices();
+    answerAppLinks();
+    SnvFileDrop_c::install();
+    addShellPages();
     // A new song: the now-playing background follows it.
     subscriptions() << SnvPlaylistEvents_c::backgroundFlush().watch(
         [](const std::monostate &) {

@@ -10,6 +10,8 @@
 #include "kit/layout_views.h"
 #include "kit/theme.h"
 #include "kit/theme_store_rows.h"
+#include "overlay/barrage_init.h"
+#include "overlay/barrage_out.h"
 #include "overlay/lyric_style_rows.h"
 #include "shell/shell_asks.h"
 #include "shell/store_rows.h"
@@ -241,8 +243,55 @@ void ThemeStore::setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp)
 {
     lyricOverlayType = type;
     update();
-    if (isMainApp && isMainProcess)
+    if (isMainApp && isMainProcess) {
         lyricOverlayTypeKey.write(MyLyricOverlayType_c::toCode(type));
+        SnvBarrageOut::send(BarrageMsg_c::overlayType(type));
+    }
+}
+
+void ThemeStore::setLyricBarrageStyle(const MyLyricBarrageStyle_c &style, bool doUpdate, bool isMainApp)
+{
+    lyricBarrageStyle = style;
+    if (doUpdate)
+        update();
+    if (isMainApp && isMainProcess) {
+        SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::BarrageStyle, style.toJson()));
+        snvDetach(MyLyricStyleRows_c::save(style), "ThemeStore.setLyricBarrageStyle");
+    }
+}
+
+void ThemeStore::setLyricStatuBarStyle(const MyLyricStatuBarStyle_c &style, bool doUpdate, bool isMainApp)
+{
+    lyricStatuBarStyle = style;
+    if (doUpdate)
+        update();
+    if (isMainApp && isMainProcess) {
+        SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::StatuBarStyle, style.toJson()));
+        snvDetach(MyLyricStyleRows_c::save(style), "ThemeStore.setLyricStatuBarStyle");
+    }
+}
+
+void ThemeStore::setLyricDesktopStyle(const MyLyricDesktopStyle_c &style, bool doUpdate, bool isMainApp)
+{
+    lyricDesktopStyle = style;
+    if (doUpdate)
+        update();
+    if (isMainApp && isMainProcess) {
+        SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::DesktopStyle, style.toJson()));
+        snvDetach(MyLyricStyleRows_c::save(style), "ThemeStore.setLyricDesktopStyle");
+    }
+}
+
+JsonNode_c ThemeStore::getBarrageInitData(bool enableLyricWord) const
+{
+    BarrageInit_c init;
+    init.lyricOverlayType = lyricOverlayType;
+    init.lyricBarrageStyle = lyricBarrageStyle;
+    init.lyricStatuBarStyle = lyricStatuBarStyle;
+    init.lyricDesktopStyle = lyricDesktopStyle;
+    init.enableLyricWord = enableLyricWord;
+    init.useAnimatedLevel = animatedLevel;
+    return init.toJson();
 }
 
 void ThemeStore::setMusicWarpBackgroundType(int code)

@@ -53,6 +53,13 @@ public:
     void saveLightBackgroundImg();
     void saveNightBackgroundImg();
     void setLyricOverlayType(MyLyricOverlayType_e type, bool isMainApp = true);
+    // A lyric style: notifies the views and, in the main process, sends it to the overlay (1110,
+    // 1120, 1130) and writes its row.
+    void setLyricBarrageStyle(const MyLyricBarrageStyle_c &style, bool doUpdate = true, bool isMainApp = true);
+    void setLyricStatuBarStyle(const MyLyricStatuBarStyle_c &style, bool doUpdate = true, bool isMainApp = true);
+    void setLyricDesktopStyle(const MyLyricDesktopStyle_c &style, bool doUpdate = true, bool isMainApp = true);
+    // The init map of the overlay link (command 5).
+    JsonNode_c getBarrageInitData(bool enableLyricWord) const;
     void setShowLyricOverlay(bool flag);
     void setShowLyricOverlayLoading(bool flag);
     // Brings the now-playing background's inputs up to date (not awaited by the callers).

@@ -152,6 +152,14 @@ protected:
         ASSERT_TRUE(app.waitForStarted(10000));
         ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
     }
+    // Signs in from the signed-out state; the password goes on its own line, never in the command.
+    static void signInAda(QProcess &app)
+    {
+        EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
+        app.write("user signin ada\n");
+        app.write(kAdaPassword.toUtf8() + '\n');
+        EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+    }
     static void quitApp(QProcess &app)
     {
         app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
@@ -170,10 +178,7 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     {
         QProcess app;
         startApp(app);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
-        app.write("user signin ada\n");
-        app.write(kAdaPassword.toUtf8() + '\n');
-        EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+        signInAda(app);
         EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada"_s, 20000).startsWith(u"user login=1 uid=12"_s));
         // The sign-in sequence loads the record; its rows reach the keyring and the database.
         QElapsedTimer t;
@@ -230,10 +235,7 @@ TEST_F(AccountEndToEnd, QuitRightAfterSignInKeepsIt)
     {
         QProcess app;
         startApp(app);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
-        app.write("user signin ada\n");
-        app.write(kAdaPassword.toUtf8() + '\n');
-        EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+        signInAda(app);
         quitApp(app);
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     }

@@ -472,3 +472,33 @@ TEST_F(NetClientTest, NoSecretReachesTheLog)
         EXPECT_FALSE(logs.anyContains(secret)) << secret.toStdString() << "\n"
                                                << logs.messages().join(u'\n').toStdString();
 }
+
+namespace {
+
+// Cookies an answer sets are not kept by the client: a later request (to another port of the same
+// host too) carries only the Cookie header its caller set.
+TEST_F(NetClientTest, AnswersCookiesNeverTravelWithLaterRequests)
+{
+    StubResponse setting = StubResponse::text("ok");
+    setting.headers << qMakePair(QByteArray("Set-Cookie"), QByteArray("SESSDATA=site-secret; Path=/"));
+    server.on(u"/cookie/set"_s, setting);
+    server.on(u"/cookie/check"_s, StubResponse::text("ok"));
+    StubHttpServer other;
+    other.otherwise([](const StubRequest &) { return StubResponse::text("ok"); });
+
+    runTask(net->get(server.url(u"/cookie/set"_s).toString()));
+    runTask(net->get(server.url(u"/cookie/check"_s).toString()));
+    runTask(net->get(other.url(u"/x"_s).toString()));
+    MyPlainGetArgs_c withCookie;
+    withCookie.header.insert(u"Cookie"_s, u"a=1"_s);
+    runTask(net->get(server.url(u"/cookie/check"_s).toString(), std::move(withCookie)));
+
+    const auto checks = server.requests();
+    ASSERT_EQ(checks.size(), 3);
+    EXPECT_FALSE(checks[1].headers.contains("cookie"));
+    EXPECT_EQ(checks[2].headers.value("cookie"), "a=1");
+    ASSERT_EQ(other.requests().size(), 1);
+    EXPECT_FALSE(other.requests().first().headers.contains("cookie"));
+}
+
+} // namespace

@@ -48,6 +48,10 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
         QNetworkRequest nr(url);
         nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         nr.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 120);
+        // Cookies travel only in the headers a caller sets: answers never fill a shared jar whose
+        // cookies would go out with later requests (to other ports of the same host as well).
+        nr.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        nr.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         for (const auto &[k, v] : headers) {
             QByteArray value = v.toUtf8();
             if (value.isNull())

@@ -1,0 +1,99 @@
+// The lyric views' hot paths: the current-line search on a 2,000-line lyric (one per position
+// tick), and one frame of the scrolling list with a word-by-word current line at 1920 x 1080.
+#include "kit/kit_env.h"
+#include "kit/design_units.h"
+#include "kit/theme_store_base.h"
+#include "lyrics/lyric_line_search.h"
+#include "lyrics/lyric_list_base.h"
+#include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/word_lyric_controller.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+LyricSrcEntity_c benchLyric(int n, bool words)
+{
+    LyricSrcEntity_c l;
+    for (int i = 0; i < n; ++i) {
+        LyricSrcItemEntity_c line(QStringLiteral("第%1行 the quick brown fox 跳过懒狗").arg(i), 1.0 + i * 2.0);
+        if (words)
+            for (int k = 0; k < 6; ++k)
+                line.timelist.append(LyricSrcTime_c(line.time + k * 0.3, qMin(int(line.content.size()), k * 4)));
+        l.lrc.append(line);
+        if (i % 3 == 0)
+            l.lrc.append(LyricSrcItemEntity_c(QStringLiteral("translation of line %1").arg(i), -1));
+    }
+    return l;
+}
+
+void benchKit()
+{
+    static MyThemeStoreBase *s = [] {
+        auto *st = new MyThemeStoreBase(true);
+        MyKit_c::init();
+        MyKit_c::setThemeStore(st);
+        MyScreen_c::setWindowSize({1920, 1080});
+        QCoro::waitFor(st->setIndex(MyThemeIndex_e::tavrelLight, false));
+        return st;
+    }();
+    (void)s;
+}
+
+} // namespace
+
+static void BM_CurrentLineSearch2000(benchmark::State &state)
+{
+    const LyricSrcEntity_c lyric = benchLyric(2000, false);
+    const LyricTimeIndex_c index(lyric.lrc);
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.37;
+        if (t > 4000)
+            t = 0;
+        const int list = index.find(t, 0.2);
+        benchmark::DoNotOptimize(index.find(t, 1.7, list));
+    }
+}
+BENCHMARK(BM_CurrentLineSearch2000);
+
+static void BM_ScrollingListFrameWordByWord(benchmark::State &state)
+{
+    benchKit();
+    WordLyricController words([] { return 0.0; });
+    LyricScrollController controller(&words, [] { return std::optional<int>(2000); },
+                                     ScrollLyricAnimateStyleType_e::Scale);
+    LyricListBase list(&controller);
+    LyricViewStyle_c style;
+    style.enableWordAnimate = qEnvironmentVariableIsEmpty("BENCH_NO_WORDS");
+    list.setLyricScrollStyle(style);
+    auto lyric = std::make_shared<const LyricSrcEntity_c>(benchLyric(2000, true));
+    list.setLyric(lyric);
+    list.enableMask = state.range(0) != 0;
+    list.resize(1920, 1080);
+    const int current = 900;
+    list.setSlrcShowIndex(current);
+    list.jumpTo(list.itemTop(current) - 300);
+    QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    list.render(&img); // the first frame lays the lines out once
+    qint64 ms = qint64(lyric->lrc[current].time * 1000);
+    for (auto _ : state) {
+        ms = ms >= qint64(lyric->lrc[current].time * 1000) + 1800 ? qint64(lyric->lrc[current].time * 1000) : ms + 16;
+        words.onUpdateWordAnimateController(ms);
+        list.render(&img);
+    }
+}
+BENCHMARK(BM_ScrollingListFrameWordByWord)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,55 @@
+// The playback and library pages module: the system media controls, the sleep timer, the
+// downloads page, the cache settings page, the playlist forms and the playlist, local library and
+// play history pages.
+
+#include "core/app_modules.h"
+#include "kit/buttons.h"
+#include "kit/popup/my_popup.h"
+#include "librarypages/cache_manager_page.h"
+#include "librarypages/media_handler.h"
+#include "librarypages/pages_automation.h"
+#include "librarypages/playlist_forms.h"
+#include "librarypages/songs_page.h"
+#include "playback/download_asks.h"
+#include "playback/download_src_controller.h"
+#include "shell/shell_asks.h"
+#include "shell/automation.h"
+#include "shell/page_views.h"
+#include "shell/snv_route.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void libraryPagesShowAdded(int count)
+{
+    MyBtnParams p;
+    p.text = u"查看"_s;
+    p.isInContentBlock = false;
+    p.selected = false;
+    p.shadow = false;
+    p.onTap = [] { SnvRoute_c::open(u"/DownloadSrc"_s); };
+    MyPopup::showSnackBar(u"已添加下载"_s + QString::number(count) + u"首"_s, QString(), std::chrono::seconds(3), nullptr,
+                          new MyBtn(p));
+}
+
+} // namespace
+
+void snvInstall_librarypages()
+{
+    SnvAppModules_c::addStep(SnvPhase_e::StoresBuilt, u"MyMediaHandler"_s, [] { return MyMediaHandler::init(); });
+    ShellAsks::setWindowToolbar.install([] { MyMediaHandler::setWindowToolbar(); });
+    ShellAsks::updateWindowsToolbarAvailable.install([] { MyMediaHandler::updateWindowsToolbarAvailable(); });
+
+    DownloadAsks::songLyric.install(&snvLocalSongLyric);
+    DownloadSrcController::showAdded = &libraryPagesShowAdded;
+
+    SnvRoute_c::registerPage(u"/playlist/addlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(true, a); });
+    SnvRoute_c::registerPage(u"/playlist/editlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(false, a); });
+    SnvRoute_c::registerPage(u"/playlist/editsong"_s, [](const QVariant &a) { return SongInfoForm_c::build(a); });
+    SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
+    if (ShellAutomation_c::enabled())
+        snvInstallPagesAutomation();
+    SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
+    SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
+}

@@ -1,0 +1,109 @@
+#include "librarypages/pages_automation.h"
+
+#include "core/detached_task.h"
+#include "kit/buttons.h"
+#include "kit/popup/my_popup.h"
+#include "kit/popup/popup_views.h"
+#include "library/playlist_store.h"
+#include "librarypages/song_rows.h"
+#include "librarypages/songs_page.h"
+#include "shell/automation.h"
+#include "shell/snv_route.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<> pagesOpenSongs(qint64 pid)
+{
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store) {
+        ShellAutomation_c::say(u"songs no-list "_s + QString::number(pid));
+        co_return;
+    }
+    std::optional<PlaylistEntity_c> found;
+    for (const PlaylistEntity_c &l : store->lists_local)
+        if (l.pid == pid)
+            found = l;
+    // A local list arrives with its songs, as the list view hands it over.
+    if (found && !found->songAvailable) {
+        auto reading = store->load_playList_song(*found, false, true, MyLoadPlain_e::OnlyCache);
+        const std::optional<QList<SongEntity_c>> songs = co_await std::move(reading);
+        if (songs) {
+            found->setSongs(*songs);
+            found->songAvailable = true;
+        }
+    }
+    if (!found) {
+        QList<qint64> pids;
+        pids << pid;
+        auto loading = store->load_lists_byPids(pids, false, MyLoadPlain_e::OnlyNet);
+        const std::optional<QList<PlaylistEntity_c>> lists = co_await std::move(loading);
+        if (lists && !lists->isEmpty())
+            found = lists->first();
+    }
+    if (!found) {
+        ShellAutomation_c::say(u"songs no-list "_s + QString::number(pid));
+        co_return;
+    }
+    SnvRoute_c::open(u"/songs"_s, SongsPage::arguments(*found));
+    ShellAutomation_c::say(u"songs opened "_s + QString::number(pid));
+}
+
+SongsPage *pagesTopSongsPage()
+{
+    SongsPage *top = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == u"SongsPage"_s && w->isVisible())
+            if (SongsPage *s = SongsPage::of(w))
+                top = s;
+    return top;
+}
+
+} // namespace
+
+void snvInstallPagesAutomation()
+{
+    ShellAutomation_c::addCommand(u"songs"_s, [](const QString &rest) {
+        const QString verb = rest.section(u' ', 0, 0);
+        if (verb == u"open"_s) {
+            snvDetach(pagesOpenSongs(rest.section(u' ', 1, 1).toLongLong()), "PagesAutomation.open");
+        } else if (verb == u"state"_s) {
+            SongsPage *s = pagesTopSongsPage();
+            if (!s) {
+                ShellAutomation_c::say(u"songs page=0"_s);
+                return;
+            }
+            const QList<SongEntity_c> &songs = s->list()->songs();
+            ShellAutomation_c::say(u"songs page=1 pid=%1 count=%2 skeleton=%3 first=%4"_s.arg(s->playlist.pid)
+                                       .arg(songs.size())
+                                       .arg(s->list()->isSkeleton() ? 1 : 0)
+                                       .arg(songs.isEmpty() ? QString() : songs.first().name));
+        } else {
+            ShellAutomation_c::say(u"songs unknown "_s + verb);
+        }
+    });
+    ShellAutomation_c::addCommand(u"textinput"_s, [](const QString &rest) {
+        if (SnvRoute_c::openCount(u"/global/textInput"_s) < 1) {
+            ShellAutomation_c::say(u"textinput none"_s);
+            return;
+        }
+        SnvRoute_c::back(QVariant(rest));
+        ShellAutomation_c::say(u"textinput answered"_s);
+    });
+    ShellAutomation_c::addCommand(u"snack"_s, [](const QString &rest) {
+        const QString title = rest.section(u' ', 1);
+        for (MySnackBarView *v : MyPopup::snackBars()) {
+            if (v->title != title)
+                continue;
+            if (MyBtn *b = v->findChild<MyBtn *>(); b && b->params().onTap) {
+                b->params().onTap();
+                ShellAutomation_c::say(u"snack pressed "_s + title);
+                return;
+            }
+        }
+        ShellAutomation_c::say(u"snack none "_s + title);
+    });
+}

@@ -1,0 +1,480 @@
+#include "librarypages/playlist_forms.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "core/net/my_response.h"
+#include "data/data_asks.h"
+#include "data/src_infos.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/inputs.h"
+#include "kit/popup/my_popup.h"
+#include "kit/switches.h"
+#include "kit/text_style.h"
+#include "kit/text_views.h"
+#include "library/playlist_store.h"
+#include "librarypages/cover_view.h"
+#include "librarypages/page_bits.h"
+#include "playback/src_store.h"
+#include "shell/page_views.h"
+#include "shell/snv_route.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QRegularExpression formRegex(const QString &pattern)
+{
+    return QRegularExpression(pattern);
+}
+
+// The cover picker: a picture file; for a local list a private copy, otherwise nothing here
+// (uploads belong to the signed-in user's server).
+void formPickCover(QPointer<QObject> owner, bool localCopy, std::function<void(MySrcImage_c)> done)
+{
+    auto run = [owner, localCopy, done]() -> QCoro::Task<> {
+        auto dialog = std::make_unique<QFileDialog>();
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setNameFilter(u"Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp)"_s);
+        dialog->open();
+        const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
+        const QStringList files = dialog->selectedFiles();
+        dialog.release()->deleteLater();
+        if (result != QDialog::Accepted || files.isEmpty() || !owner)
+            co_return;
+        if (!localCopy) {
+            MyPopup::showEasyToast(u"请先登录"_s);
+            co_return;
+        }
+        const QString target = SrcStore::getSaveToPrivateDirectoryFilePath(
+            u"localPlaylistIcon-"_s + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(files.first(), target)) {
+            MyPopup::showEasyToast(u"图片保存失败"_s);
+            co_return;
+        }
+        done(MySrcImage_c(target, MySrcType_e::Local));
+    };
+    snvDetach(run(), "PlaylistForms.pickCover");
+}
+
+// The action button at the foot of a form.
+QWidget *formActionButton(bool loadingForm, const QString &text, std::function<QCoro::Task<>()> act)
+{
+    if (loadingForm)
+        return MyFullBtn::loading(std::move(act), text);
+    return new MyFullBtn([act] { snvDetach(act(), "PlaylistForms.action"); }, text);
+}
+
+MyInput *formInput(std::shared_ptr<QString> value, QString label, std::optional<QString> err,
+                   std::optional<QRegularExpression> regex, std::optional<QString> hint = std::nullopt,
+                   std::optional<int> count = std::nullopt, int maxLines = 1)
+{
+    MyInputParams p;
+    p.value = std::move(value);
+    p.label = std::move(label);
+    p.errText = std::move(err);
+    p.regex = std::move(regex);
+    p.hintText = std::move(hint);
+    p.countMaxLimit = count;
+    p.maxLines = maxLines;
+    return new MyInput(p, std::nullopt, true);
+}
+
+} // namespace
+
+// ---- rules
+
+const QRegularExpression &PlaylistFormRules_c::reg_playlist_name()
+{
+    static const QRegularExpression r = formRegex(u"^[\\w\\W]{1,50}$"_s);
+    return r;
+}
+const QRegularExpression &PlaylistFormRules_c::reg_playlist_depict()
+{
+    static const QRegularExpression r = formRegex(u"^[\\w\\W]{0,255}$"_s);
+    return r;
+}
+const QRegularExpression &PlaylistFormRules_c::reg_playlist_passwd()
+{
+    static const QRegularExpression r = formRegex(u"^[0-9a-zA-Z]{4,10}$"_s);
+    return r;
+}
+const QRegularExpression &PlaylistFormRules_c::reg_song_name()
+{
+    static const QRegularExpression r = formRegex(u"^[\\w\\W]{1,1000}$"_s);
+    return r;
+}
+const QRegularExpression &PlaylistFormRules_c::reg_song_artist()
+{
+    static const QRegularExpression r = formRegex(u"^[\\w\\W]{0,1000}$"_s);
+    return r;
+}
+
+std::optional<QString> PlaylistFormRules_c::checkList(const QString &name, const QString &depict, const QString &passwd,
+                                                      qint64 access)
+{
+    if (!reg_playlist_name().match(name).hasMatch())
+        return u"歌单名称 不符合要求, 限制1 ~ 50个字符"_s;
+    if (!reg_playlist_depict().match(depict).hasMatch())
+        return u"歌单备注 不符合要求, 限制255个字符内"_s;
+    if (access == 100 && !reg_playlist_passwd().match(passwd).hasMatch())
+        return u"歌单 访问密码 不符合要求, 限制4 ~ 10个字符，仅允许数字、字母"_s;
+    return std::nullopt;
+}
+
+std::optional<QString> PlaylistFormRules_c::checkSong(const QString &name, const QString &artist)
+{
+    if (!reg_song_name().match(name).hasMatch())
+        return u"歌曲名称 不符合要求, 限制1 ~ 1000个字符"_s;
+    if (!reg_song_artist().match(artist).hasMatch())
+        return u"歌手 不符合要求, 限制0 ~ 1000个字符"_s;
+    return std::nullopt;
+}
+
+QString PlaylistFormRules_c::accessText(qint64 access)
+{
+    switch (access) {
+    case 200:
+        return u"公开"_s;
+    case 100:
+        return u"保护"_s;
+    case 0:
+        return u"私密"_s;
+    default:
+        return QString();
+    }
+}
+
+// ---- list editors
+
+PlaylistInfoForm_c *PlaylistInfoForm_c::of(QWidget *page) { return page ? page->findChild<PlaylistInfoForm_c *>() : nullptr; }
+
+QString PlaylistInfoForm_c::title() const
+{
+    if (isAdd)
+        return contentType == PlayListContentType_e::Local ? SnvLangs::btn_createLocalPlaylist()
+                                                           : SnvLangs::btn_createNetPlaylist();
+    return playlist.type == 101 ? SnvLangs::labelText_editLocalSonglistInfo() : SnvLangs::labelText_editNetSonglistInfo();
+}
+
+void PlaylistInfoForm_c::setIcon(const MySrcImage_c &icon)
+{
+    const MySrcImage_c old = playlist.icon;
+    playlist.icon = icon;
+    // A picture saved for a local list goes once it is replaced (it was never stored elsewhere
+    // than in this form's copy or in the saved list, which now refers to the new one on save).
+    Q_UNUSED(old);
+}
+
+QCoro::Task<std::optional<QVariant>> PlaylistInfoForm_c::submit()
+{
+    QPointer<PlaylistInfoForm_c> self(this);
+    if (playlist.access == -1)
+        playlist.access = 200;
+    if (auto refused = PlaylistFormRules_c::checkList(*name, *depict, *passwd, playlist.access)) {
+        MyPopup::showEasyToast(*refused);
+        co_return std::nullopt;
+    }
+    playlist.name = *name;
+    playlist.depict = *depict;
+    if (playlist.access == 100)
+        playlist.passwd = *passwd;
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store)
+        co_return std::nullopt;
+    PlaylistEntity_c list = playlist;
+
+    if (!isAdd) {
+        const bool ok = list.type == 101 ? co_await store->localDB_setList(list) : co_await store->post_setListInfo(list);
+        if (ok)
+            co_return QVariant::fromValue(list);
+        co_return std::nullopt;
+    }
+    switch (contentType) {
+    case PlayListContentType_e::Local: {
+        if (!co_await store->localDB_createList(list))
+            co_return std::nullopt;
+        co_await store->localDB_getList();
+        co_return QVariant(true);
+    }
+    case PlayListContentType_e::Mine: {
+        auto resp = std::make_shared<MyResponse_c>();
+        if (co_await store->post_createlist(list, resp)) {
+            co_await store->load_playList_create();
+            co_return QVariant(true);
+        }
+        if (resp->code != -1 && resp->code != 5000)
+            co_return std::nullopt;
+        auto created = std::make_shared<bool>(false);
+        MyAlertOptions_c o;
+        o.contentStr = u"网络创建同步歌单失败，是否改为创建本地歌单？\n创建/修改本地歌单不需要网络，但不能跨设备同步。"_s;
+        o.onConfirmAsync = [list, created]() -> QCoro::Task<QVariant> {
+            PlaylistStore *s = PlaylistStore::to();
+            if (s && co_await s->localDB_createList(list)) {
+                co_await s->localDB_getList();
+                *created = true;
+                MyPopup::closeTop();
+            }
+            co_return QVariant();
+        };
+        co_await MyPopup::showAlert(u"替换创建本地歌单？"_s, o);
+        if (*created)
+            co_return QVariant(true);
+        co_return std::nullopt;
+    }
+    case PlayListContentType_e::Star:
+        break;
+    }
+    co_return std::nullopt;
+}
+
+QWidget *PlaylistInfoForm_c::build(bool isAdd, const QVariant &arguments, QWidget *parent)
+{
+    auto *form = new PlaylistInfoForm_c();
+    form->isAdd = isAdd;
+    if (isAdd) {
+        form->contentType = arguments.metaType() == QMetaType::fromType<PlayListContentType_e>()
+                                ? arguments.value<PlayListContentType_e>()
+                                : PlayListContentType_e::Mine;
+        form->playlist.uid = SnvDataAsks::currentUid().value_or(-1);
+        form->playlist.access = 200;
+        *form->name = u"皇帝的新歌单"_s;
+    } else {
+        if (arguments.metaType() == QMetaType::fromType<PlaylistEntity_c>())
+            form->playlist = arguments.value<PlaylistEntity_c>().copyWith();
+        form->contentType = form->playlist.type == 101 ? PlayListContentType_e::Local : PlayListContentType_e::Mine;
+        *form->name = form->playlist.name;
+        *form->depict = form->playlist.depict;
+        *form->passwd = form->playlist.passwd;
+    }
+    if (form->playlist.access == -1)
+        form->playlist.access = 200;
+
+    QPointer<PlaylistInfoForm_c> f(form);
+    auto cover = [f]() -> QWidget * {
+        auto *c = new LpCoverView_c();
+        c->setObjectName(u"formCover"_s);
+        if (!f)
+            return c;
+        c->setImage(f->playlist.icon);
+        QPointer<LpCoverView_c> cv(c);
+        c->onTap = [f, cv] {
+            if (!f)
+                return;
+            formPickCover(QPointer<QObject>(f.data()), f->playlist.isLocal(), [f, cv](MySrcImage_c img) {
+                if (!f)
+                    return;
+                f->setIcon(img);
+                if (cv)
+                    cv->setImage(img);
+            });
+        };
+        return c;
+    };
+    auto nameCard = [f]() -> QWidget * {
+        if (!f)
+            return new QWidget();
+        return MySettingContentBlock::inContent(lpColumn(
+            {formInput(f->name, u"* "_s + SnvLangs::labelText_playlist_name(), u"限制1 ~ 50个字符"_s,
+                       PlaylistFormRules_c::reg_playlist_name()),
+             formInput(f->depict, u"备注"_s, std::nullopt, PlaylistFormRules_c::reg_playlist_depict(), u"可选"_s, 255, 4)},
+            30));
+    };
+    auto accessCard = [f]() -> QWidget * {
+        if (!f)
+            return new QWidget();
+        if (f->contentType == PlayListContentType_e::Local) {
+            auto *t = new MyText(u"• 正在创建的是本地歌单，可添加本地歌曲、网络歌曲等任意类型。\n"
+                                 "• 该歌单不能跨设备同步歌曲，但创建无需网络连接，且单歌单可容纳的歌曲数量更多。"_s,
+                                 MyTextStyle::cross());
+            t->maxLines = 0;
+            return MySettingContentBlock::inContent(t);
+        }
+        auto *box = new QWidget();
+        auto *lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto subtitle = [](qint64 a) {
+            switch (a) {
+            case 0:
+                return SnvLangs::tip_access_private();
+            case 100:
+                return SnvLangs::tip_access_protected();
+            case 200:
+                return SnvLangs::tip_access_public();
+            default:
+                return QString();
+            }
+        };
+        auto *title = new MyText(u"访问权限"_s, MyTextStyle::main());
+        auto *sub = new MyText(subtitle(f->playlist.access), MyTextStyle::cross());
+        auto *pw = formInput(f->passwd, SnvLangs::labelText_access_passwd(), u"限制4 ~ 10个字符，仅允许数字、字母"_s,
+                             PlaylistFormRules_c::reg_playlist_passwd());
+        pw->setObjectName(u"formPasswd"_s);
+        pw->setVisible(f->playlist.access == 100);
+        const QList<qint64> values{200, 100, 0};
+        auto *sw = new MySwitchText({u"公开"_s, u"保护"_s, u"私密"_s}, int(std::max<qsizetype>(0, values.indexOf(f->playlist.access))),
+                                    [f, sub, pw, values, subtitle](int i) {
+                                        if (!f || i < 0 || i >= values.size())
+                                            return;
+                                        f->playlist.access = values[i];
+                                        sub->setText(subtitle(values[i]));
+                                        pw->setVisible(values[i] == 100);
+                                    });
+        sw->setObjectName(u"formAccess"_s);
+        lay->addWidget(title);
+        lay->addWidget(sub);
+        lay->addWidget(sw);
+        lay->addSpacing(int(r(50)));
+        lay->addWidget(pw);
+        return MySettingContentBlock::inContent(box);
+    };
+    auto action = [f]() -> QWidget * {
+        const QString text = f && f->isAdd ? SnvLangs::btn_add() : SnvLangs::btn_edit();
+        QWidget *btn = formActionButton(true, text, [f]() -> QCoro::Task<> {
+            if (!f)
+                co_return;
+            const std::optional<QVariant> result = co_await f->submit();
+            if (result)
+                SnvRoute_c::back(*result);
+        });
+        btn->setObjectName(u"formAction"_s);
+        return btn;
+    };
+
+    MyPageBaseVHParams_c p;
+    p.title = form->title();
+    p.columnBody = [cover, nameCard, accessCard, action]() -> QWidget * {
+        auto *gap = new QWidget();
+        gap->setFixedHeight(int(r(50)));
+        return lpColumn({lpScrollColumn({cover(), gap, nameCard(), accessCard()}), action()});
+    };
+    p.rowBody = [cover, nameCard]() -> QWidget * {
+        auto *gap = new QWidget();
+        gap->setFixedHeight(int(r(50)));
+        return lpScrollColumn({cover(), gap, nameCard()});
+    };
+    p.rowSBody = [accessCard, action]() -> QWidget * { return lpColumn({lpScrollColumn({accessCard()}), action()}); };
+    auto *page = new MyPageBaseVH(std::move(p), parent);
+    page->setObjectName(isAdd ? u"AddListPage"_s : u"EditListPage"_s);
+    form->setParent(page);
+    return page;
+}
+
+// ---- song editor
+
+SongInfoForm_c *SongInfoForm_c::of(QWidget *page) { return page ? page->findChild<SongInfoForm_c *>() : nullptr; }
+
+QCoro::Task<std::optional<QVariant>> SongInfoForm_c::submit()
+{
+    if (auto refused = PlaylistFormRules_c::checkSong(*name, *artist)) {
+        MyPopup::showEasyToast(*refused);
+        co_return std::nullopt;
+    }
+    song.name = *name;
+    song.artist = *artist;
+    song.info.lasted_time = QDateTime::currentSecsSinceEpoch();
+    co_return QVariant::fromValue(song);
+}
+
+QWidget *SongInfoForm_c::build(const QVariant &arguments, QWidget *parent)
+{
+    auto *form = new SongInfoForm_c();
+    if (arguments.metaType() == QMetaType::fromType<SongEntity_c>())
+        form->song = arguments.value<SongEntity_c>().copyWith();
+    if (form->song.audio.isEmpty()) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Undefined);
+        form->song.audio << MySrc_c(QString(), info);
+    }
+    *form->name = form->song.name;
+    *form->artist = form->song.artist;
+    form->song_src = form->song.audio.first().src;
+    const auto *ai = form->song.audio.first().infoAs<SongAudioSrcInfo_c>();
+    form->song_biliPIndex = ai && ai->appInfo1 ? *ai->appInfo1 : u"1"_s;
+
+    QPointer<SongInfoForm_c> f(form);
+    auto cover = [f]() -> QWidget * {
+        auto *c = new LpCoverView_c();
+        c->setObjectName(u"formCover"_s);
+        if (!f)
+            return c;
+        c->setImage(f->song.icon);
+        QPointer<LpCoverView_c> cv(c);
+        c->onTap = [f, cv] {
+            if (!f)
+                return;
+            formPickCover(QPointer<QObject>(f.data()), false, [f, cv](MySrcImage_c img) {
+                if (!f)
+                    return;
+                f->song.icon = img;
+                f->song.icon_96.reset();
+                if (cv)
+                    cv->setImage(img);
+            });
+        };
+        return c;
+    };
+    auto card = [f]() -> QWidget * {
+        if (!f)
+            return new QWidget();
+        return MySettingContentBlock::inContent(lpColumn(
+            {formInput(f->name, SnvLangs::labelText_song_name(), u"限制1 ~ 1000个字符"_s, PlaylistFormRules_c::reg_song_name()),
+             formInput(f->artist, SnvLangs::labelText_song_artist(), u"限制0 ~ 1000个字符"_s,
+                       PlaylistFormRules_c::reg_song_artist())},
+            30));
+    };
+    auto action = [f]() -> QWidget * {
+        QWidget *btn = formActionButton(false, SnvLangs::btn_edit(), [f]() -> QCoro::Task<> {
+            if (!f)
+                co_return;
+            const std::optional<QVariant> result = co_await f->submit();
+            if (result)
+                SnvRoute_c::back(*result);
+        });
+        btn->setObjectName(u"formAction"_s);
+        return btn;
+    };
+    MyPageBaseVHParams_c p;
+    p.title = SnvLangs::labelText_editSong();
+    p.columnBody = [cover, card, action]() -> QWidget * {
+        auto *gap = new QWidget();
+        gap->setFixedHeight(int(r(50)));
+        return lpColumn({lpScrollColumn({cover(), gap, card()}), action()});
+    };
+    p.rowBody = [cover]() -> QWidget * { return lpScrollColumn({cover()}); };
+    p.rowSBody = [card, action]() -> QWidget * { return lpColumn({lpScrollColumn({card()}), action()}); };
+    auto *page = new MyPageBaseVH(std::move(p), parent);
+    page->setObjectName(u"EditSongPage"_s);
+    form->setParent(page);
+    return page;
+}
+
+// ---- folder node
+
+SongFolderNode_c SongFolderView_c::nodeOf(const QVariant &arguments)
+{
+    if (arguments.metaType() == QMetaType::fromType<SongFolderNode_c>())
+        return arguments.value<SongFolderNode_c>();
+    return SongFolderNode_c{QString(), u"『"_s + SnvLangs::tip_unknown() + u"』"_s, true};
+}
+
+QWidget *SongFolderView_c::build(const QVariant &arguments, QWidget *parent)
+{
+    const SongFolderNode_c node = nodeOf(arguments);
+    auto *name = new MyText(node.name, MyTextStyle::main());
+    auto *path = new MyText(node.path, MyTextStyle::cross());
+    path->maxLines = 0;
+    auto *page = new MyPageBase(node.name, lpScrollColumn({MySettingContentBlock::inContent(lpColumn({name, path}, 20))}), true,
+                                parent);
+    page->setObjectName(u"SongFolderView"_s);
+    return page;
+}

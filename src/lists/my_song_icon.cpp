@@ -1,0 +1,159 @@
+#include "lists/my_song_icon.h"
+
+#include "kit/design_units.h"
+#include "kit/icons.h"
+#include "playback/file_cache_manager.h"
+#include "playback/src_store.h"
+
+#include <QCache>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QCache<QString, QImage> &songIconCache()
+{
+    static QCache<QString, QImage> cache(64 * 1024 * 1024 / 1024); // cost in KiB: 64 MiB
+    return cache;
+}
+QString songIconCacheKey(const QString &file, QSize px)
+{
+    return file % u'|' % QString::number(px.width()) % u'x' % QString::number(px.height());
+}
+} // namespace
+
+MySongIcon::MySongIcon(const SongEntity_c &song, double width, double height, Options options, QWidget *parent)
+    : QWidget(parent), icon(options.icon.value_or(song.icon)), options(std::move(options)), boxW(width), boxH(height)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(QSize(int(std::ceil(r(boxW))), int(std::ceil(r(boxH)))));
+    if (const auto tag = buildAnimationTag(this->options.animationTag))
+        setObjectName(*tag);
+}
+
+MySongIcon::~MySongIcon()
+{
+    if (options.clearMemoryCacheWhenDispose && m_file)
+        dropFromCache(*m_file);
+}
+
+std::optional<QString> MySongIcon::getAnimationTag(const std::optional<QString> &tag, const std::optional<MySrcImage_c> &src)
+{
+    if (!tag || !src)
+        return std::nullopt;
+    return u"song_icon_"_s % *tag % src->toString();
+}
+
+std::optional<QString> MySongIcon::localFileOf(const MySrcImage_c &src)
+{
+    if (src.src.isEmpty())
+        return std::nullopt;
+    switch (src.type()) {
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache:
+    case MySrcType_e::Undefined:
+        if (src.src.startsWith(u"http://"_s) || src.src.startsWith(u"https://"_s))
+            return std::nullopt;
+        return src.src;
+    case MySrcType_e::LocalCacheId:
+        if (SrcStore *s = SrcStore::to())
+            return s->imageFileCache().getPathByLocalCacheId(src.src);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+QImage MySongIcon::loadCover(const QString &file, QSize px, bool useCache)
+{
+    if (px.isEmpty())
+        return {};
+    const QString key = songIconCacheKey(file, px);
+    if (useCache)
+        if (const QImage *hit = songIconCache().object(key))
+            return *hit;
+    if (!QFileInfo(file).isFile())
+        return {};
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (natural.isValid() && !natural.isEmpty()) {
+        const QSize scaled = natural.scaled(px, Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < natural.width())
+            reader.setScaledSize(scaled);
+    }
+    QImage img = reader.read();
+    if (img.isNull())
+        return {};
+    img = img.scaled(px, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((img.width() - px.width()) / 2, (img.height() - px.height()) / 2, px.width(), px.height());
+    img = img.copy(crop);
+    if (useCache)
+        songIconCache().insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
+    return img;
+}
+
+void MySongIcon::dropFromCache(const QString &file)
+{
+    const QString prefix = file % u'|';
+    const QList<QString> keys = songIconCache().keys();
+    for (const QString &k : keys)
+        if (k.startsWith(prefix))
+            songIconCache().remove(k);
+}
+
+int MySongIcon::cacheCount() { return int(songIconCache().count()); }
+
+QString MySongIcon::placeholderPath() { return u":/lists/img/songIcon.svg"_s; }
+
+void MySongIcon::paintPlaceholder(QPainter &p, const QRectF &box, double radiusPx)
+{
+    static QSvgRenderer renderer(placeholderPath());
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(box, radiusPx, radiusPx);
+    p.setClipPath(clip);
+    renderer.render(&p, box);
+    if (const auto dim = MySvgImage::dimColor(std::nullopt))
+        p.fillRect(box, *dim);
+    p.restore();
+}
+
+void MySongIcon::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_file = localFileOf(icon);
+    if (!m_file)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    m_image = loadCover(*m_file, (QSizeF(size()) * dpr).toSize(), options.enableCache);
+    m_image.setDevicePixelRatio(dpr);
+}
+
+QSize MySongIcon::sizeHint() const { return QSize(int(std::ceil(r(boxW))), int(std::ceil(r(boxH)))); }
+
+void MySongIcon::paintEvent(QPaintEvent *)
+{
+    ensureLoaded();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = rect();
+    const double radius = std::trunc(r(options.borderRadius));
+    if (m_image.isNull()) {
+        paintPlaceholder(p, box, radius);
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius, radius);
+    p.setClipPath(clip);
+    p.drawImage(box, m_image);
+    if (const auto dim = MySvgImage::dimColor(std::nullopt))
+        p.fillRect(box, *dim);
+}

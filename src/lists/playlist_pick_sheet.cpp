@@ -1,0 +1,237 @@
+// The pick-a-playlist sheets of PlayListsDetail: one playlist, or one playlist per group.
+#include "lists/playlist_pick_sheets.h"
+
+#include "account/user_store.h"
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "core/loop_clock.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/icons.h"
+#include "kit/inputs.h"
+#include "kit/layout_views.h"
+#include "kit/popup/my_popup.h"
+#include "kit/tap_area.h"
+#include "kit/text_views.h"
+#include "library/playlist_store.h"
+#include "lists/lists_state.h"
+#include "lists/song_bottom_sheet.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool pickSignedIn()
+{
+    const UserStore *u = UserStore::to();
+    return u && u->isLogin.value();
+}
+
+QList<PlaylistEntity_c> pickListsOf(PlayListContentType_e kind)
+{
+    const PlaylistStore *s = PlaylistStore::to();
+    if (!s)
+        return {};
+    return kind == PlayListContentType_e::Mine ? s->lists_my : s->lists_local;
+}
+
+// The sheet's state while it is open.
+struct PickState_c
+{
+    std::shared_ptr<std::optional<PlaylistEntity_c>> chosen;
+    PlayListContentType_e kind = PlayListContentType_e::Local;
+    MyTextHolder text = std::make_shared<QString>();
+    PlaylistListCtrlPtr ctrl;
+    ListsSearchHistory_c history{ListsSearchHistory_c::listRow};
+};
+
+} // namespace
+
+QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<PlaylistEntity_c>> chosen, HeaderBuilder headerBuilder)
+{
+    auto st = std::make_shared<PickState_c>();
+    st->chosen = std::move(chosen);
+    st->kind = pickSignedIn() ? ListsState_c::musicPageContentType : PlayListContentType_e::Local;
+    if (st->kind == PlayListContentType_e::Star)
+        st->kind = PlayListContentType_e::Local;
+    st->ctrl = PlaylistListCtrl::make(pickListsOf(st->kind), {}, initControllerWorker());
+    st->ctrl->initialize();
+
+    auto *body = new QWidget;
+    body->setObjectName(u"pickPlaylistBody"_s);
+    const bool column = MyAdaptiveLayout::isColumn();
+    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
+    box->setContentsMargins(0, 0, 0, 0);
+
+    auto search = [st] {
+        snvDetach(st->history.add(*st->text), "PlayListsDetail.pickHistory");
+        st->ctrl->update_list(searchList(pickListsOf(st->kind), *st->text));
+    };
+    MyInputParams ip;
+    ip.value = st->text;
+    ip.hintText = SnvLangs::tip_needInputSearchStr();
+    ip.onSubmitted = [search](const QString &) { search(); };
+    MyBtnParams sb;
+    sb.text = SnvLangs::labelText_search();
+    sb.shadow = false;
+    sb.onTap = search;
+    auto *input = new MyInput(ip, std::nullopt, false, new MyBtn(sb));
+    input->setObjectName(u"pickSearch"_s);
+
+    auto *fav = BuildPlaylistFavory::build(false, [st] {
+        if (!pickSignedIn()) {
+            MyPopup::showEasyToast(SnvLangs::tip_user_needLogin());
+            return;
+        }
+        if (const PlaylistStore *s = PlaylistStore::to())
+            *st->chosen = s->playlist_favory.value();
+        MyPopup::closeTop();
+    });
+
+    // Kind switch: Local, then Mine.
+    auto *kinds = new QWidget;
+    kinds->setObjectName(u"pickKinds"_s);
+    auto *kl = new QHBoxLayout(kinds);
+    kl->setContentsMargins(int(r(50)), int(r(10)), int(r(50)), int(r(10)));
+    QList<QPointer<MyBtn>> kindBtns;
+    auto kindHolder = std::make_shared<QList<QPointer<MyBtn>>>();
+    for (PlayListContentType_e k : {PlayListContentType_e::Local, PlayListContentType_e::Mine}) {
+        MyBtnParams kp;
+        kp.text = k == PlayListContentType_e::Local ? SnvLangs::btn_localPlaylist() : SnvLangs::btn_createdPlaylist();
+        kp.shadow = false;
+        kp.selected = st->kind == k;
+        kp.onTap = [st, k, search] {
+            st->kind = k;
+            st->ctrl->update_list(pickListsOf(k));
+            LoopClock_c::current().startTimer(std::chrono::milliseconds(500), search);
+        };
+        auto *b = new MyBtn(kp);
+        b->setObjectName(k == PlayListContentType_e::Local ? u"kindLocal"_s : u"kindMine"_s);
+        kl->addWidget(b);
+    }
+    kl->addStretch(1);
+
+    PlayListsDetailOptions_c o;
+    o.enableDrop = false;
+    o.enableCheck = false;
+    o.enable_indexBar = true;
+    o.enable_search = false;
+    o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::ItemMenuFun>::hide();
+    o.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>::hide();
+    o.selected = [](const PlaylistEntity_c &, int) { return false; };
+    if (headerBuilder) {
+        auto kindNow = st;
+        o.headerBuilder = [headerBuilder, kindNow]() { return headerBuilder(kindNow->kind); };
+    }
+    o.onItemTap = [st](const PlaylistEntity_c &l, int) {
+        *st->chosen = l;
+        MyPopup::closeTop();
+    };
+    o.emptyBuilder = [] {
+        auto *t = new MyTextCross(SnvLangs::tip_list_empty());
+        t->align = Qt::AlignCenter;
+        return static_cast<QWidget *>(new MySizedBox(std::nullopt, 400, t));
+    };
+    auto *list = new PlayListsDetail(st->ctrl, o);
+    list->setObjectName(u"pickList"_s);
+
+    if (column) {
+        box->addWidget(input);
+        box->addWidget(fav);
+        box->addWidget(kinds);
+        box->addWidget(list, 1);
+    } else {
+        auto *left = new QWidget;
+        auto *lc = new QVBoxLayout(left);
+        lc->setContentsMargins(0, 0, 0, 0);
+        lc->addWidget(input);
+        lc->addWidget(fav);
+        lc->addStretch(1);
+        auto *right = new QWidget;
+        auto *rc = new QVBoxLayout(right);
+        rc->setContentsMargins(0, 0, 0, 0);
+        rc->addWidget(kinds);
+        rc->addWidget(list, 1);
+        box->addWidget(left, 1);
+        box->addWidget(right, 1);
+    }
+    snvDetach(st->history.load(), "PlayListsDetail.pickHistoryLoad");
+    return body;
+}
+
+QCoro::Task<std::optional<PlaylistEntity_c>> PlayListsDetail::showSelectPlaylist(std::optional<QString> title, HeaderBuilder headerBuilder)
+{
+    auto chosen = std::make_shared<std::optional<PlaylistEntity_c>>();
+    MyBottomSheetOptions_c o;
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };
+    auto show = MyPopup::showBottomSheet([chosen, headerBuilder]() -> QWidget * { return buildSelectBody(chosen, headerBuilder); },
+                                         title.value_or(SnvLangs::title_selectPlaylist()), o);
+    co_await std::move(show);
+    co_return *chosen;
+}
+
+QString PlayListsDetail::groupCreateText(const SnvDirGroups &groups, const QString &groupWord, int songCount, PlayListContentType_e kind)
+{
+    IgnoreCaseSetzq_c names;
+    for (const auto &l : pickListsOf(kind))
+        names.insert(l.name);
+    QString lines;
+    for (int i = 0; i < groups.size(); ++i) {
+        const auto &[name, group] = groups[i];
+        lines += u"     "_s + QString::number(i + 1) + u": "_s + name + u"（"_s +
+                 (names.contains(name) ? u"歌单已存在，"_s : u"创建歌单并"_s) + u"添加"_s + QString::number(group.second.size()) + u"首）\n"_s;
+    }
+    const QString where = kind == PlayListContentType_e::Mine ? u"在线"_s : u"本地"_s;
+    return u"• 将"_s + QString::number(songCount) + u"首歌曲按第一级"_s + groupWord + u"分为"_s + QString::number(groups.size()) +
+           u"组，创建并添加到"_s + where + u"歌单\n• 自动添加分组到歌单音源，可在歌单内『同步歌单音源』跟随导入新增歌曲\n• 若"_s + groupWord +
+           u"名对应的歌单已存在（大小写等价），则添加对应"_s + groupWord + u"的歌曲：\n"_s + lines;
+}
+
+QCoro::Task<std::pair<std::optional<PlaylistEntity_c>, std::optional<PlayListContentType_e>>>
+PlayListsDetail::showSelectPlaylistOrMultiCreate(SnvDirGroups groups, QString groupWord, QList<SongEntity_c> songs, QString title)
+{
+    auto groupKind = std::make_shared<std::optional<PlayListContentType_e>>();
+    HeaderBuilder header;
+    if (!groups.isEmpty()) {
+        header = [groups, groupWord, songs, groupKind](PlayListContentType_e kind) -> QWidget * {
+            auto *inner = new QWidget;
+            auto *row = new QHBoxLayout(inner);
+            row->addWidget(new MySvg(u"add_circle_l"_s, r(100)));
+            auto *col = new QVBoxLayout;
+            col->addWidget(new MyTextMain(u"分组创建"_s));
+            auto *t = new MyTextCross(u"• 将"_s + QString::number(songs.size()) + u"首歌曲按第一级"_s + groupWord + u"分为"_s +
+                                      QString::number(groups.size()) + u"组，创建并添加到"_s +
+                                      (kind == PlayListContentType_e::Mine ? u"在线"_s : u"本地"_s) + u"歌单"_s);
+            t->maxLines = 0;
+            t->elide = false;
+            col->addWidget(t);
+            row->addLayout(col, 1);
+            row->addWidget(new MySvg(u"pointRight"_s, r(50)));
+            MyContentBlockOptions_c co;
+            co.borderRadius = MyBorderRadius::circular(MyRadius{30});
+            auto *tap = new MyGestureDetector(new MySettingContentBlock(inner, co), [groups, groupWord, songs, groupKind, kind] {
+                MyAlertOptions_c a;
+                a.contentStr = groupCreateText(groups, groupWord, int(songs.size()), kind);
+                a.onConfirm = [groupKind, kind]() -> QVariant {
+                    *groupKind = kind;
+                    MyPopup::closeTop();
+                    return true;
+                };
+                snvDetach([](MyAlertOptions_c a, std::shared_ptr<std::optional<PlayListContentType_e>> groupKind) -> QCoro::Task<> {
+                    auto show = MyPopup::showAlert(u"分组创建歌单"_s, a);
+                    co_await std::move(show);
+                    if (*groupKind)
+                        MyPopup::closeTop();
+                }(a, groupKind), "PlayListsDetail.groupAlert");
+            });
+            tap->setObjectName(u"groupCreate"_s);
+            return tap;
+        };
+    }
+    auto pick = showSelectPlaylist(title, header);
+    const auto chosen = co_await std::move(pick);
+    co_return std::make_pair(*groupKind ? std::nullopt : chosen, *groupKind);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// PlayListsDetail: the one list of playlists (server and local lists, the pick sheets, search
+// results): covers with count and access tags, open on tap with the access check, the playing
+// list marked, the index bar from 5 lists on, the item and list menus, and the songs of checked
+// playlists. Its statics open, search and tag playlists and pick one in a sheet.
+// MyListIcon is a playlist's cover; BuildPlaylistFavory is the favourites card.
+
+#ifndef Q_MOC_RUN
+#include "core/json_node.h"
+#include "data/playlist_entity.h"
+#include "kit/list/index_bar.h"
+#include "kit/list/list_widget.h"
+#include "kit/rx_obj.h"
+#include "lists/song_append.h"
+#endif
+
+#include <QWidget>
+
+#include <optional>
+
+using PlaylistListCtrl = MyListController<PlaylistEntity_c>;
+using PlaylistListCtrlPtr = std::shared_ptr<PlaylistListCtrl>;
+
+struct PlayListsDetailOptions_c
+{
+    std::function<QWidget *()> emptyBuilder;
+    std::function<QWidget *()> headerBuilder;
+    std::optional<QString> removeTipTitle;
+    std::function<bool(const PlaylistEntity_c &, int)> selected;
+    std::function<void(const PlaylistEntity_c &, int)> onItemTap;
+    std::optional<MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::ItemMenuFun>> onItemMenu;
+    MyList::MenuTapFun onMenuTap;
+    std::optional<MyListEvent_c<MyList::ReflushFun>> onReflush;
+    std::optional<MyListCtrlBtn_c<MyList::BehaviorAction>> onAddTap;
+    std::optional<MyListCtrlBtn_c<MyList::RemoveDoFun>> onRemoveDo;
+    std::optional<MyListCtrlBtn_c<MyList::EditOpenFun>> onEditOpen;
+    std::optional<MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>> onEditSave;
+    std::function<QCoro::Task<bool>(PlaylistListCtrlPtr, PlaylistEntity_c, int)> onItemRemoveDo;
+    bool enableCheck = true;
+    bool enableDrop = true;
+    bool enable_search = true;
+    bool enable_indexBar = false;
+    bool enable_checkFavory = false;
+    bool showAccess = false;
+    bool showPid = false;
+};
+
+// A playlist's cover: its image cropped to the box, else the "playlistIcon" picture.
+class MyListIcon : public QWidget
+{
+    Q_OBJECT
+public:
+    MyListIcon(std::optional<MySrcImage_c> src, double size, double radius, QWidget *parent = nullptr);
+    const std::optional<MySrcImage_c> src;
+    const double boxSize;
+    const double radius;
+    static std::optional<QString> getAnimationTag(const std::optional<QString> &tag, const std::optional<MySrcImage_c> &src);
+    bool hasImage() const { return !m_image.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_loaded = false;
+    QImage m_image;
+};
+
+class PlayListsDetail : public MyListWidget<PlaylistEntity_c>
+{
+    Q_OBJECT
+public:
+    PlayListsDetail(PlaylistListCtrlPtr controller, PlayListsDetailOptions_c options = {}, QWidget *parent = nullptr);
+    ~PlayListsDetail() override;
+
+    const PlayListsDetailOptions_c po;
+    MyRxObj_c<MyIndexBarCategories<PlaylistEntity_c>> playlistCate;
+    std::function<QCoro::Task<bool>(PlaylistListCtrlPtr, PlaylistEntity_c, int)> use_onItemRemoveDo;
+    PlaylistListCtrlPtr listCtrl() const { return typedController; }
+    MyIndexBar *indexBar() const { return m_bar; }
+
+    // ---- hooks
+    MyListBase::IndexHandler onItemTapFun() override;
+    MyListBase::IndexTest selectedFun() override;
+    MyListCtrlBtn_c<PositionFun> onPositionTapFun() override;
+    QCoro::Task<> onEditSaveDo() override;
+    std::function<QString(int)> onRemoveDoItemTipFun() override;
+    MyListCtrlBtn_c<MyListBase::ItemMenuFun> onItemMenuFun() override;
+    MenuTapFun onMenuTapFun() override;
+    QWidget *buildItemLeading(int index) override;
+    QWidget *buildItemInfo(int index) override;
+
+    void clearSongsCateIndex();
+    QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadCheckSongList();
+
+    // ---- statics
+    static QCoro::Task<> playlist_onItemTap(PlaylistListCtrlPtr ctrl, PlaylistEntity_c list);
+    static MyListControllerBase::Fun initControllerWorker();
+    static std::optional<int> s_scrollToItem(const PlaylistListCtrlPtr &ctrl, const PlaylistEntity_c &list,
+                                             MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto);
+    static QList<PlaylistEntity_c> searchList(const QList<PlaylistEntity_c> &lists, const QString &text,
+                                              const std::function<void(const QList<PlaylistEntity_c> &)> &onResult = {});
+    static QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadPlaylistSongs(PlaylistEntity_c list);
+    static QWidget *buildSongNumTag(qint64 count);
+    static QWidget *buildListenNumTag(qint64 count);
+    static QWidget *buildAccessTag(int access);
+    static QCoro::Task<MyListCtrlBehavior_e> playlist_onRemoveTap(PlayListContentType_e kind, PlaylistListCtrlPtr ctrl, QList<int> indexes);
+    static QCoro::Task<bool> playlist_onEditSave(PlayListContentType_e kind, QList<PlaylistEntity_c> lists);
+
+    // ---- pick sheets
+    using HeaderBuilder = std::function<QWidget *(PlayListContentType_e kind)>;
+    static QCoro::Task<std::optional<PlaylistEntity_c>> showSelectPlaylist(std::optional<QString> title = std::nullopt,
+                                                                            HeaderBuilder headerBuilder = {});
+    static QCoro::Task<std::pair<std::optional<PlaylistEntity_c>, std::optional<PlayListContentType_e>>>
+    showSelectPlaylistOrMultiCreate(SnvDirGroups groups, QString groupWord, QList<SongEntity_c> songs, QString title);
+    // The group alert's text for the kind shown.
+    static QString groupCreateText(const SnvDirGroups &groups, const QString &groupWord, int songCount, PlayListContentType_e kind);
+    // The pick sheet's body (tests render it); `chosen` receives the pick.
+    static QWidget *buildSelectBody(std::shared_ptr<std::optional<PlaylistEntity_c>> chosen, HeaderBuilder headerBuilder);
+
+protected:
+    void initFunction() override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void rebuildBar();
+    QPointer<MyIndexBar> m_bar;
+    StreamzqSubscription_c m_cateSub;
+    StreamzqSubscription_c m_listSub;
+    StreamzqSubscription_c m_editSub;
+};
+
+// The favourites card.
+class BuildPlaylistFavory
+{
+public:
+    static MyRxObj_c<bool> &isCheckFavory();
+    static QWidget *build(bool showCheck = false, std::function<void()> onTap = {});
+    static QCoro::Task<> showMenu();
+};

@@ -1,0 +1,71 @@
+#pragma once
+// SongBottomSheet: the sheets on songs and lists: search and sort, add to the queue or to a
+// playlist, song information, and the local song picker. Each completes when its sheet closes;
+// a sheet that picks answers none when it was closed without a choice.
+
+#ifndef Q_MOC_RUN
+#include "data/playlist_entity.h"
+#include "data/song_entity.h"
+#include "kit/list/list_controller.h"
+#include "library/song_sort.h"
+#endif
+
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PlaylistSongs;
+class QWidget;
+class SnvMediaInfo_c;
+class MySettingListItemData_c;
+
+// The search history of one settings row: the newest entry first, at most 10.
+class ListsSearchHistory_c
+{
+public:
+    explicit ListsSearchHistory_c(int row) : row(row) {}
+    const int row;
+    QStringList items;
+
+    static constexpr int songRow = 1120004;
+    static constexpr int listRow = 1100019;
+
+    QCoro::Task<> load();
+    // Empty texts and a repeat of the newest are not added; an earlier equal entry moves up.
+    QCoro::Task<> add(QString text);
+    QCoro::Task<> clear();
+    // The list after adding `text` (what add stores).
+    static QStringList added(QStringList items, const QString &text);
+};
+
+class SongBottomSheet
+{
+public:
+    using SongsCtrl = std::shared_ptr<MyListController<SongEntity_c>>;
+
+    // The song search sheet: filters the playlist's songs into `ctrl` and shows `builder`'s list.
+    static QCoro::Task<> showSearchSongs(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list);
+    // The body of the song search sheet (tests render it).
+    static QWidget *buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list);
+
+    using OnSort = std::function<QCoro::Task<>(SnvLocalFileSortType_e type, MySortOrder_e order)>;
+    // The sort sheet: a key and a direction for `onSort` (the caller sorts, stores and closes).
+    static QCoro::Task<> showSortSongs(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
+                                       std::optional<QSet<SnvLocalFileSortType_e>> enableType = std::nullopt);
+    static QWidget *buildSortSongsBody(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
+                                       std::optional<QSet<SnvLocalFileSortType_e>> enableType = std::nullopt);
+    // The song information sheet (the rows read 500 ms after it opens).
+    static QCoro::Task<> showSongInfo(SongEntity_c song, bool enableCache = true);
+    static QList<MySettingListItemData_c> songInfoRows(const SongEntity_c &song, const MySrc_c &read, const SnvMediaInfo_c &info,
+                                                       const std::optional<SongInfoEntity_c> &tags);
+    // Adding songs to the play queue or to a playlist (song_append.h).
+    static int showAppendSongToPlay(QList<SongEntity_c> songs, bool tipIsNextPlay = true);
+    static QCoro::Task<bool> showAppendSongToList(QList<SongEntity_c> songs);
+    // The local song picker: the picked library songs, or none.
+    static QCoro::Task<std::optional<QList<SongEntity_c>>> showSelectLocalSong();
+    // The keys the sort sheet offers, in its order (never Album).
+    static QList<SnvLocalFileSortType_e> sortSheetTypes(const std::optional<QSet<SnvLocalFileSortType_e>> &enableType);
+};

@@ -1,0 +1,386 @@
+#include "lists/song_menu_rows.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "core/logger.h"
+#include "data/src_type_table.h"
+#include "kit/layout_views.h"
+#include "kit/popup/my_popup.h"
+#include "kit/switches.h"
+#include "kit/tap_area.h"
+#include "kit/text_views.h"
+#include "library/playlist_store.h"
+#include "lists/lists_asks.h"
+#include "lists/playlist_songs.h"
+#include "lists/song_bottom_sheet.h"
+#include "playback/media_coder.h"
+#include "playback/src_store.h"
+#include "data/src_infos.h"
+
+#include <QUrl>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MySettingListItemData_c songMenuRow(const QString &title, std::optional<QString> svgName, std::optional<QString> svgImg,
+                                    std::optional<QString> info, MySettingListItemData_c::TapFun tap)
+{
+    MySettingListItemData_c r;
+    r.title = title;
+    r.leaderSvgName = std::move(svgName);
+    r.leaderSvgImg = std::move(svgImg);
+    r.infoCross = std::move(info);
+    r.longInfo = MySettingListItemData_c::isLongInfo(r.infoCross);
+    r.onItemTap = std::move(tap);
+    return r;
+}
+
+// Closes the menu, then runs `fn` on the list's controller through autoSave.
+void songMenuAutoSave(QPointer<PlaylistSongs> list, MyListControllerBase::BehaviorAction fn)
+{
+    MyPopup::closeTop();
+    if (!list)
+        return;
+    snvDetach(MyListControllerBase::autoSave(list->controller, std::move(fn)), "SongMenu.autoSave");
+}
+
+} // namespace
+
+std::optional<QString> SongMenuRows_c::deletePathText(const SongEntity_c &song)
+{
+    const MySrc_c *first = song.firstAudio();
+    if (!first)
+        return std::nullopt;
+    if (first->type() == MySrcType_e::Local || first->type() == MySrcType_e::LocalCache)
+        return QFileInfo(first->src).absoluteFilePath();
+    return std::nullopt;
+}
+
+std::optional<SongMenuRows_c::DeleteFun> SongMenuRows_c::deleteSong(const SongEntity_c &song)
+{
+    const MySrc_c *first = song.firstAudio();
+    if (!first)
+        return std::nullopt;
+    const MySrc_c src = *first;
+    switch (src.type()) {
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache:
+        return DeleteFun([src]() -> QCoro::Task<bool> {
+            const QString path = src.src;
+            if (!QFileInfo::exists(path)) {
+                Loggerzq::to().severe(LogzqItem(u"歌曲文件删除失败"_s, QStringList{u"file missing"_s, path}));
+                co_return false;
+            }
+            if (!QFile::moveToTrash(path)) {
+                Loggerzq::to().severe(LogzqItem(u"歌曲文件删除失败"_s, QStringList{u"cannot move to the trash"_s, path}));
+                co_return false;
+            }
+            co_return true;
+        });
+    default:
+        break;
+    }
+    const SnvSrcTypeRow_c &row = SnvSrcTypeTable_c::row(src.type());
+    if (!row.deleteFile)
+        return std::nullopt;
+    auto del = row.deleteFile;
+    return DeleteFun([del, src]() -> QCoro::Task<bool> {
+        auto run = del(src);
+        co_return co_await std::move(run);
+    });
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::removeConfirm(PlaylistSongs *listRaw, SongEntity_c song, int index)
+{
+    QPointer<PlaylistSongs> list = listRaw;
+    if (!list)
+        co_return MyListCtrlBehavior_e::None;
+    const auto del = deleteSong(song);
+    const auto path = deletePathText(song);
+    auto alsoFile = std::make_shared<MyRxObj_c<bool>>(false);
+    auto removed = std::make_shared<bool>(false);
+    auto *content = new QWidget;
+    content->setObjectName(u"removeContent"_s);
+    auto *col = new QVBoxLayout(content);
+    auto *nameText = new MyTextMain(song.name);
+    nameText->setObjectName(u"removeSongName"_s);
+    col->addWidget(nameText);
+    col->addWidget(new MyTextCross(u"• 从当前歌单移除当前歌曲"_s));
+    if (del) {
+        auto *row = new QWidget;
+        auto *rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        rl->addWidget(new MyTextCross(u"并删除源文件"_s), 1);
+        auto *sw = new MySwitchBool(false, {}, [alsoFile](bool v) { alsoFile->setValue(v); });
+        sw->setObjectName(u"deleteFileSwitch"_s);
+        rl->addWidget(sw);
+        QPointer<MySwitchBool> swp = sw;
+        auto *tap = new MyGestureDetector(row, [alsoFile, swp] {
+            const bool v = !alsoFile->value().value_or(false);
+            alsoFile->setValue(v);
+            if (swp)
+                swp->setValue(v);
+        });
+        tap->setObjectName(u"deleteFileRow"_s);
+        col->addWidget(tap);
+        if (path) {
+            auto *p = new MyTextCross(*path);
+            p->maxLines = 0;
+            p->elide = false;
+            p->setObjectName(u"deleteFilePath"_s);
+            col->addWidget(p);
+        }
+    }
+    MyAlertOptions_c o;
+    o.content = MyPopup::buildAlertContentBlock(content);
+    const auto removeDo = list->use_onItemRemoveDo;
+    auto ctrl = list->songCtrl();
+    o.onConfirmAsync = [removeDo, ctrl, song, index, alsoFile, del, removed]() -> QCoro::Task<QVariant> {
+        if (removeDo) {
+            auto run = removeDo(ctrl, song, index);
+            *removed = co_await std::move(run);
+        }
+        if (alsoFile->value().value_or(false) && del) {
+            auto run = (*del)();
+            const bool ok = co_await std::move(run);
+            if (!ok) {
+                MyPopup::showEasyToast(u"删除源文件失败"_s);
+                co_return QVariant();
+            }
+        }
+        MyPopup::closeTop();
+        co_return QVariant();
+    };
+    const QString title = list->so.removeTipTitle.value_or(SnvLangs::alert_MyList_remove());
+    auto show = MyPopup::showAlert(title, o);
+    co_await std::move(show);
+    co_return *removed ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
+}
+
+QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, const SongEntity_c &song, int index)
+{
+    QPointer<PlaylistSongs> list = listRaw;
+    QList<MySettingListItemData_c> rows;
+    if (!list)
+        return rows;
+    const PlaylistEntity_c playlist = list->getPlaylist ? list->getPlaylist() : PlaylistEntity_c();
+    const bool modifiable = PlaylistSongs::isModifiable(playlist);
+    const MySrc_c *first = song.firstAudio();
+    const std::optional<MySrcType_e> kind = first ? std::optional<MySrcType_e>(first->type()) : std::nullopt;
+    const auto &so = list->so;
+
+    // Play
+    rows.append(songMenuRow(SnvLangs::btn_play(), u"playMedia"_s, std::nullopt, std::nullopt,
+                            [list, song](MySettingList *, const MySettingListItemData_c &, int) {
+                                if (list)
+                                    snvDetach(list->defItemPlay(song), "SongMenu.play");
+                            }));
+    // Add to another playlist
+    if (so.enable_addToOther)
+        rows.append(songMenuRow(SnvLangs::btn_addToOtherSonglist(), u"share"_s, std::nullopt, std::nullopt,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    snvDetach(SongBottomSheet::showAppendSongToList({song}), "SongMenu.addToList");
+                                }));
+    // Add to the play queue
+    if (so.enable_addToPlaylist)
+        rows.append(songMenuRow(SnvLangs::btn_addToPlaylist(), u"share"_s, std::nullopt, u"将选择的歌曲添加到播放列表，并且会从下一曲开始播放"_s,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    SongBottomSheet::showAppendSongToPlay({song});
+                                }));
+    // Open the video
+    if (kind == MySrcType_e::Bili || kind == MySrcType_e::Orvexzq) {
+        QString id = first ? first->src : QString();
+        if (kind == MySrcType_e::Orvexzq) {
+            const auto bili = SongAudioSrcInfo_c::orvexzq_extend_biliSrc(first);
+            id = bili ? bili->src : QString();
+        }
+        rows.append(songMenuRow(u"前往该B站视频"_s, u"bili"_s, std::nullopt, u"为优秀的作品点赞支持吧！"_s,
+                                [id](MySettingList *, const MySettingListItemData_c &, int) {
+                                    snvDetach(MyPopup::showLaunchUrl(SnvLangs::alert_gotoBiliVideo(),
+                                                                     QUrl(u"https://www.bilibili.com/video/"_s + id), id),
+                                              "SongMenu.openVideo");
+                                }));
+    }
+    // Song information
+    if (MyMediaCoder_c::isSupportGetMediaInfo(kind))
+        rows.append(songMenuRow(SnvLangs::btn_songInfo(), std::nullopt, u"info"_s, std::nullopt,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    snvDetach(SongBottomSheet::showSongInfo(song), "SongMenu.songInfo");
+                                }));
+    // Download
+    if (so.enable_download && SongEntity_c::canDonwloadSrc(kind) && ListsAsks::canDownload())
+        rows.append(songMenuRow(SnvLangs::btn_download(), std::nullopt, u"download"_s, std::nullopt,
+                                [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    ListsAsks::addDownloadSongList({song});
+                                    MyPopup::closeTop();
+                                }));
+    // Edit
+    if (modifiable && list->use_onItemEdit && !list->use_onItemEdit->isHide()) {
+        const auto edit = *list->use_onItemEdit;
+        auto r = songMenuRow(SnvLangs::btn_editInfo(), std::nullopt, u"edit"_s, std::nullopt, {});
+        if (edit.isDisable() || !edit.fun) {
+            r.enable = !edit.isDisable();
+        } else {
+            r.onItemTap = [list, edit, index](MySettingList *, const MySettingListItemData_c &, int) {
+                songMenuAutoSave(list, [list, edit, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                    if (!list)
+                        co_return MyListCtrlBehavior_e::None;
+                    auto ctrl = list->songCtrl();
+                    if (index < 0 || index >= ctrl->list.size())
+                        co_return MyListCtrlBehavior_e::None;
+                    auto run = edit.fun(ctrl->list[index], index);
+                    const bool changed = co_await std::move(run);
+                    co_return changed ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
+                });
+            };
+        }
+        rows.append(r);
+    }
+    // Delete
+    if (modifiable) {
+        auto r = songMenuRow(so.removeTipTitle.value_or(SnvLangs::btn_delete()), u"subtract"_s, std::nullopt, u"旧的不去，新的不来"_s,
+                             [list, song, index](MySettingList *, const MySettingListItemData_c &, int) {
+                                 songMenuAutoSave(list, [list, song, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                     auto run = removeConfirm(list, song, index);
+                                     co_return co_await std::move(run);
+                                 });
+                             });
+        r.enable = bool(list->use_onItemRemoveDo);
+        rows.append(r);
+    }
+    // Clear the song's cache
+    rows.append(songMenuRow(u"清理这首歌的缓存"_s, u"cube"_s, std::nullopt, u"• 当该歌曲播放异常时，可删除其缓存，重新加载以尝试解决"_s,
+                            [song](MySettingList *, const MySettingListItemData_c &, int) {
+                                const MySrc_c *src = song.firstAudio();
+                                if (!src)
+                                    return;
+                                const MySrc_c copy = *src;
+                                MyPopup::closeTop();
+                                MyAlertOptions_c o;
+                                o.onConfirmAsync = [copy]() -> QCoro::Task<QVariant> {
+                                    SrcStore *s = SrcStore::to();
+                                    bool ok = false;
+                                    if (s) {
+                                        auto run = s->clearMediaSrcCache(copy);
+                                        ok = co_await std::move(run);
+                                    }
+                                    if (!ok) {
+                                        MyPopup::showEasyToast(u"缓存删除失败"_s);
+                                        co_return QVariant();
+                                    }
+                                    MyPopup::showEasyToast(u"清除该歌曲缓存完成"_s);
+                                    MyPopup::closeTop();
+                                    co_return QVariant();
+                                };
+                                snvDetach(MyPopup::showAlert(u"是否清除这首歌的缓存"_s, o), "SongMenu.clearCache");
+                            }));
+    return rows;
+}
+
+QList<MySettingListItemData_c> SongMenuRows_c::listMenu(PlaylistSongs *listRaw, bool isEdit)
+{
+    QPointer<PlaylistSongs> list = listRaw;
+    QList<MySettingListItemData_c> rows;
+    if (!list)
+        return rows;
+    const auto &so = list->so;
+    // Search
+    if (so.enable_search)
+        rows.append(songMenuRow(SnvLangs::labelText_search(), std::nullopt, u"search"_s, u"众里寻她千百度，蓦然回首"_s,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (list)
+                                        snvDetach(list->createSearchPopup(), "SongMenu.search");
+                                }));
+    // Add the checked songs to another playlist, or to the play queue
+    if (so.enable_addToOther && so.enableCheck)
+        rows.append(songMenuRow(SnvLangs::btn_addToOtherSonglist(), u"share"_s, std::nullopt, std::nullopt,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList();
+                                        const auto songs = co_await std::move(pick);
+                                        if (songs)
+                                            co_await SongBottomSheet::showAppendSongToList(*songs);
+                                    }(list), "SongMenu.addCheckedToList");
+                                }));
+    if (so.enable_addToPlaylist && so.enableCheck)
+        rows.append(songMenuRow(SnvLangs::btn_addToPlaylist(), u"share"_s, std::nullopt, u"将选择的歌曲添加到播放列表，并且会从下一曲开始播放"_s,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList();
+                                        const auto songs = co_await std::move(pick);
+                                        if (songs)
+                                            SongBottomSheet::showAppendSongToPlay(*songs);
+                                    }(list), "SongMenu.addCheckedToQueue");
+                                }));
+    // Sort
+    if (so.enable_menuEdit_sort)
+        rows.append(songMenuRow(u"排序"_s, u"sort"_s, std::nullopt, std::nullopt, [list](MySettingList *, const MySettingListItemData_c &, int) {
+            songMenuAutoSave(list, [list]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                if (!list)
+                    co_return MyListCtrlBehavior_e::None;
+                auto sorted = std::make_shared<bool>(false);
+                auto ctrl = list->songCtrl();
+                auto show = SongBottomSheet::showSortSongs(
+                    [ctrl, sorted](SnvLocalFileSortType_e type, MySortOrder_e order) -> QCoro::Task<> {
+                        PlaylistStore::sortSongs<SongEntity_c>(ctrl->list, type, order);
+                        ctrl->setEditChange();
+                        *sorted = true;
+                        MyPopup::closeTop();
+                        co_return;
+                    },
+                    MySortOrder_e::Asc, SnvLocalFileSortType_e::Name);
+                co_await std::move(show);
+                co_return *sorted ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
+            });
+        }));
+    // Reload without cache
+    const PlaylistEntity_c current = list->getPlaylist ? list->getPlaylist() : PlaylistEntity_c();
+    if (current.pid > 0 && (current.type == 200 || current.type == 100) && list->use_onReflush)
+        rows.append(songMenuRow(SnvLangs::btn_reflush(), std::nullopt, u"reload"_s, u"不引用缓存，强制重新向云服务拉取歌曲列表"_s,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    if (list)
+                                        snvDetach(MyPopup::showEasyLoadingFuture<bool>(u"正在加载..."_s, list->_onReflushDo(false)),
+                                                  "SongMenu.reload");
+                                    MyPopup::closeTop();
+                                }));
+    // Download
+    if (so.enable_download && so.enableCheck && ListsAsks::canDownload()) {
+        QString info = u"• 下载选中的网络歌曲"_s;
+        if (ListsAsks::hasBiliPlugin())
+            info += u"\n• 不支持下载『Bili』歌曲"_s;
+        rows.append(songMenuRow(SnvLangs::btn_download(), std::nullopt, u"download"_s, info,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList(u"请选择要下载的歌曲"_s, [](const SongEntity_c &s) {
+                                            const MySrc_c *f = s.firstAudio();
+                                            return SongEntity_c::canDonwloadSrc(f ? std::optional<MySrcType_e>(f->type()) : std::nullopt);
+                                        });
+                                        const auto songs = co_await std::move(pick);
+                                        if (songs)
+                                            ListsAsks::addDownloadSongList(*songs);
+                                    }(list), "SongMenu.download");
+                                }));
+    }
+    Q_UNUSED(isEdit);
+    return rows;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The rows of the song item menu and of the song list menu, and the deletion of a song's source
+// file by its kind.
+
+#ifndef Q_MOC_RUN
+#include "data/song_entity.h"
+#include "kit/setting_rows.h"
+#endif
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class PlaylistSongs;
+
+class SongMenuRows_c
+{
+public:
+    using DeleteFun = std::function<QCoro::Task<bool>()>;
+
+    static QList<MySettingListItemData_c> itemMenu(PlaylistSongs *list, const SongEntity_c &song, int index);
+    static QList<MySettingListItemData_c> listMenu(PlaylistSongs *list, bool isEdit);
+
+    // Deletes the file of the song's first audio source: true when it is gone; none when that
+    // kind cannot be deleted. A local file goes to the desktop's trash.
+    static std::optional<DeleteFun> deleteSong(const SongEntity_c &song);
+    // The item menu's delete confirmation (remove from the list, and the file when asked).
+    static QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeConfirm(PlaylistSongs *list, SongEntity_c song, int index);
+    // Where the song's file is, for the confirmation (local kinds), or none.
+    static std::optional<QString> deletePathText(const SongEntity_c &song);
+};

@@ -1,0 +1,378 @@
+// The song search sheet and the sort sheet of SongBottomSheet, and the search history.
+#include "lists/playlist_songs.h"
+#include "lists/song_bottom_sheet.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "core/loop_clock.h"
+#include "core/system/app_hooks.h"
+#include "kit/buttons.h"
+#include "kit/icons.h"
+#include "kit/inputs.h"
+#include "kit/layout_views.h"
+#include "kit/popup/my_popup.h"
+#include "kit/setting_rows.h"
+#include "kit/switches.h"
+#include "kit/text_views.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+// ---- search history
+
+QCoro::Task<> ListsSearchHistory_c::load()
+{
+    auto read = AppHooks_c::current().readSettingRow(row);
+    const auto text = co_await std::move(read);
+    items.clear();
+    if (!text)
+        co_return;
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    for (const auto &v : doc.array())
+        if (v.isString() && !v.toString().isEmpty())
+            items.append(v.toString());
+    if (items.size() > 10)
+        items = items.mid(0, 10);
+}
+
+QStringList ListsSearchHistory_c::added(QStringList list, const QString &text)
+{
+    if (text.isEmpty() || (!list.isEmpty() && list.first() == text))
+        return list;
+    list.removeAll(text);
+    list.prepend(text);
+    if (list.size() > 10)
+        list = list.mid(0, 10);
+    return list;
+}
+
+QCoro::Task<> ListsSearchHistory_c::add(QString text)
+{
+    const QStringList next = added(items, text);
+    if (next == items)
+        co_return;
+    items = next;
+    const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact));
+    auto write = AppHooks_c::current().writeSettingRow(row, json);
+    co_await std::move(write);
+}
+
+QCoro::Task<> ListsSearchHistory_c::clear()
+{
+    items.clear();
+    auto write = AppHooks_c::current().writeSettingRow(row, std::nullopt);
+    co_await std::move(write);
+}
+
+// ---- search sheet
+
+namespace {
+
+// The search bar: input with its button, and the history row under it.
+class ListsSearchBar_c : public QWidget
+{
+public:
+    ListsSearchBar_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onSearch)
+        : m_history(std::move(history)), m_onSearch(std::move(onSearch))
+    {
+        setObjectName(u"searchBar"_s);
+        m_col = new QVBoxLayout(this);
+        m_col->setContentsMargins(0, 0, 0, 0);
+        m_col->setSpacing(0);
+        MyInputParams p;
+        p.value = m_text;
+        p.hintText = SnvLangs::tip_needInputSearchStr();
+        p.focusNode = &m_focus;
+        p.onSubmitted = [this](const QString &) { search(); };
+        MyBtnParams bp;
+        bp.text = SnvLangs::labelText_search();
+        bp.shadow = false;
+        bp.onTap = [this] { search(); };
+        auto *btn = new MyBtn(bp);
+        btn->setObjectName(u"searchBtn"_s);
+        m_input = new MyInput(p, std::nullopt, false, btn);
+        m_input->setObjectName(u"searchInput"_s);
+        m_col->addWidget(m_input);
+        m_historyHost = new QWidget;
+        m_historyHost->setObjectName(u"searchHistory"_s);
+        new QHBoxLayout(m_historyHost);
+        m_historyHost->layout()->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
+        m_col->addWidget(m_historyHost);
+        rebuildHistory();
+    }
+
+    void setText(const QString &t)
+    {
+        *m_text = t;
+        m_input->base()->refresh();
+    }
+    QString text() const { return *m_text; }
+    void focusInput() { m_focus.requestFocus(); }
+    void search()
+    {
+        m_focus.unfocus();
+        const QString t = *m_text;
+        QPointer<ListsSearchBar_c> self = this;
+        auto history = m_history;
+        snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history, QString t) -> QCoro::Task<> {
+            auto add = history->add(t);
+            co_await std::move(add);
+            if (self)
+                self->rebuildHistory();
+        }(self, history, t), "SongBottomSheet.searchHistory");
+        if (m_onSearch)
+            m_onSearch(t);
+    }
+    void rebuildHistory()
+    {
+        auto *l = static_cast<QHBoxLayout *>(m_historyHost->layout());
+        while (QLayoutItem *it = l->takeAt(0)) {
+            if (it->widget())
+                it->widget()->deleteLater();
+            delete it;
+        }
+        if (m_history->items.isEmpty()) {
+            l->addSpacing(int(r(10)));
+            return;
+        }
+        for (const QString &h : m_history->items) {
+            auto *tag = new MyGestureDetector(new MyTag(h), [this, h] {
+                setText(h);
+                search();
+            });
+            tag->setObjectName(u"historyItem"_s);
+            l->addWidget(tag);
+        }
+        l->addStretch(1);
+        MyBtnParams bp;
+        bp.svgName = u"subtract"_s;
+        bp.shadow = false;
+        bp.size = r(72);
+        QPointer<ListsSearchBar_c> self = this;
+        auto history = m_history;
+        bp.onTap = [self, history] {
+            snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history) -> QCoro::Task<> {
+                auto clear = history->clear();
+                co_await std::move(clear);
+                if (self)
+                    self->rebuildHistory();
+            }(self, history), "SongBottomSheet.clearHistory");
+        };
+        auto *del = new MyBtn(bp);
+        del->setObjectName(u"historyClear"_s);
+        l->addWidget(del);
+    }
+
+private:
+    std::shared_ptr<ListsSearchHistory_c> m_history;
+    std::function<void(const QString &)> m_onSearch;
+    MyTextHolder m_text = std::make_shared<QString>();
+    MyFocusNode_c m_focus;
+    QVBoxLayout *m_col = nullptr;
+    MyInput *m_input = nullptr;
+    QWidget *m_historyHost = nullptr;
+};
+
+} // namespace
+
+QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
+{
+    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    auto *body = new QWidget;
+    body->setObjectName(u"searchSongsBody"_s);
+    const bool column = MyAdaptiveLayout::isColumn();
+    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    const QList<SongEntity_c> songs = list.song;
+    std::weak_ptr<MyListController<SongEntity_c>> weak = ctrl;
+    auto *bar = new ListsSearchBar_c(history, [weak, songs](const QString &text) {
+        if (auto c = weak.lock())
+            c->update_list(PlaylistSongs::searchSongs(songs, text));
+    });
+    auto *barHost = new QWidget;
+    auto *barCol = new QVBoxLayout(barHost);
+    barCol->setContentsMargins(0, 0, 0, 0);
+    barCol->addWidget(bar);
+    barCol->addStretch(1);
+    PlaylistSongs *result = builder();
+    result->setObjectName(u"searchResult"_s);
+    if (column) {
+        box->addWidget(barHost, 0);
+        box->addWidget(result, 1);
+    } else {
+        box->addWidget(barHost, 1);
+        box->addWidget(result, 1);
+    }
+    QPointer<ListsSearchBar_c> guard = bar;
+    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
+        auto load = history->load();
+        co_await std::move(load);
+        if (guard)
+            guard->rebuildHistory();
+    }(history, guard), "SongBottomSheet.loadHistory");
+    LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
+        if (guard)
+            guard->focusInput();
+    });
+    return body;
+}
+
+QCoro::Task<> SongBottomSheet::showSearchSongs(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
+{
+    MyBottomSheetOptions_c o;
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };
+    auto body = [ctrl, builder, list]() -> QWidget * { return buildSearchSongsBody(ctrl, builder, list); };
+    auto show = MyPopup::showBottomSheet(body, u"搜索歌曲"_s, o);
+    co_await std::move(show);
+}
+
+// ---- sort sheet
+
+QList<SnvLocalFileSortType_e> SongBottomSheet::sortSheetTypes(const std::optional<QSet<SnvLocalFileSortType_e>> &enableType)
+{
+    using T = SnvLocalFileSortType_e;
+    QList<T> out;
+    for (T t : {T::Name, T::Artist, T::CreatedTime, T::AppendTime, T::ChangedTime, T::FileName, T::Size, T::Rand})
+        if (!enableType || enableType->contains(t))
+            out.append(t);
+    return out;
+}
+
+namespace {
+
+struct SortSheetRowText_c
+{
+    QString title;
+    std::optional<QString> info;
+    QString icon;
+};
+
+SortSheetRowText_c sortSheetRowText(SnvLocalFileSortType_e t)
+{
+    using T = SnvLocalFileSortType_e;
+    switch (t) {
+    case T::Name:
+        return {u"按歌曲名称排序"_s, std::nullopt, u"sort_name"_s};
+    case T::Artist:
+        return {u"按歌手排序"_s, std::nullopt, u"sort_name"_s};
+    case T::CreatedTime:
+        return {u"按创建时间排序"_s, u"按创建歌曲的时间排序"_s, u"sort_time"_s};
+    case T::AppendTime:
+        return {u"按添加时间排序"_s, u"按添加到歌单的时间进行排序"_s, u"sort_time"_s};
+    case T::ChangedTime:
+        return {u"按修改时间排序"_s, u"按最后修改的时间排序"_s, u"sort_time"_s};
+    case T::FileName:
+        return {u"按文件名排序"_s, std::nullopt, u"sort_name"_s};
+    case T::Size:
+        return {u"按文件大小排序"_s, std::nullopt, u"sort_size"_s};
+    case T::Rand:
+        return {u"随机排序"_s, std::nullopt, u"playRand"_s};
+    case T::Album:
+        break;
+    }
+    return {};
+}
+
+class ListsSortSheetBody_c : public QWidget
+{
+public:
+    ListsSortSheetBody_c(SongBottomSheet::OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
+                         QList<SnvLocalFileSortType_e> types)
+        : m_onSort(std::move(onSort)), m_order(order), m_type(type), m_types(std::move(types))
+    {
+        setObjectName(u"sortSheetBody"_s);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        m_rowsHost = new QWidget;
+        new QVBoxLayout(m_rowsHost);
+        m_rowsHost->layout()->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(m_rowsHost);
+        col->addStretch(1);
+        QPointer<ListsSortSheetBody_c> self = this;
+        auto *ok = MyFullBtn::loading([self]() -> QCoro::Task<> {
+            if (!self || !self->m_onSort)
+                co_return;
+            auto run = self->m_onSort(self->m_type, self->m_order);
+            co_await std::move(run);
+        }, u"确定"_s);
+        ok->setObjectName(u"sortConfirm"_s);
+        col->addWidget(ok);
+        rebuildRows();
+    }
+    MySortOrder_e order() const { return m_order; }
+    SnvLocalFileSortType_e type() const { return m_type; }
+
+    void rebuildRows()
+    {
+        QLayout *l = m_rowsHost->layout();
+        while (QLayoutItem *it = l->takeAt(0)) {
+            if (it->widget())
+                it->widget()->deleteLater();
+            delete it;
+        }
+        QPointer<ListsSortSheetBody_c> self = this;
+        QList<MySettingListItemData_c> rows;
+        auto desc = std::make_shared<MyRxObj_c<bool>>(m_order == MySortOrder_e::Desc);
+        MySettingListItemData_c d = MySettingListItemData_c::buildSwitchBoolObx(desc, u"倒序"_s, std::nullopt, [self](bool on) {
+            if (self)
+                self->m_order = on ? MySortOrder_e::Desc : MySortOrder_e::Asc;
+        });
+        d.leaderSvgName = u"sort_desc"_s;
+        rows.append(d);
+        for (SnvLocalFileSortType_e t : m_types) {
+            const SortSheetRowText_c text = sortSheetRowText(t);
+            MySettingListItemData_c row;
+            row.leaderSvgName = text.icon;
+            row.title = text.title;
+            row.infoCross = text.info;
+            const bool chosen = t == m_type;
+            row.normalAction = [chosen]() -> QWidget * {
+                if (!chosen)
+                    return nullptr;
+                auto *w = new MySvg(u"check"_s, r(60));
+                w->setObjectName(u"sortChosen"_s);
+                return w;
+            };
+            row.onItemTap = [self, t](MySettingList *, const MySettingListItemData_c &, int) {
+                if (!self)
+                    return;
+                self->m_type = t;
+                QMetaObject::invokeMethod(self, [self] { if (self) self->rebuildRows(); }, Qt::QueuedConnection);
+            };
+            rows.append(row);
+        }
+        auto *list = new MySettingList(rows);
+        list->setObjectName(u"sortRows"_s);
+        l->addWidget(list);
+    }
+
+private:
+    SongBottomSheet::OnSort m_onSort;
+    MySortOrder_e m_order;
+    SnvLocalFileSortType_e m_type;
+    QList<SnvLocalFileSortType_e> m_types;
+    QWidget *m_rowsHost = nullptr;
+};
+
+} // namespace
+
+QWidget *SongBottomSheet::buildSortSongsBody(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
+                                             std::optional<QSet<SnvLocalFileSortType_e>> enableType)
+{
+    return new ListsSortSheetBody_c(std::move(onSort), order, type, sortSheetTypes(enableType));
+}
+
+QCoro::Task<> SongBottomSheet::showSortSongs(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
+                                             std::optional<QSet<SnvLocalFileSortType_e>> enableType)
+{
+    MyBottomSheetOptions_c o;
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
+    auto body = [onSort, order, type, enableType]() -> QWidget * { return buildSortSongsBody(onSort, order, type, enableType); };
+    auto show = MyPopup::showBottomSheet(body, u"排序"_s, o);
+    co_await std::move(show);
+}

@@ -1,0 +1,497 @@
+#include "lyrics/lyric_list_base.h"
+
+#include "kit/design_units.h"
+#include "kit/ticker.h"
+#include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/word_lyric_controller.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+LyricListBase::LyricListBase(LyricScrollController *controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller)
+{
+    setMouseTracking(false);
+    if (m_controller && m_controller->wordLyricController()) {
+        m_wordListener = m_controller->wordLyricController()->position.addListener(
+            [this](const qint64 &, std::optional<bool>) { onWordPosition(); });
+        connect(m_controller->wordLyricController(), &WordLyricController::channelChanged, this, [this](bool) {
+            wakeFor(MyTicker_c::to().now() + 220);
+            update();
+        });
+    }
+}
+
+LyricListBase::~LyricListBase()
+{
+    if (m_controller)
+        m_controller->detach(this);
+    MyTicker_c::to().unwatch(this);
+}
+
+void LyricListBase::showEvent(QShowEvent *)
+{
+    if (m_controller)
+        m_controller->attach(this);
+}
+
+void LyricListBase::hideEvent(QHideEvent *)
+{
+    if (m_controller)
+        m_controller->detach(this);
+}
+
+void LyricListBase::setLyric(std::shared_ptr<const LyricSrcEntity_c> lyric)
+{
+    if (lyric == m_lyric)
+        return;
+    m_lyric = std::move(lyric);
+    m_select.clear();
+    invalidateLayout();
+}
+
+void LyricListBase::setLyricScrollStyle(const LyricViewStyle_c &style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    invalidateLayout();
+}
+
+void LyricListBase::setScale(std::optional<double> scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    invalidateLayout();
+}
+
+void LyricListBase::invalidateLayout()
+{
+    m_layoutDirty = true;
+    update();
+}
+
+bool LyricListBase::isShown(int i) const
+{
+    if (!m_lyric || i < 0 || i >= m_lyric->lrc.size())
+        return false;
+    return m_style.showTrLyric || !m_lyric->isTranslateLine(i);
+}
+
+bool LyricListBase::isSelected(int i) const
+{
+    if (!m_lyric || i < 0 || i >= m_lyric->lrc.size())
+        return false;
+    if (i == m_showIndex)
+        return true;
+    return m_showIndex - i == 1 && m_lyric->isTranslate_original(i);
+}
+
+void LyricListBase::setSlrcShowIndex(int index)
+{
+    if (index == m_showIndex)
+        return;
+    const int before = m_showIndex;
+    auto wasSelected = [&](int i) { return i == before || (before - i == 1 && m_lyric && m_lyric->isTranslate_original(i)); };
+    m_showIndex = index;
+    if (m_lyric) {
+        const int duration = m_controller && useAnimate ? m_controller->scrollStyle().styleDuration : 0;
+        for (int i : {before - 1, before, index - 1, index}) {
+            if (i < 0 || i >= m_lyric->lrc.size())
+                continue;
+            const bool now = isSelected(i);
+            if (now == wasSelected(i) && m_select.contains(i))
+                continue;
+            LyricTimedValue_c &v = m_select[i];
+            if (duration > 0 && now != wasSelected(i))
+                v.animateTo(now ? 1 : 0, duration, LyricCurves::standardEase());
+            else
+                v.jumpTo(now ? 1 : 0);
+        }
+        if (m_select.size() > 99) {
+            // Keep only what still moves or is selected.
+            for (auto it = m_select.begin(); it != m_select.end();)
+                it = (!it->running() && it->target() == 0) ? m_select.erase(it) : std::next(it);
+        }
+        if (duration > 0)
+            wakeFor(MyTicker_c::to().now() + duration + 20);
+    }
+    onWordPosition();
+    update();
+}
+
+void LyricListBase::onWordPosition()
+{
+    if (!m_lyric || !m_style.enableWordAnimate || !m_controller || !m_controller->wordLyricController())
+        return;
+    WordLyricController *w = m_controller->wordLyricController();
+    for (int i : {m_showIndex - 1, m_showIndex}) {
+        if (!isSelected(i))
+            continue;
+        const LyricSrcItemEntity_c &line = m_lyric->lrc[i];
+        if (line.timelist.size() >= 2)
+            w->updateValue(line, m_lyric->isTranslateLine(i), false, std::nullopt, true);
+    }
+}
+
+void LyricListBase::ensureLayout()
+{
+    if (!m_layoutDirty && m_layoutWidth == width())
+        return;
+    m_layoutDirty = false;
+    m_layoutWidth = width();
+    m_items.clear();
+    m_imageOrder.clear();
+    m_padding = m_controller ? m_controller->setPadding(height()) : 0;
+    if (!m_lyric) {
+        m_contentHeight = 0;
+        return;
+    }
+    const QFont font = m_style.font(m_scale);
+    const double side = r(50);
+    const double textWidth = std::max(10.0, width() - 2 * side);
+    const double pad = m_style.linePaddingPx(m_scale);
+    const int n = int(m_lyric->lrc.size());
+    m_items.resize(size_t(n));
+    double y = m_padding;
+    for (int i = 0; i < n; ++i) {
+        Item &it = m_items[size_t(i)];
+        it.hasTr = m_lyric->isTranslate_original(i);
+        it.isTr = m_lyric->isTranslate(i, it.hasTr);
+        it.shown = m_style.showTrLyric || !it.isTr;
+        it.top = y;
+        if (!it.shown) {
+            it.height = 0;
+            continue;
+        }
+        const QString &text = m_lyric->lrc[i].content;
+        it.painter.layout(text, font, m_style.textAlign, m_style.enableMuiltLine, textWidth);
+        it.padTop = it.isTr ? 0 : pad;
+        const double padBottom = it.hasTr ? 0 : pad;
+        it.height = it.padTop + it.painter.textSize().height() + padBottom;
+        y += it.height;
+    }
+    m_contentHeight = y + m_padding;
+}
+
+void LyricListBase::resizeEvent(QResizeEvent *)
+{
+    m_layoutDirty = true;
+}
+
+double LyricListBase::itemTop(int i) const
+{
+    const_cast<LyricListBase *>(this)->ensureLayout();
+    if (i < 0 || size_t(i) >= m_items.size())
+        return 0;
+    return m_items[size_t(i)].top;
+}
+
+double LyricListBase::maxScrollOffset() const
+{
+    const_cast<LyricListBase *>(this)->ensureLayout();
+    return std::max(0.0, m_contentHeight - height());
+}
+
+double LyricListBase::clampOffset(double v) const
+{
+    return std::clamp(v, 0.0, maxScrollOffset());
+}
+
+double LyricListBase::scrollOffset() const
+{
+    return m_scroll.value();
+}
+
+double LyricListBase::placementFraction() const
+{
+    const double f = MyScreen_c::factor();
+    const double du = f > 0 ? height() / f : 0;
+    if (du > 2000)
+        return 0.35;
+    if (du > 1100)
+        return 0.28;
+    if (du > 800)
+        return 0.20;
+    return 0;
+}
+
+void LyricListBase::wakeFor(qint64 untilMs)
+{
+    MyTicker_c::to().wake(this, untilMs);
+}
+
+void LyricListBase::animateToItem(int index, int durationMs)
+{
+    const double target = clampOffset(itemTop(index) - placementFraction() * height());
+    m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
+    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    update();
+}
+
+void LyricListBase::animateToEnd(int durationMs)
+{
+    m_scroll.animateTo(maxScrollOffset(), durationMs, LyricCurves::standardEase());
+    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    update();
+}
+
+void LyricListBase::animateToTop(int durationMs)
+{
+    // The list does not scroll above its first line: the top is offset 0.
+    m_scroll.animateTo(0, durationMs, LyricCurves::standardEase());
+    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    update();
+}
+
+void LyricListBase::jumpTo(double offset)
+{
+    m_scroll.jumpTo(clampOffset(offset));
+    update();
+}
+
+const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, double anchorX)
+{
+    Item &it = m_items[size_t(index)];
+    if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale)
+        return it.image;
+    Q_UNUSED(anchorX);
+    const qreal dpr = devicePixelRatioF();
+    const QSizeF ts = it.painter.textSize();
+    const double side = r(50);
+    const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width());
+    const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(std::max(1.0, ts.height()) * scale * dpr)) + 1);
+    if (it.image.size() != px)
+        it.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    it.image.setDevicePixelRatio(dpr);
+    it.image.fill(Qt::transparent);
+    {
+        QPainter p(&it.image);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(scale, scale);
+        it.painter.paint(p, QPointF(0, 0), color, color, 0);
+    }
+    it.imageColor = color.rgba();
+    it.imageScale = scale;
+    m_imageOrder.removeAll(index);
+    m_imageOrder.append(index);
+    while (m_imageOrder.size() > 64) {
+        const int old = m_imageOrder.takeFirst();
+        if (old >= 0 && size_t(old) < m_items.size())
+            m_items[size_t(old)].image = QImage();
+    }
+    return it.image;
+}
+
+int LyricListBase::indexAt(QPointF pos) const
+{
+    const_cast<LyricListBase *>(this)->ensureLayout();
+    const double y = pos.y() + scrollOffset();
+    auto it = std::upper_bound(m_items.begin(), m_items.end(), y, [](double v, const Item &e) { return v < e.top; });
+    if (it == m_items.begin())
+        return -1;
+    const int i = int(it - m_items.begin()) - 1;
+    const Item &item = m_items[size_t(i)];
+    if (!item.shown || y >= item.top + item.height)
+        return -1;
+    return i;
+}
+
+qint64 LyricListBase::tapSeekMs(const QList<LyricSrcItemEntity_c> &lines, int index, double offsetTime, double speed)
+{
+    if (index < 0 || index >= lines.size())
+        return 0;
+    double t = lines[index].time - offsetTime;
+    if (t < 0) {
+        for (int k = index - 1; k >= 0; --k) {
+            if (lines[k].time >= 0) {
+                t = lines[k].time - offsetTime;
+                break;
+            }
+        }
+    }
+    double lead = speed > 0 ? 100.0 / speed : 100.0;
+    lead = std::max(50.0, lead);
+    const double target = std::trunc(t * 1000 + lead);
+    return target < 0 ? 0 : qint64(target);
+}
+
+void LyricListBase::tapLine(int index)
+{
+    if (!m_lyric || index < 0 || index >= m_lyric->lrc.size())
+        return;
+    if (onTapItem) {
+        onTapItem(m_lyric->lrc[index], index);
+        return;
+    }
+    if (m_controller)
+        m_controller->resumeAutoScroll();
+    if (seek)
+        seek(tapSeekMs(m_lyric->lrc, index, offsetTime, speed ? speed() : 1.0));
+}
+
+void LyricListBase::wheelEvent(QWheelEvent *e)
+{
+    if (m_controller)
+        m_controller->pauseAutoScroll();
+    const double dy = e->pixelDelta().isNull() ? -e->angleDelta().y() / 120.0 * r(150) : -e->pixelDelta().y();
+    jumpTo(scrollOffset() + dy);
+    e->accept();
+}
+
+void LyricListBase::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPos = e->position();
+    m_pressOffset = scrollOffset();
+}
+
+void LyricListBase::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_pressed)
+        return;
+    const QPointF d = e->position() - m_pressPos;
+    if (!m_dragging && std::abs(d.y()) > std::abs(d.x()) && std::abs(d.y()) > 4) {
+        m_dragging = true;
+        if (m_controller)
+            m_controller->pauseAutoScroll();
+    }
+    if (m_dragging)
+        jumpTo(m_pressOffset - d.y());
+}
+
+void LyricListBase::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool wasTap = m_pressed && !m_dragging;
+    m_pressed = false;
+    m_dragging = false;
+    if (wasTap && enableTap)
+        tapLine(indexAt(e->position()));
+}
+
+void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
+{
+    const double offset = scrollOffset();
+    const int w = width();
+    const QColor full = m_style.fullColor();
+    const QColor base = m_style.baseColor();
+    const double side = r(50);
+    const double textWidth = std::max(10.0, w - 2 * side);
+    const auto &style = m_controller ? m_controller->scrollStyle() : ScrollLyricAnimateStyle_c::of({});
+    const bool scales = useAnimate && style.scales;
+    WordLyricController *word = m_controller ? m_controller->wordLyricController() : nullptr;
+
+    auto first = std::upper_bound(m_items.begin(), m_items.end(), offset + yFrom,
+                                  [](double v, const Item &e) { return v < e.top; });
+    int i = std::max(0, int(first - m_items.begin()) - 1);
+    for (; size_t(i) < m_items.size(); ++i) {
+        const Item &it = m_items[size_t(i)];
+        const double y = it.top - offset;
+        if (y > yTo)
+            break;
+        if (!it.shown || y + it.height < yFrom)
+            continue;
+        const bool selected = isSelected(i);
+        double t = selected ? 1 : 0;
+        if (auto s = m_select.constFind(i); s != m_select.constEnd())
+            t = s->value();
+        QColor c;
+        c.setRgbF(base.redF() + (full.redF() - base.redF()) * t, base.greenF() + (full.greenF() - base.greenF()) * t,
+                  base.blueF() + (full.blueF() - base.blueF()) * t,
+                  base.alphaF() + (full.alphaF() - base.alphaF()) * t);
+        const QSizeF ts = it.painter.textSize();
+        QPointF origin(side, y + it.padTop);
+        if (!m_style.enableMuiltLine) {
+            const double free = textWidth - ts.width();
+            if (free > 0 && (m_style.textAlign & Qt::AlignHCenter))
+                origin.rx() += free / 2;
+            else if (free > 0 && (m_style.textAlign & Qt::AlignRight))
+                origin.rx() += free;
+        }
+        // Scale about the alignment anchor: 0.9 for other lines, 1.0 for the current one.
+        const double sc = scales ? 0.9 + 0.1 * std::clamp(t, 0.0, 1.2) : 1.0;
+        double ax = side;
+        if (m_style.textAlign & Qt::AlignHCenter)
+            ax = side + textWidth / 2;
+        else if (m_style.textAlign & Qt::AlignRight)
+            ax = side + textWidth;
+        const double ay = y + it.padTop + ts.height() / 2;
+        const bool karaoke = selected && word && m_style.enableWordAnimate && m_lyric->lrc[i].timelist.size() >= 2;
+        if (karaoke) {
+            p.save();
+            if (sc != 1.0) {
+                p.translate(ax, ay);
+                p.scale(sc, sc);
+                p.translate(-ax, -ay);
+            }
+            if (!m_style.enableMuiltLine)
+                p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+            it.painter.paint(p, origin, base, full, word->getValue(it.isTr));
+            p.restore();
+            continue;
+        }
+        // Plain lines are blitted from their image, drawn once per colour and scale.
+        const double imageX = m_style.enableMuiltLine ? side : origin.x();
+        const QImage &img = lineImage(i, c, sc, ax - imageX);
+        const double drawX = ax + (imageX - ax) * sc;
+        const double drawY = ay + (origin.y() - ay) * sc;
+        if (!m_style.enableMuiltLine) {
+            p.save();
+            p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+            p.drawImage(QPointF(drawX, drawY), img);
+            p.restore();
+        } else {
+            p.drawImage(QPointF(drawX, drawY), img);
+        }
+    }
+}
+
+void LyricListBase::paintEvent(QPaintEvent *)
+{
+    ensureLayout();
+    if (!m_lyric || m_items.empty())
+        return;
+    const int w = width();
+    const int h = height();
+    QPainter wp(this);
+    wp.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!enableMask) {
+        paintLines(wp, 0, h);
+        return;
+    }
+    // Only the top and bottom tenth fade: they go through a small layer each, the middle is drawn
+    // straight.
+    const int band = std::max(1, int(std::ceil(h * 0.1)));
+    wp.save();
+    wp.setClipRect(QRect(0, band, w, h - 2 * band));
+    paintLines(wp, band, h - band);
+    wp.restore();
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = QSize(w, band) * dpr;
+    if (m_layer.size() != px)
+        m_layer = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_layer.setDevicePixelRatio(dpr);
+    for (bool top : {true, false}) {
+        const int y0 = top ? 0 : h - band;
+        m_layer.fill(Qt::transparent);
+        QPainter lp(&m_layer);
+        lp.setRenderHint(QPainter::TextAntialiasing, true);
+        lp.translate(0, -y0);
+        paintLines(lp, y0, y0 + band);
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient g(0, 0, 0, band);
+        g.setColorAt(0, QColor(0, 0, 0, top ? 0 : 255));
+        g.setColorAt(1, QColor(0, 0, 0, top ? 255 : 0));
+        lp.fillRect(QRectF(0, 0, w, band), g);
+        lp.end();
+        wp.drawImage(QPoint(0, y0), m_layer);
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The scrolling lyric list: every line of one lyric, the current line (and the source line of a
+// current translation) in the full colour with the line-change style in force, karaoke progress
+// on the current line when it has word timing, and a tap on a line to seek. It takes everything
+// from its creator, so the play pages, the time-adjust sheet and the overlay's desktop lyric use
+// the same view. Lines are laid out once per lyric, width and style; a frame only paints.
+
+#include "core/stream.h"
+#include "lyrics/lyric_curves.h"
+#include "lyrics/lyric_src_entity.h"
+#include "lyrics/lyric_view_style.h"
+#include "lyrics/word_lyric_painter.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LyricScrollController;
+
+class LyricListBase : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LyricListBase(LyricScrollController *controller, QWidget *parent = nullptr);
+    ~LyricListBase() override;
+
+    LyricScrollController *controller() const { return m_controller; }
+
+    void setLyric(std::shared_ptr<const LyricSrcEntity_c> lyric);
+    const LyricSrcEntity_c *lyric() const { return m_lyric.get(); }
+    void setSlrcShowIndex(int index);
+    int slrcShowIndex() const { return m_showIndex; }
+    void setLyricScrollStyle(const LyricViewStyle_c &style);
+    void setScale(std::optional<double> scale);
+    double offsetTime = 0;
+    bool enableMask = true;
+    bool useAnimate = true;
+    bool enableTap = true;
+    // When set a tap calls it instead of seeking.
+    std::function<void(const LyricSrcItemEntity_c &line, int index)> onTapItem;
+    // The local player's seek (milliseconds) and speed, given by the creator.
+    std::function<void(qint64 ms)> seek;
+    std::function<double()> speed;
+
+    // Whether line i is selected (current, or the source line of a current translation).
+    bool isSelected(int i) const;
+    // Whether line i takes space (a translation with translations hidden does not).
+    bool isShown(int i) const;
+    // The line under a point of the widget, or -1.
+    int indexAt(QPointF pos) const;
+    // The top of line i in content pixels, and the scroll offset now.
+    double itemTop(int i) const;
+    double scrollOffset() const;
+    double maxScrollOffset() const;
+    // The fraction of the viewport height at which a scrolled-to line's top is placed.
+    double placementFraction() const;
+
+    // Animations of the scroll controller.
+    void animateToItem(int index, int durationMs);
+    void animateToEnd(int durationMs);
+    void animateToTop(int durationMs);
+    void jumpTo(double offset);
+
+    // The seek target of a tap on line i (ms): the line's time less the offset (an untimed line
+    // takes the nearest earlier timed line), plus a lead of 100 / speed ms, at least 50.
+    static qint64 tapSeekMs(const QList<LyricSrcItemEntity_c> &lines, int index, double offsetTime, double speed);
+
+    QSize sizeHint() const override { return QSize(600, 800); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    struct Item
+    {
+        WordLyricPainter_c painter;
+        double top = 0;    // content y of the item box
+        double height = 0; // box height (padding included)
+        double padTop = 0;
+        bool shown = true;
+        bool hasTr = false;
+        bool isTr = false;
+        // The line drawn once in one colour (plain lines are blitted, not laid out, per frame).
+        QImage image;
+        QRgb imageColor = 0;
+        double imageScale = 1;
+    };
+    const QImage &lineImage(int index, const QColor &color, double scale, double anchorX);
+    void paintLines(QPainter &p, double yFrom, double yTo);
+    void ensureLayout();
+    void invalidateLayout();
+    void onWordPosition();
+    void wakeFor(qint64 untilMs);
+    double clampOffset(double v) const;
+    void tapLine(int index);
+
+    QPointer<LyricScrollController> m_controller;
+    std::shared_ptr<const LyricSrcEntity_c> m_lyric;
+    LyricViewStyle_c m_style;
+    std::optional<double> m_scale;
+    int m_showIndex = -1;
+    std::vector<Item> m_items;
+    double m_contentHeight = 0;
+    double m_padding = 0;
+    int m_layoutWidth = -1;
+    bool m_layoutDirty = true;
+    LyricTimedValue_c m_scroll;
+    QHash<int, LyricTimedValue_c> m_select; // line -> 0..1 look of the current line
+    QList<int> m_imageOrder;                // lines holding an image, oldest first
+    QImage m_layer;                         // the edge-fade layer, kept between frames
+    StreamzqSubscription_c m_wordListener;
+    QPointF m_pressPos;
+    double m_pressOffset = 0;
+    bool m_pressed = false;
+    bool m_dragging = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The karaoke text of one line: one text layout, laid out once per width, with one box per UTF-16
+// code unit; painted in the base colour, then in the highlight colour clipped to the sung part.
+// Shared by the karaoke line widget and the lyric list's current line.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+class WordLyricPainter_c
+{
+public:
+    // `maxWidth` none: one unbounded line. `multiLine` false keeps one line.
+    void layout(const QString &text, const QFont &font, Qt::Alignment align, bool multiLine,
+                std::optional<double> maxWidth);
+    bool isLaidOut() const { return m_layout != nullptr; }
+    const QString &text() const { return m_text; }
+    // (content width, height) of the layout.
+    QSizeF textSize() const { return m_size; }
+    const QList<QRectF> &charRects() const { return m_charRects; }
+
+    // Paints at `origin`: the whole text in `base`, the part up to `value` (0..1) in `highlight`.
+    void paint(QPainter &p, QPointF origin, const QColor &base, const QColor &highlight, double value) const;
+    // The clip path of the sung part (exposed for tests).
+    QPainterPath sungPath(double value) const;
+
+private:
+    void calculateCharRects();
+
+    QString m_text;
+    std::unique_ptr<QTextLayout> m_layout;
+    QSizeF m_size;
+    QList<QRectF> m_charRects;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Automation commands of the lyrics (SONVIA_AUTOMATION=1):
+//   lyric   prints "lyric kind=<cache code or 0> lines=<n> index=<current line> show=<shown line>
+//           offset=<global offset>"
+//   lyric-offset <seconds>   sets the global lyric offset and prints the "lyric" line
+
+class LyricAutomation_c
+{
+public:
+    static void install();
+};

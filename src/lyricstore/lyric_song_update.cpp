@@ -1,0 +1,241 @@
+#include "lyricstore/lyric_song_update.h"
+
+#include "core/text/string_util.h"
+#include "core/utilzq.h"
+#include "library/playlist_events.h"
+#include "library/playlist_store.h"
+#include "lyricstore/lyric_store.h"
+#include "playback/media_coder.h"
+#include "playback/media_info.h"
+#include "playback/my_media_player.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool songUpdateIsCurrent(qint64 sid)
+{
+    PlaylistStore *ps = PlaylistStore::to();
+    return ps && ps->currentSong.value().sid == sid;
+}
+
+// Fills the current song's name (only when empty) and artist; answers whether it changed.
+bool songUpdateTry(qint64 sid, std::optional<QString> name, std::optional<QString> artist)
+{
+    PlaylistStore *ps = PlaylistStore::to();
+    if (!ps || ps->currentSong.value().sid != sid)
+        return false;
+    name = SnvGlobalUtil_c::getAvailSongInfo(name);
+    artist = SnvGlobalUtil_c::getAvailSongInfo(artist);
+    SongEntity_c song = ps->currentSong.value();
+    bool changed = false;
+    if (name && !name->isEmpty() && song.name.isEmpty()) {
+        song.name = *name;
+        changed = true;
+    }
+    if (artist && !artist->isEmpty() && song.artist != *artist) {
+        song.artist = *artist;
+        changed = true;
+    }
+    if (!changed)
+        return false;
+    ps->currentSong.notify(song, true);
+    ps->update({QStringList{u"SongInfo"_s}});
+    return true;
+}
+
+QCoro::Task<void> songUpdateWriteBack(qint64 sid)
+{
+    PlaylistStore *ps = PlaylistStore::to();
+    if (!ps)
+        co_return;
+    const SongEntity_c song = ps->currentSong.value();
+    if (song.sid != sid)
+        co_return;
+    const qint64 pid = ps->currentList.value().pid;
+    for (PlaylistEntity_c &list : ps->lists_local) {
+        if (list.pid != pid)
+            continue;
+        const std::optional<int> at = list.findSongBySid(sid);
+        if (!at)
+            co_return;
+        list.song[*at].name = song.name;
+        list.song[*at].artist = song.artist;
+        list.song[*at].info.name = song.name;
+        list.song[*at].info.artist = song.artist;
+        co_await ps->localDB_setSongs(list);
+        co_return;
+    }
+}
+
+} // namespace
+
+std::function<bool(MySrcType_e)> &LyricSongUpdate_c::extendOutLyricOption()
+{
+    static std::function<bool(MySrcType_e)> f = [](MySrcType_e) { return true; };
+    return f;
+}
+
+QString LyricSongUpdate_c::lyricSearchStr(const QString &name, const QString &artist)
+{
+    const QString n = StringUtilzq_c::removeBetweenSpace(name);
+    const QString a = StringUtilzq_c::removeBetweenSpace(artist);
+    return a.isEmpty() ? n : n + u' ' + a;
+}
+
+bool LyricSongUpdate_c::allowsAutoMatch(const QString &name)
+{
+    if (!MyGlobalUtil_c::isVaildString(name))
+        return false;
+    return !name.contains(u"纯音乐"_s) && !name.contains(u"伴奏"_s) && !StringUtilzq_c::isIgnoreCaseContains(name, u"instrumental");
+}
+
+QCoro::Task<void> LyricSongUpdate_c::updateLyric(qint64 sid, std::optional<MySrc_c> audioSrc, bool enableExtendOutLyric,
+                                                 SongEntity_c song, std::optional<MySrc_c> playedSrc,
+                                                 bool enableAutoGetLyric, bool enableCache)
+{
+    if (!songUpdateIsCurrent(sid))
+        co_return;
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    if (!audioSrc && player)
+        audioSrc = player->audioSrc();
+    if (!playedSrc && player)
+        playedSrc = player->playAudioSrc;
+    if (!audioSrc || !playedSrc)
+        co_return;
+    QPointer<LyricStore> store(LyricStore::to());
+    if (!store)
+        co_return;
+    LyricLookupArgs_c args;
+    args.doUploadLyric = true;
+    args.enableCache = enableCache;
+    args.doErrTip = false;
+    args.enableCloudLyric = true;
+    args.enableExtendOutLyric = enableExtendOutLyric;
+    LyricLookupResult_c r = co_await store->load_lyricSrc_fromSong(song, *audioSrc, *playedSrc, args);
+    if (!store || !songUpdateIsCurrent(sid))
+        co_return;
+    if (r.kind == LyricSourceType_e::Disable) {
+        store->setSlyric_bySrc(LyricSrcEntity_c(), std::nullopt, LyricSourceType_e::Disable,
+                               MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Disable)),
+                               std::nullopt, -1);
+        co_return;
+    }
+    if (r.lyric) {
+        store->setSlyric_bySrc(*r.lyric, r.lrcid, r.kind, r.binding, r.srcInfo, r.type.value_or(400));
+        co_return;
+    }
+    if (!enableAutoGetLyric)
+        co_return;
+    auto *info = audioSrc->infoAs<SongAudioSrcInfo_c>();
+    const qint64 recorded = info && info->duration ? *info->duration : 0;
+    const QString name = PlaylistStore::to() ? PlaylistStore::to()->currentSong.value().name : song.name;
+    const QString artist = PlaylistStore::to() ? PlaylistStore::to()->currentSong.value().artist : song.artist;
+    if (store->enableAutoGetLyric && recorded < 900000 && allowsAutoMatch(name)) {
+        std::optional<qint64> duration = recorded > 0 ? std::optional<qint64>(recorded) : std::nullopt;
+        if (!duration && player)
+            duration = player->duration.value() / 1000;
+        auto list = co_await store->load_recommend_lyric(lyricSearchStr(name, artist), *audioSrc, duration,
+                                                         info ? info->hash_md5 : std::nullopt,
+                                                         info ? info->hash_sha1 : std::nullopt,
+                                                         info ? info->size : std::nullopt);
+        if (!store)
+            co_return;
+        if (list && !list->isEmpty()) {
+            LyricEntity_c first = list->first();
+            first.type = 200;
+            LyricLoaded_c loaded = co_await store->load_lyric_src(first, false);
+            if (!store)
+                co_return;
+            if (songUpdateIsCurrent(sid) && loaded.lyric) {
+                store->setSlyric_bySrc(*loaded.lyric, first.lrcid, LyricSourceType_e::AutoMyId);
+                co_return;
+            }
+        }
+    }
+    if (songUpdateIsCurrent(sid))
+        co_await store->setSlyric(std::nullopt, std::nullopt);
+}
+
+QCoro::Task<void> LyricSongUpdate_c::onSourceOpened(PlaylistSourceOpened_c opened)
+{
+    const qint64 sid = opened.song.sid;
+    if (!songUpdateIsCurrent(sid))
+        co_return;
+    PlaylistStore *ps = PlaylistStore::to();
+    // 1. Trim, then fill from the player's tags.
+    {
+        SongEntity_c cur = ps->currentSong.value();
+        const QString n = StringUtilzq_c::removeBetweenSpace(cur.name);
+        const QString a = StringUtilzq_c::removeBetweenSpace(cur.artist);
+        if (n != cur.name || a != cur.artist) {
+            cur.name = n;
+            cur.artist = a;
+            ps->currentSong.notify(cur, true);
+        }
+    }
+    const MySrcType_e at = opened.audioSrc.type();
+    bool updated = false;
+    bool wantProbe = false;
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    auto tagTitle = [player]() -> std::optional<QString> {
+        return player && player->mediaInfo ? player->mediaInfo->getTagTitle() : std::nullopt;
+    };
+    auto tagArtist = [player]() -> std::optional<QString> {
+        return player && player->mediaInfo ? player->mediaInfo->getTagArtist() : std::nullopt;
+    };
+    switch (at) {
+    case MySrcType_e::Asset:
+    case MySrcType_e::Orvexzq:
+    case MySrcType_e::Disable:
+    case MySrcType_e::Undefined:
+        break;
+    case MySrcType_e::Bili:
+        wantProbe = true;
+        break;
+    default: {
+        const SongEntity_c &cur = ps->currentSong.value();
+        if (cur.name.isEmpty() || cur.artist.isEmpty()) {
+            updated = songUpdateTry(sid, tagTitle(), tagArtist());
+            wantProbe = !updated;
+        }
+        break;
+    }
+    }
+    // 2. The lyric.
+    if (opened.song.lyric.type() != MySrcType_e::Disable) {
+        bool extendOut = true;
+        switch (at) {
+        case MySrcType_e::Bili:
+        case MySrcType_e::Orvexzq:
+        case MySrcType_e::Undefined:
+            extendOut = false;
+            break;
+        case MySrcType_e::AliDrive:
+        case MySrcType_e::BaiduPan:
+        case MySrcType_e::Drive115:
+        case MySrcType_e::Webdav:
+            extendOut = extendOutLyricOption() ? extendOutLyricOption()(at) : true;
+            break;
+        default:
+            break;
+        }
+        co_await updateLyric(sid, opened.audioSrc, extendOut, opened.song, opened.openedSrc);
+    }
+    // 3. The player's tags, then a probe of the file.
+    if (!songUpdateIsCurrent(sid))
+        co_return;
+    if (!updated)
+        updated = songUpdateTry(sid, tagTitle(), tagArtist());
+    if (wantProbe && !updated && at != MySrcType_e::Bili) {
+        auto probed = co_await MyMediaCoder_c::to().loadMediaInfoByAudioSrc(opened.openedSrc);
+        const std::optional<SnvMediaInfo_c> &info = std::get<1>(probed);
+        if (info && songUpdateIsCurrent(sid))
+            updated = songUpdateTry(sid, info->getTagTitle(), info->getTagArtist());
+    }
+    // 4. Write a changed name back into a local list.
+    if (updated)
+        co_await songUpdateWriteBack(sid);
+}

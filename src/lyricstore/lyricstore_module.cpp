@@ -1,0 +1,83 @@
+// The lyric store's module: the store in its start slot and its ready step, its subscriptions to
+// the playlist store and the player, the lyric views that lower screens ask for, and the
+// automation commands of the lyrics.
+#include "account/account_events.h"
+#include "core/app_modules.h"
+#include "core/detached_task.h"
+#include "library/playlist_events.h"
+#include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/lyric_view_asks.h"
+#include "lyricstore/lyric_automation.h"
+#include "lyricstore/lyric_list_view.h"
+#include "lyricstore/lyric_song_update.h"
+#include "lyricstore/lyric_store.h"
+#include "lyrics/mini_lyric.h"
+#include "playback/playback_events.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void lyricModuleFollow()
+{
+    static StreamzqSubscriptions_c subs;
+    subs.clear();
+    subs << SnvPlaylistEvents_c::lyricCleared().addListener([](const std::monostate &, std::optional<bool>) {
+        if (LyricStore *s = LyricStore::to())
+            s->clearSlyric();
+    });
+    subs << SnvPlaylistEvents_c::lyricDisabled().addListener([](const std::monostate &, std::optional<bool>) {
+        if (LyricStore *s = LyricStore::to())
+            s->setSlyric_bySrc(LyricSrcEntity_c(), std::nullopt, LyricSourceType_e::Disable,
+                               MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Disable)),
+                               std::nullopt, -1);
+    });
+    subs << SnvPlaylistEvents_c::lyricScrollToCurrent().addListener([](const std::monostate &, std::optional<bool>) {
+        if (LyricStore *s = LyricStore::to())
+            snvDetach(s->setSlyricIndex_byIndex(std::nullopt), "LyricStore.scrollToCurrent");
+    });
+    subs << SnvPlaylistEvents_c::sourceOpened().addListener([](const PlaylistSourceOpened_c &e, std::optional<bool>) {
+        snvDetach(LyricSongUpdate_c::onSourceOpened(e), "LyricStore.songOpened");
+    });
+    subs << SnvPlaybackEvents_c::longMediaDuration().addListener([](const qint64 &ms, std::optional<bool>) {
+        LyricStore *s = LyricStore::to();
+        if (s && s->slyricType == LyricSourceType_e::AutoMyId && ms >= 900000)
+            s->clearSlyric();
+    });
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (LyricStore *s = LyricStore::to())
+                snvDetach(s->signOut_todo(), "LyricStore.signOut_todo");
+        },
+        false);
+}
+
+void lyricModuleAnswer()
+{
+    SnvLyricViewAsks::lyricPageBuilder.install([](QWidget *parent) -> QWidget * { return new LyricList(std::nullopt, parent); });
+    SnvLyricViewAsks::miniLyricBuilder.install(
+        [](QWidget *parent, double scale, bool multiLine) -> QWidget * { return snvMakeMiniLyric(parent, scale, multiLine); });
+    SnvLyricViewAsks::resumeAutoScroll.install([] {
+        if (LyricStore *s = LyricStore::to())
+            s->lyricScrollController()->resumeAutoScroll();
+    });
+}
+
+} // namespace
+
+void snvInstall_lyricstore()
+{
+    SnvAppModules_c::addStore(SnvStoreSlot_e::LyricStore, u"LyricStore"_s, []() -> QCoro::Task<> {
+        MyStore::put(LyricStore::buildInstance());
+        co_return;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyStores, u"LyricStore"_s, []() -> QCoro::Task<> {
+        if (LyricStore *s = LyricStore::to()) {
+            auto init = s->initDo();
+            co_await std::move(init);
+        }
+    });
+    lyricModuleFollow();
+    lyricModuleAnswer();
+    LyricAutomation_c::install();
+}

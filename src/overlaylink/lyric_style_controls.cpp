@@ -1,0 +1,229 @@
+#include "overlaylink/lyric_style_controls.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "core/my_store.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/design_units.h"
+#include "kit/icons.h"
+#include "kit/popup/my_popup.h"
+#include "kit/progress/progress_bar.h"
+#include "kit/switches.h"
+#include "kit/text_views.h"
+#include "shell/page_views.h"
+#include "shell/snv_route.h"
+#include "shell/theme_store.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace LyricStyleCtl {
+
+QWidget *block(const QString &title, QWidget *control)
+{
+    return new MySettingTitleContentBlock(title, control);
+}
+
+QWidget *tip(const QString &text, bool centred)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    if (centred)
+        label->setMinimumHeight(int(r(100)));
+    return MySettingContentBlock::inContent(label);
+}
+
+QWidget *stepper(double value, double step, std::function<void(std::optional<double>)> onChange, bool wholeNumber)
+{
+    auto *row = new QWidget();
+    row->setMinimumHeight(int(r(200)));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch();
+    MyBtnParams minus;
+    minus.svgName = u"subtract"_s;
+    minus.isInContentBlock = true;
+    minus.onTap = [onChange, value, step] { onChange(value - step); };
+    h->addWidget(new MyBtn(minus));
+    h->addSpacing(int(r(50)));
+    MyBtnParams mid;
+    mid.svgName = u"textSize"_s;
+    mid.text = wholeNumber ? QString::number(qint64(value)) : QString::number(value, 'f', value == std::trunc(value) ? 1 : 2);
+    mid.isInContentBlock = true;
+    mid.onTap = [onChange] { onChange(std::nullopt); };
+    h->addWidget(new MyBtn(mid));
+    h->addSpacing(int(r(50)));
+    MyBtnParams plus;
+    plus.svgName = u"addtion"_s;
+    plus.isInContentBlock = true;
+    plus.onTap = [onChange, value, step] { onChange(value + step); };
+    h->addWidget(new MyBtn(plus));
+    h->addStretch();
+    return row;
+}
+
+QString offsetCaption(double seconds)
+{
+    if (seconds > 0)
+        return u"提前"_s;
+    if (seconds < 0)
+        return u"延后"_s;
+    return QString();
+}
+
+QWidget *offsetTime(double seconds, std::function<void(std::optional<double>)> onChange, const QString &svgName)
+{
+    auto *box = new QWidget();
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *caption = new QLabel(offsetCaption(seconds));
+    caption->setObjectName(u"lyricOffsetCaption"_s);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setMinimumHeight(int(r(70)));
+    v->addWidget(caption);
+    MySetBtnsOptions o;
+    o.isInContentBlock = true;
+    o.svgName = svgName;
+    v->addWidget(MyCtrlBtns::buildSetBtns(
+        std::move(onChange),
+        [](double x) -> QString { return QString::number(x, 'f', 1) + u' ' + SnvTranslationExtension::xtr(u"labelText_second_short"_s); },
+        seconds, o));
+    return box;
+}
+
+QWidget *slider(double fraction, std::function<void(double)> onFraction)
+{
+    struct SliderState_c
+    {
+        QElapsedTimer sinceReport;
+        std::optional<double> pending;
+        QTimer timer;
+    };
+    auto state = std::make_shared<SliderState_c>();
+    state->timer.setSingleShot(true);
+    QObject::connect(&state->timer, &QTimer::timeout, [st = state.get(), onFraction] {
+        if (st->pending) {
+            const double v = *st->pending;
+            st->pending.reset();
+            st->sinceReport.restart();
+            onFraction(v);
+        }
+    });
+    MyProgressBase::Params p;
+    p.direction = MyDirection_e::LeftToRight;
+    p.onChanged = [onFraction, state](double x, double, bool moving) {
+        if (!moving) {
+            state->timer.stop();
+            state->pending.reset();
+            onFraction(std::clamp(x, 0.0, 1.0));
+            return;
+        }
+        state->pending = std::clamp(x, 0.0, 1.0);
+        if (!state->timer.isActive())
+            state->timer.start(sliderReportMs);
+    };
+    p.onMove = p.onChanged;
+    MyProgressBar::Params fp;
+    fp.length = std::clamp(fraction, 0.0, 1.0);
+    fp.enableAnimation = false;
+    auto *fill = new MyProgressBar(fp);
+    auto *bar = new MyProgressBase(p, {fill});
+    bar->setMinimumHeight(int(r(200)));
+    bar->setProperty("lyricStyleFraction", fp.length);
+    // The bar's callbacks own the state (and its timer) and go with the bar.
+    return bar;
+}
+
+QWidget *alignSwitch(Qt::AlignmentFlag value, std::function<void(Qt::AlignmentFlag)> onChange)
+{
+    static const QList<Qt::AlignmentFlag> order{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    int index = int(order.indexOf(value));
+    if (value == Qt::AlignCenter)
+        index = 1;
+    auto *sw = new MySwitchText({u"居左"_s, u"居中"_s, u"居右"_s}, std::max(0, index),
+                                [onChange](int i) { onChange(order.value(i, Qt::AlignLeft)); });
+    sw->setMinimumHeight(int(r(200)));
+    return sw;
+}
+
+MySettingListItemData_c colorRow(const QString &title, MyLyricColor value, QColor def, std::function<void(QColor)> onPick)
+{
+    MySettingListItemData_c row;
+    row.title = title;
+    const QColor shown = value ? QColor::fromRgba(*value) : def;
+    row.normalAction = [shown] { return new MySvg(u"textSize"_s, r(64), shown); };
+    row.onItemTap = [title, shown, def, onPick](MySettingList *, const MySettingListItemData_c &, int) {
+        snvDetach(MyPopup::showSelectColor(shown, onPick, {def}, title), "LyricStyle.colorRow");
+    };
+    return row;
+}
+
+MySettingListItemData_c switchRow(const QString &title, bool value, std::function<void(bool)> onChange, std::optional<QString> info)
+{
+    auto flag = std::make_shared<MyRxObj_c<bool>>(value);
+    return MySettingListItemData_c::buildSwitchBoolObx(flag, title, info, std::move(onChange));
+}
+
+QWidget *settingList(QList<MySettingListItemData_c> rows)
+{
+    return MySettingContentBlock::inContent(new MySettingList(std::move(rows), true));
+}
+
+QWidget *resetButton(std::function<void()> reset)
+{
+    auto *btn = MyFullBtn::inContent(
+        [reset] {
+            MyAlertOptions_c o;
+            o.contentStr = u"这将放弃当前的所有样式修改，恢复默认的样式"_s;
+            o.onConfirm = [reset] {
+                reset();
+                QTimer::singleShot(0, [] {
+                    if (SnvRoute_c::depth() > 1)
+                        SnvRoute_c::back();
+                });
+                return QVariant(true);
+            };
+            snvDetach([](MyAlertOptions_c o) -> QCoro::Task<> { co_await MyPopup::showAlert(u"是否恢复默认样式?"_s, o); }(o),
+                      "LyricStyle.reset");
+        },
+        u"恢复默认样式"_s);
+    return btn;
+}
+
+} // namespace LyricStyleCtl
+
+LyricStyleLiveBody_c::LyricStyleLiveBody_c(std::function<QList<QWidget *>()> build, QWidget *parent)
+    : QWidget(parent), m_build(std::move(build)), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    if (ThemeStore *t = MyStore::tryFind<ThemeStore>()) {
+        QPointer<LyricStyleLiveBody_c> self = this;
+        auto sub = std::make_shared<StreamzqSubscription_c>(t->addWatcher([self] {
+            if (self)
+                QTimer::singleShot(0, self.data(), [self] {
+                    if (self)
+                        self->rebuild();
+                });
+        }));
+        m_watch = sub;
+    }
+}
+
+void LyricStyleLiveBody_c::rebuild()
+{
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = new MyPageContent(m_build());
+    m_layout->addWidget(m_content);
+}

@@ -1,0 +1,50 @@
+// The overlay's main-process side: answers the shell's questions about the lyric overlay, runs
+// the overlay process for "overlayzq <port>", restores the overlay in the ready phase and adds
+// the automation commands "overlay show|close|state".
+
+#include "core/app_modules.h"
+#include "core/detached_task.h"
+#include "overlay/barrage_msg.h"
+#include "overlay/barrage_out.h"
+#include "overlay/barrage_process.h"
+#include "overlaylink/barrage_overlay.h"
+#include "overlaylink/lyric_setting_page.h"
+#include "overlaylink/lyric_style_pages.h"
+#include "overlaylink/lyric_word.h"
+#include "overlaylink/scroll_barrage.h"
+#include "shell/snv_route.h"
+#include "shell/automation.h"
+#include "shell/shell_asks.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void overlaylinkAutomation(const QString &rest)
+{
+    const QString word = rest.trimmed();
+    if (word == u"show"_s)
+        snvDetach(SnvBarrageOverlay::showLyricOverlay(true), "automation.overlay.show");
+    else if (word == u"close"_s)
+        snvDetach(SnvBarrageOverlay::showLyricOverlay(false), "automation.overlay.close");
+    ShellAutomation_c::say(u"overlay shown=%1 link=%2"_s.arg(SnvBarrageOverlay::isShowOverlay().value() ? 1 : 0)
+                               .arg(SnvBarrageOverlay::hasLink() ? 1 : 0));
+}
+} // namespace
+
+void snvInstall_overlaylink()
+{
+    ShellAsks::overlayMain.install([](const QStringList &args) { return BarrageProcess_c::run(args); });
+    ShellAsks::toggleLyricOverlay.install([] { SnvBarrageOverlay::toggleLyricOverlay(); });
+    ShellAsks::overlayOut.install([](int cmd, bool content) { SnvBarrageOut::send(BarrageMsg_c(cmd, JsonNode_c(content))); });
+    ShellAsks::lyricOverlayShown.install([] { return SnvBarrageOverlay::isShowOverlay().value(); });
+    ShellAsks::closeLyricOverlay.install([] { SnvBarrageOverlay::close(); });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"overlay"_s, []() -> QCoro::Task<> {
+        auto init = SnvBarrageOverlay::init(true);
+        co_await std::move(init);
+    });
+    ShellAutomation_c::addCommand(u"overlay"_s, &overlaylinkAutomation);
+    LyricStylePages_c::registerRoutes();
+    ScrollBarrage_c::registerRoutes();
+    LyricWordPage::registerRoute();
+    SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Files, folders, links and text dropped on the window: local paths (folders opened up into
+// their media files) play as a new external list, web links as a temporary list of link songs;
+// lyric files alone go to the lyric upload (bound to the playing song when there is one).
+
+#include "core/provider.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QMimeData;
+class SongEntity_c;
+
+// The lyric service's upload of local lyric files; answered when the lyric upload lands (until
+// then the defaults report that nothing was uploaded).
+struct ShellDropAsks
+{
+    // LyricEntityList::uploadLocalLyric: the new lyric id, or none.
+    static inline SnvProvider_c<QCoro::Task<std::optional<qint64>>(QString path, const SongEntity_c &song)>
+        uploadLocalLyric{"uploadLocalLyric", "lyrics_upload",
+                         [](QString, const SongEntity_c &) -> QCoro::Task<std::optional<qint64>> { co_return std::nullopt; }};
+    // LyricEntityList::uploadLocalLyricList: uploads one by one with its own progress and summary.
+    static inline SnvProvider_c<QCoro::Task<>(QStringList paths)> uploadLocalLyricList{
+        "uploadLocalLyricList", "lyrics_upload", [](QStringList) -> QCoro::Task<> { co_return; }};
+    // Binds the song to the uploaded lyric id (the now-playing screen's lyric choice).
+    static inline SnvProvider_c<QCoro::Task<>(qint64 lrcid, const SongEntity_c &song)> bindUploadedLyric{
+        "bindUploadedLyric", "lyrics_upload", [](qint64, const SongEntity_c &) -> QCoro::Task<> { co_return; }};
+};
+
+// What one drop holds, in the order of the dropped items.
+struct SnvDropItems_c
+{
+    QStringList paths;  // local files and folders
+    QStringList links;  // http(s) addresses
+};
+
+class SnvFileDrop_c
+{
+public:
+    // Reads the drop's URLs (file URLs and web links) or, without URLs, its text: one path or
+    // link a line.
+    static SnvDropItems_c readDrop(const QMimeData &data);
+    // Folders replaced by their media files (all levels, in name order); files kept in order.
+    static QStringList expandFolders(const QStringList &paths);
+    // Moves the ".lrc" paths (any case) out of `paths`; answers them.
+    static QStringList takeLyrics(QStringList &paths);
+    // The whole handling of one drop.
+    static QCoro::Task<> handleDrop(SnvDropItems_c items);
+    // Answers the window's drop and adds the automation's drop commands.
+    static void install();
+    // The toast when nothing of `count` dropped paths plays.
+    static QString notPlayableText(int count);
+};

@@ -1,0 +1,127 @@
+#include "shell/window_padding_page.h"
+
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/text_views.h"
+#include "shell/theme_store.h"
+
+#include <QHBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A titled card rebuilt whenever the theme store notifies.
+QWidget *paddingCard(const QString &title, std::function<QWidget *()> build)
+{
+    auto *holder = new QWidget;
+    auto *lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto refresh = [lay, build] {
+        while (QLayoutItem *it = lay->takeAt(0)) {
+            if (it->widget())
+                it->widget()->deleteLater();
+            delete it;
+        }
+        lay->addWidget(build());
+    };
+    refresh();
+    StreamzqSubscription_c::keepWhileAlive(holder, ThemeStore::to().addWatcher(refresh));
+    return new MySettingTitleContentBlock(title, holder);
+}
+
+void paddingApplySide(double MyPadding_c::*side, std::optional<double> v)
+{
+    ThemeStore &t = ThemeStore::to();
+    MyPadding_c p = t.windowPadding();
+    p.*side = v.value_or(0.0);
+    snvDetach(t.setWindowPadding(p), "WindowPaddingSettingPage.padding");
+}
+
+} // namespace
+
+std::optional<double> WindowPaddingSettingPage::stepValue(double v, bool plus, double maxLimit, double minLimit)
+{
+    const double w = plus ? v + 0.01 : v - 0.01;
+    if (plus ? w > maxLimit : w < minLimit)
+        return std::nullopt;
+    return w;
+}
+
+QString WindowPaddingSettingPage::valueText(double v) { return QString::number(qint64(std::trunc(v * 100))) + u" %"_s; }
+
+QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, double value,
+                                                double maxLimit, double minLimit)
+{
+    auto *row = new QWidget;
+    row->setFixedHeight(int(r(200)));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(int(r(50)));
+    lay->addStretch(1);
+    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [apply, value, maxLimit, minLimit] {
+        if (auto w = stepValue(value, false, maxLimit, minLimit))
+            apply(w);
+    }}));
+    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value), .onTap = [apply] { apply(std::nullopt); }}));
+    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [apply, value, maxLimit, minLimit] {
+        if (auto w = stepValue(value, true, maxLimit, minLimit))
+            apply(w);
+    }}));
+    lay->addStretch(1);
+    return row;
+}
+
+QWidget *WindowPaddingSettingPage::buildTip()
+{
+    auto *t = new MyTextMain(u"• 请注意！本页面的功能都是比较危险的操作！\n• 如果调的太大或太小，可能会导致无法正常显示。\n• 如果您需要恢复，但app已经无法操作，可在系统设置中清除"_s +
+                             SnvLangs::appNameEmphasize() + u"的数据，或是直接卸载重装。\n"_s);
+    t->maxLines = 0;
+    t->elide = false;
+    auto *box = new QWidget;
+    auto *lay = new QVBoxLayout(box);
+    const int m = int(r(50));
+    lay->setContentsMargins(m, m, m, m);
+    lay->addWidget(t);
+    return box;
+}
+
+QWidget *WindowPaddingSettingPage::buildSetScan()
+{
+    return paddingCard(u"缩放"_s, [] {
+        return buildSetSize(
+            [](std::optional<double> v) { snvDetach(ThemeStore::to().setWindowScan(v.value_or(1.0)), "WindowPaddingSettingPage.scale"); },
+            ThemeStore::to().windowScale(), 1.5, 0.5);
+    });
+}
+
+QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
+{
+    const QList<std::pair<QString, double MyPadding_c::*>> sides{
+        {u"屏幕上边距"_s, &MyPadding_c::top}, {u"屏幕下边距"_s, &MyPadding_c::bottom},
+        {u"屏幕左边距"_s, &MyPadding_c::left}, {u"屏幕右边距"_s, &MyPadding_c::right}};
+    QList<QWidget *> out;
+    for (const auto &[title, side] : sides) {
+        out << paddingCard(title, [side] {
+            return buildSetSize([side](std::optional<double> v) { paddingApplySide(side, v); },
+                                ThemeStore::to().windowPadding().*side);
+        });
+    }
+    return out;
+}
+
+WindowPaddingSettingPage::WindowPaddingSettingPage(QWidget *parent)
+    : MyPageBaseVH(
+          MyPageBaseVHParams_c{
+              .title = SnvLangs::labelText_setting_UIWindowPadding(),
+              .columnBody = [] { return new MyPageContent(QList<QWidget *>{buildTip(), buildSetScan()} + buildSetPadding()); },
+              .rowBody = [] { return new MyPageContent({buildTip(), buildSetScan()}); },
+              .rowSBody = [] { return new MyPageContent(buildSetPadding()); },
+          },
+          parent)
+{
+}

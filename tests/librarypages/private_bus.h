@@ -1,0 +1,30 @@
+#pragma once
+// A D-Bus session bus of the test's own (a dbus-daemon child), so system media clients such as
+// playerctl see only the player under test.
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class PrivateSessionBus_c
+{
+public:
+    PrivateSessionBus_c();
+    ~PrivateSessionBus_c();
+    bool isUp() const { return m_connection.has_value() && m_connection->isConnected(); }
+    QDBusConnection connection() const { return *m_connection; }
+    QString address() const { return m_address; }
+
+    // Runs a program with this bus as its session bus while the event loop keeps running (the
+    // player under test answers on it); answers (exit code, trimmed standard output).
+    std::pair<int, QString> run(const QString &program, const QStringList &args, int timeoutMs = 10000);
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QString m_name;
+    std::optional<QDBusConnection> m_connection;
+};

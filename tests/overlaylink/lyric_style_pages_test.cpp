@@ -1,0 +1,195 @@
+// The lyric style pages and the lyric settings page: the apply path (store, overlay message, row),
+// the controls' ranges, and renders in both themes and both layouts.
+
+#include "core/my_store.h"
+#include "kit/design_units.h"
+#include "kit/icons.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/progress/progress_bar.h"
+#include "overlay/barrage_out.h"
+#include "overlay/lyric_style_rows.h"
+#include "overlaylink/lyric_setting_page.h"
+#include "overlaylink/lyric_word.h"
+#include "overlaylink/lyric_style_controls.h"
+#include "overlaylink/lyric_style_pages.h"
+#include "shell/page_views.h"
+#include "shell/theme_store.h"
+#include "support/db_fixture.h"
+#include "support/run_task.h"
+#include "core/i18n/snv_langs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class LyricStylePages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MySvg::setSvgBaseDir(u":/kit/icons"_s);
+        MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_s);
+        MyKit_c::init();
+        MyKit_c::resetForTests();
+        runTask(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
+        theme = ThemeStore::buildInstance(true);
+        MyStore::put(theme);
+        ASSERT_TRUE(MyKit_c::setThemeStore(theme));
+        theme->setReady(true);
+        MyScreen_c::setWindowSize({960, 540});
+        SnvBarrageOut::setSink([this](const BarrageMsg_c &m) { sent << m; });
+    }
+    void TearDown() override
+    {
+        SnvBarrageOut::setSink(nullptr);
+        MyKit_c::resetForTests();
+        MyStore::forget<ThemeStore>();
+        MyScreen_c::setWindowSize({0, 0});
+    }
+    void useNight(bool night)
+    {
+        auto sw = [this, night]() -> QCoro::Task<> {
+            if (night)
+                co_await theme->useNight(false);
+            else
+                co_await theme->useLight(false);
+        };
+        QCoro::waitFor(sw());
+    }
+    // Renders a page in both themes and both layouts to renders/overlaylink/<name>_<theme>_<layout>.png.
+    void renderPage(const QString &name, const std::function<QWidget *()> &make)
+    {
+        const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/overlaylink"_s;
+        QDir().mkpath(dir);
+        for (bool night : {false, true}) {
+            useNight(night);
+            for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+                MyScreen_c::setWindowSize(size);
+                SCOPED_TRACE(name.toStdString());
+                std::unique_ptr<QWidget> page(make());
+                page->resize(size);
+                if (auto *vh = dynamic_cast<MyPageBaseVH *>(page.get()))
+                    vh->adaptive()->relayout();
+                page->show();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                const QImage img = page->grab().toImage();
+                ASSERT_FALSE(img.isNull());
+                const QString file = u"%1/%2_%3_%4.png"_s.arg(dir, name, night ? u"night"_s : u"light"_s,
+                                                               size.width() < size.height() ? u"column"_s : u"row"_s);
+                EXPECT_TRUE(img.save(file)) << file.toStdString();
+            }
+        }
+    }
+
+    TempDatabase db;
+    ThemeStore *theme = nullptr;
+    QList<BarrageMsg_c> sent;
+};
+
+TEST_F(LyricStylePages, AStyleChangeIsStoredSentAndWritten)
+{
+    MyLyricDesktopStyle_c s;
+    s.setFontSize(200.0);
+    s.showAppendInfo = true;
+    theme->setLyricDesktopStyle(s);
+    EXPECT_EQ(theme->lyricDesktopStyle.fontSize, 120);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].cmd, BarrageCmd_c::DesktopStyle);
+    EXPECT_EQ(sent[0].content, s.toJson());
+    db.settle();
+    QTest::qWait(50);
+    EXPECT_EQ(db.row(MyLyricStyleRows_c::desktopKey), s.toJsonStr());
+
+    MyLyricBarrageStyle_c b;
+    b.hBarrageHight = 0.5;
+    theme->setLyricBarrageStyle(b);
+    MyLyricStatuBarStyle_c t;
+    t.widthPercent = 0.3;
+    theme->setLyricStatuBarStyle(t);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[1].cmd, BarrageCmd_c::BarrageStyle);
+    EXPECT_EQ(sent[2].cmd, BarrageCmd_c::StatuBarStyle);
+    // The kind goes to the overlay too.
+    theme->setLyricOverlayType(MyLyricOverlayType_e::Desktop);
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent[3], BarrageMsg_c::overlayType(MyLyricOverlayType_e::Desktop));
+    // The default style deletes its row again.
+    theme->setLyricDesktopStyle(MyLyricDesktopStyle_c());
+    QTest::qWait(50);
+    EXPECT_FALSE(db.row(MyLyricStyleRows_c::desktopKey));
+}
+
+TEST_F(LyricStylePages, SlidersStepperAndCaption)
+{
+    // A tap at the far left of the desktop width slider stores 0.1; the far right of the left
+    // position stores 1.0.
+    std::unique_ptr<QWidget> page(LyricStylePages_c::desktopPage());
+    page->resize(1280, 720);
+    page->show();
+    QCoreApplication::processEvents();
+    QList<MyProgressBase *> bars = page->findChildren<MyProgressBase *>();
+    ASSERT_EQ(bars.size(), 4);
+    // Order: up/down, left/right, height, width.
+    bars[3]->params().onChanged(0.0, 0.5, false);
+    EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hWidth, 0.1);
+    bars[1]->params().onChanged(1.0, 0.5, false);
+    EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hBarrageDx, 1.0);
+    // A drag reports the latest position 300 ms after it began, not every move.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(); // the page rebuilds after each change
+    bars = page->findChildren<MyProgressBase *>();
+    ASSERT_EQ(bars.size(), 4);
+    const int before = int(sent.size());
+    bars[0]->params().onMove(0.3, 0.5, true);
+    bars[0]->params().onMove(0.4, 0.5, true);
+    bars[0]->params().onMove(0.6, 0.5, true);
+    EXPECT_EQ(int(sent.size()), before);
+    QTest::qWait(LyricStyleCtl::sliderReportMs + 100);
+    ASSERT_EQ(int(sent.size()), before + 1);
+    EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hBarrageDy, 0.6);
+
+    EXPECT_EQ(LyricStyleCtl::offsetCaption(1.5), u"提前"_s);
+    EXPECT_EQ(LyricStyleCtl::offsetCaption(-0.3), u"延后"_s);
+    EXPECT_EQ(LyricStyleCtl::offsetCaption(0), QString());
+    // The status-bar sliders work in 0..200 pixels for the vertical places.
+    std::unique_ptr<QWidget> sb(LyricStylePages_c::statuBarPage());
+    sb->resize(1280, 720);
+    sb->show();
+    QCoreApplication::processEvents();
+    bars = sb->findChildren<MyProgressBase *>();
+    ASSERT_EQ(bars.size(), 5);
+    bars[0]->params().onChanged(0.5, 0.5, false);
+    EXPECT_DOUBLE_EQ(theme->lyricStatuBarStyle.vBarrageDyPx, 100);
+}
+
+TEST_F(LyricStylePages, KindCardTextsFollowTheKind)
+{
+    EXPECT_TRUE(LyricSettingPage::overlayTypeDepict(MyLyricOverlayType_e::Barrage).contains(u"歌词弹幕；"_s));
+    EXPECT_TRUE(LyricSettingPage::overlayTypeDepict(MyLyricOverlayType_e::Desktop).contains(u"• 桌面歌词\n"_s));
+    EXPECT_FALSE(LyricSettingPage::overlayTypeDepict(MyLyricOverlayType_e::Gradient).contains(u"弹幕"_s));
+    EXPECT_EQ(LyricSettingPage::styleRoute(MyLyricOverlayType_e::StatuBar), u"/setting/lyric/statuBarStyle"_s);
+    EXPECT_EQ(LyricSettingPage::styleRoute(MyLyricOverlayType_e::Gradient), QString());
+}
+
+TEST_F(LyricStylePages, RendersOfThePages)
+{
+    renderPage(u"desktop_style"_s, &LyricStylePages_c::desktopPage);
+    renderPage(u"statusbar_style"_s, &LyricStylePages_c::statuBarPage);
+    renderPage(u"barrage_style"_s, &LyricStylePages_c::barragePage);
+    renderPage(u"scroll_style"_s, &LyricStylePages_c::scrollPage);
+    renderPage(u"lyric_setting"_s, &LyricSettingPage::build);
+    renderPage(u"lyric_word"_s, &LyricWordPage::build);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// Two real processes: this test is the main process (the launcher in it), the program started as
+// "overlayzq <port>" is the overlay. The overlay reports what it handles on its output.
+
+#include "core/net/my_socket_packge.h"
+#include "lyrics/lyric_src_entity.h"
+#include "overlay/barrage_msg.h"
+#include "overlay/barrage_out.h"
+#include "overlay/barrage_process.h"
+#include "overlay/lyric_barrage_style.h"
+#include "overlay/lyric_desktop_style.h"
+#include "overlaylink/barrage_overlay.h"
+#include "support/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+void olPump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+template<typename F>
+bool olUntil(int ms, F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (done())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// The overlay's environment: its own runtime folder (single-instance key), the automation trace,
+// the X display when there is one.
+QProcessEnvironment olEnv(const QString &runtime, const QProcessEnvironment &base = QProcessEnvironment::systemEnvironment())
+{
+    QProcessEnvironment env = base;
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
+    return env;
+}
+
+// The lines a child printed, collected as they come.
+struct OlLines_c
+{
+    QStringList lines;
+    QByteArray partial;
+    void attach(QProcess &p)
+    {
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, &p, [this, &p] {
+            partial += p.readAllStandardOutput();
+            qsizetype nl;
+            while ((nl = partial.indexOf('\n')) >= 0) {
+                lines << QString::fromUtf8(partial.left(nl)).trimmed();
+                partial.remove(0, nl + 1);
+            }
+        });
+    }
+    QList<int> cmds() const
+    {
+        QList<int> out;
+        for (const QString &l : lines)
+            if (l.startsWith(u"overlay cmd "_s))
+                out << l.mid(12).toInt();
+        return out;
+    }
+    bool has(const QString &prefix) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
+    }
+};
+
+class OverlayTwoProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        runtime = dir.path() + u"/run"_s;
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SnvBarrageOverlay::resetForTests();
+        SnvBarrageOverlay::setProgram(QString::fromUtf8(SONVIA_EXE));
+        SnvBarrageOverlay::setChildSetup([this](QProcess &p) {
+            p.setProcessEnvironment(olEnv(runtime, p.processEnvironment()));
+            p.setProcessChannelMode(QProcess::SeparateChannels);
+            out = std::make_unique<OlLines_c>();
+            out->attach(p);
+            QObject::connect(&p, &QProcess::finished, &p, [this](int code, QProcess::ExitStatus st) {
+                exitCode = st == QProcess::NormalExit ? code : -1;
+            });
+        });
+    }
+    void TearDown() override
+    {
+        SnvBarrageOverlay::resetForTests();
+        SnvBarrageOverlay::setChildSetup(nullptr);
+    }
+
+    // Shows the lyric overlay and waits for its initial messages.
+    bool showAndConnect()
+    {
+        SnvBarrageOverlay::show(SnvBarrageOverlayEvent::lyricOverlay());
+        return olUntil(20000, [this] { return out && out->cmds().contains(105); });
+    }
+
+    TempDataDir dir;
+    QString runtime;
+    std::unique_ptr<OlLines_c> out;
+    std::optional<int> exitCode;
+};
+
+TEST_F(OverlayTwoProcess, InitialMessagesInOrderThenPositionsAStyleAndClose)
+{
+    ASSERT_TRUE(showAndConnect()) << (out ? out->lines.join(u'\n').toStdString() : std::string());
+    EXPECT_TRUE(SnvBarrageOverlay::isShowOverlay().value());
+    EXPECT_TRUE(SnvBarrageOverlay::hasLink());
+    // The lyric-overlay user's initial messages, in their fixed order (Barrage kind: no 103).
+    EXPECT_EQ(out->cmds(), (QList<int>{10, 1000, 5, 104, 105}));
+
+    SnvBarrageOut::send(BarrageMsg_c::position(1000));
+    SnvBarrageOut::send(BarrageMsg_c::position(2000));
+    MyLyricBarrageStyle_c style;
+    style.hBarrageHight = 0.3;
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::BarrageStyle, style.toJson()));
+    ASSERT_TRUE(olUntil(10000, [this] { return out->cmds().contains(1110); }));
+    EXPECT_EQ(out->cmds().mid(5), (QList<int>{105, 105, 1110}));
+    // The style re-placed the window at once: full width, 0.3 of the display high.
+    ASSERT_TRUE(out->has(u"overlay placed"_s));
+
+    SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::lyricOverlay());
+    ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_EQ(out->cmds().mid(8), (QList<int>{1000, 2}));
+    olPump(700);
+    EXPECT_FALSE(SnvBarrageOverlay::isShowOverlay().value());
+    EXPECT_EQ(SnvBarrageOverlay::child(), nullptr);
+}
+
+TEST_F(OverlayTwoProcess, AConnectionWithoutTheTokenIsRefused)
+{
+    ASSERT_TRUE(showAndConnect());
+    const quint16 port = SnvBarrageOverlay::port();
+    ASSERT_NE(port, 0);
+    // One presents a wrong token, one says nothing: both are closed, neither gets messages.
+    QTcpSocket wrong, silent;
+    wrong.connectToHost(QHostAddress::LocalHost, port);
+    silent.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(olUntil(5000, [&] {
+        return wrong.state() == QAbstractSocket::ConnectedState && silent.state() == QAbstractSocket::ConnectedState;
+    }));
+    QByteArray frame = "nope";
+    QByteArray len(4, 0);
+    len[3] = char(frame.size());
+    wrong.write(len + frame);
+    ASSERT_TRUE(olUntil(3000, [&] { return wrong.state() == QAbstractSocket::UnconnectedState; }));
+    SnvBarrageOut::send(BarrageMsg_c::position(42));
+    ASSERT_TRUE(olUntil(SnvBarrageOverlay::tokenWaitMs + 3000,
+                        [&] { return silent.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(silent.readAll().isEmpty());
+    // The real overlay still holds the link.
+    EXPECT_TRUE(SnvBarrageOverlay::hasLink());
+    ASSERT_TRUE(olUntil(5000, [this] { return out->cmds().count(105) >= 2; }));
+}
+
+TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
+{
+    ASSERT_TRUE(showAndConnect());
+    // A second overlay process with a link of its own.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QProcess second;
+    QProcessEnvironment env = olEnv(runtime);
+    env.insert(BarrageProcess_c::tokenEnvName(), u"t2"_s);
+    second.setProcessEnvironment(env);
+    second.start(QString::fromUtf8(SONVIA_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(olUntil(15000, [this] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 0);
+    // The newcomer goes on and connects.
+    ASSERT_TRUE(olUntil(15000, [&] { return server.hasPendingConnections(); }));
+    QTcpSocket *s = server.nextPendingConnection();
+    ASSERT_TRUE(olUntil(5000, [&] { return s->bytesAvailable() >= 6; }));
+    EXPECT_EQ(s->readAll().mid(4), QByteArray("t2"));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    // Its link ends: it exits 0.
+    s->close();
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+struct OlStartCase_c
+{
+    const char *name;
+    QStringList args;
+    QString fault;
+    int code;
+};
+
+TEST_F(OverlayTwoProcess, StartErrorsEndWithTheirCodes)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(server.serverPort());
+    const QList<OlStartCase_c> cases{
+        {"setup fault", {u"overlayzq"_s, port}, u"setup"_s, BarrageProcess_c::exitSetupError},
+        {"start fault", {u"overlayzq"_s, port}, u"init"_s, BarrageProcess_c::exitInitError},
+        {"arguments too short", {u"overlayzq"_s}, QString(), 0},
+        {"nobody listening", {u"overlayzq"_s, u"1"_s}, QString(), 0},
+    };
+    for (const auto &c : cases) {
+        QProcess p;
+        QProcessEnvironment env = olEnv(runtime);
+        if (!c.fault.isEmpty())
+            env.insert(u"SONVIA_OVERLAY_FAULT"_s, c.fault);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(SONVIA_EXE), c.args);
+        ASSERT_TRUE(p.waitForStarted(10000)) << c.name;
+        ASSERT_TRUE(p.waitForFinished(20000)) << c.name;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(p.exitCode(), c.code) << c.name;
+    }
+}
+
+TEST_F(OverlayTwoProcess, KillingTheOverlayRunsTheStopSequence)
+{
+    ASSERT_TRUE(showAndConnect());
+    QProcess *child = SnvBarrageOverlay::child();
+    ASSERT_NE(child, nullptr);
+    child->kill();
+    ASSERT_TRUE(olUntil(10000, [] { return !SnvBarrageOverlay::isShowOverlay().value(); }));
+    EXPECT_EQ(SnvBarrageOverlay::child(), nullptr);
+    EXPECT_FALSE(SnvBarrageOverlay::hasLink());
+    // The next show starts a new one.
+    out.reset();
+    exitCode.reset();
+    ASSERT_TRUE(showAndConnect());
+}
+
+// A screen grab of the overlay window under X for each kind shows the lyric drawn.
+TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    ASSERT_TRUE(showAndConnect());
+    const QString dirPath = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay");
+    QDir().mkpath(dirPath);
+    LyricSrcEntity_c lyric;
+    for (int i = 0; i < 8; ++i)
+        lyric.lrc.append(LyricSrcItemEntity_c(u"第%1行歌词 Sonvia lyric line %1"_s.arg(i + 1), i * 3.0));
+    SnvBarrageOut::send(BarrageMsg_c::lyricSrc(&lyric, std::nullopt));
+    MyLyricDesktopStyle_c desktop;
+    desktop.showAppendInfo = true;
+    desktop.hWidth = 0.5;
+    desktop.hHeight = 0.4;
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::DesktopStyle, desktop.toJson()));
+    QProcess *child = SnvBarrageOverlay::child();
+    ASSERT_NE(child, nullptr);
+    int shots = 0;
+    auto shoot = [&](const QString &name) {
+        const QString path = dirPath + u"/overlay_"_s + name + u".png"_s;
+        QFile::remove(path);
+        child->write((u"shot "_s + path + u'\n').toUtf8());
+        ++shots;
+        EXPECT_TRUE(olUntil(10000, [&] { return out->lines.count(u"overlay shot "_s + path) == 1; })) << name.toStdString();
+        QImage img(path);
+        EXPECT_FALSE(img.isNull()) << name.toStdString();
+        // Lyric pixels: the line colour (cyan) or the highlight colour (light blue).
+        int lit = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.blue() > 120 && c.green() > 90 && c.red() < 140 && c.blue() > c.red() + 60)
+                    ++lit;
+            }
+        EXPECT_GT(lit, 20) << name.toStdString();
+    };
+    auto kind = [&](MyLyricOverlayType_e t) {
+        SnvBarrageOut::send(BarrageMsg_c::overlayType(t));
+        olPump(1500); // the placeholder shows for 1 s after a kind change
+    };
+    auto lines = [&](int from, int n) {
+        for (int i = from; i < from + n; ++i) {
+            SnvBarrageOut::send(BarrageMsg_c::lyricLine({BarrageLineId_c::make(i, -1), i, std::nullopt}));
+            SnvBarrageOut::send(BarrageMsg_c::selectLine(BarrageLineId_c::make(i, -1)));
+            olPump(400);
+        }
+    };
+    kind(MyLyricOverlayType_e::Barrage);
+    lines(0, 6);
+    olPump(1500);
+    shoot(u"barrage"_s);
+
+    kind(MyLyricOverlayType_e::StatuBar);
+    lines(2, 1);
+    shoot(u"statusbar"_s);
+
+    kind(MyLyricOverlayType_e::Desktop);
+    SnvBarrageOut::send(BarrageMsg_c::desktopAppendInfo(BarrageMsg_c::appendInfoText(u"夜曲"_s, u"歌手"_s)));
+    SnvBarrageOut::send(BarrageMsg_c::selectLine(BarrageLineId_c::make(3, -1)));
+    olPump(300);
+    shoot(u"desktop"_s);
+
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::ScreenMask,
+                                     JsonNode_c::object({{u"enable"_s, true}, {u"color"_s, u"#ff203040"_s}, {u"opacity"_s, 0.5}})));
+    olPump(1500);
+    shoot(u"mask_desktop"_s);
+    EXPECT_EQ(shots, 4);
+}
+
+} // namespace

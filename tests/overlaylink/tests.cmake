@@ -1,0 +1,3 @@
+# The overlay process is the real program started as a child.
+add_dependencies(${TARGET} sonvia)
+target_compile_definitions(${TARGET} PRIVATE SONVIA_EXE="$<TARGET_FILE:sonvia>")

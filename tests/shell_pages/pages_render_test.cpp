@@ -1,0 +1,72 @@
+#include "shell_pages_fixture.h"
+
+#include "shell/global_pages.h"
+#include "shell/hello_page.h"
+#include "shell/image_crop_page.h"
+#include "shell/msg_store.h"
+#include "shell/theme_setting_page.h"
+#include "shell/ui_setting_page.h"
+#include "shell/window_padding_page.h"
+#include "kit/route.h"
+#include "support/temp_dir.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ShellPagesRenders = ShellPagesFixture;
+
+TEST_F(ShellPagesRenders, SettingPages)
+{
+    renderBoth(u"ui_setting"_s, [] { return new UISettingPage; });
+    renderBoth(u"theme_setting"_s, [] { return new ThemeSettingPage; });
+    renderBoth(u"window_padding"_s, [] { return new WindowPaddingSettingPage; });
+}
+
+TEST_F(ShellPagesRenders, GlobalPages)
+{
+    renderBoth(u"text_input"_s, [] {
+        TextInputPageArg_c arg;
+        arg.title = u"新建歌单"_s;
+        arg.tip = u"输入歌单名称"_s;
+        arg.bindStr->setValue(u"我的歌单"_s);
+        arg.statusText->setValue(u"名称不能为空"_s);
+        return new TextInputPage(QVariant::fromValue(arg));
+    });
+    renderBoth(u"init_data"_s, [] { return new InitDataPage; });
+    renderBoth(u"hello"_s, [] { return new HelloPage; });
+    sonvia::test::TempDataDir dir;
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(QColor(0x66, 0xcc, 0xff));
+    QPainter(&img).fillRect(100, 80, 200, 140, QColor(0xff, 0x88, 0x44));
+    const QString path = dir.filePath(u"pic.png"_s);
+    img.save(path);
+    renderBoth(u"edit_image"_s, [path] {
+        return new EditImagePage(QVariant::fromValue(EditImagePageArg_c{MySrcImage_c(path, MySrcType_e::Local), 1.0, 1.0}));
+    });
+}
+
+TEST_F(ShellPagesRenders, MessagePanelCollapsedAndSpread)
+{
+    for (bool spread : {false, true}) {
+        renderBoth(spread ? u"msg_panel_spread"_s : u"msg_panel_tab"_s, [spread] {
+            MsgStore::resetForTest();
+            auto *host = new QWidget;
+            host->setAutoFillBackground(true);
+            MyOverlayManager::setRoot(host);
+            MsgStore &s = MsgStore::to();
+            s.insert(MsgItem_c{.svgName = u"setClocking"_s, .text = u"定时停止 12:00"_s});
+            s.insert(MsgItem_c{.svgName = u"cloud"_s, .text = u"上传中 3/10"_s, .canClose = true});
+            QCoro::waitFor(s.initDo());
+            if (spread)
+                s.spreadOpen();
+            return host;
+        });
+    }
+    MyOverlayManager::setRoot(nullptr);
+    MsgStore::resetForTest();
+}
+
+} // namespace
