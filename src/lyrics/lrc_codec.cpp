@@ -51,7 +51,7 @@ struct TagMatch
 
 // The brackets that may open a tag or a stamp ('[' and '<') of one line, and whether the line
 // holds '&' (a possible character reference); found in one pass over the line.
-struct LineMarks
+struct LrcLineMarks
 {
     QVarLengthArray<qsizetype, 16> opens;
     bool amp = false;
@@ -72,7 +72,7 @@ struct LineMarks
 };
 
 // All tag matches of a line, left to right, in linear time.
-void findTags(QStringView s, const LineMarks &marks, QVarLengthArray<TagMatch, 4> &out)
+void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch, 4> &out)
 {
     const qsizetype n = s.size();
     qsizetype pos = 0;
@@ -154,7 +154,7 @@ bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
     return false;
 }
 
-void findStamps(QStringView s, const LineMarks &marks, QVarLengthArray<StampMatch, 8> &out)
+void findStamps(QStringView s, const LrcLineMarks &marks, QVarLengthArray<StampMatch, 8> &out)
 {
     qsizetype from = 0;
     StampMatch m;
@@ -267,12 +267,12 @@ bool isUsableText(const QString &t)
 
 // Decodes one line and appends its items to `out` (nothing when the line has nothing usable).
 // `given`: the marks of rawLine when the caller has them.
-void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const LineMarks *given = nullptr)
+void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const LrcLineMarks *given = nullptr)
 {
     QString unescaped;
     QStringView line = rawLine;
-    LineMarks own;
-    const LineMarks *marks = given;
+    LrcLineMarks own;
+    const LrcLineMarks *marks = given;
     if (given ? given->amp : LrcHtml_c::mayHoldReference(rawLine)) {
         if (std::optional<QString> u = LrcHtml_c::unescape(rawLine)) {
             unescaped = std::move(*u);
@@ -510,7 +510,7 @@ void appendTwoDigits(QString &out, qint64 v)
 }
 
 // "mm:ss.xx" appended to `out`; see formatLyricTimeStr.
-void appendLyricTime(QString &out, double t)
+void lrcAppendTime(QString &out, double t)
 {
     if (!(t > 0) || !std::isfinite(t)) {
         out += u"00:00.00"_s;
@@ -578,7 +578,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
 
     // One pass over the text: line ends and each line's marks together.
     QList<ParseLyricObj_c> items;
-    LineMarks marks;
+    LrcLineMarks marks;
     const QChar *d = all.data();
     qsizetype start = 0;
     while (start <= n) {
@@ -684,7 +684,7 @@ QString Lyriczq_c::encodeLrcString(const QList<LyricSrcItemEntity_c> &lines, con
         if (line.time >= 0)
             key = line.time;
         out += u'[';
-        appendLyricTime(out, key);
+        lrcAppendTime(out, key);
         out += u']';
         out += line.content;
         out += u'\n';
@@ -696,7 +696,7 @@ QString Lyriczq_c::formatLyricTimeStr(double t)
 {
     QString out;
     out.reserve(12);
-    appendLyricTime(out, t);
+    lrcAppendTime(out, t);
     return out;
 }
 
