@@ -81,7 +81,16 @@ void LyricJsonText_c::appendDouble(QString &out, double d)
             digits[k++] = *e;
         ++e;
     }
-    const int exp = std::atoi(e + 1);
+    // The exponent: its sign and digits up to the end (to_chars writes no terminator).
+    int exp = 0;
+    const char *x = e + 1;
+    const bool negExp = x < end && *x == '-';
+    if (x < end && (*x == '-' || *x == '+'))
+        ++x;
+    for (; x < end; ++x)
+        exp = exp * 10 + (*x - '0');
+    if (negExp)
+        exp = -exp;
     const int n = exp + 1; // position of the decimal point relative to the digits
     if (k <= n && n <= 21) {
         for (int i = 0; i < k; ++i)
