@@ -1,9 +1,13 @@
 // Library benchmarks:
-//   BM_ScanLibrary2000  a full scan of 2,000 generated mp3 files (ffprobe runs bounded by the core
-//                       count), saving included; counters files_per_s (target >= 45 on 8 cores)
-//                       and peak_rss_mb
-//   BM_SortSongs10k     sorting 10,000 songs by each key (target <= 50 ms each)
+//   BM_ScanLibrary2000/1  a full scan of 2,000 generated tagged files of 20 s (mp3, flac, m4a) read
+//                         by the program's probe worker, saving included; counters files_per_s
+//                         (target >= 1,000 on 8 cores, >= 300 pinned to 2 cores with taskset),
+//                         cpu_ms_per_file of the program and the worker together (target <= 5),
+//                         peak_rss_mb of the program and worker_peak_rss_mb (target <= 100 each)
+//   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
+//   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
+#include "core/system/probe_worker_client.h"
 #include "data/db_managers.h"
 #include "data/secret_store.h"
 #include "data/src_infos.h"
@@ -12,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -20,41 +25,80 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 peakRssKb()
+qint64 statusKb(const QString &file, const QByteArray &key)
 {
-    QFile f(u"/proc/self/status"_s);
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     return -1;
 }
 
-QString makeTone(const QString &folder)
+qint64 peakRssKb()
 {
-    const QString out = QDir(folder).filePath(u"tone.mp3"_s);
-    QProcess p;
-    p.start(u"ffmpeg"_s, {u"-y"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                          u"sine=frequency=440:duration=1"_s, u"-metadata"_s, u"artist=Ann/Bob"_s,
-                          u"-metadata"_s, u"album=Bench"_s, out});
-    p.waitForFinished(60000);
-    return QFile::exists(out) ? out : QString();
+    return statusKb(u"/proc/self/status"_s, "VmHWM:");
+}
+
+// CPU time (user + system) of this process, in ms.
+double selfCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// CPU time of another process, in ms (0 when it is gone).
+double processCpuMs(qint64 pid)
+{
+    QFile f(u"/proc/%1/stat"_s.arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Tagged 20 s tones, a few per container.
+QStringList makeTones(const QString &folder)
+{
+    QStringList out;
+    const QStringList exts{u"mp3"_s, u"flac"_s, u"m4a"_s};
+    for (int i = 0; i < 6; ++i) {
+        const QString path = QDir(folder).filePath(u"tone%1.%2"_s.arg(i).arg(exts[i % 3]));
+        QProcess p;
+        p.start(u"ffmpeg"_s, {u"-y"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                              u"sine=frequency=%1:duration=20"_s.arg(300 + 40 * i), u"-metadata"_s,
+                              u"title=Song %1"_s.arg(i), u"-metadata"_s, u"artist=Ann/Bob"_s, u"-metadata"_s,
+                              u"album=Bench %1"_s.arg(i % 2), u"-metadata"_s, u"track=%1"_s.arg(i + 1), path});
+        p.waitForFinished(60000);
+        if (!QFile::exists(path))
+            return {};
+        out << path;
+    }
+    return out;
 }
 
 } // namespace
 
 static void BM_ScanLibrary2000(benchmark::State &state)
 {
+    const bool viaWorker = state.range(0) == 1;
     QTemporaryDir dir;
     SnvSecretStore::setBackend(std::make_shared<SnvMemorySecretBackend>());
     SnvDataBase::initDataBaseSync(QDir(dir.path()).filePath(u"docs"_s));
-    const QString tone = makeTone(dir.path());
-    if (tone.isEmpty()) {
+    const QStringList tones = makeTones(dir.path());
+    if (tones.isEmpty()) {
         state.SkipWithError("ffmpeg missing");
         SnvDataBase::closeForTests();
         return;
@@ -64,9 +108,17 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     for (int i = 0; i < files; ++i) {
         const QString folder = QDir(root).filePath(u"album%1"_s.arg(i / 50));
         QDir().mkpath(folder);
-        QFile::copy(tone, QDir(folder).filePath(u"track %1.mp3"_s.arg(i)));
+        const QString &tone = tones[i % tones.size()];
+        const QString target = QDir(folder).filePath(u"track %1."_s.arg(i) + QFileInfo(tone).suffix());
+        // Hard links: 2,000 distinct paths without 2,000 copies on the disk.
+        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(target).constData()) != 0)
+            QFile::copy(tone, target);
     }
+    SnvProbeWorker_c &worker = SnvProbeWorker_c::to();
+    worker.setCommand(viaWorker ? QString::fromUtf8(SONVIA_EXE) : QString(), {u"probeworker"_s});
     qint64 songs = 0;
+    double cpuMs = 0;
+    double workerPeakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SnvDataBase::songInfoCache->clearSync();
@@ -74,20 +126,31 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         MyStore::put(&store);
         store.localSongsConfig.paths = SnvLocalFileFinder_c::listStrToMap({root});
         store.localSongsConfig.limitSize = 0;
+        const double cpuBefore = selfCpuMs();
         state.ResumeTiming();
         SnvLoadLocalSongsArgs_c args;
         args.reload = true;
         args.doScan = true;
         QCoro::waitFor(store.load_localSongs(args));
+        state.PauseTiming();
+        const qint64 pid = worker.workerPid();
+        workerPeakMb = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmHWM:")) / 1024.0;
+        cpuMs = selfCpuMs() - cpuBefore + processCpuMs(pid);
+        worker.stop();
         songs = store.localSongs.song.size();
         MyStore::forget<PlaylistStore>();
+        state.ResumeTiming();
     }
     state.counters["songs"] = double(songs);
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cpu_ms_per_file"] = cpuMs / files;
     state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
+    if (viaWorker)
+        state.counters["worker_peak_rss_mb"] = workerPeakMb;
+    worker.setCommand({}, {});
     SnvDataBase::closeForTests();
 }
-BENCHMARK(BM_ScanLibrary2000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ScanLibrary2000)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 static void BM_SortSongs10k(benchmark::State &state)
 {

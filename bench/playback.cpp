@@ -1,6 +1,7 @@
 // Playback benchmarks on the real libmpv (ao=null):
-//   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state, the
-//                         200 ms wait-to-play poll included (target <= 300 ms)
+//   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state; the first
+//                         wait-to-play check runs when the engine has the file loaded
+//                         (target <= 40 ms)
 //   BM_IdlePlayerMemory   resident memory of the process with one idle player (target <= 60 MB)
 
 #include "data/src_infos.h"
@@ -81,11 +82,13 @@ void BM_ResetSourceToPlay(benchmark::State &state)
 {
     MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
     player.initPlayer();
+    double openedMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         const bool ok = QCoro::waitFor(
             player.resetSource(1, {localSrc(g_song)}, QString(), QString(), std::nullopt, u"bench"_s, {}, MyAudioQuality_e::Upper));
+        openedMs += double(t.nsecsElapsed()) / 1e6;
         player.doPlay();
         if (!ok || !waitFor([&] { return player.state.value() == SnvPlayState_e::Play; }, 5000)) {
             state.SkipWithError("did not reach Play");
@@ -94,6 +97,8 @@ void BM_ResetSourceToPlay(benchmark::State &state)
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         QCoro::waitFor(player.stop());
     }
+    // Of the time to Play: until resetSource has handed the file to the engine.
+    state.counters["opened_ms"] = openedMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_ResetSourceToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,6 +1,6 @@
 // Throughput and time to first byte of the caching proxy: a 200 MB source read directly from a
 // loopback upstream, through the proxy with a cold cache (downloading while serving) and with a
-// warm cache (the complete file).
+// warm cache (the complete file), with the program's own proxy configuration.
 
 #include "playback/proxy/cache_config.h"
 #include "playback/proxy/http_cache_manager.h"
@@ -106,6 +106,8 @@ struct World
         thread.start();
         QMetaObject::invokeMethod(upstream, [this] { port = upstream->listen(); }, Qt::BlockingQueuedConnection);
         manager = std::make_unique<HttpCacheManager>();
+        // The configuration the program runs with.
+        manager->globalConfig().setRangeRequestSplitThreshold(CacheConfig::programRangeRequestSplitThreshold);
     }
     ~World()
     {

@@ -11,6 +11,8 @@ packages=(
   libqt6opengl6-dev libgl-dev qcoro-qt6-dev
   # playback and media
   libmpv-dev ffmpeg
+  # the probe worker reads media information in-process
+  libavformat-dev libavcodec-dev libavutil-dev
   # storage, crypto, text
   libsqlitecpp-dev libsqlite3-dev libssl-dev libopencc-dev opencc libtag1-dev
   qtkeychain-qt6-dev unicode-data

@@ -1,13 +1,19 @@
 #include "core/app_modules.h"
+#include "core/system/probe_worker_client.h"
+#include "probeworker/probe_worker.h"
 #include "shell/process_entry.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // The probe worker runs before (and without) anything of the application.
+    if (snvIsProbeWorker(argc, argv))
+        return snvRunProbeWorker();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonvia"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvia"));
+    SnvProbeWorker_c::to().setCommand(QApplication::applicationFilePath(), {QStringLiteral("probeworker")});
     snvInstallAllModules();
     return ProcessEntry_c::run(QApplication::arguments().mid(1));
 }

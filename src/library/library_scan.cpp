@@ -210,34 +210,48 @@ public:
         co_return true;
     }
 
+    // Whether a walked entry is skipped by its name (the scan's folder rules).
+    static bool skipsEntry(const QString &entry, bool fullLimit)
+    {
+        if (entry.toLower().startsWith(u"content://"_s))
+            return true;
+        const QString name = StringUtilzq_c::getFileName(entry);
+        if (fullLimit)
+            return name.startsWith(u'.') || name.startsWith(u'$') || isSystemPseudoFolder(entry)
+                || (entry.size() >= 2 && (entry[0] == u'C' || entry[0] == u'c') && entry[1] == u':')
+                || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0;
+        return name.startsWith(u'$') || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0;
+    }
+
     // Breadth-first over dirList, at most floorLimit levels; folders met twice (links) are
-    // walked once.
+    // walked once. The next entries of a level are listed on pool threads while the items of the
+    // current one are handled (and probed), in the same order.
     QCoro::Task<void> readDirAllSongs(QStringList dirList, int floorLimit = 30, bool fullLimit = true)
     {
+        constexpr qsizetype listAhead = 4;
         QStringList level = dirList;
         int depth = 0;
         while (!level.isEmpty() && depth < floorLimit && !cancelled()) {
             QStringList next;
-            for (const QString &entry : std::as_const(level)) {
+            QStringList entries;
+            for (const QString &entry : std::as_const(level))
+                if (!skipsEntry(entry, fullLimit))
+                    entries << entry;
+            QList<QFuture<Listing_c>> listings;
+            listings.reserve(entries.size());
+            for (qsizetype i = 0; i < entries.size(); ++i) {
                 if (cancelled())
                     break;
-                if (entry.toLower().startsWith(u"content://"_s))
-                    continue;
-                const QString name = StringUtilzq_c::getFileName(entry);
-                if (fullLimit) {
-                    if (name.startsWith(u'.') || name.startsWith(u'$') || isSystemPseudoFolder(entry)
-                        || (entry.size() >= 2 && (entry[0] == u'C' || entry[0] == u'c') && entry[1] == u':')
-                        || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0)
-                        continue;
-                } else if (name.startsWith(u'$') || name.compare(u"System Volume Information"_s, Qt::CaseInsensitive) == 0) {
-                    continue;
-                }
+                while (listings.size() < entries.size() && listings.size() <= i + listAhead)
+                    listings << QtConcurrent::run(&listEntry, entries[listings.size()]);
+                const QString &entry = entries[i];
                 Listing_c listing;
                 try {
-                    listing = co_await QtConcurrent::run(&listEntry, entry);
+                    listing = co_await listings[i];
                 } catch (const std::exception &e) {
                     listing.error = QString::fromUtf8(e.what());
                 }
+                listings[i] = QFuture<Listing_c>();
                 if (!listing.error.isEmpty()) {
                     PlaylistStore::mylog().severe(LogzqItem(u"本地文件列表读取出错"_s, QStringList{listing.error, entry}));
                     continue;

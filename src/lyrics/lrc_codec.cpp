@@ -49,15 +49,40 @@ struct TagMatch
     QStringView value;
 };
 
+// The brackets that may open a tag or a stamp ('[' and '<') of one line, and whether the line
+// holds '&' (a possible character reference); found in one pass over the line.
+struct LrcLineMarks
+{
+    QVarLengthArray<qsizetype, 16> opens;
+    bool amp = false;
+
+    void scan(QStringView s)
+    {
+        opens.clear();
+        amp = false;
+        const QChar *d = s.data();
+        for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+            const char16_t c = d[i].unicode();
+            if (c == u'[' || c == u'<')
+                opens.append(i);
+            else if (c == u'&')
+                amp = true;
+        }
+    }
+};
+
 // All tag matches of a line, left to right, in linear time.
-void findTags(QStringView s, QVarLengthArray<TagMatch, 4> &out)
+void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch, 4> &out)
 {
     const qsizetype n = s.size();
     qsizetype pos = 0;
-    while (pos < n) {
-        const qsizetype open = s.indexOf(u'[', pos);
-        if (open < 0)
+    qsizetype k = 0;
+    for (;;) {
+        while (k < marks.opens.size() && (marks.opens[k] < pos || s[marks.opens[k]] != u'['))
+            ++k;
+        if (k >= marks.opens.size())
             return;
+        const qsizetype open = marks.opens[k];
         qsizetype j = open + 1;
         while (j < n && !isDigit(s[j].unicode()) && s[j] != u':')
             ++j;
@@ -129,39 +154,16 @@ bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
     return false;
 }
 
-// The next position at or after `from` of either of two characters (n when none), with the
-// last search results cached so that each character is searched for once per stretch.
-struct TwoCharFinder
+void findStamps(QStringView s, const LrcLineMarks &marks, QVarLengthArray<StampMatch, 8> &out)
 {
-    QStringView s;
-    char16_t a, b;
-    qsizetype nextA = -2, nextB = -2; // -2: not searched yet; -1: none left
-
-    qsizetype next(qsizetype from)
-    {
-        if (nextA != -1 && nextA < from)
-            nextA = s.indexOf(QChar(a), from);
-        if (nextB != -1 && nextB < from)
-            nextB = s.indexOf(QChar(b), from);
-        if (nextA < 0)
-            return nextB < 0 ? s.size() : nextB;
-        if (nextB < 0)
-            return nextA;
-        return qMin(nextA, nextB);
-    }
-};
-
-void findStamps(QStringView s, QVarLengthArray<StampMatch, 8> &out)
-{
-    TwoCharFinder finder{s, u'[', u'<'};
-    qsizetype i = 0;
+    qsizetype from = 0;
     StampMatch m;
-    while ((i = finder.next(i)) < s.size()) {
-        if (matchStampAt(s, i, m)) {
+    for (const qsizetype p : marks.opens) {
+        if (p < from)
+            continue;
+        if (matchStampAt(s, p, m)) {
             out.append(m);
-            i = m.end;
-        } else {
-            ++i;
+            from = m.end;
         }
     }
 }
@@ -264,19 +266,27 @@ bool isUsableText(const QString &t)
 }
 
 // Decodes one line and appends its items to `out` (nothing when the line has nothing usable).
-void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
+// `given`: the marks of rawLine when the caller has them.
+void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const LrcLineMarks *given = nullptr)
 {
     QString unescaped;
     QStringView line = rawLine;
-    if (LrcHtml_c::mayHoldReference(rawLine)) {
+    LrcLineMarks own;
+    const LrcLineMarks *marks = given;
+    if (given ? given->amp : LrcHtml_c::mayHoldReference(rawLine)) {
         if (std::optional<QString> u = LrcHtml_c::unescape(rawLine)) {
             unescaped = std::move(*u);
             line = unescaped;
+            marks = nullptr;
         }
+    }
+    if (!marks) {
+        own.scan(line);
+        marks = &own;
     }
 
     QVarLengthArray<TagMatch, 4> tags;
-    findTags(line, tags);
+    findTags(line, *marks, tags);
     if (!tags.isEmpty()) {
         for (const TagMatch &t : tags) {
             Item item;
@@ -289,7 +299,7 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out)
     }
 
     QVarLengthArray<StampMatch, 8> stamps;
-    findStamps(line, stamps);
+    findStamps(line, *marks, stamps);
     if (stamps.isEmpty()) {
         const QStringView t = trimView(line);
         if (!t.isEmpty()) {
@@ -481,11 +491,47 @@ QString cleanTagPart(const QString &s)
     return trimmed(out);
 }
 
+// At least two digits, written in place (no temporary text).
 void appendTwoDigits(QString &out, qint64 v)
 {
-    if (v < 10)
-        out += u'0';
-    out += QString::number(v);
+    char16_t buf[24];
+    int n = 0;
+    do {
+        buf[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (n < 2)
+        buf[n++] = u'0';
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    QChar *d = out.data() + at;
+    for (int i = 0; i < n; ++i)
+        d[i] = QChar(buf[n - 1 - i]);
+}
+
+// "mm:ss.xx" appended to `out`; see formatLyricTimeStr.
+void lrcAppendTime(QString &out, double t)
+{
+    if (!(t > 0) || !std::isfinite(t)) {
+        out += u"00:00.00"_s;
+        return;
+    }
+    const double ms = t * 1000.0;
+    if (ms < 9e15) {
+        // Whole milliseconds, truncated; the tiny allowance keeps 1.57 (binary 1.5699999...) at 57.
+        const qint64 total = qint64(std::floor(ms + 1e-6));
+        appendTwoDigits(out, total / 60000);
+        out += u':';
+        appendTwoDigits(out, (total / 1000) % 60);
+        out += u'.';
+        appendTwoDigits(out, (total % 1000) / 10);
+        return;
+    }
+    // Beyond exact integers: every digit of the minutes, no overflow.
+    out += QString::number(std::floor(t / 60.0), 'f', 0);
+    out += u':';
+    appendTwoDigits(out, qint64(std::floor(std::fmod(t, 60.0))));
+    out += u".00"_s;
 }
 
 } // namespace
@@ -524,22 +570,35 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
 
     // Only "fewer than 4 pieces" matters: look for at most 3 separators.
     qsizetype separators = 0;
-    {
-        TwoCharFinder probe{all, u'\n', u'\r'};
-        for (qsizetype p = 0; separators < 3 && (p = probe.next(p)) < n; ++p)
+    for (qsizetype p = 0; separators < 3 && p < n; ++p)
+        if (all[p] == u'\n' || all[p] == u'\r')
             ++separators;
-    }
     const bool fewLines = separators < 3;
     lyric.lrc.reserve(qMin<qsizetype>(n / 16 + 1, 1 << 16));
 
+    // One pass over the text: line ends and each line's marks together.
     QList<ParseLyricObj_c> items;
-    TwoCharFinder finder{all, u'\n', u'\r'};
+    LrcLineMarks marks;
+    const QChar *d = all.data();
     qsizetype start = 0;
     while (start <= n) {
-        const qsizetype i = finder.next(start);
+        marks.opens.clear();
+        marks.amp = false;
+        qsizetype i = start;
+        for (; i < n; ++i) {
+            const char16_t c = d[i].unicode();
+            if (c > u'[')
+                continue; // letters, CJK: none of the characters looked for
+            if (c == u'\n' || c == u'\r')
+                break;
+            if (c == u'[' || c == u'<')
+                marks.opens.append(i - start);
+            else if (c == u'&')
+                marks.amp = true;
+        }
         if (i > start) {
             items.clear();
-            decodeLineInto(all.sliced(start, i - start), fewLines, items);
+            decodeLineInto(all.sliced(start, i - start), fewLines, items, &marks);
             for (ParseLyricObj_c &item : items) {
                 if (item.type == ParseLyricType_e::Info) {
                     if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
@@ -625,7 +684,7 @@ QString Lyriczq_c::encodeLrcString(const QList<LyricSrcItemEntity_c> &lines, con
         if (line.time >= 0)
             key = line.time;
         out += u'[';
-        out += formatLyricTimeStr(key);
+        lrcAppendTime(out, key);
         out += u']';
         out += line.content;
         out += u'\n';
@@ -635,26 +694,9 @@ QString Lyriczq_c::encodeLrcString(const QList<LyricSrcItemEntity_c> &lines, con
 
 QString Lyriczq_c::formatLyricTimeStr(double t)
 {
-    if (!(t > 0) || !std::isfinite(t))
-        return u"00:00.00"_s;
     QString out;
     out.reserve(12);
-    const double ms = t * 1000.0;
-    if (ms < 9e15) {
-        // Whole milliseconds, truncated; the tiny allowance keeps 1.57 (binary 1.5699999...) at 57.
-        const qint64 total = qint64(std::floor(ms + 1e-6));
-        appendTwoDigits(out, total / 60000);
-        out += u':';
-        appendTwoDigits(out, (total / 1000) % 60);
-        out += u'.';
-        appendTwoDigits(out, (total % 1000) / 10);
-        return out;
-    }
-    // Beyond exact integers: every digit of the minutes, no overflow.
-    out += QString::number(std::floor(t / 60.0), 'f', 0);
-    out += u':';
-    appendTwoDigits(out, qint64(std::floor(std::fmod(t, 60.0))));
-    out += u".00"_s;
+    lrcAppendTime(out, t);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "lyrics/lyric_src_entity.h"
 
+#include "lyrics/lyric_json_text.h"
+
 #include <QHashFunctions>
 
 using namespace Qt::StringLiterals;
@@ -250,7 +252,7 @@ JsonNode_c LyricSrcEntity_c::toJson() const
 
 QString LyricSrcEntity_c::toJsonStr() const
 {
-    return toJson().toJsonText();
+    return LyricJsonText_c::of(*this);
 }
 
 LyricSrcEntity_c LyricSrcEntity_c::fromJson(const JsonNode_c &map)

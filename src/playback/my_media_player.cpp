@@ -404,11 +404,28 @@ void MyMediaPlayer_c::doPlay()
     m_doPlayTimer->stop();
     m_pollBusy = false;
     m_doPlayTimer->start();
+    m_firstCheckPending = true;
+    firstReadyCheck();
+}
+
+void MyMediaPlayer_c::onEngineFileLoaded()
+{
+    m_engineLoaded = true;
+    firstReadyCheck();
+}
+
+void MyMediaPlayer_c::firstReadyCheck()
+{
+    if (!m_firstCheckPending || !m_engineLoaded || !m_doPlayTimer->isActive() || m_pollBusy || !isReadyPlay())
+        return;
+    m_firstCheckPending = false;
+    snvDetach(pollTick(), "MyMediaPlayer_c.pollTick");
 }
 
 void MyMediaPlayer_c::removeTimerDoPlay()
 {
     m_doPlayTimer->stop();
+    m_firstCheckPending = false;
     isLoading.notify(false);
 }
 

@@ -179,6 +179,11 @@ protected:
     void handlePlayError(std::optional<qint64> sid, bool engineError);
     void onPlayerCompleteDo();
     void onPlaying();
+    // The engine opens a new file / has it loaded / left buffering: the first wait-to-play check
+    // runs as soon as the file is loaded and the engine is ready, before the poll's first tick.
+    void onEngineOpening() { m_engineLoaded = false; }
+    void onEngineFileLoaded();
+    void onEngineReady() { firstReadyCheck(); }
 
     void announce(const QString &id) { emit updated({id}); }
     // Keeps a caching stream in use until the next source is tried (then disposed).
@@ -194,11 +199,14 @@ private:
                                        OnChosen onChosen);
     bool handleDurationToNextSong();
     QCoro::Task<void> pollTick();
+    void firstReadyCheck();
 
     bool m_enableVideo = false;
     std::optional<qint64> m_openSid;
     QTimer *m_doPlayTimer = nullptr;
     bool m_pollBusy = false;
+    bool m_engineLoaded = false;
+    bool m_firstCheckPending = false;
     QList<std::shared_ptr<HttpCacheStream>> m_cacheStreams; // in use by the open source
     StreamzqSubscriptions_c m_subs;
 };

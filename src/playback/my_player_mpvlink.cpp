@@ -149,7 +149,12 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::durationChanged, this, [this](qint64 ms) { snvDetach(onUpdateDuration(ms), "MyPlayerMpvlink_c.duration"); });
     connect(e, &MpvEngine::volumeChanged, this, [this](double v) { volumeEvent.notify(v / 100.0); });
     connect(e, &MpvEngine::speedChanged, this, [this](double s) { speedEvent.notify(s); });
-    connect(e, &MpvEngine::bufferingChanged, this, [this](bool b) { isLoading.notify(b); });
+    connect(e, &MpvEngine::bufferingChanged, this, [this](bool b) {
+        isLoading.notify(b);
+        if (!b)
+            onEngineReady();
+    });
+    connect(e, &MpvEngine::fileLoaded, this, [this] { onEngineFileLoaded(); });
     connect(e, &MpvEngine::bufferedChanged, this, [this](qint64 ms) { onUpdateCacheLength(ms); });
     connect(e, &MpvEngine::audioParamsChanged, this, [this](const QVariantMap &p) {
         audioParams = p;
@@ -397,6 +402,7 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         if (onOpen)
             onOpen();
         int rc = 0;
+        onEngineOpening();
         if (!video) {
             rc = m_engine->loadFile(*address, headerLines(headers));
         } else {

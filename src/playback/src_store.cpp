@@ -351,7 +351,7 @@ QCoro::Task<std::shared_ptr<HttpCacheStream>> SrcStore::getCacheStream(QString u
     try {
         if (!HttpCacheManager::isInitialized()) {
             HttpCacheManager *m = co_await HttpCacheManager::init();
-            m->globalConfig().setRangeRequestSplitThreshold(5242880);
+            m->globalConfig().setRangeRequestSplitThreshold(CacheConfig::programRangeRequestSplitThreshold);
         }
         const int id = SnvFileCacheManager_c::localCacheIdOf(src);
         const QString word = isAudio ? PlaybackAsks::preferredAudioQuality()

@@ -1,5 +1,7 @@
 #include "core/system/ffmpeg_helper.h"
 
+#include "core/system/probe_worker_client.h"
+
 #include "core/net/redirect_policy.h"
 #include "core/text/string_util.h"
 #include "core/utilzq.h"
@@ -63,6 +65,12 @@ QCoro::Task<std::optional<RunResult>> runChild(QString program, QStringList args
         co_return std::nullopt;
     }
     co_return RunResult{process.exitCode(), process.readAllStandardOutput()};
+}
+
+// A path on this machine (no scheme) naming a file.
+bool isLocalProbeSource(const QString &source)
+{
+    return !source.isEmpty() && !source.contains(u"://"_s) && QFileInfo(source).isFile();
 }
 
 } // namespace
@@ -187,7 +195,17 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
             args << u"-headers"_s << *text;
         args << u"-i"_s << source;
 
-        const auto run = co_await runChild(ffprobeProgram(), args, m_limit);
+        std::optional<RunResult> run;
+        // Local files go to the probe worker; what it cannot open goes to ffprobe.
+        if (SnvProbeWorker_c::to().isEnabled() && isLocalProbeSource(source)) {
+            auto reply = co_await SnvProbeWorker_c::to().probe(source, m_limit);
+            if (reply.answer == SnvProbeWorker_c::Answer_e::TimedOut)
+                co_return std::nullopt;
+            if (reply.answer == SnvProbeWorker_c::Answer_e::Json)
+                run = RunResult{0, std::move(reply.json)};
+        }
+        if (!run)
+            run = co_await runChild(ffprobeProgram(), args, m_limit);
         if (!run || run->out.isEmpty())
             co_return std::nullopt;
 

@@ -13,6 +13,8 @@ class CacheConfig
 public:
     static constexpr qint64 defaultMaxBufferSize = 26214400; // 25 MiB
     static constexpr qint64 defaultMinChunkSize = 65536;     // 64 KiB
+    // The range split threshold the program sets on its manager (5 MiB).
+    static constexpr qint64 programRangeRequestSplitThreshold = 5242880;
 
     HttpHeaderMap requestHeaders;
     HttpHeaderMap responseHeaders;

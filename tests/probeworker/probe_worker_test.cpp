@@ -1,0 +1,268 @@
+#include "core/system/ffmpeg_helper.h"
+#include "core/system/probe_worker_client.h"
+#include "playback/media_info.h"
+#include "probeworker/probe_json.h"
+
+#include "support/media_files.h"
+#include "support/run_task.h"
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+// Keys of a stream that ffprobe takes from an opened decoder; the worker reports what it can
+// without decoding, and nothing in the program reads them.
+const QStringList kPwDecoderOnlyKeys{u"coded_width"_s, u"coded_height"_s, u"closed_captions"_s, u"film_grain"_s,
+                                     u"refs"_s, u"side_data_list"_s};
+
+class ProbeWorkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "ffmpeg not available";
+        FFMpegHelper::setTextDecoder(FFMpegHelper::decodeUtf8OrGbk);
+        worker().setCommand({}, {});
+    }
+    void TearDown() override
+    {
+        worker().setCommand({}, {});
+        FFMpegHelper::to().setTimeLimit(std::chrono::milliseconds(30000));
+        FFMpegHelper::setTextDecoder({});
+    }
+    static SnvProbeWorker_c &worker() { return SnvProbeWorker_c::to(); }
+    static void useWorker() { worker().setCommand(QString::fromUtf8(SONVIA_EXE), {u"probeworker"_s}); }
+
+    // The record the program keeps from a probe, as media_coder builds it.
+    static std::optional<SnvMediaInfo_c> record(const QString &path)
+    {
+        const auto probe = runTask(FFMpegHelper::to().runProbe(path, std::nullopt));
+        if (!probe)
+            return std::nullopt;
+        return SnvMediaInfo_c(SnvMediaInfo_c::cleanFormat(*probe));
+    }
+
+    // `bytes` placed in a file's tags in place of same-length placeholders (ffmpeg itself would
+    // not write them as they are).
+    QString withTagBytes(const QString &name, const QList<QPair<QString, QByteArray>> &tags, QString cover = {})
+    {
+        QMap<QString, QString> placeholders;
+        const char fill[] = "XYZW";
+        for (int i = 0; i < tags.size(); ++i)
+            placeholders.insert(tags[i].first, QString(tags[i].second.size(), QChar::fromLatin1(fill[i % 4])));
+        const QString srcName = u"src_"_s + name + (QFileInfo(name).suffix().isEmpty() ? u".wav"_s : QString());
+        const QString src = makeMedia(dir.path(), {srcName, 0.5, 440, placeholders, cover});
+        QFile f(src);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        for (int i = 0; i < tags.size(); ++i)
+            bytes.replace(QByteArray(tags[i].second.size(), fill[i % 4]), tags[i].second);
+        return dir.writeFile(name, bytes);
+    }
+
+    QString coverPng()
+    {
+        const QString png = dir.filePath(u"cover.png"_s);
+        QProcess::execute(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                        u"testsrc=size=64x48:rate=1"_s, u"-frames:v"_s, u"1"_s, png});
+        return png;
+    }
+
+    // A mixed corpus: common containers, Chinese UTF-8 tags, GBK bytes, a cover, lyrics, a file
+    // without extension, a broken file and a missing one.
+    QStringList corpus()
+    {
+        const QByteArray gbkTitle = QStringEncoder("GBK").encode(u"周杰伦"_s);
+        const QByteArray gbkArtist = QStringEncoder("GBK").encode(u"晴天"_s);
+        const QString cover = coverPng();
+        QStringList files{
+            makeMedia(dir.path(), {u"utf8.mp3"_s, 1.0, 440,
+                                   {{u"title"_s, u"七里香"_s}, {u"artist"_s, u"周杰伦"_s}, {u"album"_s, u"Album"_s},
+                                    {u"track"_s, u"3/12"_s}, {u"date"_s, u"2004"_s}}}),
+            makeMedia(dir.path(), {u"cover.mp3"_s, 0.7, 330, {{u"title"_s, u"With \"cover\"\\"_s}}, cover}),
+            makeMedia(dir.path(), {u"lyrics.flac"_s, 0.8, 550,
+                                   {{u"title"_s, u"稻香"_s}, {u"lyrics"_s, u"[00:01.00]还记得\n[00:02.00]你说\t家"_s}}}),
+            makeMedia(dir.path(), {u"tags.m4a"_s, 0.6, 660, {{u"title"_s, u"m4a title"_s}, {u"artist"_s, u"A & B"_s}}}),
+            makeMedia(dir.path(), {u"plain.ogg"_s, 0.5, 770, {{u"title"_s, u"ogg"_s}}}),
+            makeMedia(dir.path(), {u"plain.opus"_s, 0.5, 880, {}}),
+            makeMedia(dir.path(), {u"plain.wav"_s, 0.4, 220, {{u"title"_s, u"wav"_s}}}),
+            withTagBytes(u"gbk.wav"_s, {{u"title"_s, gbkTitle}, {u"artist"_s, gbkArtist}}),
+            withTagBytes(u"gbk_no_extension"_s, {{u"title"_s, gbkTitle}}),
+            withTagBytes(u"gbk.flac"_s, {{u"title"_s, gbkTitle}, {u"artist"_s, gbkArtist}}),
+            withTagBytes(u"gbk.mp3"_s, {{u"title"_s, gbkTitle}}),
+            dir.writeFile(u"junk.mp3"_s, "not a media file at all"),
+            dir.writeFile(u"empty.flac"_s, QByteArray()),
+            dir.filePath(u"missing.mp3"_s),
+        };
+        return files;
+    }
+
+    TempDataDir dir;
+};
+
+void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::optional<SnvMediaInfo_c> &viaWorker,
+                      const QString &path)
+{
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_EQ(viaProbe.has_value(), viaWorker.has_value());
+    if (!viaProbe)
+        return;
+    const QJsonObject &a = viaProbe->json;
+    const QJsonObject &b = viaWorker->json;
+    EXPECT_EQ(a.value(u"format"_s), b.value(u"format"_s))
+        << QJsonDocument(a.value(u"format"_s).toObject()).toJson().toStdString() << "\n"
+        << QJsonDocument(b.value(u"format"_s).toObject()).toJson().toStdString();
+    EXPECT_EQ(a.value(u"chapters"_s), b.value(u"chapters"_s));
+    const QJsonArray sa = a.value(u"streams"_s).toArray();
+    const QJsonArray sb = b.value(u"streams"_s).toArray();
+    ASSERT_EQ(sa.size(), sb.size());
+    for (qsizetype i = 0; i < sa.size(); ++i) {
+        QJsonObject x = sa[i].toObject();
+        QJsonObject y = sb[i].toObject();
+        for (const QString &k : kPwDecoderOnlyKeys) {
+            x.remove(k);
+            y.remove(k);
+        }
+        EXPECT_EQ(x, y) << QJsonDocument(x).toJson().toStdString() << "\n" << QJsonDocument(y).toJson().toStdString();
+    }
+    // What the program reads from the record.
+    EXPECT_EQ(viaProbe->getTagTitle(), viaWorker->getTagTitle());
+    EXPECT_EQ(viaProbe->getTagArtist(), viaWorker->getTagArtist());
+    EXPECT_EQ(viaProbe->getTagAlbum(), viaWorker->getTagAlbum());
+    EXPECT_EQ(viaProbe->getTagTrack(), viaWorker->getTagTrack());
+    EXPECT_EQ(viaProbe->getTagYear(), viaWorker->getTagYear());
+    EXPECT_EQ(viaProbe->getTagLyricList(), viaWorker->getTagLyricList());
+    EXPECT_EQ(viaProbe->tryGetDuration(), viaWorker->tryGetDuration());
+    EXPECT_EQ(viaProbe->tryGetSize(), viaWorker->tryGetSize());
+    EXPECT_EQ(viaProbe->tryGetBitrate(), viaWorker->tryGetBitrate());
+    const auto aa = viaProbe->getAudioStreams();
+    const auto ab = viaWorker->getAudioStreams();
+    ASSERT_EQ(aa.size(), ab.size());
+    for (qsizetype i = 0; i < aa.size(); ++i) {
+        EXPECT_EQ(aa[i].getChannels(), ab[i].getChannels());
+        EXPECT_EQ(aa[i].getBitsPerRawSample(), ab[i].getBitsPerRawSample());
+        EXPECT_EQ(aa[i].getFps(), ab[i].getFps());
+    }
+}
+
+} // namespace
+
+TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
+{
+    const QStringList files = corpus();
+    QList<std::optional<SnvMediaInfo_c>> viaProbe;
+    for (const QString &f : files)
+        viaProbe << record(f);
+    useWorker();
+    const int starts = worker().starts();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        expectSameRecord(viaProbe[i], record(files[i]), files[i]);
+    EXPECT_GT(worker().workerPid(), 0);
+    EXPECT_EQ(worker().starts(), starts + 1); // one worker for the whole corpus
+
+    // The GBK tags are read as the ffprobe path reads them.
+    const auto gbk = record(dir.filePath(u"gbk.wav"_s));
+    ASSERT_TRUE(gbk);
+    EXPECT_EQ(gbk->getTagTitle(), u"周杰伦"_s);
+    EXPECT_EQ(gbk->getTagArtist(), u"晴天"_s);
+}
+
+TEST_F(ProbeWorkerTest, ManyRequestsInFlightEachGetTheirOwnAnswer)
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << makeMedia(dir.path(), {u"n%1.mp3"_s.arg(i), 0.3, 200 + 50 * i, {{u"title"_s, u"song %1"_s.arg(i)}}});
+    useWorker();
+    QList<std::optional<QJsonObject>> answers(files.size());
+    runTask([&]() -> QCoro::Task<> {
+        std::vector<QCoro::Task<std::optional<QJsonObject>>> tasks;
+        for (const QString &f : files)
+            tasks.push_back(FFMpegHelper::to().runProbe(f, std::nullopt));
+        for (size_t i = 0; i < tasks.size(); ++i)
+            answers[qsizetype(i)] = co_await std::move(tasks[i]);
+    }());
+    for (int i = 0; i < files.size(); ++i) {
+        ASSERT_TRUE(answers[i]) << i;
+        EXPECT_EQ(answers[i]->value(u"format"_s).toObject().value(u"tags"_s).toObject().value(u"title"_s).toString(),
+                  u"song %1"_s.arg(i));
+    }
+}
+
+TEST_F(ProbeWorkerTest, AWorkerThatDiedIsStartedAgain)
+{
+    const QString song = makeMedia(dir.path(), {u"again.mp3"_s, 0.3, 440, {{u"title"_s, u"again"_s}}});
+    useWorker();
+    const int starts = worker().starts();
+    ASSERT_TRUE(record(song));
+    const qint64 first = worker().workerPid();
+    ASSERT_GT(first, 0);
+    ::kill(pid_t(first), SIGKILL);
+    QElapsedTimer waited;
+    waited.start();
+    while (worker().workerPid() == first && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto again = record(song);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getTagTitle(), u"again"_s);
+    EXPECT_NE(worker().workerPid(), first);
+    EXPECT_EQ(worker().starts(), starts + 2);
+}
+
+TEST_F(ProbeWorkerTest, AWorkerPastTheTimeLimitIsKilledAndTheFileAnswersNothing)
+{
+    const QString song = makeMedia(dir.path(), {u"late.mp3"_s, 0.3, 440, {{u"title"_s, u"late"_s}}});
+    // A worker that reads requests and never answers.
+    worker().setCommand(u"/bin/sh"_s, {u"-c"_s, u"cat > /dev/null"_s});
+    FFMpegHelper::to().setTimeLimit(std::chrono::milliseconds(100));
+    EXPECT_FALSE(record(song));
+    EXPECT_EQ(worker().workerPid(), 0); // killed
+    // A worker that answers comes back on the next request.
+    FFMpegHelper::to().setTimeLimit(std::chrono::milliseconds(30000));
+    useWorker();
+    EXPECT_TRUE(record(song));
+}
+
+TEST_F(ProbeWorkerTest, RemoteSourcesAndUnopenableFilesGoToFfprobe)
+{
+    // A worker program that cannot start: every probe still answers through ffprobe.
+    worker().setCommand(dir.filePath(u"no-such-worker"_s), {});
+    const QString song = makeMedia(dir.path(), {u"fallback.mp3"_s, 0.3, 440, {{u"title"_s, u"fallback"_s}}});
+    const auto info = record(song);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->getTagTitle(), u"fallback"_s);
+
+    // In-process: what libavformat cannot open is reported as such (the caller then runs ffprobe).
+    std::string out;
+    EXPECT_EQ(snvProbeJson(dir.writeFile(u"junk.bin"_s, "junk").toStdString(), 1000, out),
+              SnvProbeStatus_e::CannotOpen);
+    EXPECT_EQ(snvProbeJson(dir.filePath(u"absent.mp3"_s).toStdString(), 1000, out), SnvProbeStatus_e::CannotOpen);
+    EXPECT_EQ(snvProbeJson(song.toStdString(), 1000, out), SnvProbeStatus_e::Ok);
+    EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(out)).isObject());
+}
+
+TEST_F(ProbeWorkerTest, TheWorkerEndsWhenItsInputCloses)
+{
+    QProcess p;
+    p.start(QString::fromUtf8(SONVIA_EXE), {u"probeworker"_s});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+}
