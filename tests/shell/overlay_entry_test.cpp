@@ -14,4 +14,5 @@ TEST(ProcessEntry, OverlayOnlyForAnExactArgument)
     EXPECT_FALSE(ProcessEntry_c::isOverlayProcess({u"OVERLAYZQ"_s}));
     EXPECT_FALSE(ProcessEntry_c::isOverlayProcess({}));
 }
+
 } // namespace
