@@ -1,92 +1,10 @@
 #pragma once
-// The theme and settings stores bound to the kit, a window of a chosen size, and PNG renders of
-// a page under <build>/renders/mainpages/.
+// The main pages' fixture: renders under <build>/renders/mainpages/.
 
-#include "core/i18n/snv_langs.h"
-#include "data/snv_database.h"
-#include "kit/design_units.h"
-#include "kit/icons.h"
-#include "support/temp_dir.h"
-#include "kit/kit_env.h"
-#include "shell/global_store.h"
-#include "shell/setting_store.h"
-#include "shell/theme_store.h"
+#include "support/shell_page_fixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QImage>
-#include <QWidget>
-
-#include <qcoro/qcorotask.h>
-
-#include <gtest/gtest.h>
-
-#include <functional>
-
-class MainPagesFixture : public ::testing::Test
+class MainPagesFixture : public sonvia::test::ShellPageFixture
 {
 protected:
-    void SetUp() override
-    {
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        MySvg::setSvgBaseDir(u":/kit/icons"_qs);
-        MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_qs);
-        SnvDataBase::initDataBaseSync(dataDir.path() + u"/Documents"_qs);
-        QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_qs, u"CN"_qs}));
-        theme = ThemeStore::buildInstance(false);
-        MyStore::put(theme);
-        MyKit_c::setThemeStore(theme);
-        setting = SettingStore::buildInstance();
-        MyStore::put(setting);
-    }
-    void TearDown() override
-    {
-        MyStore::forget<SettingStore>();
-        MyStore::forget<ThemeStore>();
-        MyKit_c::resetForTests();
-        delete setting;
-        delete theme;
-        MyScreen_c::setWindowSize({0, 0});
-        SnvViewStr_e::resetForTest();
-        SnvDataBase::closeForTests();
-    }
-    void useNight(bool night)
-    {
-        auto sw = [this, night]() -> QCoro::Task<> {
-            if (night)
-                co_await theme->useNight(false);
-            else
-                co_await theme->useLight(false);
-        };
-        QCoro::waitFor(sw());
-    }
-    // Renders the page of `build` in both themes, narrow and wide; answers the images' names.
-    QStringList renderBoth(const QString &name, const std::function<QWidget *()> &build)
-    {
-        const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/mainpages"_qs;
-        QDir().mkpath(dir);
-        QStringList out;
-        for (bool night : {false, true}) {
-            useNight(night);
-            for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
-                MyScreen_c::setWindowSize(size);
-                QWidget *page = build();
-                page->resize(size);
-                page->show();
-                for (int i = 0; i < 5; ++i)
-                    QCoreApplication::processEvents();
-                const QImage img = page->grab().toImage();
-                const QString file = u"%1/%2_%3_%4.png"_qs.arg(dir, name, night ? u"night"_qs : u"light"_qs,
-                                                               size.width() < size.height() ? u"narrow"_qs : u"wide"_qs);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
-                out << file;
-                delete page;
-            }
-        }
-        return out;
-    }
-    sonvia::test::TempDataDir dataDir;
-    ThemeStore *theme = nullptr;
-    SettingStore *setting = nullptr;
+    MainPagesFixture() : ShellPageFixture(QStringLiteral("mainpages")) {}
 };
