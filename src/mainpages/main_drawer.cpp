@@ -5,6 +5,7 @@
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/my_global_store_base.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
@@ -35,18 +36,9 @@ namespace {
 // Follows the user store: rebuilt on sign-in and sign-out.
 QWidget *drawerFollowUser(std::function<QWidget *()> build)
 {
-    auto *holder = new QWidget;
-    auto *lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto refresh = [lay, build] {
-        while (QLayoutItem *it = lay->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
-        lay->addWidget(build());
-    };
-    refresh();
+    const SnvRebuildingHolder_c r = snvRebuildingHolder(std::move(build));
+    QWidget *holder = r.holder;
+    const auto &refresh = r.refresh;
     if (UserStore *u = UserStore::to()) {
         StreamzqSubscription_c::keepWhileAlive(holder, u->isLogin.watch([refresh](const bool &) { refresh(); }, false));
         StreamzqSubscription_c::keepWhileAlive(holder, u->user.watch([refresh](const UserDataEntity_c &) { refresh(); }, false));
@@ -146,15 +138,7 @@ QList<MySettingListItemData_c> &MainDrawer::settingList()
 QCoro::Task<> MainDrawer::alertExitApp()
 {
     auto content = [] {
-        auto *holder = new QWidget;
-        auto *lay = new QVBoxLayout(holder);
-        lay->setContentsMargins(0, 0, 0, 0);
-        auto refresh = [lay] {
-            while (QLayoutItem *it = lay->takeAt(0)) {
-                if (it->widget())
-                    it->widget()->deleteLater();
-                delete it;
-            }
+        const SnvRebuildingHolder_c r = snvRebuildingHolder([]() -> QWidget * {
             SrcStore *src = MyStore::tryFind<SrcStore>();
             const QList<CleanCacheType_e> order{CleanCacheType_e::No, CleanCacheType_e::OnlyLongTimeNotUse, CleanCacheType_e::All};
             const CleanCacheType_e now = src ? src->isCleanWhenExit : CleanCacheType_e::No;
@@ -167,9 +151,10 @@ QCoro::Task<> MainDrawer::alertExitApp()
             MyTitleBlockOptions_c o;
             o.info = u"• "_s + cleanDescription(idx);
             o.padding = MyEdgeInsets::symmetric(30, 20);
-            lay->addWidget(new MySettingTitleContentBlock(SnvLangs::btn_clearCache(), sw, o));
-        };
-        refresh();
+            return new MySettingTitleContentBlock(SnvLangs::btn_clearCache(), sw, o);
+        });
+        QWidget *holder = r.holder;
+        const auto &refresh = r.refresh;
         if (SrcStore *src = MyStore::tryFind<SrcStore>())
             StreamzqSubscription_c::keepWhileAlive(holder, src->addWatcher(refresh));
         return holder;

@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "data/snv_database.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
@@ -28,18 +29,9 @@ namespace {
 
 QWidget *musicRebuilding(std::function<QWidget *()> build, std::function<void(std::function<void()>, QWidget *)> follow)
 {
-    auto *holder = new QWidget;
-    auto *lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto refresh = [lay, build] {
-        while (QLayoutItem *it = lay->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
-        lay->addWidget(build());
-    };
-    refresh();
+    const SnvRebuildingHolder_c r = snvRebuildingHolder(std::move(build));
+    QWidget *holder = r.holder;
+    const auto &refresh = r.refresh;
     follow(refresh, holder);
     return holder;
 }

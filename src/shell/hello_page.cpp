@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/text/string_util.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
@@ -201,21 +202,14 @@ QWidget *HelloPage::buildSelectBtn(bool lineForm)
 
 QWidget *HelloPage::buildContent()
 {
-    auto *holder = new QWidget;
-    auto *lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto refresh = [lay] {
-        while (QLayoutItem *it = lay->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
+    const SnvRebuildingHolder_c r = snvRebuildingHolder([]() -> QWidget * {
         QList<QWidget *> rows;
         for (const HelloTip_c &t : tips(showType().value()))
             rows << helloTipRow(t);
-        lay->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, rows));
-    };
-    refresh();
+        return new MyScrollView(MyEdgeInsets{}, Qt::Vertical, rows);
+    });
+    QWidget *holder = r.holder;
+    const auto &refresh = r.refresh;
     StreamzqSubscription_c::keepWhileAlive(holder, showType().watch([refresh](const HelloPageShowType_e &) { refresh(); }, false));
     return holder;
 }

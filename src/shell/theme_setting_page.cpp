@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/my_global_store_base.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/popup/my_popup.h"
@@ -53,18 +54,9 @@ QString themeBackgroundDepict(int code)
 
 QWidget *themeRebuilding(std::function<QWidget *()> build)
 {
-    auto *holder = new QWidget;
-    auto *lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto refresh = [lay, build] {
-        while (QLayoutItem *it = lay->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
-        lay->addWidget(build());
-    };
-    refresh();
+    const SnvRebuildingHolder_c r = snvRebuildingHolder(std::move(build));
+    QWidget *holder = r.holder;
+    const auto &refresh = r.refresh;
     StreamzqSubscription_c::keepWhileAlive(holder, ThemeStore::to().addWatcher(refresh));
     return holder;
 }

@@ -4,6 +4,7 @@
 #include "core/i18n/snv_langs.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/content_blocks.h"
 #include "kit/list/list_types.h"
 #include "kit/popup/my_popup.h"
@@ -47,15 +48,7 @@ QString UISettingPage::animatedLevelDepict(MyAnimatedLevel_e level)
 
 QWidget *UISettingPage::buildSelectAnimatedBlock()
 {
-    auto *holder = new QWidget;
-    auto *lay = new QVBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto refresh = [lay] {
-        while (QLayoutItem *it = lay->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
+    const SnvRebuildingHolder_c r = snvRebuildingHolder([]() -> QWidget * {
         const QList<MyAnimatedLevel_e> levels{MyAnimatedLevel_e::Max, MyAnimatedLevel_e::High, MyAnimatedLevel_e::Medium,
                                               MyAnimatedLevel_e::Low, MyAnimatedLevel_e::Disable};
         const MyAnimatedLevel_e now = ThemeStore::to().animatedLevel;
@@ -64,9 +57,10 @@ QWidget *UISettingPage::buildSelectAnimatedBlock()
         MyTitleBlockOptions_c o;
         o.info = u"• 动画效果越高，性能负担越重越耗电，因此您应当根据您的设备性能和需求选择。\n• 部分动画效果需要重启"_s + uiApp() +
                  u"切换。\n• "_s + animatedLevelDepict(now);
-        lay->addWidget(new MySettingTitleContentBlock(u"动画效果"_s, sw, o));
-    };
-    refresh();
+        return new MySettingTitleContentBlock(u"动画效果"_s, sw, o);
+    });
+    QWidget *holder = r.holder;
+    const auto &refresh = r.refresh;
     StreamzqSubscription_c::keepWhileAlive(holder, ThemeStore::to().addWatcher(refresh));
     if (SettingStore *s = MyStore::tryFind<SettingStore>())
         StreamzqSubscription_c::keepWhileAlive(holder, s->addWatcher(refresh));

@@ -16,8 +16,10 @@ TEST_F(DetachedWrites, FailedSettingsWriteIsLoggedAsAnAsynchronousError)
 {
     std::unique_ptr<ThemeStore> theme(ThemeStore::buildInstance(true));
     QStringList severe;
+    // Only this store's errors: a registration another test of the same run started may still be
+    // writing its row.
     const int listener = LogzqRoot_c::listen([&severe](const LogzqPlatformRecord_c &r) {
-        if (r.level.value >= LogzqLevel_c::SEVERE.value)
+        if (r.level.value >= LogzqLevel_c::SEVERE.value && r.message.contains(u"ThemeStore."_s))
             severe << r.message;
     });
     // The settings table is gone: the row write fails.
