@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
-# A fresh clone builds and runs its ~1090 tests in about 10 minutes on 8 cores (compiling dominates;
-# the tests take about two minutes); bench/build_time.sh measures the cold run on 2 cores.
+# A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
+# the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
