@@ -8,9 +8,10 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Paths inside the tree are hashed relative, so other checkouts share the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-# The fastest linker present: mold, else lld, else the default.
+# A fast linker: lld, else mold, else the default. lld first: mold 1.10 (Debian 12) can write a
+# broken RELRO segment that the loader refuses ("cannot apply additional memory protection").
 linker=""
-if command -v mold >/dev/null; then linker=mold; elif command -v ld.lld >/dev/null; then linker=lld; fi
+if command -v ld.lld >/dev/null; then linker=lld; elif command -v mold >/dev/null; then linker=mold; fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" \
     -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" >/dev/null

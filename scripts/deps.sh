@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git curl mold
+  build-essential cmake ninja-build ccache pkg-config git curl lld mold
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev
   libqt6opengl6-dev libgl-dev qcoro-qt6-dev

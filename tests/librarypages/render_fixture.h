@@ -42,13 +42,8 @@ public:
     }
     void night(bool on)
     {
-        auto sw = [this, on]() -> QCoro::Task<> {
-            if (on)
-                co_await store->useNight(false);
-            else
-                co_await store->useLight(false);
-        };
-        QCoro::waitFor(sw());
+        // No coroutine lambda in a header: GCC 12 emits its frame in a section the linker drops.
+        QCoro::waitFor(on ? store->useNight(false) : store->useLight(false));
     }
     ThemeStore *store = nullptr;
 };

@@ -61,13 +61,8 @@ protected:
     }
     void useNight(bool night)
     {
-        auto sw = [this, night]() -> QCoro::Task<> {
-            if (night)
-                co_await theme->useNight(false);
-            else
-                co_await theme->useLight(false);
-        };
-        QCoro::waitFor(sw());
+        // No coroutine lambda in a header: GCC 12 emits its frame in a section the linker drops.
+        QCoro::waitFor(night ? theme->useNight(false) : theme->useLight(false));
     }
     // Renders the page of `build` in both themes, narrow and wide; answers the images' names.
     QStringList renderBoth(const QString &name, const std::function<QWidget *()> &build)
