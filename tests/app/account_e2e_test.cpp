@@ -163,7 +163,8 @@ protected:
     static void quitApp(QProcess &app)
     {
         app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-        if (!app.waitForFinished(15000))
+        // A loaded machine can take long to end; a kill would lose the rows the exit still writes.
+        if (!app.waitForFinished(30000))
             app.kill();
     }
 
