@@ -6,6 +6,7 @@
 #include "core/i18n/snv_langs.h"
 #include "core/text/string_util.h"
 #include "kit/buttons.h"
+#include "lists/scan_path_remove.h"
 #include "kit/content_blocks.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
@@ -23,7 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using ScanPathEntry = QPair<QString, std::optional<QString>>;
 using ScanPathCtrl = MyListController<ScanPathEntry>;
 
 QString scanPathLabel(const QString &path, const std::optional<QString> &label)
@@ -61,27 +61,7 @@ MyListWidget<ScanPathEntry> *scanPathList(std::shared_ptr<ScanPathCtrl> ctrl, st
     MyListWidgetOptions_c<ScanPathEntry> o;
     std::weak_ptr<ScanPathCtrl> weak = ctrl;
     o.itemActions = [weak, onChanged](const ScanPathEntry &e, int) -> QWidget * {
-        MyBtnParams bp;
-        bp.svgName = u"subtract"_s;
-        bp.shadow = false;
-        const QString path = e.first;
-        bp.onTap = [weak, onChanged, path] {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            for (int i = 0; i < c->list.size(); ++i)
-                if (c->list[i].first == path) {
-                    c->list.removeAt(i);
-                    break;
-                }
-            c->checkIndexList.clear();
-            c->update();
-            if (onChanged)
-                onChanged();
-        };
-        auto *b = new MyBtn(bp);
-        b->setObjectName(u"removePath"_s);
-        return b;
+        return scanPathRemoveButton(weak, e.first, onChanged);
     };
     o.base.enableCheck = false;
     o.base.enableDrop = false;

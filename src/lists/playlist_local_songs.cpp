@@ -8,6 +8,7 @@
 #include "data/src_infos.h"
 #include "core/completer.h"
 #include "kit/buttons.h"
+#include "lists/scan_path_remove.h"
 #include "kit/inputs.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
@@ -85,7 +86,7 @@ QString localPathLabel(const QString &path, const std::optional<QString> &label)
     return StringUtilzq_c::getFileName(path);
 }
 
-using PathEntry = QPair<QString, std::optional<QString>>;
+using PathEntry = ScanPathEntry;
 
 // A list of folder entries with a remove button per row.
 class LocalPathList_c : public MyListWidget<PathEntry>
@@ -116,27 +117,7 @@ public:
     {
         std::weak_ptr<MyListController<PathEntry>> weak = ctrl;
         o.itemActions = [weak, onChanged](const PathEntry &e, int) -> QWidget * {
-            MyBtnParams bp;
-            bp.svgName = u"subtract"_s;
-            bp.shadow = false;
-            const QString path = e.first;
-            bp.onTap = [weak, onChanged, path] {
-                auto c = weak.lock();
-                if (!c)
-                    return;
-                for (int i = 0; i < c->list.size(); ++i)
-                    if (c->list[i].first == path) {
-                        c->list.removeAt(i);
-                        break;
-                    }
-                c->checkIndexList.clear();
-                c->update();
-                if (onChanged)
-                    onChanged();
-            };
-            auto *b = new MyBtn(bp);
-            b->setObjectName(u"removePath"_s);
-            return b;
+            return scanPathRemoveButton(weak, e.first, onChanged);
         };
         o.base.enableCheck = false;
         o.base.enableDrop = false;
