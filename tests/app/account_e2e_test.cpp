@@ -1,11 +1,12 @@
 // The real program signs in against the maker's server stub (password on standard input), stays
-// signed in across a restart with its tokens in a real keyring (gnome-keyring on the test's D-Bus
-// session), renews the expired access token at the next start, and signs out for good.
+// signed in across a restart with its tokens in a real keyring (gnome-keyring on a D-Bus session bus
+// of the test's own: its "--replace" would take another test's keyring away), renews the expired access token at the next start, and signs out for good.
 
 #include "core/net/my_url.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/maker_server_stub.h"
+#include "support/private_bus.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
@@ -98,8 +99,9 @@ class AccountEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no D-Bus session: run under dbus-run-session";
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
+            GTEST_SKIP() << "no dbus-daemon";
+        ASSERT_TRUE(bus.isUp());
         const QString daemon = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
         if (daemon.isEmpty())
             GTEST_SKIP() << "gnome-keyring is not installed (scripts/deps.sh installs it)";
@@ -110,6 +112,7 @@ protected:
         // A keyring of this test's own home, unlocked with a throw-away password.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         keyring.setProcessEnvironment(env);
         keyring.setProcessChannelMode(QProcess::MergedChannels);
         keyring.start(daemon, {u"--foreground"_s, u"--replace"_s, u"--unlock"_s, u"--components=secrets"_s});
@@ -119,11 +122,10 @@ protected:
         keyring.closeWriteChannel();
         QElapsedTimer t;
         t.start();
-        while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s)
-               && t.elapsed() < 15000)
+        while (!bus.connection().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s) && t.elapsed() < 15000)
             keyring.waitForReadyRead(100);
         keyring.waitForReadyRead(200);
-        ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s))
+        ASSERT_TRUE(bus.connection().interface()->isServiceRegistered(u"org.freedesktop.secrets"_s))
             << "state " << int(keyring.state()) << " exit " << keyring.exitCode() << ": "
             << keyring.readAll().toStdString();
 
@@ -144,6 +146,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
         env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
         env.remove(u"SONVIA_TESTING"_s); // the real keyring, not the tests' in-memory one
@@ -170,6 +173,7 @@ protected:
 
     TempDataDir dir;
     QString runtime;
+    PrivateSessionBus_c bus;
     QProcess keyring;
     MakerServerStub maker;
 };

@@ -2,6 +2,7 @@
 #include "kit_fixture.h"
 
 #include "kit/system_brightness.h"
+#include "support/private_bus.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -39,22 +40,16 @@ protected:
         KitTest::SetUp();
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             GTEST_SKIP() << "no dbus-daemon";
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return daemon.canReadLine(); }, 5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
+        ASSERT_FALSE(bus.address().isEmpty());
+        address = bus.address();
     }
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("kit-portal-server"));
         QDBusConnection::disconnectFromBus(QStringLiteral("kit-portal-client"));
-        if (daemon.state() != QProcess::NotRunning) {
-            daemon.terminate();
-            daemon.waitForFinished(3000);
-        }
         KitTest::TearDown();
     }
-    QProcess daemon;
+    PrivateSessionBus_c bus;
     QString address;
 };
 

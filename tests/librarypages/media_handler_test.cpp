@@ -1,5 +1,5 @@
 #include "library_fixture.h"
-#include "private_bus.h"
+#include "support/private_bus.h"
 
 #include "core/provider.h"
 #include "librarypages/media_handler.h"

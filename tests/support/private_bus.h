@@ -1,6 +1,6 @@
 #pragma once
-// A D-Bus session bus of the test's own (a dbus-daemon child), so system media clients such as
-// playerctl see only the player under test.
+// A D-Bus session bus of the test's own (a dbus-daemon child): what the test starts on it sees no
+// other test's services (ctest runs tests side by side on one session bus).
 
 #include <QDBusConnection>
 #include <QProcess>
