@@ -42,7 +42,7 @@ void automationKey(const QString &name)
     }
     QKeyEvent press(QEvent::KeyPress, keys.value(name), Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    ShellAutomation_c::say(u"key "_s + name);
+    ShellAutomation_c::say(u"key "_s + name + u" to "_s + QString::fromLatin1(target->metaObject()->className()));
 }
 
 } // namespace

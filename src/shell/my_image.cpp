@@ -220,7 +220,15 @@ QCoro::Task<std::optional<QByteArray>> MyImage::loadBytes(MyImageProvider_c p)
 
 QImage MyImage::defaultPicture()
 {
-    static const QImage img(myImageAssetPath(myImageDefaultAsset));
+    static const QImage img = [] {
+        QImage asset(myImageAssetPath(myImageDefaultAsset));
+        if (!asset.isNull())
+            return asset;
+        // Without the packaged picture (a part of the program built alone): a plain grey one.
+        QImage plain(64, 64, QImage::Format_RGB32);
+        plain.fill(QColor(0x9E, 0x9E, 0x9E));
+        return plain;
+    }();
     return img;
 }
 
