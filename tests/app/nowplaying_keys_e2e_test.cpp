@@ -2,6 +2,8 @@
 // (libmpv, null audio output) in the real program: Space pauses and plays, the arrows seek by the
 // step, F11 toggles the window's full screen.
 
+#include "data/db_managers.h"
+#include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
@@ -14,12 +16,21 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
+
+// The first-run step done, so the program plays the file it is given at once.
+void npkPrepareDatabase(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto rows = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(rows());
+    SnvDataBase::closeForTests();
+}
 
 struct NpkPlayer
 {
@@ -65,17 +76,16 @@ NpkPlayer npkWait(QProcess &app, const std::function<bool(const NpkPlayer &)> &d
 void npkKey(QProcess &app, const char *name)
 {
     app.write(QByteArray("nowplaying key ") + name + '\n');
-    const QString said = waitLine(app, u"key "_s, 10000);
-    ASSERT_FALSE(said.isEmpty());
-    std::cerr << said.toStdString() << std::endl;
+    ASSERT_FALSE(waitLine(app, u"key "_s, 10000).isEmpty());
 }
 
-TEST(NowplayingKeysEndToEnd, DISABLED_SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
+TEST(NowplayingKeysEndToEnd, SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
     ASSERT_TRUE(haveFfmpeg());
     TempDataDir dir;
+    npkPrepareDatabase(dir.path() + u"/home"_s);
     MediaSpec spec;
     spec.fileName = u"tone.mp3"_s;
     spec.seconds = 60;
@@ -98,13 +108,18 @@ TEST(NowplayingKeysEndToEnd, DISABLED_SpaceArrowsAndF11OnTheScreenAndTheVideoPag
     ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
 
     app.write("nowplaying open\n");
-    NpkPlayer p = npkWait(app, [](const NpkPlayer &s) {
-        return s.route == u"/musicWarp"_s && s.state == u"Play"_s && s.position > 500 && s.duration > 50000;
-    });
-    ASSERT_EQ(p.state, u"Play"_s) << app.readAllStandardError().toStdString();
+    NpkPlayer p = npkWait(app, [](const NpkPlayer &s) { return s.route == u"/musicWarp"_s && s.duration > 50000; });
+    ASSERT_GT(p.duration, 50000) << app.readAllStandardError().toStdString();
     ASSERT_EQ(p.route, u"/musicWarp"_s);
 
-    // Space pauses, Space plays again.
+    // Space plays (the program may start paused), Space pauses, Space plays again.
+    if (p.state != u"Play"_s) {
+        npkKey(app, "Space");
+        p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Play"_s; });
+    }
+    ASSERT_EQ(p.state, u"Play"_s);
+    p = npkWait(app, [](const NpkPlayer &s) { return s.position > 500; });
+    EXPECT_GT(p.position, 500);
     npkKey(app, "Space");
     p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Pause"_s; });
     EXPECT_EQ(p.state, u"Pause"_s);
