@@ -13,6 +13,7 @@
 #include "library/playlist_store.h"
 #include "librarypages/cover_view.h"
 #include "librarypages/page_bits.h"
+#include "lists/lists_asks.h"
 #include "lists/playlist_songs.h"
 #include "playback/my_media_player.h"
 #include "shell/page_frame.h"
@@ -91,6 +92,10 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     o.enable_itemScript = true;
     o.enable_searchMultiRemove = true;
     o.positionBtnTitle = SnvLangs::btn_scrollToPlayingSong();
+    // The add-songs sheet of an own list (the imports).
+    if (state->enableModify)
+        if (auto add = ListsAsks::addMusicAction(state->m_ctrl, state->playlist))
+            o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, add);
     o.emptyBuilder = [] {
         auto *t = new MyText(SnvLangs::tip_list_empty(), MyTextStyle::cross());
         t->align = Qt::AlignCenter;

@@ -3,7 +3,9 @@
 // module that answers; the default here is what the lists do without it.
 
 #include "core/provider.h"
+#include "data/playlist_entity.h"
 #include "data/song_entity.h"
+#include "kit/list/list_controller.h"
 
 #include <QList>
 
@@ -24,4 +26,8 @@ struct ListsAsks
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
     // The Bilibili plugin is installed (the download entry's note).
     static inline SnvProvider_c<bool()> hasBiliPlugin{"hasBiliPlugin", "plugins", [] { return false; }};
+    // The add-songs action of an open playlist's list (the imports), or none (no add button).
+    static inline SnvProvider_c<MyListControllerBase::BehaviorAction(std::shared_ptr<MyListController<SongEntity_c>>, PlaylistEntity_c)>
+        addMusicAction{"addMusicAction", "folders",
+                       [](std::shared_ptr<MyListController<SongEntity_c>>, PlaylistEntity_c) { return MyListControllerBase::BehaviorAction(); }};
 };

@@ -1,0 +1,140 @@
+#include "folders/folders_automation.h"
+
+#include "core/detached_task.h"
+#include "core/loop_clock.h"
+#include "folders/local_folder_list.h"
+#include "shell/automation.h"
+#include "shell/snv_route.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+LocalFolderList *foldersAutoView()
+{
+    LocalFolderList *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *w : top->findChildren<LocalFolderList *>())
+            if (w->isVisible())
+                found = w;
+    return found;
+}
+
+QCoro::Task<LocalFolderList *> foldersAutoWait(int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        LocalFolderList *v = foldersAutoView();
+        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
+            co_return v;
+        co_await LoopSleep_c(std::chrono::milliseconds(50));
+    }
+    co_return nullptr;
+}
+
+QString foldersAutoEntries(LocalFolderList *v)
+{
+    QStringList names;
+    for (const MyDirPtr &n : v->dirCtrl()->list)
+        names << n->name + (n->song ? u"*"_s : QString());
+    return names.join(u'|');
+}
+
+QCoro::Task<> foldersAutoPage()
+{
+    SnvRoute_c::open(u"/setting/localFileView"_s);
+    auto wait = foldersAutoWait();
+    LocalFolderList *v = co_await std::move(wait);
+    if (!v) {
+        ShellAutomation_c::say(u"folders-page none"_s);
+        co_return;
+    }
+    ShellAutomation_c::say(u"folders-page roots=%1"_s.arg(v->dirCtrl()->list.size()));
+}
+
+// Opens the folders of `path` one by one from the storage root "/".
+QCoro::Task<> foldersAutoOpen(QString path)
+{
+    QPointer<LocalFolderList> v = foldersAutoView();
+    if (!v || v->folderStack.isEmpty()) {
+        ShellAutomation_c::say(u"folders-opened none"_s);
+        co_return;
+    }
+    while (v->folderStack.size() > 1)
+        v->popFolderRoute();
+    MyDirPtr at;
+    for (const MyDirPtr &n : v->dirCtrl()->list)
+        if (n->path == u"/"_s)
+            at = n;
+    if (!at) {
+        ShellAutomation_c::say(u"folders-opened noroot"_s);
+        co_return;
+    }
+    auto push = v->pushFolderRoute(at, MyDirList::defLoader(v.data(), &LocalFolderList::cLoadDir));
+    co_await std::move(push);
+    QString sofar;
+    for (const QString &part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
+        sofar += u"/"_s + part;
+        if (!v)
+            co_return;
+        MyDirPtr next;
+        for (const MyDirPtr &n : v->dirCtrl()->list)
+            if (n->isDir() && n->name == part)
+                next = n;
+        if (!next) {
+            ShellAutomation_c::say(u"folders-opened missing "_s + sofar);
+            co_return;
+        }
+        auto step = v->pushFolderRoute(next, MyDirList::defLoader(v.data(), &LocalFolderList::cLoadDir));
+        co_await std::move(step);
+    }
+    if (!v)
+        co_return;
+    ShellAutomation_c::say(u"folders-opened path=%1 entries=%2"_s.arg(v->folderPath.value_or(QString()), foldersAutoEntries(v)));
+}
+
+void foldersAutoTap(const QString &name)
+{
+    LocalFolderList *v = foldersAutoView();
+    if (!v) {
+        ShellAutomation_c::say(u"folders-tapped none"_s);
+        return;
+    }
+    v->ensureInit();
+    const auto &list = v->dirCtrl()->list;
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i]->name == name) {
+            v->use_onItemTap(i);
+            ShellAutomation_c::say(u"folders-tapped "_s + name);
+            return;
+        }
+    ShellAutomation_c::say(u"folders-tapped missing"_s);
+}
+
+void foldersAutoUp()
+{
+    LocalFolderList *v = foldersAutoView();
+    if (!v) {
+        ShellAutomation_c::say(u"folders-up none"_s);
+        return;
+    }
+    v->ensureInit();
+    if (v->use_onFolderUpTap)
+        v->use_onFolderUpTap();
+    ShellAutomation_c::say(u"folders-up path=%1 depth=%2"_s.arg(v->folderPath.value_or(QString())).arg(v->folderStack.size()));
+}
+
+} // namespace
+
+void FoldersAutomation_c::install()
+{
+    if (!ShellAutomation_c::enabled())
+        return;
+    ShellAutomation_c::addCommand(u"folders-page"_s, [](const QString &) { snvDetach(foldersAutoPage(), "FoldersAutomation.page"); });
+    ShellAutomation_c::addCommand(u"folders-open"_s, [](const QString &rest) { snvDetach(foldersAutoOpen(rest.trimmed()), "FoldersAutomation.open"); });
+    ShellAutomation_c::addCommand(u"folders-tap"_s, [](const QString &rest) { foldersAutoTap(rest.trimmed()); });
+    ShellAutomation_c::addCommand(u"folders-up"_s, [](const QString &) { foldersAutoUp(); });
+}
