@@ -3,6 +3,9 @@
 #include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "folders/local_folder_list.h"
+#include "folders/song_imports.h"
+#include "lists/playlist_songs.h"
+#include "shell/global_pages.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
 
@@ -127,6 +130,46 @@ void foldersAutoUp()
     ShellAutomation_c::say(u"folders-up path=%1 depth=%2"_s.arg(v->folderPath.value_or(QString())).arg(v->folderStack.size()));
 }
 
+// Runs the link import on the open songs page (whose list must offer the add button) and answers
+// the text page with the links; the answer is applied as the add button applies it.
+QCoro::Task<> foldersAutoImportLinks(QString links)
+{
+    PlaylistSongs *view = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *w : top->findChildren<PlaylistSongs *>(u"songsList"_s))
+            if (w->isVisible())
+                view = w;
+    if (!view) {
+        ShellAutomation_c::say(u"folders-imported none"_s);
+        co_return;
+    }
+    view->ensureInit();
+    const bool hasAdd = !view->use_onAddTap.isHide() && bool(view->use_onAddTap.fun);
+    auto ctrl = view->songCtrl();
+    auto answerPage = [](QString text) -> QCoro::Task<> {
+        for (int i = 0; i < 200; ++i) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                for (auto *p : top->findChildren<TextInputPage *>())
+                    if (p->isVisible()) {
+                        p->pageArg.bindStr->setValue(text);
+                        p->confirm();
+                        co_return;
+                    }
+            co_await LoopSleep_c(std::chrono::milliseconds(50));
+        }
+    };
+    snvDetach(answerPage(links.split(u' ', Qt::SkipEmptyParts).join(u'\n')), "FoldersAutomation.answer");
+    MyListControllerBase::BehaviorAction action = [ctrl]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = SongBottomSheetImport_c::menuEvent_leadMultiLinkSongs(ctrl);
+        co_return co_await std::move(run);
+    };
+    auto save = MyListControllerBase::autoSave(ctrl, action);
+    const auto done = co_await std::move(save);
+    ShellAutomation_c::say(u"folders-imported add=%1 behavior=%2 count=%3"_s.arg(int(hasAdd))
+                               .arg(done ? int(*done) : -1)
+                               .arg(ctrl->list.size()));
+}
+
 } // namespace
 
 void FoldersAutomation_c::install()
@@ -137,4 +180,7 @@ void FoldersAutomation_c::install()
     ShellAutomation_c::addCommand(u"folders-open"_s, [](const QString &rest) { snvDetach(foldersAutoOpen(rest.trimmed()), "FoldersAutomation.open"); });
     ShellAutomation_c::addCommand(u"folders-tap"_s, [](const QString &rest) { foldersAutoTap(rest.trimmed()); });
     ShellAutomation_c::addCommand(u"folders-up"_s, [](const QString &) { foldersAutoUp(); });
+    ShellAutomation_c::addCommand(u"folders-import-links"_s, [](const QString &rest) {
+        snvDetach(foldersAutoImportLinks(rest.trimmed()), "FoldersAutomation.importLinks");
+    });
 }

@@ -189,7 +189,10 @@ QCoro::Task<std::optional<QString>> SongBottomSheetImport_c::textInput(QString t
     };
     auto text = arg.bindStr;
     auto open = SnvRoute_c::toNamedRaw(u"/global/textInput"_s, QVariant::fromValue(arg));
-    co_await std::move(open);
+    const QVariant answer = co_await std::move(open);
+    // The page closed with its own text (a non-empty answer counts as a confirm).
+    if (!*confirmed && answer.metaType() == QMetaType::fromType<QString>() && !answer.toString().isEmpty())
+        co_return answer.toString();
     if (!*confirmed)
         co_return std::nullopt;
     co_return text->value().value_or(QString());

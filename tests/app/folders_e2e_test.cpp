@@ -2,7 +2,10 @@
 // folder of generated songs by its path (folders first, then files in natural order, media files
 // with songs), plays a tapped song with its folder, and goes up again.
 
+#include "core/my_store.h"
 #include "data/db_managers.h"
+#include "library/playlist_store.h"
+#include "kit/list/list_types.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
@@ -104,4 +107,64 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     EXPECT_TRUE(up.startsWith(u"folders-up path=%1 "_s.arg(QFileInfo(canonical).absolutePath()))) << up.toStdString();
 
     foldersE2eStop(app);
+}
+
+TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
+{
+    TempDataDir dir;
+    const QString home = dir.path() + u"/home"_s;
+    const QString music = dir.path() + u"/music"_s;
+    QDir().mkpath(music);
+    QFile f(music + u"/Local One.mp3"_s);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    f.close();
+    qint64 pid = -1;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    {
+        QCoro::waitFor([]() -> QCoro::Task<> { co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000)); }());
+        PlaylistStore store;
+        MyStore::put(&store);
+        PlaylistEntity_c local;
+        local.type = 101;
+        local.state = 200;
+        local.access = 200;
+        local.name = u"导入测试"_s;
+        ASSERT_TRUE(QCoro::waitFor(store.localDB_createList(local)));
+        const QList<PlaylistEntity_c> all = QCoro::waitFor(store.localDB_getList());
+        ASSERT_EQ(all.size(), 1);
+        pid = all.first().pid;
+        MyStore::forget<PlaylistStore>();
+    }
+    SnvDataBase::closeForTests();
+
+    QProcess app;
+    ASSERT_TRUE(foldersE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    app.write("songs open " + QByteArray::number(pid) + '\n');
+    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
+    QThread::msleep(1500);
+    const QString links = u"http://127.0.0.1:9/a%20b.mp3 "_s + music + u"/Local%20One.mp3 http://127.0.0.1:9/a%20b.mp3 not-a-song.txt"_s;
+    app.write(QString(u"folders-import-links "_s + links + u"\n"_s).toUtf8());
+    const QString done = waitLine(app, u"folders-imported"_s, 30000);
+    // The songs page offers the add button; two songs made it (a repeat and a missing file did not).
+    EXPECT_EQ(done, u"folders-imported add=1 behavior=%1 count=2"_s.arg(int(MyListCtrlBehavior_e::SaveAndUpdate)));
+    QThread::msleep(500);
+    foldersE2eStop(app);
+
+    // Saved: the list's row holds the two songs, the link first.
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    {
+        PlaylistStore store;
+        MyStore::put(&store);
+        const QList<PlaylistEntity_c> all = QCoro::waitFor(store.localDB_getList());
+        ASSERT_EQ(all.size(), 1);
+        PlaylistEntity_c l = all.first();
+        const auto songs = QCoro::waitFor(store.load_playList_song(l, false, true, MyLoadPlain_e::OnlyCache));
+        ASSERT_TRUE(songs);
+        ASSERT_EQ(songs->size(), 2);
+        EXPECT_EQ(songs->first().name, u"Local One"_s);
+        EXPECT_EQ(songs->last().name, u"a b"_s);
+        MyStore::forget<PlaylistStore>();
+    }
+    SnvDataBase::closeForTests();
 }
