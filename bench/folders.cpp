@@ -50,7 +50,51 @@ void BM_BuildAndSortTreeOf100kFiles(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_BuildAndSortTreeOf100kFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndSortTreeOf100kFiles)->Unit(benchmark::kMillisecond)->MinTime(3); // steady state: the first run pays the page faults
+
+// The parts of that build: the songs alone, the nodes without songs, the name sort alone.
+void BM_SongsOf100kFiles(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QList<SongEntity_c> songs;
+        songs.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            songs.append(LocalFolderIo_c::songOf(QStringLiteral("/bench/%1.mp3").arg(i), QStringLiteral("%1.mp3").arg(i), i));
+        benchmark::DoNotOptimize(songs);
+    }
+}
+BENCHMARK(BM_SongsOf100kFiles)->Unit(benchmark::kMillisecond);
+
+void BM_NodesWithoutSongsOf100kFiles(benchmark::State &state)
+{
+    QList<QList<LocalDirEntry_c>> folders;
+    for (int f = 0; f < 1000; ++f)
+        folders << foldersBenchEntries(f);
+    for (auto _ : state) {
+        QList<QList<MyDirPtr>> all;
+        for (const auto &entries : folders)
+            all << LocalFolderIo_c::nodesOf(entries, {}).first;
+        benchmark::DoNotOptimize(all);
+    }
+}
+BENCHMARK(BM_NodesWithoutSongsOf100kFiles)->Unit(benchmark::kMillisecond);
+
+void BM_NameSortOf100kNodes(benchmark::State &state)
+{
+    QList<QList<MyDirPtr>> all;
+    for (int f = 0; f < 1000; ++f) {
+        QList<MyDirPtr> l;
+        for (const auto &e : foldersBenchEntries(f))
+            l << MyDirEntity_c::make(e.path, e.name, e.isDir ? MyDirType_e::Dir : MyDirType_e::File);
+        all << l;
+    }
+    for (auto _ : state) {
+        for (auto &l : all)
+            MyDirEntity_c::sortList(l);
+        benchmark::DoNotOptimize(all);
+    }
+}
+BENCHMARK(BM_NameSortOf100kNodes)->Unit(benchmark::kMillisecond);
 
 QString foldersBenchDir(int folders, int files)
 {

@@ -12,7 +12,63 @@
 
 #include <qcoro/qcorofuture.h>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// One statx per entry (following links): kind, size, birth and change times.
+bool localFolderListPosix(const QString &path, LocalListing_c &out)
+{
+    const QByteArray dirPath = QFile::encodeName(path);
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return false;
+    const int fd = ::dirfd(dir);
+    const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+    while (dirent *d = ::readdir(dir)) {
+        const char *n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        LocalDirEntry_c e;
+        e.name = QFile::decodeName(n);
+        e.path = prefix + e.name;
+        struct statx st;
+        if (::statx(fd, n, AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE | STATX_BTIME | STATX_MTIME, &st) != 0) {
+            struct stat lst;
+            if (::fstatat(fd, n, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode))
+                out.entryErrors << e.path + u": broken link"_s;
+            else
+                out.entryErrors << e.path + u": "_s + QString::fromLocal8Bit(::strerror(errno));
+            continue;
+        }
+        if (S_ISDIR(st.stx_mode)) {
+            e.isDir = true;
+        } else if (S_ISREG(st.stx_mode)) {
+            e.size = qint64(st.stx_size);
+        } else {
+            continue;
+        }
+        if (st.stx_mask & STATX_BTIME)
+            e.createdTime = qint64(st.stx_btime.tv_sec) * 1000 + st.stx_btime.tv_nsec / 1000000;
+        if (st.stx_mask & STATX_MTIME)
+            e.changedTime = qint64(st.stx_mtime.tv_sec) * 1000 + st.stx_mtime.tv_nsec / 1000000;
+        out.entries.append(std::move(e));
+    }
+    ::closedir(dir);
+    return true;
+}
+#endif
+
+} // namespace
 
 LocalListing_c LocalFolderIo_c::listSync(const QString &path)
 {
@@ -30,6 +86,12 @@ LocalListing_c LocalFolderIo_c::listSync(const QString &path)
         out.error = u"permission denied"_s;
         return out;
     }
+#ifdef Q_OS_LINUX
+    if (localFolderListPosix(path, out))
+        return out;
+    out.error = QString::fromLocal8Bit(::strerror(errno));
+    return out;
+#else
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
@@ -55,6 +117,7 @@ LocalListing_c LocalFolderIo_c::listSync(const QString &path)
         out.entries.append(std::move(e));
     }
     return out;
+#endif
 }
 
 QCoro::Task<LocalListing_c> LocalFolderIo_c::list(QString path)
@@ -85,8 +148,10 @@ std::pair<QList<MyDirPtr>, QList<SongEntity_c>> LocalFolderIo_c::nodesOf(const Q
         n->createdTime = e.createdTime;
         n->changedTime = e.changedTime;
         if (!e.isDir && isMedia && isMedia(e.name)) {
-            n->song = songOf(QFileInfo(e.path).absoluteFilePath(), e.name, 1000000 + songs.size());
-            songs.append(*n->song);
+            const QString abs = QDir::isAbsolutePath(e.path) ? e.path : QFileInfo(e.path).absoluteFilePath();
+            SongEntity_c s = songOf(abs, e.name, 1000000 + songs.size());
+            songs.append(s);
+            n->song = std::move(s);
         }
         nodes.append(std::move(n));
     }
