@@ -111,6 +111,7 @@ QWidget *musicPlaylistsView(PlayListContentType_e type)
             auto run = PlayListsDetail::playlist_onEditSave(type, l);
             co_return co_await std::move(run);
         });
+    PlayListsDetail::useKindHandlers(o, ctrl, type);
     return new PlayListsDetail(ctrl, o);
 }
 
