@@ -7,6 +7,7 @@
 #include "lists/song_name_analyse.h"
 #include "lists/lists_automation.h"
 #include "lists/lists_state.h"
+#include "lyricstore/lyricstore_asks.h"
 #include "shell/shell_asks.h"
 
 
@@ -24,4 +25,8 @@ void snvInstall_lists()
     SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
                                                         SongNameAnalyseBase_c::artistTagRows()));
     ListsAutomation_c::install();
+    // The lyric store's search text of a song.
+    LyricStoreAsks::lyricSearchStr.install([](const QString &name, const QString &artist, bool weakArtist) {
+        return LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(name, artist, weakArtist);
+    });
 }
