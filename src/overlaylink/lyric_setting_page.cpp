@@ -11,6 +11,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
 #include "kit/switches.h"
+#include "lyricstore/lyric_offset_editor.h"
 #include "overlaylink/barrage_overlay.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "overlaylink/lyric_word.h"
@@ -132,8 +133,8 @@ QWidget *settingOffsetCard()
         return nullptr;
     MyTitleBlockOptions_c o;
     o.info = u"歌词整体的偏移时间，对每一首歌、滚动歌词、悬浮歌词都有影响"_s;
-    return new MySettingTitleContentBlock(settingXtr("labelText_lyricOffset"),
-                                          C::offsetTime(hooks.offsetSeconds(), hooks.setOffsetSeconds), o);
+    // The lyric store's own editor: it follows the store's updates.
+    return new MySettingTitleContentBlock(settingXtr("labelText_lyricOffset"), LyricOffsetEditor::buildStoreOffset(), o);
 }
 
 QWidget *settingCodecCard()
