@@ -249,6 +249,21 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
     EXPECT_EQ(LyricSettingPage::miniLyricScaleLabel(0.71), u"71 %"_s);
     EXPECT_EQ(LyricSettingPage::miniLyricScaleLabel(1.0), u"100 %"_s);
     renderPage(u"lyric_setting_all_rows"_s, &LyricSettingPage::build);
+    // A tall window shows every row of the one-column form.
+    for (bool night : {false, true}) {
+        useNight(night);
+        MyScreen_c::setWindowSize({720, 3200});
+        std::unique_ptr<QWidget> page(LyricSettingPage::build());
+        page->resize(720, 3200);
+        if (auto *vh = dynamic_cast<MyPageBaseVH *>(page.get()))
+            vh->adaptive()->relayout();
+        page->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QString file = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/overlaylink/lyric_setting_all_rows_"_s
+                             + (night ? u"night"_s : u"light"_s) + u"_tall.png"_s;
+        EXPECT_TRUE(page->grab().toImage().save(file));
+    }
     hooks = saved;
 }
 
