@@ -176,7 +176,8 @@ QCoro::Task<> MainDrawer::alertExitApp()
         MyPopup::closeTop();
         MyGlobalStoreBase::appClose();
     };
-    co_await MyPopup::showAlert(SnvLangs::alert_exitApp(), o);
+    auto alert = MyPopup::showAlert(SnvLangs::alert_exitApp(), o);
+    co_await std::move(alert);
 }
 
 MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
