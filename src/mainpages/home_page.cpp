@@ -283,13 +283,17 @@ void BuildSrcManager::showSortSheet()
                                                                     order->swapItemsAt(i, i - 1);
                                                                 if (auto f = weak.lock())
                                                                     (*f)();
-                                                            }}));
+                                                            },
+                                                            .shadow = false,
+                                                            .size = r(90)}));
                         rl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointDown"_s, .onTap = [order, i, weak] {
                                                                 if (i + 1 < order->size())
                                                                     order->swapItemsAt(i, i + 1);
                                                                 if (auto f = weak.lock())
                                                                     (*f)();
-                                                            }}));
+                                                            },
+                                                            .shadow = false,
+                                                            .size = r(90)}));
                         rows->addWidget(row);
                     }
                 };
