@@ -4,6 +4,7 @@
 #include "core/loop_clock.h"
 #include "folders/local_folder_list.h"
 #include "folders/song_imports.h"
+#include "librarypages/songs_add_sheet.h"
 #include "lists/playlist_songs.h"
 #include "shell/global_pages.h"
 #include "shell/automation.h"
@@ -130,8 +131,9 @@ void foldersAutoUp()
     ShellAutomation_c::say(u"folders-up path=%1 depth=%2"_s.arg(v->folderPath.value_or(QString())).arg(v->folderStack.size()));
 }
 
-// Runs the link import on the open songs page (whose list must offer the add button) and answers
-// the text page with the links; the answer is applied as the add button applies it.
+// Runs the add-songs sheet's link entry on the open songs page (whose list must offer the add
+// button) and answers the text page with the links; the answer is applied as the add button
+// applies it.
 QCoro::Task<> foldersAutoImportLinks(QString links)
 {
     PlaylistSongs *view = nullptr;
@@ -159,8 +161,17 @@ QCoro::Task<> foldersAutoImportLinks(QString links)
         }
     };
     snvDetach(answerPage(links.split(u' ', Qt::SkipEmptyParts).join(u'\n')), "FoldersAutomation.answer");
-    MyListControllerBase::BehaviorAction action = [ctrl]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
-        auto run = SongBottomSheetImport_c::menuEvent_leadMultiLinkSongs(ctrl);
+    // The add-songs sheet's own entry, as a tap on it runs it.
+    std::optional<SongsAddEntry_c> entry;
+    for (const SongsAddEntry_c &e : SongsAddSheet_c::entries())
+        if (e.lead == SongsLead_e::MultiLinkSongs)
+            entry = e;
+    if (!entry) {
+        ShellAutomation_c::say(u"folders-imported noentry"_s);
+        co_return;
+    }
+    MyListControllerBase::BehaviorAction action = [ctrl, e = *entry]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = SongsAddSheet_c::run(e, ctrl);
         co_return co_await std::move(run);
     };
     auto save = MyListControllerBase::autoSave(ctrl, action);

@@ -6,7 +6,6 @@
 #include "kit/popup/my_popup.h"
 #include "library/local_file_finder.h"
 #include "library/playlist_store.h"
-#include "lists/lists_asks.h"
 #include "lists/playlist_pick_sheets.h"
 #include "lists/song_bottom_sheet.h"
 #include "shell/global_pages.h"
@@ -207,45 +206,4 @@ QCoro::Task<SongBottomSheetImport_c::Behavior> SongBottomSheetImport_c::menuEven
     const auto [made, added] = appendLinks(ctrl->list, *text);
     songImportsShowDone(ctrl, added, made);
     co_return made > 0 ? Behavior::SaveAndUpdate : Behavior::None;
-}
-
-QStringList SongBottomSheetImport_c::addMusicEntries(bool withBili)
-{
-    QStringList out{u"导入本地歌曲"_s};
-    if (withBili)
-        out << u"导入Bili收藏夹"_s << u"导入Bili视频合集"_s << u"批量导入Bili视频"_s;
-    out << u"导入其他歌单的歌曲"_s << u"批量导入歌曲链接"_s;
-    return out;
-}
-
-QCoro::Task<std::optional<SongBottomSheetImport_c::Behavior>> SongBottomSheetImport_c::showAddMusic(SongsCtrl ctrl, PlaylistEntity_c)
-{
-    // Without the plugin subsystem the video site's client is built in, so its imports are offered.
-    const bool withBili = !ListsAsks::hasBiliPlugin.installed() || ListsAsks::hasBiliPlugin();
-    const QStringList entries = addMusicEntries(withBili);
-    QList<MyPopup::SimpleRow_c> rows;
-    for (const QString &e : entries) {
-        MyPopup::SimpleRow_c r;
-        r.text = e;
-        rows << r;
-    }
-    auto pick = MyPopup::showSelectSimpleRows(rows, u"添加歌曲"_s);
-    const std::optional<int> index = co_await std::move(pick);
-    if (!index || *index < 0 || *index >= entries.size())
-        co_return std::nullopt;
-    const QString e = entries[*index];
-    std::optional<QCoro::Task<Behavior>> run;
-    if (e == u"导入本地歌曲"_s)
-        run.emplace(menuEvent_leadLocalSongs(ctrl));
-    else if (e == u"导入Bili收藏夹"_s)
-        run.emplace(menuEvent_leadBiliStar(ctrl));
-    else if (e == u"导入Bili视频合集"_s)
-        run.emplace(menuEvent_leadBiliSongPackage(ctrl));
-    else if (e == u"批量导入Bili视频"_s)
-        run.emplace(menuEvent_leadMultiBiliSongs(ctrl));
-    else if (e == u"导入其他歌单的歌曲"_s)
-        run.emplace(menuEvent_leadOtherPlaylist(ctrl));
-    else
-        run.emplace(menuEvent_leadMultiLinkSongs(ctrl));
-    co_return co_await std::move(*run);
 }

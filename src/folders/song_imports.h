@@ -40,11 +40,6 @@ public:
     static QCoro::Task<Behavior> menuEvent_leadBiliSongPackage(SongsCtrl ctrl);
     static QCoro::Task<Behavior> menuEvent_leadMultiBiliSongs(SongsCtrl ctrl);
 
-    // The add-songs sheet of a playlist: the chosen import's answer, or none.
-    static QCoro::Task<std::optional<Behavior>> showAddMusic(SongsCtrl ctrl, PlaylistEntity_c playlist);
-    // Its entries (the video site's when offered).
-    static QStringList addMusicEntries(bool withBili);
-
     // ---- pieces (tests drive them)
     // "『去重』" when added differs from offered, then "成功添加", added, "首歌曲".
     static QString successText(int added, int offered);

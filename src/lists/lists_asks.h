@@ -2,6 +2,7 @@
 // What the song lists ask of modules that are not built yet (see core/provider.h). Each names the
 // module that answers; the default here is what the lists do without it.
 
+#include "core/json_node.h"
 #include "core/provider.h"
 #include "data/playlist_entity.h"
 #include "data/song_entity.h"
@@ -11,7 +12,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
+
+// The default of showSongListenerManage: nothing to save.
+QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_ptr<PlaylistEntity_c>,
+                                                                   std::shared_ptr<MyListController<SongEntity_c>>);
 
 struct ListsAsks
 {
@@ -26,8 +32,11 @@ struct ListsAsks
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
     // The Bilibili plugin is installed (the download entry's note).
     static inline SnvProvider_c<bool()> hasBiliPlugin{"hasBiliPlugin", "plugins", [] { return false; }};
-    // The add-songs action of an open playlist's list (the imports), or none (no add button).
-    static inline SnvProvider_c<MyListControllerBase::BehaviorAction(std::shared_ptr<MyListController<SongEntity_c>>, PlaylistEntity_c)>
-        addMusicAction{"addMusicAction", "folders",
-                       [](std::shared_ptr<MyListController<SongEntity_c>>, PlaylistEntity_c) { return MyListControllerBase::BehaviorAction(); }};
+    // The sheet that edits and syncs a playlist's bound sources (SongBottomSheet::
+    // showSongListenerManage over the source listeners): the edited listener list, or none when
+    // nothing is to be saved. Not installed: the list menu offers no "同步歌单音源" entry.
+    using ListenerManageFn = QCoro::Task<std::optional<QList<JsonNode_c>>>(
+        std::shared_ptr<PlaylistEntity_c> playlist, std::shared_ptr<MyListController<SongEntity_c>> ctrl);
+    static inline SnvProvider_c<ListenerManageFn> showSongListenerManage{"showSongListenerManage", "plugins",
+                                                                         &listsNoListenerManage};
 };

@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "kit/ticker.h"
+#include "nowplaying/cover_motion.h"
 #include "playback/anim_controller.h"
 #include "playback/audio_store.h"
 #include "playback/file_cache_manager.h"
@@ -96,19 +97,16 @@ bool AudioIcon::rotates()
     return on && !isSquare() && myIsAnimated(MyAnimatedLevel_e::Low);
 }
 
+bool AudioIcon::waves()
+{
+    SettingStore *s = MyStore::tryFind<SettingStore>();
+    return s && s->enable_icon_wave && myIsAnimated(MyAnimatedLevel_e::Low);
+}
+
 void AudioIcon::ctrlAnimation()
 {
-    AudioStore *audio = AudioStore::to();
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    if (!audio || !p)
-        return;
-    MyAnimController_c *c = rotates() ? audio->initCircleRotationController() : audio->circleRotationController();
-    if (!c)
-        return;
-    if (p->state.value() == SnvPlayState_e::Play)
-        c->repeat();
-    else
-        c->stop();
+    CoverMotion_c::ctrl(p && p->state.value() == SnvPlayState_e::Play);
 }
 
 void AudioIcon::tryLoadIcon()

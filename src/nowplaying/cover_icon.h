@@ -1,7 +1,7 @@
 #pragma once
 // What every cover view shares: the picture file of the audio store's icon, the one-time cover
-// extraction of the current song, and the audio store's rotation controller started and stopped
-// by the player's state.
+// extraction of the current song, and the turns and wave (cover_motion.h) started and settled by
+// the player's state.
 
 #include <QString>
 
@@ -13,6 +13,8 @@ public:
     static bool isSquare();
     // Round covers turn (setting on and the animation level allows it).
     static bool rotates();
+    // The cover waves show (setting on and the animation level allows it).
+    static bool waves();
     // Starts or stops the rotation from the player's state.
     static void ctrlAnimation();
     // Extracts or finds the current song's cover, once per song.

@@ -7,6 +7,9 @@
 #include "kit/design_units.h"
 #include "library/playlist_store.h"
 #include "nowplaying/video_views.h"
+#include "nowplaying/full_screen_more.h"
+#include "kit/layout_views.h"
+#include "kit/ticker.h"
 #include "nowplaying/warp_icons.h"
 #include "nowplaying/warp_pages.h"
 #include "playback/audio_store.h"
@@ -152,6 +155,40 @@ void fsvToggleFull()
 
 } // namespace
 
+// The state flash: a picture of the new state, a fifth of the smaller side, fading over 700 ms.
+class FsvFlash : public QWidget
+{
+public:
+    explicit FsvFlash(FullScreenVideo *page) : QWidget(page), m_page(page)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double o = m_page->flashOpacity();
+        if (o <= 0)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(o);
+        const double s = std::min(width(), height()) / 5.0;
+        const QRectF icon(QPointF(width() / 2.0 - s / 2, height() / 2.0 - s / 2), QSizeF(s, s));
+        QRadialGradient glow(icon.center(), s * 0.8);
+        glow.setColorAt(0, QColor(0, 0, 0, 110));
+        glow.setColorAt(1, QColor(0, 0, 0, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawEllipse(icon.center(), s * 0.8, s * 0.8);
+        snvWarpIcon(p, icon, m_page->flashPaused() ? u"playMedia"_s : u"pauseMedia"_s, Qt::white);
+    }
+
+private:
+    FullScreenVideo *m_page;
+};
+
 Streamzq_c<bool> &FullScreenVideo::isHiddenMax() { return fsvState().hidden; }
 Streamzq_c<bool> &FullScreenVideo::isShowMoreBtn() { return fsvState().more; }
 
@@ -247,7 +284,7 @@ FullScreenVideo::FullScreenVideo(QWidget *parent) : QWidget(parent)
     m_loading = new MyVideoLoading(r(300), this);
     m_top = new FsvBar(true, {{[] { return u"pointDown"_s; }, [] { SnvRoute_c::back(); }, r(120)}}, {},
                        {{&fsvFullIcon, &fsvToggleFull, r(120)}}, this);
-    m_bottom = new FsvBar(false, {}, {
+    m_bottom = new FsvBar(false, {{[] { return u"menu"_s; }, [] { snvDetach(FullScreenVideoMore::showMoreList(), "FullScreenVideo.more"); }, r(110)}}, {
         {[] { return u"pointLeft2"_s; }, [] { ShellPlaylist_c::prev(false); }, r(110)},
         {[] {
              MyMediaPlayer_c *p = MyMediaPlayer_c::to();
@@ -255,10 +292,18 @@ FullScreenVideo::FullScreenVideo(QWidget *parent) : QWidget(parent)
          }, &fsvPlay, r(150)},
         {[] { return u"pointRight2"_s; }, [] { ShellPlaylist_c::next(false); }, r(110)},
     }, {{[] { return u"expand"_s; }, [] { SnvRoute_c::back(); }, r(110)}}, this);
+    m_more = new FsvMorePanel(this);
+    m_flash = new FsvFlash(this);
     m_subs << isHiddenMax().addListener([this](const bool &, std::optional<bool>) { applyHidden(); }, nullptr, false);
+    m_subs << isShowMoreBtn().addListener([this](const bool &, std::optional<bool>) { applyHidden(); }, nullptr, false);
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-        m_subs << p->state.addListener([this](const SnvPlayState_e &, std::optional<bool>) { m_bottom->update(); }, nullptr,
-                                       false);
+        m_subs << p->state.addListener([this](const SnvPlayState_e &st, std::optional<bool>) {
+            m_bottom->update();
+            m_flashStart = MyTicker_c::to().now();
+            m_flashPaused = st == SnvPlayState_e::Pause;
+            MyTicker_c::to().wake(m_flash, m_flashStart + 700);
+            m_flash->update();
+        }, nullptr, false);
     applyHidden();
 }
 
@@ -269,6 +314,33 @@ void FullScreenVideo::applyHidden()
     const bool hidden = isHiddenMax().value();
     m_top->setVisible(!hidden);
     m_bottom->setVisible(!hidden);
+    m_more->setVisible(!hidden && isShowMoreBtn().value());
+}
+
+QRect FullScreenVideo::morePanelRect() const
+{
+    // The middle area between the bars: a row gives the panel 2 parts of 5 at its right, a column
+    // the lower half.
+    const int m = int(r(10));
+    const int top = m + m_top->height() + m;
+    const int bottom = height() - m_bottom->height() - 2 * m;
+    const QRect middle(m, top, width() - 2 * m, std::max(0, bottom - top));
+    const int h = std::min(middle.height(), m_more->height());
+    if (!MyAdaptiveLayout::isColumn()) {
+        const int w = middle.width() * 2 / 5;
+        return QRect(middle.right() - w + 1, middle.center().y() - h / 2, w, h);
+    }
+    const QRect lower(middle.left(), middle.top() + middle.height() / 2, middle.width(), middle.height() / 2);
+    return QRect(lower.left(), lower.center().y() - h / 2, lower.width(), h);
+}
+
+double FullScreenVideo::flashOpacity() const
+{
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (m_flashStart < 0 || !p || p->position.value() <= 1000)
+        return 0;
+    const qint64 age = MyTicker_c::to().now() - m_flashStart;
+    return age >= 700 ? 0.0 : 1.0 - double(age) / 700.0;
 }
 
 void FullScreenVideo::layoutChildren()
@@ -278,8 +350,12 @@ void FullScreenVideo::layoutChildren()
     const int m = int(r(10));
     m_top->setGeometry(m, m, width() - 2 * m, m_top->height());
     m_bottom->setGeometry(m, height() - m_bottom->height() - m, width() - 2 * m, m_bottom->height());
+    m_more->setGeometry(morePanelRect());
+    m_flash->setGeometry(rect());
+    m_flash->raise();
     m_top->raise();
     m_bottom->raise();
+    m_more->raise();
 }
 
 void FullScreenVideo::resizeEvent(QResizeEvent *) { layoutChildren(); }

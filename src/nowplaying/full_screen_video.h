@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class FsvFlash;
+class FsvMorePanel;
 class LoopTimer_c;
 class MyVideoBase;
 
@@ -27,6 +29,13 @@ public:
     // What a key does (answers whether it was one of the page's keys).
     static bool handleKey(int key, Qt::KeyboardModifiers mods);
     MyVideoBase *video() const { return m_video; }
+    FsvMorePanel *morePanel() const { return m_more; }
+    // Where the frame-step panel sits: a row gives it 2 parts of 5 at the right of the middle
+    // area, a column the lower half.
+    QRect morePanelRect() const;
+    // The state flash's opacity now (none in the first second of the video).
+    double flashOpacity() const;
+    bool flashPaused() const { return m_flashPaused; }
 
 protected:
     void keyPressEvent(QKeyEvent *) override;
@@ -45,6 +54,10 @@ private:
     QWidget *m_loading = nullptr;
     QWidget *m_top = nullptr;
     QWidget *m_bottom = nullptr;
+    FsvMorePanel *m_more = nullptr;
+    FsvFlash *m_flash = nullptr;
+    qint64 m_flashStart = -1;
+    bool m_flashPaused = false;
     std::unique_ptr<LoopTimer_c> m_longPress;
     std::optional<double> m_speedBefore;
     StreamzqSubscriptions_c m_subs;

@@ -9,10 +9,13 @@
 #include "data/src_infos.h"
 #include "playback/audio_store.h"
 #include "playback/my_player_mpvlink.h"
+#include "library/playlist_store.h"
+#include "mainpages/mainpages_asks.h"
+#include "nowplaying/more_blocks.h"
 #include "shell/setting_store.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -20,37 +23,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A sheet body whose stepper is built again whenever `changed` fires.
-QWidget *moreStepperBody(std::function<QWidget *()> build, std::function<StreamzqSubscription_c(std::function<void()>)> listen)
-{
-    auto *box = new QWidget;
-    auto *lay = new QVBoxLayout(box);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto holder = std::make_shared<QPointer<QWidget>>(build());
-    lay->addWidget(*holder);
-    auto sub = std::make_shared<StreamzqSubscription_c>(listen([box, lay, holder, build] {
-        if (*holder)
-            (*holder)->deleteLater();
-        *holder = build();
-        lay->addWidget(*holder);
-    }));
-    QObject::connect(box, &QObject::destroyed, [sub] { sub->reset(); });
-    return box;
-}
-
-MyBtn *moreButton(const QString &text, std::function<void()> tap, QWidget *parent)
-{
-    MyBtnParams bp;
-    bp.text = text;
-    bp.onTap = std::move(tap);
-    bp.size = r(160);
-    bp.width = r(420);
-    return new MyBtn(bp, parent);
-}
-
-} // namespace
 
 QStringList MoreBtnWarp::musicInfoLines(const QString &fileName, const QVariantMap &params, int outputRate,
                                         std::optional<double> bitrate)
@@ -119,13 +91,23 @@ void MoreBtnWarp::onChangePitch()
         MySetBtnsOptions o;
         o.interval = 0.05;
         o.littleInterval = 0.01;
-        return MyCtrlBtns::buildSetBtns(
-            [](std::optional<double> v) {
-                if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                    snvDetach(p->setPitch(v.value_or(1.0)), "MoreBtnWarp.pitch");
-            },
-            [](double v) { return QString::number(v, 'f', 2); },
-            MyMediaPlayer_c::to() ? MyMediaPlayer_c::to()->pitchEvent.value() : 1.0, o);
+        auto setPitch = [](std::optional<double> v) {
+            if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+                snvDetach(p->setPitch(v.value_or(1.0)), "MoreBtnWarp.pitch");
+        };
+        auto *box = new QWidget;
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(MyCtrlBtns::buildSetBtns(setPitch, [](double v) { return QString::number(v, 'f', 2); },
+                                                MyMediaPlayer_c::to() ? MyMediaPlayer_c::to()->pitchEvent.value() : 1.0, o));
+        auto *presets = new QHBoxLayout;
+        presets->addStretch(1);
+        presets->addWidget(moreButton(u"低沉"_s, [setPitch] { setPitch(0.5); }, box));
+        presets->addSpacing(int(r(50)));
+        presets->addWidget(moreButton(u"尖细"_s, [setPitch] { setPitch(1.5); }, box));
+        presets->addStretch(1);
+        col->addLayout(presets);
+        return box;
     };
     auto listen = [](std::function<void()> cb) -> StreamzqSubscription_c {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
@@ -158,7 +140,9 @@ void MoreBtnWarp::onChangeStep()
             return {};
         return a->addWatcher(cb);
     };
-    snvDetach(MyPopup::showBottomSheet([build, listen] { return moreStepperBody(build, listen); }, u"调整 前进/后退 步长"_s),
+    MyBottomSheetOptions_c so;
+    so.depict = u"• 点击播放进度条左右的『当前时长』、『总时长』时将后退或前进播放"_s;
+    snvDetach(MyPopup::showBottomSheet([build, listen] { return moreStepperBody(build, listen); }, u"调整 前进/后退 步长"_s, so),
               "MoreBtnWarp.step");
 }
 
@@ -169,37 +153,59 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(u"background: transparent;"_s);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
+    body->setObjectName(u"moreBody"_s);
+    auto *col = new QVBoxLayout(body);
     const int gap = int(r(50));
-    grid->setContentsMargins(gap, gap, gap, gap);
-    grid->setSpacing(gap);
+    col->setContentsMargins(gap, gap, gap, gap);
+    col->setSpacing(gap);
+    auto pair = [this, col](MyBtn *a, MyBtn *b) {
+        m_pairBtns << a << b;
+        auto *row = new QHBoxLayout;
+        row->setSpacing(int(r(50)));
+        row->addWidget(a, 1);
+        row->addWidget(b, 1);
+        col->addLayout(row);
+    };
+    auto *clock = moreButton(u"定时停止"_s, [] { MainPagesAsks::showSetClocking(); }, body);
+    clock->setObjectName(u"moreClocking"_s);
     m_wake = moreButton(u"屏幕常亮"_s, [] {
         if (SettingStore *s = MyStore::tryFind<SettingStore>())
             snvDetach(s->setWakelock(!s->isWakelock), "MoreBtnWarp.wake");
     }, body);
+    pair(clock, m_wake);
     m_speed = moreButton(QString(), &MoreBtnWarp::onChangeSpeed, body);
     m_pitch = moreButton(QString(), &MoreBtnWarp::onChangePitch, body);
-    m_volume = moreButton(QString(), [] {
-        MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-        if (!p)
-            return;
-        if (p->volumeEvent.value() != 0)
-            p->muteVolume();
-        else
-            p->resumeVolume();
-    }, body);
-    m_step = moreButton(QString(), &MoreBtnWarp::onChangeStep, body);
-    grid->addWidget(m_wake, 0, 0);
-    grid->addWidget(m_speed, 1, 0);
-    grid->addWidget(m_pitch, 1, 1);
-    grid->addWidget(m_volume, 2, 0);
-    grid->addWidget(m_step, 2, 1);
-    m_info = new QLabel(body);
-    m_info->setWordWrap(true);
-    grid->addWidget(m_info, 3, 0, 1, 2);
-    grid->setRowStretch(4, 1);
+    pair(m_speed, m_pitch);
+
+    auto *ctrl3 = new MoreBlock(body);
+    ctrl3->setObjectName(u"moreVolumeBlock"_s);
+    auto *c3 = new QVBoxLayout(ctrl3);
+    c3->setContentsMargins(gap / 2, gap / 2, gap / 2, gap / 2);
+    c3->setSpacing(gap);
+    VolumeOptions_c vo;
+    vo.showPopupSystemVolume = true;
+    vo.useMusicWarpMaskStyle = true;
+    c3->addWidget(moreVolumeRow(vo));
+    c3->addWidget(buildShiftPlayerCurrent(&MoreBtnWarp::defOnShift, true));
+    col->addWidget(ctrl3);
+
+    m_infoBlock = new MoreBlock(body);
+    auto *ib = new QVBoxLayout(m_infoBlock);
+    ib->setContentsMargins(gap / 2, gap / 2, gap / 2, gap / 2);
+    m_info = new QLabel(m_infoBlock);
+    m_info->setObjectName(u"moreMusicInfo"_s);
+    ib->addWidget(m_info);
+    col->addWidget(m_infoBlock);
+
+    auto *links = new QWidget(body);
+    m_links = new QVBoxLayout(links);
+    m_links->setContentsMargins(0, 0, 0, 0);
+    m_links->setSpacing(gap);
+    col->addWidget(links);
+    col->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
@@ -207,29 +213,61 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
         auto again = [this](const double &, std::optional<bool>) { refresh(); };
         m_subs << p->speedEvent.addListener(again, nullptr, false);
         m_subs << p->pitchEvent.addListener(again, nullptr, false);
-        m_subs << p->volumeEvent.addListener(again, nullptr, false);
-        connect(p, &MyMediaPlayer_c::updated, this, [this](const QStringList &) { refresh(); });
+        connect(p, &MyMediaPlayer_c::updated, this, [this](const QStringList &) {
+            refresh();
+            rebuildLinks();
+        });
     }
     if (AudioStore *a = AudioStore::to())
         m_subs << a->addWatcher([this] { refresh(); });
+    if (SettingStore *s = MyStore::tryFind<SettingStore>()) {
+        m_subs << s->addWatcher([this] { refresh(); });
+        snvDetach([](SettingStore *st) -> QCoro::Task<> {
+            auto flush = st->flushIsWakelock();
+            co_await std::move(flush);
+        }(s), "MoreBtnWarp.flushWakelock");
+    }
+    if (PlaylistStore *s = PlaylistStore::to())
+        m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { rebuildLinks(); }, nullptr,
+                                             false);
     refresh();
+    rebuildLinks();
 }
 
 MoreBtnWarp::~MoreBtnWarp() = default;
+
+void MoreBtnWarp::resizeEvent(QResizeEvent *)
+{
+    // Two buttons share a row: each takes half of what the margins, the gap, the scroll bar and
+    // their shadows leave; the step label takes what the two arrows leave in its block.
+    const double gap = r(50);
+    const double avail = width() - 2 * gap - 24;
+    for (const QPointer<MyBtn> &b : m_pairBtns)
+        if (b) {
+            b->painter.params.width = std::max(r(200), (avail - gap) / 2 - 2 * b->painter.shadowPad());
+            b->updateGeometry();
+            b->update();
+        }
+    if (auto *step = findChild<MyBtn *>(u"moreShiftStep"_s)) {
+        step->painter.params.width = std::max(r(200), avail - gap - 2 * r(160) - 2 * gap - 2 * step->painter.shadowPad());
+        step->updateGeometry();
+        step->update();
+    }
+}
 
 void MoreBtnWarp::refresh()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
     AudioStore *a = AudioStore::to();
-    const QColor text = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().textMaskMainColor : QColor(0x32, 0x32, 0x32);
     auto setText = [](MyBtn *b, const QString &t) {
         b->painter.params.text = t;
         b->update();
     };
     setText(m_speed, u"速度 "_s + QString::number(p ? p->speedEvent.value() : 1.0, 'f', 2));
     setText(m_pitch, u"音调 "_s + QString::number(p ? p->pitchEvent.value() : 1.0, 'f', 2));
-    setText(m_volume, u"音量 "_s + volumeText(getAppVolume()));
-    setText(m_step, u"步长："_s + QString::number(a ? a->forwordRewindStep : 5.0, 'f', 1) + u"秒"_s);
+    const SettingStore *s = MyStore::tryFind<SettingStore>();
+    m_wake->painter.params.selected = s && s->isWakelock;
+    m_wake->update();
     QStringList lines;
     if (auto *mpv = qobject_cast<MyPlayerMpvlink_c *>(p)) {
         QString fileName;
@@ -238,9 +276,14 @@ void MoreBtnWarp::refresh()
                 fileName = *info->fileName;
         lines = musicInfoLines(fileName, mpv->audioParams, a ? a->audioSamplerate : 0, p->audioBitrate);
     }
-    m_info->setVisible(!lines.isEmpty());
-    m_info->setText(lines.isEmpty() ? QString() : u"音乐\n"_s + lines.join(u'\n'));
+    m_infoBlock->setVisible(!lines.isEmpty());
+    const QFontMetrics fm(m_info->font());
+    const int w = std::max(50, m_infoBlock->width() - int(r(60)));
+    QStringList shown{u"音乐"_s};
+    for (const QString &l : lines)
+        shown << fm.elidedText(l, Qt::ElideRight, w);
+    m_info->setText(lines.isEmpty() ? QString() : shown.join(u'\n'));
     QPalette pal = m_info->palette();
-    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::WindowText, moreText());
     m_info->setPalette(pal);
 }

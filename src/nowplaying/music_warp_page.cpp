@@ -12,6 +12,7 @@
 #include "library/playlist_store.h"
 #include "nowplaying/more_page.h"
 #include "nowplaying/music_warp.h"
+#include "nowplaying/warp_audio_wave.h"
 #include "nowplaying/warp_background.h"
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_ctrl_bar.h"
@@ -153,7 +154,7 @@ protected:
                 c.setAlphaF(0.6);
             p.setPen(c);
             const QRectF b = btn(i);
-            p.drawText(b, Qt::AlignCenter, texts[i]);
+            p.drawText(b, Qt::AlignCenter, p.fontMetrics().elidedText(texts[i], Qt::ElideRight, int(b.width())));
             if (sel) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor::fromRgba(0xFF66CCFF));
@@ -221,6 +222,7 @@ void MusicWarpPage::rebuild()
     if (MusicWarp::pager() == m_pager)
         MusicWarp::disposePageInnerController();
     delete m_content;
+    m_wave = nullptr;
     m_hideable.clear();
     m_content = new QWidget(m_frame);
     m_content->setMouseTracking(true);
@@ -266,6 +268,7 @@ void MusicWarpPage::rebuild()
         row->addLayout(right, 1);
         MusicWarp::initPageInnerController(m_pager, 2);
     }
+    m_wave = new _BuildAudioWave(m_content);
     m_content->show();
     placeFrame();
     applyImmersion();
@@ -288,8 +291,18 @@ void MusicWarpPage::placeFrame()
     const double v = MusicWarp::pageAnimateController().value();
     m_frame->setGeometry(0, int(v * height()), width(), height());
     m_background->setGeometry(m_frame->rect());
-    if (m_content)
+    if (m_content) {
         m_content->setGeometry(m_frame->rect());
+        if (m_wave && m_pager) {
+            // The wave sits on the pager's bottom, inside it.
+            if (m_content->layout())
+                m_content->layout()->activate();
+            const QRect pg(m_pager->mapTo(m_content, QPoint(0, 0)), m_pager->size());
+            const int h = std::min(m_wave->height(), pg.height());
+            m_wave->setGeometry(pg.left(), pg.bottom() - h + 1, pg.width(), h);
+            m_wave->raise();
+        }
+    }
     if (MusicWarp::pageAnimateController().isRunning())
         MyTicker_c::to().wake(this, MyTicker_c::to().now() + 50);
     else if (m_closing && v >= 1.0) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class MusicWarpBackground;
+class _BuildAudioWave;
 class QStackedWidget;
 class WarpIcon;
 class _MusicWarpCtrlBar;
@@ -26,6 +27,7 @@ public:
     WarpIcon *cover() const { return m_cover; }
     QStackedWidget *pager() const { return m_pager; }
     _MusicWarpCtrlBar *ctrlBar() const { return m_ctrl; }
+    _BuildAudioWave *audioWave() const { return m_wave; }
     // Builds the layout again (after a layout switch).
     void rebuild();
     // The route closes the screen (the drag's end).
@@ -53,6 +55,7 @@ private:
     QStackedWidget *m_pager = nullptr;
     WarpIcon *m_cover = nullptr;
     _MusicWarpCtrlBar *m_ctrl = nullptr;
+    _BuildAudioWave *m_wave = nullptr;
     QList<QPointer<QWidget>> m_hideable;
     std::optional<double> m_dragLastY;
     double m_dragSpeed = 0;

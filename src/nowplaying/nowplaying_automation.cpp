@@ -2,7 +2,9 @@
 
 #include "kit/route.h"
 #include "playback/audio_store.h"
+#include "core/utilzq.h"
 #include "playback/mpv_video_view.h"
+#include "playback/my_media_player.h"
 #include "shell/automation.h"
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
@@ -29,7 +31,8 @@ void automationKey(const QString &name)
 {
     static const QHash<QString, int> keys{{u"Escape"_s, Qt::Key_Escape}, {u"F11"_s, Qt::Key_F11},
                                           {u"Enter"_s, Qt::Key_Return}, {u"Space"_s, Qt::Key_Space},
-                                          {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right}};
+                                          {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right},
+                                          {u"Up"_s, Qt::Key_Up},         {u"Down"_s, Qt::Key_Down}};
     QWidget *target = QApplication::focusWidget();
     if (!target)
         target = MyMainWindow::instance();
@@ -39,7 +42,7 @@ void automationKey(const QString &name)
     }
     QKeyEvent press(QEvent::KeyPress, keys.value(name), Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    ShellAutomation_c::say(u"key "_s + name);
+    ShellAutomation_c::say(u"key "_s + name + u" to "_s + QString::fromLatin1(target->metaObject()->className()));
 }
 
 } // namespace
@@ -76,6 +79,15 @@ void NowplayingAutomation_c::install()
                                        .arg(r.y())
                                        .arg(r.width())
                                        .arg(r.height()));
+        } else if (word == u"player"_s) {
+            MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+            const SnvPlayState_e st = p ? p->state.value() : SnvPlayState_e::Stop;
+            const QString state = st == SnvPlayState_e::Play ? u"Play"_s : st == SnvPlayState_e::Pause ? u"Pause"_s : u"Other"_s;
+            ShellAutomation_c::say(u"nowplaying player state=%1 position=%2 duration=%3 full=%4 route=%5"_s.arg(state)
+                                       .arg(p ? p->position.value() : 0)
+                                       .arg(p ? p->duration.value() : 0)
+                                       .arg(SnvGlobalUtil_c::isFullScreen() ? 1 : 0)
+                                       .arg(MyRoute_c::currentRoute()));
         } else if (word == u"shot"_s) {
             QWidget *win = MyMainWindow::instance();
             const bool ok = win && !arg.isEmpty() && win->grab().toImage().save(arg, "PNG");

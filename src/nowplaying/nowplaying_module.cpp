@@ -47,6 +47,7 @@ void nowplayingAnswerShell()
     ShellAsks::disposeMusicWarpInner.install([] { MusicWarp::disposePageInnerController(); });
     ShellAsks::miniPlayerBuilder.install([](double sizePx) -> QWidget * {
         auto *w = new WarpIcon;
+        w->setSquareWave(true);
         w->setFixedSize(int(sizePx), int(sizePx));
         return w;
     });

@@ -6,9 +6,11 @@
 #include "kit/theme.h"
 #include "kit/ticker.h"
 #include "nowplaying/cover_icon.h"
+#include "nowplaying/cover_motion.h"
+#include "nowplaying/music_warp.h"
+#include "kit/theme_store_base.h"
 #include "nowplaying/video_views.h"
 #include "nowplaying/warp_icons.h"
-#include "playback/anim_controller.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
 #include "shell/setting_store.h"
@@ -58,8 +60,10 @@ WarpIcon::WarpIcon(QWidget *parent) : QWidget(parent)
                                                   nullptr, false);
     }
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-        m_subs << p->state.addListener([this](const SnvPlayState_e &, std::optional<bool>) {
+        m_subs << p->state.addListener([this](const SnvPlayState_e &st, std::optional<bool>) {
             AudioIcon::ctrlAnimation();
+            m_flashStart = MyTicker_c::to().now();
+            m_flashPaused = st == SnvPlayState_e::Pause;
             syncTicker();
             update();
         }, nullptr, false);
@@ -104,22 +108,34 @@ void WarpIcon::syncKind()
     update();
 }
 
-double WarpIcon::turn() const
+double WarpIcon::turn() const { return AudioIcon::rotates() ? CoverMotion_c::rotation().value() : 0.0; }
+
+std::pair<double, double> WarpIcon::circleWave(double wave)
 {
-    AudioStore *audio = AudioStore::to();
-    if (!audio || !audio->circleRotationController())
+    const double w = std::clamp(wave, 0.0, 1.0);
+    return {0.5 + 0.5 * w, 1.0 - w};
+}
+
+double WarpIcon::rectWaveSide(double size, bool playing) { return size * (playing ? 1.0 : 0.8); }
+
+double WarpIcon::flashOpacity() const
+{
+    if (m_flashStart < 0 || !MusicWarp::isHiddenMax().value())
         return 0;
-    return audio->circleRotationController()->value();
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (!p || p->position.value() < 2000)
+        return 0;
+    const qint64 age = MyTicker_c::to().now() - m_flashStart;
+    return age >= 700 ? 0.0 : 1.0 - double(age) / 700.0;
 }
 
 void WarpIcon::syncTicker()
 {
-    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    const bool playing = p && p->state.value() == SnvPlayState_e::Play;
-    if (isVisible() && !m_video && playing && AudioIcon::rotates())
-        MyTicker_c::to().watch(this);
-    else
-        MyTicker_c::to().unwatch(this);
+    const bool moves = !m_video && (AudioIcon::rotates() || AudioIcon::waves());
+    CoverMotion_c::drive(this, isVisible() && moves);
+    // The state flash fades over 700 ms.
+    if (isVisible() && m_flashStart >= 0 && !MyTicker_c::to().isWatching(this))
+        MyTicker_c::to().wake(this, m_flashStart + 700);
 }
 
 void WarpIcon::showEvent(QShowEvent *) { syncTicker(); }
@@ -172,6 +188,12 @@ void WarpIcon::paintEvent(QPaintEvent *)
         clip.addEllipse(box);
     }
     const QColor frame = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
+    if (AudioIcon::waves()) {
+        if (!square)
+            paintCircleWave(p, box);
+        else if (m_squareWave)
+            paintRectWave(p, box);
+    }
     p.save();
     p.setClipPath(clip);
     p.fillRect(box, Qt::black);
@@ -195,4 +217,76 @@ void WarpIcon::paintEvent(QPaintEvent *)
     p.setPen(QPen(frame, std::max(1.0, box.width() / 50)));
     p.setBrush(Qt::NoBrush);
     p.drawPath(clip);
+    paintFlash(p, box);
+}
+
+void WarpIcon::paintCircleWave(QPainter &p, const QRectF &box)
+{
+    const auto [scale, opacity] = circleWave(CoverMotion_c::wave().value());
+    if (opacity <= 0)
+        return;
+    QColor c = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
+    // The disc sits 15 units inside a box twice the cover's side.
+    const double side = (box.width() * 2 - 2 * r(15)) * scale;
+    const QRectF disc(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    p.save();
+    QRadialGradient glow(disc.center(), side / 2 + r(20));
+    QColor g = c;
+    g.setAlphaF(0.35 * opacity);
+    glow.setColorAt(0.8, g);
+    g.setAlphaF(0);
+    glow.setColorAt(1.0, g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(disc.adjusted(-r(20), -r(20), r(20), r(20)));
+    QColor fill = c;
+    fill.setAlphaF(0.3 * opacity);
+    QColor border = c;
+    border.setAlphaF(std::min(1.0, 0.9 * opacity));
+    p.setBrush(fill);
+    p.setPen(QPen(border, r(7)));
+    p.drawEllipse(disc);
+    p.restore();
+}
+
+void WarpIcon::paintRectWave(QPainter &p, const QRectF &box)
+{
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    const bool playing = player && player->state.value() == SnvPlayState_e::Play;
+    const double side = std::min(rectWaveSide(box.width(), playing), std::min<double>(width(), height()) / 1.1);
+    const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
+    const QColor c = !t || t->isLight() ? QColor::fromRgba(0xFF323C46) : QColor(Qt::white);
+    p.save();
+    p.translate(box.center());
+    p.rotate(CoverMotion_c::rectRotation().value() * 360);
+    const QRectF outline(-side / 2, -side / 2, side, side);
+    // A soft blur: wider translucent strokes under the solid one.
+    for (int i = 3; i >= 1; --i) {
+        QColor soft = c;
+        soft.setAlphaF(0.12);
+        p.setPen(QPen(soft, side / 16 + i * side / 32));
+        p.drawRoundedRect(outline, side / 10, side / 10);
+    }
+    p.setPen(QPen(c, side / 16));
+    p.drawRoundedRect(outline, side / 10, side / 10);
+    p.restore();
+}
+
+void WarpIcon::paintFlash(QPainter &p, const QRectF &box)
+{
+    const double o = flashOpacity();
+    if (o <= 0)
+        return;
+    const double s = box.width() / 3.5;
+    const QRectF icon(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s));
+    p.save();
+    p.setOpacity(o);
+    QRadialGradient shadow(icon.center(), s * 0.75);
+    shadow.setColorAt(0, QColor(0, 0, 0, 90));
+    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    p.drawEllipse(icon.center(), s * 0.75, s * 0.75);
+    snvWarpIcon(p, icon, m_flashPaused ? u"playMedia"_s : u"pauseMedia"_s, Qt::white);
+    p.restore();
 }

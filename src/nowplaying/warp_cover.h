@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QWidget>
 
+class QPainter;
+
 class MyVideoBase;
 class MyVideoLoading;
 
@@ -28,6 +30,14 @@ public:
     static int squareRadius(int size);
 
     bool showsVideo() const { return m_video != nullptr; }
+    // A square cover with this flag draws the turning outline when the waves are on.
+    void setSquareWave(bool on) { m_squareWave = on; }
+    // The state flash's opacity now (0: none).
+    double flashOpacity() const;
+    // The ripple's scale (0.5..1.0 of twice the cover) and opacity for a wave value.
+    static std::pair<double, double> circleWave(double wave);
+    // The outline's box side for a cover side while playing or not.
+    static double rectWaveSide(double size, bool playing);
     // The cover's turn (0..1) now.
     double turn() const;
     // Reloads the picture of the audio store's icon.
@@ -44,6 +54,12 @@ private:
     void syncKind();
     void syncTicker();
     QRectF coverRect() const;
+    void paintCircleWave(QPainter &p, const QRectF &box);
+    void paintRectWave(QPainter &p, const QRectF &box);
+    void paintFlash(QPainter &p, const QRectF &box);
+    bool m_squareWave = false;
+    qint64 m_flashStart = -1;
+    bool m_flashPaused = false;
     QImage m_cover;
     QString m_coverPath;
     MyVideoBase *m_video = nullptr;

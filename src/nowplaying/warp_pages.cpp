@@ -9,6 +9,14 @@
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
 #include "lyrics/lyric_view_asks.h"
+#include "core/loop_clock.h"
+#include "kit/list/list_controller.h"
+#include "kit/list/my_setting_store_base.h"
+#include "kit/theme_store_base.h"
+#include "lists/playlist_songs.h"
+#include "shell/music_warp_background.h"
+
+#include <QVBoxLayout>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -105,57 +113,199 @@ void WarpSeekBar::paintEvent(QPaintEvent *)
                Parsezq_c::formatDurationToStr(std::chrono::milliseconds(dur)));
 }
 
-ListWarp::ListWarp(QWidget *parent) : QListWidget(parent)
+namespace {
+
+// The queue controller's listeners and the debounce of its scroll to the current song.
+struct QueueState
 {
-    setFrameShape(QFrame::NoFrame);
-    setStyleSheet(u"QListWidget { background: transparent; } QListWidget::item { padding: 8px; }"_s);
-    if (PlaylistStore *s = PlaylistStore::to()) {
-        m_subs << s->currentList.addListener([this](const PlaylistEntity_c &, std::optional<bool>) { refresh(); }, nullptr, false);
-        m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { refresh(); }, nullptr, false);
-    }
-    connect(this, &QListWidget::itemActivated, this, [](QListWidgetItem *item) {
-        PlaylistStore *s = PlaylistStore::to();
-        if (!s)
-            return;
-        const PlaylistEntity_c list = s->currentList.value();
-        const int i = item->data(Qt::UserRole).toInt();
-        if (i >= 0 && i < list.song.size())
-            snvDetach([](PlaylistStore *s, PlaylistEntity_c l, SongEntity_c song) -> QCoro::Task<> {
-                auto play = s->play_ssong(l, song, false);
-                co_await std::move(play);
-            }(s, list, list.song.at(i)), "ListWarp.play");
-    });
-    refresh();
+    std::shared_ptr<MyListController<SongEntity_c>> ctrl;
+    StreamzqSubscriptions_c subs;
+    QPointer<PlaylistStore> followed;
+    std::unique_ptr<LoopTimer_c> scroll;
+};
+
+QueueState &queueState()
+{
+    static QueueState s;
+    return s;
 }
 
-ListWarp::~ListWarp() = default;
+void queueScrollLater()
+{
+    queueState().scroll = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [] {
+        auto &q = queueState();
+        q.scroll.reset();
+        PlaylistStore *s = PlaylistStore::to();
+        if (!s || !s->doScrollToSSong || !q.ctrl)
+            return;
+        const qint64 sid = s->currentSong.value().sid;
+        q.ctrl->scrollToFirstWhen([sid](const SongEntity_c &song, int) { return song.sid == sid; });
+    });
+}
+
+void queueFollowStore(QueueState &q)
+{
+    q.subs.clear();
+    PlaylistStore *s = PlaylistStore::to();
+    q.followed = s;
+    if (!s)
+        return;
+    if (q.ctrl)
+        q.ctrl->update_list(s->currentList.value().song);
+    q.subs << s->currentList.addListener([](const PlaylistEntity_c &list, std::optional<bool>) {
+        if (auto c = queueState().ctrl)
+            c->update_list(list.song);
+    }, nullptr, false);
+    q.subs << s->currentSong.addListener([](const SongEntity_c &, std::optional<bool>) {
+        if (auto c = queueState().ctrl)
+            c->update();
+        queueScrollLater();
+    }, nullptr, false);
+}
+
+} // namespace
+
+std::shared_ptr<MyListController<SongEntity_c>> ListWarp::controller()
+{
+    auto &q = queueState();
+    if (!q.ctrl) {
+        MyListControllerOptions_c o;
+        o.layoutType = MyListLayoutType_e::Auto;
+        o.enableAutoDelete = false;
+        if (MyThemeStoreBase *t = MyKit_c::themeStoreOrNull())
+            o.autoLayoutTypeByWidth = t->windowWidth() / 2;
+        q.ctrl = MyListController<SongEntity_c>::make({}, o);
+        q.ctrl->initialize();
+        queueFollowStore(q);
+    }
+    // The store may come after the first use (tests, start-up): follow it once it is there.
+    if (q.followed != PlaylistStore::to())
+        queueFollowStore(q);
+    return q.ctrl;
+}
+
+void ListWarp::saveToCurrentList()
+{
+    PlaylistStore *s = PlaylistStore::to();
+    auto c = queueState().ctrl;
+    if (!s || !c)
+        return;
+    PlaylistEntity_c list = s->currentList.value();
+    list.setSongs(c->list);
+    s->currentList.notify(list, true);
+}
+
+void ListWarp::removeIndexes(QList<int> indexes)
+{
+    auto c = controller();
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    for (int k = int(indexes.size()) - 1; k >= 0; --k)
+        if (indexes[k] >= 0 && indexes[k] < c->list.size())
+            c->list.removeAt(indexes[k]);
+    saveToCurrentList();
+}
+
+bool ListWarp::removeItem(const std::shared_ptr<MyListController<SongEntity_c>> &ctrl, const SongEntity_c &song, int index)
+{
+    auto queue = controller();
+    if (ctrl && index >= 0 && index < ctrl->list.size()) {
+        ctrl->list.removeAt(index);
+        ctrl->update();
+    }
+    const auto at = PlaylistEntity_c::cFindSongBySid(queue->list, song.sid);
+    if (at) {
+        queue->list.removeAt(*at);
+        queue->update();
+    }
+    saveToCurrentList();
+    return at.has_value();
+}
+
+ListWarp::ListWarp(QWidget *parent) : QWidget(parent)
+{
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto c = controller();
+    if (PlaylistStore *s = PlaylistStore::to()) {
+        c->update_list(s->currentList.value().song, false);
+        m_subs << s->addWatcher([this] { refresh(); });
+        m_subs << s->currentList.addListener([this](const PlaylistEntity_c &, std::optional<bool>) { refresh(); }, nullptr,
+                                             false);
+    }
+    refresh();
+    // A new page shows placeholders first and then scrolls to the playing song.
+    const MySettingStoreBase *settings = MySettingStoreBase::current();
+    if (m_songs && (!settings || settings->isShowIconInSongs)) {
+        c->setIsAllShimmer(true);
+        m_placeholderEnd = LoopClock_c::current().startTimer(std::chrono::milliseconds(700), [this] {
+            m_placeholderEnd.reset();
+            controller()->setIsAllShimmer(false);
+        });
+    }
+    m_firstScroll = LoopClock_c::current().startTimer(std::chrono::seconds(1), [this] {
+        m_firstScroll.reset();
+        PlaylistSongs::defOnPosition(controller(), MyAnimationUseType_e::Disable);
+    });
+}
+
+PlaylistSongs *ListWarp::songs() const { return static_cast<PlaylistSongs *>(m_songs.data()); }
+
+ListWarp::~ListWarp()
+{
+    if (m_placeholderEnd)
+        controller()->setIsAllShimmer(false);
+}
 
 void ListWarp::refresh()
 {
-    clear();
     PlaylistStore *s = PlaylistStore::to();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, pagesText());
-    setPalette(pal);
-    if (!s || s->currentList.value().pid < 1) {
-        auto *item = new QListWidgetItem(u"『请选择歌单』"_s, this);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setData(Qt::UserRole, -1);
-        return;
-    }
-    const PlaylistEntity_c list = s->currentList.value();
-    const qint64 current = s->currentSong.value().sid;
-    for (int i = 0; i < list.song.size(); ++i) {
-        const SongEntity_c &song = list.song.at(i);
-        auto *item = new QListWidgetItem(song.name + u"  ·  "_s + song.artist, this);
-        item->setData(Qt::UserRole, i);
-        if (song.sid == current) {
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
-            item->setForeground(QColor::fromRgba(0xFF66CCFF));
-            setCurrentItem(item);
-        }
+    const bool none = !s || s->currentList.value().pid < 1;
+    if (none && !m_empty) {
+        delete m_songs;
+        auto *label = new QLabel(u"『请选择歌单』"_s, this);
+        label->setAlignment(Qt::AlignCenter);
+        QFont f = label->font();
+        f.setPixelSize(std::max(8, int(r(45))));
+        label->setFont(f);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, pagesText());
+        label->setPalette(pal);
+        m_empty = label;
+        layout()->addWidget(label);
+    } else if (!none && !m_songs) {
+        delete m_empty;
+        PlaylistSongsOptions_c o;
+        o.enable_indexBar = true;
+        o.enable_menuEdit_sort = true;
+        o.enable_addToOther = true;
+        o.enable_addToPlaylist = false;
+        o.enable_btnPlay = false;
+        o.enable_itemScript = false;
+        o.useMaskStyle = MusicWarpBackgroundType_c::useMaskStyle();
+        o.removeTipTitle = SnvLangs::btn_remove();
+        o.positionBtnTitle = SnvLangs::btn_scrollToPlayingSong();
+        o.onReflush = MyListEvent_c<MyList::ReflushFun>(MyListEventState_e::Disable);
+        o.onItemEdit = MyListCtrlBtn_c<PlaylistSongsOptions_c::ItemEditFun>::hide();
+        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(
+            MyListCtrlBtnState_e::Show, [](QList<int> checked) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                removeIndexes(checked);
+                co_return MyListCtrlBehavior_e::SaveAndUpdate;
+            });
+        o.onEditSave = MyListCtrlBtn_c<PlaylistSongsOptions_c::EditSaveFun>(
+            MyListCtrlBtnState_e::Show, [](const QList<SongEntity_c> &, bool) -> QCoro::Task<bool> {
+                saveToCurrentList();
+                co_return true;
+            });
+        o.onItemRemoveDo = [](std::shared_ptr<MyListController<SongEntity_c>> ctrl, SongEntity_c song,
+                              int index) -> QCoro::Task<bool> { co_return removeItem(ctrl, song, index); };
+        auto *songs = new PlaylistSongs(controller(), [] {
+            PlaylistStore *st = PlaylistStore::to();
+            return st ? st->currentList.value() : PlaylistEntity_c();
+        }, o, this);
+        songs->setObjectName(u"queueSongs"_s);
+        m_songs = songs;
+        layout()->addWidget(songs);
     }
 }
 

@@ -4,11 +4,18 @@
 // the no-lyric text).
 
 #include "core/stream.h"
+#include "data/song_entity.h"
 
-#include <QListWidget>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class LoopTimer_c;
+class PlaylistSongs;
+template<typename T>
+class MyListController;
 
 class WarpSeekBar : public QWidget
 {
@@ -33,7 +40,9 @@ private:
     StreamzqSubscriptions_c m_subs;
 };
 
-class ListWarp : public QListWidget
+// The queue page: the song list component over the process-wide queue controller, whose items
+// are the current list's songs; a change in the queue goes back to the current list.
+class ListWarp : public QWidget
 {
     Q_OBJECT
 public:
@@ -41,7 +50,22 @@ public:
     ~ListWarp() override;
     void refresh();
 
+    // The queue's controller (made on first use, never disposed).
+    static std::shared_ptr<MyListController<SongEntity_c>> controller();
+    // The queue's items went back to the current list.
+    static void saveToCurrentList();
+    // Removes the checked indexes (from the end backwards).
+    static void removeIndexes(QList<int> indexes);
+    // The item-menu delete: the item at `index` of `ctrl`, then the first item with the song's
+    // sid of the queue; false when the queue holds no such item.
+    static bool removeItem(const std::shared_ptr<MyListController<SongEntity_c>> &ctrl, const SongEntity_c &song, int index);
+    PlaylistSongs *songs() const;
+
 private:
+    QPointer<QWidget> m_songs;
+    QPointer<QWidget> m_empty;
+    std::unique_ptr<LoopTimer_c> m_placeholderEnd;
+    std::unique_ptr<LoopTimer_c> m_firstScroll;
     StreamzqSubscriptions_c m_subs;
 };
 

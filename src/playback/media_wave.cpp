@@ -3,6 +3,16 @@
 
 #include "playback/audio_wave_image.h"
 #include "playback/media_coder.h"
+#include "playback/media_wave.h"
+
+#include "core/detached_task.h"
+#include "core/json_node.h"
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "data/song_caches.h"
+#include "data/song_entity.h"
+#include "data/src_infos.h"
+#include "playback/audio_store.h"
 
 #include "core/logger.h"
 #include "core/system/ffmpeg_helper.h"
@@ -99,5 +109,78 @@ QCoro::Task<std::optional<SnvAudioWaveImage_c>> MyMediaCoder_c::loadAudioWave(QS
     wave.height = img.height();
     wave.width = img.width();
     wave.init(rgba);
+    co_return wave;
+}
+
+std::optional<QString> SnvAudioWaves_c::wavePath(const MySrc_c &played, qint64 durationMs)
+{
+    if (durationMs < 1000 || durationMs / 60000 >= 15 || played.src.isEmpty())
+        return std::nullopt;
+    switch (played.type()) {
+    case MySrcType_e::Local:
+    case MySrcType_e::LocalCache:
+        return played.src;
+    case MySrcType_e::LocalCacheId: {
+        SrcStore *store = SrcStore::to();
+        const QString path = store ? store->audioFileCache().getPathByLocalCacheId(played.src) : QString();
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<SnvAudioWaveImage_c>> SnvAudioWaves_c::getAudioWave(MySrc_c songSrc, MySrc_c played,
+                                                                              qint64 durationMs)
+{
+    const std::optional<QString> path = wavePath(played, durationMs);
+    if (!path)
+        co_return std::nullopt;
+    const QString key = SongEntity_c::audioSrcToKey(songSrc);
+    if (AudioStore *a = AudioStore::to())
+        if (const auto hit = a->audioWaveCache.get(key))
+            co_return *hit;
+    const auto *info = songSrc.infoAs<SongAudioSrcInfo_c>();
+    const std::optional<QString> md5 = info ? info->hash_md5 : std::nullopt;
+    const std::optional<QString> sha1 = info ? info->hash_sha1 : std::nullopt;
+    if (SnvDataBase::audioWave) {
+        auto find = AudioWaveDBEntityDB::findByAudioSrcKeyOrHash(key, md5, sha1);
+        const QList<AudioWaveDBEntityDB> rows = co_await std::move(find);
+        for (const AudioWaveDBEntityDB &row : rows) {
+            const auto json = row.data();
+            if (!json)
+                continue;
+            const std::optional<SnvAudioWaveImage_c> parsed = SnvAudioWaveImage_c::fromJsonStr(json->toJsonText());
+            if (!parsed || parsed->list.isEmpty())
+                continue;
+            const SnvAudioWaveImage_c wave = *parsed;
+            if (AudioStore *a = AudioStore::to())
+                a->audioWaveCache.set(key, wave);
+            co_return wave;
+        }
+    }
+    auto draw = MyMediaCoder_c::to().loadAudioWave(*path, durationMs);
+    const std::optional<SnvAudioWaveImage_c> wave = co_await std::move(draw);
+    if (!wave)
+        co_return std::nullopt;
+    if (AudioStore *a = AudioStore::to())
+        a->audioWaveCache.set(key, *wave);
+    if (SnvDataBase::audioWave) {
+        const auto *playedInfo = played.infoAs<SongAudioSrcInfo_c>();
+        const std::optional<qint64> size = playedInfo && playedInfo->size ? playedInfo->size
+                                                                           : (info ? info->size : std::nullopt);
+        AudioWaveDBEntityDB row = AudioWaveDBEntityDB::fromCreate(songSrc.toString(), key,
+                                                                  JsonNode_c::fromQJson(wave->toJson()), durationMs, md5,
+                                                                  sha1, size);
+        snvDetach([](AudioWaveDBEntityDB r) -> QCoro::Task<> {
+            if (SnvDataBase::audioWave) {
+                auto put = SnvDataBase::audioWave->set(r);
+                co_await std::move(put);
+            }
+        }(row),
+                  "SnvAudioWaves_c.store");
+    }
     co_return wave;
 }

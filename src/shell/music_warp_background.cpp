@@ -1,4 +1,5 @@
 #include "shell/music_warp_background.h"
+#include "shell/shell_page_asks.h"
 
 #include "core/logger.h"
 #include "core/utilzq.h"
@@ -225,7 +226,12 @@ MusicWarpBackgroundType_e MusicWarpBackgroundType_c::useMusicWarpBackgroundType(
         stored = toEnum(t->musicWarpBackgroundType).value_or(MusicWarpBackgroundType_e::Auto);
         medium = t->isableAnimated(MyAnimatedLevel_e::Medium);
     }
-    return resolve(stored, autoDraw(), isPluginInit, medium);
+    return resolve(stored, autoDraw(), weatherPluginEnabled(), medium);
+}
+
+bool MusicWarpBackgroundType_c::weatherPluginEnabled()
+{
+    return isPluginInit || ShellPageAsks::pluginEnabled(u"enableMusicBgWeather"_s);
 }
 
 bool MusicWarpBackgroundType_c::useMaskStyle()

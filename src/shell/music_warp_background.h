@@ -51,6 +51,9 @@ public:
     static QList<WeatherKind_e> &lightWeather();
     static QList<WeatherKind_e> &nightWeather();
     static bool isPluginInit;
+    // The weather background plugin is enabled (its start set the flag, or the plugin registry
+    // says so).
+    static bool weatherPluginEnabled();
     static WeatherKind_e getLightWeather();
     static WeatherKind_e getNightWeather();
     // Keeps the kinds offered for the theme (in order, repeats kept); false when none remain.

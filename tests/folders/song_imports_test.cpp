@@ -4,7 +4,6 @@
 #include "folders_fixture.h"
 
 #include "folders/song_imports.h"
-#include "lists/lists_asks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -146,12 +145,4 @@ TEST_F(SongImportsTest, DriveNodesOfferOnlyTheirSongsAndTwoPartsOfAVideoAreDiffe
     EXPECT_EQ(ctrl->list.size(), 2);
     EXPECT_EQ(SongBottomSheetImport_c::leadPickedSongs(ctrl, {p1}), MyListCtrlBehavior_e::None);
     EXPECT_EQ(MyPopup::currentToastText(), u"『去重』成功添加0首歌曲"_s);
-}
-
-TEST_F(SongImportsTest, TheAddSongsSheetOffersTheImportsThatExist)
-{
-    EXPECT_EQ(SongBottomSheetImport_c::addMusicEntries(false),
-              (QStringList{u"导入本地歌曲"_s, u"导入其他歌单的歌曲"_s, u"批量导入歌曲链接"_s}));
-    EXPECT_EQ(SongBottomSheetImport_c::addMusicEntries(true).size(), 6);
-    EXPECT_EQ(SongBottomSheetImport_c::addMusicEntries(true)[1], u"导入Bili收藏夹"_s);
 }

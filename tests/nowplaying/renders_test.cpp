@@ -1,6 +1,7 @@
 // Renders of the now-playing screen's pages and backgrounds in both themes, narrow and wide,
 // under <build>/renders/nowplaying/.
 
+#include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
@@ -28,6 +29,9 @@ class NowplayingRenders : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The texts in simplified Chinese (read once per process).
+        if (!SnvViewStr_e::locale)
+            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(u"zh"_s, u"CN"_s)));
         MyKit_c::init();
         MyKit_c::resetForTests();
         store = new MyThemeStoreBase(false);
@@ -131,6 +135,13 @@ TEST_F(NowplayingRenders, FullScreenVideoPageWithItsControls)
             FullScreenVideo::setIsHideMax(false, true);
             save(page, u"fullscreen_%1_%2"_s.arg(night ? u"night"_s : u"light"_s,
                                                 size.width() < size.height() ? u"narrow"_s : u"wide"_s));
+            // With the frame-step panel.
+            FullScreenVideo::isShowMoreBtn().notify(true);
+            FullScreenVideo::setIsHideMax(false, true);
+            page.resize(size + QSize(1, 1));
+            page.resize(size);
+            save(page, u"fullscreen_more_%1_%2"_s.arg(night ? u"night"_s : u"light"_s,
+                                                     size.width() < size.height() ? u"narrow"_s : u"wide"_s));
             FullScreenVideo::resetForTest();
         }
     }
