@@ -116,6 +116,9 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     }
     SnvProbeWorker_c &worker = SnvProbeWorker_c::to();
     worker.setCommand(viaWorker ? QString::fromUtf8(SONVIA_EXE) : QString(), {u"probeworker"_s});
+    // What the process holds before any scan (Qt, the database, the linked media libraries).
+    const double baseRssMb = double(statusKb(u"/proc/self/status"_s, "VmRSS:")) / 1024.0;
+    const double baseHwmMb = double(peakRssKb()) / 1024.0;
     qint64 songs = 0;
     double cpuMs = 0;
     double workerPeakMb = 0;
@@ -145,6 +148,8 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cpu_ms_per_file"] = cpuMs / files;
     state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
+    state.counters["base_rss_mb"] = baseRssMb;
+    state.counters["base_hwm_mb"] = baseHwmMb;
     if (viaWorker)
         state.counters["worker_peak_rss_mb"] = workerPeakMb;
     worker.setCommand({}, {});

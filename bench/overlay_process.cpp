@@ -1,6 +1,7 @@
 // The overlay process: start to its first painted frame with the resident memory at that moment,
 // and the CPU it takes while flying lines run at the highest animation level (offscreen). Each run
-// starts the real program as "overlayzq <port>" against a link held by this benchmark.
+// starts the overlay's own executable (argument 0) or, for comparison, the whole program (1) as
+// "overlayzq <port>" against a link held by this benchmark.
 
 #include "lyrics/lyric_src_entity.h"
 #include "overlay/barrage_init.h"
@@ -24,10 +25,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString overlayBenchExe()
+QString overlayBenchExe(bool wholeProgram = false)
 {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString &p : {QString(dir + u"/../src/app/sonvia"_s), QString(dir + u"/src/app/sonvia"_s)})
+    const QString name = wholeProgram ? u"sonvia"_s : u"sonvia-overlay"_s;
+    for (const QString &p : {QString(dir + u"/../src/app/"_s + name), QString(dir + u"/src/app/"_s + name)})
         if (QFile::exists(p))
             return p;
     return QString();
@@ -111,7 +113,7 @@ struct OverlayBenchRun_c
 
 void BM_OverlayStartToFirstFrame(benchmark::State &state)
 {
-    const QString exe = overlayBenchExe();
+    const QString exe = overlayBenchExe(state.range(0) == 1);
     if (exe.isEmpty()) {
         state.SkipWithError("sonvia not built");
         return;
@@ -133,7 +135,7 @@ void BM_OverlayStartToFirstFrame(benchmark::State &state)
     }
     state.counters["rss_MiB"] = double(rss) / 1024.0;
 }
-BENCHMARK(BM_OverlayStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OverlayStartToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_OverlayBarrageCpu(benchmark::State &state)
 {

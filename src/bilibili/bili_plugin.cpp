@@ -212,8 +212,11 @@ QCoro::Task<bool> BiliPlugin_c::flushWbi()
 
 QCoro::Task<std::optional<QString>> BiliPlugin_c::encodeWbiQuery(BiliQuery params)
 {
-    auto flush = flushWbi();
-    if (!co_await std::move(flush))
-        co_return std::nullopt;
+    // The day's key is usually there: no second coroutine then.
+    if (!biliWbi.isAvailable()) {
+        auto flush = flushWbi();
+        if (!co_await std::move(flush))
+            co_return std::nullopt;
+    }
     co_return BiliSign_c::signQuery(params, nowSeconds(), biliWbi.mixinKey);
 }

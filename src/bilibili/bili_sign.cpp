@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 #include <QMessageAuthenticationCode>
 
 #include <algorithm>
@@ -135,13 +136,18 @@ QString BiliSign_c::encodeComponent(const QString &text)
 
 QString BiliSign_c::signQuery(const QList<QPair<QString, QVariant>> &params, qint64 wts, const QString &mixinKey)
 {
-    // A key given twice keeps its last value, as a map does.
-    QList<QPair<QString, QString>> entries;
-    entries.reserve(params.size() + 1);
-    auto put = [&entries](const QString &key, QString value) {
+    // Entries point into the parameters; a key given twice keeps its last value, as a map does.
+    struct Entry
+    {
+        QStringView key;
+        QString value;
+    };
+    QVarLengthArray<Entry, 16> entries;
+    const QString wtsKey = QStringLiteral("wts");
+    auto put = [&entries](QStringView key, QString value) {
         for (auto &e : entries) {
-            if (e.first == key) {
-                e.second = std::move(value);
+            if (e.key == key) {
+                e.value = std::move(value);
                 return;
             }
         }
@@ -149,24 +155,55 @@ QString BiliSign_c::signQuery(const QList<QPair<QString, QVariant>> &params, qin
     };
     for (const auto &[key, value] : params)
         put(key, cleanValue(value));
-    put(QStringLiteral("wts"), QString::number(wts));
-    std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QByteArray query;
-    query.reserve(256);
-    for (const auto &[key, value] : entries) {
-        if (!query.isEmpty())
-            query.append('&');
-        biliSignAppendEncoded(query, key);
-        query.append('=');
-        biliSignAppendEncoded(query, value);
+    put(wtsKey, QString::number(wts));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.key < b.key; });
+
+    // The query, then the mixing key right after it, hashed as one run of bytes.
+    QVarLengthArray<char, 512> buf;
+    auto encode = [&buf](QStringView text) {
+        const qsizetype start = buf.size();
+        bool ascii = true;
+        for (const QChar c : text)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            buf.resize(start + text.size() * 3);
+            buf.resize(biliSignEncodeUnits(buf.data() + start, text) - buf.data());
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            buf.resize(start + utf8.size() * 3);
+            buf.resize(biliSignEncodeUnits(buf.data() + start, utf8) - buf.data());
+        }
+    };
+    for (const auto &e : entries) {
+        if (!buf.isEmpty())
+            buf.append('&');
+        encode(e.key);
+        buf.append('=');
+        encode(e.value);
     }
+    const qsizetype queryLength = buf.size();
     // Every character of the query is ASCII here; the key's characters are taken as one byte each.
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    md5.addData(query);
-    md5.addData(mixinKey.toLatin1());
-    query.append("&w_rid=");
-    query.append(md5.result().toHex());
-    return QString::fromLatin1(query);
+    for (const QChar c : mixinKey)
+        buf.append(char(c.unicode()));
+    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(buf.data(), buf.size()), QCryptographicHash::Md5);
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr QLatin1StringView kRid("&w_rid=");
+    QString out(queryLength + kRid.size() + digest.size() * 2, Qt::Uninitialized);
+    QChar *w = out.data();
+    for (qsizetype i = 0; i < queryLength; ++i)
+        *w++ = QChar(char16_t(uchar(buf[i])));
+    for (const char c : kRid)
+        *w++ = QChar(char16_t(uchar(c)));
+    for (const char byte : digest) {
+        *w++ = QChar(char16_t(kHex[uchar(byte) >> 4]));
+        *w++ = QChar(char16_t(kHex[uchar(byte) & 15]));
+    }
+    return out;
 }
 
 QString BiliSign_c::hmacSha256Hex(const QString &key, const QString &text)

@@ -251,6 +251,13 @@ public:
         co_return co_await item->result;
     }
 
+    // Queues the item with nobody awaiting it: no coroutine waits per queued item.
+    void post(ItemPtr item)
+    {
+        m_state->queue.push_back(std::move(item));
+        processLoop(m_state); // not awaited: the loop goes on by itself
+    }
+
     // Settles waiting items for which `test` answers (true, value); their jobs never run.
     void completeWhere(const std::function<std::pair<bool, std::optional<R>>(const Item &)> &test)
     {

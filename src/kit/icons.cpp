@@ -2,11 +2,13 @@
 
 #include "core/logger.h"
 #include "kit/kit_env.h"
+#include "kit/missing_icons.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 
 #include <QCache>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +28,12 @@ QCache<QString, QImage> &cache()
     return c;
 }
 
+QStringList &missing()
+{
+    static QStringList paths;
+    return paths;
+}
+
 QSvgRenderer *renderer(const QString &path)
 {
     static QHash<QString, QSvgRenderer *> renderers;
@@ -35,6 +43,7 @@ QSvgRenderer *renderer(const QString &path)
     auto *r = new QSvgRenderer(path);
     if (!r->isValid()) {
         Loggerzq::to().warning(LogzqItem(u"MySvg.load"_s, {{u"missing or invalid SVG: "_s + path}}));
+        missing().append(QDir::cleanPath(path));
     }
     renderers.insert(path, r);
     return r;
@@ -114,6 +123,7 @@ bool MySvg::setSvgBaseDir(const QString &dir)
 QString MySvg::svgBaseDir() { return g_svgDir.isEmpty() ? u":/kit/icons"_s : g_svgDir; }
 QString MySvg::pathOf(const QString &name) { return svgBaseDir() % u'/' % name % u".svg"_s; }
 bool MySvg::exists(const QString &name) { return QFile::exists(pathOf(name)); }
+QStringList myMissingSvgPaths() { return missing(); }
 
 void MySvg::paint(QPainter &p, const QRectF &box, const QString &name, const QColor &tint, MyBoxFit_e fit)
 {

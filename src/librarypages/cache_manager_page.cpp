@@ -46,6 +46,45 @@ QCoro::Task<bool> cachePagePermission()
 
 QWidget *cachePageArrow() { return new MySimpleBtn_pointRight(); }
 
+using CachePageAction = QCoro::Task<> (CacheManagerPage::*)();
+
+// The confirmation alert of every destructive step of the page: on confirm the step runs, the
+// restart question follows when asked for, and the alert closes.
+void cachePageConfirm(QPointer<CacheManagerPage> self, const QString &title, std::optional<QString> content, CachePageAction action,
+                      std::function<void()> after = {})
+{
+    MyAlertOptions_c o;
+    if (content)
+        o.contentStr = *content;
+    o.onConfirmAsync = [self, action, after]() -> QCoro::Task<QVariant> {
+        if (self) {
+            auto step = (self.data()->*action)();
+            co_await std::move(step);
+        }
+        if (after)
+            after();
+        MyPopup::closeTop();
+        co_return QVariant();
+    };
+    snvDetach(MyPopup::showAlert(title, o), "CacheManagerPage.confirm");
+}
+
+// A row with an arrow that asks before its step runs.
+MySettingListItemData_c cachePageConfirmRow(QPointer<CacheManagerPage> self, const QString &title, std::optional<QString> info,
+                                            const QString &alertTitle, std::function<std::optional<QString>()> content,
+                                            CachePageAction action, std::function<void()> after = {})
+{
+    MySettingListItemData_c row;
+    row.title = title;
+    row.infoCross = std::move(info);
+    row.longInfo = MySettingListItemData_c::isLongInfo(row.infoCross);
+    row.normalAction = &cachePageArrow;
+    row.onItemTap = [self, alertTitle, content, action, after](MySettingList *, const MySettingListItemData_c &, int) {
+        cachePageConfirm(self, alertTitle, content ? content() : std::nullopt, action, after);
+    };
+    return row;
+}
+
 } // namespace
 
 CacheManagerPage::CacheManagerPage()
@@ -246,22 +285,9 @@ QWidget *CacheManagerPage::buildCacheBlock()
     lpWatch<qint64>(size, cacheSize, [size](const qint64 &v) { size->setText(sizeLine(v)); });
 
     QList<MySettingListItemData_c> rows;
-    MySettingListItemData_c loc;
-    loc.title = u"自定义缓存位置"_s;
-    loc.infoCross = m_cachePathLine;
-    loc.normalAction = &cachePageArrow;
-    loc.onItemTap = [self](MySettingList *, const MySettingListItemData_c &, int) {
-        MyAlertOptions_c o;
-        o.contentStr = u"• 这将会清除原有的缓存。如果您不了解请勿修改\n• 可能会申请所有文件访问权限，否则无法写入缓存。\n"_s;
-        o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-            if (self)
-                co_await self->pickCacheLocation();
-            MyPopup::closeTop();
-            co_return QVariant();
-        };
-        snvDetach(MyPopup::showAlert(u"修改缓存位置"_s, o), "CacheManagerPage.cacheLocation");
-    };
-    rows << loc;
+    rows << cachePageConfirmRow(self, u"自定义缓存位置"_s, m_cachePathLine, u"修改缓存位置"_s, [] {
+        return std::optional<QString>(u"• 这将会清除原有的缓存。如果您不了解请勿修改\n• 可能会申请所有文件访问权限，否则无法写入缓存。\n"_s);
+    }, &CacheManagerPage::pickCacheLocation);
 
     MySettingListItemData_c limit;
     limit.title = u"缓存总大小限制"_s;
@@ -295,57 +321,17 @@ QWidget *CacheManagerPage::buildCacheBlock()
     };
     rows << limit;
 
-    MySettingListItemData_c part;
-    part.title = u"清理部分缓存"_s;
-    part.infoCross = u"清理超过7天未被使用的缓存，保留近期使用过的缓存"_s;
-    part.longInfo = true;
-    part.normalAction = &cachePageArrow;
-    part.onItemTap = [self](MySettingList *, const MySettingListItemData_c &, int) {
-        MyAlertOptions_c o;
-        o.contentStr = u"清理超过7天未被使用的缓存，保留近期使用过的缓存"_s;
-        o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-            if (self)
-                co_await self->autoClearCache();
-            MyPopup::closeTop();
-            co_return QVariant();
-        };
-        snvDetach(MyPopup::showAlert(u"清理部分缓存"_s, o), "CacheManagerPage.autoClear");
-    };
-    rows << part;
-
-    MySettingListItemData_c all;
-    all.title = u"清理所有缓存"_s;
-    all.normalAction = &cachePageArrow;
-    all.onItemTap = [self](MySettingList *, const MySettingListItemData_c &, int) {
-        MyAlertOptions_c o;
-        o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-            if (self)
-                co_await self->clearCache();
-            askRestart();
-            MyPopup::closeTop();
-            co_return QVariant();
-        };
-        snvDetach(MyPopup::showAlert(u"清除所有缓存"_s, o), "CacheManagerPage.clearAll");
-    };
-    rows << all;
-
-    MySettingListItemData_c reset;
-    reset.title = u"恢复默认设置"_s;
-    reset.normalAction = &cachePageArrow;
-    reset.onItemTap = [self](MySettingList *, const MySettingListItemData_c &, int) {
-        MyAlertOptions_c o;
+    const QString partInfo = u"清理超过7天未被使用的缓存，保留近期使用过的缓存"_s;
+    rows << cachePageConfirmRow(self, u"清理部分缓存"_s, partInfo, u"清理部分缓存"_s,
+                                [partInfo] { return std::optional<QString>(partInfo); }, &CacheManagerPage::autoClearCache);
+    rows << cachePageConfirmRow(self, u"清理所有缓存"_s, std::nullopt, u"清除所有缓存"_s, {}, &CacheManagerPage::clearCache,
+                                &CacheManagerPage::askRestart);
+    rows << cachePageConfirmRow(self, u"恢复默认设置"_s, std::nullopt, u"是否恢复默认设置"_s, []() -> std::optional<QString> {
         SrcStore *src = SrcStore::to();
         if (src && src->cacheConfig.basePath)
-            o.contentStr = u"这将会清理缓存，并恢复默认缓存位置"_s;
-        o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-            if (self)
-                co_await self->restoreDefaultCacheLocation();
-            MyPopup::closeTop();
-            co_return QVariant();
-        };
-        snvDetach(MyPopup::showAlert(u"是否恢复默认设置"_s, o), "CacheManagerPage.reset");
-    };
-    rows << reset;
+            return u"这将会清理缓存，并恢复默认缓存位置"_s;
+        return std::nullopt;
+    }, &CacheManagerPage::restoreDefaultCacheLocation);
 
     auto *list = new MySettingList(rows, true);
     list->setObjectName(u"cacheList"_s);
@@ -365,16 +351,8 @@ QWidget *CacheManagerPage::buildDataBlock()
     lpWatch<qint64>(size, dataBaseSize, [size](const qint64 &v) { size->setText(sizeLine(v)); });
     auto *btn = MyFullBtn::inContent(
         [self] {
-            MyAlertOptions_c o;
-            o.contentStr = u"谨慎操作！这会丢失 登录状态/设置记录/本地歌单/本地歌曲扫描记录 等信息。"_s;
-            o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-                if (self)
-                    co_await self->clearDataBase();
-                askRestart();
-                MyPopup::closeTop();
-                co_return QVariant();
-            };
-            snvDetach(MyPopup::showAlert(u"清除App数据"_s, o), "CacheManagerPage.clearData");
+            cachePageConfirm(self, u"清除App数据"_s, u"谨慎操作！这会丢失 登录状态/设置记录/本地歌单/本地歌曲扫描记录 等信息。"_s,
+                             &CacheManagerPage::clearDataBase, &CacheManagerPage::askRestart);
         },
         u"清理数据"_s);
     return new MySettingTitleContentBlock(u"数据"_s, lpColumn({md, size, btn}, 30));
@@ -395,16 +373,7 @@ QWidget *CacheManagerPage::buildDownloadBlock()
     list->setObjectName(u"downloadList"_s);
     m_lists << list;
     auto *btn = MyFullBtn::inContent(
-        [self] {
-            MyAlertOptions_c o;
-            o.onConfirmAsync = [self]() -> QCoro::Task<QVariant> {
-                if (self)
-                    co_await self->restoreDefaultDownloadLocation();
-                MyPopup::closeTop();
-                co_return QVariant();
-            };
-            snvDetach(MyPopup::showAlert(u"是否恢复默认设置"_s, o), "CacheManagerPage.downloadReset");
-        },
+        [self] { cachePageConfirm(self, u"是否恢复默认设置"_s, std::nullopt, &CacheManagerPage::restoreDefaultDownloadLocation); },
         u"恢复默认设置"_s);
     return new MySettingTitleContentBlock(u"下载管理"_s, lpColumn({list, btn}, 30));
 }

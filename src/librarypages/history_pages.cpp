@@ -12,11 +12,14 @@
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "librarypages/page_bits.h"
-#include "librarypages/song_rows.h"
+#include "lists/playlist_pick_sheets.h"
+#include "lists/playlist_songs.h"
+#include "playback/my_media_player.h"
 #include "librarypages/songs_page.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -26,22 +29,20 @@ namespace {
 
 enum class HistoryShowType_e { History, Count };
 
-// The song list of a history page: rows with their play counts; a tap plays the song in `list`.
-LpSongRows_c *historyRows(std::shared_ptr<PlaylistEntity_c> list, std::shared_ptr<QMap<int, HistorySongInfo>> infos)
+using HistoryCtrlPtr = std::shared_ptr<MyListController<SongEntity_c>>;
+
+HistoryCtrlPtr historyNewCtrl()
 {
-    auto *rows = new LpSongRows_c();
-    rows->setObjectName(u"historyList"_s);
-    rows->emptyText = SnvLangs::tip_list_empty();
-    rows->trailing = [infos](const SongEntity_c &s, int) { return HistorySongsPage::countText(*infos, s); };
-    rows->onTap = [list](const SongEntity_c &song, int) {
-        if (PlaylistStore *store = PlaylistStore::to())
-            snvDetach(store->play_ssong(*list, song, false), "HistoryPages.play");
-    };
-    rows->setSkeleton(true);
-    return rows;
+    MyListControllerOptions_c co;
+    co.layoutType = MyListLayoutType_e::Auto;
+    auto ctrl = MyListController<SongEntity_c>::make({}, co, PlaylistSongs::initControllerWorker());
+    ctrl->initialize();
+    ctrl->setIsAllShimmer(true, false);
+    return ctrl;
 }
 
-void historyApply(QPointer<LpSongRows_c> rows, std::shared_ptr<PlaylistEntity_c> list,
+// Puts a query's answer into the list and its controller.
+void historyApply(const HistoryCtrlPtr &ctrl, std::shared_ptr<PlaylistEntity_c> list,
                   std::shared_ptr<QMap<int, HistorySongInfo>> infos, const HistorySongsPair &pair, bool sumListen)
 {
     infos->insert(pair.second);
@@ -52,17 +53,20 @@ void historyApply(QPointer<LpSongRows_c> rows, std::shared_ptr<PlaylistEntity_c>
             sum += infos->value(int(s.sid)).count;
         list->listen = sum;
     }
-    if (rows) {
-        rows->setSkeleton(false);
-        rows->setSongs(list->song);
-    }
+    ctrl->isAllShimmer = false;
+    ctrl->update_list(list->song);
 }
 
 QWidget *historyInfoBlock(const QString &title, std::shared_ptr<PlaylistEntity_c> list)
 {
-    auto *tags = new MyText(QString::number(list->song.size()) + u" 首  ·  "_s + QString::number(list->listen) + u" 次播放"_s,
-                            MyTextStyle::cross());
+    auto *tags = new QWidget();
     tags->setObjectName(u"historyTags"_s);
+    tags->setFixedHeight(int(r(80)));
+    auto *h = new QHBoxLayout(tags);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(PlayListsDetail::buildSongNumTag(list->song.size()));
+    h->addWidget(PlayListsDetail::buildListenNumTag(list->listen));
+    h->addStretch(1);
     return new MySettingTitleContentBlock(title, tags);
 }
 
@@ -121,12 +125,84 @@ QCoro::Task<> HistorySongsPage::toSongList(qint64 pid, SongEntity_c song)
         co_return;
     QList<qint64> pids;
     pids << pid;
-    auto loading = store->load_lists_byPids(pids);
-    const std::optional<QList<PlaylistEntity_c>> lists = co_await std::move(loading);
-    if (!lists || lists->isEmpty())
+    using Lists = std::optional<QList<PlaylistEntity_c>>;
+    auto loading = MyPopup::showEasyLoadingFuture<Lists>(u"正在加载..."_s, store->load_lists_byPids(pids));
+    const std::optional<Lists> lists = co_await std::move(loading);
+    if (!lists || !*lists || (*lists)->isEmpty())
         co_return;
+    SnvRoute_c::removeWhenAutoPush(u"/musicWarp"_s);
     SnvRoute_c::removeWhenAutoPush(u"/songs"_s);
-    SnvRoute_c::open(u"/songs"_s, SongsPage::arguments(lists->first(), song));
+    SnvRoute_c::open(u"/songs"_s, SongsPage::arguments((*lists)->first(), song));
+}
+
+std::optional<qint64> HistorySongsPage::userListPid(const QMap<int, HistorySongInfo> &infos, const SongEntity_c &song)
+{
+    const auto it = infos.constFind(int(song.sid));
+    if (it == infos.constEnd() || !it->pid || !PlaylistPid_e::isNetOrLocal(*it->pid))
+        return std::nullopt;
+    return it->pid;
+}
+
+PlaylistSongs *HistorySongsPage::buildSongs(HistoryCtrlPtr ctrl, std::shared_ptr<PlaylistEntity_c> list,
+                                            std::shared_ptr<QMap<int, HistorySongInfo>> infos,
+                                            std::function<QWidget *()> headerBuilder, const QString &key)
+{
+    PlaylistSongsOptions_c o;
+    o.enableDrop = false;
+    o.enable_searchMultiRemove = false;
+    o.enableCheck = true;
+    o.enable_addToOther = true;
+    o.enable_addToPlaylist = true;
+    o.enable_btnPlay = true;
+    o.enable_download = true;
+    o.enable_indexBar = true;
+    o.enable_search = true;
+    o.headerBuilder = std::move(headerBuilder);
+    o.itemActions = [infos](const SongEntity_c &song, int) -> QWidget * {
+        auto *box = new QWidget();
+        box->setObjectName(u"historyRowEnd"_s);
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(int(r(10)));
+        h->addWidget(new MyTag(countText(*infos, song)));
+        if (const std::optional<qint64> pid = userListPid(*infos, song)) {
+            MyBtnParams p;
+            p.svgName = u"pointRight2"_s;
+            p.shadow = false;
+            p.size = r(70);
+            p.onTap = [pid = *pid, song] { snvDetach(toSongList(pid, song), "HistoryPages.toList"); };
+            auto *btn = new MyBtn(p);
+            btn->setObjectName(u"historyToList"_s);
+            h->addWidget(btn);
+        }
+        return box;
+    };
+    o.selected = [](const SongEntity_c &song, int) {
+        MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+        const std::optional<MySrc_c> playing = player ? player->audioSrc() : std::nullopt;
+        if (!playing || song.audio.isEmpty())
+            return false;
+        const std::optional<QString> a = SongEntity_c::tryAudioSrcToKey(&song.audio.first());
+        return a && a == SongEntity_c::tryAudioSrcToKey(&*playing);
+    };
+    o.onItemMenu = MyListCtrlBtn_c<PlaylistSongsOptions_c::ItemMenuFun>(
+        MyListCtrlBtnState_e::Show,
+        [infos](SongEntity_c song, int, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
+            if (const std::optional<qint64> pid = userListPid(*infos, song)) {
+                MySettingListItemData_c go;
+                go.title = u"前往歌曲所在的歌单"_s;
+                go.leaderSvgName = u"pointRight2"_s;
+                go.onItemTap = [pid = *pid, song](MySettingList *, const MySettingListItemData_c &, int) {
+                    MyPopup::closeTop();
+                    snvDetach(toSongList(pid, song), "HistoryPages.menuToList");
+                };
+                rows.prepend(go);
+            }
+            co_return MyItemMenuAnswer_c{song.name, std::nullopt, rows};
+        });
+    auto *view = new PlaylistSongs(std::move(ctrl), [list] { return *list; }, o);
+    view->setObjectName(key.isEmpty() ? u"historyList"_s : u"historyList_"_s + key);
+    return view;
 }
 
 QWidget *HistorySongsPage::build(QWidget *parent)
@@ -138,7 +214,8 @@ QWidget *HistorySongsPage::build(QWidget *parent)
             std::make_shared<PlaylistEntity_c>(PlaylistPid_e::createPlaylist_Temp());
         std::shared_ptr<QMap<int, HistorySongInfo>> infos = std::make_shared<QMap<int, HistorySongInfo>>();
         HistoryShowType_e tab = HistoryShowType_e::History;
-        QMap<int, bool> loaded;
+        HistoryCtrlPtr historyCtrl;
+        HistoryCtrlPtr countCtrl;
         QPointer<QWidget> holder;
     };
     auto st = std::make_shared<HistoryPageState_c>();
@@ -148,7 +225,8 @@ QWidget *HistorySongsPage::build(QWidget *parent)
     st->historyList->access = 200;
     st->historyList->name = SnvLangs::labelText_historySong();
 
-    // Fills the holder of the layout shown now with the current tab's list.
+    // Fills the holder of the layout shown now with the current tab's list; a tab's query runs
+    // when its controller is made, once while the page is open.
     auto showTab = [st] {
         QWidget *h = st->holder;
         if (!h)
@@ -160,24 +238,22 @@ QWidget *HistorySongsPage::build(QWidget *parent)
         }
         const bool isHistory = st->tab == HistoryShowType_e::History;
         std::shared_ptr<PlaylistEntity_c> list = isHistory ? st->historyList : st->countList;
-        LpSongRows_c *rows = historyRows(list, st->infos);
-        h->layout()->addWidget(rows);
-        const int key = int(st->tab);
-        if (st->loaded.value(key)) {
-            rows->setSkeleton(false);
-            rows->setSongs(list->song);
+        HistoryCtrlPtr &ctrl = isHistory ? st->historyCtrl : st->countCtrl;
+        const bool fresh = !ctrl;
+        if (fresh)
+            ctrl = historyNewCtrl();
+        else
+            ctrl->update_list(list->song);
+        h->layout()->addWidget(buildSongs(ctrl, list, st->infos, {}, isHistory ? u"history"_s : u"count"_s));
+        if (!fresh)
             return;
-        }
-        st->loaded[key] = true;
-        auto run = [](std::shared_ptr<HistoryPageState_c> st, std::shared_ptr<PlaylistEntity_c> list,
+        auto run = [](std::shared_ptr<HistoryPageState_c> st, HistoryCtrlPtr ctrl, std::shared_ptr<PlaylistEntity_c> list,
                       bool isHistory) -> QCoro::Task<> {
             auto task = isHistory ? load_historySongs() : load_countSongs(); // built outside co_await (GCC 12)
             const HistorySongsPair pair = co_await std::move(task);
-            LpSongRows_c *rows = st->holder ? st->holder->findChild<LpSongRows_c *>() : nullptr;
-            const bool sameTab = (st->tab == HistoryShowType_e::History) == isHistory;
-            historyApply(sameTab ? QPointer<LpSongRows_c>(rows) : QPointer<LpSongRows_c>(), list, st->infos, pair, false);
+            historyApply(ctrl, list, st->infos, pair, false);
         };
-        snvDetach(run(st, list, isHistory), "HistorySongsPage.load");
+        snvDetach(run(st, ctrl, list, isHistory), "HistorySongsPage.load");
     };
     auto newHolder = [st, showTab]() -> QWidget * {
         auto *h = new QWidget();
@@ -248,29 +324,39 @@ QWidget *historyItemPage(const QString &pageTitle, const QString &infoTitle, boo
     {
         std::shared_ptr<PlaylistEntity_c> list = std::make_shared<PlaylistEntity_c>(PlaylistPid_e::createPlaylist_Temp());
         std::shared_ptr<QMap<int, HistorySongInfo>> infos = std::make_shared<QMap<int, HistorySongInfo>>();
+        HistoryCtrlPtr ctrl = historyNewCtrl();
         bool loaded = false;
-        QPointer<LpSongRows_c> rows;
-        QPointer<QWidget> info;
         QString title;
     };
     auto st = std::make_shared<HistoryItemState_c>();
     st->title = infoTitle;
-    auto newRows = [st]() -> QWidget * {
-        LpSongRows_c *rows = historyRows(st->list, st->infos);
-        if (st->loaded) {
-            rows->setSkeleton(false);
-            rows->setSongs(st->list->song);
-        }
-        st->rows = rows;
-        return rows;
-    };
+    // The info block, redrawn when the controller changes.
     auto newInfo = [st]() -> QWidget * {
         auto *box = new QWidget();
+        box->setObjectName(u"historyInfo"_s);
         auto *lay = new QVBoxLayout(box);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(historyInfoBlock(st->title, st->list));
-        st->info = box;
+        QPointer<QWidget> guard(box);
+        new LpSubHolder_c(box, st->ctrl->addWatcher([st, guard] {
+            QWidget *b = guard;
+            if (!b)
+                return;
+            while (QLayoutItem *it = b->layout()->takeAt(0)) {
+                if (QWidget *w = it->widget())
+                    w->deleteLater();
+                delete it;
+            }
+            b->layout()->addWidget(historyInfoBlock(st->title, st->list));
+        }));
         return box;
+    };
+    // In column layout the info block is the list's header once the list is loaded.
+    auto newRows = [st, newInfo](bool withHeader) -> QWidget * {
+        std::function<QWidget *()> header;
+        if (withHeader)
+            header = [st]() -> QWidget * { return st->loaded ? historyInfoBlock(st->title, st->list) : nullptr; };
+        return HistorySongsPage::buildSongs(st->ctrl, st->list, st->infos, header);
     };
     auto run = [](std::shared_ptr<HistoryItemState_c> st, bool sortByTrack,
                   std::function<QCoro::Task<HistorySongsPair>()> query) -> QCoro::Task<> {
@@ -279,28 +365,13 @@ QWidget *historyItemPage(const QString &pageTitle, const QString &infoTitle, boo
         if (sortByTrack)
             pair.first = SongEntity_c::sortByTrackId(pair.first);
         st->loaded = true;
-        historyApply(st->rows, st->list, st->infos, pair, true);
-        if (QWidget *box = st->info) {
-            while (QLayoutItem *it = box->layout()->takeAt(0)) {
-                if (QWidget *w = it->widget())
-                    w->deleteLater();
-                delete it;
-            }
-            box->layout()->addWidget(historyInfoBlock(st->title, st->list));
-        }
+        historyApply(st->ctrl, st->list, st->infos, pair, true);
     };
     MyPageBaseVHParams_c p;
     p.title = pageTitle;
-    p.columnBody = [newInfo, newRows]() -> QWidget * {
-        auto *w = new QWidget();
-        auto *lay = new QVBoxLayout(w);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(newInfo());
-        lay->addWidget(newRows(), 1);
-        return w;
-    };
+    p.columnBody = [newRows]() -> QWidget * { return newRows(true); };
     p.rowBody = [newInfo]() -> QWidget * { return lpScrollColumn({newInfo()}); };
-    p.rowSBody = [newRows]() -> QWidget * { return newRows(); };
+    p.rowSBody = [newRows]() -> QWidget * { return newRows(false); };
     auto *page = new MyPageBaseVH(std::move(p), parent);
     page->setObjectName(objectName);
     snvDetach(run(st, sortByTrack, std::move(query)), "HistoryPages.initData");

@@ -13,12 +13,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
 
 class QWidget;
+class PlaylistEntity_c;
+class PlaylistSongs;
+template<typename T>
+class MyListController;
 
 struct HistorySongInfo
 {
@@ -42,6 +48,12 @@ public:
     static QString countText(const QMap<int, HistorySongInfo> &infos, const SongEntity_c &song);
     // Opens the user list of a song's row, showing the song ("/songs").
     static QCoro::Task<> toSongList(qint64 pid, SongEntity_c song);
+    // The list id recorded with a song when it is a user list (the go-to-list row and button).
+    static std::optional<qint64> userListPid(const QMap<int, HistorySongInfo> &infos, const SongEntity_c &song);
+    // The song list of every history page (and of the search page's history results).
+    static PlaylistSongs *buildSongs(std::shared_ptr<MyListController<SongEntity_c>> ctrl, std::shared_ptr<PlaylistEntity_c> list,
+                                     std::shared_ptr<QMap<int, HistorySongInfo>> infos, std::function<QWidget *()> headerBuilder = {},
+                                     const QString &key = QString());
 };
 
 class HistoryArtistSongPage

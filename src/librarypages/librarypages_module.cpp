@@ -9,6 +9,7 @@
 #include "librarypages/cache_manager_page.h"
 #include "librarypages/download_page.h"
 #include "librarypages/history_pages.h"
+#include "librarypages/local_songs_page.h"
 #include "librarypages/media_handler.h"
 #include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
@@ -76,5 +77,6 @@ void snvInstall_librarypages()
     SnvRoute_c::registerPage(u"/song/history/artist/item"_s, [](const QVariant &a) { return HistoryArtistSongPage::build(a); });
     SnvRoute_c::registerPage(u"/song/history/alumb/item"_s, [](const QVariant &a) { return HistoryAlbumSongPage::build(a); });
     SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
+    SnvRoute_c::registerPage(u"/songs/local"_s, [](const QVariant &) { return LocalSongsPage::build(); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }

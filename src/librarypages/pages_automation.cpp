@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "librarypages/songs_page.h"
 #include "shell/automation.h"
+#include "shell/global_pages.h"
 #include "shell/snv_route.h"
 
 #include <QApplication>
@@ -88,6 +89,19 @@ void snvInstallPagesAutomation()
         if (SnvRoute_c::openCount(u"/global/textInput"_s) < 1) {
             ShellAutomation_c::say(u"textinput none"_s);
             return;
+        }
+        // Types the text into the open input page and confirms it as its button does.
+        TextInputPage *input = nullptr;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *t = qobject_cast<TextInputPage *>(w); t && t->isVisible())
+                input = t;
+        if (input) {
+            input->pageArg.bindStr->setValue(rest);
+            if (input->pageArg.onConfirm) {
+                input->pageArg.onConfirm(input->pageArg);
+                ShellAutomation_c::say(u"textinput answered"_s);
+                return;
+            }
         }
         SnvRoute_c::back(QVariant(rest));
         ShellAutomation_c::say(u"textinput answered"_s);

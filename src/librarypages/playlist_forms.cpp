@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
+#include "core/system/app_hooks.h"
 #include "core/net/my_response.h"
 #include "data/data_asks.h"
 #include "data/src_infos.h"
@@ -17,6 +18,7 @@
 #include "librarypages/page_bits.h"
 #include "playback/src_store.h"
 #include "shell/page_views.h"
+#include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 
 #include <QDateTime>
@@ -37,11 +39,49 @@ QRegularExpression formRegex(const QString &pattern)
     return QRegularExpression(pattern);
 }
 
-// The cover picker: a picture file; for a local list a private copy, otherwise nothing here
-// (uploads belong to the signed-in user's server).
-void formPickCover(QPointer<QObject> owner, bool localCopy, std::function<void(MySrcImage_c)> done)
+// How a picked cover is kept: copied into the private directory (local lists) or uploaded to the
+// signed-in user's storage (server lists and songs).
+enum class FormCoverKeep_e { LocalCopy, Upload };
+
+// Keeps a picked picture file; the new source, or nothing (a toast said why).
+QCoro::Task<std::optional<MySrcImage_c>> formKeepCover(QString file, FormCoverKeep_e keep)
 {
-    auto run = [owner, localCopy, done]() -> QCoro::Task<> {
+    if (keep == FormCoverKeep_e::LocalCopy) {
+        const QString target = SrcStore::getSaveToPrivateDirectoryFilePath(
+            u"localPlaylistIcon-"_s + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target)) {
+            AppHooks_c::current().showEasyToast(u"图片保存失败"_s);
+            co_return std::nullopt;
+        }
+        co_return MySrcImage_c(target, MySrcType_e::Local);
+    }
+    if (!ShellAsks::isLogin()) {
+        AppHooks_c::current().showEasyToast(u"请先登录"_s);
+        co_return std::nullopt;
+    }
+    SrcStore *src = SrcStore::to();
+    if (!src)
+        co_return std::nullopt;
+    auto uploading = MyPopup::showEasyLoadingFuture<SnvCosUploadResult_c>(u"正在上传..."_s, src->cos_upload(file));
+    const std::optional<SnvCosUploadResult_c> done = co_await std::move(uploading);
+    if (!done || !done->first) {
+        AppHooks_c::current().showEasyToast(u"图片上传失败"_s);
+        co_return std::nullopt;
+    }
+    co_return MySrcImage_c::fromMySrc(*done->first);
+}
+
+// The cover picker: a picture file, kept as `keep` says, handed to `done`. (A coroutine function,
+// not a capturing lambda: the frame must own its arguments.)
+QCoro::Task<> formPickCoverRun(QPointer<QObject> owner, FormCoverKeep_e keep, std::function<void(MySrcImage_c)> done)
+{
+    QString file;
+    if (PlaylistFormRules_c::pickImage) {
+        auto picking = PlaylistFormRules_c::pickImage();
+        const std::optional<QString> picked = co_await std::move(picking);
+        file = picked.value_or(QString());
+    } else {
         auto dialog = std::make_unique<QFileDialog>();
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setNameFilter(u"Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp)"_s);
@@ -49,22 +89,68 @@ void formPickCover(QPointer<QObject> owner, bool localCopy, std::function<void(M
         const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
         const QStringList files = dialog->selectedFiles();
         dialog.release()->deleteLater();
-        if (result != QDialog::Accepted || files.isEmpty() || !owner)
-            co_return;
-        if (!localCopy) {
-            MyPopup::showEasyToast(u"请先登录"_s);
-            co_return;
-        }
-        const QString target = SrcStore::getSaveToPrivateDirectoryFilePath(
-            u"localPlaylistIcon-"_s + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(files.first(), target)) {
-            MyPopup::showEasyToast(u"图片保存失败"_s);
-            co_return;
-        }
-        done(MySrcImage_c(target, MySrcType_e::Local));
+        if (result == QDialog::Accepted && !files.isEmpty())
+            file = files.first();
+    }
+    if (file.isEmpty() || !owner)
+        co_return;
+    auto keeping = formKeepCover(file, keep);
+    const std::optional<MySrcImage_c> img = co_await std::move(keeping);
+    if (img && owner)
+        done(*img);
+}
+
+void formPickCover(QPointer<QObject> owner, FormCoverKeep_e keep, std::function<void(MySrcImage_c)> done)
+{
+    snvDetach(formPickCoverRun(std::move(owner), keep, std::move(done)), "PlaylistForms.pickCover");
+}
+
+// The cover square of every form: tapping it picks a new picture.
+QWidget *formCover(QPointer<QObject> owner, const MySrcImage_c &image, FormCoverKeep_e keep, std::function<void(MySrcImage_c)> onPicked)
+{
+    auto *c = new LpCoverView_c();
+    c->setObjectName(u"formCover"_s);
+    c->setImage(image);
+    QPointer<LpCoverView_c> cv(c);
+    c->onTap = [owner, keep, onPicked, cv] {
+        formPickCover(owner, keep, [onPicked, cv](MySrcImage_c img) {
+            onPicked(img);
+            if (cv)
+                cv->setImage(img);
+        });
     };
-    snvDetach(run(), "PlaylistForms.pickCover");
+    return c;
+}
+
+// The page of every form: the cover above the cards in one column, or the cover with the first
+// cards beside the second cards in a wide window; the action button at the foot.
+QWidget *formPage(const QString &title, const QString &objectName, std::function<QWidget *()> cover,
+                  std::function<QList<QWidget *>()> firstCards, std::function<QList<QWidget *>()> secondCards,
+                  std::function<QWidget *()> action, QWidget *parent)
+{
+    auto gap = [] {
+        auto *g = new QWidget();
+        g->setFixedHeight(int(r(50)));
+        return g;
+    };
+    MyPageBaseVHParams_c p;
+    p.title = title;
+    p.columnBody = [=]() -> QWidget * {
+        QList<QWidget *> views{cover(), gap()};
+        views << firstCards() << secondCards();
+        return lpColumn({lpScrollColumn(views), action()});
+    };
+    p.rowBody = [=]() -> QWidget * {
+        QList<QWidget *> views{cover()};
+        const QList<QWidget *> first = firstCards();
+        if (!first.isEmpty())
+            views << gap() << first;
+        return lpScrollColumn(views);
+    };
+    p.rowSBody = [=]() -> QWidget * { return lpColumn({lpScrollColumn(secondCards()), action()}); };
+    auto *page = new MyPageBaseVH(std::move(p), parent);
+    page->setObjectName(objectName);
+    return page;
 }
 
 // The action button at the foot of a form.
@@ -89,6 +175,9 @@ MyInput *formInput(std::shared_ptr<QString> value, QString label, std::optional<
     p.maxLines = maxLines;
     return new MyInput(p, std::nullopt, true);
 }
+
+// A card of inputs, one under the other.
+QWidget *formCard(const QList<QWidget *> &inputs) { return MySettingContentBlock::inContent(lpColumn(inputs, 30)); }
 
 } // namespace
 
@@ -167,13 +256,42 @@ QString PlaylistInfoForm_c::title() const
     return playlist.type == 101 ? SnvLangs::labelText_editLocalSonglistInfo() : SnvLangs::labelText_editNetSonglistInfo();
 }
 
+namespace {
+
+bool formIsOwnLocalIcon(const MySrcImage_c &icon)
+{
+    return icon.type() == MySrcType_e::Local && icon.src.contains(u"localPlaylistIcon"_s);
+}
+
+void formRemoveIconFile(const MySrcImage_c &icon)
+{
+    if (formIsOwnLocalIcon(icon))
+        QFile::remove(icon.src); // failures ignored
+}
+
+} // namespace
+
 void PlaylistInfoForm_c::setIcon(const MySrcImage_c &icon)
 {
-    const MySrcImage_c old = playlist.icon;
+    // A picture this form saved and that is replaced again was never stored: it goes now. The
+    // stored list's own picture goes only once the list is saved with the new one.
+    if (playlist.icon.src != m_storedIcon.src)
+        formRemoveIconFile(playlist.icon);
     playlist.icon = icon;
-    // A picture saved for a local list goes once it is replaced (it was never stored elsewhere
-    // than in this form's copy or in the saved list, which now refers to the new one on save).
-    Q_UNUSED(old);
+}
+
+void PlaylistInfoForm_c::saved()
+{
+    if (m_storedIcon.src != playlist.icon.src)
+        formRemoveIconFile(m_storedIcon);
+    m_storedIcon = playlist.icon;
+}
+
+PlaylistInfoForm_c::~PlaylistInfoForm_c()
+{
+    // Left without saving: a picture saved by this form is nobody's.
+    if (playlist.icon.src != m_storedIcon.src)
+        formRemoveIconFile(playlist.icon);
 }
 
 QCoro::Task<std::optional<QVariant>> PlaylistInfoForm_c::submit()
@@ -196,8 +314,11 @@ QCoro::Task<std::optional<QVariant>> PlaylistInfoForm_c::submit()
 
     if (!isAdd) {
         const bool ok = list.type == 101 ? co_await store->localDB_setList(list) : co_await store->post_setListInfo(list);
-        if (ok)
+        if (ok) {
+            if (self)
+                self->saved();
             co_return QVariant::fromValue(list);
+        }
         co_return std::nullopt;
     }
     switch (contentType) {
@@ -205,12 +326,16 @@ QCoro::Task<std::optional<QVariant>> PlaylistInfoForm_c::submit()
         if (!co_await store->localDB_createList(list))
             co_return std::nullopt;
         co_await store->localDB_getList();
+        if (self)
+            self->saved();
         co_return QVariant(true);
     }
     case PlayListContentType_e::Mine: {
         auto resp = std::make_shared<MyResponse_c>();
         if (co_await store->post_createlist(list, resp)) {
             co_await store->load_playList_create();
+            if (self)
+                self->saved();
             co_return QVariant(true);
         }
         if (resp->code != -1 && resp->code != 5000)
@@ -228,8 +353,11 @@ QCoro::Task<std::optional<QVariant>> PlaylistInfoForm_c::submit()
             co_return QVariant();
         };
         co_await MyPopup::showAlert(u"替换创建本地歌单？"_s, o);
-        if (*created)
+        if (*created) {
+            if (self)
+                self->saved();
             co_return QVariant(true);
+        }
         co_return std::nullopt;
     }
     case PlayListContentType_e::Star:
@@ -259,36 +387,22 @@ QWidget *PlaylistInfoForm_c::build(bool isAdd, const QVariant &arguments, QWidge
     }
     if (form->playlist.access == -1)
         form->playlist.access = 200;
+    form->m_storedIcon = form->playlist.icon;
 
     QPointer<PlaylistInfoForm_c> f(form);
     auto cover = [f]() -> QWidget * {
-        auto *c = new LpCoverView_c();
-        c->setObjectName(u"formCover"_s);
-        if (!f)
-            return c;
-        c->setImage(f->playlist.icon);
-        QPointer<LpCoverView_c> cv(c);
-        c->onTap = [f, cv] {
-            if (!f)
-                return;
-            formPickCover(QPointer<QObject>(f.data()), f->playlist.isLocal(), [f, cv](MySrcImage_c img) {
-                if (!f)
-                    return;
+        const FormCoverKeep_e keep = f && f->playlist.isLocal() ? FormCoverKeep_e::LocalCopy : FormCoverKeep_e::Upload;
+        return formCover(QPointer<QObject>(f.data()), f ? f->playlist.icon : MySrcImage_c(), keep, [f](MySrcImage_c img) {
+            if (f)
                 f->setIcon(img);
-                if (cv)
-                    cv->setImage(img);
-            });
-        };
-        return c;
+        });
     };
     auto nameCard = [f]() -> QWidget * {
         if (!f)
             return new QWidget();
-        return MySettingContentBlock::inContent(lpColumn(
-            {formInput(f->name, u"* "_s + SnvLangs::labelText_playlist_name(), u"限制1 ~ 50个字符"_s,
-                       PlaylistFormRules_c::reg_playlist_name()),
-             formInput(f->depict, u"备注"_s, std::nullopt, PlaylistFormRules_c::reg_playlist_depict(), u"可选"_s, 255, 4)},
-            30));
+        return formCard({formInput(f->name, u"* "_s + SnvLangs::labelText_playlist_name(), u"限制1 ~ 50个字符"_s,
+                                   PlaylistFormRules_c::reg_playlist_name()),
+                         formInput(f->depict, u"备注"_s, std::nullopt, PlaylistFormRules_c::reg_playlist_depict(), u"可选"_s, 255, 4)});
     };
     auto accessCard = [f]() -> QWidget * {
         if (!f)
@@ -351,21 +465,9 @@ QWidget *PlaylistInfoForm_c::build(bool isAdd, const QVariant &arguments, QWidge
         return btn;
     };
 
-    MyPageBaseVHParams_c p;
-    p.title = form->title();
-    p.columnBody = [cover, nameCard, accessCard, action]() -> QWidget * {
-        auto *gap = new QWidget();
-        gap->setFixedHeight(int(r(50)));
-        return lpColumn({lpScrollColumn({cover(), gap, nameCard(), accessCard()}), action()});
-    };
-    p.rowBody = [cover, nameCard]() -> QWidget * {
-        auto *gap = new QWidget();
-        gap->setFixedHeight(int(r(50)));
-        return lpScrollColumn({cover(), gap, nameCard()});
-    };
-    p.rowSBody = [accessCard, action]() -> QWidget * { return lpColumn({lpScrollColumn({accessCard()}), action()}); };
-    auto *page = new MyPageBaseVH(std::move(p), parent);
-    page->setObjectName(isAdd ? u"AddListPage"_s : u"EditListPage"_s);
+    auto *page = formPage(form->title(), isAdd ? u"AddListPage"_s : u"EditListPage"_s, cover,
+                          [nameCard] { return QList<QWidget *>{nameCard()}; },
+                          [accessCard] { return QList<QWidget *>{accessCard()}; }, action, parent);
     form->setParent(page);
     return page;
 }
@@ -403,34 +505,19 @@ QWidget *SongInfoForm_c::build(const QVariant &arguments, QWidget *parent)
 
     QPointer<SongInfoForm_c> f(form);
     auto cover = [f]() -> QWidget * {
-        auto *c = new LpCoverView_c();
-        c->setObjectName(u"formCover"_s);
-        if (!f)
-            return c;
-        c->setImage(f->song.icon);
-        QPointer<LpCoverView_c> cv(c);
-        c->onTap = [f, cv] {
+        return formCover(QPointer<QObject>(f.data()), f ? f->song.icon : MySrcImage_c(), FormCoverKeep_e::Upload, [f](MySrcImage_c img) {
             if (!f)
                 return;
-            formPickCover(QPointer<QObject>(f.data()), false, [f, cv](MySrcImage_c img) {
-                if (!f)
-                    return;
-                f->song.icon = img;
-                f->song.icon_96.reset();
-                if (cv)
-                    cv->setImage(img);
-            });
-        };
-        return c;
+            f->song.icon = img;
+            f->song.icon_96.reset();
+        });
     };
     auto card = [f]() -> QWidget * {
         if (!f)
             return new QWidget();
-        return MySettingContentBlock::inContent(lpColumn(
-            {formInput(f->name, SnvLangs::labelText_song_name(), u"限制1 ~ 1000个字符"_s, PlaylistFormRules_c::reg_song_name()),
-             formInput(f->artist, SnvLangs::labelText_song_artist(), u"限制0 ~ 1000个字符"_s,
-                       PlaylistFormRules_c::reg_song_artist())},
-            30));
+        return formCard({formInput(f->name, SnvLangs::labelText_song_name(), u"限制1 ~ 1000个字符"_s, PlaylistFormRules_c::reg_song_name()),
+                         formInput(f->artist, SnvLangs::labelText_song_artist(), u"限制0 ~ 1000个字符"_s,
+                                   PlaylistFormRules_c::reg_song_artist())});
     };
     auto action = [f]() -> QWidget * {
         QWidget *btn = formActionButton(false, SnvLangs::btn_edit(), [f]() -> QCoro::Task<> {
@@ -443,17 +530,8 @@ QWidget *SongInfoForm_c::build(const QVariant &arguments, QWidget *parent)
         btn->setObjectName(u"formAction"_s);
         return btn;
     };
-    MyPageBaseVHParams_c p;
-    p.title = SnvLangs::labelText_editSong();
-    p.columnBody = [cover, card, action]() -> QWidget * {
-        auto *gap = new QWidget();
-        gap->setFixedHeight(int(r(50)));
-        return lpColumn({lpScrollColumn({cover(), gap, card()}), action()});
-    };
-    p.rowBody = [cover]() -> QWidget * { return lpScrollColumn({cover()}); };
-    p.rowSBody = [card, action]() -> QWidget * { return lpColumn({lpScrollColumn({card()}), action()}); };
-    auto *page = new MyPageBaseVH(std::move(p), parent);
-    page->setObjectName(u"EditSongPage"_s);
+    auto *page = formPage(SnvLangs::labelText_editSong(), u"EditSongPage"_s, cover, [] { return QList<QWidget *>(); },
+                          [card] { return QList<QWidget *>{card()}; }, action, parent);
     form->setParent(page);
     return page;
 }

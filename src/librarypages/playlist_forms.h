@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,8 @@ struct PlaylistFormRules_c
     static std::optional<QString> checkSong(const QString &name, const QString &artist);
     // 200 "公开", 100 "保护", 0 "私密".
     static QString accessText(qint64 access);
+    // The picture file picker of the covers (a file dialog unless a test sets another).
+    static inline std::function<QCoro::Task<std::optional<QString>>()> pickImage;
 };
 
 // The list editors (create and edit).
@@ -56,9 +59,13 @@ public:
     QCoro::Task<std::optional<QVariant>> submit();
     // A new picture for the list (local lists keep it as a private file).
     void setIcon(const MySrcImage_c &icon);
+    ~PlaylistInfoForm_c() override;
 
 private:
     PlaylistInfoForm_c() = default;
+    // The list was stored with the form's picture: the picture it replaced goes.
+    void saved();
+    MySrcImage_c m_storedIcon;
 };
 
 class SongInfoForm_c : public QObject

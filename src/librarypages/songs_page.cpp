@@ -8,6 +8,7 @@
 #include "kit/content_blocks.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
+#include "kit/setting_rows.h"
 #include "kit/text_style.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
@@ -15,6 +16,8 @@
 #include "librarypages/page_bits.h"
 #include "lists/playlist_songs.h"
 #include "playback/my_media_player.h"
+#include "librarypages/songs_add_sheet.h"
+#include "shell/global_pages.h"
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
@@ -31,10 +34,29 @@ QCoro::Task<std::optional<QString>> songsPageAskPassword()
 {
     if (SongsPage::askPassword)
         co_return co_await SongsPage::askPassword();
-    // The shared text input page answers the typed text (nothing when cancelled).
-    const QVariant r = co_await SnvRoute_c::toNamedRaw(u"/global/textInput"_s, QVariant());
-    if (r.metaType() == QMetaType::fromType<QString>())
-        co_return r.toString();
+    // The shared text input page over an empty password; its confirm hands the typed text back.
+    TextInputPageArg_c arg;
+    arg.title = u"请输入访问密码"_s;
+    auto typed = std::make_shared<std::optional<QString>>();
+    arg.onConfirm = [typed](TextInputPageArg_c &a) {
+        *typed = a.bindStr->value().value_or(QString());
+        SnvRoute_c::back();
+    };
+    auto input = SnvRoute_c::toNamedRaw(u"/global/textInput"_s, QVariant::fromValue(arg));
+    co_await std::move(input);
+    co_return *typed;
+}
+
+QCoro::Task<std::optional<SongEntity_c>> songsPageEditSong(SongEntity_c song)
+{
+    if (SongsPage::askEditSong) {
+        auto asking = SongsPage::askEditSong(std::move(song));
+        co_return co_await std::move(asking);
+    }
+    auto editing = SnvRoute_c::toNamedRaw(u"/playlist/editsong"_s, QVariant::fromValue(song));
+    const QVariant r = co_await std::move(editing);
+    if (r.metaType() == QMetaType::fromType<SongEntity_c>())
+        co_return r.value<SongEntity_c>();
     co_return std::nullopt;
 }
 
@@ -44,6 +66,8 @@ QCoro::Task<> songsPageAlert(QString content)
     o.contentStr = std::move(content);
     co_await MyPopup::showAlert(SnvLangs::tip_playlist_accessFaildTitle(), o);
 }
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> songsPageNoAnswer() { co_return std::nullopt; }
 
 } // namespace
 
@@ -77,8 +101,10 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     co.layoutType = MyListLayoutType_e::Auto;
     if (!state->needsLoad)
         co.hideItemLeadingDuration = std::chrono::milliseconds(400);
+    PlaylistStore *store = PlaylistStore::to();
+    const bool isFavory = store && store->playlist_favory.value().pid == state->playlist.pid;
     state->m_ctrl = SongListCtrl::make(state->needsLoad ? QList<SongEntity_c>() : state->playlist.song, co,
-                                       PlaylistSongs::initControllerWorker(true, false));
+                                       PlaylistSongs::initControllerWorker(true, isFavory));
     state->m_ctrl->initialize();
     QPointer<SongsPage> self(state);
     PlaylistSongsOptions_c o;
@@ -91,32 +117,82 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     o.enable_itemScript = true;
     o.enable_searchMultiRemove = true;
     o.positionBtnTitle = SnvLangs::btn_scrollToPlayingSong();
-    o.emptyBuilder = [] {
+    if (state->enableModify) {
+        o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, [self]() {
+            return self ? self->showAddMusic() : songsPageNoAnswer();
+        });
+        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show,
+                                                           [self](QList<int> checked) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                                               co_return self ? self->removeMany(checked) : std::nullopt;
+                                                           });
+        o.onItemRemoveDo = [self](SongListCtrlPtr ctrl, SongEntity_c song, int index) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            auto removing = self->removeOne(std::move(ctrl), std::move(song), index);
+            co_return co_await std::move(removing);
+        };
+    } else {
+        o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>::hide();
+        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>::hide();
+    }
+    o.onItemEdit = MyListCtrlBtn_c<PlaylistSongsOptions_c::ItemEditFun>(
+        MyListCtrlBtnState_e::Show, [self](SongEntity_c &song, int index) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            auto editing = self->editSong(song, index);
+            co_return co_await std::move(editing);
+        });
+    o.emptyBuilder = [self]() -> QWidget * {
         auto *t = new MyText(SnvLangs::tip_list_empty(), MyTextStyle::cross());
         t->align = Qt::AlignCenter;
-        return t;
+        if (!self || !self->enableModify)
+            return t;
+        MyBtnParams p;
+        p.svgImg = u"addition"_s;
+        p.text = u"添加歌曲"_s;
+        p.onTap = [self] {
+            if (self && self->m_ctrl)
+                snvDetach(MyListControllerBase::autoSave(self->m_ctrl, [self]() {
+                              return self ? self->showAddMusic() : songsPageNoAnswer();
+                          }),
+                          "SongsPage.emptyAdd");
+        };
+        auto *btn = new MyBtn(p);
+        btn->setObjectName(u"songsEmptyAdd"_s);
+        auto *box = new QWidget();
+        auto *lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, int(r(60)), 0, int(r(60)));
+        lay->setSpacing(int(r(40)));
+        lay->addWidget(t);
+        lay->addWidget(btn, 0, Qt::AlignHCenter);
+        return box;
     };
+    o.onMenuTap = [self](MyList::MenuRows rows, bool) -> QCoro::Task<std::optional<MyList::MenuRows>> {
+        PlaylistStore *store = PlaylistStore::to();
+        auto flag = std::make_shared<MyRxObj_c<bool>>(store ? store->showPlaylistInfo : true);
+        rows << MySettingListItemData_c::buildSwitchBoolObx(flag, u"显示歌单信息"_s,
+                                                            u"在歌曲列表顶部显示歌单封面、名称、播放量等信息"_s, [self](bool) {
+                                                                if (self)
+                                                                    self->toggleShowPlaylistInfo();
+                                                            });
+        rows.last().leaderSvgImg = u"info_l"_s;
+        co_return rows;
+    };
+    o.headerBuilder = [self]() -> QWidget * { return self ? self->buildIconAndInfo() : nullptr; };
     state->m_view = new PlaylistSongs(state->m_ctrl, [self] { return self ? self->playlist : PlaylistEntity_c(); }, o);
     state->m_view->setObjectName(u"songsList"_s);
 
-    auto *body = new QWidget();
-    auto *lay = new QVBoxLayout(body);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    if (QWidget *header = state->buildHeader())
-        lay->addWidget(header);
-    lay->addWidget(state->m_view, 1);
-    auto *page = new MyPageBase(u"歌曲"_s, body, true, parent);
+    auto *page = new MyPageBase(u"歌曲"_s, state->m_view, true, parent);
     page->setObjectName(u"SongsPage"_s);
     state->setParent(page);
     state->start();
     return page;
 }
 
-QWidget *SongsPage::buildHeader()
+QWidget *SongsPage::buildIconAndInfo()
 {
     PlaylistStore *store = PlaylistStore::to();
-    if (store && !store->showPlaylistInfo)
+    if ((store && !store->showPlaylistInfo) || isSkeleton())
         return nullptr;
     auto *cover = new LpCoverView_c();
     cover->setImage(playlist.icon);
@@ -149,7 +225,86 @@ QWidget *SongsPage::buildHeader()
     h->addWidget(cover);
     h->addWidget(lpColumn(lines, 10), 1);
     row->setObjectName(u"songsHeader"_s);
+    row->setFixedHeight(int(r(300)) + int(r(40)));
     return row;
+}
+
+void SongsPage::toggleShowPlaylistInfo()
+{
+    if (PlaylistStore *store = PlaylistStore::to())
+        store->setShowPlaylistInfo();
+    if (m_ctrl)
+        m_ctrl->update();
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongsPage::showAddMusic()
+{
+    if (!m_view || !m_ctrl)
+        co_return std::nullopt;
+    auto sheet = SongsAddSheet_c::show(m_ctrl);
+    co_return co_await std::move(sheet);
+}
+
+QCoro::Task<bool> SongsPage::editSong(SongEntity_c &song, int index)
+{
+    std::shared_ptr<bool> alive = m_alive;
+    auto editing = songsPageEditSong(song);
+    const std::optional<SongEntity_c> edited = co_await std::move(editing);
+    if (!*alive || !edited || !m_ctrl || index < 0 || index >= m_ctrl->list.size())
+        co_return false;
+    // The list may have been replaced meanwhile: the answer goes to the row at the index.
+    m_ctrl->list[index] = *edited;
+    Q_UNUSED(song);
+    co_return true;
+}
+
+QCoro::Task<bool> SongsPage::removeOne(std::shared_ptr<MyListController<SongEntity_c>> ctrl, SongEntity_c song, int index)
+{
+    if (!ctrl || index < 0 || index >= ctrl->list.size())
+        co_return false;
+    ctrl->list.removeAt(index);
+    ctrl->update();
+    if (m_ctrl && ctrl != m_ctrl) {
+        // Tapped in a filtered list of the search: the main list loses the same song.
+        for (int i = 0; i < m_ctrl->list.size(); ++i) {
+            if (m_ctrl->list[i].sid != song.sid)
+                continue;
+            m_ctrl->list.removeAt(i);
+            break;
+        }
+    }
+    if (m_ctrl)
+        m_ctrl->setEditChange(false);
+    if (m_view) {
+        auto saving = m_view->onEditSaveDo();
+        co_await std::move(saving);
+    }
+    co_return false;
+}
+
+std::optional<MyListCtrlBehavior_e> SongsPage::removeMany(QList<int> positions, QList<SongEntity_c> songs)
+{
+    if (!m_ctrl)
+        return std::nullopt;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (int k = int(positions.size()) - 1; k >= 0; --k) {
+        if (positions[k] < 0 || positions[k] >= m_ctrl->list.size())
+            continue;
+        m_ctrl->list.removeAt(positions[k]);
+        m_ctrl->setEditChange(false);
+    }
+    for (const SongEntity_c &s : songs) {
+        for (int i = 0; i < m_ctrl->list.size(); ++i) {
+            if (m_ctrl->list[i].sid != s.sid)
+                continue;
+            m_ctrl->list.removeAt(i);
+            m_ctrl->setEditChange(false);
+            break;
+        }
+    }
+    m_ctrl->checkIndexList.clear();
+    return MyListCtrlBehavior_e::SaveAndUpdate;
 }
 
 void SongsPage::start()

@@ -5,6 +5,7 @@
 // song the caller names. The page's state is this object, a child of the page widget.
 
 #include "data/playlist_entity.h"
+#include "kit/list/list_types.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,6 +53,21 @@ public:
     // The offer's button.
     QCoro::Task<> resumePlay(SongEntity_c song, int index, qint64 seconds);
 
+    // The add-songs sheet over the list: the chosen import's answer, or nothing.
+    QCoro::Task<std::optional<MyListCtrlBehavior_e>> showAddMusic();
+    // The list's edits: one song edited through the song editor (true when it changed), one song
+    // removed from the list it was tapped in, several songs removed from the main list.
+    QCoro::Task<bool> editSong(SongEntity_c &song, int index);
+    QCoro::Task<bool> removeOne(std::shared_ptr<MyListController<SongEntity_c>> ctrl, SongEntity_c song, int index);
+    std::optional<MyListCtrlBehavior_e> removeMany(QList<int> positions, QList<SongEntity_c> songs = {});
+    // The list menu's switch of the header ("显示歌单信息").
+    void toggleShowPlaylistInfo();
+    // The header shown at the top of the list now (nothing while it is hidden).
+    QWidget *buildIconAndInfo();
+
+    // How the song editor is opened ("/playlist/editsong"); tests replace it. Nothing: no answer.
+    static inline std::function<QCoro::Task<std::optional<SongEntity_c>>(SongEntity_c)> askEditSong;
+
     // How the password is asked ("/global/textInput"); tests replace it. Nothing: cancelled.
     static inline std::function<QCoro::Task<std::optional<QString>>()> askPassword;
     // Net loads wait this long before the cached songs are shown (ms).
@@ -64,7 +80,6 @@ private:
     void focusSong();
     QCoro::Task<> tryLoadCache();
     QCoro::Task<> netLoad(std::shared_ptr<bool> netDone);
-    QWidget *buildHeader();
 
     void setSkeleton(bool on);
     void setSongsShown(const QList<SongEntity_c> &songs);

@@ -2,14 +2,22 @@
 // What the song lists ask of modules that are not built yet (see core/provider.h). Each names the
 // module that answers; the default here is what the lists do without it.
 
+#include "core/json_node.h"
 #include "core/provider.h"
+#include "data/playlist_entity.h"
 #include "data/song_entity.h"
+#include "kit/list/list_controller.h"
 
 #include <QList>
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
+
+// The default of showSongListenerManage: nothing to save.
+QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_ptr<PlaylistEntity_c>,
+                                                                   std::shared_ptr<MyListController<SongEntity_c>>);
 
 struct ListsAsks
 {
@@ -24,4 +32,11 @@ struct ListsAsks
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
     // The Bilibili plugin is installed (the download entry's note).
     static inline SnvProvider_c<bool()> hasBiliPlugin{"hasBiliPlugin", "plugins", [] { return false; }};
+    // The sheet that edits and syncs a playlist's bound sources (SongBottomSheet::
+    // showSongListenerManage over the source listeners): the edited listener list, or none when
+    // nothing is to be saved. Not installed: the list menu offers no "同步歌单音源" entry.
+    using ListenerManageFn = QCoro::Task<std::optional<QList<JsonNode_c>>>(
+        std::shared_ptr<PlaylistEntity_c> playlist, std::shared_ptr<MyListController<SongEntity_c>> ctrl);
+    static inline SnvProvider_c<ListenerManageFn> showSongListenerManage{"showSongListenerManage", "plugins",
+                                                                         &listsNoListenerManage};
 };

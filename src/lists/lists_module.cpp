@@ -5,8 +5,10 @@
 #include "library/playlist_store.h"
 #include "library/song_sort.h"
 #include "lists/song_name_analyse.h"
+#include "lists/lists_asks.h"
 #include "lists/lists_automation.h"
 #include "lists/lists_state.h"
+#include "lyricstore/lyricstore_asks.h"
 #include "shell/shell_asks.h"
 
 
@@ -24,4 +26,14 @@ void snvInstall_lists()
     SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
                                                         SongNameAnalyseBase_c::artistTagRows()));
     ListsAutomation_c::install();
+    // The lyric store's search text of a song.
+    LyricStoreAsks::lyricSearchStr.install([](const QString &name, const QString &artist, bool weakArtist) {
+        return LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(name, artist, weakArtist);
+    });
+}
+
+QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_ptr<PlaylistEntity_c>,
+                                                                   std::shared_ptr<MyListController<SongEntity_c>>)
+{
+    co_return std::nullopt;
 }

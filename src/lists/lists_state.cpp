@@ -34,6 +34,7 @@ QWidget *ListsState_c::buildMusicContent()
             auto run = PlayListsDetail::playlist_onEditSave(kind, lists);
             co_return co_await std::move(run);
         });
+    PlayListsDetail::useKindHandlers(o, ctrl, kind);
     auto *list = new PlayListsDetail(ctrl, o);
     col->addWidget(list, 1);
     return w;

@@ -20,6 +20,7 @@
 #include "library/playlist_store.h"
 #include "lists/my_song_icon.h"
 #include "lists/song_append.h"
+#include "lists/song_bottom_sheet.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -61,6 +62,7 @@ MyListWidgetOptions_c<PlaylistEntity_c> plKitOptions(const PlayListsDetailOption
     o.emptyBuilder = po.emptyBuilder;
     o.headerBuilder = po.headerBuilder;
     o.removeTipTitle = po.removeTipTitle;
+    o.positionBtnTitle = po.positionBtnTitle;
     o.onItemMenu = po.onItemMenu;
     o.onReflush = po.onReflush;
     o.onAddTap = po.onAddTap;
@@ -245,6 +247,25 @@ MyListCtrlBtn_c<MyListBase::ItemMenuFun> PlayListsDetail::onItemMenuFun()
                     SongBottomSheetAppend_c::appendSongToPlay(*songs);
             }(l), "PlayListsDetail.addToQueue");
         }));
+        if (self->po.onItemEdit && !self->po.onItemEdit->isHide()) {
+            const auto edit = *self->po.onItemEdit;
+            auto ctrl = self->typedController;
+            auto r = plRow(SnvLangs::btn_editInfo(), std::nullopt, u"edit"_s, std::nullopt, {});
+            if (edit.isDisable() || !edit.fun) {
+                r.enable = !edit.isDisable();
+                r.onItemTap = {};
+            } else {
+                r.onItemTap = [edit, ctrl, l, index](MySettingList *, const MySettingListItemData_c &, int) {
+                    MyPopup::closeTop();
+                    auto fun = edit.fun;
+                    snvDetach(MyListControllerBase::autoSave(ctrl, [fun, l, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                        auto run = fun(l, index);
+                        co_return co_await std::move(run);
+                    }), "PlayListsDetail.edit");
+                };
+            }
+            rows.append(r);
+        }
         if (self->use_onItemRemoveDo) {
             auto removeDo = self->use_onItemRemoveDo;
             auto ctrl = self->typedController;
@@ -302,7 +323,10 @@ MyList::MenuTapFun PlayListsDetail::onMenuTapFun()
                 snvDetach(plPlaySongs(PlaylistPid_e::createPlaylist_ExternalFolder(), songs), "PlayListsDetail.playChecked");
             })));
         if (self->po.enable_search)
-            rows.append(plRow(SnvLangs::labelText_search(), std::nullopt, u"search"_s, u"众里寻她千百度，蓦然回首"_s, [] {}));
+            rows.append(plRow(SnvLangs::labelText_search(), std::nullopt, u"search"_s, u"众里寻她千百度，蓦然回首"_s, [self] {
+                if (self)
+                    snvDetach(self->createSearchPopup(), "PlayListsDetail.search");
+            }));
         if (self->po.enableCheck) {
             rows.append(plRow(SnvLangs::btn_addToOtherSonglist(), u"share"_s, std::nullopt, std::nullopt, withChecked([](QList<SongEntity_c> songs) {
                 snvDetach(SongBottomSheetAppend_c::showAppendSongToList(songs), "PlayListsDetail.addCheckedToList");
@@ -390,9 +414,26 @@ void PlayListsDetail::rebuildBar()
             self->playlistCate.setValue(MyIndexBar::s_createTagListByWord<PlaylistEntity_c>(
                 self->typedController->list, [](const PlaylistEntity_c &l) { return l.name; }));
     };
-    p.onFocusItem = [self](const PlaylistEntity_c &l, bool) -> std::optional<int> {
-        return self ? s_scrollToItem(self->typedController, l, MyAnimationUseType_e::Disable) : std::nullopt;
+    p.onFocusItem = [self](const PlaylistEntity_c &l, bool tapAfter) -> std::optional<int> {
+        if (!self)
+            return std::nullopt;
+        const std::optional<int> found = s_scrollToItem(self->typedController, l, MyAnimationUseType_e::Disable);
+        if (tapAfter && found) {
+            const int i = *found;
+            self->m_openTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [self, i] {
+                if (!self)
+                    return;
+                if (auto tap = self->onItemTapFun())
+                    tap(i);
+            });
+        }
+        return found;
     };
+    if (po.enable_search)
+        p.onSearch = [self] {
+            if (self)
+                snvDetach(self->createSearchPopup(), "PlayListsDetail.barSearch");
+        };
     p.itemTipName = [](const PlaylistEntity_c &l) { return l.name; };
     p.itemTexts = [](const PlaylistEntity_c &l) {
         return QPair<QString, std::optional<QString>>(l.name, QString::number(l.song_num) + u"首"_s);
@@ -458,6 +499,36 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> PlayListsDetail::showLoadCheckSo
         co_return std::nullopt;
     }
     co_return out;
+}
+
+QCoro::Task<> PlayListsDetail::createSearchPopup()
+{
+    MyListControllerOptions_c co;
+    co.layoutType = MyListLayoutType_e::Auto;
+    co.autoLayoutTypeByWidth = MyScreen_c::windowSize().width() / 2;
+    co.enableAutoDelete = false;
+    const QList<PlaylistEntity_c> lists = typedController->list;
+    auto ctrl = PlaylistListCtrl::make(lists, co, initControllerWorker());
+    ctrl->initialize();
+    PlayListsDetailOptions_c o;
+    o.enableDrop = false;
+    o.enable_search = false;
+    o.removeTipTitle = po.removeTipTitle;
+    o.onItemMenu = po.onItemMenu;
+    o.onItemEdit = po.onItemEdit;
+    o.onItemRemoveDo = use_onItemRemoveDo;
+    o.showAccess = po.showAccess;
+    o.showPid = po.showPid;
+    o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>(MyListCtrlBtnState_e::Show);
+    o.onReflush = MyListEvent_c<MyList::ReflushFun>(MyListEventState_e::Disable);
+    std::weak_ptr<PlaylistListCtrl> weak = ctrl;
+    o.onItemTap = [weak](const PlaylistEntity_c &l, int) {
+        MyPopup::closeTop();
+        snvDetach(playlist_onItemTap(weak.lock(), l), "PlayListsDetail.searchOpen");
+    };
+    auto builder = [ctrl, o]() -> QWidget * { return new PlayListsDetail(ctrl, o); };
+    auto show = SongBottomSheet::showSearchLists(ctrl, builder, lists);
+    co_await std::move(show);
 }
 
 // ---- statics
@@ -619,6 +690,66 @@ QCoro::Task<bool> PlayListsDetail::playlist_onEditSave(PlayListContentType_e kin
     if (ok)
         snvDetach(store->load_playList_create(), "PlayListsDetail.reloadCreated");
     co_return ok;
+}
+
+QCoro::Task<MyListCtrlBehavior_e> PlayListsDetail::createdPlaylist_onAddTap(PlaylistListCtrlPtr ctrl, PlayListContentType_e kind)
+{
+    if (kind == PlayListContentType_e::Star)
+        co_return MyListCtrlBehavior_e::ExitAndUpdate;
+    auto open = MyRoute_c::toNamedRaw(u"/playlist/addlist"_s, QVariant::fromValue(kind));
+    const QVariant answer = co_await std::move(open);
+    co_await LoopSleep_c(std::chrono::milliseconds(1000));
+    if (!(answer.metaType() == QMetaType::fromType<bool>() && answer.toBool()))
+        co_return MyListCtrlBehavior_e::None;
+    if (PlaylistStore *store = PlaylistStore::to(); store && ctrl)
+        ctrl->update_list(kind == PlayListContentType_e::Local ? store->lists_local : store->lists_my, false);
+    co_return MyListCtrlBehavior_e::ExitAndUpdate;
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> PlayListsDetail::createdPlaylist_onItemEdit(PlaylistEntity_c list, int index)
+{
+    Q_UNUSED(index);
+    auto open = MyRoute_c::toNamedRaw(u"/playlist/editlist"_s, QVariant::fromValue(list));
+    const QVariant answer = co_await std::move(open);
+    if (answer.metaType() != QMetaType::fromType<PlaylistEntity_c>())
+        co_return std::nullopt;
+    if (PlaylistStore *store = PlaylistStore::to()) {
+        if (list.type == 101) {
+            auto read = store->localDB_getList();
+            store->lists_local = co_await std::move(read);
+        } else {
+            auto load = store->load_playList_create();
+            co_await std::move(load);
+        }
+    }
+    co_return MyListCtrlBehavior_e::SaveAndUpdate;
+}
+
+QCoro::Task<bool> PlayListsDetail::createdPlaylist_onReflush(PlaylistListCtrlPtr ctrl)
+{
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store)
+        co_return false;
+    auto load = store->load_playList_create(false);
+    const bool ok = co_await std::move(load);
+    if (ok && ctrl)
+        ctrl->update_list(store->lists_my);
+    co_return ok;
+}
+
+void PlayListsDetail::useKindHandlers(PlayListsDetailOptions_c &o, PlaylistListCtrlPtr ctrl, PlayListContentType_e kind)
+{
+    std::weak_ptr<PlaylistListCtrl> weak = ctrl;
+    o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, [weak, kind]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = createdPlaylist_onAddTap(weak.lock(), kind);
+        co_return co_await std::move(run);
+    });
+    o.onItemEdit = MyListCtrlBtn_c<PlayListsDetailOptions_c::ItemEditFun>(MyListCtrlBtnState_e::Show, &PlayListsDetail::createdPlaylist_onItemEdit);
+    if (kind == PlayListContentType_e::Mine)
+        o.onReflush = MyListEvent_c<MyList::ReflushFun>(MyListEventState_e::Enable, [weak]() -> QCoro::Task<bool> {
+            auto run = createdPlaylist_onReflush(weak.lock());
+            co_return co_await std::move(run);
+        });
 }
 
 // ---- favourites card

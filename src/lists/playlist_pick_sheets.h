@@ -7,6 +7,7 @@
 
 #ifndef Q_MOC_RUN
 #include "core/json_node.h"
+#include "core/loop_clock.h"
 #include "data/playlist_entity.h"
 #include "kit/list/index_bar.h"
 #include "kit/list/list_widget.h"
@@ -36,6 +37,10 @@ struct PlayListsDetailOptions_c
     std::optional<MyListCtrlBtn_c<MyList::EditOpenFun>> onEditOpen;
     std::optional<MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>> onEditSave;
     std::function<QCoro::Task<bool>(PlaylistListCtrlPtr, PlaylistEntity_c, int)> onItemRemoveDo;
+    // The item menu's edit entry: (playlist, index) -> the list behaviour (none: nothing changed).
+    using ItemEditFun = std::function<QCoro::Task<std::optional<MyListCtrlBehavior_e>>(PlaylistEntity_c, int)>;
+    std::optional<MyListCtrlBtn_c<ItemEditFun>> onItemEdit;
+    std::optional<QString> positionBtnTitle;
     bool enableCheck = true;
     bool enableDrop = true;
     bool enable_search = true;
@@ -91,6 +96,8 @@ public:
 
     void clearSongsCateIndex();
     QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadCheckSongList();
+    // The search sheet over this list's playlists.
+    QCoro::Task<> createSearchPopup();
 
     // ---- statics
     static QCoro::Task<> playlist_onItemTap(PlaylistListCtrlPtr ctrl, PlaylistEntity_c list);
@@ -105,6 +112,16 @@ public:
     static QWidget *buildAccessTag(int access);
     static QCoro::Task<MyListCtrlBehavior_e> playlist_onRemoveTap(PlayListContentType_e kind, PlaylistListCtrlPtr ctrl, QList<int> indexes);
     static QCoro::Task<bool> playlist_onEditSave(PlayListContentType_e kind, QList<PlaylistEntity_c> lists);
+    // The creation page of a playlist of `kind`; ExitAndUpdate (the list replaced by the store's
+    // lists of that kind) when one was created, None otherwise; Star answers ExitAndUpdate at once.
+    static QCoro::Task<MyListCtrlBehavior_e> createdPlaylist_onAddTap(PlaylistListCtrlPtr ctrl, PlayListContentType_e kind);
+    // The edit page of a playlist; SaveAndUpdate when it returned the edited list (the store's
+    // lists of its kind read again), none otherwise.
+    static QCoro::Task<std::optional<MyListCtrlBehavior_e>> createdPlaylist_onItemEdit(PlaylistEntity_c list, int index);
+    // The server playlists again without the server cache; the list replaced on success.
+    static QCoro::Task<bool> createdPlaylist_onReflush(PlaylistListCtrlPtr ctrl);
+    // The item-menu edit option and the handlers of the music tab's list of `kind`.
+    static void useKindHandlers(PlayListsDetailOptions_c &o, PlaylistListCtrlPtr ctrl, PlayListContentType_e kind);
 
     // ---- pick sheets
     using HeaderBuilder = std::function<QWidget *(PlayListContentType_e kind)>;
@@ -124,6 +141,7 @@ protected:
 private:
     void rebuildBar();
     QPointer<MyIndexBar> m_bar;
+    std::unique_ptr<LoopTimer_c> m_openTimer;
     StreamzqSubscription_c m_cateSub;
     StreamzqSubscription_c m_listSub;
     StreamzqSubscription_c m_editSub;

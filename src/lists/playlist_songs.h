@@ -164,6 +164,15 @@ public:
     // The playlist a menu may change (local list, admin's public list, the user's own list).
     static bool isModifiable(const PlaylistEntity_c &list);
 
+    // ---- song information in bulk (song_info_load.h)
+    // Whether a song with this first source can have its information refreshed.
+    static bool canLoadSongInfo(const MySrc_c *src);
+    // Asks for the mode and refreshes `songs` in place: the number refreshed (0 without a choice).
+    static QCoro::Task<int> showLoadSongInfoTip(std::shared_ptr<QList<SongEntity_c>> songs);
+    static QCoro::Task<int> showLoadSongInfo(std::shared_ptr<QList<SongEntity_c>> songs, bool mode);
+    // Puts refreshed copies back over the songs they were copied from, and marks the list changed.
+    static void writeBackSongs(const SongListCtrlPtr &ctrl, const QList<SongEntity_c> &songs);
+
 protected:
     void initFunction() override;
     void resizeEvent(QResizeEvent *e) override;

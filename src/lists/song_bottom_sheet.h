@@ -51,6 +51,11 @@ public:
     // The body of the song search sheet (tests render it).
     static QWidget *buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list);
 
+    // The playlist search sheet: filters `lists` into `ctrl` and shows `builder`'s list.
+    using ListsCtrl = std::shared_ptr<MyListController<PlaylistEntity_c>>;
+    static QCoro::Task<> showSearchLists(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists);
+    static QWidget *buildSearchListsBody(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists);
+
     using OnSort = std::function<QCoro::Task<>(SnvLocalFileSortType_e type, MySortOrder_e order)>;
     // The sort sheet: a key and a direction for `onSort` (the caller sorts, stores and closes).
     static QCoro::Task<> showSortSongs(OnSort onSort, MySortOrder_e order, SnvLocalFileSortType_e type,
@@ -66,6 +71,8 @@ public:
     static QCoro::Task<bool> showAppendSongToList(QList<SongEntity_c> songs);
     // The local song picker: the picked library songs, or none.
     static QCoro::Task<std::optional<QList<SongEntity_c>>> showSelectLocalSong();
+    // The picker's picked songs ("已选择的歌曲"): its state is the picker's own.
+    static QCoro::Task<> showSelectedLocalSongs(std::shared_ptr<void> pickerState);
     // The keys the sort sheet offers, in its order (never Album).
     static QList<SnvLocalFileSortType_e> sortSheetTypes(const std::optional<QSet<SnvLocalFileSortType_e>> &enableType);
 };

@@ -4,6 +4,7 @@
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
 #include "data/src_type_table.h"
+#include "kit/icons.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/switches.h"
@@ -164,6 +165,29 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::removeConfirm(P
     co_return *removed ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
 }
 
+QCoro::Task<bool> SongMenuRows_c::syncListSources(QPointer<PlaylistSongs> list)
+{
+    if (!list)
+        co_return false;
+    auto playlist = std::make_shared<PlaylistEntity_c>(list->getPlaylist ? list->getPlaylist() : PlaylistEntity_c());
+    auto ctrl = list->songCtrl();
+    playlist->setSongs(ctrl->list);
+    auto manage = ListsAsks::showSongListenerManage(playlist, ctrl);
+    const auto listeners = co_await std::move(manage);
+    if (!listeners)
+        co_return false;
+    playlist->song_listener = *listeners;
+    if (list)
+        list->menuListenerCount = int(listeners->size());
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store)
+        co_return false;
+    auto save = playlist->type == 101 ? store->localDB_setList(*playlist) : store->post_setListInfo(*playlist);
+    auto show = MyPopup::showEasyLoadingFuture<bool>(u"正在保存歌单音源..."_s, std::move(save));
+    const auto ok = co_await std::move(show);
+    co_return ok.value_or(false);
+}
+
 QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, const SongEntity_c &song, int index)
 {
     QPointer<PlaylistSongs> list = listRaw;
@@ -195,6 +219,26 @@ QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, 
                                 [song](MySettingList *, const MySettingListItemData_c &, int) {
                                     MyPopup::closeTop();
                                     SongBottomSheet::showAppendSongToPlay({song});
+                                }));
+    // Sync source information
+    if (modifiable && PlaylistSongs::canLoadSongInfo(first))
+        rows.append(songMenuRow(u"同步源歌曲信息"_s, u"refresh"_s, std::nullopt, u"读取最新的歌曲源文件信息"_s,
+                                [list, song, index](MySettingList *, const MySettingListItemData_c &, int) {
+                                    songMenuAutoSave(list, [list, song, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                        if (!list)
+                                            co_return MyListCtrlBehavior_e::None;
+                                        auto ctrl = list->songCtrl();
+                                        SongEntity_c held = song;
+                                        if (index >= 0 && index < ctrl->list.size() && ctrl->list[index].objectId == song.objectId)
+                                            held = ctrl->list[index];
+                                        auto songs = std::make_shared<QList<SongEntity_c>>(QList<SongEntity_c>{held});
+                                        auto run = PlaylistSongs::showLoadSongInfoTip(songs);
+                                        const int n = co_await std::move(run);
+                                        if (n < 1)
+                                            co_return MyListCtrlBehavior_e::None;
+                                        PlaylistSongs::writeBackSongs(ctrl, *songs);
+                                        co_return MyListCtrlBehavior_e::SaveAndUpdate;
+                                    });
                                 }));
     // Open the video
     if (kind == MySrcType_e::Bili || kind == MySrcType_e::Orvexzq) {
@@ -328,6 +372,54 @@ QList<MySettingListItemData_c> SongMenuRows_c::listMenu(PlaylistSongs *listRaw, 
                                         if (songs)
                                             SongBottomSheet::showAppendSongToPlay(*songs);
                                     }(list), "SongMenu.addCheckedToQueue");
+                                }));
+    // Sync the playlist's bound sources
+    const PlaylistEntity_c bound = list->menuPlaylist;
+    if (so.enableSync && bound.isLocalOrNetMine() && ListsAsks::showSongListenerManage.installed()) {
+        auto syncRow = songMenuRow(u"同步歌单音源"_s, std::nullopt, u"merge"_s, u"添加、同步当前歌单绑定的音源，自动将音源新增的歌曲添加到歌单中"_s,
+                             [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                 MyPopup::closeTop();
+                                 if (list)
+                                     snvDetach(SongMenuRows_c::syncListSources(list), "SongMenu.syncSources");
+                             });
+        const int n = list->menuListenerCount;
+        syncRow.normalAction = [n]() -> QWidget * {
+            auto *w = new QWidget;
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(new MyTextCross(n > 0 ? QString::number(n) : u"『空』"_s));
+            l->addWidget(new MySvg(u"pointRight"_s, r(50)));
+            return w;
+        };
+        rows.append(syncRow);
+    }
+    // Sync the checked songs' source information
+    if (so.enableCheck)
+        rows.append(songMenuRow(u"同步源歌曲信息"_s, u"refresh"_s, std::nullopt, u"读取最新的歌曲源文件信息"_s,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList(u"请选择要同步信息的歌曲"_s, [](const SongEntity_c &s) {
+                                            return PlaylistSongs::canLoadSongInfo(s.firstAudio());
+                                        });
+                                        const auto checked = co_await std::move(pick);
+                                        if (!checked || !list)
+                                            co_return;
+                                        auto songs = std::make_shared<QList<SongEntity_c>>(*checked);
+                                        auto ctrl = list->songCtrl();
+                                        auto save = MyListControllerBase::autoSave(
+                                            ctrl, [ctrl, songs]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                                auto run = PlaylistSongs::showLoadSongInfoTip(songs);
+                                                const int n = co_await std::move(run);
+                                                if (n < 1)
+                                                    co_return MyListCtrlBehavior_e::None;
+                                                PlaylistSongs::writeBackSongs(ctrl, *songs);
+                                                co_return MyListCtrlBehavior_e::SaveAndUpdate;
+                                            });
+                                        co_await std::move(save);
+                                    }(list), "SongMenu.syncCheckedInfo");
                                 }));
     // Sort
     if (so.enable_menuEdit_sort)

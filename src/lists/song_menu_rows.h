@@ -7,6 +7,8 @@
 #include "kit/setting_rows.h"
 #endif
 
+#include <QPointer>
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -27,6 +29,9 @@ public:
     static std::optional<DeleteFun> deleteSong(const SongEntity_c &song);
     // The item menu's delete confirmation (remove from the list, and the file when asked).
     static QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeConfirm(PlaylistSongs *list, SongEntity_c song, int index);
+    // The list menu's "同步歌单音源": the bound sources edited in their sheet, then the playlist
+    // record saved (local list to the database, server list to the server); true when saved.
+    static QCoro::Task<bool> syncListSources(QPointer<PlaylistSongs> list);
     // Where the song's file is, for the confirmation (local kinds), or none.
     static std::optional<QString> deletePathText(const SongEntity_c &song);
 };

@@ -1,6 +1,7 @@
 // The song search sheet and the sort sheet of SongBottomSheet, and the search history.
 #include "lists/playlist_songs.h"
 #include "lists/song_bottom_sheet.h"
+#include "lists/playlist_pick_sheets.h"
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
@@ -71,6 +72,13 @@ QCoro::Task<> ListsSearchHistory_c::clear()
 // ---- search sheet
 
 namespace {
+
+// Keeps a loop timer alive as long as `owner` (a dropped handle cancels its timer).
+void listsSearchKeepTimer(QObject *owner, std::unique_ptr<LoopTimer_c> timer)
+{
+    std::shared_ptr<LoopTimer_c> held(std::move(timer));
+    QObject::connect(owner, &QObject::destroyed, owner, [held] { held->cancel(); });
+}
 
 // The search bar: input with its button, and the history row under it.
 class ListsSearchBar_c : public QWidget
@@ -215,10 +223,10 @@ QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<Pla
         if (guard)
             guard->rebuildHistory();
     }(history, guard), "SongBottomSheet.loadHistory");
-    LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
+    listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
         if (guard)
             guard->focusInput();
-    });
+    }));
     return body;
 }
 
@@ -228,6 +236,52 @@ QCoro::Task<> SongBottomSheet::showSearchSongs(SongsCtrl ctrl, std::function<Pla
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };
     auto body = [ctrl, builder, list]() -> QWidget * { return buildSearchSongsBody(ctrl, builder, list); };
     auto show = MyPopup::showBottomSheet(body, u"搜索歌曲"_s, o);
+    co_await std::move(show);
+}
+
+QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists)
+{
+    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::listRow);
+    auto *body = new QWidget;
+    body->setObjectName(u"searchListsBody"_s);
+    const bool column = MyAdaptiveLayout::isColumn();
+    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    std::weak_ptr<MyListController<PlaylistEntity_c>> weak = ctrl;
+    auto *bar = new ListsSearchBar_c(history, [weak, lists](const QString &text) {
+        if (auto c = weak.lock())
+            c->update_list(PlayListsDetail::searchList(lists, text));
+    });
+    auto *barHost = new QWidget;
+    auto *barCol = new QVBoxLayout(barHost);
+    barCol->setContentsMargins(0, 0, 0, 0);
+    barCol->addWidget(bar);
+    barCol->addStretch(1);
+    QWidget *result = builder();
+    result->setObjectName(u"searchResult"_s);
+    box->addWidget(barHost, column ? 0 : 1);
+    box->addWidget(result, 1);
+    QPointer<ListsSearchBar_c> guard = bar;
+    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
+        auto load = history->load();
+        co_await std::move(load);
+        if (guard)
+            guard->rebuildHistory();
+    }(history, guard), "SongBottomSheet.loadListHistory");
+    listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
+        if (guard)
+            guard->focusInput();
+    }));
+    return body;
+}
+
+QCoro::Task<> SongBottomSheet::showSearchLists(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists)
+{
+    MyBottomSheetOptions_c o;
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };
+    auto body = [ctrl, builder, lists]() -> QWidget * { return buildSearchListsBody(ctrl, builder, lists); };
+    auto show = MyPopup::showBottomSheet(body, u"搜索歌单"_s, o);
     co_await std::move(show);
 }
 

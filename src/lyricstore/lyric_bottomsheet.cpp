@@ -16,6 +16,7 @@
 #include "lyrics/word_lyric_controller.h"
 #include "lyricstore/lyric_entity_list.h"
 #include "lyricstore/lyric_list_view.h"
+#include "lyricstore/lyric_offset_editor.h"
 #include "lyricstore/lyric_store.h"
 #include "playback/my_media_player.h"
 
@@ -507,25 +508,16 @@ public:
 
     void refreshOffset()
     {
+        // Called from a tap of the control being replaced: the old one goes on a later loop turn.
         while (QLayoutItem *it = m_offsetLayout->takeAt(0)) {
-            if (QLayout *sub = it->layout())
-                while (QLayoutItem *c = sub->takeAt(0)) {
-                    delete c->widget();
-                    delete c;
-                }
-            delete it->widget();
+            if (QWidget *w = it->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete it;
         }
         const double v = offset();
-        m_offsetLayout->addWidget(new MyTextCross(v > 0 ? u"提前"_s : (v < 0 ? u"延后"_s : QString())), 0, Qt::AlignHCenter);
-        auto *value = new MyTextMain(QString::number(std::abs(v), 'f', 1) + u" s"_s);
-        value->setObjectName(u"offsetValue"_s);
-        m_offsetLayout->addWidget(value, 0, Qt::AlignHCenter);
-        auto *row = new QHBoxLayout;
-        for (double step : {-1.0, -0.1, 0.1, 1.0})
-            row->addWidget(sheetBtn((step > 0 ? u"+"_s : QString()) + QString::number(step), [this, step] { setOffset(offset() + step); }));
-        row->addWidget(sheetBtn(u"重置"_s, [this] { setOffset(std::nullopt); }));
-        m_offsetLayout->addLayout(row);
+        m_offsetLayout->addWidget(LyricOffsetEditor::build(v, [this](std::optional<double> next) { setOffset(next); }));
         if (m_list)
             m_list->offsetTime = v;
     }

@@ -1,24 +1,18 @@
 #include "lyricstore/lyric_entity_list.h"
 
-#include "core/loop_clock.h"
-#include "core/system/app_hooks.h"
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
 #include "core/text/string_util.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/popup/my_popup.h"
+#include "kit/setting_rows.h"
 #include "kit/text_views.h"
-#include "lyrics/lyric_src_binding.h"
 #include "lyricstore/lyric_store.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLabel>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 QWidget *LyricEntityList::buildItemInfo(const LyricEntity_c &lyric)
 {
@@ -74,17 +68,164 @@ QWidget *LyricEntityList::buildEmpty(bool enableShowEmptyAdd, bool showAdd, std:
     return w;
 }
 
+namespace {
+
+MySettingListItemData_c entityMenuRow(const QString &icon, const QString &title, std::optional<QString> info, bool arrow,
+                                      bool enable, std::function<void()> action)
+{
+    MySettingListItemData_c row;
+    row.leaderSvgName = icon;
+    row.title = title;
+    row.infoCross = std::move(info);
+    row.longInfo = MySettingListItemData_c::isLongInfo(row.infoCross);
+    if (arrow)
+        row.normalAction = [] { return new MySimpleBtn_pointRight; };
+    row.enable = enable;
+    if (enable && action)
+        row.onItemTap = [action](MySettingList *, const MySettingListItemData_c &, int) { action(); };
+    return row;
+}
+
+QString entityXtr(const char *key) { return SnvTranslationExtension::xtr(QString::fromLatin1(key)); }
+
+QCoro::Task<> entityEditDo(LyricEntityListArgs_c::ItemEditFun edit, LyricEntity_c lyric, int index)
+{
+    MyPopup::closeTop();
+    auto run = edit(lyric, index);
+    const bool reload = co_await std::move(run);
+    if (!reload)
+        co_return;
+    if (LyricStore *s = LyricStore::to()) {
+        auto load = s->load_created();
+        co_await std::move(load);
+    }
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> entityRemoveAsk(LyricEntityCtrl_c ctrl, LyricEntityListArgs_c::ItemRemoveDoFun remove,
+                                                                 QString title, LyricEntity_c lyric, int index)
+{
+    auto removed = std::make_shared<bool>(false);
+    MyAlertOptions_c o;
+    o.contentStr = lyric.name;
+    o.onConfirmAsync = [ctrl, remove, lyric, index, removed]() -> QCoro::Task<QVariant> {
+        auto run = remove(ctrl, lyric, index);
+        *removed = co_await std::move(run);
+        MyPopup::closeTop();
+        co_return QVariant(*removed);
+    };
+    auto ask = MyPopup::showAlert(title, o);
+    co_await std::move(ask);
+    if (!*removed)
+        co_return MyListCtrlBehavior_e::None;
+    ctrl->checkIndexList = LyricEntityList::checkedAfterRemove(ctrl->checkIndexList, index);
+    co_return MyListCtrlBehavior_e::SaveAndUpdate;
+}
+
+QCoro::Task<> entityRemoveDo(LyricEntityCtrl_c ctrl, LyricEntityListArgs_c::ItemRemoveDoFun remove, QString title, LyricEntity_c lyric,
+                             int index)
+{
+    MyPopup::closeTop();
+    auto run = MyListControllerBase::autoSave(ctrl, [ctrl, remove, title, lyric, index]() {
+        return entityRemoveAsk(ctrl, remove, title, lyric, index);
+    });
+    co_await std::move(run);
+}
+
+QCoro::Task<std::optional<MyList::MenuRows>> entityMenuTap(LyricEntityCtrl_c ctrl, LyricEntityListArgs_c args, MyList::MenuRows rows,
+                                                           bool isEdit)
+{
+    MyList::MenuTapFun base = args.onMenuTap ? args.onMenuTap : MyList::defOnMenuTap();
+    auto run = base(std::move(rows), isEdit);
+    std::optional<MyList::MenuRows> given = co_await std::move(run);
+    if (!args.enableSearch)
+        co_return given;
+    co_return LyricEntityList::menuRows(ctrl, args, given.value_or(MyList::MenuRows()));
+}
+
+} // namespace
+
+QList<int> LyricEntityList::checkedAfterRemove(const QList<int> &checked, int removed)
+{
+    QList<int> out;
+    for (int i : checked) {
+        if (i == removed)
+            continue;
+        out << (i > removed ? i - 1 : i);
+    }
+    return out;
+}
+
+MyItemMenuAnswer_c LyricEntityList::itemMenu(Controller controller, const LyricEntityListArgs_c &args, const LyricEntity_c &lyric,
+                                             int index, QList<MySettingListItemData_c> baseRows)
+{
+    MyItemMenuAnswer_c answer;
+    answer.title = lyric.name;
+    QList<MySettingListItemData_c> rows;
+    if (args.onItemEdit && !args.onItemEdit->isHide()) {
+        const bool enable = !args.onItemEdit->isDisable() && args.onItemEdit->fun;
+        auto edit = args.onItemEdit->fun;
+        rows << entityMenuRow(u"edit"_s, entityXtr("btn_editInfo"), std::nullopt, true, enable, [edit, lyric, index] {
+            snvDetach(entityEditDo(edit, lyric, index), "LyricEntityList.edit");
+        });
+    }
+    if (args.onItemRemoveDo) {
+        const QString title = args.removeTipTitle.value_or(entityXtr("btn_delete"));
+        const QString askTitle = args.removeTipTitle.value_or(entityXtr("alert_MyList_remove"));
+        auto remove = args.onItemRemoveDo;
+        rows << entityMenuRow(u"subtract"_s, title, u"旧的不去，新的不来"_s, false, true, [controller, remove, askTitle, lyric, index] {
+            snvDetach(entityRemoveDo(controller, remove, askTitle, lyric, index), "LyricEntityList.remove");
+        });
+    }
+    rows += baseRows;
+    answer.rows = rows;
+    return answer;
+}
+
+QList<MySettingListItemData_c> LyricEntityList::menuRows(Controller controller, const LyricEntityListArgs_c &args,
+                                                         QList<MySettingListItemData_c> baseRows)
+{
+    QList<MySettingListItemData_c> rows;
+    if (args.enableSearch) {
+        std::weak_ptr<MyListController<LyricEntity_c>> weak = controller;
+        rows << entityMenuRow(u"search"_s, entityXtr("labelText_search"), u"众里寻她千百度，蓦然回首"_s, true, true, [weak, args] {
+            MyPopup::closeTop();
+            if (auto c = weak.lock())
+                snvDetach(openSearch(c, args), "LyricEntityList.search");
+        });
+    }
+    return rows + baseRows;
+}
+
 MyListWidget<LyricEntity_c> *LyricEntityList::build(Controller controller, LyricEntityListArgs_c args, QWidget *parent)
 {
     MyListWidgetOptions_c<LyricEntity_c> o;
     o.itemTags = [](const LyricEntity_c &l, int) { return buildItemTag(l); };
     o.selected = args.selected;
     o.onItemTap = args.onItemTap;
-    o.onItemMenu = args.onItemMenu;
     o.onPositionTap = args.onPositionTap;
     o.onAddTap = args.onAddTap;
     o.onEditOpen = args.onEditOpen;
+    o.onReflush = args.onReflush;
+    o.onRemoveDo = args.onRemoveDo;
+    o.removeTipTitle = args.removeTipTitle;
     o.onRemoveDoItemTip = [](const LyricEntity_c &l, int) { return l.name; };
+    std::weak_ptr<MyListController<LyricEntity_c>> weak = controller;
+    if (args.onItemMenu) {
+        o.onItemMenu = args.onItemMenu;
+    } else {
+        o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<LyricEntity_c>::ItemMenuFun>(
+            MyListCtrlBtnState_e::Show,
+            [weak, args](const LyricEntity_c &l, int i, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
+                auto c = weak.lock();
+                co_return c ? itemMenu(c, args, l, i, std::move(rows)) : MyItemMenuAnswer_c{};
+            });
+    }
+    o.onMenuTap = [weak, args](MyList::MenuRows rows, bool isEdit) -> QCoro::Task<std::optional<MyList::MenuRows>> {
+        auto c = weak.lock();
+        if (!c)
+            return []() -> QCoro::Task<std::optional<MyList::MenuRows>> { co_return std::nullopt; }();
+        return entityMenuTap(c, args, std::move(rows), isEdit);
+    };
     if (args.onEditSave) {
         o.onEditSave = args.onEditSave;
     } else {
@@ -99,95 +240,24 @@ MyListWidget<LyricEntity_c> *LyricEntityList::build(Controller controller, Lyric
                 co_return co_await s->post_order_create(ids);
             });
     }
-    const bool showAdd = args.onEditOpen.isShow();
-    auto onAdd = args.onAddTap && args.onAddTap->fun ? args.onAddTap->fun : MyList::BehaviorAction();
-    o.emptyBuilder = args.emptyBuilder ? args.emptyBuilder : [enableAdd = args.enableShowEmptyAdd, showAdd]() {
-        return buildEmpty(enableAdd, showAdd, {});
-    };
-    (void)onAdd;
+    if (args.emptyBuilder) {
+        o.emptyBuilder = args.emptyBuilder;
+    } else {
+        const bool showAdd = args.onEditOpen.isShow();
+        MyList::BehaviorAction add = args.onAddTap ? args.onAddTap->fun : MyList::BehaviorAction();
+        std::function<void()> onAdd;
+        if (add)
+            onAdd = [weak, add] {
+                if (auto c = weak.lock())
+                    snvDetach([](LyricEntityCtrl_c c, MyList::BehaviorAction add) -> QCoro::Task<> {
+                        auto run = MyListControllerBase::autoSave(c, add);
+                        co_await std::move(run);
+                    }(c, add), "LyricEntityList.add");
+            };
+        o.emptyBuilder = [enableAdd = args.enableShowEmptyAdd, showAdd, onAdd]() { return buildEmpty(enableAdd, showAdd, onAdd); };
+    }
     o.base.enableCheck = args.enableCheck;
     return new MyListWidget<LyricEntity_c>(std::move(controller), [](const LyricEntity_c &l, int) { return buildItemInfo(l); },
                                            std::move(o), parent);
 }
 
-QList<LyricEntity_c> LyricEntityList::searchLyrics(const QList<LyricEntity_c> &lyrics, const QString &keyword,
-                                                   const std::function<void(const QList<LyricEntity_c> &)> &onResult)
-{
-    QList<LyricEntity_c> out;
-    if (keyword.isEmpty()) {
-        out = lyrics;
-    } else {
-        for (const LyricEntity_c &l : lyrics) {
-            for (const QString *t : {&l.name, &l.artist, &l.depict})
-                if (!t->isEmpty() && StringUtilzq_c::isIgnoreCaseContainsAny(*t, keyword)) {
-                    out << l;
-                    break;
-                }
-        }
-    }
-    if (onResult)
-        onResult(out);
-    return out;
-}
-
-QCoro::Task<std::optional<qint64>> LyricEntityList::uploadLocalLyric(QString path, std::optional<SongEntity_c> ssong)
-{
-    LyricStore *store = LyricStore::to();
-    if (!store)
-        co_return std::nullopt;
-    LyricEntity_c d;
-    d.type = 101;
-    d.src_info = LyricSrcInfo_c(MySrcType_e::Local);
-    d.src_info.src_position = path;
-    QPointer<LyricStore> self(store);
-    LyricLoaded_c loaded = co_await store->load_lyric_src(d);
-    if (!self || !loaded.lyric)
-        co_return std::nullopt;
-    if (ssong)
-        co_return co_await self->uploadLyric(*ssong, *loaded.lyric, loaded.text);
-    LyricEntity_c record;
-    record.name = loaded.lyric->info_title_Artist().value_or(QFileInfo(path).completeBaseName());
-    record.copyright = 20;
-    record.access = 200;
-    record.from_action = 101;
-    record.srcAvailable = true;
-    record.src = std::make_shared<LyricSrcRef_c>(*loaded.lyric);
-    record.src_crude = loaded.text;
-    record.updateTimeType(true);
-    co_return co_await self->post_add_create_lyric(record, false);
-}
-
-QCoro::Task<void> LyricEntityList::uploadLocalLyricList(QStringList paths)
-{
-    if (paths.isEmpty())
-        co_return;
-    LyricStore *store = LyricStore::to();
-    if (!store || !store->isSignedIn()) {
-        AppHooks_c::current().showEasyToast(u"请先登录账号，然后即可上传歌词"_s);
-        co_return;
-    }
-    int success = 0;
-    QStringList failed;
-    for (const QString &path : paths) {
-        QElapsedTimer t;
-        t.start();
-        const std::optional<qint64> id = co_await uploadLocalLyric(path);
-        const qint64 left = 300 - t.elapsed();
-        if (left > 0)
-            co_await LoopSleep_c(std::chrono::milliseconds(left));
-        if (!id || *id < 1)
-            failed << path;
-        else
-            ++success;
-    }
-    if (!failed.isEmpty()) {
-        MyAlertOptions_c o;
-        QString content = u"共%1个歌词，上传成功%2个，失败%3个：\n"_s.arg(paths.size()).arg(success).arg(failed.size());
-        for (const QString &f : failed)
-            content += f + u"\n"_s;
-        o.contentStr = content;
-        co_await MyPopup::showAlert(u"上传完成"_s, o);
-    } else {
-        AppHooks_c::current().showEasyToast(u"上传歌词完成(%1/%2)"_s.arg(success).arg(paths.size()));
-    }
-}

@@ -5,6 +5,7 @@
 #include "library/playlist_events.h"
 #include "library/playlist_store.h"
 #include "lyricstore/lyric_store.h"
+#include "lyricstore/lyricstore_asks.h"
 #include "playback/media_coder.h"
 #include "playback/media_info.h"
 #include "playback/my_media_player.h"
@@ -78,11 +79,15 @@ std::function<bool(MySrcType_e)> &LyricSongUpdate_c::extendOutLyricOption()
     return f;
 }
 
-QString LyricSongUpdate_c::lyricSearchStr(const QString &name, const QString &artist)
+QString LyricSongUpdate_c::lyricSearchStr(const QString &name, const QString &artist, bool weakArtist)
 {
-    const QString n = StringUtilzq_c::removeBetweenSpace(name);
-    const QString a = StringUtilzq_c::removeBetweenSpace(artist);
-    return a.isEmpty() ? n : n + u' ' + a;
+    return LyricStoreAsks::lyricSearchStr(StringUtilzq_c::removeBetweenSpace(name), StringUtilzq_c::removeBetweenSpace(artist),
+                                          weakArtist);
+}
+
+bool LyricSongUpdate_c::isWeakArtist(const SongEntity_c &song)
+{
+    return !song.audio.isEmpty() && song.audio.first().type() == MySrcType_e::Bili;
 }
 
 bool LyricSongUpdate_c::allowsAutoMatch(const QString &name)
@@ -131,13 +136,14 @@ QCoro::Task<void> LyricSongUpdate_c::updateLyric(qint64 sid, std::optional<MySrc
         co_return;
     auto *info = audioSrc->infoAs<SongAudioSrcInfo_c>();
     const qint64 recorded = info && info->duration ? *info->duration : 0;
-    const QString name = PlaylistStore::to() ? PlaylistStore::to()->currentSong.value().name : song.name;
-    const QString artist = PlaylistStore::to() ? PlaylistStore::to()->currentSong.value().artist : song.artist;
+    const SongEntity_c current = PlaylistStore::to() ? PlaylistStore::to()->currentSong.value() : song;
+    const QString &name = current.name;
+    const QString &artist = current.artist;
     if (store->enableAutoGetLyric && recorded < 900000 && allowsAutoMatch(name)) {
         std::optional<qint64> duration = recorded > 0 ? std::optional<qint64>(recorded) : std::nullopt;
         if (!duration && player)
             duration = player->duration.value() / 1000;
-        auto list = co_await store->load_recommend_lyric(lyricSearchStr(name, artist), *audioSrc, duration,
+        auto list = co_await store->load_recommend_lyric(lyricSearchStr(name, artist, isWeakArtist(current)), *audioSrc, duration,
                                                          info ? info->hash_md5 : std::nullopt,
                                                          info ? info->hash_sha1 : std::nullopt,
                                                          info ? info->size : std::nullopt);

@@ -27,8 +27,11 @@ public:
     // Whether side-car lyrics are read for a drive kind (AliDrive, BaiduPan, Drive115, Webdav):
     // the drive modules install their option; true until they do.
     static std::function<bool(MySrcType_e)> &extendOutLyricOption();
-    // The search text of a song for the automatic match.
-    static QString lyricSearchStr(const QString &name, const QString &artist);
+    // The search text of a song for the automatic match (the lists' title analysis when built).
+    static QString lyricSearchStr(const QString &name, const QString &artist, bool weakArtist = false);
+    // Whether a song's artist counts as weak in a lyric search: its first source is a video-site
+    // video, whose artist is only the uploader.
+    static bool isWeakArtist(const SongEntity_c &song);
     // Whether a song name allows an automatic cloud match.
     static bool allowsAutoMatch(const QString &name);
 };

@@ -36,6 +36,7 @@
 
 class Loggerzq;
 class MyNetClient_c;
+class PlaylistEntity_c;
 class WordLyricController;
 class LyricScrollController;
 
@@ -178,6 +179,14 @@ public:
                                                                           std::optional<qint64> size);
     QCoro::Task<std::optional<QList<LyricEntity_c>>> load_search(QString text);
     QCoro::Task<std::optional<QList<LyricEntity_c>>> load_lyric_bylrcids(QList<qint64> ids, bool doErrTip);
+
+    // ---- a lyric chosen for a song (lyric_rebind) ----
+    // Binds `binding` to the song: the shown lyric when it is the current song, the audio-key map,
+    // and the store's own copy of `list` (saved locally or on the server). A binding other than
+    // Disable for a lyric without server id becomes an empty Undefined binding.
+    QCoro::Task<void> reSelectLyric(LyricEntity_c lyric, MySrc_c binding, SongEntity_c song, PlaylistEntity_c list);
+    // The kind of lyric source a binding's type gives: MyId, Local, Disable, else none.
+    static std::optional<LyricSourceType_e> kindOfBinding(MySrcType_e type);
 
     // ---- created lyrics ----
     std::optional<QList<LyricEntity_c>> lrcs_my;

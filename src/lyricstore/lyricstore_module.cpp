@@ -7,13 +7,16 @@
 #include "library/playlist_events.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/lyric_view_asks.h"
+#include "library/playlist_store.h"
 #include "lyricstore/lyric_automation.h"
+#include "lyricstore/lyric_entity_list.h"
 #include "lyricstore/lyric_list_view.h"
 #include "lyricstore/lyric_song_update.h"
 #include "lyricstore/lyric_store.h"
 #include "lyrics/mini_lyric.h"
 #include "overlay/barrage_out.h"
 #include "playback/playback_events.h"
+#include "shell/file_drop.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +56,22 @@ void lyricModuleFollow()
         false);
 }
 
+// A dropped lyric file uploaded for `song` becomes its lyric (a server lyric of type 110).
+QCoro::Task<> lyricModuleBindUploaded(qint64 lrcid, SongEntity_c song)
+{
+    LyricStore *s = LyricStore::to();
+    if (!s)
+        co_return;
+    LyricEntity_c lyric;
+    lyric.lrcid = lrcid;
+    lyric.type = 110;
+    MySrc_c binding(QString::number(lrcid), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::MyId));
+    PlaylistStore *ps = PlaylistStore::to();
+    PlaylistEntity_c list = ps ? ps->currentList.value() : PlaylistEntity_c();
+    auto bind = s->reSelectLyric(lyric, binding, song, list);
+    co_await std::move(bind);
+}
+
 void lyricModuleAnswer()
 {
     SnvLyricViewAsks::lyricPageBuilder.install([](QWidget *parent) -> QWidget * { return new LyricList(std::nullopt, parent); });
@@ -66,6 +85,13 @@ void lyricModuleAnswer()
         if (LyricStore *s = LyricStore::to())
             s->lyricScrollController()->resumeAutoScroll();
     });
+    // Lyric files dropped on the window.
+    ShellDropAsks::uploadLocalLyric.install([](QString path, const SongEntity_c &song) {
+        const bool hasSong = !song.audio.isEmpty() || !song.name.isEmpty();
+        return LyricEntityList::uploadLocalLyric(std::move(path), hasSong ? std::optional<SongEntity_c>(song) : std::nullopt);
+    });
+    ShellDropAsks::uploadLocalLyricList.install([](QStringList paths) { return LyricEntityList::uploadLocalLyricList(std::move(paths)); });
+    ShellDropAsks::bindUploadedLyric.install([](qint64 lrcid, const SongEntity_c &song) { return lyricModuleBindUploaded(lrcid, song); });
 }
 
 } // namespace

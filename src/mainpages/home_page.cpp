@@ -43,13 +43,13 @@ std::function<bool()> homePlugin(const QString &flag)
     return [flag] { return ShellPageAsks::pluginEnabled(flag); };
 }
 
-SrcItem_c homeItem(const char *label, QString route, QString icon, bool signIn, std::function<bool()> shown = {})
+SrcItem_c homeItem(const char *label, QString route, QString iconImg, bool signIn, std::function<bool()> shown = {})
 {
     SrcItem_c i;
     i.needsSignIn = signIn;
     i.route = std::move(route);
     i.label = QString::fromUtf8(label);
-    i.icon = std::move(icon);
+    i.icon = std::move(iconImg);
     i.isShown = std::move(shown);
     return i;
 }
@@ -88,6 +88,29 @@ protected:
 
 private:
     SrcItem_c m_item;
+};
+
+// The entry's picture in the sort sheet: a 120-unit box in the theme's icon background colour,
+// corners rounded by 30.
+class HomeSortIcon : public QWidget
+{
+public:
+    explicit HomeSortIcon(QString name) : m_name(std::move(name)) { setFixedSize(int(r(120)), int(r(120))); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(MyKit_c::theme().iconDecoration.iconColor);
+        p.drawRoundedRect(QRectF(rect()), r(30), r(30));
+        const double inset = width() * 0.2;
+        MySvgImage::paint(p, QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_name);
+    }
+
+private:
+    QString m_name;
 };
 
 } // namespace
@@ -224,10 +247,12 @@ void BuildSrcManager::showSortSheet()
     // The rows move up and down; closing the sheet stores the order shown ("恢复默认": the default).
     auto order = std::make_shared<QList<SrcItem_c>>(getCrudeList());
     auto restore = std::make_shared<bool>(false);
-    auto run = [order, restore]() -> QCoro::Task<> {
+    // The order and the restore mark are the coroutine's own parameters: a capturing lambda's
+    // captures would be gone once the sheet closes and the coroutine resumes.
+    auto run = [](std::shared_ptr<QList<SrcItem_c>> order, std::shared_ptr<bool> restore) -> QCoro::Task<> {
         MyBottomSheetOptions_c o;
         o.sizeBuilder = [](double h) { return MyPopup::bottomSheetMaxSize(h); };
-        co_await MyPopup::showBottomSheet(
+        auto sheet = MyPopup::showBottomSheet(
             [order, restore] {
                 auto *body = new QWidget;
                 auto *lay = new QVBoxLayout(body);
@@ -249,7 +274,7 @@ void BuildSrcManager::showSortSheet()
                         num->align = Qt::AlignCenter;
                         rl->addWidget(num);
                         if (order->at(i).icon)
-                            rl->addWidget(new MySvgImage(*order->at(i).icon));
+                            rl->addWidget(new HomeSortIcon(*order->at(i).icon));
                         rl->addSpacing(int(r(50)));
                         rl->addWidget(new MyTextMain(SnvTranslationExtension::xtr(order->at(i).label)), 1);
                         std::weak_ptr<std::function<void()>> weak = self;
@@ -258,13 +283,17 @@ void BuildSrcManager::showSortSheet()
                                                                     order->swapItemsAt(i, i - 1);
                                                                 if (auto f = weak.lock())
                                                                     (*f)();
-                                                            }}));
+                                                            },
+                                                            .shadow = false,
+                                                            .size = r(90)}));
                         rl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointDown"_s, .onTap = [order, i, weak] {
                                                                 if (i + 1 < order->size())
                                                                     order->swapItemsAt(i, i + 1);
                                                                 if (auto f = weak.lock())
                                                                     (*f)();
-                                                            }}));
+                                                            },
+                                                            .shadow = false,
+                                                            .size = r(90)}));
                         rows->addWidget(row);
                     }
                 };
@@ -280,6 +309,7 @@ void BuildSrcManager::showSortSheet()
                 return body;
             },
             u"自定义排序"_s, o);
+        co_await std::move(sheet);
         if (*restore) {
             saveSort(std::nullopt);
             co_return;
@@ -289,7 +319,7 @@ void BuildSrcManager::showSortSheet()
             routes << i.route;
         saveSort(routes);
     };
-    snvDetach(run(), "BuildSrcManager.sortSheet");
+    snvDetach(run(order, restore), "BuildSrcManager.sortSheet");
 }
 
 // ---- page

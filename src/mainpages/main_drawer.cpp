@@ -25,6 +25,7 @@
 #include "shell/ui_setting_page.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 
 #include <qcoro/qcorotimer.h>
@@ -176,7 +177,8 @@ QCoro::Task<> MainDrawer::alertExitApp()
         MyPopup::closeTop();
         MyGlobalStoreBase::appClose();
     };
-    co_await MyPopup::showAlert(SnvLangs::alert_exitApp(), o);
+    auto alert = MyPopup::showAlert(SnvLangs::alert_exitApp(), o);
+    co_await std::move(alert);
 }
 
 MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
@@ -222,6 +224,12 @@ MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
     fl->addWidget(night);
     fl->addStretch(1);
     lay->addWidget(foot);
+}
+
+void MainDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), MyKit_c::themeData().scaffoldBackgroundColor);
 }
 
 BuildUserInfo::BuildUserInfo(QWidget *parent) : QWidget(parent)

@@ -22,6 +22,10 @@ public:
     static QWidget *buildNameColumn();
     // The clean-on-exit choice's description.
     static QString cleanDescription(int choice);
+
+protected:
+    // The page background under the drawer's blocks (it slides over the tabs).
+    void paintEvent(QPaintEvent *) override;
 };
 
 // The home page's user header.

@@ -15,9 +15,8 @@
 #include "library/playlist_store.h"
 #include "lists/lists_state.h"
 #include "lists/playlist_pick_sheets.h"
-#include "playback/my_media_player.h"
+#include "mainpages/music_row_control.h"
 #include "shell/shell_asks.h"
-#include "shell/shell_playlist.h"
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
@@ -111,6 +110,7 @@ QWidget *musicPlaylistsView(PlayListContentType_e type)
             auto run = PlayListsDetail::playlist_onEditSave(type, l);
             co_return co_await std::move(run);
         });
+    PlayListsDetail::useKindHandlers(o, ctrl, type);
     return new PlayListsDetail(ctrl, o);
 }
 
@@ -220,43 +220,10 @@ QWidget *MusicPage::buildPlaylistManager()
 
 QWidget *MusicPage::buildRowControl()
 {
-    auto *inner = new QWidget;
-    auto *lay = new QVBoxLayout(inner);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto *song = musicRebuilding(
-        [] {
-            const PlaylistStore *s = PlaylistStore::to();
-            const SongEntity_c cur = s ? s->currentSong.value() : SongEntity_c();
-            auto *t = new MyTextMain(songLine(cur.name, cur.artist), MyTextStyle::main(50));
-            t->align = Qt::AlignCenter;
-            t->setFixedHeight(int(r(150)));
-            return t;
-        },
-        [](std::function<void()> refresh, QWidget *holder) {
-            if (PlaylistStore *s = PlaylistStore::to())
-                StreamzqSubscription_c::keepWhileAlive(holder, s->currentSong.watch([refresh](const SongEntity_c &) { refresh(); }, false));
-        });
-    lay->addWidget(song);
-    lay->addStretch(1);
-    auto *ctrl = new QWidget;
-    ctrl->setFixedHeight(int(r(150)));
-    auto *cl = new QHBoxLayout(ctrl);
-    cl->addStretch(1);
-    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointLeft2"_s, .onTap = [] { ShellPlaylist_c::prev(false); }, .size = r(100)}));
-    cl->addStretch(1);
-    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"play"_s, .onTap = [] {
-                                            if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                                                snvDetach(p->playOrPause(true), "MusicPage.playOrPause");
-                                        },
-                                        .size = r(200)}));
-    cl->addStretch(1);
-    cl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointRight2"_s, .onTap = [] { ShellPlaylist_c::next(false); }, .size = r(100)}));
-    cl->addStretch(1);
-    lay->addWidget(ctrl);
     MyContentBlockOptions_c o;
     o.margin = MyEdgeInsets::symmetric(50, 0);
     o.padding = MyEdgeInsets::all(30);
-    return new MySettingContentBlock(inner, o);
+    return new MySettingContentBlock(new MusicRowControl, o);
 }
 
 MusicPage::MusicPage(QWidget *parent) : QWidget(parent)

@@ -1,6 +1,9 @@
 #include "overlay/barrage_store.h"
 
+#include "core/detached_task.h"
 #include "core/media_src/my_src.h"
+#include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/word_lyric_controller.h"
 #include "data/src_infos.h"
 #include "overlay/barrage_init.h"
 
@@ -59,6 +62,8 @@ BarrageStore::BarrageStore()
 
 BarrageStore::~BarrageStore()
 {
+    m_desktopScroll.reset();
+    m_word.reset();
     auto &sched = SnvBarrageScheduling_c::instance();
     sched.contextSource = [] { return SnvBarrageContext_c(); };
     sched.nowMs = SnvBarrageScheduling_c::defNowMs;
@@ -183,15 +188,10 @@ void BarrageStore::handle(const BarrageMsg_c &msg)
         try {
             if (const auto src = BarrageMsg_c::readLyricSrc(c)) {
                 if (src->lyricSrc) {
-                    if (*src->lyricSrc) {
-                        lyricSrc = LyricSrcEntity_c::fromJson(**src->lyricSrc);
-                        hasTranslate = false;
-                        for (qsizetype i = 0; i < lyricSrc->lrc.size(); ++i)
-                            hasTranslate = hasTranslate || lyricSrc->isTranslate_original(i);
-                    } else {
-                        lyricSrc.reset();
-                        hasTranslate = false;
-                    }
+                    if (*src->lyricSrc)
+                        setLyricSrc(LyricSrcEntity_c::fromJson(**src->lyricSrc));
+                    else
+                        setLyricSrc(std::nullopt);
                 }
                 if (src->srcInfo) {
                     lyricOffsetSeconds = 0;
@@ -212,8 +212,9 @@ void BarrageStore::handle(const BarrageMsg_c &msg)
     case BarrageCmd_c::Position:
         if (c.isInt()) {
             positionMs = c.toInt();
-            if (lyricOverlayType == MyLyricOverlayType_e::Desktop || enableLyricWord)
-                updateBarrageItem();
+            if (m_word)
+                m_word->onUpdateWordAnimateController(positionMs);
+            emit positionChanged();
         }
         break;
     case BarrageCmd_c::WordLyric:
@@ -430,10 +431,8 @@ void BarrageStore::clearLyricList(bool clearLyricSrc)
     barrageShowList.clear();
     stateBarShowMain.reset();
     stateBarShowTranslate.reset();
-    if (clearLyricSrc) {
-        lyricSrc.reset();
-        hasTranslate = false;
-    }
+    if (clearLyricSrc)
+        setLyricSrc(std::nullopt);
     updateBarrageItem();
 }
 
@@ -442,12 +441,54 @@ void BarrageStore::updateSelectId(std::optional<qint64> id)
     if (id)
         selectId = *id;
     if (lyricOverlayType == MyLyricOverlayType_e::Desktop)
-        updateBarrageItem();
+        desktopScrollToNowIndex();
     else if (lyricOverlayType == MyLyricOverlayType_e::Barrage)
         emit selectIdChanged();
 }
 
 qint64 BarrageStore::desktopSelectIndex() const { return BarrageLineId_c::indexOf(selectId); }
+
+void BarrageStore::desktopScrollToNowIndex()
+{
+    updateBarrageItem();
+    if (!m_desktopScroll)
+        return;
+    auto task = m_desktopScroll->listScrollToIndex(int(desktopSelectIndex()), hasTranslate ? -1 : 0);
+    snvDetach(std::move(task), "BarrageStore.desktopScrollToNowIndex");
+}
+
+WordLyricController &BarrageStore::wordLyricController()
+{
+    if (!m_word) {
+        m_word = std::make_unique<WordLyricController>([this] { return lyricOffsetSeconds; });
+        m_word->onUpdateWordAnimateController(positionMs);
+    }
+    return *m_word;
+}
+
+LyricScrollController &BarrageStore::desktopScrollController()
+{
+    if (!m_desktopScroll)
+        m_desktopScroll = std::make_unique<LyricScrollController>(
+            &wordLyricController(),
+            [this]() -> std::optional<int> {
+                if (!lyricSrc)
+                    return std::nullopt;
+                return int(lyricSrc->lrc.size());
+            },
+            ScrollLyricAnimateStyleType_e::None);
+    return *m_desktopScroll;
+}
+
+void BarrageStore::setLyricSrc(std::optional<LyricSrcEntity_c> lyric)
+{
+    lyricSrc = std::move(lyric);
+    hasTranslate = false;
+    if (lyricSrc)
+        for (qsizetype i = 0; i < lyricSrc->lrc.size(); ++i)
+            hasTranslate = hasTranslate || lyricSrc->isTranslate_original(i);
+    sharedLyricSrc = lyricSrc ? std::make_shared<const LyricSrcEntity_c>(*lyricSrc) : nullptr;
+}
 
 void BarrageStore::buildItems()
 {

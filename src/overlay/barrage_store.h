@@ -22,9 +22,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class LyricScrollController;
 class QTimer;
+class WordLyricController;
 
 // The eye-care mask drawn under the overlay content.
 struct BarrageScreenMask_c
@@ -59,6 +62,8 @@ public:
     std::optional<MyBarrageItem_c> stateBarShowMain;
     std::optional<MyBarrageItem_c> stateBarShowTranslate;
     std::optional<LyricSrcEntity_c> lyricSrc;
+    // The same lyric shared with the Desktop list (replaced with every new lyric).
+    std::shared_ptr<const LyricSrcEntity_c> sharedLyricSrc;
     double lyricOffsetSeconds = 0; // from the binding source's info
     bool hasTranslate = false;
     qint64 positionMs = 0;
@@ -96,6 +101,13 @@ public:
     void clearLyricList(bool clearLyricSrc = true);
     void updateSelectId(std::optional<qint64> id);
     qint64 desktopSelectIndex() const;
+    // Updates the lines, then scrolls the Desktop list to the highlighted line (one line less with
+    // translations).
+    void desktopScrollToNowIndex();
+    // Word timing of the highlighted line, fed by the positions (made at first use).
+    WordLyricController &wordLyricController();
+    // The Desktop list's scroll controller over the word controller (made at first use).
+    LyricScrollController &desktopScrollController();
     qint64 getAdditionTag() { return ++additionTag; }
     void updateBarrageItem() { emit lyricListChanged(); }
     void updateOverlayBuild() { emit overlayRebuild(); }
@@ -130,6 +142,8 @@ signals:
     void lyricListChanged();
     void selectIdChanged();
     void overlayRebuild();
+    // A new play position arrived (the word timing has moved).
+    void positionChanged();
     // A command was handled (cmd); the process's trace prints it.
     void handled(qint64 cmd);
 
@@ -141,7 +155,11 @@ private:
     void placeOnce(bool rebuildLanes);
     void handle(const BarrageMsg_c &msg);
 
+    void setLyricSrc(std::optional<LyricSrcEntity_c> lyric);
+
     QHash<qint64, QTimer *> m_itemTimers;
+    std::unique_ptr<WordLyricController> m_word;
+    std::unique_ptr<LyricScrollController> m_desktopScroll;
     qint64 m_controllerStart = 0;
     QObject m_timerOwner;
 };

@@ -1,8 +1,14 @@
 #include "overlay/barrage_view.h"
 
 #include "kit/design_units.h"
-#include "kit/text_views.h"
+#include "kit/ticker.h"
+#include "lyrics/lyric_list_base.h"
+#include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/lyric_view_style.h"
+#include "lyrics/word_lyric_controller.h"
+#include "lyrics/word_lyric_painter.h"
 #include "overlay/barrage_store.h"
+#include "overlay/lyric_scroll_style.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +19,18 @@
 
 using namespace Qt::StringLiterals;
 
+struct BarrageOverlayView_c::StatuPart_c
+{
+    LyricSrcItemEntity_c line;
+    bool isTranslation = false;
+    bool karaoke = false;
+    WordLyricPainter_c painter;
+};
+
 namespace {
+
+constexpr int barrageLookMs = 300;
+constexpr int barrageStatuSwitchMs = 500;
 
 struct BarrageTextLook_c
 {
@@ -35,39 +52,64 @@ QColor barrageColorOr(const MyLyricColor &c, const QColor &def)
     return c ? QColor::fromRgba(*c) : def;
 }
 
-// Text with the style's shadow: an offset copy (shadow) or a ring of copies (glow).
-void barrageDrawText(QPainter &p, const QPointF &baseline, const QString &text, const BarrageTextLook_c &look)
+QColor barrageShadowColor(MyTextShadowStyle_e shadow, int alpha)
 {
-    p.setFont(look.font);
-    const bool dark = look.shadow == MyTextShadowStyle_e::BlackShadow || look.shadow == MyTextShadowStyle_e::BlackShimmer;
-    const QColor sc = dark ? QColor(0, 0, 0, 178) : QColor(255, 255, 255, 178);
-    switch (look.shadow) {
+    const bool dark = shadow == MyTextShadowStyle_e::BlackShadow || shadow == MyTextShadowStyle_e::BlackShimmer;
+    return dark ? QColor(0, 0, 0, alpha) : QColor(255, 255, 255, alpha);
+}
+
+// The offsets at which the style's shadow is drawn: one (shadow) or a ring (glow); none without.
+QList<QPointF> barrageShadowOffsets(MyTextShadowStyle_e shadow)
+{
+    switch (shadow) {
     case MyTextShadowStyle_e::BlackShadow:
     case MyTextShadowStyle_e::LightShadow: {
         const double o = std::max(1.0, r(4));
-        p.setPen(sc);
-        p.drawText(baseline + QPointF(o, o), text);
-        break;
+        return {QPointF(o, o)};
     }
     case MyTextShadowStyle_e::BlackShimmer:
     case MyTextShadowStyle_e::LightShimmer: {
         const double o = std::max(1.0, r(3));
-        QColor glow = sc;
-        glow.setAlpha(110);
-        p.setPen(glow);
-        for (const QPointF d : {QPointF(o, 0), QPointF(-o, 0), QPointF(0, o), QPointF(0, -o), QPointF(o, o),
-                                QPointF(-o, -o), QPointF(o, -o), QPointF(-o, o)})
-            p.drawText(baseline + d, text);
-        break;
+        return {QPointF(o, 0), QPointF(-o, 0), QPointF(0, o), QPointF(0, -o), QPointF(o, o), QPointF(-o, -o), QPointF(o, -o), QPointF(-o, o)};
     }
     case MyTextShadowStyle_e::None: break;
     }
+    return {};
+}
+
+int barrageShadowAlpha(MyTextShadowStyle_e shadow)
+{
+    return shadow == MyTextShadowStyle_e::BlackShimmer || shadow == MyTextShadowStyle_e::LightShimmer ? 110 : 178;
+}
+
+// Text with the style's shadow.
+void barrageDrawText(QPainter &p, const QPointF &baseline, const QString &text, const BarrageTextLook_c &look)
+{
+    p.setFont(look.font);
+    p.setPen(barrageShadowColor(look.shadow, barrageShadowAlpha(look.shadow)));
+    for (const QPointF &d : barrageShadowOffsets(look.shadow))
+        p.drawText(baseline + d, text);
     p.setPen(look.color);
     p.drawText(baseline, text);
 }
 
+// A karaoke text with the style's shadow: the whole text in `base`, the sung part in `high`.
+void barrageDrawKaraoke(QPainter &p, const QPointF &topLeft, const WordLyricPainter_c &text, const QColor &base,
+                        const QColor &high, double value, MyTextShadowStyle_e shadow)
+{
+    const QColor sc = barrageShadowColor(shadow, barrageShadowAlpha(shadow));
+    for (const QPointF &d : barrageShadowOffsets(shadow))
+        text.paint(p, topLeft + d, sc, sc, 0);
+    text.paint(p, topLeft, base, high, value);
+}
+
 // The width a line's pixmap keeps for its shadow.
 double barrageShadowPad() { return std::max(2.0, r(6)); }
+
+bool barrageLevelAtLeast(MyAnimatedLevel_e have, MyAnimatedLevel_e need)
+{
+    return have != MyAnimatedLevel_e::Undefined && int(have) >= int(need);
+}
 
 } // namespace
 
@@ -79,21 +121,19 @@ BarrageOverlayView_c::BarrageOverlayView_c(BarrageStore &store, QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     m_ticker->setTimerType(Qt::PreciseTimer);
-    connect(m_ticker, &QTimer::timeout, this, [this] {
-        if (!m_store.useItemTimers)
-            m_store.expireItems();
-        update();
-    });
+    connect(m_ticker, &QTimer::timeout, this, &BarrageOverlayView_c::onTick);
     connect(&m_store, &BarrageStore::lyricListChanged, this, &BarrageOverlayView_c::onLinesChanged);
-    connect(&m_store, &BarrageStore::selectIdChanged, this, [this] {
-        m_pixmaps.clear();
-        update();
-    });
+    connect(&m_store, &BarrageStore::selectIdChanged, this, &BarrageOverlayView_c::onSelectChanged);
+    connect(&m_store, &BarrageStore::positionChanged, this, &BarrageOverlayView_c::onPosition);
     connect(&m_store, &BarrageStore::overlayRebuild, this, [this] {
         m_pixmaps.clear();
+        m_karaoke.clear();
+        m_statuCur.tag = -2; // the style may have changed: build the status bar line again
         onLinesChanged();
     });
 }
+
+BarrageOverlayView_c::~BarrageOverlayView_c() { MyTicker_c::to().unwatch(this); }
 
 void BarrageOverlayView_c::makeOverlayWindow()
 {
@@ -113,25 +153,321 @@ int BarrageOverlayView_c::frameIntervalMs() const
     }
 }
 
+LyricListBase *BarrageOverlayView_c::desktopList() const { return m_desktopList.data(); }
+
+double BarrageOverlayView_c::lineLook(qint64 itemKey) const
+{
+    const auto it = m_looks.constFind(itemKey);
+    return it == m_looks.constEnd() ? 0.0 : it->value();
+}
+
+bool BarrageOverlayView_c::needsFrames() const
+{
+    return m_store.lyricOverlayType == MyLyricOverlayType_e::Barrage && !m_store.barrageShowList.empty();
+}
+
+void BarrageOverlayView_c::onTick()
+{
+    if (!m_store.useItemTimers)
+        m_store.expireItems();
+    update();
+    if (!needsFrames())
+        m_ticker->stop();
+}
+
 void BarrageOverlayView_c::onLinesChanged()
 {
-    // Keep only the pixmaps of lines still shown.
+    // Keep only the pixmaps, karaoke texts and looks of lines still shown; a new line takes its
+    // look at once.
     QHash<qint64, QPixmap> kept;
+    QHash<qint64, std::shared_ptr<WordLyricPainter_c>> keptKaraoke;
+    QHash<qint64, LyricTimedValue_c> keptLooks;
     for (const auto &item : m_store.barrageShowList) {
         for (qint64 k : {item.key * 2, item.key * 2 + 1})
             if (auto it = m_pixmaps.constFind(k); it != m_pixmaps.constEnd())
                 kept.insert(k, *it);
+        if (auto it = m_karaoke.constFind(item.key); it != m_karaoke.constEnd())
+            keptKaraoke.insert(item.key, *it);
+        auto look = m_looks.constFind(item.key);
+        keptLooks.insert(item.key, look != m_looks.constEnd() ? *look : LyricTimedValue_c(m_store.selectId == item.id ? 1 : 0));
     }
     m_pixmaps.swap(kept);
-    const bool flying = m_store.lyricOverlayType == MyLyricOverlayType_e::Barrage && !m_store.barrageShowList.empty();
-    if (flying && !m_ticker->isActive())
+    m_karaoke.swap(keptKaraoke);
+    m_looks.swap(keptLooks);
+    if (needsFrames() && !m_ticker->isActive())
         m_ticker->start(frameIntervalMs());
-    else if (!flying)
+    else if (!needsFrames())
         m_ticker->stop();
+    syncStatuBar();
+    syncDesktopList();
     update();
 }
 
-const QPixmap &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight, bool translate)
+void BarrageOverlayView_c::onSelectChanged()
+{
+    const bool animate = m_store.animatedLevel == MyAnimatedLevel_e::Max;
+    for (const auto &item : m_store.barrageShowList) {
+        const double target = m_store.selectId == item.id ? 1 : 0;
+        auto it = m_looks.find(item.key);
+        if (it == m_looks.end()) {
+            m_looks.insert(item.key, LyricTimedValue_c(target));
+            continue;
+        }
+        if (it->target() == target)
+            continue;
+        if (animate)
+            it->animateTo(target, barrageLookMs, LyricCurves::standardEase());
+        else
+            it->jumpTo(target);
+    }
+    onPosition();
+    update();
+}
+
+void BarrageOverlayView_c::onPosition()
+{
+    if (!m_store.enableLyricWord)
+        return;
+    WordLyricController &words = m_store.wordLyricController();
+    bool moved = false;
+    switch (m_store.lyricOverlayType) {
+    case MyLyricOverlayType_e::Barrage:
+        for (const auto &item : m_store.barrageShowList)
+            if (m_store.selectId == item.id && item.content.timelist.size() >= 2)
+                moved = words.updateValue(item.content, item.isTranslate, false, std::nullopt, false).has_value() || moved;
+        break;
+    case MyLyricOverlayType_e::StatuBar:
+        for (const auto &part : m_statuCur.parts)
+            if (part->karaoke)
+                moved = words.updateValue(part->line, part->isTranslation, true, std::nullopt, false).has_value() || moved;
+        break;
+    default: break;
+    }
+    if (moved) {
+        MyTicker_c::to().wake(this, MyTicker_c::to().now() + 220);
+        update();
+    }
+}
+
+// ---- status bar ----
+
+void BarrageOverlayView_c::buildStatuContent(StatuContent_c &c)
+{
+    c.parts.clear();
+    const auto &s = m_store.lyricStatuBarStyle;
+    const QFont font = barrageFont(m_store.fontSize(), s.isBlod);
+    const auto add = [&](const MyBarrageItem_c &item, bool isTr) {
+        auto part = std::make_shared<StatuPart_c>();
+        part->line = item.content;
+        part->isTranslation = isTr;
+        part->karaoke = m_store.enableLyricWord && item.content.timelist.size() >= 2;
+        part->painter.layout(item.content.content, font, Qt::AlignHCenter, false, std::nullopt);
+        c.parts << part;
+    };
+    if (m_store.stateBarShowMain)
+        add(*m_store.stateBarShowMain, false);
+    if (s.showTranslate && m_store.stateBarShowTranslate)
+        add(*m_store.stateBarShowTranslate, true);
+    c.shownAt = MyTicker_c::to().now();
+}
+
+void BarrageOverlayView_c::syncStatuBar()
+{
+    const auto &s = m_store.lyricStatuBarStyle;
+    const bool visible = m_store.lyricOverlayType == MyLyricOverlayType_e::StatuBar
+                         && s.type != MyLyricStatuBarStyleType_e::SystemStyle && m_store.enableShowLines
+                         && m_store.stateBarShowMain && !(s.hideWhenPause && !m_store.isPlaying);
+    const qint64 tag = visible ? m_store.stateBarShowMain->tag : -1;
+    if (tag == m_statuCur.tag) {
+        // The same line: only a translation may have come or gone.
+        const qsizetype want = visible ? 1 + ((s.showTranslate && m_store.stateBarShowTranslate) ? 1 : 0) : 0;
+        if (want != m_statuCur.parts.size())
+            buildStatuContent(m_statuCur);
+        return;
+    }
+    const bool restyle = m_statuCur.tag == -2;
+    const bool animate = !restyle && barrageLevelAtLeast(m_store.animatedLevel, MyAnimatedLevel_e::Low);
+    const auto wordy = [](const std::optional<MyBarrageItem_c> &i) { return i && i->content.timelist.size() >= 2; };
+    const bool leaveAtOnce = m_store.enableLyricWord && (wordy(m_store.stateBarShowMain) || wordy(m_store.stateBarShowTranslate));
+    if (animate && !leaveAtOnce && !m_statuCur.parts.isEmpty()) {
+        m_statuOld = std::move(m_statuCur);
+        m_statuOut.jumpTo(1);
+        m_statuOut.animateTo(0, barrageStatuSwitchMs, LyricCurves::easeOutBack());
+    } else {
+        m_statuOld.reset();
+        m_statuOut.jumpTo(0);
+    }
+    m_statuCur = StatuContent_c{};
+    m_statuCur.tag = tag;
+    if (visible)
+        buildStatuContent(m_statuCur);
+    if (animate && visible) {
+        m_statuCur.in.jumpTo(0);
+        m_statuCur.in.animateTo(1, barrageStatuSwitchMs, LyricCurves::easeOutBack());
+    }
+    if (animate)
+        MyTicker_c::to().wake(this, MyTicker_c::to().now() + barrageStatuSwitchMs + 20);
+    onPosition();
+}
+
+void BarrageOverlayView_c::paintStatuContent(QPainter &p, const QRectF &area, const StatuContent_c &c, double opacity,
+                                             double scale)
+{
+    if (c.parts.isEmpty() || opacity <= 0)
+        return;
+    const auto &s = m_store.lyricStatuBarStyle;
+    const QColor full = barrageColorOr(s.fontColor, BarrageStore::defaultSelectColor());
+    QColor faded = full;
+    faded.setAlphaF(full.alphaF() * 0.4f);
+    double total = 0;
+    for (const auto &part : c.parts)
+        total += part->painter.textSize().height();
+    p.save();
+    p.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    const QPointF centre(area.center().x(), area.top() + total / 2);
+    p.translate(centre);
+    p.scale(scale, scale);
+    p.translate(-centre);
+    WordLyricController *words = m_store.enableLyricWord ? &m_store.wordLyricController() : nullptr;
+    const double speed = r(50); // the marquee, pixels per second
+    double y = area.top();
+    for (const auto &part : c.parts) {
+        const QSizeF ts = part->painter.textSize();
+        double x = area.left() + (area.width() - ts.width()) / 2;
+        const bool wide = ts.width() > area.width();
+        if (wide && !(part->karaoke && words)) {
+            // Marquee: 3 s still at the start, then running left, looping with a gap.
+            m_statuMarquee = true;
+            const double gap = r(200);
+            const double cycle = ts.width() + gap;
+            const double elapsed = double(std::max<qint64>(0, MyTicker_c::to().now() - c.shownAt - 3000)) / 1000.0;
+            x = area.left() - std::fmod(elapsed * speed, cycle);
+            p.save();
+            p.setClipRect(area.adjusted(0, -area.height(), 0, area.height()));
+            barrageDrawKaraoke(p, QPointF(x, y), part->painter, full, full, 0, s.textShadowStyle);
+            barrageDrawKaraoke(p, QPointF(x + cycle, y), part->painter, full, full, 0, s.textShadowStyle);
+            p.restore();
+            y += ts.height();
+            continue;
+        }
+        if (part->karaoke && words) {
+            if (wide)
+                x = area.left() + (area.width() - ts.width()) * words->getScrollFraction(part->isTranslation);
+            barrageDrawKaraoke(p, QPointF(x, y), part->painter, faded, full, words->getValue(part->isTranslation),
+                               s.textShadowStyle);
+        } else {
+            barrageDrawKaraoke(p, QPointF(x, y), part->painter, full, full, 0, s.textShadowStyle);
+        }
+        y += ts.height();
+    }
+    p.restore();
+}
+
+void BarrageOverlayView_c::paintStatuBar(QPainter &p, const QRectF &area)
+{
+    const bool wasMarquee = m_statuMarquee;
+    m_statuMarquee = false;
+    if (m_statuOld && m_statuOut.value() > 0.001)
+        paintStatuContent(p, area, *m_statuOld, m_statuOut.value(), 1.0);
+    else
+        m_statuOld.reset();
+    const double in = m_statuCur.in.value();
+    paintStatuContent(p, area, m_statuCur, in, 1.5 - 0.5 * std::clamp(in, 0.0, 1.2));
+    // A wide line keeps running; the ticker stops once none does.
+    if (m_statuMarquee)
+        MyTicker_c::to().watch(this);
+    else if (wasMarquee)
+        MyTicker_c::to().unwatch(this);
+}
+
+// ---- desktop ----
+
+double BarrageOverlayView_c::desktopInfoHeight() const
+{
+    const auto &s = m_store.lyricDesktopStyle;
+    if (!s.showAppendInfo || !m_store.appendInfo)
+        return 0;
+    return QFontMetricsF(barrageFont(m_store.fontSize() / 1.5, s.isBlod)).height();
+}
+
+void BarrageOverlayView_c::syncDesktopList()
+{
+    const auto &s = m_store.lyricDesktopStyle;
+    const bool visible = m_store.lyricOverlayType == MyLyricOverlayType_e::Desktop && m_store.isWindowReady
+                         && m_store.enableShow && m_store.sharedLyricSrc && m_store.enableShowLines
+                         && !(s.hideWhenPause && !m_store.isPlaying);
+    if (!visible) {
+        if (m_desktopList)
+            m_desktopList->hide();
+        return;
+    }
+    if (!m_desktopList) {
+        m_desktopList = new LyricListBase(&m_store.desktopScrollController(), this);
+        m_desktopList->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_desktopList->enableTap = false;
+        m_desktopList->useAnimate = false;
+        m_desktopList->offsetTime = 0;
+        m_desktopList->hide();
+    }
+    LyricViewStyle_c v;
+    v.fontSize = s.fontSize;
+    v.selectFontColor = barrageColorOr(s.selectFontColor, BarrageStore::defaultSelectColor());
+    v.isBlod = s.isBlod;
+    v.itemLinePadding = s.itemLinePadding;
+    v.enableMuiltLine = s.enableMuiltLine;
+    v.textAlign = s.textAlign;
+    v.showTrLyric = s.showTranslate;
+    v.enableWordAnimate = m_store.enableLyricWord;
+    m_desktopList->setLyricScrollStyle(v);
+    // The list's font units are design units; its scale makes them the overlay's pixel size.
+    const double unit = sp(std::max(1.0, s.fontSize));
+    m_desktopList->setScale(unit > 0 ? std::optional<double>(m_store.fontSize() / unit) : std::nullopt);
+    m_desktopList->enableMask = barrageLevelAtLeast(m_store.animatedLevel, MyAnimatedLevel_e::Medium);
+    m_desktopList->setLyric(m_store.sharedLyricSrc);
+    m_desktopList->setSlrcShowIndex(int(m_store.desktopSelectIndex()));
+    QRectF area = kindArea();
+    area.setBottom(area.bottom() - desktopInfoHeight());
+    m_desktopList->setGeometry(area.toAlignedRect());
+    if (!m_desktopList->isVisible()) {
+        m_desktopList->show();
+        if (m_store.sharedLyricSrc->lrc.size() > 1) {
+            QPointer<BarrageOverlayView_c> self(this);
+            QTimer::singleShot(50, this, [self] {
+                if (self)
+                    self->m_store.desktopScrollToNowIndex();
+            });
+        }
+    }
+}
+
+void BarrageOverlayView_c::paintDesktopInfo(QPainter &p, const QRectF &area)
+{
+    const auto &s = m_store.lyricDesktopStyle;
+    if (!m_desktopList || !m_desktopList->isVisible() || desktopInfoHeight() <= 0)
+        return;
+    BarrageTextLook_c info;
+    info.font = barrageFont(m_store.fontSize() / 1.5, s.isBlod);
+    info.color = barrageColorOr(s.fontColor, BarrageStore::defaultLineColor());
+    info.shadow = s.textShadowStyle;
+    const QFontMetricsF fm(info.font);
+    const QString text = fm.elidedText(*m_store.appendInfo, Qt::ElideRight, area.width());
+    const double w = fm.horizontalAdvance(text);
+    double x = area.left();
+    if (s.appendInfoTextAlign == Qt::AlignHCenter || s.appendInfoTextAlign == Qt::AlignCenter)
+        x += (area.width() - w) / 2;
+    else if (s.appendInfoTextAlign == Qt::AlignRight)
+        x += area.width() - w;
+    barrageDrawText(p, QPointF(x, area.bottom() - fm.height() + fm.ascent()), text, info);
+}
+
+void BarrageOverlayView_c::resizeEvent(QResizeEvent *)
+{
+    syncDesktopList();
+}
+
+// ---- barrage ----
+
+const QPixmap &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight)
 {
     const qint64 k = key * 2 + (highlight ? 1 : 0);
     if (auto it = m_pixmaps.find(k); it != m_pixmaps.end())
@@ -154,102 +490,76 @@ const QPixmap &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text,
         p.setRenderHint(QPainter::TextAntialiasing);
         barrageDrawText(p, QPointF(pad, pad + fm.ascent()), text, look);
     }
-    Q_UNUSED(translate);
     return *m_pixmaps.insert(k, pm);
+}
+
+WordLyricPainter_c &BarrageOverlayView_c::karaokePainter(qint64 key, const QString &text)
+{
+    auto it = m_karaoke.find(key);
+    if (it == m_karaoke.end()) {
+        auto painter = std::make_shared<WordLyricPainter_c>();
+        painter->layout(text, barrageFont(m_store.fontSize(), m_store.lyricBarrageStyle.isBlod), Qt::AlignLeft, false,
+                        std::nullopt);
+        it = m_karaoke.insert(key, painter);
+    }
+    return **it;
 }
 
 void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
 {
     m_store.buildItems();
+    const auto &s = m_store.lyricBarrageStyle;
     const double phase = m_store.controllerValue();
     const double pad = barrageShadowPad();
+    WordLyricController *words = m_store.enableLyricWord ? &m_store.wordLyricController() : nullptr;
     for (const auto &item : m_store.barrageShowList) {
         if (!item.lane || item.content.content.isEmpty())
             continue;
         const bool highlight = m_store.selectId == item.id;
-        const QPixmap &pm = linePixmap(item.key, item.content.content, highlight, item.isTranslate);
-        const double x = band.left() + item.xAt(phase) - pad;
-        const double y = band.top() + item.yOffset() - pad;
-        if (x > band.right() || x + pm.width() / pm.devicePixelRatio() < band.left())
+        const double x = band.left() + item.xAt(phase);
+        const double y = band.top() + item.yOffset();
+        if (x - pad > band.right() || x + item.textWidth + pad < band.left())
             continue;
-        p.drawPixmap(QPointF(x, y), pm);
+        if (words && highlight && item.content.timelist.size() >= 2) {
+            // Karaoke: the base look with the sung part in the highlight colour.
+            const WordLyricPainter_c &text = karaokePainter(item.key, item.content.content);
+            barrageDrawKaraoke(p, QPointF(x, y), text, barrageColorOr(s.fontColor, BarrageStore::defaultLineColor()),
+                               barrageColorOr(s.selectFontColor, BarrageStore::defaultSelectColor()),
+                               words->getValue(item.isTranslate), s.textShadowStyle);
+            continue;
+        }
+        const double look = lineLook(item.key);
+        if (look < 0.999)
+            p.drawPixmap(QPointF(x - pad, y - pad), linePixmap(item.key, item.content.content, false));
+        if (look > 0.001) {
+            p.save();
+            p.setOpacity(std::min(1.0, look));
+            p.drawPixmap(QPointF(x - pad, y - pad), linePixmap(item.key, item.content.content, true));
+            p.restore();
+        }
     }
 }
 
-void BarrageOverlayView_c::paintStatuBar(QPainter &p, const QRectF &area)
-{
-    const auto &s = m_store.lyricStatuBarStyle;
-    if (s.type == MyLyricStatuBarStyleType_e::SystemStyle)
-        return;
-    if (!m_store.enableShowLines || !m_store.stateBarShowMain || (s.hideWhenPause && !m_store.isPlaying))
-        return;
-    const bool showTr = s.showTranslate && m_store.stateBarShowTranslate;
-    BarrageTextLook_c look;
-    look.font = barrageFont(m_store.fontSize(), s.isBlod);
-    look.color = barrageColorOr(s.fontColor, BarrageStore::defaultSelectColor());
-    look.shadow = s.textShadowStyle;
-    const QFontMetricsF fm(look.font);
-    double y = area.top();
-    const auto drawLine = [&](const QString &text) {
-        const QString shown = fm.elidedText(text, Qt::ElideRight, area.width());
-        const double w = fm.horizontalAdvance(shown);
-        barrageDrawText(p, QPointF(area.left() + (area.width() - w) / 2, y + fm.ascent()), shown, look);
-        y += fm.height();
-    };
-    drawLine(m_store.stateBarShowMain->content.content);
-    if (showTr)
-        drawLine(m_store.stateBarShowTranslate->content.content);
-}
+// ---- window ----
 
-void paintBarrageDesktopList(QPainter &p, const QRectF &area, const BarrageStore &store)
+QRectF BarrageOverlayView_c::kindArea() const
 {
-    const auto &s = store.lyricDesktopStyle;
-    if (!store.lyricSrc || !store.enableShowLines || (s.hideWhenPause && !store.isPlaying))
-        return;
-    const double size = store.fontSize();
-    BarrageTextLook_c base;
-    base.font = barrageFont(size, s.isBlod);
-    base.color = barrageColorOr(s.fontColor, BarrageStore::defaultLineColor());
-    base.shadow = s.textShadowStyle;
-    BarrageTextLook_c high = base;
-    high.color = barrageColorOr(s.selectFontColor, BarrageStore::defaultSelectColor());
-    const QFontMetricsF fm(base.font);
-    QRectF listArea = area;
-    const bool showInfo = s.showAppendInfo && store.appendInfo;
-    BarrageTextLook_c info = base;
-    info.font = barrageFont(size / 1.5, s.isBlod);
-    const QFontMetricsF fmInfo(info.font);
-    if (showInfo)
-        listArea.setBottom(area.bottom() - fmInfo.height());
-    const auto &lines = store.lyricSrc->lrc;
-    const qint64 current = store.desktopSelectIndex();
-    const double step = fm.height() + r(s.itemLinePadding) * 0.2;
-    const double centerY = listArea.center().y() - fm.height() / 2;
-    p.save();
-    p.setClipRect(listArea);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const double y = centerY + double(i - current) * step;
-        if (y + fm.height() < listArea.top() || y > listArea.bottom())
-            continue;
-        const QString text = fm.elidedText(lines[i].content, Qt::ElideRight, listArea.width());
-        const double w = fm.horizontalAdvance(text);
-        double x = listArea.left();
-        if (s.textAlign == Qt::AlignHCenter || s.textAlign == Qt::AlignCenter)
-            x += (listArea.width() - w) / 2;
-        else if (s.textAlign == Qt::AlignRight)
-            x += listArea.width() - w;
-        barrageDrawText(p, QPointF(x, y + fm.ascent()), text, i == current ? high : base);
-    }
-    p.restore();
-    if (showInfo) {
-        const QString text = fmInfo.elidedText(*store.appendInfo, Qt::ElideRight, area.width());
-        const double w = fmInfo.horizontalAdvance(text);
-        double x = area.left();
-        if (s.appendInfoTextAlign == Qt::AlignHCenter || s.appendInfoTextAlign == Qt::AlignCenter)
-            x += (area.width() - w) / 2;
-        else if (s.appendInfoTextAlign == Qt::AlignRight)
-            x += area.width() - w;
-        barrageDrawText(p, QPointF(x, listArea.bottom() + fmInfo.ascent()), text, info);
+    const QRectF all = rect();
+    if (!m_store.maskOn())
+        return all;
+    const SnvBarrageContext_c c = m_store.context();
+    const double W = SnvBarrageScheduling_c::screenWidth(c);
+    const double H = SnvBarrageScheduling_c::screenHeight(c);
+    switch (c.type) {
+    case MyLyricOverlayType_e::Barrage:
+        return QRectF(0, H * SnvBarrageScheduling_c::barrageDy(c), width(), H * SnvBarrageScheduling_c::barrageHeight(c));
+    case MyLyricOverlayType_e::StatuBar:
+        return QRectF(SnvBarrageScheduling_c::barrageDx(c) * W, SnvBarrageScheduling_c::barrageDy(c),
+                      W * SnvBarrageScheduling_c::barrageWidth(c), height());
+    case MyLyricOverlayType_e::Desktop:
+        return QRectF(W * SnvBarrageScheduling_c::barrageDx(c), H * SnvBarrageScheduling_c::barrageDy(c),
+                      W * SnvBarrageScheduling_c::barrageWidth(c), H * SnvBarrageScheduling_c::barrageHeight(c));
+    default: return all;
     }
 }
 
@@ -262,8 +572,7 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *)
     p.fillRect(rect(), Qt::transparent);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRectF all = rect();
-    const bool mask = m_store.maskOn();
-    if (mask) {
+    if (m_store.maskOn()) {
         QColor c = m_store.screenMaskConfig->color;
         c.setAlphaF(float(m_store.screenMaskConfig->opacity));
         p.fillRect(all, c);
@@ -286,37 +595,16 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *)
         done();
         return;
     }
-    const SnvBarrageContext_c c = m_store.context();
-    const double sw = width();
-    const double sh = height();
-    QRectF area = all;
-    if (mask) {
-        const double W = SnvBarrageScheduling_c::screenWidth(c);
-        const double H = SnvBarrageScheduling_c::screenHeight(c);
-        switch (c.type) {
-        case MyLyricOverlayType_e::Barrage:
-            area = QRectF(0, H * SnvBarrageScheduling_c::barrageDy(c), sw, H * SnvBarrageScheduling_c::barrageHeight(c));
-            break;
-        case MyLyricOverlayType_e::StatuBar:
-            area = QRectF(SnvBarrageScheduling_c::barrageDx(c) * W, SnvBarrageScheduling_c::barrageDy(c),
-                          W * SnvBarrageScheduling_c::barrageWidth(c), sh);
-            break;
-        case MyLyricOverlayType_e::Desktop:
-            area = QRectF(W * SnvBarrageScheduling_c::barrageDx(c), H * SnvBarrageScheduling_c::barrageDy(c),
-                          W * SnvBarrageScheduling_c::barrageWidth(c), H * SnvBarrageScheduling_c::barrageHeight(c));
-            break;
-        default: break;
-        }
-    }
+    const QRectF area = kindArea();
     if (m_store.enableRangeMask) {
         QPainterPath path;
         path.addRoundedRect(area, r(50), r(50));
         p.fillPath(path, QColor::fromRgba(0x33000000));
     }
-    switch (c.type) {
+    switch (m_store.lyricOverlayType) {
     case MyLyricOverlayType_e::Barrage: paintBarrage(p, area); break;
     case MyLyricOverlayType_e::StatuBar: paintStatuBar(p, area); break;
-    case MyLyricOverlayType_e::Desktop: paintBarrageDesktopList(p, area, m_store); break;
+    case MyLyricOverlayType_e::Desktop: paintDesktopInfo(p, area); break;
     case MyLyricOverlayType_e::Gradient: break;
     }
     done();

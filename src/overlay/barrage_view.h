@@ -3,20 +3,34 @@
 // (StatuBar), the lyric list (Desktop), nothing (Gradient); under them the screen mask, over them
 // the range preview while a style page is open, and a placeholder while the window is placed.
 // The window ignores all pointer input.
+//
+// The highlighted flying line takes its look over 300 ms at the highest animation level; with
+// word lyrics on, a highlighted line (flying or in the status bar) shows its sung part. A status
+// bar line wider than its area runs as a marquee; a new status bar line enters with a 500 ms
+// fade-and-shrink. The Desktop kind is the lyric module's scrolling list.
+
+#include "lyrics/lyric_curves.h"
+#include "lyrics/lyric_src_entity.h"
 
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class BarrageStore;
+class LyricListBase;
 class QTimer;
+class WordLyricPainter_c;
 
 class BarrageOverlayView_c : public QWidget
 {
     Q_OBJECT
 public:
     explicit BarrageOverlayView_c(BarrageStore &store, QWidget *parent = nullptr);
+    ~BarrageOverlayView_c() override;
 
     // Makes this widget the overlay window: frameless, on top, click-through, no taskbar entry,
     // translucent, shown without taking the focus.
@@ -26,25 +40,58 @@ public:
     qint64 paintedFrames() const { return m_frames; }
     // Flying-line frame interval for the animation level (ms).
     int frameIntervalMs() const;
+    // The area of the kind's content in the window (the whole window without the mask).
+    QRectF kindArea() const;
+    // The Desktop kind's list (null until that kind shows first).
+    LyricListBase *desktopList() const;
+    // The look of a flying line now: 0 its base look, 1 the highlight look (tests).
+    double lineLook(qint64 itemKey) const;
+    // Whether the status bar line scrolls now as a marquee (tests).
+    bool statuBarMarquee() const { return m_statuMarquee; }
 
 signals:
     void firstFramePainted();
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
+    struct StatuPart_c;
+    struct StatuContent_c
+    {
+        qint64 tag = -1;
+        QList<std::shared_ptr<StatuPart_c>> parts;
+        LyricTimedValue_c in{1};
+        qint64 shownAt = 0;
+    };
+
     void onLinesChanged();
+    void onSelectChanged();
+    void onPosition();
+    void onTick();
+    bool needsFrames() const;
+    void syncStatuBar();
+    void buildStatuContent(StatuContent_c &c);
+    void syncDesktopList();
     void paintBarrage(QPainter &p, const QRectF &band);
     void paintStatuBar(QPainter &p, const QRectF &area);
-    const QPixmap &linePixmap(qint64 key, const QString &text, bool highlight, bool translate);
+    void paintStatuContent(QPainter &p, const QRectF &area, const StatuContent_c &c, double opacity, double scale);
+    void paintDesktopInfo(QPainter &p, const QRectF &area);
+    double desktopInfoHeight() const;
+    const QPixmap &linePixmap(qint64 key, const QString &text, bool highlight);
+    WordLyricPainter_c &karaokePainter(qint64 key, const QString &text);
 
     BarrageStore &m_store;
     QTimer *m_ticker;
     QHash<qint64, QPixmap> m_pixmaps; // key * 2 + highlight
+    QHash<qint64, std::shared_ptr<WordLyricPainter_c>> m_karaoke;
+    QHash<qint64, LyricTimedValue_c> m_looks; // key -> 0..1 highlight look
+    StatuContent_c m_statuCur;
+    std::optional<StatuContent_c> m_statuOld;
+    LyricTimedValue_c m_statuOut{0};
+    bool m_statuMarquee = false;
+    QPointer<LyricListBase> m_desktopList;
+    std::shared_ptr<const LyricSrcEntity_c> m_desktopLyric;
     qint64 m_frames = 0;
 };
-
-// The Desktop kind's lyric list: the lyric's lines around the highlighted one in the desktop
-// style, with the song line below when shown. One function so another list can take its place.
-void paintBarrageDesktopList(QPainter &p, const QRectF &area, const BarrageStore &store);

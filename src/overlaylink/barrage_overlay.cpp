@@ -9,6 +9,7 @@
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
 #include "overlaylink/lyric_word.h"
+#include "overlaylink/screen_mask_store.h"
 #include "playback/my_media_player.h"
 #include "shell/shell_asks.h"
 #include "shell/theme_store.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -289,7 +291,7 @@ bool overlayStart()
     s.child->setProcessEnvironment(env);
     s.child->setProcessChannelMode(QProcess::ForwardedChannels);
     s.child->setInputChannelMode(QProcess::ManagedInputChannel);
-    s.child->setProgram(s.program.isEmpty() ? QCoreApplication::applicationFilePath() : s.program);
+    s.child->setProgram(s.program.isEmpty() ? SnvBarrageOverlay::defaultProgram() : s.program);
     s.child->setArguments({u"overlayzq"_s, QString::number(s.server->serverPort())});
     if (s.childSetup)
         s.childSetup(*s.child);
@@ -324,7 +326,18 @@ SnvBarrageOverlayEvent &SnvBarrageOverlayEvent::lyricOverlay()
 
 SnvBarrageOverlayEvent &SnvBarrageOverlayEvent::screenMask()
 {
-    static SnvBarrageOverlayEvent e{2, [] {}, [] {}};
+    // The mask's own switch follows its user, without calling back into the overlay.
+    static SnvBarrageOverlayEvent e{2,
+                                    [] {
+                                        snvDetach(SnvScreenMask_c::setScreenMaskConfig(
+                                                      [](ScreenMaskConfig_c &c) { c.enable = true; }, false),
+                                                  "SnvBarrageOverlayEvent.screenMask.show");
+                                    },
+                                    [] {
+                                        snvDetach(SnvScreenMask_c::setScreenMaskConfig(
+                                                      [](ScreenMaskConfig_c &c) { c.enable = false; }, false),
+                                                  "SnvBarrageOverlayEvent.screenMask.close");
+                                    }};
     return e;
 }
 
@@ -467,6 +480,14 @@ void SnvBarrageOverlay::toggleLyricOverlay()
 }
 
 void SnvBarrageOverlay::setProgram(const QString &path) { overlayState().program = path; }
+
+QString SnvBarrageOverlay::defaultProgram()
+{
+    const QFileInfo beside(QCoreApplication::applicationDirPath() + u"/sonvia-overlay"_s);
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QCoreApplication::applicationFilePath();
+}
 void SnvBarrageOverlay::setChildSetup(std::function<void(QProcess &)> setup) { overlayState().childSetup = std::move(setup); }
 void SnvBarrageOverlay::setScreenMaskSource(std::function<JsonNode_c()> source) { overlayState().screenMask = std::move(source); }
 QProcess *SnvBarrageOverlay::child() { return overlayState().child; }

@@ -60,8 +60,11 @@ public:
     static bool getPermission() { return true; }
 
     // ---- seams ----
-    // The program started as the overlay process (default: this executable).
+    // The program started as the overlay process (default: defaultProgram()).
     static void setProgram(const QString &path);
+    // The overlay's own small executable beside this one ("sonvia-overlay"), else this executable
+    // (which runs the overlay for the same arguments).
+    static QString defaultProgram();
     // Called on the child before it starts (tests read its output).
     static void setChildSetup(std::function<void(QProcess &)> setup);
     // The screen mask configuration sent as the mask user's initial message (6).

@@ -8,9 +8,13 @@
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/markdown_view.h"
+#include "kit/popup/choice_row.h"
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
 #include "kit/switches.h"
+#include "lyrics/mini_lyric.h"
+#include "lyricstore/lyric_offset_editor.h"
+#include "lyricstore/lyric_source_type.h"
 #include "overlaylink/barrage_overlay.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "overlaylink/lyric_word.h"
@@ -21,6 +25,9 @@
 #include "shell/theme_store.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 #include <qcoro/qcorotimer.h>
 
@@ -65,6 +72,84 @@ MySettingListItemData_c settingArrowRow(const QString &title, const QString &svg
     return row;
 }
 
+bool settingAppAnimate()
+{
+    const auto &h = LyricSettingHooks_c::to();
+    return h.appAnimateInstalled && h.appAnimateInstalled();
+}
+
+// A choice row over the codes `values`, reading and writing through the hooks.
+MySettingListItemData_c settingChoiceRow(const QString &title, QList<int> values, int def, std::function<int()> get,
+                                         std::function<void(int)> set, std::function<QString(const int &)> name,
+                                         std::function<std::optional<QString>(const int &)> depict, const QString &info,
+                                         const QString &svg)
+{
+    auto ctrl = std::make_shared<MyRxControllerBase>();
+    MySettingListItemData_c::SwitchTextOptions_c<int> o;
+    o.builderId = u"value"_s;
+    o.infoCross = info;
+    o.toDepict = std::move(depict);
+    auto row = MySettingListItemData_c::buildSwitchTextGetBuilder<int>(
+        ctrl, std::move(values), def, [get](MyRxControllerBase &) { return get(); }, title,
+        [set](MyRxControllerBase &c, const int &v) {
+            set(v);
+            c.update(QStringList{u"value"_s});
+        },
+        std::move(name), o);
+    row.leaderSvgImg = svg;
+    return row;
+}
+
+MySettingListItemData_c settingNotifyRow()
+{
+    const auto &h = LyricSettingHooks_c::to();
+    const auto kind = [](int code) { return LyricToNotifyType_c::toEnum(code).value_or(LyricToNotifyType_e::None); };
+    return settingChoiceRow(
+        settingXtr("labelText_systemNotifyLyric"),
+        {int(LyricToNotifyType_e::None), int(LyricToNotifyType_e::Title), int(LyricToNotifyType_e::Artist),
+         int(LyricToNotifyType_e::TitleTr)},
+        int(LyricToNotifyType_e::None), h.lyricToNotifyType, h.setLyricToNotifyType,
+        [kind](const int &v) { return LyricToNotifyType_c::toName(kind(v)); },
+        [kind](const int &v) -> std::optional<QString> { return LyricToNotifyType_c::toDepict(kind(v)); },
+        u"• 将系统音乐通知中的『歌名』或『歌手』位置显示为『正在播放的歌词』\n• 通用的『车载蓝牙歌词』『其他App展示歌词』方法\n"
+        "• 开启会增加性能负担"_s,
+        u"comment"_s);
+}
+
+MySettingListItemData_c settingMiniLyricTypeRow()
+{
+    const auto &h = LyricSettingHooks_c::to();
+    const auto kind = [](int v) { return MiniLyricAutoType_e(std::clamp(v, 0, 2)); };
+    return settingChoiceRow(
+        u"竖屏迷你歌词"_s, {int(MiniLyricAutoType_e::Auto), int(MiniLyricAutoType_e::Mini)}, int(MiniLyricAutoType_e::Mini),
+        h.miniLyricType, h.setMiniLyricType, [kind](const int &v) { return MiniLyricAuto::toName(kind(v)); },
+        [kind](const int &v) -> std::optional<QString> { return MiniLyricAuto::toDepict(kind(v)); },
+        u"调整竖屏时播放页面迷你歌词类型"_s, u"textSize"_s);
+}
+
+// The app-animation plugin's mini lyric scale card: 0.1..1.0 in steps of 0.1 and 0.01, 0.7 when
+// unset; the value button sets it back to unset.
+QWidget *settingMiniLyricScaleCard()
+{
+    const auto &h = LyricSettingHooks_c::to();
+    if (!settingAppAnimate() || !h.miniLyricScale || !h.setMiniLyricScale)
+        return nullptr;
+    MySetBtnsOptions o;
+    o.interval = 0.1;
+    o.littleInterval = 0.01;
+    o.lower = 0.1;
+    o.upper = 1.0;
+    o.isInContentBlock = true;
+    auto *btns = MyCtrlBtns::buildSetBtns(
+        [](std::optional<double> v) {
+            const auto &hk = LyricSettingHooks_c::to();
+            if (hk.setMiniLyricScale)
+                hk.setMiniLyricScale(v ? std::optional<double>(std::round(*v * 100) / 100) : std::nullopt);
+        },
+        &LyricSettingPage::miniLyricScaleLabel, h.miniLyricScale().value_or(0.7), o);
+    return new MySettingTitleContentBlock(u"迷你歌词缩放"_s, btns);
+}
+
 QWidget *settingListCard()
 {
     ThemeStore *t = settingTheme();
@@ -106,6 +191,10 @@ QWidget *settingListCard()
         row.leaderSvgImg = u"textSize"_s;
         rows << row;
     }
+    if (settingAppAnimate())
+        rows << settingMiniLyricTypeRow();
+    if (hooks.lyricToNotifyType && hooks.setLyricToNotifyType)
+        rows << settingNotifyRow();
     {
         auto row = settingArrowRow(settingXtr("labelText_clearLyricCache"), u"cube"_s, [] {
             MyAlertOptions_c o;
@@ -132,8 +221,8 @@ QWidget *settingOffsetCard()
         return nullptr;
     MyTitleBlockOptions_c o;
     o.info = u"歌词整体的偏移时间，对每一首歌、滚动歌词、悬浮歌词都有影响"_s;
-    return new MySettingTitleContentBlock(settingXtr("labelText_lyricOffset"),
-                                          C::offsetTime(hooks.offsetSeconds(), hooks.setOffsetSeconds), o);
+    // The lyric store's own editor: it follows the store's updates.
+    return new MySettingTitleContentBlock(settingXtr("labelText_lyricOffset"), LyricOffsetEditor::buildStoreOffset(), o);
 }
 
 QWidget *settingCodecCard()
@@ -152,6 +241,8 @@ QList<QWidget *> settingLeft()
 QList<QWidget *> settingRight()
 {
     QList<QWidget *> out;
+    if (QWidget *w = settingMiniLyricScaleCard())
+        out << w;
     if (QWidget *w = settingOffsetCard())
         out << w;
     out << settingCodecCard();
@@ -172,6 +263,11 @@ QString LyricSettingPage::overlayTypeDepict(MyLyricOverlayType_e type)
     s += u"• 若在全屏游戏中没有显示悬浮歌词，可按下 Alt+Enter 使其窗口化\n"
          "• 悬浮歌词会显示在开启时鼠标所在的屏幕，将Sonvia窗口拖动到目标屏幕内重新打开悬浮歌词即可跟随"_s;
     return s;
+}
+
+QString LyricSettingPage::miniLyricScaleLabel(double value)
+{
+    return QString::number(int(std::floor(value * 100 + 1e-9))) + u" %"_s;
 }
 
 QString LyricSettingPage::styleRoute(MyLyricOverlayType_e type)

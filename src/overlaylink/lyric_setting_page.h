@@ -13,13 +13,24 @@
 
 #include <qcoro/qcorotask.h>
 
-// What the lyric store answers for this page (installed by the lyric side).
+// What the stores answer for this page: the lyric store (installed by the lyric side) and the
+// app-animation plugin (its rows show only while it answers that it is installed).
 struct LyricSettingHooks_c
 {
     std::function<bool()> autoGetLyric;
     std::function<void(bool)> setAutoGetLyric;
     std::function<double()> offsetSeconds;
     std::function<void(std::optional<double>)> setOffsetSeconds;
+    // The lyric in the system media notification (LyricToNotifyType_e codes).
+    std::function<int()> lyricToNotifyType;
+    std::function<void(int)> setLyricToNotifyType;
+    // The app-animation plugin: installed, its play-page mini lyric form (MiniLyricAutoType_e)
+    // and its mini lyric scale (none: the view's default).
+    std::function<bool()> appAnimateInstalled;
+    std::function<int()> miniLyricType;
+    std::function<void(int)> setMiniLyricType;
+    std::function<std::optional<double>()> miniLyricScale;
+    std::function<void(std::optional<double>)> setMiniLyricScale;
 
     static LyricSettingHooks_c &to();
 };
@@ -33,4 +44,6 @@ public:
     // The description of the overlay kind card.
     static QString overlayTypeDepict(MyLyricOverlayType_e type);
     static QString styleRoute(MyLyricOverlayType_e type);
+    // The mini lyric scale card's label: the whole per cent of the value and " %".
+    static QString miniLyricScaleLabel(double value);
 };

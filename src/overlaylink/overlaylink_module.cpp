@@ -1,6 +1,6 @@
 // The overlay's main-process side: answers the shell's questions about the lyric overlay, runs
-// the overlay process for "overlayzq <port>", restores the overlay in the ready phase and adds
-// the automation commands "overlay show|close|state".
+// the overlay process for "overlayzq <port>", restores the overlay and the screen mask in the
+// ready phase and adds the automation commands "overlay show|close|state|mask on|mask off".
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
@@ -13,6 +13,7 @@
 #include "overlaylink/lyric_style_pages.h"
 #include "overlaylink/lyric_word.h"
 #include "overlaylink/scroll_barrage.h"
+#include "overlaylink/screen_mask_store.h"
 #include "shell/snv_route.h"
 #include "shell/automation.h"
 #include "shell/shell_asks.h"
@@ -27,6 +28,9 @@ void overlaylinkAutomation(const QString &rest)
         snvDetach(SnvBarrageOverlay::showLyricOverlay(true), "automation.overlay.show");
     else if (word == u"close"_s)
         snvDetach(SnvBarrageOverlay::showLyricOverlay(false), "automation.overlay.close");
+    else if (word == u"mask on"_s || word == u"mask off"_s)
+        snvDetach(SnvScreenMask_c::setScreenMaskConfig([on = word == u"mask on"_s](ScreenMaskConfig_c &c) { c.enable = on; }),
+                  "automation.overlay.mask");
     ShellAutomation_c::say(u"overlay shown=%1 link=%2"_s.arg(SnvBarrageOverlay::isShowOverlay().value() ? 1 : 0)
                                .arg(SnvBarrageOverlay::hasLink() ? 1 : 0));
 }
@@ -42,6 +46,12 @@ void snvInstall_overlaylink()
     SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"overlay"_s, []() -> QCoro::Task<> {
         auto init = SnvBarrageOverlay::init(true);
         co_await std::move(init);
+        auto mask = SnvScreenMask_c::initScreenMaskConfig();
+        co_await std::move(mask);
+    });
+    SnvBarrageOverlay::setScreenMaskSource([] {
+        const auto &c = SnvScreenMask_c::config();
+        return c ? c->toJson() : JsonNode_c();
     });
     ShellAutomation_c::addCommand(u"overlay"_s, &overlaylinkAutomation);
     LyricStylePages_c::registerRoutes();
@@ -58,6 +68,11 @@ void snvInstall_overlaylink()
     hooks.setOffsetSeconds = [](std::optional<double> v) {
         if (LyricStore *l = LyricStore::to())
             l->setOffSetTime(v);
+    };
+    hooks.lyricToNotifyType = [] { return int(LyricStore::to() ? LyricStore::to()->lyricToNotifyType : LyricToNotifyType_e::None); };
+    hooks.setLyricToNotifyType = [](int code) {
+        if (LyricStore *l = LyricStore::to())
+            l->setLyricToNotifyType(LyricToNotifyType_c::toEnum(code).value_or(LyricToNotifyType_e::None));
     };
     SnvRoute_c::registerPage(u"/setting/lyric"_s, [](const QVariant &) { return LyricSettingPage::build(); });
 }

@@ -277,6 +277,10 @@ QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c playe
         auto job = runIconJob(played, songSrc, compress);
         co_return co_await std::move(job);
     });
+    if (!waitIconSave && !fastRun) {
+        queue->post(item);
+        co_return IconIds{coverIdOf(songSrc), compress ? std::optional(coverCompressIdOf(songSrc)) : std::nullopt};
+    }
     if (!waitIconSave) {
         auto runInBackground = [](std::shared_ptr<CoverQueue> q, CoverQueue::ItemPtr it, bool fast) -> QCoro::Task<void> {
             auto run = q->notify(it, fast);

@@ -423,10 +423,9 @@ void MyAppState::showError(const QString &where, const QString &error, const QSt
 QCoro::Task<bool> runMain(QStringList args)
 {
     // A later launch hands over absolute paths: the running copy has another working folder.
-    const bool first = co_await SingleInstancezq::signSingleInstance(MyAppState::handOverArgs(args), u"sonvia"_s,
-                                                                     [](const QStringList &list) {
-        MyAppState::onSecondLaunch(list);
-    });
+    auto sign = SingleInstancezq::signSingleInstance(MyAppState::handOverArgs(args), u"sonvia"_s,
+                                                     [](const QStringList &list) { MyAppState::onSecondLaunch(list); });
+    const bool first = co_await std::move(sign);
     if (!first) {
         QTimer::singleShot(3000, [] { MyGlobalStoreBase::appClose(); });
         co_return false;

@@ -130,8 +130,10 @@ void GlobalStore::registerWin32Scheme(std::optional<int> version)
             co_return;
         }
         // The database may have closed while the tools ran (the program ending).
-        if (SnvDataBase::isOpen())
-            co_await SnvDataBase::setSingle(SnvSingleValue(qint64(registerWin32Version)), registerVersionKey.key);
+        if (SnvDataBase::isOpen()) {
+            auto store = SnvDataBase::setSingle(SnvSingleValue(qint64(registerWin32Version)), registerVersionKey.key);
+            co_await std::move(store);
+        }
     };
     snvDetach(run(), "GlobalStore.registerWin32Scheme");
 }

@@ -70,7 +70,8 @@ QCoro::Task<> dropUploadOneLyric(QString path)
         MyPopup::closeTop();
         co_return QVariant();
     };
-    co_await MyPopup::showAlert(u"绑定歌词到当前歌曲"_s, opts);
+    auto alert = MyPopup::showAlert(u"绑定歌词到当前歌曲"_s, opts);
+    co_await std::move(alert);
 }
 
 QCoro::Task<> dropUploadLyrics(QStringList lyrics)
@@ -91,7 +92,8 @@ QCoro::Task<> dropUploadLyrics(QStringList lyrics)
         MyPopup::closeTop(QVariant(true));
         return QVariant(true);
     };
-    const QVariant r = co_await MyPopup::showAlert(u"即将上传本地歌词"_s, opts);
+    auto alert = MyPopup::showAlert(u"即将上传本地歌词"_s, opts);
+    const QVariant r = co_await std::move(alert);
     if (r.toBool()) {
         auto up = ShellDropAsks::uploadLocalLyricList(lyrics);
         co_await std::move(up);

@@ -15,20 +15,20 @@
 class QMimeData;
 class SongEntity_c;
 
-// The lyric service's upload of local lyric files; answered when the lyric upload lands (until
-// then the defaults report that nothing was uploaded).
+// The lyric store's upload of local lyric files (without it the defaults report that nothing was
+// uploaded).
 struct ShellDropAsks
 {
     // LyricEntityList::uploadLocalLyric: the new lyric id, or none.
     static inline SnvProvider_c<QCoro::Task<std::optional<qint64>>(QString path, const SongEntity_c &song)>
-        uploadLocalLyric{"uploadLocalLyric", "lyrics_upload",
+        uploadLocalLyric{"uploadLocalLyric", "lyricstore",
                          [](QString, const SongEntity_c &) -> QCoro::Task<std::optional<qint64>> { co_return std::nullopt; }};
     // LyricEntityList::uploadLocalLyricList: uploads one by one with its own progress and summary.
     static inline SnvProvider_c<QCoro::Task<>(QStringList paths)> uploadLocalLyricList{
-        "uploadLocalLyricList", "lyrics_upload", [](QStringList) -> QCoro::Task<> { co_return; }};
+        "uploadLocalLyricList", "lyricstore", [](QStringList) -> QCoro::Task<> { co_return; }};
     // Binds the song to the uploaded lyric id (the now-playing screen's lyric choice).
     static inline SnvProvider_c<QCoro::Task<>(qint64 lrcid, const SongEntity_c &song)> bindUploadedLyric{
-        "bindUploadedLyric", "lyrics_upload", [](qint64, const SongEntity_c &) -> QCoro::Task<> { co_return; }};
+        "bindUploadedLyric", "lyricstore", [](qint64, const SongEntity_c &) -> QCoro::Task<> { co_return; }};
 };
 
 // What one drop holds, in the order of the dropped items.

@@ -364,7 +364,8 @@ QCoro::Task<int> GlobalStore::getServerAvailable(std::optional<QString> prefix, 
     args.prefix = std::move(prefix);
     int available = 500;
     try {
-        auto resp = co_await SnvNetClient_c::to().myGet(u"/api/global/available"_s, true, std::move(args));
+        auto get = SnvNetClient_c::to().myGet(u"/api/global/available"_s, true, std::move(args));
+        auto resp = co_await std::move(get);
         const MyResponse_c env = MyResponse_c::fromResp(resp);
         available = availableOf(env.isSuccess(), env.data);
     } catch (...) {

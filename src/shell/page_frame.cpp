@@ -20,6 +20,7 @@
 #include "shell/global_store.h"
 #include "shell/setting_store.h"
 #include "shell/shell_asks.h"
+#include "shell/music_play_button.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_playlist.h"
 #include "shell/shell_services.h"
@@ -454,7 +455,8 @@ QCoro::Task<> MyWindowBase::showExitDialog()
         snvDetach(GlobalStore::appBackground(), "PageFrame.exitDialogHide");
         return QVariant(true);
     };
-    co_await MyPopup::showAlert(u"退出应用"_s, o);
+    auto alert = MyPopup::showAlert(u"退出应用"_s, o);
+    co_await std::move(alert);
 }
 
 double MyPageBase::appBarHeight() { return r(200); }
@@ -872,10 +874,10 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     row->addSpacing(int(r(30)));
     if (MyPageBase::footerShowsPrev())
         row->addWidget(iconBtn(u"pointLeft2"_s, 100, [] { prev(); }, u"footerPrev"_s));
-    row->addWidget(iconBtn(u"../../kit/icons/music"_s, 150, [] {
-                       if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                           snvDetach(p->playOrPause(true), "PageFrame.footerPlay");
-                   }, u"footerPlay"_s));
+    auto *play = new MusicPlayButton(150);
+    play->setObjectName(u"footerPlay"_s);
+    play->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(play);
     if (MyPageBase::footerShowsNext())
         row->addWidget(iconBtn(u"pointRight2"_s, 100, [] { next(); }, u"footerNext"_s));
 }

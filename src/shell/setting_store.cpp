@@ -403,13 +403,15 @@ QCoro::Task<> SettingStore::firstRunDo()
         MyPopup::closeTop();
         return QVariant(true);
     };
-    co_await MyPopup::showAlert(SnvLangs::labelText_welcome(), o);
+    auto alert = MyPopup::showAlert(SnvLangs::labelText_welcome(), o);
+    co_await std::move(alert);
     if (*accepted) {
         agreementAccepted = true;
         co_return;
     }
     SnvSetSingleOptions remove;
     remove.doRemove = true;
-    co_await SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, remove);
+    auto removeRow = SnvDataBase::setSingle(SnvSingleValue(), firstRunKey, remove);
+    co_await std::move(removeRow);
     MyGlobalStoreBase::appClose();
 }

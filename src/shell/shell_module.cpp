@@ -9,6 +9,7 @@
 #include "core/my_global_store_base.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
+#include "kit/missing_icons.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/theme_store_base.h"
@@ -24,6 +25,7 @@
 #include "shell/image_crop_page.h"
 #include "shell/msg_store.h"
 #include "shell/snv_route.h"
+#include "shell/tabs_page.h"
 #include "shell/theme_setting_page.h"
 #include "shell/ui_setting_page.h"
 #include "shell/window_padding_page.h"
@@ -34,6 +36,7 @@
 #include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 
+#include <QApplication>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +190,16 @@ void answerLibrary()
     });
 }
 
+// The largest visible top-level window (the main window).
+QWidget *shellAutomationWindow()
+{
+    QWidget *win = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (!win || w->width() * w->height() > win->width() * win->height()))
+            win = w;
+    return win;
+}
+
 // File associations, the URL scheme and the deep links handed over by later launches.
 void answerAppLinks()
 {
@@ -197,6 +210,38 @@ void answerAppLinks()
     // "route": the page on top.
     ShellAutomation_c::addCommand(u"route"_s, [](const QString &) {
         ShellAutomation_c::say(u"route "_s + MyRoute_c::currentRoute());
+    });
+    // "shell tab <i>", "shell drawer <0|1>", "shell open <route>", "shell window <w> <h>": move
+    // around the main screen;
+    // "shell icons": the icon and picture files drawn so far that were missing or unreadable;
+    // "shell grab <file>": the main window saved as a PNG.
+    ShellAutomation_c::addCommand(u"shell"_s, [](const QString &rest) {
+        const QString word = rest.section(u' ', 0, 0);
+        const QString arg = rest.section(u' ', 1).trimmed();
+        if (word == u"tab"_s) {
+            TabsPage::currentIndex().setValue(arg.toInt());
+        } else if (word == u"drawer"_s) {
+            TabsPage::drawerOpen().setValue(arg != u"0"_s);
+        } else if (word == u"open"_s && arg.startsWith(u'/')) {
+            SnvRoute_c::open(arg);
+        } else if (word == u"grab"_s && !arg.isEmpty()) {
+            // The main window as it is drawn now, written as a PNG.
+            QWidget *win = shellAutomationWindow();
+            ShellAutomation_c::say(win && win->grab().save(arg) ? u"shell grabbed "_s + arg : u"shell grab-failed"_s);
+            return;
+        } else if (word == u"window"_s && arg.section(u' ', 1, 1).toInt() > 0) {
+            if (QWidget *win = shellAutomationWindow())
+                win->resize(arg.section(u' ', 0, 0).toInt(), arg.section(u' ', 1, 1).toInt());
+        } else if (word == u"icons"_s) {
+            const QStringList missing = myMissingSvgPaths();
+            ShellAutomation_c::say(u"shell icons missing="_s + QString::number(missing.size()) +
+                                   (missing.isEmpty() ? QString() : u" "_s + missing.join(u',')));
+            return;
+        } else {
+            ShellAutomation_c::say(u"shell unknown "_s + rest);
+            return;
+        }
+        ShellAutomation_c::say(u"shell ok "_s + rest);
     });
 }
 

@@ -138,8 +138,8 @@ protected:
 
 // ---- TabBottomBarButton
 
-TabBottomBarButton::TabBottomBarButton(bool selected, std::function<void()> onTap, QString imageName, QWidget *parent)
-    : QWidget(parent), m_onTap(std::move(onTap)), m_image(std::move(imageName))
+TabBottomBarButton::TabBottomBarButton(bool selected, std::function<void()> onTap, QString iconName, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_image(std::move(iconName))
 {
     MyBtnParams bp;
     bp.svgName = m_image;

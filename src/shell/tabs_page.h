@@ -56,7 +56,7 @@ private:
 class TabBottomBarButton : public QWidget
 {
 public:
-    TabBottomBarButton(bool selected, std::function<void()> onTap, QString imageName, QWidget *parent = nullptr);
+    TabBottomBarButton(bool selected, std::function<void()> onTap, QString iconName, QWidget *parent = nullptr);
     void setSelected(bool selected);
     bool selected() const;
     TrapezoidWidget *mark() const { return m_mark; }

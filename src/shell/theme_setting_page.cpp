@@ -15,12 +15,12 @@
 #include "shell/snv_route.h"
 #include "shell/store_setting_rows.h"
 #include "shell/theme_store.h"
+#include "shell/time_wheel_picker.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPixmapCache>
-#include <QTimeEdit>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -220,14 +220,14 @@ QCoro::Task<> ThemeSettingPage::showTimeSheet(bool night)
         ThemeStore &s = ThemeStore::to();
         snvDetach(night ? s.setFollowingTimeToNightTime(*picked) : s.setFollowingTimeToLightTime(*picked), "ThemeSettingPage.timeSet");
     };
-    co_await MyPopup::showBottomSheet(
+    auto sheet = MyPopup::showBottomSheet(
         [picked] {
-            auto *edit = new QTimeEdit(*picked);
-            edit->setDisplayFormat(u"HH:mm"_s);
-            QObject::connect(edit, &QTimeEdit::timeChanged, edit, [picked](QTime v) { *picked = QTime(v.hour() % 24, v.minute() % 60); });
-            return edit;
+            auto *wheels = new TimeWheelPicker(*picked);
+            wheels->onChange = [picked](QTime v) { *picked = v; };
+            return wheels;
         },
         night ? u"切换夜间模式时间"_s : u"切换白昼模式时间"_s, o);
+    co_await std::move(sheet);
 }
 
 QCoro::Task<> ThemeSettingPage::applyBackground(bool night, bool musicWarp, QString path)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,19 @@ QString overlayE2eWait(QProcess &app, const QString &prefix, int ms, QList<int> 
     return {};
 }
 
+// The programs of a process's children (their executables' file names).
+QStringList overlayE2eChildPrograms(qint64 pid)
+{
+    QStringList out;
+    QFile f(u"/proc/%1/task/%1/children"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &child : f.readAll().split(' '))
+        if (!child.trimmed().isEmpty())
+            out << QFileInfo(QFile::symLinkTarget(u"/proc/%1/exe"_s.arg(QString::fromLatin1(child.trimmed())))).fileName();
+    return out;
+}
+
 TEST(OverlayEndToEnd, ShowAndCloseTheLyricOverlayFromTheProgram)
 {
     TempDataDir dir;
@@ -66,6 +80,9 @@ TEST(OverlayEndToEnd, ShowAndCloseTheLyricOverlayFromTheProgram)
     QList<int> cmds;
     app.write("overlay show\n");
     ASSERT_FALSE(overlayE2eWait(app, u"overlay connected"_s, 20000, cmds).isEmpty());
+    // The overlay is the small executable beside the program, not the program itself.
+    EXPECT_TRUE(overlayE2eChildPrograms(app.processId()).contains(u"sonvia-overlay"_s))
+        << overlayE2eChildPrograms(app.processId()).join(u' ').toStdString();
     // The initial messages: 10, 1000, 5, 104, 105 (the stored kind is Barrage: no 103).
     ASSERT_FALSE(overlayE2eWait(app, u"overlay cmd 105"_s, 10000, cmds).isEmpty());
     EXPECT_EQ(cmds, (QList<int>{10, 1000, 5, 104, 105}));

@@ -288,6 +288,37 @@ TEST(EventzqQueue, FastRunBypassesQueue)
     EXPECT_EQ(*r1, 1);
 }
 
+// Posted items run in order behind awaited ones; a posted item's result still settles.
+TEST(EventzqQueue, PostedItemsRunInTurnWithoutAnAwaiter)
+{
+    EventzqQueue_c<int, int> q;
+    std::vector<int> started;
+    std::vector<std::shared_ptr<Completerzq_c<int>>> gates;
+    auto job = [&](std::optional<int> a) -> QCoro::Task<std::optional<int>> {
+        started.push_back(*a);
+        auto gate = std::make_shared<Completerzq_c<int>>();
+        gates.push_back(gate);
+        co_return co_await *gate;
+    };
+    std::optional<std::optional<int>> r1;
+    bool d1 = false;
+    collect(q.notify(EventzqQueueItem_c<int, int>::make(job, 1)), r1, d1);
+    auto posted = EventzqQueueItem_c<int, int>::make(job, 2);
+    q.post(posted);
+    q.post(EventzqQueueItem_c<int, int>::make(job, 3));
+    EXPECT_EQ(started, (std::vector<int>{1}));
+    EXPECT_EQ(q.length(), 3);
+    gates[0]->complete(1);
+    EXPECT_EQ(*r1, 1);
+    EXPECT_EQ(started, (std::vector<int>{1, 2}));
+    gates[1]->complete(2);
+    EXPECT_TRUE(posted->result.isCompleted());
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+    gates[2]->complete(3);
+    EXPECT_FALSE(q.isRunning());
+    EXPECT_EQ(q.length(), 0);
+}
+
 TEST(EventzqLine, TrueDropsValuesAddedMeanwhile)
 {
     std::vector<int> handled;

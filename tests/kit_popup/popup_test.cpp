@@ -249,6 +249,21 @@ TEST_F(PopupTest, AlertButtonsAndResults)
     EXPECT_EQ(runTask(std::move(withConfirm)).toInt(), 42) << "the last handler's answer";
 }
 
+TEST_F(PopupTest, AHandlerThatClosesTheAlertAnswersWithTheClose)
+{
+    MyAlertOptions_c o;
+    o.onConfirm = [] {
+        MyPopup::closeTop(QVariant(true));
+        return QVariant(true);
+    };
+    auto a = MyPopup::showAlert(QStringLiteral("即将上传"), o);
+    drain();
+    click(modalBtn("alertConfirm"));
+    drain();
+    ASSERT_TRUE(a.isReady());
+    EXPECT_TRUE(runTask(std::move(a)).toBool());
+}
+
 TEST_F(PopupTest, NonDismissibleAlertIgnoresOutsideAndBack)
 {
     MyAlertOptions_c o;

@@ -2,7 +2,9 @@
 #include "render_fixture.h"
 
 #include "librarypages/history_pages.h"
-#include "librarypages/song_rows.h"
+#include "lists/playlist_songs.h"
+
+#include "core/parsezq.h"
 
 #include <QTest>
 
@@ -59,6 +61,47 @@ TEST_F(HistoryPagesTest, SearchArtistAndAlbum)
     // The album without its corner brackets finds the bracketed rows too.
     const HistorySongsPair album = runTask(HistoryAlbumSongPage::load_historySongs(u"「夜曲」"_s));
     EXPECT_EQ(album.first.size(), 8);
+}
+
+// A row recorded with a user list (server or local user list) goes to it; the library (101), the
+// history and no list do not.
+TEST_F(HistoryPagesTest, GoToListRowOnlyForUserLists)
+{
+    LpThemeGuard_c theme;
+    auto infos = std::make_shared<QMap<int, HistorySongInfo>>();
+    infos->insert(0, HistorySongInfo{200, 3});
+    infos->insert(1, HistorySongInfo{101, 2});
+    infos->insert(2, HistorySongInfo{std::nullopt, 1});
+    infos->insert(3, HistorySongInfo{3000002, 12345});
+    QList<SongEntity_c> songs;
+    for (int i = 0; i < 5; ++i) {
+        SongEntity_c s = song(i + 1);
+        s.sid = i;
+        songs << s;
+    }
+    const bool want[] = {true, false, false, true, false};
+    auto list = std::make_shared<PlaylistEntity_c>(PlaylistPid_e::createPlaylist_Temp());
+    list->setSongs(songs);
+    auto ctrl = SongListCtrl::make(songs);
+    std::unique_ptr<PlaylistSongs> view(HistorySongsPage::buildSongs(ctrl, list, infos));
+    ASSERT_TRUE(bool(view->so.itemActions));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(HistorySongsPage::userListPid(*infos, songs[i]).has_value(), want[i]) << i;
+        std::unique_ptr<QWidget> end(view->so.itemActions(songs[i], i));
+        EXPECT_EQ(end->findChild<QWidget *>(u"historyToList"_s) != nullptr, want[i]) << i;
+    }
+    EXPECT_EQ(HistorySongsPage::countText(*infos, songs[3]), Parsezq_c::formatNumStr(12345));
+    EXPECT_EQ(HistorySongsPage::countText(*infos, songs[4]), u"0"_s);
+    // The item menu puts the go-to-list entry first for a user list only.
+    auto menu = view->so.onItemMenu->fun;
+    const MyItemMenuAnswer_c a = runTask(menu(songs[0], 0, {}));
+    ASSERT_TRUE(a.rows && !a.rows->isEmpty());
+    EXPECT_EQ(a.rows->first().title, u"前往歌曲所在的歌单"_s);
+    EXPECT_EQ(a.title, songs[0].name);
+    const MyItemMenuAnswer_c b = runTask(menu(songs[1], 1, {}));
+    EXPECT_TRUE(!b.rows || b.rows->isEmpty());
+    EXPECT_FALSE(view->so.enableDrop);
+    EXPECT_FALSE(view->so.enable_searchMultiRemove);
 }
 
 TEST_F(HistoryPagesTest, Renders)

@@ -1,7 +1,21 @@
 #include "library_fixture.h"
 #include "render_fixture.h"
 
+#include "core/net/snv_net_client.h"
+#include "data/data_asks.h"
+#include "kit/popup/my_popup.h"
+#include "librarypages/cover_view.h"
 #include "librarypages/playlist_forms.h"
+#include "playback/src_store.h"
+#include "shell/shell_asks.h"
+#include "support/maker_stub_lists.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +31,156 @@ protected:
     }
 };
 
+QString &coverTestPicture()
+{
+    static QString path;
+    return path;
+}
+
+QCoro::Task<std::optional<QString>> coverTestPick()
+{
+    const QString copy = coverTestPicture(); // co_return of an lvalue may move from it
+    co_return copy;
+}
+
+// The maker's server on loopback: lists and the picture storage; the user is signed in.
+class PlaylistCoverTest : public PlaylistFormsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlaylistFormsTest::SetUp();
+        sonvia::test::installListRoutes(server, state);
+        const QString base = u"http://127.0.0.1:%1"_s.arg(server.port());
+        net = std::make_unique<SnvNetClient_c>(u"zh_Hans"_s, u"{}"_s, server.url().authority(), base, base, base);
+        net->setAccessToken(state.token);
+        store->serverClient = net.get();
+        src = std::make_unique<SrcStore>();
+        SrcStore::setNetClient(net.get());
+        MyStore::put(src.get());
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        picture = tmp.filePath(u"cover.png"_s);
+        ASSERT_TRUE(img.save(picture));
+        coverTestPicture() = picture;
+        PlaylistFormRules_c::pickImage = &coverTestPick;
+    }
+    void TearDown() override
+    {
+        PlaylistFormRules_c::pickImage = nullptr;
+        MyStore::forget<SrcStore>();
+        SrcStore::setNetClient(nullptr);
+        src.reset();
+        store->serverClient = nullptr;
+        PlaylistFormsTest::TearDown();
+    }
+    // Taps the page's cover and waits until the form's picture differs from `before`.
+    static void pickCover(QWidget *page)
+    {
+        if (auto *vh = qobject_cast<MyPageBaseVH *>(page)) {
+            MyScreen_c::setWindowSize(QSize(720, 1280));
+            page->resize(720, 1280);
+            page->show();
+            vh->adaptive()->relayout();
+            QTest::qWait(20);
+        }
+        auto *cover = page->findChild<LpCoverView_c *>(u"formCover"_s);
+        ASSERT_NE(cover, nullptr);
+        ASSERT_TRUE(bool(cover->onTap));
+        cover->onTap();
+    }
+
+    sonvia::test::StubHttpServer server;
+    sonvia::test::MakerListsState state;
+    std::unique_ptr<SnvNetClient_c> net;
+    std::unique_ptr<SrcStore> src;
+    QString picture;
+    SnvProviderGuard_c<std::optional<qint64>()> signedIn{SnvDataAsks::currentUid, [] { return std::optional<qint64>(5); }};
+};
+
 } // namespace
+
+// A server list's new cover is uploaded to the storage and saved with the list; signed out, the
+// picker asks for sign-in first and nothing changes.
+TEST_F(PlaylistCoverTest, ServerListCoverIsUploaded)
+{
+    LpThemeGuard_c theme;
+    sonvia::test::MakerStubList own;
+    own.uid = 5;
+    own.info = R"({"pid":3000009,"uid":5,"name":"mine","access":200,"state":200,"type":200})";
+    state.lists.insert(3000009, own);
+    PlaylistEntity_c l;
+    l.pid = 3000009;
+    l.uid = 5;
+    l.type = 200;
+    l.state = 200;
+    l.access = 200;
+    l.name = u"mine"_s;
+    {
+        SnvProviderGuard_c<bool()> out(ShellAsks::isLogin, [] { return false; });
+        std::unique_ptr<QWidget> page(PlaylistInfoForm_c::build(false, QVariant::fromValue(l)));
+        pickCover(page.get());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return toastHooks.toasts.contains(u"请先登录"_s); }, 3000));
+        EXPECT_TRUE(PlaylistInfoForm_c::of(page.get())->playlist.icon.src.isEmpty());
+        EXPECT_TRUE(state.cosFiles.isEmpty());
+    }
+    SnvProviderGuard_c<bool()> in(ShellAsks::isLogin, [] { return true; });
+    std::unique_ptr<QWidget> page(PlaylistInfoForm_c::build(false, QVariant::fromValue(l)));
+    PlaylistInfoForm_c *form = PlaylistInfoForm_c::of(page.get());
+    pickCover(page.get());
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->playlist.icon.src.isEmpty(); }, 5000)) << toastHooks.toasts.join(u"|"_s).toStdString();
+    EXPECT_EQ(form->playlist.icon.type(), MySrcType_e::MyCos);
+    ASSERT_EQ(state.cosFiles.size(), 1);
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(state.cosFiles.first(), f.readAll());
+    const std::optional<QVariant> saved = runTask(form->submit());
+    ASSERT_TRUE(saved.has_value());
+    const QJsonObject info = QJsonDocument::fromJson(state.lists.value(3000009).info).object();
+    EXPECT_EQ(info.value(u"icon"_s).toString().contains(u"/cos/get?name=pic-"_s), true) << info.value(u"icon"_s).toString().toStdString();
+}
+
+// A local list keeps its picture as a private file; a picture replaced before saving, and one
+// left without saving, are deleted; the stored list never refers to a deleted file.
+TEST_F(PlaylistCoverTest, LocalListCoverFiles)
+{
+    LpThemeGuard_c theme;
+    PlaylistEntity_c l = list(1);
+    ASSERT_TRUE(runTask(store->localDB_createList(l)));
+    const QList<PlaylistEntity_c> lists = runTask(store->localDB_getList());
+    ASSERT_FALSE(lists.isEmpty());
+    l = lists.last();
+    ASSERT_TRUE(l.isLocal());
+    QString first, second;
+    {
+        std::unique_ptr<QWidget> page(PlaylistInfoForm_c::build(false, QVariant::fromValue(l)));
+        PlaylistInfoForm_c *form = PlaylistInfoForm_c::of(page.get());
+        pickCover(page.get());
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->playlist.icon.src.isEmpty(); }, 3000));
+        first = form->playlist.icon.src;
+        EXPECT_TRUE(first.contains(u"localPlaylistIcon"_s));
+        EXPECT_TRUE(QFileInfo::exists(first));
+        QTest::qWait(5); // a new microsecond stamp
+        pickCover(page.get());
+        ASSERT_TRUE(QTest::qWaitFor([form, first] { return form->playlist.icon.src != first; }, 3000)) << toastHooks.toasts.join(u"|"_s).toStdString();
+        second = form->playlist.icon.src;
+        EXPECT_FALSE(QFileInfo::exists(first));
+        ASSERT_TRUE(runTask(form->submit()).has_value());
+        EXPECT_TRUE(QFileInfo::exists(second));
+    }
+    EXPECT_TRUE(QFileInfo::exists(second)); // saved: kept
+    // Replaced and left without saving: the new one goes, the saved one stays.
+    l.icon = MySrcImage_c(second, MySrcType_e::Local);
+    {
+        std::unique_ptr<QWidget> page(PlaylistInfoForm_c::build(false, QVariant::fromValue(l)));
+        PlaylistInfoForm_c *form = PlaylistInfoForm_c::of(page.get());
+        pickCover(page.get());
+        ASSERT_TRUE(QTest::qWaitFor([form, second] { return form->playlist.icon.src != second; }, 3000));
+        first = form->playlist.icon.src;
+    }
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+}
 
 TEST(PlaylistFormRules, ListTextsAndPasswordOnlyWhenProtected)
 {

@@ -1,7 +1,15 @@
 #include "library_fixture.h"
 #include "render_fixture.h"
 
+#include "librarypages/songs_add_sheet.h"
 #include "librarypages/songs_page.h"
+#include "lists/playlist_songs.h"
+#include "shell/shell_page_asks.h"
+
+#include "core/detached_task.h"
+#include "kit/popup/my_popup.h"
+#include "kit/route.h"
+#include "kit/theme.h"
 
 #include <QTest>
 
@@ -15,6 +23,8 @@ protected:
     void TearDown() override
     {
         SongsPage::askPassword = nullptr;
+        SongsPage::askEditSong = nullptr;
+        SongsAddSheet_c::setLead(SongsLead_e::LocalSongs, {});
         LibraryTest::TearDown();
     }
     static PlaylistEntity_c serverList(qint64 access, qint64 state = 200)
@@ -123,4 +133,154 @@ TEST_F(SongsPageTest, Renders)
     PlaylistEntity_c empty = list(0);
     empty.songAvailable = true;
     lpRenderPage(u"songs_page_empty"_s, [empty] { return SongsPage::build(SongsPage::arguments(empty)); }, theme);
+    // The add-songs sheet over a window, narrow and wide.
+    const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/librarypages"_s;
+    for (bool night : {false, true}) {
+        theme.night(night);
+        for (const QSize size : {QSize(720, 1280), QSize(1280, 720)}) {
+            MyScreen_c::setWindowSize(size);
+            QWidget root;
+            root.resize(size);
+            root.setAttribute(Qt::WA_DontShowOnScreen);
+            root.show();
+            MyOverlayManager::setRoot(&root);
+            MyPopup::setStyle();
+            auto ctrl = SongListCtrl::make(l.song);
+            snvDetach(SongsAddSheet_c::show(ctrl), "test.addSheet");
+            QTest::qWait(600);
+            QImage img(root.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
+            root.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            EXPECT_TRUE(img.save(dir + u"/songs_add_sheet_%1_%2.png"_s.arg(night ? u"night"_s : u"light"_s,
+                                                                             size.width() < size.height() ? u"column"_s : u"row"_s)));
+            while (MyPopup::closeTop()) {
+            }
+            QTest::qWait(300);
+            MyOverlayManager::setRoot(nullptr);
+        }
+    }
+}
+
+// The own list's handlers: an edited song replaces its row; removing one song from a filtered
+// list removes it from the main list too; removing several removes them by position.
+TEST_F(SongsPageTest, EditAndRemoveHandlers)
+{
+    LpThemeGuard_c theme;
+    PlaylistEntity_c l = list(6);
+    l.songAvailable = true;
+    std::unique_ptr<QWidget> page(SongsPage::build(SongsPage::arguments(l)));
+    SongsPage *s = SongsPage::of(page.get());
+    ASSERT_TRUE(s->enableModify);
+    SongsPage::askEditSong = [](SongEntity_c song) -> QCoro::Task<std::optional<SongEntity_c>> {
+        song.name = u"新名字"_s;
+        co_return song;
+    };
+    SongEntity_c row = s->songs()[2];
+    EXPECT_TRUE(runTask(s->editSong(row, 2)));
+    EXPECT_EQ(s->songs()[2].name, u"新名字"_s);
+    SongsPage::askEditSong = [](SongEntity_c) -> QCoro::Task<std::optional<SongEntity_c>> { co_return std::nullopt; };
+    EXPECT_FALSE(runTask(s->editSong(row, 2)));
+
+    // A search result list holding songs 4 and 5: removing its first removes sid 4 everywhere.
+    auto filtered = SongListCtrl::make({s->songs()[3], s->songs()[4]});
+    EXPECT_FALSE(runTask(s->removeOne(filtered, s->songs()[3], 0)));
+    EXPECT_EQ(filtered->list.size(), 1);
+    QList<qint64> sids;
+    for (const SongEntity_c &song : s->songs())
+        sids << song.sid;
+    EXPECT_EQ(sids, (QList<qint64>{1, 2, 3, 5, 6}));
+
+    EXPECT_EQ(s->removeMany({4, 0, 4}), MyListCtrlBehavior_e::SaveAndUpdate);
+    sids.clear();
+    for (const SongEntity_c &song : s->songs())
+        sids << song.sid;
+    EXPECT_EQ(sids, (QList<qint64>{2, 3, 5}));
+}
+
+// Other users' lists: no add, no removal; song editing stays.
+TEST_F(SongsPageTest, OthersListsEditOnly)
+{
+    LpThemeGuard_c theme;
+    PlaylistEntity_c other = serverList(200);
+    other.songAvailable = true;
+    std::unique_ptr<QWidget> page(SongsPage::build(SongsPage::arguments(other)));
+    SongsPage *s = SongsPage::of(page.get());
+    EXPECT_FALSE(s->enableModify);
+    ASSERT_NE(s->view(), nullptr);
+    EXPECT_TRUE(s->view()->so.onAddTap && s->view()->so.onAddTap->isHide());
+    EXPECT_TRUE(s->view()->so.onRemoveDo && s->view()->so.onRemoveDo->isHide());
+    EXPECT_FALSE(bool(s->view()->so.onItemRemoveDo));
+    EXPECT_TRUE(s->view()->so.onItemEdit && s->view()->so.onItemEdit->isShow());
+    EXPECT_FALSE(s->view()->so.enableDrop);
+    EXPECT_FALSE(s->view()->so.enable_menuEdit_sort);
+}
+
+// The sheet's entries follow the plugin flags.
+TEST_F(SongsPageTest, AddSheetEntriesFollowThePlugins)
+{
+    const struct
+    {
+        QStringList on;
+        QStringList titles;
+    } cases[] = {
+        {{}, {u"导入本地歌曲"_s, u"OrvexAI歌曲"_s, u"导入其他歌单的歌曲"_s, u"更多音源"_s, u"批量导入歌曲链接"_s}},
+        {{u"enableBaiduPan"_s, u"enable115Drive"_s},
+         {u"导入本地歌曲"_s, u"OrvexAI歌曲"_s, u"导入百度云盘歌曲"_s, u"导入115云盘歌曲"_s, u"导入其他歌单的歌曲"_s, u"更多音源"_s,
+          u"批量导入歌曲链接"_s}},
+        {{u"enableBili"_s},
+         {u"导入本地歌曲"_s, u"OrvexAI歌曲"_s, u"搜索Bili歌曲"_s, u"导入Bili收藏夹"_s, u"导入Bili视频合集"_s, u"批量导入Bili视频"_s,
+          u"导入其他歌单的歌曲"_s, u"批量导入歌曲链接"_s}},
+        {{u"enableMusicCloud"_s, u"enableAliDrive"_s, u"enableWebdav"_s},
+         {u"导入本地歌曲"_s, u"OrvexAI歌曲"_s, u"导入音乐云盘歌曲"_s, u"导入阿里云盘歌曲"_s, u"导入Webdav歌曲"_s, u"导入其他歌单的歌曲"_s,
+          u"批量导入歌曲链接"_s}},
+    };
+    for (const auto &c : cases) {
+        const QStringList on = c.on;
+        SnvProviderGuard_c<bool(const QString &)> plugins(ShellPageAsks::pluginEnabled,
+                                                          [on](const QString &flag) { return on.contains(flag); });
+        QStringList titles;
+        for (const SongsAddEntry_c &e : SongsAddSheet_c::entries())
+            titles << e.title;
+        EXPECT_EQ(titles, c.titles) << c.on.join(u","_s).toStdString();
+    }
+}
+
+// An entry runs the import handed over for it and answers its answer; without one it says so.
+TEST_F(SongsPageTest, AddSheetRunsTheImport)
+{
+    LpThemeGuard_c theme;
+    auto ctrl = SongListCtrl::make(list(2).song);
+    const SongsAddEntry_c local = SongsAddSheet_c::entries().first();
+    ASSERT_EQ(local.lead, SongsLead_e::LocalSongs);
+    EXPECT_EQ(runTask(SongsAddSheet_c::run(local, ctrl)), std::nullopt);
+    EXPECT_TRUE(toastHooks.toasts.value(0).contains(u"不可用"_s));
+    SongListCtrlPtr seen;
+    SongsAddSheet_c::setLead(SongsLead_e::LocalSongs, [&seen](SongListCtrlPtr c) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        seen = c;
+        c->list.prepend(LibraryTest::song(9));
+        co_return MyListCtrlBehavior_e::SaveAndUpdate;
+    });
+    EXPECT_EQ(runTask(SongsAddSheet_c::run(local, ctrl)), MyListCtrlBehavior_e::SaveAndUpdate);
+    EXPECT_EQ(seen, ctrl);
+    EXPECT_EQ(ctrl->list.size(), 3);
+}
+
+// The list menu's switch hides and shows the header, and keeps the choice in its row.
+TEST_F(SongsPageTest, ShowPlaylistInfoSwitch)
+{
+    LpThemeGuard_c theme;
+    PlaylistEntity_c l = list(3);
+    l.songAvailable = true;
+    std::unique_ptr<QWidget> page(SongsPage::build(SongsPage::arguments(l)));
+    SongsPage *s = SongsPage::of(page.get());
+    ASSERT_TRUE(store->showPlaylistInfo);
+    std::unique_ptr<QWidget> header(s->buildIconAndInfo());
+    EXPECT_NE(header, nullptr);
+    s->toggleShowPlaylistInfo();
+    EXPECT_FALSE(store->showPlaylistInfo);
+    EXPECT_EQ(s->buildIconAndInfo(), nullptr);
+    db->settle();
+    EXPECT_EQ(row(1100018), std::optional<QString>(u"false"_s));
+    s->toggleShowPlaylistInfo();
+    EXPECT_TRUE(store->showPlaylistInfo);
 }

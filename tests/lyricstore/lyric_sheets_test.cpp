@@ -1,24 +1,5 @@
 // The choose sheet's rules, the time-adjust sheet, the server lyric list, and their renders.
-#include "lyricstore_fixture.h"
-
-#include "core/loop_clock.h"
-#include "core/my_global_store_base.h"
-#include "kit/buttons.h"
-#include "kit/design_units.h"
-#include "kit/theme.h"
-#include "kit/kit_env.h"
-#include "kit/list/my_setting_store_base.h"
-#include "kit/popup/popup_views.h"
-#include "kit/rx_controller.h"
-#include "kit/text_views.h"
-#include "kit/theme_store_base.h"
-#include "kit/ticker.h"
-#include "lyrics/lrc_codec.h"
-#include "lyricstore/lyric_bottomsheet.h"
-#include "lyricstore/lyric_entity_list.h"
-
-#include <QCoreApplication>
-#include <QImage>
+#include "lyric_sheets_fixture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,68 +17,6 @@ LyricEntity_c sheetRecord(qint64 id, const QString &name, const QString &artist,
 }
 
 } // namespace
-
-class LyricSheetsTest : public LyricStoreTest
-{
-protected:
-    void SetUp() override
-    {
-        LyricStoreTest::SetUp();
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        MyScreen_c::setWindowSize({1080, 1920});
-        MyScreen_c::setWindowScale(1.0);
-        MyRxCtrlManager_c::to().resetForTests();
-        theme = std::make_unique<MyThemeStoreBase>(true);
-        theme->setReady(true);
-        MyKit_c::setThemeStore(theme.get());
-        settings = std::make_unique<MySettingStoreBase>();
-        MyGlobalStoreBase::setSetting_s(settings.get());
-    }
-    void TearDown() override
-    {
-        MyKit_c::resetForTests();
-        theme.reset();
-        settings.reset();
-        LyricStoreTest::TearDown();
-    }
-    static void drain()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-    // Renders in both themes, narrow (1080 x 1920 window) and wide (1920 x 1080).
-    void renderSheet(const QString &name, const std::function<QWidget *()> &make)
-    {
-        const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lyricstore");
-        QDir().mkpath(dir);
-        for (bool wide : {false, true}) {
-            const QSize window = wide ? QSize(1920, 1080) : QSize(1080, 1920);
-            MyScreen_c::setWindowSize(window);
-            for (auto idx : {MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}) {
-                runTask(theme->setIndex(idx, false));
-                std::unique_ptr<QWidget> w(make());
-                const QSize size = wide ? QSize(1800, 1000) : QSize(1080, 1800);
-                w->resize(size);
-                w->setAttribute(Qt::WA_DontShowOnScreen);
-                w->show();
-                drain();
-                QImage img(size, QImage::Format_ARGB32_Premultiplied);
-                img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
-                w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-                const QString file = dir + u'/' + name + (wide ? u"_wide"_s : u"_narrow"_s) +
-                                     (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
-            }
-        }
-        MyScreen_c::setWindowSize({1080, 1920});
-    }
-
-    std::unique_ptr<MyThemeStoreBase> theme;
-    std::unique_ptr<MySettingStoreBase> settings;
-};
 
 TEST_F(LyricSheetsTest, OpeningFromABinding)
 {
@@ -179,13 +98,36 @@ TEST_F(LyricSheetsTest, TimeAdjustFollowsTheOffset)
     Streamzq_c<qint64> position{10000};
     std::unique_ptr<QWidget> body(LyricBottomsheet::buildOffsetBody(&position, lyric, edited, false, [] {}));
     body->resize(800, 1300);
-    auto *value = body->findChild<MyTextMain *>(u"offsetValue"_s);
-    ASSERT_TRUE(value);
-    EXPECT_EQ(value->text, u"0.0 s"_s);
-    // Offset +1.5 s at 10.0 s highlights the last line at or before 11.5 s.
+    auto middle = [&]() -> MyBtn * {
+        for (auto *editor : body->findChildren<QWidget *>(u"lyricOffsetEditor"_s))
+            if (editor->isVisibleTo(body.get()))
+                return editor->findChild<MyBtn *>(u"middle"_s);
+        return nullptr;
+    };
+    auto tap = [&](const char *name) {
+        for (auto *editor : body->findChildren<QWidget *>(u"lyricOffsetEditor"_s))
+            if (editor->isVisibleTo(body.get()))
+                if (auto *b = editor->findChild<MyBtn *>(QString::fromLatin1(name)))
+                    b->params().onTap();
+        drain();
+    };
+    ASSERT_TRUE(middle());
+    EXPECT_EQ(*middle()->params().text, LyricOffsetEditor::valueText(0));
     auto *info = edited->infoAs<SongAppendLyricInfo_c>();
     ASSERT_TRUE(info);
     EXPECT_FALSE(info->offset);
+    // The settings page's editor: +1 and +0.1 steps on the edited binding, the value button resets.
+    tap("addtion");
+    tap("add_circle_d");
+    ASSERT_TRUE(info->offset);
+    EXPECT_DOUBLE_EQ(*info->offset, 1.1);
+    EXPECT_EQ(*middle()->params().text, LyricOffsetEditor::valueText(1.1));
+    tap("subtract");
+    tap("subtract");
+    EXPECT_DOUBLE_EQ(*info->offset, -0.9);
+    tap("middle");
+    EXPECT_FALSE(info->offset);
+    // Offset +1.5 s at 10.0 s highlights the last line at or before 11.5 s.
     EXPECT_EQ(LyricStore::findItemByTime(lyric->lrc, 10.0, 1.5), 2);
 }
 

@@ -5,6 +5,9 @@
 #include "library/playlist_store.h"
 #include "lyrics/lrc_codec.h"
 #include "lyricstore/lyric_song_update.h"
+#include "lyricstore/lyricstore_asks.h"
+
+#include "core/provider.h"
 
 #include <QJsonArray>
 
@@ -99,4 +102,83 @@ TEST_F(LyricSongUpdateTest, ASongNoLongerCurrentIsLeftAlone)
     update(song);
     EXPECT_FALSE(store->currentLyric());
     EXPECT_EQ(recommendCalls, 0);
+}
+
+TEST_F(LyricSongUpdateTest, TheSearchTextComesFromTheListsAnalysis)
+{
+    QStringList infos;
+    server.on(u"/api/lyric/get/recommend"_s, [&](const sonvia::test::StubRequest &r) {
+        infos << QJsonDocument::fromJson(r.body).object().value(u"info"_s).toString();
+        return json(answer(2000, QJsonArray{}));
+    });
+    SnvProviderGuard_c<QString(const QString &, const QString &, bool)> g(
+        LyricStoreAsks::lyricSearchStr,
+        [](const QString &name, const QString &artist, bool weak) { return u"《%1》 %2 %3"_s.arg(name, artist).arg(weak); });
+    const SongEntity_c song = current(u" 晴天 "_s, u"plain.mp3"_s);
+    update(song);
+    EXPECT_EQ(infos, QStringList({u"《晴天》 歌手 0"_s}));
+    // A video-site song's artist is only its uploader: a weak artist.
+    SongEntity_c video = song;
+    video.audio.prepend(MySrc_c(u"BV1xx"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Bili)));
+    EXPECT_TRUE(LyricSongUpdate_c::isWeakArtist(video));
+    EXPECT_FALSE(LyricSongUpdate_c::isWeakArtist(song));
+    playlists->currentSong.notify(video, true);
+    runTask(LyricSongUpdate_c::updateLyric(video.sid, song.audio.first(), true, video, song.audio.first()));
+    EXPECT_EQ(infos.value(1), u"《晴天》 歌手 1"_s);
+}
+
+TEST_F(LyricSongUpdateTest, AChosenLyricBindsTheCurrentSong)
+{
+    const SongEntity_c song = current(u"夜曲"_s, u"bind.mp3"_s);
+    LyricEntity_c chosen;
+    chosen.lrcid = 8;
+    chosen.type = 110;
+    const MySrc_c bindingTo8 = binding(u"8"_s, MySrcType_e::MyId);
+    runTask(store->reSelectLyric(chosen, bindingTo8, song, PlaylistEntity_c()));
+    ASSERT_TRUE(store->currentLyric());
+    EXPECT_EQ(store->currentLyric()->lrc.size(), 2);
+    EXPECT_EQ(store->slyricType, LyricSourceType_e::MyId);
+    EXPECT_EQ(playlists->currentSong.value().lyric.src, u"8"_s);
+    const QString key = SongEntity_c::audioSrcToKey(song.audio.first());
+    EXPECT_EQ(LyricStore::songLrcMap().value(key).src, u"8"_s);
+
+    // A record without a server id leaves no choice; a Disable binding disables.
+    LyricEntity_c local;
+    runTask(store->reSelectLyric(local, bindingTo8, song, PlaylistEntity_c()));
+    EXPECT_FALSE(store->currentLyric());
+    EXPECT_EQ(LyricStore::songLrcMap().value(key).type(), MySrcType_e::Undefined);
+    runTask(store->reSelectLyric(local, binding(QString(), MySrcType_e::Disable), song, PlaylistEntity_c()));
+    EXPECT_EQ(store->slyricType, LyricSourceType_e::Disable);
+    EXPECT_EQ(LyricStore::songLrcMap().value(key).type(), MySrcType_e::Disable);
+}
+
+TEST_F(LyricSongUpdateTest, AnotherSongsChoiceLeavesTheShownLyric)
+{
+    const SongEntity_c song = current(u"夜曲"_s, u"shown.mp3"_s);
+    writeFile(u"shown.lrc"_s, "[00:01.00]a\n[00:02.00]b\n[00:03.00]c\n");
+    update(song);
+    ASSERT_TRUE(store->currentLyric());
+    const auto shown = store->slyricSrc.value();
+    // The other song lives in a local list: its stored copy takes the binding.
+    SongEntity_c other(u"别的"_s, u"x"_s, {localSrc(u"/music/other.mp3"_s)}, 9);
+    PlaylistEntity_c list;
+    list.name = u"本地"_s;
+    ASSERT_TRUE(runTask(playlists->localDB_createList(list)));
+    PlaylistEntity_c stored = playlists->lists_local.last();
+    stored.setSongs(QList<SongEntity_c>{other});
+    ASSERT_TRUE(runTask(playlists->localDB_setSongs(stored)));
+    MySrc_c withOffset = binding(u"/lyrics/other.lrc"_s, MySrcType_e::Local);
+    withOffset.infoAs<SongAppendLyricInfo_c>()->offset = 3.0;
+    LyricEntity_c chosen;
+    chosen.lrcid = 0;
+    chosen.type = 101;
+    runTask(store->reSelectLyric(chosen, withOffset, other, stored));
+    EXPECT_EQ(store->currentLyric()->lrc.size(), 3) << "the shown lyric stays";
+    EXPECT_EQ(store->slyricSrc.value().has_value(), shown.has_value());
+    EXPECT_EQ(store->songOffset(), 0) << "another song's offset never reaches the shown lyric";
+    EXPECT_EQ(LyricStore::songLrcMap().value(SongEntity_c::audioSrcToKey(other.audio.first())).src, u"/lyrics/other.lrc"_s);
+    PlaylistEntity_c reread = stored;
+    const auto songs = runTask(playlists->load_playList_song(reread, false));
+    ASSERT_TRUE(songs && songs->size() == 1);
+    EXPECT_EQ(songs->first().lyric.src, u"/lyrics/other.lrc"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "account/user_store.h"
 #include "data/db_managers.h"
+#include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "mainpages/home_page.h"
@@ -89,6 +90,46 @@ TEST_F(HomeEntries, SavingAndRestoringTheOrderWritesAndDeletesTheRow)
     settle();
     EXPECT_FALSE(sonvia::test::runTask(SnvDataBase::singletion->get(1300011)));
     EXPECT_EQ(routes(BuildSrcManager::getCrudeList()).first(), u"/songs/local"_s);
+}
+
+TEST_F(HomeEntries, SortSheetStoresTheShownOrderOnCloseAndRestoresTheDefault)
+{
+    MyScreen_c::setWindowSize({1280, 720});
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    MyOverlayManager::setRoot(&host);
+    // Moving the first entry down and closing the sheet stores the order shown.
+    BuildSrcManager::showSortSheet();
+    settle();
+    ASSERT_EQ(MyPopup::modalCount(), 1);
+    MyBtn *down = nullptr;
+    for (MyBtn *b : MyPopup::topModal()->findChildren<MyBtn *>())
+        if (b->params().svgName == std::optional<QString>(u"pointDown"_s) && !down)
+            down = b;
+    ASSERT_TRUE(down);
+    down->painter.params.onTap();
+    settle();
+    MyPopup::closeTop();
+    settle();
+    auto row = sonvia::test::runTask(SnvDataBase::singletion->get(1300011));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->info.data.value_or(QString()).startsWith(uR"(["/plugins/orvexai","/songs/local",)"_s))
+        << row->info.data.value_or(QString()).toStdString();
+    EXPECT_EQ(routes(BuildSrcManager::getCrudeList()).first(), u"/plugins/orvexai"_s);
+
+    // "恢复默认" closes the sheet and deletes the row.
+    BuildSrcManager::showSortSheet();
+    settle();
+    ASSERT_EQ(MyPopup::modalCount(), 1);
+    MyFullBtn *reset = MyPopup::topModal()->findChild<MyFullBtn *>();
+    ASSERT_TRUE(reset);
+    reset->painter.params.onTap();
+    settle();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    EXPECT_FALSE(sonvia::test::runTask(SnvDataBase::singletion->get(1300011)));
+    EXPECT_EQ(routes(BuildSrcManager::getCrudeList()).first(), u"/songs/local"_s);
+    MyOverlayManager::setRoot(nullptr);
 }
 
 TEST_F(HomeEntries, SignedOutTapOnASignInEntryToastsAndStays)

@@ -7,6 +7,8 @@
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/progress/progress_bar.h"
+#include "kit/setting_rows.h"
+#include "kit/content_blocks.h"
 #include "overlay/barrage_out.h"
 #include "overlay/lyric_style_rows.h"
 #include "overlaylink/lyric_setting_page.h"
@@ -180,6 +182,89 @@ TEST_F(LyricStylePages, KindCardTextsFollowTheKind)
     EXPECT_FALSE(LyricSettingPage::overlayTypeDepict(MyLyricOverlayType_e::Gradient).contains(u"弹幕"_s));
     EXPECT_EQ(LyricSettingPage::styleRoute(MyLyricOverlayType_e::StatuBar), u"/setting/lyric/statuBarStyle"_s);
     EXPECT_EQ(LyricSettingPage::styleRoute(MyLyricOverlayType_e::Gradient), QString());
+}
+
+// The rows answered by other stores: the notification lyric always (the lyric store answers it),
+// the app-animation plugin's form row and scale card only while that plugin says it is installed.
+TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
+{
+    auto &hooks = LyricSettingHooks_c::to();
+    const LyricSettingHooks_c saved = hooks;
+    int notify = 1;
+    int miniType = 1;
+    std::optional<double> scale;
+    bool installed = false;
+    hooks.lyricToNotifyType = [&] { return notify; };
+    hooks.setLyricToNotifyType = [&](int v) { notify = v; };
+    hooks.appAnimateInstalled = [&] { return installed; };
+    hooks.miniLyricType = [&] { return miniType; };
+    hooks.setMiniLyricType = [&](int v) { miniType = v; };
+    hooks.miniLyricScale = [&] { return scale; };
+    hooks.setMiniLyricScale = [&](std::optional<double> v) { scale = v; };
+    const auto titles = [](QWidget *page) {
+        QStringList out;
+        for (MySettingList *list : page->findChildren<MySettingList *>())
+            for (const auto &row : list->rows)
+                out << row.title;
+        return out;
+    };
+    const auto hasText = [](QWidget *page, const QString &text) {
+        for (MySettingTitleContentBlock *b : page->findChildren<MySettingTitleContentBlock *>())
+            if (b->title == text)
+                return true;
+        return false;
+    };
+    MyScreen_c::setWindowSize({1280, 720});
+    {
+        std::unique_ptr<QWidget> page(LyricSettingPage::build());
+        page->resize(1280, 720);
+        page->show();
+        QCoreApplication::processEvents();
+        const QStringList t = titles(page.get());
+        EXPECT_TRUE(t.contains(u"系统通知歌词"_s)) << t.join(u',').toStdString();
+        EXPECT_FALSE(t.contains(u"竖屏迷你歌词"_s));
+        EXPECT_FALSE(hasText(page.get(), u"迷你歌词缩放"_s));
+        // The choice row shows the current choice's name; a choice goes to the lyric store.
+        const auto &rows = page->findChildren<MySettingList *>();
+        for (MySettingList *list : rows)
+            for (int i = 0; i < list->rows.size(); ++i)
+                if (list->rows[i].title == u"系统通知歌词"_s)
+                    EXPECT_EQ(list->rows[i].leaderSvgImg, u"comment"_s);
+    }
+    installed = true;
+    scale = 0.85;
+    {
+        std::unique_ptr<QWidget> page(LyricSettingPage::build());
+        page->resize(1280, 720);
+        page->show();
+        QCoreApplication::processEvents();
+        const QStringList t = titles(page.get());
+        const qsizetype mini = t.indexOf(u"竖屏迷你歌词"_s);
+        ASSERT_GE(mini, 0) << t.join(u',').toStdString();
+        // In its place: after the mini lyric switch, before the notification lyric.
+        EXPECT_EQ(t.indexOf(u"系统通知歌词"_s), mini + 1);
+        EXPECT_TRUE(hasText(page.get(), u"迷你歌词缩放"_s));
+    }
+    EXPECT_EQ(LyricSettingPage::miniLyricScaleLabel(0.7), u"70 %"_s);
+    EXPECT_EQ(LyricSettingPage::miniLyricScaleLabel(0.71), u"71 %"_s);
+    EXPECT_EQ(LyricSettingPage::miniLyricScaleLabel(1.0), u"100 %"_s);
+    renderPage(u"lyric_setting_all_rows"_s, &LyricSettingPage::build);
+    // A tall window shows every row of the one-column form.
+    for (bool night : {false, true}) {
+        useNight(night);
+        MyScreen_c::setWindowSize({720, 3200});
+        std::unique_ptr<QWidget> page(LyricSettingPage::build());
+        page->resize(720, 3200);
+        if (auto *vh = dynamic_cast<MyPageBaseVH *>(page.get()))
+            vh->adaptive()->relayout();
+        page->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QString file = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/overlaylink/lyric_setting_all_rows_"_s
+                             + (night ? u"night"_s : u"light"_s) + u"_tall.png"_s;
+        EXPECT_TRUE(page->grab().toImage().save(file));
+    }
+    hooks = saved;
 }
 
 TEST_F(LyricStylePages, RendersOfThePages)

@@ -9,6 +9,9 @@
 #include "overlay/lyric_barrage_style.h"
 #include "overlay/lyric_desktop_style.h"
 #include "overlaylink/barrage_overlay.h"
+#include "overlaylink/screen_mask_store.h"
+#include "support/memory_row_hooks.h"
+#include "support/run_task.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -98,9 +101,14 @@ protected:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SnvBarrageOverlay::resetForTests();
-        SnvBarrageOverlay::setProgram(QString::fromUtf8(SONVIA_EXE));
+        SnvBarrageOverlay::setProgram(QString::fromUtf8(SONVIA_OVERLAY_EXE));
         SnvBarrageOverlay::setChildSetup([this](QProcess &p) {
-            p.setProcessEnvironment(olEnv(runtime, p.processEnvironment()));
+            QProcessEnvironment env = olEnv(runtime, p.processEnvironment());
+            if (!display.isEmpty()) {
+                env.insert(u"DISPLAY"_s, display);
+                env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+            }
+            p.setProcessEnvironment(env);
             p.setProcessChannelMode(QProcess::SeparateChannels);
             out = std::make_unique<OlLines_c>();
             out->attach(p);
@@ -122,10 +130,43 @@ protected:
         return olUntil(20000, [this] { return out && out->cmds().contains(105); });
     }
 
+    // An X server of this test's own (":<n>"): nothing else draws on it, so a screen grab shows
+    // only the overlay window. Empty when Xvfb cannot start.
+    QString startPrivateDisplay()
+    {
+        xserver = std::make_unique<QProcess>();
+        xserver->setProcessChannelMode(QProcess::SeparateChannels);
+        xserver->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s,
+                                   u"tcp"_s, u"-noreset"_s});
+        if (!xserver->waitForStarted(10000))
+            return QString();
+        QByteArray number;
+        if (!olUntil(20000, [&] {
+                number += xserver->readAllStandardOutput();
+                return number.contains('\n') || xserver->state() != QProcess::Running;
+            }))
+            return QString();
+        bool ok = false;
+        const int n = number.trimmed().toInt(&ok);
+        return ok ? u":"_s + QString::number(n) : QString();
+    }
+
     TempDataDir dir;
     QString runtime;
+    QString display;
+    std::unique_ptr<QProcess> xserver;
     std::unique_ptr<OlLines_c> out;
     std::optional<int> exitCode;
+
+    ~OverlayTwoProcess() override
+    {
+        if (xserver && xserver->state() != QProcess::NotRunning) {
+            xserver->terminate();
+            if (!xserver->waitForFinished(5000))
+                xserver->kill();
+            xserver->waitForFinished(2000);
+        }
+    }
 };
 
 TEST_F(OverlayTwoProcess, InitialMessagesInOrderThenPositionsAStyleAndClose)
@@ -191,7 +232,7 @@ TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
     QProcessEnvironment env = olEnv(runtime);
     env.insert(BarrageProcess_c::tokenEnvName(), u"t2"_s);
     second.setProcessEnvironment(env);
-    second.start(QString::fromUtf8(SONVIA_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
+    second.start(QString::fromUtf8(SONVIA_OVERLAY_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
     ASSERT_TRUE(second.waitForStarted(10000));
     ASSERT_TRUE(olUntil(15000, [this] { return exitCode.has_value(); }));
     EXPECT_EQ(*exitCode, 0);
@@ -208,25 +249,41 @@ TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
     EXPECT_EQ(second.exitCode(), 0);
 }
 
+// Both programs run the overlay for the same arguments: its own small executable (what the
+// launcher starts) and the main program (the fallback when the small one is missing).
 TEST_F(OverlayTwoProcess, CommandTwoEndsTheOverlayWithZero)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QProcess p;
-    QProcessEnvironment env = olEnv(runtime);
-    env.insert(BarrageProcess_c::tokenEnvName(), u"t3"_s);
-    p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(SONVIA_EXE), {u"overlayzq"_s, QString::number(server.serverPort())});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    ASSERT_TRUE(olUntil(15000, [&] { return server.hasPendingConnections(); }));
-    QTcpSocket *s = server.nextPendingConnection();
-    const QByteArray body = BarrageMsg_c::close().toJsonStr().toUtf8();
-    QByteArray len(4, 0);
-    len[3] = char(body.size());
-    s->write(len + body);
-    ASSERT_TRUE(olUntil(15000, [&] { return p.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    for (const char *exe : {SONVIA_OVERLAY_EXE, SONVIA_EXE}) {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QProcess p;
+        QProcessEnvironment env = olEnv(runtime);
+        env.insert(BarrageProcess_c::tokenEnvName(), u"t3"_s);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(exe), {u"overlayzq"_s, QString::number(server.serverPort())});
+        ASSERT_TRUE(p.waitForStarted(10000)) << exe;
+        ASSERT_TRUE(olUntil(15000, [&] { return server.hasPendingConnections(); })) << exe;
+        QTcpSocket *s = server.nextPendingConnection();
+        ASSERT_TRUE(olUntil(5000, [&] { return s->bytesAvailable() >= 6; })) << exe;
+        EXPECT_EQ(s->readAll().mid(4), QByteArray("t3")) << exe;
+        const QByteArray body = BarrageMsg_c::close().toJsonStr().toUtf8();
+        QByteArray len(4, 0);
+        len[3] = char(body.size());
+        s->write(len + body);
+        ASSERT_TRUE(olUntil(15000, [&] { return p.state() == QProcess::NotRunning; })) << exe;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << exe;
+        EXPECT_EQ(p.exitCode(), 0) << exe;
+    }
+}
+
+// The launcher finds the overlay's own executable beside the program.
+TEST(OverlayProgram, TheLauncherStartsTheSmallExecutableBesideTheProgram)
+{
+    const QFileInfo overlay(QString::fromUtf8(SONVIA_OVERLAY_EXE));
+    EXPECT_EQ(overlay.absolutePath(), QFileInfo(QString::fromUtf8(SONVIA_EXE)).absolutePath());
+    EXPECT_EQ(overlay.fileName(), u"sonvia-overlay"_s);
+    // This test program has no such file beside it: the program itself is the fallback.
+    EXPECT_EQ(SnvBarrageOverlay::defaultProgram(), QCoreApplication::applicationFilePath());
 }
 
 struct OlStartCase_c
@@ -254,7 +311,7 @@ TEST_F(OverlayTwoProcess, StartErrorsEndWithTheirCodes)
         if (!c.fault.isEmpty())
             env.insert(u"SONVIA_OVERLAY_FAULT"_s, c.fault);
         p.setProcessEnvironment(env);
-        p.start(QString::fromUtf8(SONVIA_EXE), c.args);
+        p.start(QString::fromUtf8(SONVIA_OVERLAY_EXE), c.args);
         ASSERT_TRUE(p.waitForStarted(10000)) << c.name;
         ASSERT_TRUE(p.waitForFinished(20000)) << c.name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
@@ -277,11 +334,46 @@ TEST_F(OverlayTwoProcess, KillingTheOverlayRunsTheStopSequence)
     ASSERT_TRUE(showAndConnect());
 }
 
-// A screen grab of the overlay window under X for each kind shows the lyric drawn.
+// The screen mask: switching it on stores it, starts the overlay (its user's first message is 6
+// with the mask) and sends it as 1200; switching it off sends 6 with null and, as the last user,
+// ends the overlay with 2.
+TEST_F(OverlayTwoProcess, TheScreenMaskOpensAndClosesTheOverlay)
+{
+    MemoryRowHooks rows;
+    AppHooksGuard_c guard(&rows);
+    SnvScreenMask_c::resetForTests();
+    rows.rows.insert(int(SnvScreenMask_c::rowKey), u"{\"enable\":false,\"color\":\"#ff102030\",\"opacity\":0.9}"_s);
+    runTask(SnvScreenMask_c::setScreenMaskConfig([](ScreenMaskConfig_c &c) { c.enable = true; }));
+    ASSERT_TRUE(SnvScreenMask_c::config());
+    EXPECT_TRUE(SnvScreenMask_c::config()->enable);
+    EXPECT_DOUBLE_EQ(SnvScreenMask_c::config()->opacity, 0.7);
+    EXPECT_EQ(SnvScreenMask_c::config()->color, QColor::fromRgba(0xff102030));
+    EXPECT_EQ(rows.rows.value(int(SnvScreenMask_c::rowKey)),
+              u"{\"enable\":true,\"color\":\"#ff102030\",\"opacity\":0.7,\"showNotifyButton\":true}"_s);
+    EXPECT_TRUE(SnvBarrageOverlay::isShowOverlay().value());
+    ASSERT_TRUE(olUntil(20000, [this] { return out && out->cmds().contains(6); }))
+        << (out ? out->lines.join(u'\n').toStdString() : std::string());
+    // Only the mask user's message: no lyric is shown.
+    EXPECT_EQ(out->cmds(), QList<int>{6});
+    runTask(SnvScreenMask_c::setScreenMaskConfig([](ScreenMaskConfig_c &c) { c.opacity = 0.3; }));
+    ASSERT_TRUE(olUntil(10000, [this] { return out->cmds().contains(1200); }));
+    runTask(SnvScreenMask_c::setScreenMaskConfig([](ScreenMaskConfig_c &c) { c.enable = false; }));
+    ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_EQ(out->cmds().mid(out->cmds().size() - 2), (QList<int>{6, 2}));
+    EXPECT_FALSE(SnvScreenMask_c::config()->enable);
+    EXPECT_TRUE(rows.rows.value(int(SnvScreenMask_c::rowKey)).startsWith(u"{\"enable\":false,"_s));
+    SnvScreenMask_c::resetForTests();
+}
+
+// A screen grab of the overlay window under X for each kind shows the lyric drawn. The overlay
+// runs on an X server of this test's own: on the shared display of a parallel run another test's
+// window (another overlay stays on top too) could cover it in the grab.
 TEST_F(OverlayTwoProcess, ScreenshotsOfEachKindShowTheLyric)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    display = startPrivateDisplay();
+    if (display.isEmpty())
+        GTEST_SKIP() << "needs Xvfb";
     ASSERT_TRUE(showAndConnect());
     const QString dirPath = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay");
     QDir().mkpath(dirPath);

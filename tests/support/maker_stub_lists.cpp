@@ -233,10 +233,21 @@ void installListRoutes(StubHttpServer &server, MakerListsState &state)
     route("POST", u"/api/playlist/set/list/songs"_s, &stubListsSetSongs);
     route("POST", u"/api/playlist/add/create/list/v2"_s, &stubListsCreate);
     route("POST", u"/api/playlist/set/list"_s, [](const StubRequest &r, MakerListsState &s) {
-        const auto it = s.lists.constFind(r.query(u"pid"_s).toLongLong());
-        if (it == s.lists.cend())
+        const auto it = s.lists.find(r.query(u"pid"_s).toLongLong());
+        if (it == s.lists.end())
             return stubListsAnswer(4010);
-        return stubListsAnswer(it->uid == s.uid ? 2000 : 4001);
+        if (it->uid != s.uid)
+            return stubListsAnswer(4001);
+        QJsonObject info = QJsonDocument::fromJson(it->info).object();
+        for (const QString key : {u"name"_s, u"depict"_s, u"icon"_s, u"passwd"_s})
+            if (stubListsHas(r, key))
+                info.insert(key, r.query(key));
+        if (stubListsHas(r, u"access"_s)) {
+            it->access = r.query(u"access"_s).toInt();
+            info.insert(u"access"_s, it->access);
+        }
+        it->info = QJsonDocument(info).toJson(QJsonDocument::Compact);
+        return stubListsAnswer(2000);
     });
     route("POST", u"/api/playlist/remove/create/list"_s,
           [](const StubRequest &r, MakerListsState &s) { return stubListsRemove(r, s, true); });
@@ -252,6 +263,38 @@ void installListRoutes(StubHttpServer &server, MakerListsState &state)
         s.created = order;
         s.createdChangedSec = stubListsNow();
         return stubListsAnswer(2000);
+    });
+    // The object storage: the presigned address and the stored copy are on this server too.
+    route("GET", u"/api/proxy/cos/upload/geturl"_s, [](const StubRequest &r, MakerListsState &) {
+        const QString md5 = r.query(u"hash_md5"_s);
+        if (md5.isEmpty() || r.query(u"size"_s).toLongLong() <= 0)
+            return stubListsAnswer(4010);
+        const QString name = u"pic-"_s + md5;
+        const QString url = u"http://"_s + QString::fromLatin1(r.headers.value("host")) + u"/cos/put?name="_s + name;
+        return stubListsAnswer(2000, QJsonDocument(QJsonObject{{u"name"_s, name}, {u"url"_s, url}}).toJson(QJsonDocument::Compact));
+    });
+    server.on(u"/cos/put"_s, [&state](const StubRequest &r) {
+        if (r.method != "PUT")
+            return StubResponse::text("", 405);
+        QMutexLocker lock(&state.mutex);
+        state.cosFiles.insert(r.query(u"name"_s), r.body);
+        return StubResponse::text("");
+    });
+    route("GET", u"/api/proxy/cos/down/geturl"_s, [](const StubRequest &r, MakerListsState &s) {
+        const QString name = r.query(u"name"_s);
+        if (!s.cosFiles.contains(name))
+            return stubListsAnswer(4004);
+        const QString url = u"http://"_s + QString::fromLatin1(r.headers.value("host")) + u"/cos/get?name="_s + name;
+        return stubListsAnswer(2000, stubListsText(url.toUtf8()));
+    });
+    server.on(u"/cos/get"_s, [&state](const StubRequest &r) {
+        QMutexLocker lock(&state.mutex);
+        const auto it = state.cosFiles.constFind(r.query(u"name"_s));
+        if (it == state.cosFiles.cend())
+            return StubResponse::text("", 404);
+        StubResponse resp;
+        resp.body = *it;
+        return resp;
     });
     route("GET", u"/api/search/list"_s, [](const StubRequest &r, MakerListsState &s) {
         if (r.query(u"str"_s).isEmpty())

@@ -16,6 +16,10 @@
 //   POST form /api/playlist/remove/star/list     ?pid
 //   POST JSON /api/playlist/order/create/list    body: array of pids
 //   GET  /api/search/list                        ?str -> pids
+//   GET  /api/proxy/cos/upload/geturl            ?hash_md5&hash_sha1&size&type -> {name, url} (a PUT
+//                                                to /cos/put?name= stores the bytes)
+//   GET  /api/proxy/cos/down/geturl              ?name -> the URL text of /cos/get?name=
+// A set/list call of the owner writes name, depict, icon, access and passwd into the list.
 // The caller is the user whose token (header AccessToken) is `token`; calls that need a user
 // answer 4000 without it. A protected list (access 100) of another user answers its songs only
 // with its password, else 4014.
@@ -66,6 +70,8 @@ struct MakerListsState
     std::optional<QByteArray> favoryPid; // the data of call favory/pid (JSON text)
     qint64 nextPid = 2000001;
     QList<qint64> searchIds;
+    // Pictures stored through the object storage routes, by name.
+    QMap<QString, QByteArray> cosFiles;
     // Forces an answer code on every call of a path (e.g. -1 with `drop` for no answer).
     QMap<QString, int> forceCode;
 

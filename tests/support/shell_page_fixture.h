@@ -11,6 +11,8 @@
 #include "kit/design_units.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
+#include "kit/popup/my_popup.h"
+#include "kit/route.h"
 #include "shell/global_store.h"
 #include "shell/setting_store.h"
 #include "shell/theme_store.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -85,6 +88,46 @@ protected:
                 EXPECT_TRUE(img.save(file)) << file.toStdString();
                 out << file;
                 delete page;
+            }
+        }
+        return out;
+    }
+    // Renders a popup over an empty window in both themes, narrow and wide: `open` shows it on the
+    // window's overlay (without awaiting it); every popup is closed again before the window goes.
+    QStringList renderPopupBoth(const QString &name, const std::function<void()> &open)
+    {
+        const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/"_qs + m_renderFolder;
+        QDir().mkpath(dir);
+        QStringList out;
+        for (bool night : {false, true}) {
+            useNight(night);
+            for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+                MyScreen_c::setWindowSize(size);
+                auto *host = new QWidget;
+                host->setAutoFillBackground(true);
+                host->resize(size);
+                host->show();
+                MyOverlayManager::setRoot(host);
+                open();
+                // Let the opening animations run out.
+                for (int i = 0; i < 40; ++i) {
+                    QCoreApplication::processEvents();
+                    QTest::qWait(20);
+                }
+                const QImage img = host->grab().toImage();
+                const QString file = u"%1/%2_%3_%4.png"_qs.arg(dir, name, night ? u"night"_qs : u"light"_qs,
+                                                               size.width() < size.height() ? u"narrow"_qs : u"wide"_qs);
+                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_GT(MyPopup::modalCount(), 0) << name.toStdString();
+                out << file;
+                while (MyPopup::closeTop()) {
+                }
+                for (int i = 0; i < 10; ++i) {
+                    QCoreApplication::processEvents();
+                    QTest::qWait(20);
+                }
+                MyOverlayManager::setRoot(nullptr);
+                delete host;
             }
         }
         return out;

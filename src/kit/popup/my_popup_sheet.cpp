@@ -262,8 +262,10 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
         return QRect((area.width() - w) / 2, int(area.height() - r(50) - h), w, h);
     };
     auto awaited256 = showModal(card, o.enableDismissible, placer); // built outside co_await: GCC 12 mishandles temporaries there
-    co_await std::move(awaited256);
-    co_return *result;
+    const QVariant closed = co_await std::move(awaited256);
+    // A handler that closes the alert itself resumes this before its own answer is stored: the
+    // close's result stands for it.
+    co_return result->isValid() ? *result : closed;
 }
 
 QWidget *MyPopup::buildAlertContentBlock(QWidget *view)

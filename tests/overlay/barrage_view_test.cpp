@@ -1,0 +1,280 @@
+// The overlay window's views offscreen: the Desktop kind's scrolling list, the status bar's
+// marquee and line switch, the flying lines' 300 ms highlight and word-by-word drawing.
+
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/ticker.h"
+#include "lyrics/lyric_scroll_controller.h" // before the list: its inline controller() needs it
+#include "lyrics/lyric_list_base.h"
+#include "lyrics/word_lyric_controller.h"
+#include "overlay/barrage_store.h"
+#include "overlay/barrage_view.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BarrageViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MyKit_c::init();
+        MyScreen_c::setWindowSize({1920, 1080});
+        MyScreen_c::setWindowScale(1.0);
+        MyTicker_c::to().setClock([this] { return tickMs; });
+        store.useItemTimers = false;
+        store.clockMs = [this] { return tickMs; };
+        store.restartController();
+        store.displayGeometry = [] { return QRect(0, 0, 1920, 1080); };
+        view = std::make_unique<BarrageOverlayView_c>(store);
+        store.windowGeometry = [this] { return view->geometry(); };
+        store.setWindowGeometry = [this](QRect r) { view->setGeometry(QRect(QPoint(0, 0), r.size())); };
+        view->resize(1920, 300);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        MyTicker_c::to().setClock({});
+    }
+    void send(qint64 cmd, JsonNode_c content = JsonNode_c()) { store.receiveMsg(BarrageMsg_c(cmd, std::move(content))); }
+    void setKind(MyLyricOverlayType_e t) { send(BarrageCmd_c::OverlayType, qint64(MyLyricOverlayType_c::toCode(t))); }
+    void sendLyric(const LyricSrcEntity_c &l)
+    {
+        send(BarrageCmd_c::LyricSrc, JsonNode_c::object({{u"lyricSrc"_s, l.toJson()}, {u"srcInfo"_s, JsonNode_c()}}));
+    }
+    void line(qint64 index)
+    {
+        send(BarrageCmd_c::LyricLine, JsonNode_c::object({{u"id"_s, index}, {u"raw"_s, index}}));
+    }
+    // Shows the lyric now (the window's placement has ended).
+    void ready()
+    {
+        send(BarrageCmd_c::ShowLyric, true);
+        store.isWindowReady = true;
+        store.updateOverlayBuild();
+    }
+    void advance(qint64 ms)
+    {
+        tickMs += ms;
+        MyTicker_c::to().tick();
+    }
+    // The window's frame over a dark desktop (the window itself is transparent).
+    QImage frame()
+    {
+        QImage layer(view->size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        view->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+        QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(20, 24, 30));
+        QPainter p(&img);
+        p.drawImage(0, 0, layer);
+        return img;
+    }
+    void save(const QImage &img, const QString &name)
+    {
+        const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay");
+        QDir().mkpath(dir);
+        img.save(dir + u"/view_"_s + name + u".png"_s);
+    }
+    // Pixels close to a colour inside a rectangle.
+    static int countNear(const QImage &img, QRect in, QColor c, int tolerance = 40)
+    {
+        int n = 0;
+        in = in.intersected(img.rect());
+        for (int y = in.top(); y <= in.bottom(); ++y)
+            for (int x = in.left(); x <= in.right(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < tolerance)
+                    ++n;
+            }
+        return n;
+    }
+
+    qint64 tickMs = 500000;
+    BarrageStore store;
+    std::unique_ptr<BarrageOverlayView_c> view;
+};
+
+LyricSrcEntity_c bvLyric(int n)
+{
+    LyricSrcEntity_c l;
+    for (int i = 0; i < n; ++i)
+        l.lrc.append(LyricSrcItemEntity_c(u"第%1行歌词 lyric line %1"_s.arg(i + 1), i * 3.0));
+    l.updateTimeType();
+    return l;
+}
+
+TEST_F(BarrageViewTest, TheDesktopKindIsTheScrollingLyricList)
+{
+    const LyricSrcEntity_c lyric = bvLyric(8);
+    sendLyric(lyric);
+    setKind(MyLyricOverlayType_e::Desktop);
+    view->show();
+    ready();
+    LyricListBase *list = view->desktopList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_NE(list->lyric(), nullptr);
+    EXPECT_EQ(list->lyric()->lrc.size(), 8);
+    EXPECT_FALSE(list->enableTap);
+    // The list fills the kind's area; the song line takes its own row below it.
+    EXPECT_EQ(list->geometry(), view->kindArea().toAlignedRect());
+    send(BarrageCmd_c::SelectLine, qint64(3));
+    EXPECT_EQ(list->slrcShowIndex(), 3);
+    EXPECT_TRUE(list->isSelected(3));
+    MyLyricDesktopStyle_c style;
+    style.showAppendInfo = true;
+    style.hideWhenPause = true;
+    send(BarrageCmd_c::DesktopStyle, style.toJson());
+    send(BarrageCmd_c::DesktopAppendInfo, u"-- 夜曲•歌手"_s);
+    EXPECT_LT(list->geometry().height(), view->kindArea().toAlignedRect().height());
+    save(frame(), u"desktop"_s);
+    // Paused with hideWhenPause: the list goes; playing again brings it back at the same line.
+    send(BarrageCmd_c::Playing, false);
+    EXPECT_FALSE(list->isVisible());
+    send(BarrageCmd_c::Playing, true);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->slrcShowIndex(), 3);
+    // Another kind hides it.
+    setKind(MyLyricOverlayType_e::Barrage);
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(BarrageViewTest, AWideStatusBarLineRunsAsAMarquee)
+{
+    LyricSrcEntity_c lyric;
+    lyric.lrc = {LyricSrcItemEntity_c(u"短句"_s, 0),
+                 LyricSrcItemEntity_c(u"一句很长很长的歌词，长到状态栏放不下它，只好从右向左慢慢滚动过去 a very long lyric line"_s, 3)};
+    sendLyric(lyric);
+    setKind(MyLyricOverlayType_e::StatuBar);
+    view->resize(400, 80);
+    view->show();
+    ready();
+    line(0);
+    frame();
+    EXPECT_FALSE(view->statuBarMarquee());
+    line(1);
+    advance(600); // the switch animation is over
+    const QImage still = frame();
+    EXPECT_TRUE(view->statuBarMarquee());
+    EXPECT_TRUE(MyTicker_c::to().isWatching(view.get()));
+    // 3 s still at the start, then running left.
+    advance(2000);
+    EXPECT_EQ(frame(), still);
+    advance(2000);
+    const QImage moved = frame();
+    EXPECT_NE(moved, still);
+    save(moved, u"statusbar_marquee"_s);
+    // A short line again: the marquee ends and the ticker lets the view go.
+    line(0);
+    advance(600);
+    frame();
+    EXPECT_FALSE(view->statuBarMarquee());
+    EXPECT_FALSE(MyTicker_c::to().isWatching(view.get()));
+}
+
+TEST_F(BarrageViewTest, ANewStatusBarLineEntersWithAFadeAndShrink)
+{
+    sendLyric(bvLyric(3));
+    setKind(MyLyricOverlayType_e::StatuBar);
+    view->resize(900, 100);
+    view->show();
+    ready();
+    line(0);
+    advance(600);
+    const QImage first = frame();
+    line(1);
+    advance(100);
+    const QImage during = frame();
+    advance(500);
+    const QImage after = frame();
+    EXPECT_NE(during, after);
+    EXPECT_NE(after, first);
+    save(after, u"statusbar"_s);
+}
+
+struct BvLookCase_c
+{
+    const char *name;
+    MyAnimatedLevel_e level;
+    bool animates;
+};
+
+TEST_F(BarrageViewTest, AHighlightedFlyingLineTakesItsLookOver300msAtTheHighestLevel)
+{
+    for (const BvLookCase_c &c : {BvLookCase_c{"max", MyAnimatedLevel_e::Max, true},
+                                  BvLookCase_c{"high", MyAnimatedLevel_e::High, false}}) {
+        store.animatedLevel = c.level;
+        send(BarrageCmd_c::Clear, JsonNode_c());
+        sendLyric(bvLyric(4));
+        setKind(MyLyricOverlayType_e::Barrage);
+        view->show();
+        ready();
+        line(1);
+        ASSERT_EQ(store.barrageShowList.size(), 1u) << c.name;
+        const qint64 key = store.barrageShowList.front().key;
+        EXPECT_EQ(view->lineLook(key), 0.0) << c.name;
+        send(BarrageCmd_c::SelectLine, qint64(1));
+        if (c.animates) {
+            EXPECT_LT(view->lineLook(key), 0.01) << c.name;
+            advance(150);
+            EXPECT_GT(view->lineLook(key), 0.2) << c.name;
+            EXPECT_LT(view->lineLook(key), 0.95) << c.name;
+        }
+        advance(300);
+        EXPECT_EQ(view->lineLook(key), 1.0) << c.name;
+        // Losing the highlight goes back the same way.
+        send(BarrageCmd_c::SelectLine, qint64(2));
+        if (c.animates) {
+            advance(150);
+            EXPECT_GT(view->lineLook(key), 0.05) << c.name;
+        }
+        advance(300);
+        EXPECT_EQ(view->lineLook(key), 0.0) << c.name;
+    }
+}
+
+TEST_F(BarrageViewTest, WithWordLyricsTheHighlightedLineShowsItsSungPart)
+{
+    // One line of 8 characters sung from 0 s to 8 s, a character a second.
+    LyricSrcEntity_c lyric;
+    QList<LyricSrcTime_c> stamps;
+    for (int i = 0; i <= 8; ++i)
+        stamps << LyricSrcTime_c(i * 1.0, i);
+    lyric.lrc = {LyricSrcItemEntity_c(u"ABCDEFGH"_s, 0, stamps)};
+    lyric.updateTimeType();
+    MyLyricBarrageStyle_c style;
+    style.textShadowStyle = MyTextShadowStyle_e::None;
+    style.fontColor = 0xFFFF0000u;       // red: not sung
+    style.selectFontColor = 0xFF00FF00u; // green: sung
+    send(BarrageCmd_c::BarrageStyle, style.toJson());
+    sendLyric(lyric);
+    setKind(MyLyricOverlayType_e::Barrage);
+    send(BarrageCmd_c::WordLyric, true);
+    view->show();
+    ready();
+    line(0);
+    send(BarrageCmd_c::SelectLine, qint64(0));
+    advance(3000); // the line has flown well into the window
+    send(BarrageCmd_c::Position, qint64(4000));
+    advance(400); // the 200 ms word animation
+    EXPECT_NEAR(store.wordLyricController().getValue(false), 0.5, 0.1);
+    const QImage img = frame();
+    save(img, u"barrage_word"_s);
+    EXPECT_GT(countNear(img, img.rect(), QColor(0, 255, 0)), 20);
+    EXPECT_GT(countNear(img, img.rect(), QColor(255, 0, 0)), 20);
+    // Without word lyrics the highlighted line is all in the highlight colour.
+    send(BarrageCmd_c::WordLyric, false);
+    const QImage plain = frame();
+    EXPECT_GT(countNear(plain, plain.rect(), QColor(0, 255, 0)), 20);
+    EXPECT_EQ(countNear(plain, plain.rect(), QColor(255, 0, 0)), 0);
+}
+
+} // namespace
