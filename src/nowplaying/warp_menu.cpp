@@ -252,7 +252,9 @@ QCoro::Task<bool> _BuildMusicWarpCtrlBarContent::reloadLyric()
         auto update = LyricSongUpdate_c::updateLyric(song.sid, src, LyricSongUpdate_c::extendOutLyricOption()(src.type()),
                                                      song, played, false, false);
         co_await std::move(update);
-        co_return true;
+        // Success only when a lyric is held afterwards (a reload that found nothing says so).
+        LyricStore *after = LyricStore::to();
+        co_return after && after->slyric.value() != nullptr;
     };
     auto loading = MyPopup::showEasyLoadingFuture<bool>(u"正在读取歌词内容..."_s, work());
     const std::optional<bool> ok = co_await std::move(loading);

@@ -9,6 +9,7 @@
 #include "nowplaying/more_page.h"
 #include "nowplaying/music_warp.h"
 #include "nowplaying/music_warp_page.h"
+#include "nowplaying/warp_audio_wave.h"
 #include "nowplaying/warp_background.h"
 #include "shell/music_warp_background.h"
 
@@ -122,6 +123,35 @@ TEST_F(NowplayingRenders, EachBackgroundKind)
             }
         }
     }
+}
+
+TEST_F(NowplayingRenders, AudioWaveOverTheCoverPage)
+{
+    SnvAudioWaveImage_c wave;
+    wave.width = 200;
+    wave.height = 512;
+    for (int i = 0; i < wave.width; ++i)
+        wave.list << 300 + (i * 53) % 200;
+    wave.maxPoint = 512;
+    _BuildAudioWave::wave().notify(wave);
+    for (const auto &[type, name] : {std::pair{WarpWaveType_e::IOS_Siri_7, u"siri7"_s}, {WarpWaveType_e::IOS_Siri_9, u"siri9"_s}}) {
+        SnvProviderGuard_c<WarpWaveType_e()> g(NowplayingAsks::audioWaveType, [type] { return type; });
+        for (bool night : {false, true}) {
+            useTheme(night);
+            for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+                MyScreen_c::setWindowSize(size);
+                const bool column = size.width() < size.height();
+                MusicWarpPage page;
+                page.resize(size);
+                page.background()->setForcedType(MusicWarpBackgroundType_e::MaskStaticColorful);
+                page.pager()->setCurrentIndex(column ? 2 : 1);
+                ASSERT_NE(page.audioWave(), nullptr);
+                EXPECT_TRUE(page.audioWave()->shown());
+                save(page, u"audiowave_%1_%2_%3"_s.arg(name, night ? u"night"_s : u"light"_s, column ? u"narrow"_s : u"wide"_s));
+            }
+        }
+    }
+    _BuildAudioWave::wave().notify(std::nullopt);
 }
 
 TEST_F(NowplayingRenders, FullScreenVideoPageWithItsControls)
