@@ -203,8 +203,19 @@ void WarpIcon::paintEvent(QPaintEvent *)
         p.translate(-box.center());
     }
     if (!m_cover.isNull()) {
-        const QSizeF src = QSizeF(m_cover.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(box.center() - QPointF(src.width() / 2, src.height() / 2), src), m_cover);
+        // The picture scaled to the box once (a frame of the turn only rotates it).
+        const QSize want = box.size().toSize().expandedTo(QSize(1, 1));
+        if (m_scaled.size() != want || m_scaledFrom != m_coverPath) {
+            const QSizeF src = QSizeF(m_cover.size()).scaled(QSizeF(want), Qt::KeepAspectRatioByExpanding);
+            m_scaled = QImage(want, QImage::Format_ARGB32_Premultiplied);
+            m_scaled.fill(Qt::black);
+            QPainter sp(&m_scaled);
+            sp.setRenderHint(QPainter::SmoothPixmapTransform);
+            sp.drawImage(QRectF(QPointF((want.width() - src.width()) / 2, (want.height() - src.height()) / 2), src), m_cover);
+            sp.end();
+            m_scaledFrom = m_coverPath;
+        }
+        p.drawImage(box.topLeft(), m_scaled);
     } else {
         QRadialGradient g(box.center(), box.width() / 2);
         g.setColorAt(0, QColor(0x3C, 0x46, 0x50));

@@ -61,6 +61,8 @@ private:
     qint64 m_flashStart = -1;
     bool m_flashPaused = false;
     QImage m_cover;
+    QImage m_scaled;
+    QString m_scaledFrom;
     QString m_coverPath;
     MyVideoBase *m_video = nullptr;
     MyVideoLoading *m_loading = nullptr;
