@@ -349,7 +349,7 @@ QList<MySettingListItemData_c> _BuildMusicWarpCtrlBarContent::menuRows()
         rows << MainDrawer::buildLyricOverlay();
     {
         MySettingListItemData_c choose =
-            menuRow(u"searchPage"_s, std::nullopt, SnvLangs::labelText_selectLyric(), u"• 点击更换、禁用歌词、调整歌词时间"_s,
+            menuRow(u"search"_s, std::nullopt, SnvLangs::labelText_selectLyric(), u"• 点击更换、禁用歌词、调整歌词时间"_s,
                     &_BuildMusicWarpCtrlBarContent::chooseLyric, false);
         choose.normalAction = &menuLyricIdTrail;
         rows << choose;
