@@ -1,5 +1,7 @@
 #include "data/song_entity.h"
 
+#include <atomic>
+
 #include "core/logger.h"
 #include "core/text/string_util.h"
 #include "data/data_asks.h"
@@ -135,7 +137,8 @@ SongInfoEntity_c SongInfoEntity_c::copyWith(std::optional<QString> n, std::optio
 
 quint64 SongEntity_c::nextObjectId()
 {
-    static quint64 next = 0;
+    // Songs are also made on worker threads (folder walks).
+    static std::atomic<quint64> next{0};
     return ++next;
 }
 

@@ -1,0 +1,170 @@
+// The real program under the display server: the local file page lists the storage roots, opens a
+// folder of generated songs by its path (folders first, then files in natural order, media files
+// with songs), plays a tapped song with its folder, and goes up again.
+
+#include "core/my_store.h"
+#include "data/db_managers.h"
+#include "library/playlist_store.h"
+#include "kit/list/list_types.h"
+#include "data/snv_database.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+void foldersE2ePrepareDatabase(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto rows = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(rows());
+    SnvDataBase::closeForTests();
+}
+
+bool foldersE2eStart(QProcess &app, const TempDataDir &dir)
+{
+    const QString runtime = dir.path() + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), {});
+    if (!app.waitForStarted(10000))
+        return false;
+    return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+void foldersE2eStop(QProcess &app)
+{
+    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
+    if (!app.waitForFinished(30000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    TempDataDir dir;
+    foldersE2ePrepareDatabase(dir.path() + u"/home"_s);
+    const QString music = dir.path() + u"/music"_s;
+    QDir().mkpath(music + u"/Live"_s);
+    ASSERT_FALSE(makeMedia(music, MediaSpec{u"10 Drum.mp3"_s, 8.0, 300}).isEmpty());
+    ASSERT_FALSE(makeMedia(music, MediaSpec{u"2 Bell.mp3"_s, 8.0, 500}).isEmpty());
+    QFile notes(music + u"/notes.txt"_s);
+    notes.open(QIODevice::WriteOnly);
+    notes.write("x");
+    notes.close();
+    const QString canonical = QDir(music).canonicalPath();
+
+    QProcess app;
+    ASSERT_TRUE(foldersE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+
+    app.write("folders-page\n");
+    const QString page = waitLine(app, u"folders-page"_s, 20000);
+    EXPECT_TRUE(page.startsWith(u"folders-page roots="_s)) << page.toStdString();
+    EXPECT_NE(page, u"folders-page roots=0"_s);
+
+    app.write(QString(u"folders-open "_s + canonical + u"\n"_s).toUtf8());
+    const QString opened = waitLine(app, u"folders-opened"_s, 30000);
+    EXPECT_EQ(opened, u"folders-opened path=%1 entries=Live|2 Bell.mp3*|10 Drum.mp3*|notes.txt"_s.arg(canonical));
+
+    app.write("folders-tap 10 Drum.mp3\n");
+    EXPECT_EQ(waitLine(app, u"folders-tapped"_s, 10000), u"folders-tapped 10 Drum.mp3"_s);
+    QString player;
+    for (int i = 0; i < 60; ++i) {
+        app.write("player\n");
+        player = waitLine(app, u"player "_s, 5000);
+        if (player.contains(u"state=Play"_s))
+            break;
+        QThread::msleep(250);
+    }
+    EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
+    EXPECT_TRUE(player.contains(u"10 Drum"_s)) << player.toStdString();
+
+    app.write("folders-up\n");
+    const QString up = waitLine(app, u"folders-up"_s, 10000);
+    EXPECT_TRUE(up.startsWith(u"folders-up path=%1 "_s.arg(QFileInfo(canonical).absolutePath()))) << up.toStdString();
+
+    foldersE2eStop(app);
+}
+
+TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
+{
+    TempDataDir dir;
+    const QString home = dir.path() + u"/home"_s;
+    const QString music = dir.path() + u"/music"_s;
+    QDir().mkpath(music);
+    QFile f(music + u"/Local One.mp3"_s);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    f.close();
+    qint64 pid = -1;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    {
+        QCoro::waitFor([]() -> QCoro::Task<> { co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000)); }());
+        PlaylistStore store;
+        MyStore::put(&store);
+        PlaylistEntity_c local;
+        local.type = 101;
+        local.state = 200;
+        local.access = 200;
+        local.name = u"导入测试"_s;
+        ASSERT_TRUE(QCoro::waitFor(store.localDB_createList(local)));
+        const QList<PlaylistEntity_c> all = QCoro::waitFor(store.localDB_getList());
+        ASSERT_EQ(all.size(), 1);
+        pid = all.first().pid;
+        MyStore::forget<PlaylistStore>();
+    }
+    SnvDataBase::closeForTests();
+
+    QProcess app;
+    ASSERT_TRUE(foldersE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    app.write("songs open " + QByteArray::number(pid) + '\n');
+    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
+    QThread::msleep(1500);
+    const QString links = u"http://127.0.0.1:9/a%20b.mp3 "_s + music + u"/Local%20One.mp3 http://127.0.0.1:9/a%20b.mp3 not-a-song.txt"_s;
+    app.write(QString(u"folders-import-links "_s + links + u"\n"_s).toUtf8());
+    const QString done = waitLine(app, u"folders-imported"_s, 30000);
+    // The songs page offers the add button; two songs made it (a repeat and a missing file did not).
+    EXPECT_EQ(done, u"folders-imported add=1 behavior=%1 count=2"_s.arg(int(MyListCtrlBehavior_e::SaveAndUpdate)));
+    QThread::msleep(500);
+    foldersE2eStop(app);
+
+    // Saved: the list's row holds the two songs, the link first.
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    {
+        PlaylistStore store;
+        MyStore::put(&store);
+        const QList<PlaylistEntity_c> all = QCoro::waitFor(store.localDB_getList());
+        ASSERT_EQ(all.size(), 1);
+        PlaylistEntity_c l = all.first();
+        const auto songs = QCoro::waitFor(store.load_playList_song(l, false, true, MyLoadPlain_e::OnlyCache));
+        ASSERT_TRUE(songs);
+        ASSERT_EQ(songs->size(), 2);
+        EXPECT_EQ(songs->first().name, u"Local One"_s);
+        EXPECT_EQ(songs->last().name, u"a b"_s);
+        MyStore::forget<PlaylistStore>();
+    }
+    SnvDataBase::closeForTests();
+}
