@@ -264,9 +264,10 @@ QWidget *HistorySongsPage::build(QWidget *parent)
         showTab();
         return h;
     };
-    auto tip = [st, showTab]() -> QWidget * {
+    // A line of tabs above the list in a column, a column of choices in the side pane.
+    auto tip = [st, showTab](bool lines) -> QWidget * {
         QWidget *sel = MyAdaptSelectText<HistoryShowType_e>::build(
-            false, {HistoryShowType_e::History, HistoryShowType_e::Count},
+            lines, {HistoryShowType_e::History, HistoryShowType_e::Count},
             [st, showTab](HistoryShowType_e t) {
                 if (st->tab == t)
                     return;
@@ -285,11 +286,11 @@ QWidget *HistorySongsPage::build(QWidget *parent)
         auto *w = new QWidget();
         auto *lay = new QVBoxLayout(w);
         lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(tip());
+        lay->addWidget(tip(true));
         lay->addWidget(newHolder(), 1);
         return w;
     };
-    p.rowBody = [tip]() -> QWidget * { return lpScrollColumn({tip()}); };
+    p.rowBody = [tip]() -> QWidget * { return lpScrollColumn({tip(false)}); };
     p.rowSBody = [newHolder]() -> QWidget * { return newHolder(); };
     auto *page = new MyPageBaseVH(std::move(p), parent);
     page->setObjectName(u"HistorySongsPage"_s);

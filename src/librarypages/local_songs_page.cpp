@@ -20,6 +20,7 @@
 #include "shell/setting_store.h"
 
 #include <QCollator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -162,7 +163,7 @@ QWidget *LocalSongsPage::build(QWidget *parent)
         }
         return h;
     };
-    auto tip = [self]() -> QWidget * { return self ? self->buildTip() : new QWidget(); };
+    auto tip = [self](bool lines) -> QWidget * { return self ? self->buildTip(lines) : new QWidget(); };
     MyPageBaseVHParams_c p;
     p.title = SnvLangs::plugin_localSongs();
     const double width = MyScreen_c::windowSize().width();
@@ -171,11 +172,11 @@ QWidget *LocalSongsPage::build(QWidget *parent)
         auto *w = new QWidget();
         auto *lay = new QVBoxLayout(w);
         lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(tip());
+        lay->addWidget(tip(true));
         lay->addWidget(holder(), 1);
         return w;
     };
-    p.rowBody = [tip]() -> QWidget * { return lpScrollColumn({tip()}); };
+    p.rowBody = [tip]() -> QWidget * { return lpScrollColumn({tip(false)}); };
     p.rowSBody = [holder]() -> QWidget * { return holder(); };
     auto *page = new MyPageBaseVH(std::move(p), parent);
     page->setObjectName(u"LocalSongsPage"_s);
@@ -262,9 +263,13 @@ void LocalSongsPage::switchTo(LocalShowType_e type, bool store)
         makeCtrl(type);
         snvDetach(initCategorayRoot(type), "LocalSongsPage.groups");
     }
+    // The selectors follow a switch made by code (the restored view, a refused switch).
     for (const QPointer<QWidget> &t : std::as_const(m_tips))
         if (t)
-            t->setProperty("localShowType", int(type));
+            QTimer::singleShot(0, t.data(), [self = QPointer<LocalSongsPage>(this), t] {
+                if (self && t)
+                    self->fillTip(t);
+            });
     showList();
 }
 
@@ -385,11 +390,29 @@ QCoro::Task<MyListCtrlBehavior_e> LocalSongsPage::ignore(LocalShowType_e type, Q
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
 }
 
-QWidget *LocalSongsPage::buildTip()
+QWidget *LocalSongsPage::buildTip(bool lines)
 {
+    auto *holder = new QWidget();
+    holder->setObjectName(u"localShowTypes"_s);
+    holder->setProperty("localTipLines", lines);
+    auto *lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_tips << QPointer<QWidget>(holder);
+    fillTip(holder);
+    return holder;
+}
+
+void LocalSongsPage::fillTip(QWidget *holder)
+{
+    while (QLayoutItem *it = holder->layout()->takeAt(0)) {
+        if (QWidget *w = it->widget())
+            w->deleteLater();
+        delete it;
+    }
     QPointer<LocalSongsPage> self(this);
     QWidget *sel = MyAdaptSelectText<LocalShowType_e>::build(
-        false, {LocalShowType_e::Songs, LocalShowType_e::Folders, LocalShowType_e::Aritsts, LocalShowType_e::Album},
+        holder->property("localTipLines").toBool(),
+        {LocalShowType_e::Songs, LocalShowType_e::Folders, LocalShowType_e::Aritsts, LocalShowType_e::Album},
         [self](LocalShowType_e t) {
             if (!self)
                 return;
@@ -409,9 +432,7 @@ QWidget *LocalSongsPage::buildTip()
             }
         },
         m_type, [](const LocalShowType_e &t) { return label(t); }, 300, true);
-    sel->setObjectName(u"localShowTypes"_s);
-    m_tips << QPointer<QWidget>(sel);
-    return MySettingContentBlock::inContent(sel);
+    holder->layout()->addWidget(MySettingContentBlock::inContent(sel));
 }
 
 QWidget *LocalSongsPage::buildGroupList(LocalShowType_e type)

@@ -81,7 +81,8 @@ private:
     bool canGroup() const;
     void switchTo(LocalShowType_e type, bool store);
     QCoro::Task<> initCategorayRoot(LocalShowType_e type);
-    QWidget *buildTip();
+    QWidget *buildTip(bool lines);
+    void fillTip(QWidget *holder);
     QWidget *buildList();
     QWidget *buildGroupList(LocalShowType_e type);
     void showList();

@@ -5,6 +5,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "library/playlist_store.h"
+#include "librarypages/local_songs_page.h"
 #include "librarypages/songs_page.h"
 #include "shell/automation.h"
 #include "shell/global_pages.h"
@@ -62,10 +63,60 @@ SongsPage *pagesTopSongsPage()
     return top;
 }
 
+LocalSongsPage *pagesTopLocalSongsPage()
+{
+    LocalSongsPage *top = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == u"LocalSongsPage"_s && w->isVisible())
+            if (LocalSongsPage *s = LocalSongsPage::of(w))
+                top = s;
+    return top;
+}
+
 } // namespace
 
 void snvInstallPagesAutomation()
 {
+    // The local library page: "open", "view <1..4>" and "state".
+    ShellAutomation_c::addCommand(u"localsongs"_s, [](const QString &rest) {
+        const QString verb = rest.section(u' ', 0, 0);
+        if (verb == u"open"_s) {
+            SnvRoute_c::open(u"/songs/local"_s);
+            ShellAutomation_c::say(u"localsongs opened"_s);
+            return;
+        }
+        LocalSongsPage *s = pagesTopLocalSongsPage();
+        if (!s) {
+            ShellAutomation_c::say(u"localsongs page=0"_s);
+            return;
+        }
+        if (verb == u"view"_s) {
+            switch (rest.section(u' ', 1, 1).toInt()) {
+            case 1:
+                s->clickToSongs();
+                break;
+            case 2:
+                s->clickToFolders();
+                break;
+            case 3:
+                s->clickToArtist();
+                break;
+            case 4:
+                s->clickToAlbum();
+                break;
+            default:
+                break;
+            }
+        }
+        PlaylistStore *store = PlaylistStore::to();
+        QStringList groups;
+        for (const LocalSongsGroup_c &g : s->groups(s->showType()))
+            groups << g.name + u":"_s + QString::number(g.songs.size());
+        ShellAutomation_c::say(u"localsongs page=1 view=%1 library=%2 groups=%3"_s.arg(int(s->showType()))
+                                   .arg(store ? store->localSongs.song.size() : -1)
+                                   .arg(groups.join(u","_s)));
+    });
+
     ShellAutomation_c::addCommand(u"songs"_s, [](const QString &rest) {
         const QString verb = rest.section(u' ', 0, 0);
         if (verb == u"open"_s) {

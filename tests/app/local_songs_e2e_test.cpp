@@ -1,0 +1,122 @@
+// The real program under the display server: a scanned folder shows on the local library page
+// ("/songs/local"); the artist view groups its songs, and the chosen view comes back when the
+// program starts again.
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+void localE2ePrepareDatabase(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto rows = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(rows());
+    SnvDataBase::closeForTests();
+}
+
+bool localE2eStart(QProcess &app, const TempDataDir &dir)
+{
+    const QString runtime = dir.path() + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), {});
+    if (!app.waitForStarted(10000))
+        return false;
+    return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+void localE2eStop(QProcess &app)
+{
+    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
+    if (!app.waitForFinished(30000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
+
+// Sends `command` until the answer starts with `want` (or the time is up); the last answer.
+QString localE2eRepeat(QProcess &app, const QByteArray &command, const QString &want, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    QString last;
+    while (t.elapsed() < ms) {
+        app.write(command + '\n');
+        last = waitLine(app, u"localsongs "_s, 3000);
+        if (last.startsWith(want))
+            return last;
+        QThread::msleep(250);
+    }
+    return last;
+}
+
+} // namespace
+
+TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    TempDataDir dir;
+    localE2ePrepareDatabase(dir.path() + u"/home"_s);
+    const QString music = dir.path() + u"/music"_s;
+    QDir().mkpath(music);
+    const struct
+    {
+        QString title, artist;
+    } songs[] = {{u"Apple"_s, u"Ann"_s}, {u"Banana"_s, u"Bob"_s}, {u"Cherry"_s, u"Ann"_s}};
+    int i = 0;
+    for (const auto &s : songs) {
+        MediaSpec spec{u"song%1.mp3"_s.arg(i), 16.0, 300 + 100 * i};
+        spec.tags = {{u"title"_s, s.title}, {u"artist"_s, s.artist}};
+        spec.extraArgs = {u"-b:a"_s, u"320k"_s}; // above the scan's 500 KB floor
+        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+        ++i;
+    }
+
+    QProcess app;
+    ASSERT_TRUE(localE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    app.write(QString(u"lists-scan "_s + music + u"\n"_s).toUtf8());
+    EXPECT_EQ(waitLine(app, u"lists-scanned"_s, 90000), u"lists-scanned count=3"_s);
+
+    app.write("localsongs open\n");
+    ASSERT_EQ(waitLine(app, u"localsongs "_s, 10000), u"localsongs opened"_s);
+    QString st = localE2eRepeat(app, "localsongs state", u"localsongs page=1 view=1 library=3"_s, 15000);
+    EXPECT_TRUE(st.startsWith(u"localsongs page=1 view=1 library=3"_s)) << st.toStdString();
+    app.write("localsongs view 3\n");
+    waitLine(app, u"localsongs "_s, 5000);
+    st = localE2eRepeat(app, "localsongs state", u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s, 15000);
+    EXPECT_EQ(st, u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s);
+    localE2eStop(app);
+
+    // The next start opens the page on the artists again.
+    QProcess again;
+    ASSERT_TRUE(localE2eStart(again, dir)) << again.readAllStandardError().toStdString();
+    again.write("localsongs open\n");
+    ASSERT_EQ(waitLine(again, u"localsongs "_s, 10000), u"localsongs opened"_s);
+    st = localE2eRepeat(again, "localsongs state", u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s, 20000);
+    EXPECT_EQ(st, u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s);
+    localE2eStop(again);
+}
