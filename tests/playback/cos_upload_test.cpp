@@ -237,7 +237,7 @@ TEST_F(CosUploadTest, RefusalsAndFailures)
             EXPECT_TRUE(hooks.toasts.isEmpty()) << hooks.toasts.join(u'|').toStdString();
         if (!c.toast.isEmpty())
             EXPECT_EQ(hooks.toasts, QStringList{c.toast});
-        if (c.urlAnswer.contains("4013"))
+        if (c.urlAnswer.contains(R"("code":4013)")) // not just "4013": the presigned URL holds a random port
             EXPECT_TRUE(hooks.toasts.isEmpty());
     }
     EXPECT_FALSE(logs.anyContains(u"SECRETSIG"_s));
