@@ -112,11 +112,14 @@ protected:
         return SongEntity_c(name, artist, {MySrc_c(QStringLiteral("/nowhere/%1.mp3").arg(sid), info)}, sid);
     }
 
-    // Renders the root (with whatever it holds) in both themes to renders/lists/<name>_<theme>.png;
+    // The folder under <build>/renders/ that renderRoot writes to.
+    virtual QString renderFolder() const { return QStringLiteral("lists"); }
+
+    // Renders the root (with whatever it holds) in both themes to renders/<folder>/<name>_<theme>.png;
     // `make` builds the view into the root for each theme.
     void renderRoot(const QString &name, const std::function<void()> &make, QSize size = {1080, 1920})
     {
-        const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lists");
+        const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/") + renderFolder();
         QDir().mkpath(dir);
         theme->setEnableAnimatedLevel(MyAnimatedLevel_e::Disable, false); // sheets at rest
         for (auto idx : {MyThemeIndex_e::tavrelLight, MyThemeIndex_e::tavrelNight}) {
