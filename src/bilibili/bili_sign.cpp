@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <QMessageAuthenticationCode>
 
@@ -155,7 +156,24 @@ QString BiliSign_c::signQuery(const QList<QPair<QString, QVariant>> &params, qin
     };
     for (const auto &[key, value] : params)
         put(key, cleanValue(value));
-    put(wtsKey, QString::number(wts));
+    // The time's digits without a heap text.
+    char16_t wtsDigits[24];
+    qsizetype wtsLength = 0;
+    {
+        char16_t reversed[24];
+        quint64 v = wts < 0 ? quint64(-wts) : quint64(wts);
+        do {
+            reversed[wtsLength++] = char16_t(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        qsizetype at = 0;
+        if (wts < 0)
+            wtsDigits[at++] = u'-';
+        while (wtsLength)
+            wtsDigits[at++] = reversed[--wtsLength];
+        wtsLength = at;
+    }
+    put(wtsKey, QString::fromRawData(reinterpret_cast<const QChar *>(wtsDigits), wtsLength));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry &a, const Entry &b) { return a.key < b.key; });
 
@@ -173,7 +191,10 @@ QString BiliSign_c::signQuery(const QList<QPair<QString, QVariant>> &params, qin
             buf.resize(start + text.size() * 3);
             buf.resize(biliSignEncodeUnits(buf.data() + start, text) - buf.data());
         } else {
-            const QByteArray utf8 = text.toUtf8();
+            // UTF-8 bytes on the stack, then their query form.
+            QStringEncoder toUtf8(QStringEncoder::Utf8);
+            QVarLengthArray<char, 256> utf8(toUtf8.requiredSpace(text.size()));
+            utf8.resize(toUtf8.appendToBuffer(utf8.data(), text) - utf8.data());
             buf.resize(start + utf8.size() * 3);
             buf.resize(biliSignEncodeUnits(buf.data() + start, utf8) - buf.data());
         }
