@@ -254,10 +254,25 @@ MyListBase::IndexTest MyDirList::selectedFun()
 
 MyListCtrlBtn_c<MyListBase::ItemMenuFun> MyDirList::onItemMenuFun()
 {
-    if (!dirOptions.onItemMenu)
+    if (dirOptions.onItemMenu)
+        return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(dirOptions.onItemMenu->state,
+                                                        mylist_detail::itemMenuFun<MyDirPtr>(typedController, dirOptions.onItemMenu->fun));
+    if (!hasItemMenu())
         return MyListCtrlBtn_c<MyListBase::ItemMenuFun>::hide();
-    return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(dirOptions.onItemMenu->state,
-                                                    mylist_detail::itemMenuFun<MyDirPtr>(typedController, dirOptions.onItemMenu->fun));
+    QPointer<MyDirList> self = this;
+    return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(MyListCtrlBtnState_e::Show,
+                                                    [self](int index, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
+                                                        const MyDirPtr *n = self ? self->itemAt(index) : nullptr;
+                                                        if (!n)
+                                                            co_return MyItemMenuAnswer_c{};
+                                                        auto menu = self->itemMenu(*n, index);
+                                                        co_return co_await std::move(menu);
+                                                    });
+}
+
+QCoro::Task<MyItemMenuAnswer_c> MyDirList::itemMenu(MyDirPtr, int)
+{
+    co_return MyItemMenuAnswer_c{};
 }
 
 MyListCtrlBtn_c<MyList::PositionFun> MyDirList::onPositionTapFun()

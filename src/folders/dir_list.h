@@ -107,6 +107,9 @@ public:
     virtual ListenerMaker onCreateSongListener() const { return {}; }
     // The list menu's rows of this class (before the caller's); subclasses put theirs first.
     virtual QCoro::Task<MenuRows> dirMenuRows();
+    // The row menu of this class, used when the caller gives none (hasItemMenu answers true).
+    virtual bool hasItemMenu() const { return false; }
+    virtual QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index);
 
     // ---- hooks of the kit
     MyListBase::IndexHandler onItemTapFun() override;

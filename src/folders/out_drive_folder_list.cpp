@@ -302,21 +302,6 @@ QCoro::Task<MyList::MenuRows> OutDriveFolderList::dirMenuRows()
     co_return rows;
 }
 
-MyListCtrlBtn_c<MyListBase::ItemMenuFun> OutDriveFolderList::onItemMenuFun()
-{
-    if (dirOptions.onItemMenu)
-        return MyDirList::onItemMenuFun();
-    QPointer<OutDriveFolderList> self = this;
-    return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(MyListCtrlBtnState_e::Show,
-                                                    [self](int index, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
-                                                        const MyDirPtr *n = self ? self->itemAt(index) : nullptr;
-                                                        if (!n)
-                                                            co_return MyItemMenuAnswer_c{};
-                                                        auto menu = self->itemMenu(*n, index);
-                                                        co_return co_await std::move(menu);
-                                                    });
-}
-
 QCoro::Task<MyItemMenuAnswer_c> OutDriveFolderList::itemMenu(MyDirPtr node, int index)
 {
     QPointer<OutDriveFolderList> self = this;

@@ -58,7 +58,7 @@ public:
     ReflushFun onReflushFun() override;
     QCoro::Task<> onSortList(MyListSortConfig_c config) override;
     QList<QWidget *> buildBtnRightCtrlAppend() override;
-    MyListCtrlBtn_c<MyListBase::ItemMenuFun> onItemMenuFun() override;
+    bool hasItemMenu() const override { return true; }
     QCoro::Task<MenuRows> dirMenuRows() override;
 
     // ---- operations
@@ -66,7 +66,7 @@ public:
     // The songs of the ticked rows, loading ticked folders: (songs or none, ticked folders or none).
     QCoro::Task<std::pair<std::optional<QList<SongEntity_c>>, std::optional<QList<MyDirPtr>>>> getAllCheckSongList();
     // The row menu of one node.
-    QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index);
+    QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index) override;
     // Starts initDo on a later loop turn (subclasses are complete then).
     void scheduleInit(MyDirPtr initEntity);
 

@@ -213,21 +213,6 @@ QString MySongDirList::itemSubtitle(const MyDirPtr &node) const
     return out;
 }
 
-MyListCtrlBtn_c<MyListBase::ItemMenuFun> MySongDirList::onItemMenuFun()
-{
-    if (dirOptions.onItemMenu)
-        return MyDirList::onItemMenuFun();
-    QPointer<MySongDirList> self = this;
-    return MyListCtrlBtn_c<MyListBase::ItemMenuFun>(MyListCtrlBtnState_e::Show,
-                                                    [self](int index, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
-                                                        const MyDirPtr *n = self ? self->itemAt(index) : nullptr;
-                                                        if (!n)
-                                                            co_return MyItemMenuAnswer_c{};
-                                                        auto menu = self->itemMenu(*n, index);
-                                                        co_return co_await std::move(menu);
-                                                    });
-}
-
 QCoro::Task<MyItemMenuAnswer_c> MySongDirList::itemMenu(MyDirPtr node, int index)
 {
     QPointer<MySongDirList> self = this;

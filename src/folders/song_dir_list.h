@@ -44,7 +44,7 @@ public:
     MyListBase::IndexHandler onItemTapFun() override;
     MyListBase::IndexTest selectedFun() override;
     MyListCtrlBtn_c<PositionFun> onPositionTapFun() override;
-    MyListCtrlBtn_c<MyListBase::ItemMenuFun> onItemMenuFun() override;
+    bool hasItemMenu() const override { return true; }
     std::function<QString(int)> onRemoveDoItemTipFun() override;
     std::function<QString()> folderPathBuilderFun() override;
     QWidget *buildHeader() override;
@@ -52,7 +52,7 @@ public:
     QCoro::Task<MenuRows> dirMenuRows() override;
     QWidget *buildItemLeading(int index) override;
 
-    QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index);
+    QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index) override;
     // The menu's subtitle of a node.
     QString itemSubtitle(const MyDirPtr &node) const;
 };
