@@ -33,9 +33,12 @@ void automationKey(const QString &name)
                                           {u"Enter"_s, Qt::Key_Return}, {u"Space"_s, Qt::Key_Space},
                                           {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right},
                                           {u"Up"_s, Qt::Key_Up},         {u"Down"_s, Qt::Key_Down}};
-    QWidget *target = QApplication::focusWidget();
+    // The window's own focus child, not the application's: another window on the same display can
+    // take the activation, and the application's focus widget is then empty.
+    QWidget *win = MyMainWindow::instance();
+    QWidget *target = win ? win->focusWidget() : nullptr;
     if (!target)
-        target = MyMainWindow::instance();
+        target = win;
     if (!target || !keys.contains(name)) {
         ShellAutomation_c::say(u"no-key "_s + name);
         return;

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -76,7 +78,9 @@ NpkPlayer npkWait(QProcess &app, const std::function<bool(const NpkPlayer &)> &d
 void npkKey(QProcess &app, const char *name)
 {
     app.write(QByteArray("nowplaying key ") + name + '\n');
-    ASSERT_FALSE(waitLine(app, u"key "_s, 10000).isEmpty());
+    const QString reply = waitLine(app, u"key "_s, 10000);
+    ASSERT_FALSE(reply.isEmpty());
+    std::fprintf(stderr, "%s\n", qPrintable(reply));
 }
 
 TEST(NowplayingKeysEndToEnd, SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
