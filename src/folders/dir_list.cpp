@@ -159,6 +159,7 @@ QString MyDirList::getItemInfoCross(const MyDirPtr &node) const
 QCoro::Task<> MyDirList::onSortList(MyListSortConfig_c config)
 {
     MyDirEntity_c::sortList(typedController->list, config);
+    clearSongsCateIndex();
     typedController->checkIndexList.clear();
     typedController->update();
     co_return;

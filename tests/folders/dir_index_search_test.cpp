@@ -162,6 +162,10 @@ TEST_F(DirIndexSearchTest, TheIndexBarsCategoriesFollowTheShownFolder)
     w->popFolderRoute();
     EXPECT_FALSE(w->songsCate.value());
     EXPECT_EQ(w->ensureSongsCate().size(), 4);
+    // A new order drops them too: their rows and runs are those of the old order.
+    runTask(w->onSortList(MyListSortConfig_c{SnvLocalFileSortType_e::Name, MySortOrder_e::Desc}));
+    EXPECT_FALSE(w->songsCate.value());
+    EXPECT_EQ(dirIdxNames(w->ensureSongsCate().first().second.list), QStringList{u"apple.mp3"_s});
 }
 
 TEST_F(DirIndexSearchTest, AChosenNodeIsFoundBySongIdOrByNameAndPlayedHalfASecondLater)
