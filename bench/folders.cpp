@@ -1,7 +1,9 @@
 // Folder trees: building and sorting a tree of 100,000 files (1,000 folders of 100 entries, each
 // folder's nodes made and sorted by name) and, from real files, the deep walk of that tree;
-// opening one real folder of 5,000 entries (listing, nodes, songs, sort).
+// opening one real folder of 5,000 entries (listing, nodes, songs, sort) and the index bar's
+// categories of it.
 #include "folders/local_folder_io.h"
+#include "kit/list/index_bar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +126,19 @@ void BM_OpenFolderOf5000Entries(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenFolderOf5000Entries)->Unit(benchmark::kMillisecond);
+
+// The index bar's first press on a folder of 5,000 entries: its categories by first letter.
+void BM_IndexCategoriesOf5000Entries(benchmark::State &state)
+{
+    const QString d = foldersBenchDir(1, 5000);
+    const auto isMedia = [](const QString &name) { return name.endsWith(QStringLiteral(".mp3")); };
+    const QList<MyDirPtr> nodes = LocalFolderIo_c::nodesOf(LocalFolderIo_c::listSync(d).entries, isMedia).first;
+    for (auto _ : state) {
+        auto cats = MyIndexBar::s_createTagListByWord<MyDirPtr>(nodes, [](const MyDirPtr &n) { return n->name; });
+        benchmark::DoNotOptimize(cats);
+    }
+}
+BENCHMARK(BM_IndexCategoriesOf5000Entries)->Unit(benchmark::kMillisecond);
 
 void BM_WalkRealTreeOf100kFiles(benchmark::State &state)
 {
