@@ -3,6 +3,7 @@
 // turn is drawn whole and the right way round; the swelling picture of the audio-wave plugin; the
 // background's still picture drawn once per look.
 
+#include "core/i18n/snv_langs.h"
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -32,6 +33,9 @@ class CoverLayerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The texts in simplified Chinese (read once per process, by whichever test comes first).
+        if (!SnvViewStr_e::locale)
+            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(QStringLiteral("zh"), QStringLiteral("CN"))));
         MyKit_c::init();
         MyKit_c::resetForTests();
         store = new MyThemeStoreBase(true);
