@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "kit/buttons.h"
+#include "kit/list/list_body.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "library/playlist_store.h"
@@ -112,9 +113,13 @@ void snvInstallPagesAutomation()
         QStringList groups;
         for (const LocalSongsGroup_c &g : s->groups(s->showType()))
             groups << g.name + u":"_s + QString::number(g.songs.size());
-        ShellAutomation_c::say(u"localsongs page=1 view=%1 library=%2 groups=%3"_s.arg(int(s->showType()))
+        // The list on screen: its class and its rows.
+        QString list;
+        if (auto *shown = qobject_cast<MyListBase *>(s->shownList()))
+            list = QString::fromLatin1(shown->metaObject()->className()) + u":"_s + QString::number(shown->getItemCount());
+        ShellAutomation_c::say(u"localsongs page=1 view=%1 library=%2 groups=%3 list=%4"_s.arg(int(s->showType()))
                                    .arg(store ? store->localSongs.song.size() : -1)
-                                   .arg(groups.join(u","_s)));
+                                   .arg(groups.join(u","_s), list));
     });
 
     ShellAutomation_c::addCommand(u"songs"_s, [](const QString &rest) {
