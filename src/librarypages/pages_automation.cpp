@@ -78,7 +78,8 @@ LocalSongsPage *pagesTopLocalSongsPage()
 
 void snvInstallPagesAutomation()
 {
-    // The local library page: "open", "view <1..4>" and "state".
+    // The local library page: "open", "view <1..4>", "tap <row>" (a row of the shown list, as a
+    // click does) and "state".
     ShellAutomation_c::addCommand(u"localsongs"_s, [](const QString &rest) {
         const QString verb = rest.section(u' ', 0, 0);
         if (verb == u"open"_s) {
@@ -89,6 +90,19 @@ void snvInstallPagesAutomation()
         LocalSongsPage *s = pagesTopLocalSongsPage();
         if (!s) {
             ShellAutomation_c::say(u"localsongs page=0"_s);
+            return;
+        }
+        if (verb == u"tap"_s) {
+            auto *list = qobject_cast<MyListBase *>(s->shownList());
+            const int row = rest.section(u' ', 1, 1).toInt();
+            if (!list || row < 0 || row >= list->getItemCount()) {
+                ShellAutomation_c::say(u"localsongs tapped none"_s);
+                return;
+            }
+            list->ensureInit();
+            if (list->use_onItemTap)
+                list->use_onItemTap(row);
+            ShellAutomation_c::say(u"localsongs tapped "_s + QString::number(row));
             return;
         }
         if (verb == u"view"_s) {
