@@ -1,6 +1,7 @@
 #include "mainpages/music_row_control.h"
 
 #include "core/detached_task.h"
+#include "kit/animated_height.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/text_views.h"
@@ -63,11 +64,11 @@ MusicRowControl::MusicRowControl(QWidget *parent) : QWidget(parent), m_subs(std:
     m_song = song;
     lay->addWidget(song);
 
-    m_lyricBox = new QWidget;
+    // The lyric's height eases to each new form in 500 ms.
+    m_lyricBox = new MyAnimatedHeight(500);
     m_lyricBox->setObjectName(u"musicLyricBox"_s);
-    auto *ll = new QVBoxLayout(m_lyricBox);
-    ll->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_lyricBox, 1);
+    lay->addWidget(m_lyricBox);
+    lay->addStretch(1);
 
     auto *ctrl = new QWidget;
     ctrl->setObjectName(u"musicControlRow"_s);
@@ -111,25 +112,25 @@ void MusicRowControl::relayout(bool force)
     m_song->setVisible(f.songLine);
     if (force || kindChanged)
         rebuildLyric();
+    else
+        m_lyricBox->setTargetHeight(m_lyric ? int(f.lyricHeight) : 0);
 }
 
 void MusicRowControl::rebuildLyric()
 {
-    if (m_lyric) {
-        m_lyric->hide();
-        m_lyric->deleteLater();
-        m_lyric = nullptr;
-    }
+    m_lyric = nullptr;
     const LyricStore *store = LyricStore::to();
     const auto lyric = store ? store->currentLyric() : nullptr;
     // Shown only while a lyric with lines is held and the now-playing screen is not over the tab.
-    if (!lyric || lyric->lrc.isEmpty() || !MusicPage::showSimpleLyric().value())
-        return;
-    switch (m_form.lyric) {
-    case Lyric_e::None: return;
-    case Lyric_e::List: m_lyric = new LyricList(); break;
-    case Lyric_e::Mini: m_lyric = snvMakeMiniLyric(nullptr, 1.0, false); break;
+    if (lyric && !lyric->lrc.isEmpty() && MusicPage::showSimpleLyric().value()) {
+        switch (m_form.lyric) {
+        case Lyric_e::None: break;
+        case Lyric_e::List: m_lyric = new LyricList(); break;
+        case Lyric_e::Mini: m_lyric = snvMakeMiniLyric(nullptr, 1.0, false); break;
+        }
     }
-    m_lyric->setObjectName(m_form.lyric == Lyric_e::List ? u"musicLyricList"_s : u"musicMiniLyric"_s);
-    m_lyricBox->layout()->addWidget(m_lyric);
+    if (m_lyric)
+        m_lyric->setObjectName(m_form.lyric == Lyric_e::List ? u"musicLyricList"_s : u"musicMiniLyric"_s);
+    m_lyricBox->setChild(m_lyric);
+    m_lyricBox->setTargetHeight(m_lyric ? int(m_form.lyricHeight) : 0);
 }

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class MyAnimatedHeight;
+
 class MusicRowControl : public QWidget
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ private:
     void rebuildLyric();
 
     QWidget *m_song = nullptr;
-    QWidget *m_lyricBox = nullptr;
+    MyAnimatedHeight *m_lyricBox = nullptr;
     QWidget *m_lyric = nullptr;
     Form_c m_form;
     bool m_built = false;

@@ -2,6 +2,7 @@
 // lyric following the lyric store and the now-playing screen, and the play button in its row.
 #include "mainpages_fixture.h"
 
+#include "kit/animated_height.h"
 #include "kit/buttons.h"
 #include "lyrics/lrc_codec.h"
 #include "lyrics/mini_lyric.h"
@@ -13,6 +14,9 @@
 #include "shell/shell_asks.h"
 
 #include <QCoreApplication>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +117,42 @@ TEST_F(MusicSidePane, ShowsTheLyricOnlyWhileOneIsHeldAndTheTabShowsIt)
     lyrics->clearSlyric();
     settle();
     EXPECT_FALSE(p->lyricShown());
+}
+
+TEST_F(MusicSidePane, LyricHeightEasesInAndOut)
+{
+    const double normal = MiniLyricAuto::defLimitNormalHeight(snvLyricViewStyle().fontSize);
+    auto p = pane(r(300) + std::max(r(500), normal) + r(50));
+    auto *box = p->findChild<MyAnimatedHeight *>(u"musicLyricBox"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->height(), 0) << "no lyric, no room taken";
+    QList<int> shown;
+    QObject::connect(box, &MyAnimatedHeight::heightShown, box, [&shown](int h) { shown << h; });
+    auto settleAnimation = [box] {
+        for (int i = 0; i < 300 && box->isAnimating(); ++i)
+            QTest::qWait(10);
+        settle();
+    };
+
+    holdLyric(u"[00:00.50]one\n[00:01.00]two\n[00:01.50]three\n"_s);
+    settle();
+    const int target = int(p->form().lyricHeight);
+    ASSERT_GT(target, 0);
+    EXPECT_TRUE(box->isAnimating());
+    settleAnimation();
+    EXPECT_EQ(box->height(), target);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), target);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [target](int h) { return h > 0 && h < target; }))
+        << "passes through heights between";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "grows without a jump back";
+
+    shown.clear();
+    lyrics->clearSlyric();
+    settle();
+    settleAnimation();
+    EXPECT_EQ(box->height(), 0);
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend())) << "shrinks back";
 }
 
 TEST_F(MusicSidePane, ShortPaneShowsTheMiniLyricThenNothing)
