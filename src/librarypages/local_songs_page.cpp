@@ -133,8 +133,6 @@ LocalSongsPage::~LocalSongsPage()
 
 void LocalSongsPage::setGroupListMaker(GroupListMaker maker) { localGroupListMaker() = std::move(maker); }
 
-bool LocalSongsPage::hasGroupListMaker() { return bool(localGroupListMaker()); }
-
 QWidget *LocalSongsPage::shownList() const { return m_shown; }
 
 LocalSongsPage *LocalSongsPage::of(QWidget *page) { return page ? page->findChild<LocalSongsPage *>() : nullptr; }

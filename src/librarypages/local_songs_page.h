@@ -81,7 +81,6 @@ public:
     // page shows a plain list of the groups.
     using GroupListMaker = std::function<LocalGroupList_c(LocalGroupListArgs_c)>;
     static void setGroupListMaker(GroupListMaker maker);
-    static bool hasGroupListMaker();
     // The list the page shows now (the song view or a grouped view's list).
     QWidget *shownList() const;
 
