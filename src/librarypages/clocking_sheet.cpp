@@ -142,6 +142,7 @@ QCoro::Task<> ClockingSheet_c::showSetClocking()
     std::shared_ptr<ClockingSheetState_c> st = co_await readRows();
     MyBottomSheetOptions_c o;
     o.enableCloseByNotBtn = true;
-    co_await MyPopup::showBottomSheet([st] { return buildBody(st, [] { MyPopup::closeTop(); }); },
-                                      SnvLangs::labelText_setClocking(), o);
+    auto sheet = MyPopup::showBottomSheet([st] { return buildBody(st, [] { MyPopup::closeTop(); }); },
+                                          SnvLangs::labelText_setClocking(), o);
+    co_await std::move(sheet);
 }

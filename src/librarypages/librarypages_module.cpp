@@ -20,6 +20,7 @@
 #include "mainpages/mainpages_asks.h"
 #include "playback/download_asks.h"
 #include "playback/download_src_controller.h"
+#include "playback/playback_asks.h"
 #include "shell/shell_asks.h"
 #include "shell/automation.h"
 #include "shell/page_views.h"
@@ -59,6 +60,9 @@ void snvInstall_librarypages()
     SnvAppModules_c::addStep(SnvPhase_e::StoresBuilt, u"MyMediaHandler"_s, [] { return MyMediaHandler::init(); });
     ShellAsks::setWindowToolbar.install([] { MyMediaHandler::setWindowToolbar(); });
     ShellAsks::updateWindowsToolbarAvailable.install([] { MyMediaHandler::updateWindowsToolbarAvailable(); });
+    PlaybackAsks::setScreenMaskButton.install([](std::optional<PlaybackScreenMaskButton_c> b) {
+        MyMediaHandler::setScreenMask(b ? std::optional(MyMediaScreenMask_c{b->isEnabled, b->show, b->close}) : std::nullopt);
+    });
 
     DownloadAsks::songLyric.install(&libraryPagesSongLyric);
     DownloadSrcController::showAdded = &libraryPagesShowAdded;

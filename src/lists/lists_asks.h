@@ -19,6 +19,9 @@
 QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_ptr<PlaylistEntity_c>,
                                                                    std::shared_ptr<MyListController<SongEntity_c>>);
 
+// The default of showControlScript: nothing confirmed.
+QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> listsNoControlScript(std::shared_ptr<ScriptEntityBase_c>);
+
 struct ListsAsks
 {
     // Adds songs to the download queue (DownloadSrcController::addDownloadSongList); false when
@@ -28,8 +31,19 @@ struct ListsAsks
                                                                                  [](QList<SongEntity_c>) {}};
     // The LAN server plugin is enabled (PluginsStore::enableLanServer), and its share sheet.
     static inline SnvProvider_c<bool()> enableLanServer{"enableLanServer", "plugins", [] { return false; }};
+    // The LAN share sheet (showSelectLanSharePlaylistAndSong): the playlist (or none), the songs,
+    // and whether renderers on the LAN are offered.
+    static inline SnvProvider_c<void(std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool)> showLanShare{
+        "showLanShare", "lan", [](std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool) {}};
     // The automatic-task plugin is enabled (PluginsStore::enableScript).
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
+    // The number of tasks in a song's task set (0 for none).
+    static inline SnvProvider_c<int(const ScriptEntityBase_c *)> scriptTaskCount{"scriptTaskCount", "plugins",
+                                                                                 [](const ScriptEntityBase_c *) { return 0; }};
+    // The task sheet of a song (ScriptControlBottomSheet::showControlScript with the kind Song): the
+    // new task set when confirmed, none otherwise.
+    using ControlScriptFn = QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>>(std::shared_ptr<ScriptEntityBase_c> tasks);
+    static inline SnvProvider_c<ControlScriptFn> showControlScript{"showControlScript", "plugins", &listsNoControlScript};
     // The Bilibili plugin is installed (the download entry's note).
     static inline SnvProvider_c<bool()> hasBiliPlugin{"hasBiliPlugin", "plugins", [] { return false; }};
     // The sheet that edits and syncs a playlist's bound sources (SongBottomSheet::

@@ -37,3 +37,8 @@ QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_
 {
     co_return std::nullopt;
 }
+
+QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> listsNoControlScript(std::shared_ptr<ScriptEntityBase_c>)
+{
+    co_return std::nullopt;
+}

@@ -14,6 +14,10 @@
 #include "lists/lists_asks.h"
 #include "lists/playlist_songs.h"
 #include "lists/song_bottom_sheet.h"
+#include "lists/song_name_analyse.h"
+#include "lyricstore/lyric_bottomsheet.h"
+#include "lyricstore/lyric_store.h"
+#include "playback/my_media_player.h"
 #include "playback/media_coder.h"
 #include "playback/src_store.h"
 #include "data/src_infos.h"
@@ -52,7 +56,90 @@ void songMenuAutoSave(QPointer<PlaylistSongs> list, MyListControllerBase::Behavi
     snvDetach(MyListControllerBase::autoSave(list->controller, std::move(fn)), "SongMenu.autoSave");
 }
 
+// The row of the song with `objectId`: at `index`, or wherever it moved while a sheet was open.
+SongEntity_c *songMenuRowOf(MyListController<SongEntity_c> &ctrl, int index, qint64 objectId)
+{
+    if (index >= 0 && index < ctrl.list.size() && ctrl.list[index].objectId == objectId)
+        return &ctrl.list[index];
+    for (SongEntity_c &s : ctrl.list)
+        if (s.objectId == objectId)
+            return &s;
+    return nullptr;
+}
+
+// The chooser's answer for the row (found by its object id if it moved): its lyric changes, and so
+// does the shown lyric when the song is playing; then the chooser closes.
+QCoro::Task<void> songMenuLyricChosen(std::shared_ptr<MyListController<SongEntity_c>> ctrl, int index, qint64 objectId, qint64 sid,
+                                      std::shared_ptr<bool> ran, LyricEntity_c chosen, MySrc_c binding)
+{
+    *ran = true;
+    if (SongEntity_c *held = songMenuRowOf(*ctrl, index, objectId))
+        SongMenuRows_c::applyChosenLyric(*held, chosen, binding);
+    const PlaylistStore *playlists = PlaylistStore::to();
+    if (LyricStore *lyrics = LyricStore::to(); lyrics && playlists && playlists->currentSong.value().sid == sid) {
+        auto set = lyrics->setSlyric(binding, LyricStore::kindOfBinding(binding.type()));
+        co_await std::move(set);
+    }
+    MyPopup::closeTop();
+}
+
 } // namespace
+
+QString SongMenuRows_c::bindLyricLabel(const MySrc_c &lyric)
+{
+    if (lyric.type() == MySrcType_e::Disable)
+        return u"禁用歌词"_s;
+    bool ok = false;
+    const qint64 id = lyric.src.toLongLong(&ok);
+    return ok && id >= 1 ? lyric.src : u"未绑定"_s;
+}
+
+void SongMenuRows_c::applyChosenLyric(SongEntity_c &song, const LyricEntity_c &chosen, const MySrc_c &binding)
+{
+    if (binding.type() == MySrcType_e::Disable)
+        song.lyric = binding;
+    else if (chosen.lrcid < 0)
+        song.lyric = MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Undefined));
+    else if (chosen.type == 200 || chosen.type == -1)
+        song.lyric = binding;
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::bindLyric(QPointer<PlaylistSongs> list, SongEntity_c song, int index)
+{
+    if (!list)
+        co_return MyListCtrlBehavior_e::None;
+    auto ctrl = list->songCtrl();
+    const MySrc_c *first = song.firstAudio();
+    const bool weak = first && first->type() == MySrcType_e::Bili;
+    const QString search = LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(song.name, song.artist, weak);
+    auto ran = std::make_shared<bool>(false);
+    const qint64 objectId = song.objectId;
+    // Not a coroutine lambda: the chooser closes itself (and this function object) in the middle.
+    auto onConfirm = [ctrl, index, objectId, sid = song.sid, ran](LyricEntity_c chosen, MySrc_c binding) {
+        return songMenuLyricChosen(ctrl, index, objectId, sid, ran, std::move(chosen), std::move(binding));
+    };
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    auto sheet = LyricBottomsheet::showSelectLyric(player ? &player->position : nullptr, song.lyric, onConfirm, song, search);
+    co_await std::move(sheet);
+    co_return *ran ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
+}
+
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::editSongTasks(QPointer<PlaylistSongs> list, SongEntity_c song, int index)
+{
+    if (!list)
+        co_return MyListCtrlBehavior_e::None;
+    auto ctrl = list->songCtrl();
+    auto current = song.script ? song.script : std::make_shared<ScriptEntityBase_c>();
+    auto sheet = ListsAsks::showControlScript(current);
+    const auto confirmed = co_await std::move(sheet);
+    if (!confirmed)
+        co_return MyListCtrlBehavior_e::None;
+    SongEntity_c *held = songMenuRowOf(*ctrl, index, song.objectId);
+    if (!held)
+        co_return MyListCtrlBehavior_e::None;
+    held->script = *confirmed;
+    co_return MyListCtrlBehavior_e::SaveAndUpdate;
+}
 
 std::optional<QString> SongMenuRows_c::deletePathText(const SongEntity_c &song)
 {
@@ -200,6 +287,30 @@ QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, 
     const std::optional<MySrcType_e> kind = first ? std::optional<MySrcType_e>(first->type()) : std::nullopt;
     const auto &so = list->so;
 
+    // Bind a lyric
+    if (so.enable_itemBind && modifiable) {
+        auto bind = songMenuRow(u"绑定歌词"_s, std::nullopt, u"lyric"_s, std::nullopt,
+                             [list, song, index](MySettingList *, const MySettingListItemData_c &, int) {
+                                 songMenuAutoSave(list, [list, song, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                     auto run = bindLyric(list, song, index);
+                                     co_return co_await std::move(run);
+                                 });
+                             });
+        const QString label = bindLyricLabel(song.lyric);
+        bind.normalAction = [label]() -> QWidget * {
+            auto *w = new QWidget;
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            auto *text = new MyTextCross(label);
+            text->align = Qt::AlignRight | Qt::AlignVCenter;
+            text->setFixedWidth(int(r(400)));
+            text->setObjectName(u"bindLyricLabel"_s);
+            l->addWidget(text);
+            l->addWidget(new MySvg(u"pointRight"_s, r(50)));
+            return w;
+        };
+        rows.append(bind);
+    }
     // Play
     rows.append(songMenuRow(SnvLangs::btn_play(), u"playMedia"_s, std::nullopt, std::nullopt,
                             [list, song](MySettingList *, const MySettingListItemData_c &, int) {
@@ -220,6 +331,33 @@ QList<MySettingListItemData_c> SongMenuRows_c::itemMenu(PlaylistSongs *listRaw, 
                                     MyPopup::closeTop();
                                     SongBottomSheet::showAppendSongToPlay({song});
                                 }));
+    // Share on the LAN
+    if (ListsAsks::enableLanServer())
+        rows.append(songMenuRow(SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, u"server"_s, std::nullopt,
+                                [playlist, song](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    ListsAsks::showLanShare(playlist, {song}, true);
+                                }));
+    // Automatic tasks
+    if (so.enable_itemScript && ListsAsks::enableScript() && modifiable) {
+        auto tasks = songMenuRow(SnvLangs::plugin_script(), std::nullopt, u"work"_s, std::nullopt,
+                                 [list, song, index](MySettingList *, const MySettingListItemData_c &, int) {
+                                     songMenuAutoSave(list, [list, song, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                         auto run = editSongTasks(list, song, index);
+                                         co_return co_await std::move(run);
+                                     });
+                                 });
+        const int n = ListsAsks::scriptTaskCount(song.script.get());
+        tasks.normalAction = [n]() -> QWidget * {
+            auto *w = new QWidget;
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(new MyTextCross(QString::number(n)));
+            l->addWidget(new MySvg(u"pointRight"_s, r(50)));
+            return w;
+        };
+        rows.append(tasks);
+    }
     // Sync source information
     if (modifiable && PlaylistSongs::canLoadSongInfo(first))
         rows.append(songMenuRow(u"同步源歌曲信息"_s, u"refresh"_s, std::nullopt, u"读取最新的歌曲源文件信息"_s,
@@ -372,6 +510,24 @@ QList<MySettingListItemData_c> SongMenuRows_c::listMenu(PlaylistSongs *listRaw, 
                                         if (songs)
                                             SongBottomSheet::showAppendSongToPlay(*songs);
                                     }(list), "SongMenu.addCheckedToQueue");
+                                }));
+    // Share the checked songs on the LAN (with the playlist only for a single song)
+    if (so.enableCheck && ListsAsks::enableLanServer())
+        rows.append(songMenuRow(SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, u"server"_s, std::nullopt,
+                                [list](MySettingList *, const MySettingListItemData_c &, int) {
+                                    MyPopup::closeTop();
+                                    if (!list)
+                                        return;
+                                    snvDetach([](QPointer<PlaylistSongs> list) -> QCoro::Task<> {
+                                        auto pick = list->showLoadCheckSongList(u"请选择要共享的歌曲"_s);
+                                        const auto songs = co_await std::move(pick);
+                                        if (!songs || songs->isEmpty() || !list)
+                                            co_return;
+                                        std::optional<PlaylistEntity_c> playlist;
+                                        if (songs->size() == 1 && list->getPlaylist)
+                                            playlist = list->getPlaylist();
+                                        ListsAsks::showLanShare(playlist, *songs, false);
+                                    }(list), "SongMenu.lanShare");
                                 }));
     // Sync the playlist's bound sources
     const PlaylistEntity_c bound = list->menuPlaylist;

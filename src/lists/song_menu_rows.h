@@ -3,6 +3,7 @@
 // file by its kind.
 
 #ifndef Q_MOC_RUN
+#include "data/lyric_entity.h"
 #include "data/song_entity.h"
 #include "kit/setting_rows.h"
 #endif
@@ -23,6 +24,15 @@ public:
 
     static QList<MySettingListItemData_c> itemMenu(PlaylistSongs *list, const SongEntity_c &song, int index);
     static QList<MySettingListItemData_c> listMenu(PlaylistSongs *list, bool isEdit);
+
+    // The bind-lyric row's label: "禁用歌词", a server lyric id, or "未绑定".
+    static QString bindLyricLabel(const MySrc_c &lyric);
+    // What choosing `chosen` (with its binding) in the lyric chooser does to the song's lyric.
+    static void applyChosenLyric(SongEntity_c &song, const LyricEntity_c &chosen, const MySrc_c &binding);
+    // The lyric chooser for a row: SaveAndUpdate when a lyric was chosen, else None.
+    static QCoro::Task<std::optional<MyListCtrlBehavior_e>> bindLyric(QPointer<PlaylistSongs> list, SongEntity_c song, int index);
+    // The song's automatic-task sheet: SaveAndUpdate with the row's new task set when confirmed.
+    static QCoro::Task<std::optional<MyListCtrlBehavior_e>> editSongTasks(QPointer<PlaylistSongs> list, SongEntity_c song, int index);
 
     // Deletes the file of the song's first audio source: true when it is gone; none when that
     // kind cannot be deleted. A local file goes to the desktop's trash.

@@ -3,6 +3,7 @@
 #include "kit/design_units.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/lyric_text_shadow.h"
 #include "lyrics/word_lyric_controller.h"
 
 #include <QLinearGradient>
@@ -32,6 +33,11 @@ LyricListBase::~LyricListBase()
     if (m_controller)
         m_controller->detach(this);
     MyTicker_c::to().unwatch(this);
+}
+
+LyricScrollController *LyricListBase::controller() const
+{
+    return m_controller;
 }
 
 void LyricListBase::showEvent(QShowEvent *)
@@ -263,17 +269,18 @@ void LyricListBase::jumpTo(double offset)
     update();
 }
 
-const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, double anchorX)
+const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow)
 {
     Item &it = m_items[size_t(index)];
     if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale)
         return it.image;
-    Q_UNUSED(anchorX);
     const qreal dpr = devicePixelRatioF();
     const QSizeF ts = it.painter.textSize();
     const double side = r(50);
-    const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width());
-    const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(std::max(1.0, ts.height()) * scale * dpr)) + 1);
+    const double pad = shadow.reach();
+    const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width()) + 2 * pad;
+    const double high = std::max(1.0, ts.height()) + 2 * pad;
+    const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(high * scale * dpr)) + 1);
     if (it.image.size() != px)
         it.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
     it.image.setDevicePixelRatio(dpr);
@@ -282,7 +289,9 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
         QPainter p(&it.image);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(scale, scale);
-        it.painter.paint(p, QPointF(0, 0), color, color, 0);
+        for (const QPointF &d : shadow.offsets)
+            it.painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
+        it.painter.paint(p, QPointF(pad, pad), color, color, 0);
     }
     it.imageColor = color.rgba();
     it.imageScale = scale;
@@ -394,6 +403,9 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
     const auto &style = m_controller ? m_controller->scrollStyle() : ScrollLyricAnimateStyle_c::of({});
     const bool scales = useAnimate && style.scales;
     WordLyricController *word = m_controller ? m_controller->wordLyricController() : nullptr;
+    const LyricTextShadow_c shadow = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle)
+                                                             : LyricTextShadow_c();
+    const double pad = shadow.reach();
 
     auto first = std::upper_bound(m_items.begin(), m_items.end(), offset + yFrom,
                                   [](double v, const Item &e) { return v < e.top; });
@@ -440,15 +452,17 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             }
             if (!m_style.enableMuiltLine)
                 p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
+            for (const QPointF &d : shadow.offsets)
+                it.painter.paint(p, origin + d, shadow.color, shadow.color, 0);
             it.painter.paint(p, origin, base, full, word->getValue(it.isTr));
             p.restore();
             continue;
         }
         // Plain lines are blitted from their image, drawn once per colour and scale.
         const double imageX = m_style.enableMuiltLine ? side : origin.x();
-        const QImage &img = lineImage(i, c, sc, ax - imageX);
-        const double drawX = ax + (imageX - ax) * sc;
-        const double drawY = ay + (origin.y() - ay) * sc;
+        const QImage &img = lineImage(i, c, sc, shadow);
+        const double drawX = ax + (imageX - ax) * sc - pad * sc;
+        const double drawY = ay + (origin.y() - ay) * sc - pad * sc;
         if (!m_style.enableMuiltLine) {
             p.save();
             p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class LyricScrollController;
+struct LyricTextShadow_c;
 
 class LyricListBase : public QWidget
 {
@@ -30,7 +31,7 @@ public:
     explicit LyricListBase(LyricScrollController *controller, QWidget *parent = nullptr);
     ~LyricListBase() override;
 
-    LyricScrollController *controller() const { return m_controller; }
+    LyricScrollController *controller() const;
 
     void setLyric(std::shared_ptr<const LyricSrcEntity_c> lyric);
     const LyricSrcEntity_c *lyric() const { return m_lyric.get(); }
@@ -100,7 +101,8 @@ private:
         QRgb imageColor = 0;
         double imageScale = 1;
     };
-    const QImage &lineImage(int index, const QColor &color, double scale, double anchorX);
+    // The line with its shadow, the text's top-left `shadow.reach()` pixels (x scale) inside.
+    const QImage &lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow);
     void paintLines(QPainter &p, double yFrom, double yTo);
     void ensureLayout();
     void invalidateLayout();

@@ -15,6 +15,8 @@ QColor LyricViewStyle_c::fullColor() const
 
 QColor LyricViewStyle_c::baseColor() const
 {
+    if (fontColor)
+        return *fontColor;
     QColor c = fullColor();
     c.setAlphaF(c.alphaF() * 0.4);
     return c;

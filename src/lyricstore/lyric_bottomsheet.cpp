@@ -375,8 +375,10 @@ private:
                                               info ? info->hash_sha1 : std::nullopt),
                       "LyricBottomsheet.addUse");
         }
-        if (m_onConfirm)
-            co_await m_onConfirm(s.selected, s.binding);
+        if (m_onConfirm) {
+            auto run = m_onConfirm(s.selected, s.binding);
+            co_await std::move(run);
+        }
     }
 
     std::shared_ptr<LyricSelectState_c> m_state;
@@ -556,8 +558,9 @@ QCoro::Task<void> LyricBottomsheet::showSelectLyric(Streamzq_c<qint64> *position
     auto state = std::make_shared<LyricSelectState_c>(LyricSelectState_c::open(binding, searchText));
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) { return MyPopup::bottomSheetMaxSize(h); };
-    co_await MyPopup::showBottomSheet([=]() -> QWidget * { return buildSelectBody(state, position, onConfirm, song); },
-                                      u"选择歌词"_s, o);
+    auto sheet = MyPopup::showBottomSheet([=]() -> QWidget * { return buildSelectBody(state, position, onConfirm, song); },
+                                          u"选择歌词"_s, o);
+    co_await std::move(sheet);
 }
 
 QCoro::Task<std::optional<MySrc_c>> LyricBottomsheet::showChangeItemOffset(Streamzq_c<qint64> *position,
@@ -571,7 +574,7 @@ QCoro::Task<std::optional<MySrc_c>> LyricBottomsheet::showChangeItemOffset(Strea
     auto shared = std::make_shared<const LyricSrcEntity_c>(std::move(lyric));
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) { return MyPopup::bottomSheetMaxSize(h); };
-    co_await MyPopup::showBottomSheet(
+    auto sheet = MyPopup::showBottomSheet(
         [=]() -> QWidget * {
             return buildOffsetBody(position, shared, edited, hasTranslate, [confirmed] {
                 *confirmed = true;
@@ -579,7 +582,9 @@ QCoro::Task<std::optional<MySrc_c>> LyricBottomsheet::showChangeItemOffset(Strea
             });
         },
         u"调整歌词时间"_s, o);
+    co_await std::move(sheet);
     if (!*confirmed)
         co_return std::nullopt;
-    co_return *edited;
+    const MySrc_c answer = *edited;
+    co_return answer;
 }

@@ -4,6 +4,7 @@
 #include "kit/ticker.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/lyric_text_shadow.h"
 #include "lyrics/lyric_view_style.h"
 #include "lyrics/word_lyric_controller.h"
 #include "lyrics/word_lyric_painter.h"
@@ -52,42 +53,13 @@ QColor barrageColorOr(const MyLyricColor &c, const QColor &def)
     return c ? QColor::fromRgba(*c) : def;
 }
 
-QColor barrageShadowColor(MyTextShadowStyle_e shadow, int alpha)
-{
-    const bool dark = shadow == MyTextShadowStyle_e::BlackShadow || shadow == MyTextShadowStyle_e::BlackShimmer;
-    return dark ? QColor(0, 0, 0, alpha) : QColor(255, 255, 255, alpha);
-}
-
-// The offsets at which the style's shadow is drawn: one (shadow) or a ring (glow); none without.
-QList<QPointF> barrageShadowOffsets(MyTextShadowStyle_e shadow)
-{
-    switch (shadow) {
-    case MyTextShadowStyle_e::BlackShadow:
-    case MyTextShadowStyle_e::LightShadow: {
-        const double o = std::max(1.0, r(4));
-        return {QPointF(o, o)};
-    }
-    case MyTextShadowStyle_e::BlackShimmer:
-    case MyTextShadowStyle_e::LightShimmer: {
-        const double o = std::max(1.0, r(3));
-        return {QPointF(o, 0), QPointF(-o, 0), QPointF(0, o), QPointF(0, -o), QPointF(o, o), QPointF(-o, -o), QPointF(o, -o), QPointF(-o, o)};
-    }
-    case MyTextShadowStyle_e::None: break;
-    }
-    return {};
-}
-
-int barrageShadowAlpha(MyTextShadowStyle_e shadow)
-{
-    return shadow == MyTextShadowStyle_e::BlackShimmer || shadow == MyTextShadowStyle_e::LightShimmer ? 110 : 178;
-}
-
 // Text with the style's shadow.
 void barrageDrawText(QPainter &p, const QPointF &baseline, const QString &text, const BarrageTextLook_c &look)
 {
     p.setFont(look.font);
-    p.setPen(barrageShadowColor(look.shadow, barrageShadowAlpha(look.shadow)));
-    for (const QPointF &d : barrageShadowOffsets(look.shadow))
+    const LyricTextShadow_c shadow = LyricTextShadow_c::of(look.shadow);
+    p.setPen(shadow.color);
+    for (const QPointF &d : shadow.offsets)
         p.drawText(baseline + d, text);
     p.setPen(look.color);
     p.drawText(baseline, text);
@@ -97,9 +69,9 @@ void barrageDrawText(QPainter &p, const QPointF &baseline, const QString &text, 
 void barrageDrawKaraoke(QPainter &p, const QPointF &topLeft, const WordLyricPainter_c &text, const QColor &base,
                         const QColor &high, double value, MyTextShadowStyle_e shadow)
 {
-    const QColor sc = barrageShadowColor(shadow, barrageShadowAlpha(shadow));
-    for (const QPointF &d : barrageShadowOffsets(shadow))
-        text.paint(p, topLeft + d, sc, sc, 0);
+    const LyricTextShadow_c s = LyricTextShadow_c::of(shadow);
+    for (const QPointF &d : s.offsets)
+        text.paint(p, topLeft + d, s.color, s.color, 0);
     text.paint(p, topLeft, base, high, value);
 }
 
@@ -412,6 +384,8 @@ void BarrageOverlayView_c::syncDesktopList()
     LyricViewStyle_c v;
     v.fontSize = s.fontSize;
     v.selectFontColor = barrageColorOr(s.selectFontColor, BarrageStore::defaultSelectColor());
+    v.fontColor = barrageColorOr(s.fontColor, BarrageStore::defaultLineColor());
+    v.textShadowStyle = s.textShadowStyle;
     v.isBlod = s.isBlod;
     v.itemLinePadding = s.itemLinePadding;
     v.enableMuiltLine = s.enableMuiltLine;

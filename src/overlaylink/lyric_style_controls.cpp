@@ -71,35 +71,6 @@ QWidget *stepper(double value, double step, std::function<void(std::optional<dou
     return row;
 }
 
-QString offsetCaption(double seconds)
-{
-    if (seconds > 0)
-        return u"提前"_s;
-    if (seconds < 0)
-        return u"延后"_s;
-    return QString();
-}
-
-QWidget *offsetTime(double seconds, std::function<void(std::optional<double>)> onChange, const QString &svgName)
-{
-    auto *box = new QWidget();
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto *caption = new QLabel(offsetCaption(seconds));
-    caption->setObjectName(u"lyricOffsetCaption"_s);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setMinimumHeight(int(r(70)));
-    v->addWidget(caption);
-    MySetBtnsOptions o;
-    o.isInContentBlock = true;
-    o.svgName = svgName;
-    v->addWidget(MyCtrlBtns::buildSetBtns(
-        std::move(onChange),
-        [](double x) -> QString { return QString::number(x, 'f', 1) + u' ' + SnvTranslationExtension::xtr(u"labelText_second_short"_s); },
-        seconds, o));
-    return box;
-}
-
 QWidget *slider(double fraction, std::function<void(double)> onFraction)
 {
     struct SliderState_c

@@ -21,11 +21,6 @@ QWidget *tip(const QString &text, bool centred = false);
 QWidget *stepper(double value, double step, std::function<void(std::optional<double>)> onChange, bool wholeNumber = false);
 // A left-to-right bar showing `fraction`; reports the horizontal fraction of a tap at once and of
 // a drag every 300 ms.
-// The offset control: "提前" / "延后" / "" over the kit's set buttons (±1, ±0.1, the value with one
-// decimal and the seconds unit; a tap on it reports none).
-QWidget *offsetTime(double seconds, std::function<void(std::optional<double>)> onChange, const QString &svgName = QStringLiteral("speed"));
-// The caption of an offset.
-QString offsetCaption(double seconds);
 QWidget *slider(double fraction, std::function<void(double)> onFraction);
 QWidget *alignSwitch(Qt::AlignmentFlag value, std::function<void(Qt::AlignmentFlag)> onChange);
 MySettingListItemData_c colorRow(const QString &title, MyLyricColor value, QColor def, std::function<void(QColor)> onPick);

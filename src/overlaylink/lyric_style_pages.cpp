@@ -7,6 +7,7 @@
 #include "overlay/lyric_desktop_style.h"
 #include "overlay/lyric_scroll_style.h"
 #include "overlay/lyric_statu_bar_style.h"
+#include "lyricstore/lyric_offset_editor.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "shell/shell_asks.h"
 #include "shell/snv_route.h"
@@ -188,7 +189,7 @@ QWidget *LyricStylePages_c::barragePage()
             C::block(u"字体描边阴影"_s, shadowChooser(s.textShadowStyle, [](MyTextShadowStyle_e e) {
                          barrageApply([e](B &x) { x.textShadowStyle = e; });
                      }, 180)),
-            C::block(u"歌词弹幕 - 偏移时间"_s, C::offsetTime(s.offsetTime, [](std::optional<double> v) {
+            C::block(u"歌词弹幕 - 偏移时间"_s, LyricOffsetEditor::build(s.offsetTime, [](std::optional<double> v) {
                          barrageApply([v](B &x) { x.setOffsetTime(v); });
                      })),
         };

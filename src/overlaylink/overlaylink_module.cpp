@@ -1,6 +1,6 @@
 // The overlay's main-process side: answers the shell's questions about the lyric overlay, runs
 // the overlay process for "overlayzq <port>", restores the overlay and the screen mask in the
-// ready phase and adds the automation commands "overlay show|close|state|mask on|mask off".
+// ready phase and adds the automation commands "overlay show|close|state|mask on|mask off|mask state".
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
@@ -13,6 +13,7 @@
 #include "overlaylink/lyric_style_pages.h"
 #include "overlaylink/lyric_word.h"
 #include "overlaylink/scroll_barrage.h"
+#include "overlaylink/screen_mask_page.h"
 #include "overlaylink/screen_mask_store.h"
 #include "shell/snv_route.h"
 #include "shell/automation.h"
@@ -24,6 +25,14 @@ namespace {
 void overlaylinkAutomation(const QString &rest)
 {
     const QString word = rest.trimmed();
+    if (word == u"mask state"_s) {
+        const auto &c = SnvScreenMask_c::config();
+        ShellAutomation_c::say(c ? u"overlay mask enable=%1 opacity=%2 color=%3"_s.arg(c->enable ? 1 : 0)
+                                       .arg(c->opacity)
+                                       .arg(c->toJson().value(u"color"_s).toString())
+                                 : u"overlay mask none"_s);
+        return;
+    }
     if (word == u"show"_s)
         snvDetach(SnvBarrageOverlay::showLyricOverlay(true), "automation.overlay.show");
     else if (word == u"close"_s)
@@ -57,6 +66,7 @@ void snvInstall_overlaylink()
     LyricStylePages_c::registerRoutes();
     ScrollBarrage_c::registerRoutes();
     LyricWordPage::registerRoute();
+    ScreenMaskPage::registerRoute();
     // The lyric store's rows of the lyric settings page.
     auto &hooks = LyricSettingHooks_c::to();
     hooks.autoGetLyric = [] { return LyricStore::to() ? LyricStore::to()->enableAutoGetLyric : true; };

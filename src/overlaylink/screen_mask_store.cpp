@@ -4,13 +4,13 @@
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
 #include "overlaylink/barrage_overlay.h"
+#include "playback/playback_asks.h"
 
 namespace {
 
 struct ScreenMaskState_c
 {
     std::optional<ScreenMaskConfig_c> config;
-    std::function<void(bool, bool)> mediaButton;
 };
 
 ScreenMaskState_c &screenMaskState()
@@ -22,6 +22,16 @@ ScreenMaskState_c &screenMaskState()
 void screenMaskSend(const ScreenMaskConfig_c &c)
 {
     SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::ScreenMaskConfig, c.toJson()));
+}
+
+// The media controls' button: its state is the mask's, its press opens or closes the mask's user.
+PlaybackScreenMaskButton_c screenMaskButton()
+{
+    PlaybackScreenMaskButton_c b;
+    b.isEnabled = [] { return screenMaskState().config && screenMaskState().config->enable; };
+    b.show = [] { SnvBarrageOverlay::show(SnvBarrageOverlayEvent::screenMask()); };
+    b.close = [] { SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::screenMask()); };
+    return b;
 }
 
 } // namespace
@@ -57,8 +67,8 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
         snv_setting_detail::startWrite(rowKey, s.config->toJsonStr());
     }
     const bool on = s.config && s.config->enable;
-    if (s.mediaButton)
-        s.mediaButton(s.config && s.config->showNotifyButton, on);
+    PlaybackAsks::setScreenMaskButton(s.config && s.config->showNotifyButton ? std::optional(screenMaskButton())
+                                                                           : std::nullopt);
     if (on)
         screenMaskSend(*s.config);
     if (enableNotifyOverlay) {
@@ -71,7 +81,5 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
         }
     }
 }
-
-void SnvScreenMask_c::setMediaButtonHook(std::function<void(bool, bool)> hook) { screenMaskState().mediaButton = std::move(hook); }
 
 void SnvScreenMask_c::resetForTests() { screenMaskState().config.reset(); }

@@ -25,13 +25,12 @@ public:
 
     // Reads the row (missing or empty: the default) and applies it once without a change.
     static QCoro::Task<> initScreenMaskConfig();
-    // Loads first when nothing is held; applies `change`, notifies, writes the row, sends the
+    // Loads first when nothing is held; applies `change`, notifies, writes the row, offers the
+    // media controls' button while the notify button is on (removes it otherwise), sends the
     // mask (1200) while it is on; with `enableNotifyOverlay` opens the overlay's mask user when on
     // (and sends the mask again) or closes it when off.
     static QCoro::Task<> setScreenMaskConfig(std::function<void(ScreenMaskConfig_c &)> change,
                                              bool enableNotifyOverlay = true);
-    // The media controls' button: told whether it is offered and whether the mask is on.
-    static void setMediaButtonHook(std::function<void(bool offered, bool on)> hook);
     // Tests: forgets the configuration.
     static void resetForTests();
 };

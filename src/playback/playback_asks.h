@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -35,6 +36,15 @@ inline bool snvDefaultIsFileVideo(const QString &fileName)
     return videoExt.contains(QFileInfo(fileName).suffix().toLower());
 }
 
+// The screen mask's button of the system media controls: whether the mask is on, and opening or
+// closing the mask's overlay user.
+struct PlaybackScreenMaskButton_c
+{
+    std::function<bool()> isEnabled;
+    std::function<void()> show;
+    std::function<void()> close;
+};
+
 struct PlaybackAsks
 {
     // The current song's id (nothing when there is none).
@@ -59,4 +69,8 @@ struct PlaybackAsks
     // A LAN peer's address of the source, within 3 s.
     static inline SnvProvider_c<QCoro::Task<std::optional<QString>>(MySrc_c)> lanParseSrc{
         "lanParseSrc", "lan", [](MySrc_c) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};
+    // The media controls take the screen mask's button (none removes it) and publish the playback
+    // state again; the screen mask offers it while its notify button is on.
+    static inline SnvProvider_c<void(std::optional<PlaybackScreenMaskButton_c>)> setScreenMaskButton{
+        "setScreenMaskButton", "librarypages", [](std::optional<PlaybackScreenMaskButton_c>) {}};
 };

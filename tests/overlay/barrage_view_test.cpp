@@ -3,12 +3,14 @@
 
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/text_views.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_scroll_controller.h" // before the list: its inline controller() needs it
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/word_lyric_controller.h"
 #include "overlay/barrage_store.h"
 #include "overlay/barrage_view.h"
+#include "overlay/lyric_desktop_style.h"
 
 #include <QDir>
 #include <QImage>
@@ -145,6 +147,48 @@ TEST_F(BarrageViewTest, TheDesktopKindIsTheScrollingLyricList)
     // Another kind hides it.
     setKind(MyLyricOverlayType_e::Barrage);
     EXPECT_FALSE(list->isVisible());
+}
+
+// The Desktop list draws the other lines in the style's fontColor and the current one in its
+// highlight colour, each with the style's shadow under it (over a dark desktop: a black shadow
+// darker than the desktop, a light glow near white, none without).
+TEST_F(BarrageViewTest, TheDesktopListDrawsTheStyleColoursAndShadow)
+{
+    const LyricSrcEntity_c lyric = bvLyric(8);
+    sendLyric(lyric);
+    setKind(MyLyricOverlayType_e::Desktop);
+    view->show();
+    ready();
+    send(BarrageCmd_c::SelectLine, qint64(1)); // the second line: both kinds of line are in view at the top
+    const QColor other(255, 128, 0);
+    const QColor current(0, 255, 0);
+    struct DesktopShadowCase_c
+    {
+        MyTextShadowStyle_e shadow;
+        bool dark;
+        bool light;
+    };
+    for (const auto &c : {DesktopShadowCase_c{MyTextShadowStyle_e::None, false, false},
+                          DesktopShadowCase_c{MyTextShadowStyle_e::BlackShadow, true, false},
+                          DesktopShadowCase_c{MyTextShadowStyle_e::LightShimmer, false, true}}) {
+        SCOPED_TRACE(MyTextShadowStyle_c::toCode(c.shadow));
+        MyLyricDesktopStyle_c style;
+        style.fontColor = other.rgba();
+        style.selectFontColor = current.rgba();
+        style.textShadowStyle = c.shadow;
+        send(BarrageCmd_c::DesktopStyle, style.toJson());
+        LyricListBase *list = view->desktopList();
+        ASSERT_NE(list, nullptr);
+        list->jumpTo(0);
+        const QImage img = frame();
+        save(img, u"desktop_shadow_"_s + QString::number(MyTextShadowStyle_c::toCode(c.shadow)));
+        EXPECT_GT(countNear(img, img.rect(), other), 200);
+        EXPECT_GT(countNear(img, img.rect(), current), 100);
+        const int dark = countNear(img, img.rect(), QColor(0, 0, 0), 30);
+        const int light = countNear(img, img.rect(), QColor(255, 255, 255), 60);
+        EXPECT_EQ(dark > 100, c.dark) << dark;
+        EXPECT_EQ(light > 100, c.light) << light;
+    }
 }
 
 TEST_F(BarrageViewTest, AWideStatusBarLineRunsAsAMarquee)

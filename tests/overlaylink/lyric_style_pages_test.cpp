@@ -9,6 +9,7 @@
 #include "kit/progress/progress_bar.h"
 #include "kit/setting_rows.h"
 #include "kit/content_blocks.h"
+#include "lyricstore/lyric_offset_editor.h"
 #include "overlay/barrage_out.h"
 #include "overlay/lyric_style_rows.h"
 #include "overlaylink/lyric_setting_page.h"
@@ -161,9 +162,9 @@ TEST_F(LyricStylePages, SlidersStepperAndCaption)
     ASSERT_EQ(int(sent.size()), before + 1);
     EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hBarrageDy, 0.6);
 
-    EXPECT_EQ(LyricStyleCtl::offsetCaption(1.5), u"提前"_s);
-    EXPECT_EQ(LyricStyleCtl::offsetCaption(-0.3), u"延后"_s);
-    EXPECT_EQ(LyricStyleCtl::offsetCaption(0), QString());
+    EXPECT_EQ(LyricOffsetEditor::caption(1.5), u"提前"_s);
+    EXPECT_EQ(LyricOffsetEditor::caption(-0.3), u"延后"_s);
+    EXPECT_EQ(LyricOffsetEditor::caption(0), QString());
     // The status-bar sliders work in 0..200 pixels for the vertical places.
     std::unique_ptr<QWidget> sb(LyricStylePages_c::statuBarPage());
     sb->resize(1280, 720);

@@ -2,6 +2,9 @@
 // "overlayzq <port>" is the overlay. The overlay reports what it handles on its output.
 
 #include "core/net/my_socket_packge.h"
+#include "core/provider.h"
+#include "kit/kit_env.h"
+#include "kit/setting_rows.h"
 #include "lyrics/lyric_src_entity.h"
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
@@ -9,7 +12,9 @@
 #include "overlay/lyric_barrage_style.h"
 #include "overlay/lyric_desktop_style.h"
 #include "overlaylink/barrage_overlay.h"
+#include "overlaylink/screen_mask_page.h"
 #include "overlaylink/screen_mask_store.h"
+#include "playback/playback_asks.h"
 #include "support/memory_row_hooks.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
@@ -363,6 +368,54 @@ TEST_F(OverlayTwoProcess, TheScreenMaskOpensAndClosesTheOverlay)
     EXPECT_EQ(out->cmds().mid(out->cmds().size() - 2), (QList<int>{6, 2}));
     EXPECT_FALSE(SnvScreenMask_c::config()->enable);
     EXPECT_TRUE(rows.rows.value(int(SnvScreenMask_c::rowKey)).startsWith(u"{\"enable\":false,"_s));
+    SnvScreenMask_c::resetForTests();
+}
+
+// The mask page's switch and the media controls' button drive the real overlay: the switch opens
+// the mask's user (the overlay gets 6), the button's close ends it (6 with null, then 2) and the
+// stored mask is off again; the button opens it again.
+TEST_F(OverlayTwoProcess, TheMaskPageSwitchAndTheMediaButtonDriveTheOverlay)
+{
+    MyKit_c::init();
+    MemoryRowHooks rows;
+    AppHooksGuard_c guard(&rows);
+    SnvScreenMask_c::resetForTests();
+    std::optional<PlaybackScreenMaskButton_c> button;
+    SnvProviderGuard_c<void(std::optional<PlaybackScreenMaskButton_c>)> offered(
+        PlaybackAsks::setScreenMaskButton, [&button](std::optional<PlaybackScreenMaskButton_c> b) { button = b; });
+    rows.rows.insert(int(SnvScreenMask_c::rowKey), u"{\"enable\":false}"_s);
+    runTask(SnvScreenMask_c::initScreenMaskConfig());
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(SnvBarrageOverlay::isShowOverlay().value());
+
+    std::unique_ptr<QWidget> page(ScreenMaskPage::build());
+    auto *list = page->findChild<MySettingList *>();
+    ASSERT_NE(list, nullptr);
+    list->rows[0].onItemTap(list, list->rows[0], 0);
+    ASSERT_TRUE(olUntil(20000, [this] { return out && out->cmds().contains(6); }))
+        << (out ? out->lines.join(u'\n').toStdString() : std::string());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(rows.rows.value(int(SnvScreenMask_c::rowKey)).startsWith(u"{\"enable\":true,"_s));
+
+    button->close();
+    ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_EQ(out->cmds().mid(out->cmds().size() - 2), (QList<int>{6, 2}));
+    ASSERT_TRUE(olUntil(5000, [&rows] {
+        return rows.rows.value(int(SnvScreenMask_c::rowKey)).startsWith(u"{\"enable\":false,"_s);
+    }));
+    EXPECT_FALSE(button->isEnabled());
+
+    out.reset();
+    exitCode.reset();
+    ASSERT_TRUE(olUntil(5000, [] { return !SnvBarrageOverlay::isShowOverlay().value(); }));
+    button->show();
+    ASSERT_TRUE(olUntil(20000, [this] { return out && out->cmds().contains(6); }));
+    ASSERT_TRUE(olUntil(5000, [&button] { return button->isEnabled(); }));
+    button->close();
+    ASSERT_TRUE(olUntil(10000, [this] { return exitCode.has_value(); }));
+    page.reset();
     SnvScreenMask_c::resetForTests();
 }
 
