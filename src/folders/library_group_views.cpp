@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "librarypages/local_songs_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -47,6 +48,17 @@ struct GroupViewsState_c
     std::optional<int> listSortId;
     int generation = 0;
 };
+
+// The controller whose rows a remove names: a search sheet's list shown over this list takes
+// every tap while it is open.
+MyDirCtrlPtr groupViewsAskingCtrl(const GroupViewsState_c &s)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *l = qobject_cast<MySongDirList *>(w); l && l != s.list && l->isVisible() &&
+                                                       l->objectName() == u"songDirSearchList"_s && l->showType == s.showType)
+            return l->dirCtrl();
+    return s.ctrl;
+}
 
 QCoro::Task<> groupViewsFill(std::shared_ptr<GroupViewsState_c> state, QList<LocalSongsGroup_c> groups)
 {
@@ -128,38 +140,50 @@ MyDirPtr LibraryGroupViews_c::groupsRoot(const QList<LocalSongsGroup_c> &groups,
     return root;
 }
 
-QList<LocalIgnorePick_c> LibraryGroupViews_c::picksOf(const QList<MyDirPtr> &folderStack, const QList<MyDirPtr> &rows)
+QList<LocalIgnorePick_c> LibraryGroupViews_c::picksOf(const MyDirPtr &root, const QList<MyDirPtr> &rows)
 {
     QList<LocalIgnorePick_c> out;
+    const QList<MyDirPtr> groups = root ? root->children.value_or(QList<MyDirPtr>()) : QList<MyDirPtr>();
     for (const MyDirPtr &n : rows) {
         if (!n)
             continue;
-        if (n->isDir())
-            out << LocalIgnorePick_c{n->path, std::nullopt};
-        else if (n->song && folderStack.size() >= 2)
-            out << LocalIgnorePick_c{folderStack[1]->path, *n->song};
+        if (n->isDir()) {
+            if (groups.contains(n))
+                out << LocalIgnorePick_c{n->path, std::nullopt};
+            continue;
+        }
+        if (!n->song)
+            continue;
+        for (const MyDirPtr &g : groups)
+            if (g->children && g->children->contains(n)) {
+                out << LocalIgnorePick_c{g->path, *n->song};
+                break;
+            }
     }
     return out;
 }
 
-void LibraryGroupViews_c::dropRows(const MyDirCtrlPtr &ctrl, const MyDirPtr &folder, QList<int> rows)
+void LibraryGroupViews_c::dropNodes(const MyDirPtr &root, const QList<MyDirCtrlPtr> &ctrls, const QList<MyDirPtr> &nodes)
 {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QList<MyDirPtr> gone;
-    for (int k = int(rows.size()) - 1; k >= 0; --k)
-        if (rows[k] >= 0 && rows[k] < ctrl->list.size())
-            gone << ctrl->list.takeAt(rows[k]);
-    if (folder) {
-        if (folder->children)
-            folder->children->removeIf([&gone](const MyDirPtr &c) { return gone.contains(c); });
-        if (folder->songs)
-            for (const MyDirPtr &n : std::as_const(gone))
-                if (n->song)
-                    folder->songs->removeIf([&n](const SongEntity_c &s) { return groupViewsSameSong(s, *n->song); });
+    auto gone = [&nodes](const MyDirPtr &c) { return nodes.contains(c); };
+    if (root && root->children) {
+        root->children->removeIf(gone);
+        for (const MyDirPtr &g : std::as_const(*root->children)) {
+            if (!g->children)
+                continue;
+            for (const MyDirPtr &n : nodes)
+                if (n->song && g->children->contains(n) && g->songs)
+                    g->songs->removeIf([&n](const SongEntity_c &s) { return groupViewsSameSong(s, *n->song); });
+            g->children->removeIf(gone);
+        }
     }
-    ctrl->checkIndexList.clear();
-    ctrl->update();
+    for (const MyDirCtrlPtr &c : ctrls) {
+        if (!c)
+            continue;
+        c->list.removeIf(gone);
+        c->checkIndexList.clear();
+        c->update();
+    }
 }
 
 LocalGroupList_c LibraryGroupViews_c::make(LocalGroupListArgs_c args)
@@ -191,19 +215,16 @@ LocalGroupList_c LibraryGroupViews_c::make(LocalGroupListArgs_c args)
             const auto s = weak.lock();
             if (!s || !s->list || !ignore)
                 co_return std::nullopt;
+            // The rows are those of the list that asks: this one, or the search sheet's list over it.
+            const MyDirCtrlPtr asking = groupViewsAskingCtrl(*s);
             QList<MyDirPtr> rows;
             for (int i : std::as_const(checked))
-                if (i >= 0 && i < s->ctrl->list.size())
-                    rows << s->ctrl->list[i];
-            const MyDirPtr folder = s->list->currentFolder();
-            auto ignoring = ignore(picksOf(s->list->folderStack, rows));
+                if (i >= 0 && i < asking->list.size())
+                    rows << asking->list[i];
+            const MyDirPtr root = s->list->folderStack.isEmpty() ? nullptr : s->list->folderStack.first();
+            auto ignoring = ignore(picksOf(root, rows));
             const MyListCtrlBehavior_e answer = co_await std::move(ignoring);
-            // The rows by identity: the list may have moved meanwhile.
-            QList<int> now;
-            for (const MyDirPtr &n : std::as_const(rows))
-                if (const qsizetype at = s->ctrl->list.indexOf(n); at >= 0)
-                    now << int(at);
-            dropRows(s->ctrl, folder, now);
+            dropNodes(root, {asking, s->ctrl}, rows);
             co_return answer;
         });
 

@@ -32,9 +32,9 @@ public:
     // One folder per group (path = the key, name = the shown name, songs sorted by `config`) with
     // one file row per song, the folders ordered by `config`. Album songs keep the given order.
     static MyDirPtr groupsRoot(const QList<LocalSongsGroup_c> &groups, SongDirShowType_e showType, MyListSortConfig_c config);
-    // What the page ignores for the rows: a folder row at the root is a whole group, a song row
-    // inside a group is that song of it.
-    static QList<LocalIgnorePick_c> picksOf(const QList<MyDirPtr> &folderStack, const QList<MyDirPtr> &rows);
-    // Takes ignored rows out of the shown folder (its entries and songs) and the list's items.
-    static void dropRows(const MyDirCtrlPtr &ctrl, const MyDirPtr &folder, QList<int> rows);
+    // What the page ignores for the rows (nodes of the tree under `root`): a group is a whole
+    // group, a song is that song of the group holding it; other rows are skipped.
+    static QList<LocalIgnorePick_c> picksOf(const MyDirPtr &root, const QList<MyDirPtr> &rows);
+    // Takes ignored rows out of the tree under `root` (entries and songs) and the lists' items.
+    static void dropNodes(const MyDirPtr &root, const QList<MyDirCtrlPtr> &ctrls, const QList<MyDirPtr> &nodes);
 };

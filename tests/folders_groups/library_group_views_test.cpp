@@ -228,54 +228,77 @@ TEST_F(LibraryGroupViewsTest, IgnoringRowsThroughTheList)
     for (const QString &f : {u"/m/Live.2020/a.mp3"_s, u"/m/pop/c.mp3"_s, u"/m/pop/d.mp3"_s})
         EXPECT_TRUE(ignoredPaths().contains(f)) << f.toStdString();
 
-    // The folder view is built anew from what is left; open "pop" and ignore its first song.
+    // While the search sheet's list shows over it, a remove names that list's rows.
+    const MyDirPtr e = artists->dirCtrl()->list.first()->children->last();
+    ASSERT_EQ(e->name, u"e"_s);
+    {
+        auto *search = new MySongDirList(MyDirList::makeController({e}), SongDirShowType_e::Aritsts, {}, page.get());
+        search->setObjectName(u"songDirSearchList"_s);
+        search->show();
+        runTask(artists->use_onRemoveDo.fun({0}));
+        delete search;
+    }
+    EXPECT_EQ(rowNames(artists), (QStringList{u"Bob:1"_s, u"Cid:1"_s}));
+    EXPECT_EQ(store->localSongs.song.size(), 2);
+    EXPECT_TRUE(ignoredPaths().contains(u"/m/pop/e.mp3"_s));
+    EXPECT_FALSE(ignoredPaths().contains(u"/m/Live.2020/b.mp3"_s));
+
+    // The folder view is built anew from what is left; open "pop" and ignore its song.
     s->clickToFolders();
     MySongDirList *folders = shownDirList(s, 2);
     ASSERT_NE(folders, nullptr);
     const MyDirPtr pop = folders->dirCtrl()->list.last();
     ASSERT_EQ(pop->name, u"pop"_s);
     runVoid(folders->pushFolderRoute(pop, [](MyDirPtr) -> QCoro::Task<bool> { co_return true; }));
-    ASSERT_EQ(rowNames(folders), (QStringList{u"e"_s, u"f"_s}));
+    ASSERT_EQ(rowNames(folders), (QStringList{u"f"_s}));
     folders->ensureInit();
     runTask(folders->use_onRemoveDo.fun({0}));
-    EXPECT_EQ(rowNames(folders), QStringList{u"f"_s});
-    EXPECT_EQ(pop->songs->size(), 1);
-    EXPECT_EQ(store->localSongs.song.size(), 2);
-    EXPECT_TRUE(ignoredPaths().contains(u"/m/pop/e.mp3"_s));
-    EXPECT_EQ(groupNames(s->groups(LocalShowType_e::Folders)), (QStringList{u"Live:1"_s, u"pop:1"_s}));
+    EXPECT_EQ(rowNames(folders), QStringList{});
+    EXPECT_EQ(pop->songs->size(), 0);
+    EXPECT_EQ(store->localSongs.song.size(), 1);
+    EXPECT_TRUE(ignoredPaths().contains(u"/m/pop/f.mp3"_s));
+    EXPECT_EQ(groupNames(s->groups(LocalShowType_e::Folders)), (QStringList{u"Live:1"_s, u"pop:0"_s}));
     // Back at the root the folder shows what it holds now.
     folders->popFolderRoute();
     QTest::qWait(20);
-    EXPECT_EQ(rowNames(folders), (QStringList{u"Live:1"_s, u"pop:1"_s}));
+    EXPECT_EQ(rowNames(folders), (QStringList{u"Live:1"_s, u"pop:0"_s}));
 }
 
 // What a list hands the page to ignore for its rows.
-TEST(LibraryGroupViewsPicks, RowsBecomeGroupsOrSongsOfTheOpenGroup)
+TEST(LibraryGroupViewsPicks, RowsBecomeGroupsOrSongsOfTheirGroup)
 {
     auto root = MyDirEntity_c::make(QString(), QString(), MyDirType_e::Dir);
     auto group = MyDirEntity_c::make(u"/m/pop"_s, u"pop"_s, MyDirType_e::Dir);
     auto file = MyDirEntity_c::make(u"/m/pop/c.mp3"_s, u"c"_s, MyDirType_e::File);
     file->song = SongEntity_c(u"c"_s, QString(), {LibraryTest::localSrc(u"/m/pop/c.mp3"_s)}, 3);
+    auto stray = MyDirEntity_c::make(u"/m/else/d.mp3"_s, u"d"_s, MyDirType_e::File);
+    stray->song = SongEntity_c(u"d"_s, QString(), {LibraryTest::localSrc(u"/m/else/d.mp3"_s)}, 4);
     auto bare = MyDirEntity_c::make(u"/m/pop/x.txt"_s, u"x"_s, MyDirType_e::File);
+    auto other = MyDirEntity_c::make(u"/m/else"_s, u"else"_s, MyDirType_e::Dir);
+    group->children = QList<MyDirPtr>{file, bare};
+    root->children = QList<MyDirPtr>{group};
     const struct
     {
         const char *name;
-        QList<MyDirPtr> stack, rows;
+        QList<MyDirPtr> rows;
         QStringList want; // group path, "+" and the song's sid
     } cases[] = {
-        {"group rows at the root", {root}, {group}, {u"/m/pop"_s}},
-        {"a song row in an open group", {root, group}, {file}, {u"/m/pop+3"_s}},
-        {"a song row without an open group", {root}, {file}, {}},
-        {"a file row without a song", {root, group}, {bare}, {}},
-        {"no row", {root, group}, {nullptr}, {}},
+        {"a group row", {group}, {u"/m/pop"_s}},
+        {"a song row of a group", {file}, {u"/m/pop+3"_s}},
+        {"both", {group, file}, {u"/m/pop"_s, u"/m/pop+3"_s}},
+        {"a song outside the tree", {stray}, {}},
+        {"a folder outside the tree", {other}, {}},
+        {"a file row without a song", {bare}, {}},
+        {"no row", {nullptr}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList got;
-        for (const LocalIgnorePick_c &p : LibraryGroupViews_c::picksOf(c.stack, c.rows))
+        for (const LocalIgnorePick_c &p : LibraryGroupViews_c::picksOf(root, c.rows))
             got << p.groupPath + (p.song ? u"+"_s + QString::number(p.song->sid) : QString());
         EXPECT_EQ(got, c.want);
     }
+    EXPECT_TRUE(LibraryGroupViews_c::picksOf(nullptr, {group, file}).isEmpty());
 }
 
 // The grouped views in both themes, narrow and wide: every group row shows a picture (the cover
