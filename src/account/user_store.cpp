@@ -285,7 +285,7 @@ bool UserStore::takeSignData(const QJsonValue &data, bool showSnakeBar)
 QCoro::Task<std::optional<QString>> UserStore::currentReflushToken()
 {
     if (m_latestReflush)
-        co_return m_latestReflush;
+        co_return std::optional<QString>(m_latestReflush); // a copy: the task moves from an lvalue
     auto read = readUserRow(rowReflushToken);
     co_return co_await std::move(read);
 }

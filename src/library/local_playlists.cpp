@@ -138,7 +138,7 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> PlaylistStore::load_playList_son
         if (!co_await load_localSongs(args))
             co_return std::nullopt;
         list.setSongs(localSongs.song);
-        co_return localSongs.song;
+        co_return std::optional<QList<SongEntity_c>>(localSongs.song); // a copy: an lvalue would be moved out of the store
     }
     if (!PlaylistPid_e::isNetOrLocal(list.pid))
         co_return std::nullopt;

@@ -94,6 +94,14 @@ TEST_F(LibraryScanTest, TakesMediaFilesBySizeExtensionAndName)
     fromDb.doScan = false;
     EXPECT_TRUE(runTask(store->load_localSongs(fromDb)));
     EXPECT_EQ(store->localSongs.song.size(), 4);
+    // Opening the library as a list answers its songs and leaves the store's own.
+    PlaylistEntity_c library;
+    library.pid = PlaylistPid_e::LocalSongs;
+    const auto songs = runTask(store->load_playList_song(library));
+    ASSERT_TRUE(songs.has_value());
+    EXPECT_EQ(songs->size(), 4);
+    EXPECT_EQ(library.song.size(), 4);
+    EXPECT_EQ(store->localSongs.song.size(), 4);
 }
 
 TEST_F(LibraryScanTest, WalksTwentyNineLevelsBelowAStartingFolder)

@@ -222,6 +222,8 @@ TEST_F(MusicCloudCalls, SaveRemoveAndAccount)
     const auto vip = runTask(MusicCloudStore::to().cloud_getVipInfo());
     ASSERT_TRUE(vip);
     EXPECT_EQ(vip->use_size, 42);
+    ASSERT_TRUE(MusicCloudStore::to().cloudUserInfo.has_value()) << "the store keeps what it answered";
+    EXPECT_EQ(MusicCloudStore::to().cloudUserInfo->use_size, 42);
     EXPECT_EQ(MusicCloudStore::to().cloudUserInfo->has_size, state.hasSize);
 }
 
