@@ -544,10 +544,16 @@ QWidget *MyDirList::buildItemActions(int index)
 
 void MyDirList::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Back || e->key() == Qt::Key_Backspace) && folderStack.size() > 1) {
-        ensureDirBound();
-        if (use_onFolderUpTap)
-            use_onFolderUpTap();
+    // The back key is this list's only while its page is the current one: up one folder, or with
+    // one folder left, close the page.
+    if ((e->key() == Qt::Key_Back || e->key() == Qt::Key_Backspace) && MyRoute_c::currentRoute() == routeName) {
+        if (folderStack.size() > 1) {
+            ensureDirBound();
+            if (use_onFolderUpTap)
+                use_onFolderUpTap();
+        } else {
+            MyRoute_c::back();
+        }
         e->accept();
         return;
     }
@@ -807,6 +813,8 @@ void MyDirList::showEvent(QShowEvent *e)
     // Built on the first show: the subclasses' search action is known by then.
     if (!m_barStarted) {
         m_barStarted = true;
+        // The page is current when it first shows (a page is built before its route is).
+        routeName = MyRoute_c::currentRoute();
         rebuildBar();
     }
     placeBar();

@@ -85,6 +85,8 @@ public:
     ~MyDirList() override;
 
     const MyDirListOptions_c dirOptions;
+    // The page the list first showed on: the back key is handled only while it is current.
+    QString routeName;
     QList<MyDirPtr> folderStack;
     std::optional<QString> folderPath; // with enableFolderPathValue
     std::function<QString()> use_folderPathBuilder;

@@ -5,6 +5,11 @@
 
 #include "folders/dir_list.h"
 #include "folders/out_drive_folder_list.h"
+#include "kit/route.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStackedWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -327,4 +332,45 @@ TEST_F(DirListTest, TickedRowsGiveTheirSongsOrAToast)
     ASSERT_TRUE(songs);
     ASSERT_EQ(songs->size(), 3);
     EXPECT_EQ(songs->first().sid, 3);
+}
+
+TEST_F(DirListTest, TheBackKeyGoesUpThenClosesThePageAndOnlyOnItsOwnPage)
+{
+    QStackedWidget host;
+    MyNavigator_c nav(&host);
+    MyRoute_c::setNavigator(&nav);
+    auto sub = dirListFolder(u"/sub"_s, u"sub"_s, {dirListSongNode(1)});
+    auto ctrl = MyDirList::makeController({sub});
+    MyDirList *w = nullptr;
+    nav.setRoute(u"/folders"_s, [&](const QVariant &) -> QWidget * {
+        w = new MyDirList(ctrl, {}, nullptr);
+        return w;
+    });
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.show();
+    nav.push(u"/folders"_s, {});
+    drain();
+    ASSERT_NE(w, nullptr);
+    runTask(w->initDo());
+    runTask(w->pushFolderRoute(sub, {}));
+    ASSERT_EQ(w->folderStack.size(), 2);
+    auto backKey = [&w] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    };
+
+    // Another page on top: the key is left to it.
+    nav.push(u"/other"_s, {});
+    EXPECT_FALSE(backKey());
+    EXPECT_EQ(w->folderStack.size(), 2);
+    nav.pop({});
+
+    EXPECT_TRUE(backKey());
+    EXPECT_EQ(w->folderStack.size(), 1);
+    EXPECT_EQ(nav.currentRoute(), u"/folders"_s);
+    EXPECT_TRUE(backKey());
+    EXPECT_NE(nav.currentRoute(), u"/folders"_s) << "one folder left: the page closes";
+    MyRoute_c::setNavigator(nullptr);
+    drain();
 }
