@@ -1,6 +1,7 @@
 // The now-playing screen: opening it to its first frame, one frame of the cover page with the
-// turning cover and the audio wave at 1920 x 1080 offscreen, and the share of one core the screen
-// takes while it shows a playing song (the cover turning on the kit's ticker) for 3 s.
+// turning cover and the audio wave at 1920 x 1080 offscreen (the whole cover drawn, and what one
+// tick of the ticker repaints in the shown screen), and the share of one core the screen takes
+// while it shows a playing song for 3 s of the event loop (plain and moving backgrounds).
 #include "core/provider.h"
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
@@ -10,15 +11,20 @@
 #include "nowplaying/music_warp_page.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/warp_audio_wave.h"
+#include "nowplaying/warp_background.h"
 #include "nowplaying/warp_cover.h"
+#include "shell/music_warp_background.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -45,6 +51,14 @@ SnvAudioWaveImage_c npBenchWave()
         w.list << 100 + (i * 37) % 400;
     w.maxPoint = 512;
     return w;
+}
+
+// CPU seconds used by the process or the calling thread.
+double npBenchCpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -89,28 +103,62 @@ static void BM_CoverPageFrameTurningWithWave(benchmark::State &state)
 }
 BENCHMARK(BM_CoverPageFrameTurningWithWave)->Unit(benchmark::kMillisecond);
 
+static void BM_CoverPageTickerFrame(benchmark::State &state)
+{
+    npBenchKit({1920, 1080});
+    SnvProviderGuard_c<WarpWaveType_e()> type(NowplayingAsks::audioWaveType, [] { return WarpWaveType_e::IOS_Siri_9; });
+    _BuildAudioWave::wave().notify(npBenchWave());
+    CoverMotion_c::ctrl(true);
+    auto *page = new MusicWarpPage;
+    page->background()->setForcedType(MusicWarpBackgroundType_e::None);
+    page->resize(1920, 1080);
+    page->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        // One tick, then the repaint it asked for (what the window draws for the frame).
+        MyTicker_c::to().tick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(page->windowHandle(), QEvent::UpdateRequest);
+    }
+    delete page;
+    CoverMotion_c::ctrl(false);
+    _BuildAudioWave::wave().notify(std::nullopt);
+}
+BENCHMARK(BM_CoverPageTickerFrame)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the plain background; 1: the moving mesh.
 static void BM_MusicWarpIdlePlayingCpu(benchmark::State &state)
 {
     npBenchKit({1920, 1080});
     CoverMotion_c::ctrl(true);
     auto *page = new MusicWarpPage;
+    page->background()->setForcedType(state.range(0) == 0 ? MusicWarpBackgroundType_e::None
+                                                          : MusicWarpBackgroundType_e::MaskDynamicColorful);
     page->resize(1920, 1080);
     page->show();
     QApplication::processEvents();
     double share = 0;
+    double mainShare = 0;
     for (auto _ : state) {
-        const std::clock_t c0 = std::clock();
+        const double all0 = npBenchCpuSeconds(RUSAGE_SELF);
+        const double main0 = npBenchCpuSeconds(RUSAGE_THREAD);
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 3000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        share = double(std::clock() - c0) / CLOCKS_PER_SEC / (wall.elapsed() / 1000.0);
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double secs = wall.elapsed() / 1000.0;
+        share = (npBenchCpuSeconds(RUSAGE_SELF) - all0) / secs;
+        mainShare = (npBenchCpuSeconds(RUSAGE_THREAD) - main0) / secs;
     }
+    // The whole process (the painter's helper threads too) and the event loop's thread alone.
     state.counters["core_share_pct"] = share * 100;
+    state.counters["loop_thread_pct"] = mainShare * 100;
+    state.counters["ticker_hosts"] = MyTicker_c::to().hostCount();
     delete page;
     CoverMotion_c::ctrl(false);
 }
-BENCHMARK(BM_MusicWarpIdlePlayingCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MusicWarpIdlePlayingCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
 
 int main(int argc, char **argv)
 {

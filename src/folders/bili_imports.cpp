@@ -222,6 +222,12 @@ QCoro::Task<bool> biliImportToLeadTap(SongBottomSheetImport_c::SongsCtrl target,
 
 } // namespace
 
+QCoro::Task<bool> SongBottomSheetImport_c::toLeadTap(SongsCtrl target, BiliStarFolderEntity_c folder)
+{
+    auto run = biliImportToLeadTap(std::move(target), std::move(folder));
+    co_return co_await std::move(run);
+}
+
 QCoro::Task<QList<BiliVideoInfoEntity_c>> SongBottomSheetImport_c::readBiliStarVideos(BiliStarFolderEntity_c folder)
 {
     auto read = biliImportReadFolder(folder);
@@ -327,7 +333,7 @@ QCoro::Task<SongBottomSheetImport_c::Behavior> SongBottomSheetImport_c::menuEven
     const std::optional<BiliStarFolderEntity_c> folder = co_await std::move(pick);
     if (!folder)
         co_return Behavior::None;
-    auto lead = biliImportToLeadTap(ctrl, *folder);
+    auto lead = toLeadTap(ctrl, *folder);
     const bool imported = co_await std::move(lead);
     co_return imported ? Behavior::SaveAndUpdate : Behavior::None;
 }

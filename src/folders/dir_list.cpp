@@ -80,6 +80,11 @@ MyDirList::MyDirList(MyDirCtrlPtr controller, MyDirListOptions_c options, QWidge
 {
     if (dirOptions.enableFolderPathValue)
         folderPath = QString();
+    QPointer<MyDirList> self = this;
+    m_cateSub = songsCate.addWatcher([self] {
+        if (self && self->m_barStarted)
+            self->rebuildBar();
+    });
 }
 
 MyDirList::~MyDirList() { *m_alive = false; }
@@ -154,6 +159,7 @@ QString MyDirList::getItemInfoCross(const MyDirPtr &node) const
 QCoro::Task<> MyDirList::onSortList(MyListSortConfig_c config)
 {
     MyDirEntity_c::sortList(typedController->list, config);
+    clearSongsCateIndex();
     typedController->checkIndexList.clear();
     typedController->update();
     co_return;
@@ -325,7 +331,8 @@ QWidget *MyDirList::buildControlContent()
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(int(r(10)), 0, 0, 0);
     h->setSpacing(0);
-    auto *t = new MyTextCross(use_folderPathBuilder ? use_folderPathBuilder() : QString());
+    // A long path runs around so that its end, the current folder, comes into view.
+    auto *t = new MyTextMarquee(use_folderPathBuilder ? use_folderPathBuilder() : QString(), Qt::AlignLeft);
     t->setObjectName(u"folderPath"_s);
     h->addWidget(t, 1);
     w->setObjectName(u"folderPathBar"_s);
@@ -559,6 +566,7 @@ QCoro::Task<MyDirPtr> MyDirList::initDo(MyDirPtr initEntity)
     }
     folderStack.clear();
     folderStack.append(root);
+    clearSongsCateIndex();
     if (folderPath)
         folderPath = root->path;
     auto show = updateCtrlList(root->children.value_or(QList<MyDirPtr>()), true);
@@ -710,7 +718,99 @@ void MyDirList::jumpToPosition(double offset)
     }));
 }
 
-void MyDirList::clearSongsCateIndex() { songsCateCleared = true; }
+void MyDirList::clearSongsCateIndex()
+{
+    if (songsCate.value())
+        songsCate.setValue(std::nullopt);
+}
+
+// ---- index bar
+
+const MyDirList::DirCategories &MyDirList::ensureSongsCate()
+{
+    if (!songsCate.value())
+        songsCate.setValue(MyIndexBar::s_createTagListByWord<MyDirPtr>(typedController->list, [](const MyDirPtr &n) { return n->name; }));
+    return *songsCate.value();
+}
+
+std::optional<int> MyDirList::focusNode(const MyDirPtr &node, bool play)
+{
+    if (!node)
+        return std::nullopt;
+    const std::optional<qint64> sid = node->song ? std::optional<qint64>(node->song->sid) : std::nullopt;
+    const QString name = node->name;
+    const auto index = typedController->scrollToFirstWhen(
+        [sid, name](const MyDirPtr &n, int) { return sid ? (n->song && n->song->sid == *sid) : n->name == name; },
+        MyAnimationUseType_e::Disable);
+    if (play && index) {
+        QPointer<MyDirList> self = this;
+        const int i = *index;
+        m_timers.push_back(LoopClock_c::current().startTimer(500ms, [self, i] {
+            if (!self)
+                return;
+            if (auto tap = self->onItemTapFun())
+                tap(i);
+        }));
+    }
+    return index;
+}
+
+void MyDirList::rebuildBar()
+{
+    if (m_bar)
+        m_bar->deleteLater();
+    QPointer<MyDirList> self = this;
+    MyIndexBarCategorize<MyDirPtr>::Params p;
+    p.controller = typedController;
+    p.categories = songsCate.value();
+    p.onEnsureCategories = [self] {
+        if (self)
+            self->ensureSongsCate();
+    };
+    p.onFocusItem = [self](const MyDirPtr &node, bool play) -> std::optional<int> {
+        return self ? self->focusNode(node, play) : std::nullopt;
+    };
+    p.onSearch = createOnSearchPopup();
+    p.itemTipName = [](const MyDirPtr &n) { return n->name; };
+    p.itemTexts = [](const MyDirPtr &n) {
+        return QPair<QString, std::optional<QString>>(n->name, n->song ? std::optional<QString>(n->song->artist) : std::nullopt);
+    };
+    p.actionIcon = u"playMedia"_s;
+    m_bar = MyIndexBarCategorize<MyDirPtr>::build(p);
+    m_bar->setParent(this);
+    m_bar->setObjectName(u"dirIndexBar"_s);
+    placeBar();
+    m_bar->show();
+    m_bar->raise();
+}
+
+void MyDirList::placeBar()
+{
+    if (!m_bar)
+        return;
+    const QRect vp = viewport()->geometry();
+    const int w = m_bar->width() > 0 ? m_bar->width() : int(r(50));
+    m_bar->setGeometry(vp.right() - w + 1, vp.top(), w, vp.height());
+}
+
+void MyDirList::resizeEvent(QResizeEvent *e)
+{
+    MyListWidget<MyDirPtr>::resizeEvent(e);
+    placeBar();
+    if (m_bar)
+        m_bar->raise();
+}
+
+void MyDirList::showEvent(QShowEvent *e)
+{
+    MyListWidget<MyDirPtr>::showEvent(e);
+    // Built on the first show: the subclasses' search action is known by then.
+    if (!m_barStarted) {
+        m_barStarted = true;
+        rebuildBar();
+    }
+    placeBar();
+}
 
 std::optional<QList<SongEntity_c>> MyDirList::showLoadCheckSongList()
 {

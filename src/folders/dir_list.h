@@ -17,6 +17,7 @@
 #include "data/history_entities.h"
 #include "folders/dir_loading.h"
 #include "folders/dir_selection.h"
+#include "kit/list/index_bar.h"
 #include "kit/list/list_widget.h"
 #endif
 
@@ -89,7 +90,9 @@ public:
     std::function<QString()> use_folderPathBuilder;
     std::function<void()> use_onFolderUpTap;
     std::function<QString()> use_historyInfoPath;
-    bool songsCateCleared = false; // the index categories were dropped since the last build
+    // The index bar's categories of the shown entries; none until the bar first needs them.
+    using DirCategories = MyIndexBarCategories<MyDirPtr>;
+    MyRxObj_c<DirCategories> songsCate;
 
     MyDirCtrlPtr dirCtrl() const { return typedController; }
     MyDirPtr currentFolder() const { return folderStack.isEmpty() ? nullptr : folderStack.last(); }
@@ -105,6 +108,8 @@ public:
     virtual QString getItemInfoCross(const MyDirPtr &node) const;
     virtual QCoro::Task<> onSortList(MyListSortConfig_c config);
     virtual ListenerMaker onCreateSongListener() const { return {}; }
+    // The index bar's search action, or none (no search tag).
+    virtual std::function<void()> createOnSearchPopup() { return {}; }
     // The list menu's rows of this class (before the caller's); subclasses put theirs first.
     virtual QCoro::Task<MenuRows> dirMenuRows();
     // The row menu of this class, used when the caller gives none (hasItemMenu answers true).
@@ -135,6 +140,13 @@ public:
     QCoro::Task<> syncHistoryInfo();
     void jumpToPosition(double offset);
     void clearSongsCateIndex();
+    // The index bar at the right edge (built when the list is first shown).
+    MyIndexBar *indexBar() const { return m_bar; }
+    // The bar's categories of the shown entries (built now when there are none).
+    const DirCategories &ensureSongsCate();
+    // The bar's choice of a node: scrolls to its first row (same song sid, else same name);
+    // with `play`, taps that row 500 ms later. Answers the row.
+    std::optional<int> focusNode(const MyDirPtr &node, bool play);
     // The tap on the new-songs header.
     void onNewSongsTap();
     // The playlist of the current folder (external folder, pid 106).
@@ -168,6 +180,20 @@ public:
     static QCoro::Task<> showNewSongListSimple(QPointer<MyDirList> view, MyDirSelectionPtr selection);
     // The toggle's state: every new song is chosen.
     static bool newSongsAllSelected(const QList<MyDirPtr> &nodes, const MyDirSelection_c &selection);
+
+    // ---- the folder search sheet
+    // The nodes that match `text` (a song node by its song's name, else its artist; any other
+    // node by its name; ignoring case, either text containing the other); `onResult` gets the
+    // matches, or none for an empty text, which answers `nodes` as they are.
+    static QList<MyDirPtr> searchSongs(const QList<MyDirPtr> &nodes, const QString &text,
+                                       const std::function<void(std::optional<QList<MyDirPtr>>)> &onResult = {});
+    using SearchFun = std::function<QCoro::Task<>(MyDirList *result, QString text)>;
+    // The sheet "搜索歌曲": the search bar with its history (row 1120004) and `builder`'s result
+    // list; a search filters the result list's current folder, or runs `onSearch` when given.
+    static QCoro::Task<> showSearchSongs(std::function<MyDirList *()> builder, SearchFun onSearch = {});
+    static QWidget *buildSearchSongsBody(std::function<MyDirList *()> builder, SearchFun onSearch = {});
+    // One search of the sheet over the result list (what the search button runs).
+    static QCoro::Task<> runSearch(QPointer<MyDirList> result, QString text, SearchFun onSearch);
 
     // ---- pickers over folder trees
     struct PickerHooks_c
@@ -228,11 +254,18 @@ public:
 protected:
     void initFunction() override;
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void ensureDirBound();
+    void rebuildBar();
+    void placeBar();
 
 private:
     bool m_dirBound = false;
+    bool m_barStarted = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::vector<std::unique_ptr<LoopTimer_c>> m_timers;
     StreamzqSubscription_c m_editSub;
+    StreamzqSubscription_c m_cateSub;
+    QPointer<MyIndexBar> m_bar;
 };

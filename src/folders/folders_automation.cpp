@@ -131,6 +131,37 @@ void foldersAutoUp()
     ShellAutomation_c::say(u"folders-up path=%1 depth=%2"_s.arg(v->folderPath.value_or(QString())).arg(v->folderStack.size()));
 }
 
+// Presses the index bar's first cell (its categories are built then), then reports the bar's tags
+// and the path bar; with a name, that entry is chosen on the bar and played (its row tapped).
+QCoro::Task<> foldersAutoIndex(QString name)
+{
+    QPointer<LocalFolderList> v = foldersAutoView();
+    if (!v || !v->indexBar()) {
+        ShellAutomation_c::say(u"folders-index none"_s);
+        co_return;
+    }
+    MyIndexBar *bar = v->indexBar();
+    const double y = bar->mapToGlobal(QPoint(0, bar->contentsRect().top())).y() + MyIndexBar::cellHeight() / 2;
+    bar->pointerDown(y);
+    bar->pointerUp();
+    co_await LoopSleep_c(std::chrono::milliseconds(100));
+    if (!v || !v->indexBar()) {
+        ShellAutomation_c::say(u"folders-index gone"_s);
+        co_return;
+    }
+    auto *path = v->findChild<MyTextMarquee *>(u"folderPath"_s);
+    ShellAutomation_c::say(u"folders-index tags=%1 path=%2"_s.arg(v->indexBar()->useTagList().join(u'|'), path ? path->text : u"-"_s));
+    if (name.isEmpty())
+        co_return;
+    MyDirPtr node;
+    for (const auto &cat : *v->songsCate.value())
+        for (const MyDirPtr &n : cat.second.list)
+            if (n->name == name)
+                node = n;
+    const auto row = node ? v->focusNode(node, true) : std::nullopt;
+    ShellAutomation_c::say(u"folders-index-chosen row=%1"_s.arg(row ? QString::number(*row) : u"-"_s));
+}
+
 // Runs the add-songs sheet's link entry on the open songs page (whose list must offer the add
 // button) and answers the text page with the links; the answer is applied as the add button
 // applies it.
@@ -191,6 +222,12 @@ void FoldersAutomation_c::install()
     ShellAutomation_c::addCommand(u"folders-open"_s, [](const QString &rest) { snvDetach(foldersAutoOpen(rest.trimmed()), "FoldersAutomation.open"); });
     ShellAutomation_c::addCommand(u"folders-tap"_s, [](const QString &rest) { foldersAutoTap(rest.trimmed()); });
     ShellAutomation_c::addCommand(u"folders-up"_s, [](const QString &) { foldersAutoUp(); });
+    ShellAutomation_c::addCommand(u"folders-where"_s, [](const QString &) {
+        LocalFolderList *v = foldersAutoView();
+        ShellAutomation_c::say(v ? u"folders-where path=%1 depth=%2"_s.arg(v->folderPath.value_or(QString())).arg(v->folderStack.size())
+                                 : u"folders-where none"_s);
+    });
+    ShellAutomation_c::addCommand(u"folders-index"_s, [](const QString &rest) { snvDetach(foldersAutoIndex(rest.trimmed()), "FoldersAutomation.index"); });
     ShellAutomation_c::addCommand(u"folders-import-links"_s, [](const QString &rest) {
         snvDetach(foldersAutoImportLinks(rest.trimmed()), "FoldersAutomation.importLinks");
     });

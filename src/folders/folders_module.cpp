@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "folders/dir_list.h"
 #include "folders/folders_automation.h"
+#include "folders/library_group_views.h"
 #include "folders/local_folder_list.h"
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
@@ -35,4 +36,5 @@ void snvInstall_folders()
     SongsAddSheet_c::setLead(SongsLead_e::BiliSongPackage, foldersLead(&SongBottomSheetImport_c::menuEvent_leadBiliSongPackage));
     SongsAddSheet_c::setLead(SongsLead_e::MultiBiliSongs, foldersLead(&SongBottomSheetImport_c::menuEvent_leadMultiBiliSongs));
     FoldersAutomation_c::install();
+    LibraryGroupViews_c::install();
 }

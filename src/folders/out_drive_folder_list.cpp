@@ -77,6 +77,14 @@ void OutDriveFolderList::initFunction()
 
 QCoro::Task<bool> OutDriveFolderList::loadDir(MyDirPtr) { co_return false; }
 
+std::function<void()> OutDriveFolderList::createOnSearchPopup()
+{
+    const MyListCtrlBtn_c<Action> btn = m_driveBound ? use_onSearchTap : onSearchTapFun();
+    if (btn.isHide())
+        return {};
+    return btn.fun;
+}
+
 QCoro::Task<OutDriveFolderList::FolderSongs> OutDriveFolderList::onAddFolderSongs(QList<MyDirPtr> folders)
 {
     QPointer<OutDriveFolderList> self = this;

@@ -60,6 +60,7 @@ public:
     QList<QWidget *> buildBtnRightCtrlAppend() override;
     bool hasItemMenu() const override { return true; }
     QCoro::Task<MenuRows> dirMenuRows() override;
+    std::function<void()> createOnSearchPopup() override;
 
     // ---- operations
     QCoro::Task<bool> defOnReflush();

@@ -279,10 +279,47 @@ QCoro::Task<MyItemMenuAnswer_c> MySongDirList::itemMenu(MyDirPtr node, int index
     co_return MyItemMenuAnswer_c{node->name, itemSubtitle(node), rows};
 }
 
+std::function<void()> MySongDirList::createOnSearchPopup()
+{
+    if (!enableSearch)
+        return {};
+    QPointer<MySongDirList> self = this;
+    return [self] {
+        if (self)
+            self->onSearchTap();
+    };
+}
+
+void MySongDirList::onSearchTap()
+{
+    const MyDirPtr cur = currentFolder();
+    auto ctrl = MyDirList::makeController(typedController->list);
+    initControllerWorker(ctrl);
+    MySongDirListOptions_c o;
+    o.enableSearch = false;
+    o.showHeader = false;
+    o.onRemoveDo = dirOptions.onRemoveDo;
+    o.removeTipTitle = dirOptions.removeTipTitle;
+    o.groupName = groupName;
+    o.initEntity = cur;
+    const SongDirShowType_e type = showType;
+    auto builder = [ctrl, type, o]() -> MyDirList * {
+        auto *l = new MySongDirList(ctrl, type, o);
+        l->setObjectName(u"songDirSearchList"_s);
+        return l;
+    };
+    snvDetach(MyDirList::showSearchSongs(builder), "MySongDirList.search");
+}
+
 QCoro::Task<MyList::MenuRows> MySongDirList::dirMenuRows()
 {
     QPointer<MySongDirList> self = this;
     MenuRows rows;
+    if (enableSearch)
+        rows << FolderRows_c::row(u"search"_s, std::nullopt, SnvLangs::labelText_search(), u"众里寻她千百度，蓦然回首"_s, [self] {
+            if (self)
+                self->onSearchTap();
+        });
     if (dirOptions.enableCheck) {
         auto ticked = [self]() -> std::pair<QList<SongEntity_c>, QList<MyDirPtr>> {
             QList<SongEntity_c> songs;
@@ -364,11 +401,7 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> songDirPicker(SongDirShowType_e show
         QPointer<MyDirList> view = *holder;
         const MyDirPtr cur = view ? view->currentFolder() : nullptr;
         const QList<MyDirPtr> all = cur ? cur->children.value_or(QList<MyDirPtr>()) : QList<MyDirPtr>();
-        QList<MyDirPtr> hits;
-        for (const MyDirPtr &n : all)
-            if (!text.isEmpty() && (StringUtilzq_c::isIgnoreCaseContains(n->name, text) ||
-                                    (n->song && StringUtilzq_c::isIgnoreCaseContains(n->song->artist, text))))
-                hits << n;
+        const QList<MyDirPtr> hits = text.isEmpty() ? QList<MyDirPtr>() : MyDirList::searchSongs(all, text);
         ctrl->setCtxVal(u"isCrudeList"_s, hits.isEmpty());
         ctrl->update_list(hits.isEmpty() ? all : hits);
         co_return;

@@ -51,6 +51,10 @@ public:
     ListenerMaker onCreateSongListener() const override;
     QCoro::Task<MenuRows> dirMenuRows() override;
     QWidget *buildItemLeading(int index) override;
+    std::function<void()> createOnSearchPopup() override;
+    // The search sheet over the current folder's entries; its results show in a list of this
+    // class and show type, without search and header.
+    void onSearchTap();
 
     QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index) override;
     // The menu's subtitle of a node.

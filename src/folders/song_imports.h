@@ -37,6 +37,8 @@ public:
     // many videos given one per line.
     static QCoro::Task<std::optional<BiliStarFolderEntity_c>> showSelectBiliStar();
     static QCoro::Task<Behavior> menuEvent_leadBiliStar(SongsCtrl ctrl);
+    // The import sheet of one favourites folder; true when songs were imported.
+    static QCoro::Task<bool> toLeadTap(SongsCtrl target, BiliStarFolderEntity_c folder);
     static QCoro::Task<Behavior> menuEvent_leadBiliSongPackage(SongsCtrl ctrl);
     static QCoro::Task<Behavior> menuEvent_leadMultiBiliSongs(SongsCtrl ctrl);
 

@@ -138,9 +138,15 @@ QRectF MyTextInnerLine::contentRect(const QRectF &rect) const
     return QRectF(x, rect.top(), w, rect.height());
 }
 
+namespace {
+// The underline lies 16 units above the text box's bottom and is 40 thick: its lower 4 units
+// hang below the text, inside the widget's extra room.
+double innerLineOverhang() { return r(4); }
+}
+
 void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
 {
-    const QRectF c = contentRect(rect);
+    const QRectF c = contentRect(rect.adjusted(0, 0, 0, -innerLineOverhang()));
     MyLinePainter::paint(p, c);
     QRectF textRect = c;
     if (!leadingSvgImg.isEmpty()) {
@@ -157,7 +163,7 @@ QSize MyTextInnerLine::sizeHint() const
     const MyTextStyle st = innerStyle(style);
     const QSizeF t = MyTextPainter::measure(text, st);
     const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
-    const double h = std::max(t.height(), imgW);
+    const double h = std::max(t.height(), imgW) + innerLineOverhang();
     return QSize(int(std::ceil(t.width() + r(padding) + imgW)), int(std::ceil(h)));
 }
 

@@ -15,6 +15,7 @@
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "librarypages/page_bits.h"
+#include "lists/my_song_icon.h"
 #include "lists/playlist_local_songs.h"
 #include "shell/page_views.h"
 #include "shell/setting_store.h"
@@ -92,15 +93,47 @@ QCoro::Task<> localShowGroupSongs(QPointer<LocalSongsPage> page, LocalShowType_e
     co_await std::move(sheet);
 }
 
+LocalSongsPage::GroupListMaker &localGroupListMaker()
+{
+    static LocalSongsPage::GroupListMaker maker;
+    return maker;
+}
+
+int localFindGroup(const QList<LocalSongsGroup_c> &groups, const QString &path)
+{
+    for (int i = 0; i < groups.size(); ++i)
+        if (groups[i].path == path)
+            return i;
+    return -1;
+}
+
+int localFindSong(const QList<SongEntity_c> &songs, const SongEntity_c &song)
+{
+    for (int i = 0; i < songs.size(); ++i)
+        if (songs[i].sid == song.sid && songs[i].audio == song.audio)
+            return i;
+    for (int i = 0; i < songs.size(); ++i)
+        if (songs[i].audio == song.audio)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 LocalSongsPage::~LocalSongsPage()
 {
     *m_alive = false;
-    // The song view is kept aside while a grouped view shows.
+    // The views not on screen are kept aside without a parent.
     if (m_songs && !m_songs->parent())
         delete m_songs.data();
+    for (GroupList_c &g : m_groupLists)
+        if (g.view && !g.view->parent())
+            delete g.view.data();
 }
+
+void LocalSongsPage::setGroupListMaker(GroupListMaker maker) { localGroupListMaker() = std::move(maker); }
+
+QWidget *LocalSongsPage::shownList() const { return m_shown; }
 
 LocalSongsPage *LocalSongsPage::of(QWidget *page) { return page ? page->findChild<LocalSongsPage *>() : nullptr; }
 
@@ -311,6 +344,8 @@ QCoro::Task<> LocalSongsPage::initCategorayRoot(LocalShowType_e type)
         co_return;
     auto ctrl = makeCtrl(type);
     ctrl->setIsAllShimmer(true);
+    if (m_groupLists[int(type)].reopen)
+        m_groupLists[int(type)].reopen(ctrl->list, true);
     std::function<void(QList<SongEntity_c> &)> sortSongs;
     std::function<std::optional<QString>(const QString &)> split;
     if (type == LocalShowType_e::Album) {
@@ -329,6 +364,8 @@ QCoro::Task<> LocalSongsPage::initCategorayRoot(LocalShowType_e type)
         co_return;
     ctrl->isAllShimmer = false;
     ctrl->update_list(groups);
+    if (m_groupLists[int(type)].reopen)
+        m_groupLists[int(type)].reopen(groups, false);
 }
 
 QList<LocalSongsGroup_c> LocalSongsPage::groups(LocalShowType_e type) const
@@ -388,6 +425,26 @@ QCoro::Task<MyListCtrlBehavior_e> LocalSongsPage::ignore(LocalShowType_e type, Q
     store->cateAlbums.clearLoad();
     ctrl->update();
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
+}
+
+QCoro::Task<MyListCtrlBehavior_e> LocalSongsPage::ignorePicks(LocalShowType_e type, QList<LocalIgnorePick_c> picks)
+{
+    auto &ctrl = ctrlOf(type);
+    if (!ctrl || type == LocalShowType_e::Songs)
+        co_return MyListCtrlBehavior_e::None;
+    QList<std::pair<int, int>> picked;
+    for (const LocalIgnorePick_c &p : std::as_const(picks)) {
+        const int g = localFindGroup(ctrl->list, p.groupPath);
+        if (g < 0)
+            continue;
+        const int si = p.song ? localFindSong(ctrl->list[g].songs, *p.song) : -1;
+        if (p.song && si < 0)
+            continue;
+        if (!picked.contains(std::make_pair(g, si)))
+            picked << std::make_pair(g, si);
+    }
+    auto ignoring = ignore(type, picked);
+    co_return co_await std::move(ignoring);
 }
 
 QWidget *LocalSongsPage::buildTip(bool lines)
@@ -455,6 +512,21 @@ QWidget *LocalSongsPage::buildGroupList(LocalShowType_e type)
             auto ignoring = self->ignore(type, picked);
             co_return co_await std::move(ignoring);
         });
+    // A group shows the cover of its first song, or the default picture.
+    std::weak_ptr<LocalGroupCtrl> weak = ctrl;
+    o.itemLeading = [weak](const LocalSongsGroup_c &g, int) -> QWidget * {
+        const auto c = weak.lock();
+        const bool grid = c && c->useLayoutType() == MyListLayoutType_e::GridBox;
+        const double side = grid ? 600 : 160;
+        MySongIcon::Options io;
+        io.borderRadius = grid ? 30 : 25;
+        if (g.songs.isEmpty()) {
+            io.icon = MySrcImage_c();
+            return new MySongIcon(SongEntity_c(), side, side, io);
+        }
+        io.icon = SongEntity_c::tryGetAudioImageSrc(&g.songs.first()).value_or(MySrcImage_c());
+        return new MySongIcon(g.songs.first(), side, side, io);
+    };
     o.emptyBuilder = [] {
         auto *t = new MyText(SnvLangs::tip_list_empty(), MyTextStyle::cross());
         t->align = Qt::AlignCenter;
@@ -483,7 +555,10 @@ void LocalSongsPage::showList()
     QWidget *h = m_holders.last();
     while (QLayoutItem *it = h->layout()->takeAt(0)) {
         if (QWidget *w = it->widget()) {
-            if (w == m_songs.data()) {
+            bool kept = w == m_songs.data();
+            for (const GroupList_c &g : m_groupLists)
+                kept = kept || w == g.view.data();
+            if (kept) {
                 w->hide();
                 w->setParent(nullptr);
             } else {
@@ -495,6 +570,7 @@ void LocalSongsPage::showList()
     QWidget *list = buildList();
     h->layout()->addWidget(list);
     list->show();
+    m_shown = list;
 }
 
 QWidget *LocalSongsPage::buildList()
@@ -502,5 +578,60 @@ QWidget *LocalSongsPage::buildList()
     if (m_type == LocalShowType_e::Songs)
         return songsView();
     makeCtrl(m_type);
-    return buildGroupList(m_type);
+    return groupListOf(m_type);
+}
+
+LocalGroupListArgs_c LocalSongsPage::groupListArgs(LocalShowType_e type)
+{
+    LocalGroupListArgs_c a;
+    a.type = type;
+    switch (type) {
+    case LocalShowType_e::Folders:
+        a.key = u"folders"_s;
+        a.removeTipTitle = u"忽略扫描"_s;
+        a.listSortId = folderSortListId;
+        a.historyType = 100;
+        break;
+    case LocalShowType_e::Aritsts:
+        a.key = u"artist"_s;
+        a.removeTipTitle = u"忽略选中项"_s;
+        a.groupName = label(type);
+        a.listSortId = artistSortListId;
+        a.historyType = 101;
+        break;
+    default:
+        a.key = u"album"_s;
+        a.removeTipTitle = u"忽略选中项"_s;
+        a.groupName = label(type);
+        a.historyType = 102;
+        break;
+    }
+    auto ctrl = makeCtrl(type);
+    a.groups = ctrl->list;
+    a.loading = ctrl->isAllShimmer;
+    QPointer<LocalSongsPage> self(this);
+    a.ignore = [self, type](QList<LocalIgnorePick_c> picks) -> QCoro::Task<MyListCtrlBehavior_e> {
+        if (!self)
+            co_return MyListCtrlBehavior_e::None;
+        auto ignoring = self->ignorePicks(type, std::move(picks));
+        co_return co_await std::move(ignoring);
+    };
+    return a;
+}
+
+QWidget *LocalSongsPage::groupListOf(LocalShowType_e type)
+{
+    GroupList_c &held = m_groupLists[int(type)];
+    if (held.view)
+        return held.view;
+    if (const GroupListMaker &maker = localGroupListMaker()) {
+        LocalGroupList_c made = maker(groupListArgs(type));
+        held.view = made.view;
+        held.reopen = std::move(made.reopen);
+    }
+    if (!held.view) {
+        held.view = buildGroupList(type);
+        held.reopen = {};
+    }
+    return held.view;
 }

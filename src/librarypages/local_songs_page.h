@@ -36,6 +36,35 @@ struct LocalSongsGroup_c
     bool operator==(const LocalSongsGroup_c &o) const { return path == o.path && name == o.name; }
 };
 
+// One entry a grouped list asks to ignore: a whole group (no song) or one song of it.
+struct LocalIgnorePick_c
+{
+    QString groupPath;
+    std::optional<SongEntity_c> song;
+};
+
+// What the page hands the list of a grouped view.
+struct LocalGroupListArgs_c
+{
+    LocalShowType_e type = LocalShowType_e::Folders;
+    QString key;            // "folders", "artist", "album"
+    QString removeTipTitle; // the label of the remove action in edit mode
+    QString groupName;      // the kind of group, offered for one playlist per group
+    std::optional<int> listSortId;
+    int historyType = 0;     // the folder-browse history type of the view
+    QList<LocalSongsGroup_c> groups;
+    bool loading = false; // the groups are being built
+    // Ignores the picks (leaving the library and later scans); answers SaveAndUpdate.
+    std::function<QCoro::Task<MyListCtrlBehavior_e>(QList<LocalIgnorePick_c>)> ignore;
+};
+
+// A grouped view's list: its widget and how the page hands it the groups built anew.
+struct LocalGroupList_c
+{
+    QWidget *view = nullptr;
+    std::function<void(const QList<LocalSongsGroup_c> &groups, bool loading)> reopen;
+};
+
 class LocalSongsPage : public QObject
 {
     Q_OBJECT
@@ -47,6 +76,13 @@ public:
     static QWidget *build(QWidget *parent = nullptr);
     static LocalSongsPage *of(QWidget *page);
     static QString label(LocalShowType_e type);
+
+    // The maker of the grouped views' lists (the folder lists install theirs); without one the
+    // page shows a plain list of the groups.
+    using GroupListMaker = std::function<LocalGroupList_c(LocalGroupListArgs_c)>;
+    static void setGroupListMaker(GroupListMaker maker);
+    // The list the page shows now (the song view or a grouped view's list).
+    QWidget *shownList() const;
 
     LocalShowType_e showType() const { return m_type; }
     // Restores the stored view once the library is ready.
@@ -72,6 +108,9 @@ public:
     // group), handled from the last to the first. Folders add their path to the ignore list;
     // artists and albums the path of each song. Answers SaveAndUpdate.
     QCoro::Task<MyListCtrlBehavior_e> ignore(LocalShowType_e type, QList<std::pair<int, int>> picked);
+    // The same for entries named by group key and song (a song matched by its audio sources);
+    // entries no longer in the view are skipped.
+    QCoro::Task<MyListCtrlBehavior_e> ignorePicks(LocalShowType_e type, QList<LocalIgnorePick_c> picks);
 
     // The song view (made on first use).
     PlaylistLocalSongs *songsView();
@@ -85,6 +124,8 @@ private:
     void fillTip(QWidget *holder);
     QWidget *buildList();
     QWidget *buildGroupList(LocalShowType_e type);
+    QWidget *groupListOf(LocalShowType_e type);
+    LocalGroupListArgs_c groupListArgs(LocalShowType_e type);
     void showList();
     std::shared_ptr<MyListController<LocalSongsGroup_c>> &ctrlOf(LocalShowType_e type);
     std::shared_ptr<MyListController<LocalSongsGroup_c>> makeCtrl(LocalShowType_e type);
@@ -93,6 +134,14 @@ private:
     QPointer<PlaylistLocalSongs> m_songs;
     std::shared_ptr<MyListController<LocalSongsGroup_c>> m_foldersCtrl, m_artistCtrl, m_albumCtrl;
     QList<QPointer<QWidget>> m_holders;
+    // Per grouped view: its list, built once and kept aside while another view shows.
+    struct GroupList_c
+    {
+        QPointer<QWidget> view;
+        std::function<void(const QList<LocalSongsGroup_c> &, bool)> reopen;
+    };
+    GroupList_c m_groupLists[5];
+    QPointer<QWidget> m_shown;
     QList<QPointer<QWidget>> m_tips;
     int m_builds[5] = {0, 0, 0, 0, 0};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "kit/buttons.h"
+#include "kit/list/list_body.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "library/playlist_store.h"
@@ -77,7 +78,8 @@ LocalSongsPage *pagesTopLocalSongsPage()
 
 void snvInstallPagesAutomation()
 {
-    // The local library page: "open", "view <1..4>" and "state".
+    // The local library page: "open", "view <1..4>", "tap <row>" (a row of the shown list, as a
+    // click does) and "state".
     ShellAutomation_c::addCommand(u"localsongs"_s, [](const QString &rest) {
         const QString verb = rest.section(u' ', 0, 0);
         if (verb == u"open"_s) {
@@ -88,6 +90,19 @@ void snvInstallPagesAutomation()
         LocalSongsPage *s = pagesTopLocalSongsPage();
         if (!s) {
             ShellAutomation_c::say(u"localsongs page=0"_s);
+            return;
+        }
+        if (verb == u"tap"_s) {
+            auto *list = qobject_cast<MyListBase *>(s->shownList());
+            const int row = rest.section(u' ', 1, 1).toInt();
+            if (!list || row < 0 || row >= list->getItemCount()) {
+                ShellAutomation_c::say(u"localsongs tapped none"_s);
+                return;
+            }
+            list->ensureInit();
+            if (list->use_onItemTap)
+                list->use_onItemTap(row);
+            ShellAutomation_c::say(u"localsongs tapped "_s + QString::number(row));
             return;
         }
         if (verb == u"view"_s) {
@@ -112,9 +127,13 @@ void snvInstallPagesAutomation()
         QStringList groups;
         for (const LocalSongsGroup_c &g : s->groups(s->showType()))
             groups << g.name + u":"_s + QString::number(g.songs.size());
-        ShellAutomation_c::say(u"localsongs page=1 view=%1 library=%2 groups=%3"_s.arg(int(s->showType()))
+        // The list on screen: its class and its rows.
+        QString list;
+        if (auto *shown = qobject_cast<MyListBase *>(s->shownList()))
+            list = QString::fromLatin1(shown->metaObject()->className()) + u":"_s + QString::number(shown->getItemCount());
+        ShellAutomation_c::say(u"localsongs page=1 view=%1 library=%2 groups=%3 list=%4"_s.arg(int(s->showType()))
                                    .arg(store ? store->localSongs.song.size() : -1)
-                                   .arg(groups.join(u","_s)));
+                                   .arg(groups.join(u","_s), list));
     });
 
     ShellAutomation_c::addCommand(u"songs"_s, [](const QString &rest) {

@@ -35,6 +35,11 @@ LyricListBase::~LyricListBase()
     MyTicker_c::to().unwatch(this);
 }
 
+LyricScrollController *LyricListBase::controller() const
+{
+    return m_controller;
+}
+
 void LyricListBase::showEvent(QShowEvent *)
 {
     if (m_controller)

@@ -31,7 +31,7 @@ public:
     explicit LyricListBase(LyricScrollController *controller, QWidget *parent = nullptr);
     ~LyricListBase() override;
 
-    LyricScrollController *controller() const { return m_controller; }
+    LyricScrollController *controller() const;
 
     void setLyric(std::shared_ptr<const LyricSrcEntity_c> lyric);
     const LyricSrcEntity_c *lyric() const { return m_lyric.get(); }

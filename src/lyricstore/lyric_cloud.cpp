@@ -231,7 +231,8 @@ QCoro::Task<std::optional<QList<LyricEntity_c>>> LyricStore::getCreatedLyrics()
     }
     if (!isSignedIn())
         co_return std::nullopt;
-    co_return lrcs_my;
+    // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the kept list.
+    co_return std::optional<QList<LyricEntity_c>>(lrcs_my);
 }
 
 QCoro::Task<bool> LyricStore::load_created()

@@ -49,8 +49,12 @@ QWidget *LyricEntityList::buildEmpty(bool enableShowEmptyAdd, bool showAdd, std:
     if (store && store->isSignedIn()) {
         w->setMinimumHeight(int(r(600)));
         auto *text = new MyTextCross(u"• 『空空如也』\n• 在这里可以制作歌词，可拖入本地歌词文件上传，或点击右上角三个点上传歌词"_s);
+        text->setObjectName(u"lyricListEmptyTip"_s);
+        text->maxLines = 0; // both lines, wrapped, never cut
+        text->elide = false;
+        text->align = Qt::AlignCenter;
         l->addStretch(1);
-        l->addWidget(text, 0, Qt::AlignHCenter);
+        l->addWidget(text);
         if (enableShowEmptyAdd && showAdd) {
             MyBtnParams p;
             p.svgName = u"addition"_s;

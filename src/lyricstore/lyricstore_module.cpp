@@ -13,10 +13,12 @@
 #include "lyricstore/lyric_list_view.h"
 #include "lyricstore/lyric_song_update.h"
 #include "lyricstore/lyric_store.h"
+#include "lyricstore/lyrics_page.h"
 #include "lyrics/mini_lyric.h"
 #include "overlay/barrage_out.h"
 #include "playback/playback_events.h"
 #include "shell/file_drop.h"
+#include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
 
@@ -110,5 +112,6 @@ void snvInstall_lyricstore()
     });
     lyricModuleFollow();
     lyricModuleAnswer();
+    SnvRoute_c::registerPage(QString::fromLatin1(LyricsPage::route), [](const QVariant &) { return LyricsPage::build(); });
     LyricAutomation_c::install();
 }

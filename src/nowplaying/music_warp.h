@@ -21,8 +21,6 @@ class MySrc_c;
 class PlaylistEntity_c;
 class QStackedWidget;
 class SongEntity_c;
-enum class LyricSourceType_e;
-enum class MySrcType_e;
 class QWidget;
 
 enum class MusicWarpIndex_e { MoreBtn, Lyric, ColumnIndex, List };
@@ -83,11 +81,9 @@ public:
     static void restoreIndex(const QString &rowText);
     static constexpr qint64 indexRow = 1300000;
 
-    // Binds a lyric chosen for `song` (of `list`): the lyric store, the audio-key map and the
-    // store's own copy of the list (music_warp_lyric.cpp).
+    // Binds a lyric chosen for `song` (of `list`) through the lyric store: the shown lyric when it
+    // is the current song, the audio-key map and the store's own copy of the list.
     static QCoro::Task<> onReSelectLyric(LyricEntity_c lyric, MySrc_c binding, SongEntity_c song, PlaylistEntity_c list);
-    // The lyric kind a binding of that type makes current (MyId, Local, Disable; else none).
-    static std::optional<LyricSourceType_e> lyricKindOf(MySrcType_e type);
 
     static void resetForTest();
 };

@@ -18,6 +18,10 @@ struct NowplayingAsks
     // The audio-wave plugin is enabled and its controller's wave type (None without one).
     static inline SnvProvider_c<WarpWaveType_e()> audioWaveType{"audioWaveType", "plugins",
                                                                 [] { return WarpWaveType_e::None; }};
+    // The controller's scale animation value now (0..1, 0.5 the normal size) while its type is
+    // IconScale; none without that animation.
+    static inline SnvProvider_c<std::optional<double>()> audioWaveScale{"audioWaveScale", "plugins",
+                                                                        [] { return std::optional<double>(); }};
     // The LAN share and cast sheet for a list and its chosen songs, casting on
     // (PlaylistSongs::showSelectLanSharePlaylistAndSong); the menu offers it only while the LAN
     // server plugin is enabled.

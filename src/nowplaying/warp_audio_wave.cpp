@@ -39,7 +39,8 @@ void _BuildAudioWave::follow()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
     const WarpWaveType_e type = NowplayingAsks::audioWaveType();
-    if (!p || type == WarpWaveType_e::None || type == WarpWaveType_e::IconScale)
+    // The swelling cover (IconScale) follows the same waveform as the waves.
+    if (!p || type == WarpWaveType_e::None)
         return;
     const auto song = p->audioSrc();
     const auto played = p->playAudioSrc;

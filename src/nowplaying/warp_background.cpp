@@ -5,12 +5,16 @@
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "nowplaying/color_converters.h"
+#include "nowplaying/paint_bands.h"
 #include "shell/music_warp_background.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -181,11 +185,6 @@ void MusicWarpBackground::paintWeather(QPainter &p, double t)
 {
     const WeatherKind_e kind = MusicWarpBackgroundType_c::useWeatherType();
     const double w = width(), h = height();
-    const bool night = !bgIsLight();
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, night ? QColor(0x1B, 0x24, 0x3A) : QColor(0x8E, 0xB8, 0xE0));
-    sky.setColorAt(1, night ? QColor(0x2F, 0x36, 0x3E) : QColor(0xD4, 0xE5, 0xF7));
-    p.fillRect(rect(), sky);
     const int k = int(kind);
     const bool snow = k >= 10 && k <= 12;
     const bool rain = k == 20 || k == 22 || k == 23 || k == 24;
@@ -222,43 +221,23 @@ void MusicWarpBackground::paintWeather(QPainter &p, double t)
     }
 }
 
-void MusicWarpBackground::paintEvent(QPaintEvent *)
+void MusicWarpBackground::paintStill(QPainter &p, MusicWarpBackgroundType_e type)
 {
-    QPainter p(this);
-    const MusicWarpBackgroundType_e type = drawnType();
-    const qint64 now = MyTicker_c::to().now();
-    if (MyThemeStoreBase *s = MyKit_c::themeStoreOrNull(); s && !m_forced) {
-        if (const auto img = s->getMusicWarpBackgroundImg()) {
-            if (*img != m_picturePath) {
-                m_picturePath = *img;
-                m_picture = QImage(*img);
-            }
-            if (!m_picture.isNull()) {
-                p.fillRect(rect(), bgThemeBackground());
-                const QSizeF scaled = QSizeF(m_picture.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-                p.drawImage(QRectF(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
-                            m_picture);
-                return;
-            }
-        }
-    }
     switch (type) {
     case MusicWarpBackgroundType_e::MaskStaticColorful:
-    case MusicWarpBackgroundType_e::MaskDynamicColorful: {
+    case MusicWarpBackgroundType_e::MaskDynamicColorful:
         refreshColors();
-        double t = 7.7;
-        if (type == MusicWarpBackgroundType_e::MaskDynamicColorful && isMoving()) {
-            if (now != m_lastFrame)
-                _MaskColorfulBackground::meshTime() += 0.001;
-            t = _MaskColorfulBackground::meshTime() * 10;
-        }
-        m_lastFrame = now;
-        _MaskColorfulBackground::paintMesh(p, QRectF(rect()), m_colors, t);
+        _MaskColorfulBackground::paintMesh(p, QRectF(rect()), m_colors, 7.7);
+        break;
+    case MusicWarpBackgroundType_e::WeatherAuto: {
+        // The sky; the weather itself moves over it.
+        const bool night = !bgIsLight();
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, night ? QColor(0x1B, 0x24, 0x3A) : QColor(0x8E, 0xB8, 0xE0));
+        sky.setColorAt(1, night ? QColor(0x2F, 0x36, 0x3E) : QColor(0xD4, 0xE5, 0xF7));
+        p.fillRect(rect(), sky);
         break;
     }
-    case MusicWarpBackgroundType_e::WeatherAuto:
-        paintWeather(p, isMoving() ? now / 1000.0 : 3.3);
-        break;
     default: {
         if (!MyKit_c::themeStoreOrNull()) {
             p.fillRect(rect(), QColor::fromRgba(0xFFD4E5F7));
@@ -277,4 +256,82 @@ void MusicWarpBackground::paintEvent(QPaintEvent *)
         break;
     }
     }
+}
+
+QString MusicWarpBackground::stillKey(MusicWarpBackgroundType_e type) const
+{
+    QString key = QString::number(int(type)) + u'|' + QString::number(width()) + u'x' + QString::number(height()) +
+                  u'|' + (bgIsLight() ? u'l' : u'n') + QString::number(bgThemeBackground().rgba(), 16);
+    if (type == MusicWarpBackgroundType_e::MaskStaticColorful || type == MusicWarpBackgroundType_e::MaskDynamicColorful)
+        key += u'|' + QString::number(MusicWarpBackgroundType_c::iconColorTime());
+    if (MyKit_c::themeStoreOrNull()) {
+        const MyThemeMusicWarp_c &mw = MyKit_c::theme().musicWarp;
+        key += u'|' + QString::number(mw.backgroundColor.rgba(), 16);
+        for (const QColor &c : mw.backgroundGradient.colors)
+            key += u',' + QString::number(c.rgba(), 16);
+    }
+    return key;
+}
+
+void MusicWarpBackground::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    const MusicWarpBackgroundType_e type = drawnType();
+    const qint64 now = MyTicker_c::to().now();
+    if (MyThemeStoreBase *s = MyKit_c::themeStoreOrNull(); s && !m_forced) {
+        if (const auto img = s->getMusicWarpBackgroundImg()) {
+            if (*img != m_picturePath) {
+                m_picturePath = *img;
+                m_picture = QImage(*img);
+                m_stillKey.clear();
+            }
+            if (!m_picture.isNull()) {
+                const QString key = u"img|"_s + QString::number(width()) + u'x' + QString::number(height()) +
+                                    QString::number(bgThemeBackground().rgba(), 16) + m_picturePath;
+                if (key != m_stillKey) {
+                    m_stillKey = key;
+                    ++m_stillBuilds;
+                    m_still = QPixmap(size() * devicePixelRatioF());
+                    m_still.setDevicePixelRatio(devicePixelRatioF());
+                    QPainter sp(&m_still);
+                    sp.setRenderHint(QPainter::SmoothPixmapTransform);
+                    sp.fillRect(rect(), bgThemeBackground());
+                    const QSizeF scaled = QSizeF(m_picture.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+                    sp.drawImage(QRectF(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled),
+                                 m_picture);
+                }
+                snvPaintInBands(p, e->rect(), [&] { p.drawPixmap(0, 0, m_still); });
+                return;
+            }
+        }
+    }
+    if (type == MusicWarpBackgroundType_e::MaskDynamicColorful && isMoving()) {
+        // The moving mesh: smooth fields drawn small and scaled up (a frame never fills the whole
+        // screen with gradients).
+        refreshColors();
+        if (now != m_lastFrame)
+            _MaskColorfulBackground::meshTime() += 0.001;
+        m_lastFrame = now;
+        const QSize small(std::max(2, width() / 8), std::max(2, height() / 8));
+        if (m_mesh.size() != small)
+            m_mesh = QImage(small, QImage::Format_RGB32);
+        QPainter mp(&m_mesh);
+        _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors, _MaskColorfulBackground::meshTime() * 10);
+        mp.end();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), m_mesh);
+        return;
+    }
+    const QString key = stillKey(type);
+    if (key != m_stillKey) {
+        m_stillKey = key;
+        ++m_stillBuilds;
+        m_still = QPixmap(size() * devicePixelRatioF());
+        m_still.setDevicePixelRatio(devicePixelRatioF());
+        QPainter sp(&m_still);
+        paintStill(sp, type);
+    }
+    snvPaintInBands(p, e->rect(), [&] { p.drawPixmap(0, 0, m_still); });
+    if (type == MusicWarpBackgroundType_e::WeatherAuto)
+        paintWeather(p, isMoving() ? now / 1000.0 : 3.3);
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,8 @@ public:
     void setForcedType(std::optional<MusicWarpBackgroundType_e> type);
     MusicWarpBackgroundType_e drawnType() const;
     bool isMoving() const;
+    // How many times the still picture (all but what moves) was drawn again.
+    int stillBuilds() const { return m_stillBuilds; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -46,6 +49,9 @@ protected:
 
 private:
     void paintWeather(QPainter &p, double t);
+    // What does not move: the plain gradient, the still mesh, the sky under the weather.
+    void paintStill(QPainter &p, MusicWarpBackgroundType_e type);
+    QString stillKey(MusicWarpBackgroundType_e type) const;
     void refreshColors();
     void syncTicker();
     std::optional<MusicWarpBackgroundType_e> m_forced;
@@ -55,6 +61,10 @@ private:
     qint64 m_lastFrame = 0;
     QImage m_picture;
     QString m_picturePath;
+    QPixmap m_still;
+    QString m_stillKey;
+    int m_stillBuilds = 0;
+    QImage m_mesh;
     StreamzqSubscription_c m_colorSub;
     StreamzqSubscription_c m_weatherSub;
 };

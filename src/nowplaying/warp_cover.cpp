@@ -9,7 +9,9 @@
 #include "nowplaying/cover_motion.h"
 #include "nowplaying/music_warp.h"
 #include "kit/theme_store_base.h"
+#include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/video_views.h"
+#include "nowplaying/warp_cover_layer.h"
 #include "nowplaying/warp_icons.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
@@ -65,26 +67,38 @@ WarpIcon::WarpIcon(QWidget *parent) : QWidget(parent)
             m_flashStart = MyTicker_c::to().now();
             m_flashPaused = st == SnvPlayState_e::Pause;
             syncTicker();
-            update();
+            if (m_layer)
+                m_layer->update();
         }, nullptr, false);
-    reloadIcon();
     syncKind();
+    reloadIcon();
 }
 
-WarpIcon::~WarpIcon() { MyTicker_c::to().unwatch(this); }
+WarpIcon::~WarpIcon()
+{
+    if (m_layer)
+        MyTicker_c::to().unwatch(m_layer);
+}
+
+void WarpIcon::setSquareWave(bool on)
+{
+    m_squareWave = on;
+    placeLayer();
+}
 
 void WarpIcon::reloadIcon()
 {
     const QString path = AudioIcon::iconPath();
     if (path != m_coverPath) {
         m_coverPath = path;
-        m_cover = path.isEmpty() ? QImage() : QImage(path);
-        if (m_cover.isNull() && !path.isEmpty())
+        const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+        if (picture.isNull() && !path.isEmpty())
             AudioIcon::tryLoadIcon();
+        if (m_layer)
+            m_layer->setPicture(picture, picture.isNull() ? QString() : path);
     } else if (path.isEmpty()) {
         AudioIcon::tryLoadIcon();
     }
-    update();
 }
 
 void WarpIcon::syncKind()
@@ -92,20 +106,27 @@ void WarpIcon::syncKind()
     AudioStore *audio = AudioStore::to();
     const bool video = audio && audio->iconShowType.value() == MyIconShowType_e::Video;
     if (video && !m_video) {
+        if (m_layer)
+            MyTicker_c::to().unwatch(m_layer);
+        delete m_layer;
+        m_layer = nullptr;
         m_video = new MyVideoBase(std::nullopt, this);
         m_loading = new MyVideoLoading(r(200), this);
         m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_video->show();
         m_loading->raise();
-    } else if (!video && m_video) {
+    } else if (!video && (m_video || !m_layer)) {
         delete m_loading;
         delete m_video;
         m_loading = nullptr;
         m_video = nullptr;
+        m_layer = new WarpCoverLayer(this);
+        m_layer->show();
+        m_coverPath.clear();
+        reloadIcon();
     }
     resizeEvent(nullptr);
     syncTicker();
-    update();
 }
 
 double WarpIcon::turn() const { return AudioIcon::rotates() ? CoverMotion_c::rotation().value() : 0.0; }
@@ -131,15 +152,33 @@ double WarpIcon::flashOpacity() const
 
 void WarpIcon::syncTicker()
 {
-    const bool moves = !m_video && (AudioIcon::rotates() || AudioIcon::waves());
-    CoverMotion_c::drive(this, isVisible() && moves);
+    if (!m_layer)
+        return;
+    MyTicker_c &ticker = MyTicker_c::to();
+    const bool shown = isVisible();
+    const bool moves = AudioIcon::rotates() || AudioIcon::waves();
+    CoverMotion_c::drive(m_layer, shown && moves);
+    if (!shown)
+        return;
+    // The swelling picture follows the audio-wave plugin while it plays (and settles after).
+    if (NowplayingAsks::audioWaveScale()) {
+        MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+        if (p && p->state.value() == SnvPlayState_e::Play)
+            ticker.watch(m_layer);
+        else
+            ticker.wake(m_layer, ticker.now() + 200);
+    }
     // The state flash fades over 700 ms.
-    if (isVisible() && m_flashStart >= 0 && !MyTicker_c::to().isWatching(this))
-        MyTicker_c::to().wake(this, m_flashStart + 700);
+    if (m_flashStart >= 0 && !ticker.isWatching(m_layer))
+        ticker.wake(m_layer, m_flashStart + 700);
 }
 
 void WarpIcon::showEvent(QShowEvent *) { syncTicker(); }
-void WarpIcon::hideEvent(QHideEvent *) { MyTicker_c::to().unwatch(this); }
+void WarpIcon::hideEvent(QHideEvent *)
+{
+    if (m_layer)
+        MyTicker_c::to().unwatch(m_layer);
+}
 
 QRectF WarpIcon::coverRect() const
 {
@@ -148,8 +187,24 @@ QRectF WarpIcon::coverRect() const
     return QRectF((width() - s) / 2, (height() - s) / 2, s, s);
 }
 
+void WarpIcon::placeLayer()
+{
+    if (!m_layer)
+        return;
+    const QRectF box = coverRect();
+    const double reach = WarpCoverLayer::reachFactor(!AudioIcon::isSquare(), AudioIcon::waves(), m_squareWave,
+                                                     NowplayingAsks::audioWaveScale().has_value() ||
+                                                         NowplayingAsks::audioWaveType() == WarpWaveType_e::IconScale);
+    const double side = box.width() * reach;
+    const QRectF want(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const QRect g = want.toAlignedRect().intersected(rect());
+    m_layer->setGeometry(g);
+    m_layer->setBox(box.translated(-QPointF(g.topLeft())));
+}
+
 void WarpIcon::resizeEvent(QResizeEvent *)
 {
+    placeLayer();
     if (!m_video)
         return;
     const QSizeF box = videoBox(std::min<double>(height(), width()), width());
@@ -169,135 +224,4 @@ void WarpIcon::mouseReleaseEvent(QMouseEvent *e)
     }
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         snvDetach(p->playOrPause(true), "WarpIcon.tap");
-}
-
-void WarpIcon::paintEvent(QPaintEvent *)
-{
-    if (m_video)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box = coverRect();
-    const bool square = AudioIcon::isSquare();
-    QPainterPath clip;
-    if (square) {
-        const double rad = squareRadius(int(box.width()));
-        clip.addRoundedRect(box, rad, rad);
-    } else {
-        clip.addEllipse(box);
-    }
-    const QColor frame = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
-    if (AudioIcon::waves()) {
-        if (!square)
-            paintCircleWave(p, box);
-        else if (m_squareWave)
-            paintRectWave(p, box);
-    }
-    p.save();
-    p.setClipPath(clip);
-    p.fillRect(box, Qt::black);
-    if (!square && AudioIcon::rotates()) {
-        p.translate(box.center());
-        p.rotate(turn() * 360);
-        p.translate(-box.center());
-    }
-    if (!m_cover.isNull()) {
-        // The picture scaled to the box once (a frame of the turn only rotates it).
-        const QSize want = box.size().toSize().expandedTo(QSize(1, 1));
-        if (m_scaled.size() != want || m_scaledFrom != m_coverPath) {
-            const QSizeF src = QSizeF(m_cover.size()).scaled(QSizeF(want), Qt::KeepAspectRatioByExpanding);
-            m_scaled = QImage(want, QImage::Format_ARGB32_Premultiplied);
-            m_scaled.fill(Qt::black);
-            QPainter sp(&m_scaled);
-            sp.setRenderHint(QPainter::SmoothPixmapTransform);
-            sp.drawImage(QRectF(QPointF((want.width() - src.width()) / 2, (want.height() - src.height()) / 2), src), m_cover);
-            sp.end();
-            m_scaledFrom = m_coverPath;
-        }
-        p.drawImage(box.topLeft(), m_scaled);
-    } else {
-        QRadialGradient g(box.center(), box.width() / 2);
-        g.setColorAt(0, QColor(0x3C, 0x46, 0x50));
-        g.setColorAt(1, QColor(0x14, 0x1E, 0x28));
-        p.fillRect(box, g);
-        snvWarpIcon(p, box.adjusted(box.width() * 0.3, box.height() * 0.3, -box.width() * 0.3, -box.height() * 0.3),
-                    u"musicIcon"_s, QColor(255, 255, 255, 160));
-    }
-    p.restore();
-    p.setPen(QPen(frame, std::max(1.0, box.width() / 50)));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(clip);
-    paintFlash(p, box);
-}
-
-void WarpIcon::paintCircleWave(QPainter &p, const QRectF &box)
-{
-    const auto [scale, opacity] = circleWave(CoverMotion_c::wave().value());
-    if (opacity <= 0)
-        return;
-    QColor c = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
-    // The disc sits 15 units inside a box twice the cover's side.
-    const double side = (box.width() * 2 - 2 * r(15)) * scale;
-    const QRectF disc(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    p.save();
-    QRadialGradient glow(disc.center(), side / 2 + r(20));
-    QColor g = c;
-    g.setAlphaF(0.35 * opacity);
-    glow.setColorAt(0.8, g);
-    g.setAlphaF(0);
-    glow.setColorAt(1.0, g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(disc.adjusted(-r(20), -r(20), r(20), r(20)));
-    QColor fill = c;
-    fill.setAlphaF(0.3 * opacity);
-    QColor border = c;
-    border.setAlphaF(std::min(1.0, 0.9 * opacity));
-    p.setBrush(fill);
-    p.setPen(QPen(border, r(7)));
-    p.drawEllipse(disc);
-    p.restore();
-}
-
-void WarpIcon::paintRectWave(QPainter &p, const QRectF &box)
-{
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    const bool playing = player && player->state.value() == SnvPlayState_e::Play;
-    const double side = std::min(rectWaveSide(box.width(), playing), std::min<double>(width(), height()) / 1.1);
-    const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
-    const QColor c = !t || t->isLight() ? QColor::fromRgba(0xFF323C46) : QColor(Qt::white);
-    p.save();
-    p.translate(box.center());
-    p.rotate(CoverMotion_c::rectRotation().value() * 360);
-    const QRectF outline(-side / 2, -side / 2, side, side);
-    // A soft blur: wider translucent strokes under the solid one.
-    for (int i = 3; i >= 1; --i) {
-        QColor soft = c;
-        soft.setAlphaF(0.12);
-        p.setPen(QPen(soft, side / 16 + i * side / 32));
-        p.drawRoundedRect(outline, side / 10, side / 10);
-    }
-    p.setPen(QPen(c, side / 16));
-    p.drawRoundedRect(outline, side / 10, side / 10);
-    p.restore();
-}
-
-void WarpIcon::paintFlash(QPainter &p, const QRectF &box)
-{
-    const double o = flashOpacity();
-    if (o <= 0)
-        return;
-    const double s = box.width() / 3.5;
-    const QRectF icon(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s));
-    p.save();
-    p.setOpacity(o);
-    QRadialGradient shadow(icon.center(), s * 0.75);
-    shadow.setColorAt(0, QColor(0, 0, 0, 90));
-    shadow.setColorAt(1, QColor(0, 0, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(shadow);
-    p.drawEllipse(icon.center(), s * 0.75, s * 0.75);
-    snvWarpIcon(p, icon, m_flashPaused ? u"playMedia"_s : u"pauseMedia"_s, Qt::white);
-    p.restore();
 }

@@ -5,15 +5,13 @@
 
 #include "core/stream.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
-class QPainter;
-
 class MyVideoBase;
 class MyVideoLoading;
+class WarpCoverLayer;
 
 class WarpIcon : public QWidget
 {
@@ -31,9 +29,11 @@ public:
 
     bool showsVideo() const { return m_video != nullptr; }
     // A square cover with this flag draws the turning outline when the waves are on.
-    void setSquareWave(bool on) { m_squareWave = on; }
-    // The state flash's opacity now (0: none).
+    void setSquareWave(bool on);
+    bool squareWave() const { return m_squareWave; }
+    // The state flash's opacity now (0: none), and whether it shows the paused icon.
     double flashOpacity() const;
+    bool flashPaused() const { return m_flashPaused; }
     // The ripple's scale (0.5..1.0 of twice the cover) and opacity for a wave value.
     static std::pair<double, double> circleWave(double wave);
     // The outline's box side for a cover side while playing or not.
@@ -42,9 +42,12 @@ public:
     double turn() const;
     // Reloads the picture of the audio store's icon.
     void reloadIcon();
+    // The child that draws and repaints what moves (none while the video shows).
+    WarpCoverLayer *layer() const { return m_layer; }
+    // The cover's box in this widget's coordinates.
+    QRectF coverRect() const;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void showEvent(QShowEvent *) override;
@@ -53,17 +56,12 @@ protected:
 private:
     void syncKind();
     void syncTicker();
-    QRectF coverRect() const;
-    void paintCircleWave(QPainter &p, const QRectF &box);
-    void paintRectWave(QPainter &p, const QRectF &box);
-    void paintFlash(QPainter &p, const QRectF &box);
+    void placeLayer();
     bool m_squareWave = false;
     qint64 m_flashStart = -1;
     bool m_flashPaused = false;
-    QImage m_cover;
-    QImage m_scaled;
-    QString m_scaledFrom;
     QString m_coverPath;
+    WarpCoverLayer *m_layer = nullptr;
     MyVideoBase *m_video = nullptr;
     MyVideoLoading *m_loading = nullptr;
     StreamzqSubscriptions_c m_subs;

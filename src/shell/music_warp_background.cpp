@@ -2,6 +2,8 @@
 #include "shell/shell_page_asks.h"
 
 #include "core/logger.h"
+#include "core/parsezq.h"
+#include "data/db_managers.h"
 #include "core/utilzq.h"
 #include "data/snv_database.h"
 #include "core/detached_task.h"
@@ -83,6 +85,7 @@ std::optional<QColor> bgPick(const QList<std::pair<QColor, int>> &buckets, const
 } // namespace
 
 bool MusicWarpBackgroundType_c::isPluginInit = false;
+bool MusicWarpBackgroundType_c::isUseWeatherTypeInit = false;
 
 SnvIconPalette_c SnvIconPalette_c::generate(const QImage &image)
 {
@@ -278,6 +281,60 @@ bool MusicWarpBackgroundType_c::setUseWeatherType(const QList<WeatherKind_e> &ki
     return true;
 }
 
+QCoro::Task<> MusicWarpBackgroundType_c::initUseWeatherType()
+{
+    if (!isPluginInit || isUseWeatherTypeInit)
+        co_return;
+    isUseWeatherTypeInit = true;
+    if (!SnvDataBase::singletion)
+        co_return;
+    const QList<qint64> keys{1210028, 1210029};
+    auto read = SnvDataBase::singletion->gets(keys);
+    const QList<std::optional<SingletionEntityDB>> rows = co_await std::move(read);
+    for (int i = 0; i < keys.size() && i < rows.size(); ++i) {
+        if (!rows[i] || !rows[i]->info.data)
+            continue;
+        // A text that does not parse is logged by the parser and skipped.
+        const std::optional<QList<qint64>> codes = Parsezq_c::tryParseStringToListInt(*rows[i]->info.data);
+        if (!codes)
+            continue;
+        setUseWeatherType(WeatherKind_c::fromCodes(*codes), keys[i] == 1210028);
+    }
+}
+
+namespace {
+
+bool bgWeatherChosen()
+{
+    const ThemeStore *t = MyStore::tryFind<ThemeStore>();
+    return t && MusicWarpBackgroundType_c::toEnum(t->musicWarpBackgroundType) == MusicWarpBackgroundType_e::WeatherAuto;
+}
+
+} // namespace
+
+QCoro::Task<> MusicWarpBackgroundType_c::startWeatherPlugin()
+{
+    isPluginInit = true;
+    isUseWeatherTypeInit = false;
+    if (!bgWeatherChosen())
+        co_return;
+    auto init = initUseWeatherType();
+    co_await std::move(init);
+    setWeatherType();
+}
+
+QCoro::Task<> MusicWarpBackgroundType_c::removeWeatherPlugin()
+{
+    isPluginInit = false;
+    bgState().light = WeatherKind_c::lightDefault();
+    bgState().night = WeatherKind_c::nightDefault();
+    if (!bgWeatherChosen())
+        co_return;
+    auto init = initUseWeatherType();
+    co_await std::move(init);
+    setWeatherType();
+}
+
 WeatherKind_e MusicWarpBackgroundType_c::setWeatherType()
 {
     const ThemeStore *t = MyStore::tryFind<ThemeStore>();
@@ -360,4 +417,5 @@ void MusicWarpBackgroundType_c::resetForTest()
     bgState().colors = {};
     bgState().colorTime = 0;
     isPluginInit = false;
+    isUseWeatherTypeInit = false;
 }

@@ -51,6 +51,8 @@ public:
     static QList<WeatherKind_e> &lightWeather();
     static QList<WeatherKind_e> &nightWeather();
     static bool isPluginInit;
+    // The two lists were loaded from their rows (once per start of the weather plugin).
+    static bool isUseWeatherTypeInit;
     // The weather background plugin is enabled (its start set the flag, or the plugin registry
     // says so).
     static bool weatherPluginEnabled();
@@ -58,6 +60,13 @@ public:
     static WeatherKind_e getNightWeather();
     // Keeps the kinds offered for the theme (in order, repeats kept); false when none remain.
     static bool setUseWeatherType(const QList<WeatherKind_e> &kinds, bool isLight);
+    // Loads the enabled kinds from rows 1210028 (light) and 1210029 (night), once while the weather
+    // plugin runs; a row that does not parse is logged and its list stays.
+    static QCoro::Task<> initUseWeatherType();
+    // The weather plugin's start and removal: the flags, the lists (loaded, or back to the
+    // defaults) and, while the weather background is chosen, a new weather from them.
+    static QCoro::Task<> startWeatherPlugin();
+    static QCoro::Task<> removeWeatherPlugin();
 
     // The weather drawn now; "weatherType" watchers follow weatherChanged.
     static WeatherKind_e useWeatherType();

@@ -1,6 +1,7 @@
 // The real program under the display server: the local file page lists the storage roots, opens a
 // folder of generated songs by its path (folders first, then files in natural order, media files
-// with songs), plays a tapped song with its folder, and goes up again.
+// with songs), builds the index bar's categories, plays a tapped song with its folder, opens a
+// folder chosen on the index bar, and goes up again.
 
 #include "core/my_store.h"
 #include "data/db_managers.h"
@@ -89,6 +90,11 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     const QString opened = waitLine(app, u"folders-opened"_s, 30000);
     EXPECT_EQ(opened, u"folders-opened path=%1 entries=Live|2 Bell.mp3*|10 Drum.mp3*|notes.txt"_s.arg(canonical));
 
+    // The index bar builds its categories from the shown entries on the first press; the path bar
+    // shows the open folder.
+    app.write("folders-index\n");
+    EXPECT_EQ(waitLine(app, u"folders-index "_s, 10000), u"folders-index tags=7|L|N path=%1"_s.arg(canonical));
+
     app.write("folders-tap 10 Drum.mp3\n");
     EXPECT_EQ(waitLine(app, u"folders-tapped"_s, 10000), u"folders-tapped 10 Drum.mp3"_s);
     QString player;
@@ -101,6 +107,20 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     }
     EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
     EXPECT_TRUE(player.contains(u"10 Drum"_s)) << player.toStdString();
+
+    // A folder chosen on the index bar is played: its row is tapped and the folder opens.
+    app.write("folders-index Live\n");
+    EXPECT_EQ(waitLine(app, u"folders-index-chosen"_s, 10000), u"folders-index-chosen row=0"_s);
+    const QString livePath = u"folders-where path=%1/Live "_s.arg(canonical);
+    QString live;
+    for (int i = 0; i < 20 && !live.startsWith(livePath); ++i) {
+        QThread::msleep(250);
+        app.write("folders-where\n");
+        live = waitLine(app, u"folders-where"_s, 5000);
+    }
+    EXPECT_TRUE(live.startsWith(livePath)) << live.toStdString();
+    app.write("folders-up\n");
+    EXPECT_TRUE(waitLine(app, u"folders-up"_s, 10000).startsWith(u"folders-up path=%1 "_s.arg(canonical)));
 
     app.write("folders-up\n");
     const QString up = waitLine(app, u"folders-up"_s, 10000);

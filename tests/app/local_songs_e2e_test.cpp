@@ -1,6 +1,7 @@
 // The real program under the display server: a scanned folder shows on the local library page
-// ("/songs/local"); the artist view groups its songs, and the chosen view comes back when the
-// program starts again.
+// ("/songs/local"); the folder view is the song folder list with the scanned folder, the artist
+// view the song group list of its artists, and the chosen view comes back when the program starts
+// again. A click on an artist opens its songs in the list, a click on a song plays it.
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -105,10 +106,33 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     ASSERT_EQ(waitLine(app, u"localsongs "_s, 10000), u"localsongs opened"_s);
     QString st = localE2eRepeat(app, "localsongs state", u"localsongs page=1 view=1 library=3"_s, 15000);
     EXPECT_TRUE(st.startsWith(u"localsongs page=1 view=1 library=3"_s)) << st.toStdString();
+    const QString folderView = u"localsongs page=1 view=2 library=3 groups=music:3 list=MySongDirList:1"_s;
+    const QString artistView = u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1 list=MySongSortList:2"_s;
+    app.write("localsongs view 2\n");
+    waitLine(app, u"localsongs "_s, 5000);
+    st = localE2eRepeat(app, "localsongs state", folderView, 15000);
+    EXPECT_EQ(st, folderView);
     app.write("localsongs view 3\n");
     waitLine(app, u"localsongs "_s, 5000);
-    st = localE2eRepeat(app, "localsongs state", u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s, 15000);
-    EXPECT_EQ(st, u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s);
+    st = localE2eRepeat(app, "localsongs state", artistView, 15000);
+    EXPECT_EQ(st, artistView);
+    // A click on Bob opens his songs in the same list; a click on his song plays it.
+    app.write("localsongs tap 1\n");
+    EXPECT_EQ(waitLine(app, u"localsongs "_s, 5000), u"localsongs tapped 1"_s);
+    const QString bobOpen = u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1 list=MySongSortList:1"_s;
+    st = localE2eRepeat(app, "localsongs state", bobOpen, 10000);
+    EXPECT_EQ(st, bobOpen);
+    app.write("localsongs tap 0\n");
+    EXPECT_EQ(waitLine(app, u"localsongs "_s, 5000), u"localsongs tapped 0"_s);
+    QString player;
+    for (int k = 0; k < 60 && !player.contains(u"state=Play"_s); ++k) {
+        app.write("player\n");
+        player = waitLine(app, u"player "_s, 5000);
+        if (!player.contains(u"state=Play"_s))
+            QThread::msleep(250);
+    }
+    EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
+    EXPECT_TRUE(player.endsWith(u"/song1.mp3"_s)) << player.toStdString();
     localE2eStop(app);
 
     // The next start opens the page on the artists again.
@@ -116,7 +140,7 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     ASSERT_TRUE(localE2eStart(again, dir)) << again.readAllStandardError().toStdString();
     again.write("localsongs open\n");
     ASSERT_EQ(waitLine(again, u"localsongs "_s, 10000), u"localsongs opened"_s);
-    st = localE2eRepeat(again, "localsongs state", u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s, 20000);
-    EXPECT_EQ(st, u"localsongs page=1 view=3 library=3 groups=Ann:2,Bob:1"_s);
+    st = localE2eRepeat(again, "localsongs state", artistView, 20000);
+    EXPECT_EQ(st, artistView);
     localE2eStop(again);
 }

@@ -61,15 +61,15 @@ NpvState npvAsk(QProcess &app)
     return s;
 }
 
-// Waits until the screen on `route` draws video frames.
-NpvState npvWaitDrawing(QProcess &app, const QString &route, int ms = 40000)
+// Waits until the screen on `route` draws video frames (more than `minFrames` of its view).
+NpvState npvWaitDrawing(QProcess &app, const QString &route, int minFrames = 2, int ms = 40000)
 {
     QElapsedTimer t;
     t.start();
     NpvState s;
     while (t.elapsed() < ms && app.state() == QProcess::Running) {
         s = npvAsk(app);
-        if (s.route == route && s.video && s.drawing && s.frames > 2 && s.rect.width() > 0)
+        if (s.route == route && s.video && s.drawing && s.frames > minFrames && s.rect.width() > 0)
             return s;
         QThread::msleep(300);
     }
@@ -139,7 +139,9 @@ TEST(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
     EXPECT_GT(npvLitShare(app, dir.filePath(u"full.png"_s), full.rect), 0.2);
 
     app.write("nowplaying key Escape\n");
-    const NpvState back = npvWaitDrawing(app, u"/musicWarp"_s);
+    const NpvState returned = npvWaitDrawing(app, u"/musicWarp"_s);
+    // The screen's view counted frames before the full-screen page: wait for new ones.
+    const NpvState back = npvWaitDrawing(app, u"/musicWarp"_s, returned.frames + 1);
     EXPECT_TRUE(back.drawing);
     EXPECT_GT(npvLitShare(app, dir.filePath(u"back.png"_s), back.rect), 0.2);
 

@@ -56,10 +56,11 @@ TEST_F(FoldersRendersTest, TheLocalFolderListWithItsPathBar)
             runTask(w->pushFolderRoute(disk, {}));
             runTask(w->pushFolderRoute(music, {}));
             drain();
-            auto *path = w->findChild<MyText *>(u"folderPath"_s);
+            auto *path = w->findChild<MyTextMarquee *>(u"folderPath"_s);
             EXPECT_TRUE(path && path->text.endsWith(u"/music"_s));
             EXPECT_TRUE(w->findChild<QWidget *>(u"folderUp"_s));
             EXPECT_EQ(w->dirCtrl()->list.size(), 7);
+            EXPECT_TRUE(w->indexBar());
         }, size);
     }
 }

@@ -218,3 +218,19 @@ TEST_F(TextTest, InnerLineLayout)
     MyTextInnerLine withImg(QStringLiteral("标题"), 20, Qt::AlignLeft, std::nullopt, QStringLiteral("sample"));
     EXPECT_NEAR(withImg.contentRect(QRectF(0, 0, 1000, 100)).width(), c.width() + r(70), 0.01);
 }
+
+TEST_F(TextTest, InnerLineUnderlineIsDrawnWholeAtItsSize)
+{
+    // A blank title shows the underline alone: 40 units high, none of it cut by the widget's edge.
+    MyTextInnerLine line(QStringLiteral("    "), 20);
+    line.resize(line.sizeHint());
+    QImage img(line.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    line.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int x = img.width() / 2;
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y)
+        rows += qAlpha(img.pixel(x, y)) > 0;
+    EXPECT_GE(rows, int(r(40)) - 1);
+    EXPECT_LE(rows, int(std::ceil(r(40))) + 2);
+}

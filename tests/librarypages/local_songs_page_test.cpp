@@ -3,6 +3,7 @@
 
 #include "kit/popup/my_popup.h"
 #include "librarypages/local_songs_page.h"
+#include "lists/my_song_icon.h"
 
 #include <QTest>
 
@@ -143,7 +144,128 @@ TEST_F(LocalSongsPageTest, Renders)
     lpRenderPage(u"local_songs_artists"_s, [] { return LocalSongsPage::build(); }, theme, [](QWidget *page) {
         LocalSongsPage *s = LocalSongsPage::of(page);
         s->clickToArtist();
-        QTest::qWaitFor([s] { return !s->groups(LocalShowType_e::Aritsts).isEmpty(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([s] { return !s->groups(LocalShowType_e::Aritsts).isEmpty(); }, 3000));
         QTest::qWait(100);
+        // Every group row shows a picture.
+        EXPECT_EQ(s->shownList()->findChildren<MySongIcon *>().size(), s->groups(LocalShowType_e::Aritsts).size());
     });
+}
+
+namespace {
+
+// A maker standing in for the folder lists: records what each made list was given and reopened with.
+struct LocalMakerLog_c
+{
+    QList<LocalGroupListArgs_c> made;
+    QList<std::pair<LocalShowType_e, int>> reopened; // (view, groups; -1 while loading)
+};
+
+class LocalSongsMakerTest : public LocalSongsPageTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalSongsPageTest::SetUp();
+        log = std::make_shared<LocalMakerLog_c>();
+        LocalSongsPage::setGroupListMaker([l = log](LocalGroupListArgs_c a) {
+            const LocalShowType_e type = a.type;
+            l->made << a;
+            auto *w = new QWidget();
+            w->setObjectName(u"madeList"_s);
+            return LocalGroupList_c{w, [l, type](const QList<LocalSongsGroup_c> &groups, bool loading) {
+                                        l->reopened << std::make_pair(type, loading ? -1 : int(groups.size()));
+                                    }};
+        });
+    }
+    void TearDown() override
+    {
+        LocalSongsPage::setGroupListMaker({});
+        LocalSongsPageTest::TearDown();
+    }
+    std::shared_ptr<LocalMakerLog_c> log;
+};
+
+} // namespace
+
+// Each grouped view's list comes from the installed maker with that view's key, remove title,
+// group name, sort list and history type; it is made once and shown again on a later switch,
+// which reopens it with the groups built anew.
+TEST_F(LocalSongsMakerTest, ListsComeFromTheMakerOncePerView)
+{
+    LpThemeGuard_c theme;
+    fillLibrary();
+    std::unique_ptr<QWidget> page(LocalSongsPage::build());
+    LocalSongsPage *s = LocalSongsPage::of(page.get());
+    const struct
+    {
+        LocalShowType_e type;
+        void (LocalSongsPage::*click)();
+        QString key, removeTitle, groupName;
+        std::optional<int> sortId;
+        int history, groups;
+    } views[] = {
+        {LocalShowType_e::Folders, &LocalSongsPage::clickToFolders, u"folders"_s, u"忽略扫描"_s, QString(), 1300015, 100, 2},
+        {LocalShowType_e::Aritsts, &LocalSongsPage::clickToArtist, u"artist"_s, u"忽略选中项"_s, u"歌手"_s, 1300016, 101, 2},
+        {LocalShowType_e::Album, &LocalSongsPage::clickToAlbum, u"album"_s, u"忽略选中项"_s, u"专辑"_s, std::nullopt, 102, 2},
+    };
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.key.toStdString());
+        (s->*v.click)();
+        ASSERT_TRUE(waitFor([&] { return s->groups(v.type).size() == v.groups; }));
+        ASSERT_FALSE(log->made.isEmpty());
+        const LocalGroupListArgs_c &a = log->made.last();
+        EXPECT_EQ(a.type, v.type);
+        EXPECT_EQ(a.key, v.key);
+        EXPECT_EQ(a.removeTipTitle, v.removeTitle);
+        EXPECT_EQ(a.groupName, v.groupName);
+        EXPECT_EQ(a.listSortId, v.sortId);
+        EXPECT_EQ(a.historyType, v.history);
+        EXPECT_EQ(s->shownList()->objectName(), u"madeList"_s);
+    }
+    EXPECT_EQ(log->made.size(), 3);
+
+    // Back to the artists: the same list, reopened loading and then with the two groups.
+    QWidget *artists = nullptr;
+    s->clickToSongs();
+    EXPECT_EQ(s->shownList()->objectName(), u"localSongsList"_s);
+    log->reopened.clear();
+    s->clickToArtist();
+    artists = s->shownList();
+    ASSERT_TRUE(waitFor([&] { return log->reopened.size() == 2; }));
+    EXPECT_EQ(log->made.size(), 3);
+    EXPECT_EQ(log->reopened, (QList<std::pair<LocalShowType_e, int>>{{LocalShowType_e::Aritsts, -1}, {LocalShowType_e::Aritsts, 2}}));
+    s->clickToAlbum();
+    s->clickToArtist();
+    EXPECT_EQ(s->shownList(), artists);
+}
+
+// The made list ignores through the page by group key and song: entries are found whatever their
+// row, and entries the page no longer holds are skipped.
+TEST_F(LocalSongsMakerTest, IgnoringByGroupAndSong)
+{
+    LpThemeGuard_c theme;
+    fillLibrary();
+    std::unique_ptr<QWidget> page(LocalSongsPage::build());
+    LocalSongsPage *s = LocalSongsPage::of(page.get());
+    s->clickToArtist();
+    ASSERT_TRUE(waitFor([&] { return s->groups(LocalShowType_e::Aritsts).size() == 2; }));
+    ASSERT_EQ(log->made.size(), 1);
+    auto ignore = log->made.first().ignore;
+    const QList<LocalSongsGroup_c> groups = s->groups(LocalShowType_e::Aritsts);
+    const SongEntity_c bobLast = groups[1].songs.last();
+    const SongEntity_c stranger = song(99, u"/m/else/z.mp3"_s);
+    const MyListCtrlBehavior_e answer =
+        runTask(ignore({{u"Bob"_s, bobLast}, {u"Nobody"_s, std::nullopt}, {u"Ann"_s, stranger}, {u"Bob"_s, bobLast}}));
+    EXPECT_EQ(answer, MyListCtrlBehavior_e::SaveAndUpdate);
+    EXPECT_EQ(store->localSongs.song.size(), 4);
+    EXPECT_EQ(names(s->groups(LocalShowType_e::Aritsts)), (QStringList{u"Ann:3"_s, u"Bob:1"_s}));
+    QStringList ignored;
+    for (const auto &p : store->localSongsConfig.ignorePaths)
+        ignored << p.first;
+    EXPECT_EQ(ignored, QStringList{bobLast.audio.first().src});
+
+    // A whole group: all its songs leave.
+    runTask(ignore({{u"Ann"_s, std::nullopt}}));
+    EXPECT_EQ(store->localSongs.song.size(), 1);
+    EXPECT_EQ(names(s->groups(LocalShowType_e::Aritsts)), (QStringList{u"Bob:1"_s}));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Pages of this module drawn offscreen in both themes, narrow and wide, into
-// <build>/renders/librarypages/<name>_<light|night>_<column|row>.png.
+// <build>/renders/librarypages/<name>_<light|night>_<column|row>.png (or another folder under renders/).
 
 #include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
@@ -48,12 +48,13 @@ public:
     ThemeStore *store = nullptr;
 };
 
-// Renders what `make` builds in the four looks; answers the images (light column, light row,
-// night column, night row).
+// Renders what `make` builds in the four looks into renders/<folder>/; answers the images (light
+// column, light row, night column, night row).
 inline QList<QImage> lpRenderPage(const QString &name, const std::function<QWidget *()> &make, LpThemeGuard_c &theme,
-                                  const std::function<void(QWidget *)> &prepare = {})
+                                  const std::function<void(QWidget *)> &prepare = {},
+                                  const QString &folder = QStringLiteral("librarypages"))
 {
-    const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + QStringLiteral("/renders/librarypages");
+    const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + QStringLiteral("/renders/") + folder;
     QDir().mkpath(dir);
     QList<QImage> out;
     for (bool night : {false, true}) {

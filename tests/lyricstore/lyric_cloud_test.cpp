@@ -124,6 +124,10 @@ TEST_F(LyricCloudTest, CreatedListFollowsTheReversedOrder)
     EXPECT_EQ(cloudIds(list), QList<qint64>({9, 7, 5, 3}));
     EXPECT_TRUE(list->at(0).infoAvailable);
     EXPECT_FALSE(list->at(3).infoAvailable);
+    // Asking again answers the kept list from memory and leaves it whole in the store.
+    EXPECT_EQ(cloudIds(runTask(store->getCreatedLyrics())), QList<qint64>({9, 7, 5, 3}));
+    EXPECT_EQ(cloudIds(store->lrcs_my), QList<qint64>({9, 7, 5, 3}));
+    EXPECT_EQ(server.requestCount(u"/api/lyric/get/create/info"_s), 1);
     db->settle();
     EXPECT_EQ(row(LyricStore::createdIdsRow), u"[9,7,5]"_s);
     // 2304 uses the rows and sends their time; a server error keeps the old list.

@@ -4,6 +4,8 @@
 
 #include "lists_fixture.h"
 
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
 #include "lists/lists_asks.h"
 #include "shell/theme_store.h"
 #include "lists/song_menu_rows.h"
@@ -36,17 +38,23 @@ protected:
         // The drawer's overlay switch reads the theme store.
         themeStore = ThemeStore::buildInstance(false);
         MyStore::put(themeStore);
+        lyrics = std::make_unique<LyricStore>();
+        MyStore::put(lyrics.get());
     }
     void TearDown() override
     {
         while (MyPopup::closeTop()) {
         }
         drain();
+        MyStore::forget<LyricStore>();
+        lyrics.reset();
+        LyricStore::songLrcMap().clear();
         MyStore::forget<ThemeStore>();
         delete themeStore;
         ListsTest::TearDown();
     }
     ThemeStore *themeStore = nullptr;
+    std::unique_ptr<LyricStore> lyrics;
     // The store plays `l` (its songs as the queue) with the song of sid `sid` current.
     void playing(const PlaylistEntity_c &l, qint64 sid)
     {
@@ -233,7 +241,8 @@ TEST_F(NowplayingQueueTest, AChosenLyricIsBoundInTheStoredListAndTheKeyMap)
     const MySrc_c kept = LyricStore::songLrcMap().value(SongEntity_c::audioSrcToKey(other.audio.first()));
     EXPECT_EQ(kept.type(), MySrcType_e::Undefined);
     EXPECT_TRUE(kept.src.isEmpty());
-    // A server lyric keeps its binding, in the map and in the stored list; the current song stays.
+    // A server lyric keeps its binding, in the map and in the stored list; the current song and
+    // the shown lyric's binding stay.
     LyricEntity_c server;
     server.lrcid = 42;
     const MySrc_c byId(u"42"_s, std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::MyId));
@@ -245,11 +254,51 @@ TEST_F(NowplayingQueueTest, AChosenLyricIsBoundInTheStoredListAndTheKeyMap)
     EXPECT_EQ(songs->at(2).lyric.src, u"42"_s);
     EXPECT_EQ(songs->at(2).lyric.type(), MySrcType_e::MyId);
     EXPECT_EQ(store->currentSong.value().sid, 1);
-    EXPECT_EQ(MusicWarp::lyricKindOf(MySrcType_e::MyId), LyricSourceType_e::MyId);
-    EXPECT_EQ(MusicWarp::lyricKindOf(MySrcType_e::Local), LyricSourceType_e::Local);
-    EXPECT_EQ(MusicWarp::lyricKindOf(MySrcType_e::Disable), LyricSourceType_e::Disable);
-    EXPECT_FALSE(MusicWarp::lyricKindOf(MySrcType_e::Webdav).has_value());
-    LyricStore::songLrcMap().clear();
+    EXPECT_FALSE(lyrics->slyricSrc.value().has_value());
+}
+
+TEST_F(NowplayingQueueTest, ALyricChosenForTheCurrentSongBecomesTheShownBinding)
+{
+    PlaylistEntity_c local = list(2);
+    ASSERT_TRUE(runTask(store->localDB_createList(local)));
+    playing(local, 2);
+    LyricEntity_c chosen;
+    chosen.lrcid = 7;
+    const MySrc_c byId(u"7"_s, std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::MyId));
+    runVoid(MusicWarp::onReSelectLyric(chosen, byId, store->currentSong.value(), local));
+    ASSERT_TRUE(lyrics->slyricSrc.value().has_value());
+    EXPECT_EQ(lyrics->slyricSrc.value()->src, u"7"_s);
+    EXPECT_EQ(lyrics->slyricType, LyricSourceType_e::MyId);
+    EXPECT_EQ(store->currentSong.value().lyric.src, u"7"_s);
+    PlaylistEntity_c stored = local;
+    const auto songs = runTask(store->load_playList_song(stored, false));
+    ASSERT_TRUE(songs.has_value());
+    EXPECT_EQ(songs->at(1).lyric.src, u"7"_s);
+}
+
+TEST_F(NowplayingQueueTest, AReloadThatEndsWithNoLyricSaysItFailed)
+{
+    // A local song whose file has no lyric beside it and no lyric held by the store.
+    PlaylistEntity_c local = list(2);
+    ASSERT_TRUE(runTask(store->localDB_createList(local)));
+    playing(local, 1);
+    ASSERT_EQ(lyrics->slyric.value(), nullptr);
+    bool done = true;
+    bool finished = false;
+    snvDetach([](bool &done, bool &finished) -> QCoro::Task<> {
+        auto reload = _BuildMusicWarpCtrlBarContent::reloadLyric();
+        done = co_await std::move(reload);
+        finished = true;
+    }(done, finished),
+              "test.reload");
+    for (int i = 0; i < 50 && !finished; ++i) {
+        drain();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(lyrics->slyric.value(), nullptr);
+    EXPECT_EQ(MyPopup::currentToastText(), SnvLangs::tip_reflushFaild());
 }
 
 TEST(MoreBtnWarpLinks, ArtistsAndAlbum)

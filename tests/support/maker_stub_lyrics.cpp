@@ -2,6 +2,7 @@
 
 #include "support/maker_stub_updates.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -85,6 +86,43 @@ StubResponse stubLyricsSrc(const StubRequest &r, MakerLyricsState &s)
     return stubLyricsAnswer(4012);
 }
 
+StubResponse stubLyricsCreatedIds(const StubRequest &, MakerLyricsState &s)
+{
+    QByteArray ids = "[";
+    for (const MakerStubCreatedLyric &c : std::as_const(s.created))
+        ids += (ids.size() > 1 ? "," : "") + QByteArray::number(c.lrcid);
+    return stubLyricsAnswer(2000, ids + ']');
+}
+
+StubResponse stubLyricsCreatedInfo(const StubRequest &, MakerLyricsState &s)
+{
+    QJsonArray all;
+    for (const MakerStubCreatedLyric &c : std::as_const(s.created)) {
+        QJsonObject o{{u"lrcid"_s, c.lrcid}, {u"type"_s, 200}};
+        for (const char *key : {"name", "artist", "depict"})
+            o.insert(QLatin1StringView(key), c.query.value(QLatin1StringView(key)));
+        for (const char *key : {"timeType", "copyright", "access", "from_action"})
+            if (c.query.contains(QLatin1StringView(key)))
+                o.insert(QLatin1StringView(key), c.query.value(QLatin1StringView(key)).toLongLong());
+        all.append(o);
+    }
+    return stubLyricsAnswer(2000, QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+StubResponse stubLyricsRemove(const StubRequest &r, MakerLyricsState &s)
+{
+    bool ok = false;
+    const qint64 id = r.query(u"lrcid"_s).toLongLong(&ok);
+    if (!ok)
+        return stubLyricsAnswer(4010);
+    const qsizetype before = s.created.size();
+    s.created.removeIf([id](const MakerStubCreatedLyric &c) { return c.lrcid == id; });
+    if (s.created.size() == before)
+        return stubLyricsAnswer(4011);
+    s.removed << id;
+    return stubLyricsAnswer(2000);
+}
+
 } // namespace
 
 QList<MakerStubCreatedLyric> MakerLyricsState::createdNow() const
@@ -104,6 +142,9 @@ void installLyricRoutes(StubHttpServer &server, MakerLyricsState &state)
     server.on(u"/api/lyric/add/create/v2"_s, stubLyricsRoute(state, "POST", &stubLyricsCreate));
     server.on(u"/api/lyric/add/use"_s, stubLyricsRoute(state, "POST", &stubLyricsUse));
     server.on(u"/api/lyric/get/src"_s, stubLyricsRoute(state, "GET", &stubLyricsSrc));
+    server.on(u"/api/lyric/get/create"_s, stubLyricsRoute(state, "GET", &stubLyricsCreatedIds));
+    server.on(u"/api/lyric/get/create/info"_s, stubLyricsRoute(state, "GET", &stubLyricsCreatedInfo));
+    server.on(u"/api/lyric/remove/create"_s, stubLyricsRoute(state, "POST", &stubLyricsRemove));
 }
 
 } // namespace sonvia::test

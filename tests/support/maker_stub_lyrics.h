@@ -5,6 +5,10 @@
 //                                        &info_title&info_artist, body {"src", "src_crude"} -> new id
 //   POST form /api/lyric/add/use         ?audio_src_hash1&audio_src_hash2, body info, audio_src, lyric_src
 //   GET  /api/lyric/get/src              ?lrcid -> the created lyric's "src" object, or 4012
+//   GET  /api/lyric/get/create           -> the ids of the created lyrics, oldest first
+//   GET  /api/lyric/get/create/info      -> the created lyrics as maps (lrcid, name, artist, depict,
+//                                           timeType, copyright, access, from_action), no text
+//   POST /api/lyric/remove/create        ?lrcid -> removes it, or 4011 when there is none
 // Every call needs a signed-in caller (code 4000 otherwise); a create without a name answers 4010.
 
 #include "support/stub_http_server.h"
@@ -32,6 +36,7 @@ struct MakerLyricsState
     std::function<bool(const StubRequest &)> authorized;
     qint64 nextId = 501;
     QList<MakerStubCreatedLyric> created;
+    QList<qint64> removed; // ids of the remove calls
     QList<QMap<QString, QString>> uses; // form fields and hash query of each use report
 
     QList<MakerStubCreatedLyric> createdNow() const;

@@ -1,0 +1,245 @@
+#include "nowplaying/warp_cover_layer.h"
+
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/theme.h"
+#include "kit/theme_store_base.h"
+#include "nowplaying/cover_icon.h"
+#include "nowplaying/cover_motion.h"
+#include "nowplaying/nowplaying_asks.h"
+#include "nowplaying/paint_bands.h"
+#include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_icons.h"
+#include "playback/my_media_player.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QColor coverLayerAccent()
+{
+    return MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
+}
+
+} // namespace
+
+WarpCoverLayer::WarpCoverLayer(WarpIcon *owner) : QWidget(owner), m_owner(owner)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void WarpCoverLayer::setBox(const QRectF &box)
+{
+    if (box == m_box)
+        return;
+    m_box = box;
+    update();
+}
+
+void WarpCoverLayer::setPicture(const QImage &picture, const QString &key)
+{
+    m_picture = picture;
+    m_pictureKey = key;
+    m_faceKey.clear();
+    update();
+}
+
+double WarpCoverLayer::iconScale()
+{
+    const std::optional<double> v = NowplayingAsks::audioWaveScale();
+    if (!v || !std::isfinite(*v))
+        return 1.0;
+    return 0.8 + 0.4 * std::clamp(*v, 0.0, 1.0);
+}
+
+double WarpCoverLayer::reachFactor(bool round, bool waves, bool squareWave, bool scales)
+{
+    double f = scales ? 1.2 : 1.0;
+    if (waves && round)
+        f = std::max(f, 2.0);
+    else if (waves && squareWave)
+        f = std::max(f, 1.1);
+    // The frame's stroke and the antialiased edge.
+    return f + 0.02;
+}
+
+const QImage &WarpCoverLayer::face(bool square, const QColor &frame)
+{
+    const int side = std::max(1, int(std::lround(m_box.width())));
+    const QString key = QString::number(side) + (square ? u"s"_s : u"c"_s) + QString::number(frame.rgba(), 16) +
+                        m_pictureKey + (m_picture.isNull() ? u"-"_s : u"+"_s);
+    if (key == m_faceKey)
+        return m_face;
+    m_faceKey = key;
+    ++m_faceBuilds;
+    const double dpr = devicePixelRatioF();
+    m_face = QImage(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    m_face.setDevicePixelRatio(dpr);
+    m_face.fill(Qt::transparent);
+    QPainter p(&m_face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double pen = std::max(1.0, side / 50.0);
+    const QRectF box(0, 0, side, side);
+    QPainterPath clip;
+    if (square) {
+        const double rad = WarpIcon::squareRadius(side);
+        clip.addRoundedRect(box, rad, rad);
+    } else {
+        clip.addEllipse(box);
+    }
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(box, Qt::black);
+    if (!m_picture.isNull()) {
+        const QSizeF src = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(QPointF((side - src.width()) / 2, (side - src.height()) / 2), src), m_picture);
+    } else {
+        QRadialGradient g(box.center(), side / 2.0);
+        g.setColorAt(0, QColor(0x3C, 0x46, 0x50));
+        g.setColorAt(1, QColor(0x14, 0x1E, 0x28));
+        p.fillRect(box, g);
+        snvWarpIcon(p, box.adjusted(side * 0.3, side * 0.3, -side * 0.3, -side * 0.3), u"musicIcon"_s,
+                    QColor(255, 255, 255, 160));
+    }
+    p.restore();
+    // The frame lies inside the picture's edge, so turning the face never cuts it.
+    QPainterPath ring;
+    const QRectF inner = box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    if (square) {
+        const double rad = WarpIcon::squareRadius(side);
+        ring.addRoundedRect(inner, rad, rad);
+    } else {
+        ring.addEllipse(inner);
+    }
+    p.setPen(QPen(frame, pen));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(ring);
+    return m_face;
+}
+
+void WarpCoverLayer::paintEvent(QPaintEvent *)
+{
+    if (m_box.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool square = AudioIcon::isSquare();
+    if (AudioIcon::waves()) {
+        if (!square)
+            paintCircleWave(p);
+        else if (m_owner->squareWave())
+            paintRectWave(p);
+    }
+    const QImage &img = face(square, coverLayerAccent());
+    const double scale = iconScale();
+    const double turn = !square ? m_owner->turn() : 0.0;
+    const double side = m_box.width();
+    if (scale == 1.0 && turn == 0.0) {
+        p.drawImage(m_box.topLeft(), img);
+    } else {
+        QTransform t;
+        t.translate(m_box.center().x(), m_box.center().y());
+        t.scale(scale, scale);
+        t.rotate(turn * 360);
+        const QRect out = t.mapRect(QRectF(-side / 2, -side / 2, side, side)).toAlignedRect().intersected(rect());
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        snvPaintInBands(p, out, [&] {
+            p.setTransform(t);
+            p.drawImage(QPointF(-side / 2, -side / 2), img);
+        });
+    }
+    paintFlash(p);
+}
+
+void WarpCoverLayer::paintCircleWave(QPainter &p)
+{
+    const auto [scale, opacity] = WarpIcon::circleWave(CoverMotion_c::wave().value());
+    if (opacity <= 0)
+        return;
+    const QColor c = coverLayerAccent();
+    // The disc sits 15 units inside a box twice the cover's side.
+    const double side = (m_box.width() * 2 - 2 * r(15)) * scale;
+    const QRectF disc(m_box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    p.save();
+    // The glow: soft rings outside the edge (only the band is touched, never the whole disc).
+    p.setBrush(Qt::NoBrush);
+    for (int i = 3; i >= 1; --i) {
+        QColor g = c;
+        g.setAlphaF(0.1 * opacity);
+        const double w = r(7) + i * r(9);
+        p.setPen(QPen(g, w));
+        p.drawEllipse(disc.adjusted(-w / 4, -w / 4, w / 4, w / 4));
+    }
+    QColor fill = c;
+    fill.setAlphaF(0.3 * opacity);
+    QColor border = c;
+    border.setAlphaF(std::min(1.0, 0.9 * opacity));
+    p.setBrush(fill);
+    p.setPen(QPen(border, r(7)));
+    p.drawEllipse(disc);
+    p.restore();
+}
+
+void WarpCoverLayer::paintRectWave(QPainter &p)
+{
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    const bool playing = player && player->state.value() == SnvPlayState_e::Play;
+    const double side = std::min(WarpIcon::rectWaveSide(m_box.width(), playing), m_box.width() * 1.1);
+    const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
+    const QColor c = !t || t->isLight() ? QColor::fromRgba(0xFF323C46) : QColor(Qt::white);
+    p.save();
+    p.translate(m_box.center());
+    p.rotate(CoverMotion_c::rectRotation().value() * 360);
+    const QRectF outline(-side / 2, -side / 2, side, side);
+    // A soft blur: wider translucent strokes under the solid one.
+    for (int i = 3; i >= 1; --i) {
+        QColor soft = c;
+        soft.setAlphaF(0.12);
+        p.setPen(QPen(soft, side / 16 + i * side / 32));
+        p.drawRoundedRect(outline, side / 10, side / 10);
+    }
+    p.setPen(QPen(c, side / 16));
+    p.drawRoundedRect(outline, side / 10, side / 10);
+    p.restore();
+}
+
+void WarpCoverLayer::paintFlash(QPainter &p)
+{
+    const double o = m_owner->flashOpacity();
+    if (o <= 0)
+        return;
+    const double s = m_box.width() / 3.5;
+    const int cell = std::max(1, int(std::ceil(s * 1.5)));
+    const QString key = QString::number(cell) + (m_owner->flashPaused() ? u"p"_s : u"s"_s);
+    if (key != m_flashKey) {
+        // The icon and its soft shadow, drawn once per size and kind.
+        m_flashKey = key;
+        const double dpr = devicePixelRatioF();
+        m_flash = QImage(QSize(cell, cell) * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_flash.setDevicePixelRatio(dpr);
+        m_flash.fill(Qt::transparent);
+        QPainter fp(&m_flash);
+        fp.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(cell / 2.0, cell / 2.0);
+        QRadialGradient shadow(c, s * 0.75);
+        shadow.setColorAt(0, QColor(0, 0, 0, 90));
+        shadow.setColorAt(1, QColor(0, 0, 0, 0));
+        fp.setPen(Qt::NoPen);
+        fp.setBrush(shadow);
+        fp.drawEllipse(c, s * 0.75, s * 0.75);
+        snvWarpIcon(fp, QRectF(c - QPointF(s / 2, s / 2), QSizeF(s, s)),
+                    m_owner->flashPaused() ? u"playMedia"_s : u"pauseMedia"_s, Qt::white);
+    }
+    p.save();
+    p.setOpacity(o);
+    p.drawImage(m_box.center() - QPointF(cell / 2.0, cell / 2.0), m_flash);
+    p.restore();
+}

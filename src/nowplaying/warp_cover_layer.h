@@ -1,0 +1,51 @@
+#pragma once
+// What moves on the large cover, in a child widget as small as the motion needs: the ripple (or
+// the square outline), the turning or swelling picture and the state flash. The ticker repaints
+// only this widget's rect, and a frame only transforms pictures made once: the cover clipped to
+// its shape with its frame, and the flash icon.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class WarpIcon;
+
+class WarpCoverLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WarpCoverLayer(WarpIcon *owner);
+
+    // The cover's box in this widget's coordinates.
+    void setBox(const QRectF &box);
+    QRectF box() const { return m_box; }
+    // The picture (null: the placeholder) and the file it came from.
+    void setPicture(const QImage &picture, const QString &key);
+    // The cover's scale now: 0.8 + 0.4 x the audio-wave scale value while that animation runs,
+    // else 1.
+    static double iconScale();
+    // How far past the cover's box the layer must reach (a factor of the box side) for the
+    // ripple, the outline or the swelling picture.
+    static double reachFactor(bool round, bool waves, bool squareWave, bool scales);
+    // How many times the cached face was drawn again (a new picture, size, shape or colour).
+    int faceBuilds() const { return m_faceBuilds; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    const QImage &face(bool square, const QColor &frame);
+    void paintCircleWave(QPainter &p);
+    void paintRectWave(QPainter &p);
+    void paintFlash(QPainter &p);
+
+    WarpIcon *m_owner;
+    QRectF m_box;
+    QImage m_picture;
+    QString m_pictureKey;
+    QImage m_face;
+    QString m_faceKey;
+    int m_faceBuilds = 0;
+    QImage m_flash;
+    QString m_flashKey;
+};

@@ -1,0 +1,4 @@
+# The library page's grouped views over the folder lists: the playlist store fixture of the library
+# tests and the page render helpers of the library pages tests.
+target_sources(${TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/library/library_fixture.cpp)
+target_include_directories(${TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/library ${CMAKE_CURRENT_SOURCE_DIR}/librarypages)

@@ -1,0 +1,210 @@
+// What a frame of the cover page repaints: only the cover's own layer is on the ticker (never the
+// page, the slot or the background), it stops when hidden; a frame turns a face drawn once; the
+// turn is drawn whole and the right way round; the swelling picture of the audio-wave plugin; the
+// background's still picture drawn once per look.
+
+#include "core/i18n/snv_langs.h"
+#include "kit/kit_env.h"
+#include "kit/theme_store_base.h"
+#include "kit/ticker.h"
+#include "nowplaying/cover_motion.h"
+#include "nowplaying/music_warp.h"
+#include "nowplaying/music_warp_page.h"
+#include "nowplaying/nowplaying_asks.h"
+#include "nowplaying/warp_background.h"
+#include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_layer.h"
+#include "shell/music_warp_background.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class CoverLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The texts in simplified Chinese (read once per process, by whichever test comes first).
+        if (!SnvViewStr_e::locale)
+            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(QStringLiteral("zh"), QStringLiteral("CN"))));
+        MyKit_c::init();
+        MyKit_c::resetForTests();
+        store = new MyThemeStoreBase(true);
+        ASSERT_TRUE(MyKit_c::setThemeStore(store));
+        MyScreen_c::setWindowSize({1280, 720});
+        MusicWarp::resetForTest();
+        MusicWarp::setImmersionModelForTest(MyImmersionModel_e::Disable);
+        MyTicker_c::to().setClock([this] { return now; });
+        CoverMotion_c::resetForTest();
+    }
+    void TearDown() override
+    {
+        CoverMotion_c::resetForTest();
+        MyTicker_c::to().setClock({});
+        MusicWarp::resetForTest();
+        MyKit_c::resetForTests();
+        delete store;
+    }
+    // A picture whose left half is red and right half blue.
+    static QImage halves()
+    {
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.fillRect(0, 0, 100, 200, Qt::red);
+        p.fillRect(100, 0, 100, 200, Qt::blue);
+        return img;
+    }
+    // The layer alone on a transparent picture.
+    static QImage frameOf(WarpCoverLayer *layer)
+    {
+        QImage img(layer->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        layer->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    }
+    // The width of the drawn (opaque) run along the row through the box's centre.
+    static int drawnWidth(const QImage &img, const QRectF &box)
+    {
+        const int y = int(box.center().y());
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 128;
+        return n;
+    }
+    MyThemeStoreBase *store = nullptr;
+    qint64 now = 1000;
+};
+
+TEST_F(CoverLayerTest, OnlyTheCoversLayerRepaintsOnTheTickerAndOnlyWhileShown)
+{
+    CoverMotion_c::ctrl(true);
+    MusicWarpPage page;
+    page.resize(1280, 720);
+    // A still background (a moving one is on the ticker by its nature).
+    page.background()->setForcedType(MusicWarpBackgroundType_e::None);
+    page.show();
+    QApplication::processEvents();
+    WarpIcon *icon = page.cover();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->layer(), nullptr);
+    MyTicker_c &t = MyTicker_c::to();
+    EXPECT_TRUE(t.isWatching(icon->layer()));
+    EXPECT_EQ(t.hostCount(), 1);
+    // Without the waves the layer is hardly larger than the cover itself.
+    const QRectF box = icon->coverRect();
+    EXPECT_LE(icon->layer()->width(), int(std::ceil(box.width() * 1.03)) + 1);
+    EXPECT_LT(double(icon->layer()->width()) * icon->layer()->height(), 0.6 * double(icon->width()) * icon->height());
+    page.hide();
+    EXPECT_EQ(t.hostCount(), 0);
+    page.show();
+    EXPECT_TRUE(t.isWatching(icon->layer()));
+    // A pause keeps the layer on the ticker only until the 2 s settle ends.
+    CoverMotion_c::ctrl(false);
+    page.hide();
+    page.show();
+    now += 2001;
+    t.tick();
+    EXPECT_EQ(t.hostCount(), 0);
+}
+
+TEST_F(CoverLayerTest, AFrameTurnsTheFaceDrawnOnceWholeAndTheRightWayRound)
+{
+    WarpIcon icon;
+    icon.resize(400, 400);
+    icon.show();
+    QApplication::processEvents();
+    WarpCoverLayer *layer = icon.layer();
+    ASSERT_NE(layer, nullptr);
+    layer->setPicture(halves(), QStringLiteral("halves"));
+    const QRectF box = layer->box();
+    const QPointF c = box.center();
+    const double off = box.width() * 0.3;
+    auto colourAt = [](const QImage &img, QPointF pt) { return QColor(img.pixel(pt.toPoint())); };
+
+    QImage still = frameOf(layer);
+    const int builds = layer->faceBuilds();
+    EXPECT_EQ(colourAt(still, c - QPointF(off, 0)), QColor(Qt::red));
+    EXPECT_EQ(colourAt(still, c + QPointF(off, 0)), QColor(Qt::blue));
+
+    // A quarter turn (15 s a turn) is clockwise: the left half goes to the top.
+    CoverMotion_c::ctrl(true);
+    now += 3750;
+    const QImage quarter = frameOf(layer);
+    EXPECT_EQ(colourAt(quarter, c - QPointF(0, off)), QColor(Qt::red));
+    EXPECT_EQ(colourAt(quarter, c + QPointF(0, off)), QColor(Qt::blue));
+    // Every line of the turned disc is drawn (the frame is painted in bands).
+    const double inner = box.width() * 0.45;
+    int holes = 0;
+    for (int y = int(c.y() - inner); y <= int(c.y() + inner); ++y) {
+        const double half = std::sqrt(std::max(0.0, inner * inner - (y - c.y()) * (y - c.y())));
+        for (int x = int(c.x() - half) + 1; x < int(c.x() + half); ++x)
+            holes += qAlpha(quarter.pixel(x, y)) != 255;
+    }
+    EXPECT_EQ(holes, 0);
+    // Frames only turn the face; a new picture draws it again.
+    for (int i = 0; i < 5; ++i) {
+        now += 16;
+        frameOf(layer);
+    }
+    EXPECT_EQ(layer->faceBuilds(), builds);
+    layer->setPicture(halves().mirrored(true, false), QStringLiteral("mirrored"));
+    frameOf(layer);
+    EXPECT_EQ(layer->faceBuilds(), builds + 1);
+}
+
+TEST_F(CoverLayerTest, TheAudioWaveScaleSwellsThePicture)
+{
+    const QList<std::pair<std::optional<double>, double>> cases{
+        {std::nullopt, 1.0}, {0.0, 0.8}, {0.5, 1.0}, {1.0, 1.2}, {7.0, 1.2}};
+    for (const auto &[value, scale] : cases) {
+        SnvProviderGuard_c<std::optional<double>()> guard(NowplayingAsks::audioWaveScale, [v = value] { return v; });
+        EXPECT_DOUBLE_EQ(WarpCoverLayer::iconScale(), scale);
+        WarpIcon icon;
+        icon.resize(600, 600);
+        icon.show();
+        QApplication::processEvents();
+        WarpCoverLayer *layer = icon.layer();
+        ASSERT_NE(layer, nullptr);
+        layer->setPicture(halves(), QStringLiteral("halves"));
+        const QRectF box = layer->box();
+        // The layer leaves room for the largest swell.
+        if (value)
+            EXPECT_GE(layer->width(), int(box.width() * 1.2));
+        EXPECT_NEAR(drawnWidth(frameOf(layer), box), box.width() * scale, 3.0) << (value ? *value : -1);
+    }
+}
+
+TEST_F(CoverLayerTest, TheBackgroundsStillPictureIsDrawnOncePerLook)
+{
+    MusicWarpBackground bg;
+    bg.resize(640, 360);
+    bg.setForcedType(MusicWarpBackgroundType_e::MaskStaticColorful);
+    QImage img(bg.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 3; ++i)
+        bg.render(&img);
+    EXPECT_EQ(bg.stillBuilds(), 1);
+    bg.setForcedType(MusicWarpBackgroundType_e::None);
+    bg.render(&img);
+    bg.render(&img);
+    EXPECT_EQ(bg.stillBuilds(), 2);
+    QCoro::waitFor([](MyThemeStoreBase *s) -> QCoro::Task<> {
+        auto t = s->useNight(false);
+        co_await std::move(t);
+    }(store));
+    bg.render(&img);
+    EXPECT_EQ(bg.stillBuilds(), 3);
+    bg.resize(320, 360);
+    bg.render(&img);
+    EXPECT_EQ(bg.stillBuilds(), 4);
+}
+
+} // namespace
