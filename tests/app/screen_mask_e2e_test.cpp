@@ -1,12 +1,16 @@
 // The real program: the screen mask read from its row at start, its page reachable by its route
 // (and grabbed as drawn in the window), the mask switched on (the overlay process starts and gets
-// the mask) and off again (the overlay ends), and the row written back.
+// the mask) and off again (the overlay ends), the same through the system media controls' mask
+// button, and the row written back.
 
 #include "data/snv_database.h"
 #include "overlay/screen_mask_config.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,6 +46,23 @@ std::optional<QString> maskE2eStoredRow(const QString &home)
         out = r->info.data.value_or(QString());
     SnvDataBase::closeForTests();
     return out;
+}
+
+// The program's media-controls service on the session bus (empty when it does not appear).
+QString maskE2eMediaService(qint64 pid)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return {};
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        for (const QString &name : bus.interface()->registeredServiceNames().value())
+            if (name.startsWith(u"org.mpris.MediaPlayer2.sonvia"_s) && bus.interface()->servicePid(name).value() == pid)
+                return name;
+        QProcess::execute(u"sleep"_s, {u"0.2"_s});
+    }
+    return {};
 }
 
 // Asks "overlay mask state" until the answer starts with `want` (the mask is read in the ready
@@ -106,6 +127,24 @@ TEST(ScreenMaskEndToEnd, ThePageAndTheMaskInTheRunningProgram)
     QProcess::execute(u"sleep"_s, {u"1"_s});
     app.write("overlay state\n");
     EXPECT_EQ(waitLine(app, u"overlay shown="_s, 5000), u"overlay shown=0 link=0"_s);
+
+    // The system media controls' mask button (MPRIS on the session bus) opens and closes it too.
+    if (QDBusConnection::sessionBus().isConnected()) {
+        const QString service = maskE2eMediaService(app.processId());
+        ASSERT_FALSE(service.isEmpty());
+        QDBusInterface extra(service, u"/org/mpris/MediaPlayer2"_s, u"org.sonvia.MediaControls"_s,
+                             QDBusConnection::sessionBus());
+        EXPECT_TRUE(extra.property("HasScreenMask").toBool());
+        EXPECT_FALSE(extra.property("ScreenMaskShown").toBool());
+        extra.call(u"ToggleScreenMask"_s);
+        ASSERT_FALSE(waitLine(app, u"overlay cmd 6"_s, 20000).isEmpty());
+        EXPECT_EQ(maskE2eState(app, u"overlay mask enable=1"_s, 10000).left(22), u"overlay mask enable=1 "_s);
+        EXPECT_TRUE(extra.property("ScreenMaskShown").toBool());
+        extra.call(u"ToggleScreenMask"_s);
+        ASSERT_FALSE(waitLine(app, u"overlay cmd 2"_s, 10000).isEmpty());
+        EXPECT_EQ(maskE2eState(app, u"overlay mask enable=0"_s, 10000).left(22), u"overlay mask enable=0 "_s);
+        EXPECT_FALSE(extra.property("ScreenMaskShown").toBool());
+    }
 
     app.terminate();
     if (!app.waitForFinished(20000)) {
