@@ -192,7 +192,7 @@ QWidget *ThemeSettingPage::buildList()
         .defaultValue = 5,
         .value = [] { return ThemeStore::to().musicWarpBackgroundType; },
         .name = [](const int &c) { return themeBackgroundName(c); },
-        .onChange = [](const int &c) { ThemeStore::to().setMusicWarpBackgroundType(c); },
+        .onChange = [](const int &c) { snvDetach(ThemeStore::to().setMusicWarpBackgroundType(c), "ThemeSetting.background"); },
         .toDepict = [](const int &c) -> std::optional<QString> { return themeBackgroundDepict(c); },
     };
     rows << SnvStoreRows_c::choiceRow<int>(t, SnvLangs::labelText_musicWarpBackgroundType(), bg, std::nullopt, u"colorful_l"_s);

@@ -1,5 +1,7 @@
 #include "shell/theme_store.h"
 
+#include "shell/music_warp_background.h"
+
 #include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
@@ -85,10 +87,12 @@ SnvParseBatch ThemeStore::rowBatch()
     fromMap(styles, MyLyricStyleRows_c::statuBarKey);
     fromMap(styles, MyLyricStyleRows_c::desktopKey);
     fromMap(styles, MyLyricStyleRows_c::scrollKey);
-    batch.append({musicWarpBackgroundTypeKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) {
+    batch.append({musicWarpBackgroundTypeKey.key, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
                       const std::optional<int> code = rowValue(musicWarpBackgroundTypeKey, row);
-                      if (code && *code >= 1 && *code <= 5)
-                          setMusicWarpBackgroundType(*code);
+                      if (code && *code >= 1 && *code <= 5) {
+                          auto task = setMusicWarpBackgroundType(*code);
+                          co_await std::move(task);
+                      }
                   })});
     // Only a stored "true" turns the dimming on; the row stays as it is otherwise.
     batch.append({MyThemeStoreRows_c::nightDimKey, SnvParseEntity_c([this](const SingletionEntityDB *row) -> QCoro::Task<void> {
@@ -294,9 +298,16 @@ JsonNode_c ThemeStore::getBarrageInitData(bool enableLyricWord) const
     return init.toJson();
 }
 
-void ThemeStore::setMusicWarpBackgroundType(int code)
+QCoro::Task<> ThemeStore::setMusicWarpBackgroundType(int code)
 {
     musicWarpBackgroundType = code;
+    // The weather background: the enabled kinds (once the weather plugin runs) and a new weather.
+    if (MusicWarpBackgroundType_c::toEnum(code) == MusicWarpBackgroundType_e::WeatherAuto) {
+        auto init = MusicWarpBackgroundType_c::initUseWeatherType();
+        co_await std::move(init);
+        MusicWarpBackgroundType_c::setWeatherType();
+    }
+    flushMusicWarpBackground(true);
     update();
     if (isMainProcess)
         musicWarpBackgroundTypeKey.write(code);

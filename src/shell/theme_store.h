@@ -64,7 +64,9 @@ public:
     void setShowLyricOverlayLoading(bool flag);
     // Brings the now-playing background's inputs up to date (not awaited by the callers).
     void flushMusicWarpBackground(bool isMust = true);
-    void setMusicWarpBackgroundType(int code);
+    // The now-playing background kind (row 12000031); for the weather kind also its enabled kinds
+    // and a new weather; then the background is redrawn.
+    QCoro::Task<> setMusicWarpBackgroundType(int code);
     void saveLyricScrollStyle();
 
     // Image cache limits of an animation level: (images, bytes).

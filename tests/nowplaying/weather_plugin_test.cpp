@@ -100,4 +100,24 @@ TEST_F(WeatherPluginTest, WithAnotherBackgroundChosenOnlyTheFlagsChange)
     EXPECT_EQ(weatherTicks(), ticks);
 }
 
+TEST_F(WeatherPluginTest, ChoosingTheWeatherBackgroundLoadsTheKindsAndDrawsAWeather)
+{
+    SnvDataBase::setSingleSync(u"[11]"_s, 1210028);
+    SnvDataBase::setSingleSync(u"[11]"_s, 1210029);
+    run(MusicWarpBackgroundType_c::startWeatherPlugin());
+    ASSERT_FALSE(MusicWarpBackgroundType_c::isUseWeatherTypeInit) << "started under another background";
+    const int weather = MusicWarpBackgroundType_c::toCode(MusicWarpBackgroundType_e::WeatherAuto);
+    const int ticks = weatherTicks();
+    run(theme->setMusicWarpBackgroundType(weather));
+    EXPECT_EQ(theme->musicWarpBackgroundType, weather);
+    EXPECT_TRUE(MusicWarpBackgroundType_c::isUseWeatherTypeInit);
+    EXPECT_EQ(weatherTicks(), ticks + 1);
+    EXPECT_EQ(MusicWarpBackgroundType_c::useWeatherType(), WeatherKind_e(11)) << "drawn from the one stored kind";
+
+    // Another kind draws nothing new.
+    run(theme->setMusicWarpBackgroundType(ThemeStore::musicWarpBackgroundTypeKey.def));
+    EXPECT_EQ(theme->musicWarpBackgroundType, ThemeStore::musicWarpBackgroundTypeKey.def);
+    EXPECT_EQ(weatherTicks(), ticks + 1);
+}
+
 } // namespace
