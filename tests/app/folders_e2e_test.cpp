@@ -9,6 +9,7 @@
 #include "kit/list/list_types.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "app_process.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
@@ -22,52 +23,12 @@
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
-namespace {
-
-void foldersE2ePrepareDatabase(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
-
-bool foldersE2eStart(QProcess &app, const TempDataDir &dir)
-{
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    if (!app.waitForStarted(10000))
-        return false;
-    return !waitLine(app, u"ready "_s, 60000).isEmpty();
-}
-
-void foldersE2eStop(QProcess &app)
-{
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(30000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-}
-
-} // namespace
-
 TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     TempDataDir dir;
-    foldersE2ePrepareDatabase(dir.path() + u"/home"_s);
+    appFirstRunDone(dir.path() + u"/home"_s);
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music + u"/Live"_s);
     ASSERT_FALSE(makeMedia(music, MediaSpec{u"10 Drum.mp3"_s, 8.0, 300}).isEmpty());
@@ -79,7 +40,7 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     const QString canonical = QDir(music).canonicalPath();
 
     QProcess app;
-    ASSERT_TRUE(foldersE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
 
     app.write("folders-page\n");
     const QString page = waitLine(app, u"folders-page"_s, 20000);
@@ -126,7 +87,7 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     const QString up = waitLine(app, u"folders-up"_s, 10000);
     EXPECT_TRUE(up.startsWith(u"folders-up path=%1 "_s.arg(QFileInfo(canonical).absolutePath()))) << up.toStdString();
 
-    foldersE2eStop(app);
+    appQuit(app);
 }
 
 TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
@@ -159,7 +120,7 @@ TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
     SnvDataBase::closeForTests();
 
     QProcess app;
-    ASSERT_TRUE(foldersE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
     app.write("songs open " + QByteArray::number(pid) + '\n');
     ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
     QThread::msleep(1500);
@@ -169,7 +130,7 @@ TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
     // The songs page offers the add button; two songs made it (a repeat and a missing file did not).
     EXPECT_EQ(done, u"folders-imported add=1 behavior=%1 count=2"_s.arg(int(MyListCtrlBehavior_e::SaveAndUpdate)));
     QThread::msleep(500);
-    foldersE2eStop(app);
+    appQuit(app);
 
     // Saved: the list's row holds the two songs, the link first.
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);

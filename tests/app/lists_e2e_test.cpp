@@ -4,6 +4,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "app_process.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
@@ -17,54 +18,12 @@
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
-namespace {
-
-// First run done, so the program opens on its start page.
-void listsE2ePrepareDatabase(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
-
-bool listsE2eStart(QProcess &app, const TempDataDir &dir)
-{
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Under the display server when there is one (ctest runs under Xvfb), else offscreen.
-    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    if (!app.waitForStarted(10000))
-        return false;
-    return !waitLine(app, u"ready "_s, 60000).isEmpty();
-}
-
-void listsE2eStop(QProcess &app)
-{
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(15000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-}
-
-} // namespace
-
 TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     TempDataDir dir;
-    listsE2ePrepareDatabase(dir.path() + u"/home"_s);
+    appFirstRunDone(dir.path() + u"/home"_s);
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
     // Above the scan's 500 KB floor.
@@ -77,7 +36,7 @@ TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
     }
 
     QProcess app;
-    ASSERT_TRUE(listsE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
 
     app.write("lists-library\n");
     const QString opened = waitLine(app, u"lists-library"_s, 20000);
@@ -110,6 +69,6 @@ TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
     const QString searched = waitLine(app, u"lists-search"_s, 20000);
     EXPECT_EQ(searched, u"lists-search count=1"_s);
 
-    listsE2eStop(app);
+    appQuit(app, 15000);
     EXPECT_FALSE(tappedName.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "app_process.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
@@ -21,42 +22,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-void localE2ePrepareDatabase(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
-
-bool localE2eStart(QProcess &app, const TempDataDir &dir)
-{
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    if (!app.waitForStarted(10000))
-        return false;
-    return !waitLine(app, u"ready "_s, 60000).isEmpty();
-}
-
-void localE2eStop(QProcess &app)
-{
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(30000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
-}
 
 // Sends `command` until the answer starts with `want` (or the time is up); the last answer.
 QString localE2eRepeat(QProcess &app, const QByteArray &command, const QString &want, int ms)
@@ -81,7 +46,7 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     TempDataDir dir;
-    localE2ePrepareDatabase(dir.path() + u"/home"_s);
+    appFirstRunDone(dir.path() + u"/home"_s);
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
     const struct
@@ -98,7 +63,7 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     }
 
     QProcess app;
-    ASSERT_TRUE(localE2eStart(app, dir)) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
     app.write(QString(u"lists-scan "_s + music + u"\n"_s).toUtf8());
     EXPECT_EQ(waitLine(app, u"lists-scanned"_s, 90000), u"lists-scanned count=3"_s);
 
@@ -133,14 +98,14 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     }
     EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
     EXPECT_TRUE(player.endsWith(u"/song1.mp3"_s)) << player.toStdString();
-    localE2eStop(app);
+    appQuit(app);
 
     // The next start opens the page on the artists again.
     QProcess again;
-    ASSERT_TRUE(localE2eStart(again, dir)) << again.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(again, dir.path())) << again.readAllStandardError().toStdString();
     again.write("localsongs open\n");
     ASSERT_EQ(waitLine(again, u"localsongs "_s, 10000), u"localsongs opened"_s);
     st = localE2eRepeat(again, "localsongs state", artistView, 20000);
     EXPECT_EQ(st, artistView);
-    localE2eStop(again);
+    appQuit(again);
 }

@@ -2,6 +2,7 @@
 // (libmpv, null audio output) in the real program: Space pauses and plays, the arrows seek by the
 // step, F11 toggles the window's full screen.
 
+#include "app_process.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -22,17 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-// The first-run step done, so the program plays the file it is given at once.
-void npkPrepareDatabase(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
 
 struct NpkPlayer
 {
@@ -89,7 +79,7 @@ TEST(NowplayingKeysEndToEnd, SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
         GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
     ASSERT_TRUE(haveFfmpeg());
     TempDataDir dir;
-    npkPrepareDatabase(dir.path() + u"/home"_s);
+    appFirstRunDone(dir.path() + u"/home"_s);
     MediaSpec spec;
     spec.fileName = u"tone.mp3"_s;
     spec.seconds = 60;

@@ -2,6 +2,7 @@
 // back with its token and receives the initial messages; "overlay close" ends it with command 2.
 // The overlay's trace lines come through the program's output.
 
+#include "app_process.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
@@ -17,16 +18,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-void overlayE2ePrepare(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
 
 // Reads lines until one starts with `prefix`, collecting the overlay's command codes on the way.
 QString overlayE2eWait(QProcess &app, const QString &prefix, int ms, QList<int> &cmds)
@@ -62,7 +53,7 @@ QStringList overlayE2eChildPrograms(qint64 pid)
 TEST(OverlayEndToEnd, ShowAndCloseTheLyricOverlayFromTheProgram)
 {
     TempDataDir dir;
-    overlayE2ePrepare(dir.path() + u"/home"_s);
+    appFirstRunDone(dir.path() + u"/home"_s);
     const QString runtime = dir.path() + u"/run"_s;
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -3,6 +3,7 @@
 // the mask) and off again (the overlay ends), the same through the system media controls' mask
 // button, and the row written back.
 
+#include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "overlay/screen_mask_config.h"
 #include "support/process_lines.h"

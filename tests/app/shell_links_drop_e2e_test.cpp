@@ -1,6 +1,7 @@
 // The real program: deep links handed from a second launch to the running copy play and search;
 // files, folders and links dropped on the window play.
 
+#include "app_process.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -21,16 +22,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-void linksDropPrepareDatabase(const QString &home)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    auto rows = []() -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
-    };
-    QCoro::waitFor(rows());
-    SnvDataBase::closeForTests();
-}
 
 QProcessEnvironment linksDropEnv(const TempDataDir &dir)
 {
@@ -68,7 +59,7 @@ protected:
     {
         if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg missing";
-        linksDropPrepareDatabase(dir.path() + u"/home"_s);
+        appFirstRunDone(dir.path() + u"/home"_s);
         music = dir.path() + u"/music"_s;
         QDir().mkpath(music + u"/album"_s);
         songA = makeMedia(music, {.fileName = u"drop a.mp3"_s});

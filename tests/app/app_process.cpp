@@ -1,0 +1,50 @@
+#include "app_process.h"
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "support/process_lines.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace sonvia::test {
+
+void appFirstRunDone(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    auto rows = []() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+    };
+    QCoro::waitFor(rows());
+    SnvDataBase::closeForTests();
+}
+
+bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
+{
+    const QString runtime = dataDir + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), args);
+    if (!app.waitForStarted(10000))
+        return false;
+    return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+void appQuit(QProcess &app, int ms)
+{
+    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
+    if (!app.waitForFinished(ms)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
+
+} // namespace sonvia::test
