@@ -1,5 +1,5 @@
 // The now-playing screen: opening it to its first frame, one frame of the cover page with the
-// turning cover and the audio wave at 1920 x 1080 offscreen (the whole cover drawn, and what one
+// turning cover and the audio wave at 1920 x 1080 offscreen (the whole page drawn, and what one
 // tick of the ticker repaints in the shown screen), and the share of one core the screen takes
 // while it shows a playing song for 3 s of the event loop (plain and moving backgrounds).
 #include "core/provider.h"
@@ -13,6 +13,7 @@
 #include "nowplaying/warp_audio_wave.h"
 #include "nowplaying/warp_background.h"
 #include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_layer.h"
 #include "shell/music_warp_background.h"
 
 #include <QApplication>
@@ -79,29 +80,30 @@ static void BM_MusicWarpOpenToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_MusicWarpOpenToFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The whole cover page drawn at once (its first frame, or a frame of the moving mesh): the page
+// at 1920 x 1080 with the turning cover and the wave. Arg 0: the plain background; 1: the mesh.
 static void BM_CoverPageFrameTurningWithWave(benchmark::State &state)
 {
     npBenchKit({1920, 1080});
     SnvProviderGuard_c<WarpWaveType_e()> type(NowplayingAsks::audioWaveType, [] { return WarpWaveType_e::IOS_Siri_9; });
     _BuildAudioWave::wave().notify(npBenchWave());
     CoverMotion_c::ctrl(true);
-    QWidget host;
-    host.resize(1920, 1080);
-    auto *cover = new WarpIcon(&host);
-    cover->setGeometry(host.rect());
-    auto *wave = new _BuildAudioWave(&host);
-    wave->setGeometry(0, 1080 - wave->height(), 1920, wave->height());
-    host.show();
+    auto *page = new MusicWarpPage;
+    page->background()->setForcedType(state.range(0) == 0 ? MusicWarpBackgroundType_e::None
+                                                          : MusicWarpBackgroundType_e::MaskDynamicColorful);
+    page->resize(1920, 1080);
+    page->show();
     QApplication::processEvents();
-    QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        host.render(&frame);
+        page->render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
+    delete page;
     CoverMotion_c::ctrl(false);
     _BuildAudioWave::wave().notify(std::nullopt);
 }
-BENCHMARK(BM_CoverPageFrameTurningWithWave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverPageFrameTurningWithWave)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 static void BM_CoverPageTickerFrame(benchmark::State &state)
 {
@@ -114,12 +116,17 @@ static void BM_CoverPageTickerFrame(benchmark::State &state)
     page->resize(1920, 1080);
     page->show();
     QApplication::processEvents();
+    // The ticker's clock steps one frame of the turn per round.
+    qint64 clock = MyTicker_c::to().now();
+    MyTicker_c::to().setClock([&clock] { return clock; });
     for (auto _ : state) {
         // One tick, then the repaint it asked for (what the window draws for the frame).
+        clock += WarpCoverLayer::frameMs;
         MyTicker_c::to().tick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::sendPostedEvents(page->windowHandle(), QEvent::UpdateRequest);
     }
+    MyTicker_c::to().setClock({});
     delete page;
     CoverMotion_c::ctrl(false);
     _BuildAudioWave::wave().notify(std::nullopt);

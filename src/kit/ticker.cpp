@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 MyTicker_c &MyTicker_c::to()
 {
     static MyTicker_c *t = new MyTicker_c();
@@ -16,7 +18,7 @@ MyTicker_c &MyTicker_c::to()
 
 MyTicker_c::MyTicker_c() : m_timer(new QTimer(this))
 {
-    m_timer->setInterval(16);
+    m_timer->setInterval(frameMs);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &MyTicker_c::tick);
 }
@@ -39,10 +41,12 @@ void MyTicker_c::wake(QWidget *host, qint64 untilMs)
         return;
     auto it = m_hosts.find(host);
     if (it == m_hosts.end()) {
-        m_hosts.insert(host, untilMs);
-        connect(host, &QObject::destroyed, this, [this, host] { m_hosts.remove(host); });
-    } else if (*it != -1 && (untilMs == -1 || untilMs > *it)) {
-        *it = untilMs;
+        m_hosts.insert(host, Host{untilMs});
+        if (!m_intervals.contains(host))
+            connect(host, &QObject::destroyed, this, [this, host] { forget(host); });
+        syncInterval();
+    } else if (it->untilMs != -1 && (untilMs == -1 || untilMs > it->untilMs)) {
+        it->untilMs = untilMs;
     }
     if (!m_timer->isActive())
         m_timer->start();
@@ -50,29 +54,82 @@ void MyTicker_c::wake(QWidget *host, qint64 untilMs)
 
 void MyTicker_c::unwatch(QWidget *host)
 {
-    if (m_hosts.remove(host))
+    if (!m_hosts.remove(host))
+        return;
+    if (!m_intervals.contains(host))
         disconnect(host, &QObject::destroyed, this, nullptr);
+    syncInterval();
+}
+
+void MyTicker_c::forget(QWidget *host)
+{
+    m_hosts.remove(host);
+    m_intervals.remove(host);
+    syncInterval();
 }
 
 bool MyTicker_c::isWatching(const QWidget *host) const { return m_hosts.contains(const_cast<QWidget *>(host)); }
 
 bool MyTicker_c::isRunning() const { return m_timer->isActive(); }
 
+void MyTicker_c::setFrameInterval(QWidget *host, int ms)
+{
+    if (!host)
+        return;
+    const bool known = m_hosts.contains(host) || m_intervals.contains(host);
+    if (ms > frameMs) {
+        m_intervals.insert(host, ms);
+        if (!known)
+            connect(host, &QObject::destroyed, this, [this, host] { forget(host); });
+    } else if (m_intervals.remove(host) && !m_hosts.contains(host)) {
+        disconnect(host, &QObject::destroyed, this, nullptr);
+    }
+    syncInterval();
+}
+
+int MyTicker_c::frameInterval(const QWidget *host) const { return m_intervals.value(host, frameMs); }
+
+int MyTicker_c::interval() const { return m_timer->interval(); }
+
+void MyTicker_c::syncInterval()
+{
+    int ms = 0;
+    for (auto it = m_hosts.cbegin(); it != m_hosts.cend(); ++it) {
+        const int f = frameInterval(it.key());
+        ms = ms == 0 ? f : std::min(ms, f);
+    }
+    ms = ms == 0 ? frameMs : ms;
+    if (ms != m_timer->interval())
+        m_timer->setInterval(ms);
+}
+
 void MyTicker_c::tick()
 {
     const qint64 t = now();
+    bool dropped = false;
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
         QWidget *w = it.key();
-        w->update();
-        if (it.value() != -1 && it.value() <= t) {
-            disconnect(w, &QObject::destroyed, this, nullptr);
+        const int every = frameInterval(w);
+        // A slow host skips ticks until its interval has passed (less a quarter for the timer's
+        // jitter); its last frame is always painted.
+        const bool over = it->untilMs != -1 && it->untilMs <= t;
+        if (over || every <= frameMs || it->paintedMs < 0 || t - it->paintedMs >= every - every / 4) {
+            w->update();
+            it->paintedMs = t;
+        }
+        if (over) {
+            if (!m_intervals.contains(w))
+                disconnect(w, &QObject::destroyed, this, nullptr);
             it = m_hosts.erase(it);
+            dropped = true;
         } else {
             ++it;
         }
     }
     if (m_hosts.isEmpty())
         m_timer->stop();
+    if (dropped)
+        syncInterval();
 }
 
 double MyAnimValue_c::value() const

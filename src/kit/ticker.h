@@ -30,6 +30,12 @@ public:
     void wake(QWidget *host, qint64 untilMs);
     void watch(QWidget *host) { wake(host, -1); }
     void unwatch(QWidget *host);
+    // A host that may repaint less often than every frame (at least `ms` apart), e.g. a slow turn
+    // of a large picture. Kept until the host is destroyed; 0 restores every frame.
+    void setFrameInterval(QWidget *host, int ms);
+    int frameInterval(const QWidget *host) const;
+    // The timer's interval now: the shortest frame interval among the hosts.
+    int interval() const;
     bool isWatching(const QWidget *host) const;
     int hostCount() const { return int(m_hosts.size()); }
     bool isRunning() const;
@@ -37,10 +43,22 @@ public:
     // One frame now (tests).
     void tick();
 
+    static constexpr int frameMs = 16;
+
 private:
+    struct Host
+    {
+        qint64 untilMs = -1;
+        qint64 paintedMs = -1; // when the ticker last repainted it
+    };
+
     MyTicker_c();
+    void forget(QWidget *host);
+    void syncInterval();
+
     QTimer *m_timer;
-    QHash<QWidget *, qint64> m_hosts;
+    QHash<QWidget *, Host> m_hosts;
+    QHash<const QWidget *, int> m_intervals;
     std::function<qint64()> m_clock;
 };
 

@@ -5,11 +5,11 @@
 #include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
+#include "nowplaying/wave_raster.h"
 #include "playback/media_wave.h"
 #include "playback/my_media_player.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -115,47 +115,52 @@ void _BuildAudioWave::paintEvent(QPaintEvent *)
     const double fraction = dur > 0 ? double(player->position.value()) / dur : 0;
     const double amp = _BuildAudioWave::amplitudeAt(*wave().value(), fraction);
     const bool ios9 = NowplayingAsks::audioWaveType() == WarpWaveType_e::IOS_Siri_9;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double inset = r(50);
     const QRectF box = QRectF(rect()).adjusted(inset, 0, -inset, 0);
+    if (box.width() <= 0 || height() <= 0)
+        return;
     const double mid = box.center().y();
     const double t = MyTicker_c::to().now() / 1000.0;
     const QColor accent = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
+    // The picture covers the box in whole pixels (of the device); it is kept and cleared for each
+    // frame.
+    const double dpr = devicePixelRatioF();
+    const int left = int(std::floor(box.left()));
+    const QSize size(int(std::ceil((std::ceil(box.right()) - left) * dpr)), int(std::ceil(height() * dpr)));
+    if (m_picture.size() != size || m_pictureBox != box) {
+        m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_pictureBox = box;
+        // The attenuation keeps both ends on the middle line; it depends on x alone.
+        m_attenuation.assign(std::size_t(size.width()) * snvWaveSamples, std::nan(""));
+        m_position.assign(m_attenuation.size(), 0.0);
+        for (std::size_t i = 0; i < m_attenuation.size(); ++i) {
+            const double x = (left + snvWaveSampleX(int(i)) / dpr - box.left()) / box.width();
+            m_position[i] = x;
+            if (x < 0 || x > 1)
+                continue;
+            const double d = 4 * (x - 0.5) * 2;
+            const double a = 4.0 / (4.0 + d * d * d * d);
+            m_attenuation[i] = a * a;
+        }
+    }
+    m_picture.fill(Qt::transparent);
+    m_curve.resize(m_attenuation.size());
     // iOS 7: one curve and its fading echoes; iOS 9: three coloured curves added together.
     const QList<QColor> colours = ios9 ? QList<QColor>{QColor(15, 82, 169), QColor(173, 57, 76), QColor(48, 220, 155)}
                                        : QList<QColor>{accent, accent, accent, accent};
+    const double reach = (box.height() / 2 - r(10)) * dpr;
     for (int k = 0; k < colours.size(); ++k) {
-        QPainterPath path;
         const double speed = ios9 ? 1.0 + 0.4 * k : 1.6;
         const double share = ios9 ? 1.0 - 0.2 * k : 1.0 / (1 + k * 1.5);
         const double freq = ios9 ? 1.5 + k * 0.7 : 1.5;
-        for (int i = 0; i <= 120; ++i) {
-            const double x = double(i) / 120;
-            // The attenuation keeps both ends on the middle line.
-            const double att = std::pow(4.0 / (4.0 + std::pow(4 * (x - 0.5) * 2, 4)), 2);
-            const double y = mid - std::sin(x * freq * 2 * M_PI - t * speed * 2 * M_PI) * att * amp * share *
-                                       (box.height() / 2 - r(10));
-            const QPointF pt(box.left() + x * box.width(), y);
-            if (i == 0)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
-        }
+        for (std::size_t i = 0; i < m_curve.size(); ++i)
+            m_curve[i] = mid * dpr - std::sin(m_position[i] * freq * 2 * M_PI - t * speed * 2 * M_PI) * m_attenuation[i] *
+                                         amp * share * reach;
         QColor c = colours.at(k);
         c.setAlphaF(ios9 ? 0.55 : (k == 0 ? 1.0 : 0.45 / k));
-        if (ios9) {
-            QPainterPath fill = path;
-            fill.lineTo(box.right(), mid);
-            fill.lineTo(box.left(), mid);
-            fill.closeSubpath();
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPath(fill);
-        } else {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(c, k == 0 ? r(6) : r(3)));
-            p.drawPath(path);
-        }
+        snvRasterWave(m_picture, m_curve, mid * dpr, ios9 ? 0.0 : (k == 0 ? r(6) : r(3)) * dpr, c);
     }
+    QPainter p(this);
+    p.drawImage(QPoint(left, 0), m_picture);
 }

@@ -7,9 +7,11 @@
 #include "nowplaying/nowplaying_asks.h"
 #include "playback/audio_wave_image.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class _BuildAudioWave : public QWidget
 {
@@ -35,4 +37,11 @@ protected:
 private:
     void sync();
     StreamzqSubscriptions_c m_subs;
+    // The frame's picture and the box it was made for; at each sample: its place along the wave
+    // (0..1), the attenuation (NaN outside the wave) and one curve's y.
+    QImage m_picture;
+    QRectF m_pictureBox;
+    std::vector<double> m_position;
+    std::vector<double> m_attenuation;
+    std::vector<double> m_curve;
 };

@@ -161,10 +161,14 @@ bool MusicWarpBackground::isMoving() const
 
 void MusicWarpBackground::syncTicker()
 {
+    MyTicker_c &ticker = MyTicker_c::to();
+    // The mesh drifts slowly (its soft fields move a few pixels between two frames at 10 a
+    // second); falling weather needs more frames.
+    ticker.setFrameInterval(this, drawnType() == MusicWarpBackgroundType_e::WeatherAuto ? weatherFrameMs : meshFrameMs);
     if (isVisible() && isMoving())
-        MyTicker_c::to().watch(this);
+        ticker.watch(this);
     else
-        MyTicker_c::to().unwatch(this);
+        ticker.unwatch(this);
 }
 
 void MusicWarpBackground::showEvent(QShowEvent *) { syncTicker(); }
@@ -307,19 +311,25 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
     }
     if (type == MusicWarpBackgroundType_e::MaskDynamicColorful && isMoving()) {
         // The moving mesh: smooth fields drawn small and scaled up (a frame never fills the whole
-        // screen with gradients).
-        refreshColors();
-        if (now != m_lastFrame)
-            _MaskColorfulBackground::meshTime() += 0.001;
-        m_lastFrame = now;
+        // screen with gradients). Only a frame of its own moves it: a part repainted under
+        // something above (the turning cover) shows the last frame's mesh, so no seam shows.
         const QSize small(std::max(2, width() / 8), std::max(2, height() / 8));
-        if (m_mesh.size() != small)
-            m_mesh = QImage(small, QImage::Format_RGB32);
-        QPainter mp(&m_mesh);
-        _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors, _MaskColorfulBackground::meshTime() * 10);
-        mp.end();
+        if (e->rect() == rect() || m_mesh.size() != small) {
+            refreshColors();
+            // 0.001 per 60th of a second, whatever the frame rate; a long gap (hidden) counts as one.
+            if (m_lastFrame >= 0 && now > m_lastFrame) {
+                const double frames = double(now - m_lastFrame) * 60 / 1000;
+                _MaskColorfulBackground::meshTime() += 0.001 * (frames > 10 ? 1.0 : frames);
+            }
+            m_lastFrame = now;
+            if (m_mesh.size() != small)
+                m_mesh = QImage(small, QImage::Format_RGB32);
+            QPainter mp(&m_mesh);
+            _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors,
+                                               _MaskColorfulBackground::meshTime() * 10);
+        }
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(rect()), m_mesh);
+        snvPaintInBands(p, e->rect(), [&] { p.drawImage(QRectF(rect()), m_mesh); });
         return;
     }
     const QString key = stillKey(type);

@@ -41,6 +41,9 @@ public:
     bool isMoving() const;
     // How many times the still picture (all but what moves) was drawn again.
     int stillBuilds() const { return m_stillBuilds; }
+    // Milliseconds between two frames on the ticker: the slow mesh, the falling weather.
+    static constexpr int meshFrameMs = 100;
+    static constexpr int weatherFrameMs = 33;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -58,7 +61,7 @@ private:
     std::array<QColor, 4> m_colors;
     bool m_colorsLight = false;
     qint64 m_colorStamp = -1;
-    qint64 m_lastFrame = 0;
+    qint64 m_lastFrame = -1;
     QImage m_picture;
     QString m_picturePath;
     QPixmap m_still;

@@ -4,6 +4,7 @@
 #include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
+#include "kit/ticker.h"
 #include "nowplaying/cover_icon.h"
 #include "nowplaying/cover_motion.h"
 #include "nowplaying/nowplaying_asks.h"
@@ -33,6 +34,9 @@ WarpCoverLayer::WarpCoverLayer(WarpIcon *owner) : QWidget(owner), m_owner(owner)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A slow turn (one in 15 s) of a large picture: 30 frames a second look the same and halve
+    // the work.
+    MyTicker_c::to().setFrameInterval(this, frameMs);
 }
 
 void WarpCoverLayer::setBox(const QRectF &box)

@@ -16,6 +16,9 @@ class WarpCoverLayer : public QWidget
 public:
     explicit WarpCoverLayer(WarpIcon *owner);
 
+    // Milliseconds between two frames of the turn on the ticker.
+    static constexpr int frameMs = 33;
+
     // The cover's box in this widget's coordinates.
     void setBox(const QRectF &box);
     QRectF box() const { return m_box; }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <qcoro/qcorotask.h>
@@ -205,6 +206,55 @@ TEST_F(CoverLayerTest, TheBackgroundsStillPictureIsDrawnOncePerLook)
     bg.resize(320, 360);
     bg.render(&img);
     EXPECT_EQ(bg.stillBuilds(), 4);
+}
+
+// Counts the full and the partial repaints of one widget.
+class RepaintCounter : public QObject
+{
+public:
+    explicit RepaintCounter(QWidget *w) : m_w(w) { w->installEventFilter(this); }
+    int full = 0;
+    int part = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_w && e->type() == QEvent::Paint)
+            ++(static_cast<QPaintEvent *>(e)->rect() == m_w->rect() ? full : part);
+        return false;
+    }
+
+private:
+    QWidget *m_w;
+};
+
+TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
+{
+    CoverMotion_c::ctrl(true);
+    MusicWarpPage page;
+    page.resize(1280, 720);
+    page.background()->setForcedType(MusicWarpBackgroundType_e::MaskDynamicColorful);
+    page.show();
+    QApplication::processEvents();
+    WarpCoverLayer *layer = page.cover()->layer();
+    ASSERT_NE(layer, nullptr);
+    RepaintCounter bg(page.background());
+    RepaintCounter turn(layer);
+    MyTicker_c &t = MyTicker_c::to();
+    EXPECT_EQ(t.interval(), WarpCoverLayer::frameMs);
+    // One second of ticks at the timer's pace.
+    const double mesh0 = _MaskColorfulBackground::meshTime();
+    for (int i = 0; i < 30; ++i) {
+        now += t.interval();
+        t.tick();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(turn.full, 30);
+    // The mesh has a frame of its own every third tick (10 a second) and moves as far as it
+    // would at 60; the cover's repaints in between show it as it was.
+    EXPECT_EQ(bg.full, 10);
+    EXPECT_GE(bg.part, 20);
+    EXPECT_NEAR(_MaskColorfulBackground::meshTime() - mesh0, 0.001 * 60 * 0.99, 0.004);
 }
 
 } // namespace
