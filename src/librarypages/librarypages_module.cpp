@@ -1,6 +1,6 @@
 // The playback and library pages module: the system media controls, the sleep timer, the
-// downloads page, the cache settings page, the playlist forms and the playlist, local library and
-// play history pages.
+// downloads page, the cache settings page, the playlist forms and the playlist, local library,
+// play history and search pages.
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
@@ -13,6 +13,8 @@
 #include "librarypages/media_handler.h"
 #include "librarypages/pages_automation.h"
 #include "librarypages/playlist_forms.h"
+#include "librarypages/search_automation.h"
+#include "librarypages/search_page.h"
 #include "librarypages/songs_page.h"
 #include "librarypages/clocking_sheet.h"
 #include "lists/lists_asks.h"
@@ -74,13 +76,18 @@ void snvInstall_librarypages()
     SnvRoute_c::registerPage(u"/playlist/editlist"_s, [](const QVariant &a) { return PlaylistInfoForm_c::build(false, a); });
     SnvRoute_c::registerPage(u"/playlist/editsong"_s, [](const QVariant &a) { return SongInfoForm_c::build(a); });
     SnvRoute_c::registerPage(u"/playlist/songFolderView"_s, [](const QVariant &a) { return SongFolderView_c::build(a); });
-    if (ShellAutomation_c::enabled())
+    if (ShellAutomation_c::enabled()) {
         snvInstallPagesAutomation();
+        snvInstallSearchAutomation();
+    }
     SnvRoute_c::registerPage(u"/DownloadSrc"_s, [](const QVariant &) { return DownloadSrcPage::build(); });
     SnvRoute_c::registerPage(u"/song/history"_s, [](const QVariant &) { return HistorySongsPage::build(); });
     SnvRoute_c::registerPage(u"/song/history/artist/item"_s, [](const QVariant &a) { return HistoryArtistSongPage::build(a); });
     SnvRoute_c::registerPage(u"/song/history/alumb/item"_s, [](const QVariant &a) { return HistoryAlbumSongPage::build(a); });
     SnvRoute_c::registerPage(u"/songs"_s, [](const QVariant &a) { return SongsPage::build(a); });
     SnvRoute_c::registerPage(u"/songs/local"_s, [](const QVariant &) { return LocalSongsPage::build(); });
+    // The search page; its route restores the last source each time it opens.
+    ShellAsks::initSearchType.install([] { snvDetach(SearchPage::initSearchType(), "SearchPage.initSearchType"); });
+    SnvRoute_c::registerPage(u"/search"_s, [](const QVariant &a) { return SearchPage::build(a); });
     SnvRoute_c::registerPage(u"/setting/cacheManager"_s, [](const QVariant &) -> QWidget * { return CacheManagerPage::build(); });
 }

@@ -21,7 +21,6 @@ void snvInstall_lists()
     ShellAsks::showSimpleLyric.install([](bool show) { ListsState_c::showSimpleLyric.setValue(show); });
     ShellAsks::musicBuilder.install([]() -> QWidget * { return ListsState_c::buildMusicContent(); });
     // Dropped files are the shell's own (SnvFileDrop_c), installed before this module.
-    ShellAsks::initSearchType.install([] {});
     // The artist tables the playlist store splits artist texts with.
     SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
                                                         SongNameAnalyseBase_c::artistTagRows()));

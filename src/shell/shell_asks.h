@@ -86,7 +86,7 @@ struct ShellAsks
     static inline SnvProvider_c<QWidget *()> drawerBuilder{"drawerBuilder", "settings",
                                                            []() -> QWidget * { return nullptr; }};
 
-    // ---- lists: the music page and the search page
+    // ---- lists: the music page
     static inline SnvProvider_c<void(bool loading)> setMusicPageLoading{"setMusicPageLoading", "lists", [](bool) {}};
     // The music page's list kind read from its row at start.
     static inline SnvProvider_c<void(PlayListContentType_e)> musicPageContentType{
@@ -100,8 +100,6 @@ struct ShellAsks
     // dies with the drop), then carries on by itself.
     static inline SnvProvider_c<void(const QMimeData &data)> handleDropFile{"handleDropFile", "lists",
                                                                             [](const QMimeData &) {}};
-    // SearchPage::initSearchType: the last search type again.
-    static inline SnvProvider_c<void()> initSearchType{"initSearchType", "lists", [] {}};
 
     // ---- nowplaying: the now-playing screen, its background, the mini player, the media handler
     // ThemeStore::flushMusicWarpBackground's work.
@@ -131,6 +129,11 @@ struct ShellAsks
     static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "librarypages", [] {}};
     static inline SnvProvider_c<void()> updateWindowsToolbarAvailable{"updateWindowsToolbarAvailable",
                                                                       "librarypages", [] {}};
+
+    // ---- librarypages: the search page
+    // SearchPage::initSearchType: the last search type again (restored before the page applies
+    // the type of its arguments).
+    static inline SnvProvider_c<void()> initSearchType{"initSearchType", "librarypages", [] {}};
 
     // ---- account
     static inline SnvProvider_c<bool()> isLogin{"isLogin", "account", [] { return false; }};

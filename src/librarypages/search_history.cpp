@@ -1,0 +1,199 @@
+#include "librarypages/search_history.h"
+
+#include "core/detached_task.h"
+#include "core/logger.h"
+#include "core/system/app_hooks.h"
+#include "kit/buttons.h"
+#include "kit/design_units.h"
+#include "kit/layout_views.h"
+#include "kit/tap_area.h"
+#include "kit/text_views.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The strip: rebuilt from the history's list whenever it changes.
+class SearchHistoryStrip_c : public QWidget
+{
+public:
+    SearchHistoryStrip_c(std::shared_ptr<MySearchHistory> history, std::function<void(const QString &)> onTap,
+                         std::function<QWidget *()> onEmpty, bool inContent)
+        : m_history(std::move(history)), m_onTap(std::move(onTap)), m_onEmpty(std::move(onEmpty))
+    {
+        setObjectName(u"searchHistory"_s);
+        auto *row = new QHBoxLayout(this);
+        const int side = inContent ? 0 : int(r(30));
+        row->setContentsMargins(side, 0, side, 0);
+        row->setSpacing(int(r(10)));
+        QPointer<SearchHistoryStrip_c> self(this);
+        m_sub = m_history->list.watch([self](const QStringList &) {
+            if (self)
+                self->rebuild();
+        }, false);
+        rebuild();
+    }
+
+private:
+    void rebuild()
+    {
+        auto *row = static_cast<QHBoxLayout *>(layout());
+        while (QLayoutItem *it = row->takeAt(0)) {
+            if (QWidget *w = it->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete it;
+        }
+        const QStringList keywords = m_history->list.value();
+        if (keywords.isEmpty()) {
+            QWidget *empty = m_onEmpty ? m_onEmpty() : nullptr;
+            if (!empty)
+                empty = new MySizedBox(std::nullopt, 10);
+            empty->setObjectName(u"historyEmpty"_s);
+            row->addWidget(empty, 1);
+            return;
+        }
+        const QSizeF win = MyScreen_c::windowSize();
+        const double side = std::min(win.width(), win.height());
+        const double maxWidth = side > 0 ? side * 2.0 / 3.0 : 0;
+        QList<QWidget *> chips;
+        for (auto it = keywords.crbegin(); it != keywords.crend(); ++it) {
+            const QString keyword = *it;
+            auto *tag = new MyTag(keyword);
+            if (maxWidth > 0 && tag->sizeHint().width() > maxWidth) {
+                tag->width = maxWidth;
+                tag->width = maxWidth - (tag->sizeHint().width() - maxWidth); // less its margins
+            }
+            auto onTap = m_onTap;
+            auto *chip = new MyGestureDetector(tag, [onTap, keyword] {
+                if (onTap)
+                    onTap(keyword);
+            });
+            chip->setObjectName(u"historyItem"_s);
+            chip->setToolTip(keyword);
+            chips << chip;
+        }
+        auto *scroll = new MyScrollView({}, Qt::Horizontal, chips);
+        scroll->setObjectName(u"historyItems"_s);
+        row->addWidget(scroll, 1);
+        MyBtnParams bp;
+        bp.svgName = u"delete"_s;
+        bp.shadow = false;
+        bp.size = r(72);
+        std::weak_ptr<MySearchHistory> weak = m_history;
+        bp.onTap = [weak] {
+            if (auto h = weak.lock())
+                snvDetach(h->clear(), "MySearchHistory.clear");
+        };
+        auto *del = new MyBtn(bp);
+        del->setObjectName(u"historyClear"_s);
+        row->addWidget(del);
+    }
+
+    std::shared_ptr<MySearchHistory> m_history;
+    std::function<void(const QString &)> m_onTap;
+    std::function<QWidget *()> m_onEmpty;
+    StreamzqSubscription_c m_sub;
+};
+
+} // namespace
+
+QStringList MySearchHistory::parseRow(const std::optional<QString> &row)
+{
+    if (!row)
+        return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        Loggerzq::to().severe(LogzqItem(u"json 解析错误"_s, QStringList{error.errorString()}));
+        return {};
+    }
+    if (!doc.isArray())
+        return {};
+    const QJsonArray all = doc.array();
+    QStringList out;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - keepCount); i < all.size(); ++i) {
+        const QJsonValue v = all.at(i);
+        out << (v.isString() ? v.toString() : v.toVariant().toString());
+    }
+    return out;
+}
+
+QStringList MySearchHistory::added(QStringList list, const QString &keyword)
+{
+    if (keyword.isEmpty() || (!list.isEmpty() && list.last() == keyword))
+        return list;
+    const qsizetype earlier = list.indexOf(keyword);
+    if (earlier >= 0)
+        list.removeAt(earlier);
+    list.append(keyword);
+    return list;
+}
+
+QCoro::Task<> MySearchHistory::loadHistorySearchList()
+{
+    auto self = shared_from_this(); // the row read may outlive the page
+    m_loading = true;
+    auto read = AppHooks_c::current().readSettingRow(key);
+    const std::optional<QString> row = co_await std::move(read);
+    QStringList loaded = parseRow(row);
+    m_loading = false;
+    m_loaded = true;
+    const QStringList pending = std::exchange(m_pending, {});
+    for (const QString &k : pending)
+        loaded = added(loaded, k);
+    list.notify(loaded);
+    if (!pending.isEmpty()) {
+        auto writing = write();
+        co_await std::move(writing);
+    }
+}
+
+QCoro::Task<> MySearchHistory::add(QString keyword)
+{
+    auto self = shared_from_this();
+    if (m_loading && !m_loaded) {
+        if (!keyword.isEmpty())
+            m_pending << keyword;
+        co_return;
+    }
+    const QStringList next = added(list.value(), keyword);
+    if (next == list.value())
+        co_return;
+    list.notify(next);
+    auto writing = write();
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MySearchHistory::clear()
+{
+    auto self = shared_from_this();
+    m_pending.clear();
+    list.notify(QStringList());
+    auto writing = AppHooks_c::current().writeSettingRow(key, std::nullopt);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MySearchHistory::write()
+{
+    const QString json =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list.value())).toJson(QJsonDocument::Compact));
+    auto writing = AppHooks_c::current().writeSettingRow(key, json);
+    co_await std::move(writing);
+}
+
+QWidget *MySearchHistory::buildHistorySearch(std::function<void(const QString &)> onTap, std::function<QWidget *()> onEmpty,
+                                             bool inContent)
+{
+    return new SearchHistoryStrip_c(shared_from_this(), std::move(onTap), std::move(onEmpty), inContent);
+}
