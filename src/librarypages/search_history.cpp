@@ -80,6 +80,7 @@ private:
                     onTap(keyword);
             });
             chip->setObjectName(u"historyItem"_s);
+            chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); // the row scrolls, keywords never shrink
             chip->setToolTip(keyword);
             chips << chip;
         }

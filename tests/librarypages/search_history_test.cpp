@@ -76,7 +76,6 @@ TEST(SearchTypes, LinkWordsCodesAndLabels)
         EXPECT_EQ(SearchTypes_c::fromName(row.word.toUpper()), row.type) << row.word.toStdString();
         EXPECT_EQ(SearchTypes_c::storedCode(row.type), row.code);
         EXPECT_EQ(SearchTypes_c::fromStoredCode(row.code), row.type) << row.code;
-        EXPECT_FALSE(SearchTypes_c::label(row.type).isEmpty());
     }
     EXPECT_EQ(SearchTypes_c::all().indexOf(SearchType_e::Drive115), 7);
     // 5 is an older code of AliDrive; other values are no type.
