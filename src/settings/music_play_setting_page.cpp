@@ -14,6 +14,7 @@
 #include "playback/audio_settings.h"
 #include "playback/audio_store.h"
 #include "playback/my_player_mpvlink.h"
+#include "settings/settings_icons.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
 #include "shell/store_setting_rows.h"
@@ -239,7 +240,8 @@ MySettingListItemData_c MusicPlaySettingPage::createSelectPlayMode()
 {
     MySettingListItemData_c d;
     d.title = SnvLangs::labelText_playback_playmode();
-    d.leaderSvgName = u"../../settings/icons/playRand"_s;
+    const QString playRand = settingsIcon(u"playRand"_s);
+    d.leaderSvgName = playRand;
     d.normalAction = [] { return mpPlayModeTrailing(); };
     d.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) {
         snvDetach(mpPickPlayMode(), "MusicPlaySettingPage.playMode");
