@@ -43,6 +43,7 @@ public:
         setFixedSize(s, s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    QSize sizeHint() const override { return minimumSize(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -59,6 +60,34 @@ protected:
 
 private:
     double m_units;
+};
+
+// The developer's picture: a circle with the person mark.
+class AboutDeveloperPicture : public QWidget
+{
+public:
+    AboutDeveloperPicture()
+    {
+        const int s = int(std::ceil(r(160)));
+        setFixedSize(s, s);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0, 0, r(160), r(160));
+        QColor bg = MySettingList::paletteColor(0);
+        bg.setAlphaF(0.15f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawEllipse(box);
+        const double inner = box.width() * 0.55;
+        MySvg::paint(p, QRectF(box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner), settingsIcon(u"user_l"_s),
+                     MySettingList::paletteColor(0));
+    }
 };
 
 // A vertical gap of design units.
@@ -105,7 +134,9 @@ QWidget *AboutPage::buildIconInfo()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(aboutGap(30));
-    auto *logo = new MyGestureDetector(new AboutLogo(200));
+    auto *logoView = new AboutLogo(200);
+    auto *logo = new MyGestureDetector(logoView);
+    logo->setFixedSize(logoView->size());
     logo->setObjectName(u"aboutLogo"_s);
     // Only a long press does something: the hidden settings.
     logo->onLongPress = [] { SnvRoute_c::open(u"/setting/hideSetting"_s); };
@@ -132,7 +163,7 @@ QList<MySettingListItemData_c> AboutPage::mainRows()
     const QString app = SnvLangs::appNameEmphasize();
     return {aboutRow(settingsIcon(u"download"_s), SnvLangs::btn_checkUpdate(), u"作者会不会又偷偷更新了呢"_s,
                      [] { snvDetach(checkUpdate(), "AboutPage.checkUpdate"); }),
-            aboutRow(u"page"_s, SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
+            aboutRow(settingsIcon(u"page"_s), SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
                      [] { snvDetach(showVersionLog(), "AboutPage.versionLog"); }),
             aboutRow(settingsIcon(u"github"_s), SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
                      [] { SnvRoute_c::open(u"/openSourceList"_s); }),
@@ -268,14 +299,14 @@ QCoro::Task<> AboutPage::showDeveloper()
                 pictureBox->setFixedHeight(int(std::round(r(250))));
                 auto *pictureLay = new QHBoxLayout(pictureBox);
                 pictureLay->setContentsMargins(0, 0, 0, 0);
-                auto *picture = new MySvg(settingsIcon(u"user_l"_s), r(160), MyKit_c::theme().btnColor);
-                pictureLay->addWidget(picture, 0, Qt::AlignCenter);
+                pictureLay->addWidget(new AboutDeveloperPicture, 0, Qt::AlignCenter);
                 col->addWidget(pictureBox);
                 auto *name = new MyTextMain(AboutLinks_c::developerName);
                 name->setObjectName(u"developerName"_s);
                 name->align = Qt::AlignCenter;
                 name->setFixedHeight(int(std::round(r(100))));
                 col->addWidget(name);
+                col->addStretch(1);
                 return box;
             };
             auto contacts = []() -> QWidget * {
@@ -296,8 +327,8 @@ QCoro::Task<> AboutPage::showDeveloper()
                     auto *w = new QWidget;
                     auto *l = new QHBoxLayout(w);
                     l->setContentsMargins(0, 0, 0, 0);
-                    l->addWidget(person(), 1);
-                    l->addWidget(contacts(), 1);
+                    l->addWidget(person(), 1, Qt::AlignTop);
+                    l->addWidget(contacts(), 1, Qt::AlignTop);
                     return w;
                 });
         },

@@ -65,7 +65,8 @@ OpenSourceListPage::OpenSourceListPage(QWidget *parent)
 }
 
 OpenSourceLicensePage::OpenSourceLicensePage(QString path, QWidget *parent)
-    : MyPageBase(u"开源许可"_s, new MyMarkdown(SnvLangs::tip_list_empty()), true, parent),
+    : MyPageBase(u"开源许可"_s, new MyPageContent({new MyMarkdown(SnvLangs::tip_list_empty(), MyEdgeInsets::all(50), true)}), true,
+                 parent),
       text(SnvLangs::tip_list_empty()),
       m_markdown(findChild<MyMarkdown *>())
 {
