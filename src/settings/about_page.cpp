@@ -85,7 +85,8 @@ protected:
         p.setBrush(bg);
         p.drawEllipse(box);
         const double inner = box.width() * 0.55;
-        MySvg::paint(p, QRectF(box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner), settingsIcon(u"user_l"_s),
+        const QString person = settingsIcon(u"user_l"_s);
+        MySvg::paint(p, QRectF(box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner), person,
                      MySettingList::paletteColor(0));
     }
 };

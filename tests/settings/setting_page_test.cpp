@@ -6,6 +6,11 @@
 #include "settings/setting_page.h"
 #include "settings/settings_icons.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -86,4 +91,26 @@ TEST_F(SettingPageTest, Renders)
 {
     const QStringList files = renderBoth(u"setting_index"_s, [] { return new SettingPage(); });
     EXPECT_EQ(files.size(), 4);
+}
+
+// Every icon of the setting pages' own folder that the sources name is packaged and draws.
+TEST_F(SettingPageTest, OwnIconsNamedInTheSourcesArePackaged)
+{
+    static const QRegularExpression use(uR"re(settingsIcon\(u"([^"]+)"_s\))re"_s);
+    QStringList names;
+    const QDir src(QString::fromUtf8(SONVIA_SOURCE_DIR) + u"/src/settings"_s);
+    for (const QString &file : src.entryList({u"*.cpp"_s, u"*.h"_s})) {
+        QFile f(src.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = use.globalMatch(text); it.hasNext();)
+            names << it.next().captured(1);
+    }
+    names.removeDuplicates();
+    EXPECT_GE(names.size(), 15);
+    for (const QString &n : names) {
+        EXPECT_TRUE(MySvg::exists(settingsIcon(n))) << n.toStdString();
+        QSvgRenderer r(MySvg::pathOf(settingsIcon(n)));
+        EXPECT_TRUE(r.isValid()) << n.toStdString();
+    }
 }
