@@ -52,14 +52,15 @@ public:
             return t;
         };
         d.onItemTap = [title, c](MySettingList *, const MySettingListItemData_c &, int) {
-            auto pick = [title, c]() -> QCoro::Task<> {
+            // No captures: the coroutine outlives this lambda, so what it uses lives in its frame.
+            auto pick = [](QString title, Choice_c<V> c) -> QCoro::Task<> {
                 auto sheet = MyPopup::showSelectSimple<V>(c.values, title, c.name, c.defaultValue, c.value(), {},
                                                           c.popupDepict, c.toDepict);
                 const std::optional<V> v = co_await std::move(sheet);
                 if (v)
                     c.onChange(*v);
             };
-            snvDetach(pick(), "SnvStoreRows_c.choice");
+            snvDetach(pick(title, c), "SnvStoreRows_c.choice");
         };
         return d;
     }
