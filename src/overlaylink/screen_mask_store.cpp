@@ -82,4 +82,12 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
     }
 }
 
+void SnvScreenMask_c::removeMask()
+{
+    screenMaskState().config.reset();
+    changed().setValue(changed().value() + 1);
+    SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::screenMask());
+    PlaybackAsks::setScreenMaskButton(std::nullopt);
+}
+
 void SnvScreenMask_c::resetForTests() { screenMaskState().config.reset(); }
