@@ -74,7 +74,19 @@ void pluginsAutoRows()
 void pluginsAutoTap(const QString &tag)
 {
     MyListBase *list = pluginsAutoList();
-    MyBtn *btn = list ? list->findChild<MyBtn *>(u"pluginState_"_s + tag) : nullptr;
+    MyBtn *btn = nullptr;
+    // The list builds only the rows in view: the row is scrolled in first.
+    auto ctrl = list ? std::dynamic_pointer_cast<PluginListCtrl>(list->controller) : nullptr;
+    if (ctrl) {
+        for (int i = 0; i < ctrl->list.size(); ++i)
+            if (QString::number(ctrl->list.at(i)->tag) == tag)
+                list->jumpScrollTo(list->offsetOfIndex(i, 0));
+        QCoreApplication::processEvents();
+    }
+    if (list)
+        for (MyBtn *b : list->findChildren<MyBtn *>(u"pluginState_"_s + tag))
+            if (b->isVisible())
+                btn = b;
     if (!btn) {
         ShellAutomation_c::say(u"plugins tap-none "_s + tag);
         return;

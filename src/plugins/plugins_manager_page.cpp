@@ -88,6 +88,7 @@ public:
         m_info->elide = false;
         m_info->setObjectName(u"pluginInfo"_s);
         v->addWidget(m_info);
+        v->addStretch(1);
     }
 
     QSize sizeHint() const override
@@ -101,6 +102,14 @@ public:
             s.setHeight(m.top() + m.bottom() + first + layout()->spacing() + m_info->heightForWidth(infoW));
         }
         return s;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        const QMargins m = layout()->contentsMargins();
+        m_info->setFixedHeight(m_info->heightForWidth(std::max(1, width() - m.left() - m.right())));
+        QWidget::resizeEvent(e);
     }
 
 private:
@@ -131,15 +140,6 @@ MySettingListItemData_c pluginMenuRow(std::optional<QString> svgName, std::optio
         action();
     };
     return row;
-}
-
-QCoro::Task<> pluginShowMenu(MyPluginItemPtr item)
-{
-    MySelectOptions_c o;
-    o.data = PluginList::menuRows(item);
-    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetAutoHeightLimitWidth(h); };
-    auto show = MyPopup::showSelect(item->name, o);
-    co_await std::move(show);
 }
 
 } // namespace
@@ -208,7 +208,7 @@ QWidget *PluginList::buildItemAction(MyPluginItemPtr item)
     m.svgName = u"menu"_s;
     m.shadow = false;
     m.size = MyBtn::defSimpleSize();
-    m.onTap = [item] { snvDetach(pluginShowMenu(item), "PluginList.menu"); };
+    m.onTap = [item] { snvDetach(showMenu(item), "PluginList.menu"); };
     auto *menu = new MyBtn(m);
     menu->setObjectName(u"pluginMenu_%1"_s.arg(item->tag));
     h->addWidget(menu);
@@ -236,6 +236,15 @@ QList<MySettingListItemData_c> PluginList::menuRows(MyPluginItemPtr item)
         rows << pluginMenuRow(u"subtract"_s, std::nullopt, SnvTranslationExtension::xtr(u"btn_plugin_uninstall"_s),
                               [item] { snvDetach(onRemoveTap(item), "PluginList.remove"); });
     return rows;
+}
+
+QCoro::Task<> PluginList::showMenu(MyPluginItemPtr item)
+{
+    MySelectOptions_c o;
+    o.data = menuRows(item);
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetAutoHeightLimitWidth(h); };
+    auto show = MyPopup::showSelect(item->name, o);
+    co_await std::move(show);
 }
 
 QCoro::Task<> PluginList::showDetails(MyPluginItemPtr item)

@@ -39,6 +39,8 @@ public:
     static QCoro::Task<> onRemoveTap(MyPluginItemPtr item);
     static void onOpenTap(const QString &route);
     static QCoro::Task<> showDetails(MyPluginItemPtr item);
+    // The row's menu: a selection sheet titled with the item's name.
+    static QCoro::Task<> showMenu(MyPluginItemPtr item);
 
     // The custom install: picker, the parse wait, then the signature toast.
     static QCoro::Task<> onCustomInstallTap();
