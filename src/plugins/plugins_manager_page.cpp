@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,12 +65,16 @@ protected:
 class PluginRowInfo_c : public QWidget
 {
 public:
-    PluginRowInfo_c(MyPluginItemPtr item, std::function<int()> widthNow) : m_widthNow(std::move(widthNow))
+    PluginRowInfo_c(MyPluginItemPtr item, std::function<int()> widthNow, std::function<void()> onTooShort)
+        : m_widthNow(std::move(widthNow)), m_onTooShort(std::move(onTooShort))
     {
         auto *v = new QVBoxLayout(this);
         v->setContentsMargins(int(r(30)), 0, int(r(20)), 0);
         v->setSpacing(int(r(10)));
-        auto *line = new QHBoxLayout;
+        // The first line has one height whatever its buttons hint before they are polished.
+        auto *lineBox = new QWidget;
+        lineBox->setFixedHeight(firstLineHeight());
+        auto *line = new QHBoxLayout(lineBox);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(0);
         auto *name = new MyTextMain(item->name, MyTextStyle::main());
@@ -82,7 +87,7 @@ public:
         line->addWidget(tag, 0, Qt::AlignVCenter);
         line->addStretch(1);
         line->addWidget(PluginList::buildItemAction(item), 0, Qt::AlignVCenter);
-        v->addLayout(line);
+        v->addWidget(lineBox);
         m_info = new MyTextCross(item->info);
         m_info->maxLines = 0;
         m_info->elide = false;
@@ -91,6 +96,8 @@ public:
         v->addStretch(1);
     }
 
+    static int firstLineHeight() { return int(r(130)); }
+
     QSize sizeHint() const override
     {
         QSize s = layout()->sizeHint();
@@ -98,8 +105,7 @@ public:
         if (w > 0) {
             const QMargins m = layout()->contentsMargins();
             const int infoW = std::max(1, w - m.left() - m.right());
-            const int first = layout()->itemAt(0)->sizeHint().height();
-            s.setHeight(m.top() + m.bottom() + first + layout()->spacing() + m_info->heightForWidth(infoW));
+            s.setHeight(m.top() + m.bottom() + firstLineHeight() + layout()->spacing() + m_info->heightForWidth(infoW));
         }
         return s;
     }
@@ -108,12 +114,19 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         const QMargins m = layout()->contentsMargins();
-        m_info->setFixedHeight(m_info->heightForWidth(std::max(1, width() - m.left() - m.right())));
+        const int infoH = m_info->heightForWidth(std::max(1, width() - m.left() - m.right()));
+        m_info->setFixedHeight(infoH);
         QWidget::resizeEvent(e);
+        // A row measured at another width (the window was resized since) asks the list to build
+        // its rows again.
+        const int needed = m.top() + m.bottom() + firstLineHeight() + layout()->spacing() + infoH;
+        if (needed > height() + 1 && m_onTooShort)
+            m_onTooShort();
     }
 
 private:
     std::function<int()> m_widthNow;
+    std::function<void()> m_onTooShort;
     MyText *m_info = nullptr;
 };
 
@@ -342,12 +355,29 @@ QWidget *PluginList::build(std::shared_ptr<PluginListCtrl> ctrl)
     o.base.enableDrop = false;
     o.itemLeading = [](const MyPluginItemPtr &item, int) -> QWidget * { return new PluginIconBox_c(item->icon()); };
     o.footerBuilder = [] { return pluginCustomInstallCard(); };
+    std::weak_ptr<PluginListCtrl> weak = ctrl;
+    // Once per loop turn however many rows find themselves too short.
+    auto pending = std::make_shared<bool>(false);
+    auto onTooShort = [weak, pending, listRef] {
+        QWidget *l = listRef->data();
+        if (*pending || !l)
+            return;
+        *pending = true;
+        QTimer::singleShot(0, l, [weak, pending] {
+            *pending = false;
+            if (auto c = weak.lock())
+                c->update();
+        });
+    };
     auto *list = new MyListBaseWidget<MyPluginItemPtr>(
-        ctrl, [widthNow](const MyPluginItemPtr &item, int) -> QWidget * { return new PluginRowInfo_c(item, widthNow); }, o);
+        ctrl,
+        [widthNow, onTooShort](const MyPluginItemPtr &item, int) -> QWidget * {
+            return new PluginRowInfo_c(item, widthNow, onTooShort);
+        },
+        o);
     list->setObjectName(u"pluginList"_s);
     *listRef = list;
     // Row states follow the registry on every whole-app rebuild.
-    std::weak_ptr<PluginListCtrl> weak = ctrl;
     StreamzqSubscription_c::keepWhileAlive(list, MyGlobalStoreBase::rebuildAppEvent().watch([weak](const std::monostate &) {
         if (auto c = weak.lock())
             c->update();
