@@ -2,6 +2,7 @@
 // server stub describes, its install button enables a plugin, the registry row is stored, and
 // after a restart the plugin is started again.
 
+#include "core/i18n/snv_langs.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "plugins/plugin_item.h"
@@ -79,6 +80,7 @@ QString pluginsE2eAsk(QProcess &app, const QByteArray &command, const QString &p
 
 TEST(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
 {
+    QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
     StubHttpServer server;
     server.on(u"/api/plugins/get/pluginList"_s, StubResponse::json(pluginsE2eCatalogue()));
     TempDataDir dir;
@@ -128,6 +130,7 @@ TEST(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
                   u"plugins installed=9 flags=enableTavrelClock"_s);
         appQuit(app);
     }
+    SnvViewStr_e::resetForTest();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/list/list_body.h"
 #include "kit/list/list_controller.h"
+#include "kit/popup/popup_views.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
 #include "support/run_task.h"
@@ -16,6 +17,8 @@
 #include "support/stub_http_server.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -181,6 +184,48 @@ TEST_F(PluginsManagerPageTest, Renders)
     renderPopupBoth(u"plugins_menu"_s, [item] { snvDetach(PluginList::showMenu(item), "test.menu"); });
     renderPopupBoth(u"plugins_details"_s,
                     [] { snvDetach(PluginList::showDetails(PluginsStore::autoSwitchInitByTag(1)), "test.details"); });
+}
+
+TEST_F(PluginsManagerPageTest, TheGreetingTipWithItsDefaultsAndRenders)
+{
+    const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/plugins"_s;
+    QDir().mkpath(dir);
+    struct Case { std::optional<QString> title; std::optional<qint64> ms; QString shown; };
+    for (const Case &c : QList<Case>{{std::nullopt, std::nullopt, u"你好你好~"_s}, {u"早上好"_s, 3000, u"早上好"_s}}) {
+        for (bool night : {false, true}) {
+            useNight(night);
+            auto *host = new QWidget;
+            host->setAutoFillBackground(true);
+            host->resize(540, 960);
+            MyScreen_c::setWindowSize({540, 960});
+            host->show();
+            MyOverlayManager::setRoot(host);
+            HelloMRVConfig_c config;
+            config.title = c.title;
+            if (c.ms)
+                config.time = std::chrono::milliseconds(*c.ms);
+            store->helloMRVConfig = config;
+            bool ended = false;
+            snvDetach([](PluginsStore *s, bool *ended) -> QCoro::Task<> {
+                co_await s->helloMRVShowTip();
+                *ended = true;
+            }(store, &ended),
+                      "test.hello");
+            for (int i = 0; i < 30; ++i)
+                QTest::qWait(20);
+            ASSERT_EQ(MyPopup::snackBars().size(), 1);
+            EXPECT_EQ(MyPopup::snackBars().first()->title, c.shown);
+            EXPECT_EQ(MyPopup::snackBars().first()->content, QString());
+            if (!c.title)
+                host->grab().save(dir + u"/plugins_hello_tip_%1_narrow.png"_s.arg(night ? u"night"_s : u"light"_s));
+            EXPECT_FALSE(ended);
+            for (int i = 0; i < 1000 && !ended; ++i)
+                QTest::qWait(10);
+            EXPECT_TRUE(ended) << "the tip's task ends once the snack bar has gone";
+            MyOverlayManager::setRoot(nullptr);
+            delete host;
+        }
+    }
 }
 
 } // namespace
