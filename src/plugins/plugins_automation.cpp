@@ -47,11 +47,7 @@ void pluginsAutoState()
         if (s->hasInstall(tag))
             tags << QString::number(tag);
     QStringList flags;
-    for (const QString &name : {u"enableBili"_s, u"enableMusicCloud"_s, u"enableWebdav"_s, u"enableScreenMask"_s,
-                                u"enableScript"_s, u"enableAudioEffect"_s, u"enable115Drive"_s, u"enableAliDrive"_s,
-                                u"enableAudioWave"_s, u"enableTavrelClock"_s, u"enableBaiduPan"_s, u"enableLanServer"_s,
-                                u"enableAppAnimate"_s, u"enableMusicBgWeather"_s, u"enableHelloMRV"_s,
-                                u"enableLyricWord"_s, u"enableScrollBarrage"_s})
+    for (const QString &name : PluginsStore::flagNames())
         if (s->flag(name))
             flags << name;
     ShellAutomation_c::say(u"plugins installed=%1 flags=%2"_s.arg(tags.join(u','), flags.join(u',')));

@@ -83,9 +83,13 @@ const Loggerzq &PluginsStore::mylog()
     return l;
 }
 
-bool PluginsStore::flag(const QString &name) const
+namespace {
+
+using PluginsFlagField = bool PluginsStore::*;
+
+const QList<QPair<QString, PluginsFlagField>> &pluginsFlagFields()
 {
-    static const QList<QPair<QString, bool PluginsStore::*>> flags{
+    static const QList<QPair<QString, PluginsFlagField>> flags{
         {u"enableBili"_s, &PluginsStore::enableBili},
         {u"enableMusicCloud"_s, &PluginsStore::enableMusicCloud},
         {u"enableWebdav"_s, &PluginsStore::enableWebdav},
@@ -104,10 +108,25 @@ bool PluginsStore::flag(const QString &name) const
         {u"enableLyricWord"_s, &PluginsStore::enableLyricWord},
         {u"enableScrollBarrage"_s, &PluginsStore::enableScrollBarrage},
     };
-    for (const auto &f : flags)
+    return flags;
+}
+
+} // namespace
+
+bool PluginsStore::flag(const QString &name) const
+{
+    for (const auto &f : pluginsFlagFields())
         if (f.first == name)
             return this->*(f.second);
     return false;
+}
+
+QStringList PluginsStore::flagNames()
+{
+    QStringList out;
+    for (const auto &f : pluginsFlagFields())
+        out << f.first;
+    return out;
 }
 
 QCoro::Task<> PluginsStore::initDo()

@@ -86,6 +86,8 @@ public:
 
     // The flag of that field name ("enableWebdav", ...); false for an unknown name.
     bool flag(const QString &name) const;
+    // The names of the enable flags, in declaration order.
+    static QStringList flagNames();
 
     QCoro::Task<> initDo() override;
     QCoro::Task<> firstRunDo() override;
