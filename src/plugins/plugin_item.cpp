@@ -256,10 +256,10 @@ QString MyPluginItem_c::versionString(int version)
     return u"%1.%2.%3"_s.arg(a).arg(b).arg(c);
 }
 
-QString MyPluginItem_c::icon() const
+QString MyPluginItem_c::image() const
 {
     const PluginCatalogueEntry_c *e = PluginCatalogue_c::entry(tag);
-    return e ? e->icon : u"infinity"_s;
+    return e ? e->icon : QString();
 }
 
 std::optional<QString> MyPluginItem_c::route() const

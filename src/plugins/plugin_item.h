@@ -44,8 +44,8 @@ public:
     // "a.b.c" of the version.
     QString getVersionString() const { return versionString(version); }
     static QString versionString(int version);
-    // The catalogue's icon and main route of the tag.
-    QString icon() const;
+    // The catalogue's picture of the tag (a name of the kit's picture set).
+    QString image() const;
     // The item's own route, else the catalogue's (none for the automatic tasks).
     std::optional<QString> route() const;
     bool sameFields(const MyPluginItem_c &o) const { return toJson() == o.toJson(); }

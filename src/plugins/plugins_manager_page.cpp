@@ -353,7 +353,7 @@ QWidget *PluginList::build(std::shared_ptr<PluginListCtrl> ctrl)
     o.base.isFixedSize = false;
     o.base.enableCheck = false;
     o.base.enableDrop = false;
-    o.itemLeading = [](const MyPluginItemPtr &item, int) -> QWidget * { return new PluginIconBox_c(item->icon()); };
+    o.itemLeading = [](const MyPluginItemPtr &item, int) -> QWidget * { return new PluginIconBox_c(item->image()); };
     o.footerBuilder = [] { return pluginCustomInstallCard(); };
     std::weak_ptr<PluginListCtrl> weak = ctrl;
     // Once per loop turn however many rows find themselves too short.
