@@ -1,6 +1,6 @@
 // The overlay's main-process side: answers the shell's questions about the lyric overlay, runs
-// the overlay process for "overlayzq <port>", restores the overlay and the screen mask in the
-// ready phase and adds the automation commands "overlay show|close|state|mask on|mask off|mask state".
+// the overlay process for "overlayzq <port>", restores the overlay in the ready phase (the screen
+// mask is restored by its plugin's start) and adds the automation commands "overlay show|close|state|mask on|mask off|mask state".
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
@@ -55,8 +55,6 @@ void snvInstall_overlaylink()
     SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"overlay"_s, []() -> QCoro::Task<> {
         auto init = SnvBarrageOverlay::init(true);
         co_await std::move(init);
-        auto mask = SnvScreenMask_c::initScreenMaskConfig();
-        co_await std::move(mask);
     });
     SnvBarrageOverlay::setScreenMaskSource([] {
         const auto &c = SnvScreenMask_c::config();

@@ -11,6 +11,8 @@ namespace {
 struct ScreenMaskState_c
 {
     std::optional<ScreenMaskConfig_c> config;
+    // The plugin was removed: the mask user's close callback must not load the row again.
+    bool removed = false;
 };
 
 ScreenMaskState_c &screenMaskState()
@@ -48,6 +50,7 @@ QCoro::Task<> SnvScreenMask_c::initScreenMaskConfig()
 {
     auto read = snv_setting_detail::read(rowKey);
     const std::optional<QString> text = co_await std::move(read);
+    screenMaskState().removed = false;
     screenMaskState().config = (text && !text->isEmpty()) ? ScreenMaskConfig_c::fromJsonStr(*text) : ScreenMaskConfig_c();
     auto apply = setScreenMaskConfig([](ScreenMaskConfig_c &) {});
     co_await std::move(apply);
@@ -56,6 +59,8 @@ QCoro::Task<> SnvScreenMask_c::initScreenMaskConfig()
 QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMaskConfig_c &)> change, bool enableNotifyOverlay)
 {
     auto &s = screenMaskState();
+    if (!s.config && s.removed && !enableNotifyOverlay)
+        co_return;
     if (!s.config) {
         auto init = initScreenMaskConfig();
         co_await std::move(init);
@@ -82,4 +87,17 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
     }
 }
 
-void SnvScreenMask_c::resetForTests() { screenMaskState().config.reset(); }
+void SnvScreenMask_c::removeMask()
+{
+    screenMaskState().config.reset();
+    screenMaskState().removed = true;
+    changed().setValue(changed().value() + 1);
+    SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::screenMask());
+    PlaybackAsks::setScreenMaskButton(std::nullopt);
+}
+
+void SnvScreenMask_c::resetForTests()
+{
+    screenMaskState().config.reset();
+    screenMaskState().removed = false;
+}

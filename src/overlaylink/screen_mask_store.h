@@ -31,6 +31,9 @@ public:
     // (and sends the mask again) or closes it when off.
     static QCoro::Task<> setScreenMaskConfig(std::function<void(ScreenMaskConfig_c &)> change,
                                              bool enableNotifyOverlay = true);
+    // The plugin's removal: forgets the configuration (the row stays), closes the overlay's mask
+    // user and takes the media controls' button away.
+    static void removeMask();
     // Tests: forgets the configuration.
     static void resetForTests();
 };

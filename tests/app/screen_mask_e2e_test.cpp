@@ -1,4 +1,4 @@
-// The real program: the screen mask read from its row at start, its page reachable by its route
+// The real program: the screen mask read from its row at start (its plugin installed), its page reachable by its route
 // (and grabbed as drawn in the window), the mask switched on (the overlay process starts and gets
 // the mask) and off again (the overlay ends), the same through the system media controls' mask
 // button, and the row written back.
@@ -35,6 +35,11 @@ void maskE2ePrepare(const QString &home, const QString &maskRow)
     };
     QCoro::waitFor(rows());
     SnvDataBase::setSingleSync(SnvSingleValue(maskRow), maskE2eRow);
+    // The screen-mask plugin is installed: its start restores the mask.
+    PluginEntityDB plugin;
+    plugin.id = 4;
+    plugin.info.data = uR"({"tag":4,"name":"屏幕遮罩","version":2,"isInstalled":true})"_s;
+    SnvDataBase::plugins->setSync(plugin);
     SnvDataBase::closeForTests();
 }
 

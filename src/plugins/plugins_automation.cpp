@@ -1,0 +1,114 @@
+#include "plugins/plugins_automation.h"
+
+#include "kit/buttons.h"
+#include "kit/list/list_body.h"
+#include "kit/list/list_controller.h"
+#include "plugins/plugins_manager_page.h"
+#include "plugins/plugins_store.h"
+#include "shell/automation.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+MyListBase *pluginsAutoList()
+{
+    MyListBase *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *w : top->findChildren<MyListBase *>(u"pluginList"_s))
+            if (w->isVisible())
+                found = w;
+    return found;
+}
+
+QString pluginsAutoStateName(_PluginItemState_e s)
+{
+    switch (s) {
+    case _PluginItemState_e::NotInstall: return u"NotInstall"_s;
+    case _PluginItemState_e::Installed: return u"Installed"_s;
+    case _PluginItemState_e::UpdateAvailable: return u"UpdateAvailable"_s;
+    case _PluginItemState_e::NotAvailable: return u"NotAvailable"_s;
+    }
+    return QString();
+}
+
+void pluginsAutoState()
+{
+    const PluginsStore *s = PluginsStore::to();
+    if (!s) {
+        ShellAutomation_c::say(u"plugins none"_s);
+        return;
+    }
+    QStringList tags;
+    for (int tag : PluginsStore::supportPluginTags())
+        if (s->hasInstall(tag))
+            tags << QString::number(tag);
+    QStringList flags;
+    for (const QString &name : PluginsStore::flagNames())
+        if (s->flag(name))
+            flags << name;
+    ShellAutomation_c::say(u"plugins installed=%1 flags=%2"_s.arg(tags.join(u','), flags.join(u',')));
+}
+
+void pluginsAutoRows()
+{
+    MyListBase *list = pluginsAutoList();
+    auto ctrl = list ? std::dynamic_pointer_cast<PluginListCtrl>(list->controller) : nullptr;
+    if (!ctrl || ctrl->isAllShimmer) {
+        ShellAutomation_c::say(u"plugins rows none"_s);
+        return;
+    }
+    QStringList rows;
+    for (const MyPluginItemPtr &item : ctrl->list)
+        rows << u"%1:%2"_s.arg(item->tag).arg(pluginsAutoStateName(PluginList::itemState(*item)));
+    ShellAutomation_c::say(u"plugins rows "_s + rows.join(u'|'));
+}
+
+void pluginsAutoTap(const QString &tag)
+{
+    MyListBase *list = pluginsAutoList();
+    MyBtn *btn = nullptr;
+    // The list builds only the rows in view: the row is scrolled in first.
+    auto ctrl = list ? std::dynamic_pointer_cast<PluginListCtrl>(list->controller) : nullptr;
+    if (ctrl) {
+        for (int i = 0; i < ctrl->list.size(); ++i)
+            if (QString::number(ctrl->list.at(i)->tag) == tag)
+                list->jumpScrollTo(list->offsetOfIndex(i, 0));
+        QCoreApplication::processEvents();
+    }
+    if (list)
+        for (MyBtn *b : list->findChildren<MyBtn *>(u"pluginState_"_s + tag))
+            if (b->isVisible())
+                btn = b;
+    if (!btn) {
+        ShellAutomation_c::say(u"plugins tap-none "_s + tag);
+        return;
+    }
+    // A tap in the middle of the button, as the pointer gives it.
+    const QPoint c = btn->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, c, btn->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, c, btn->mapToGlobal(c), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(btn, &press);
+    QApplication::sendEvent(btn, &release);
+    ShellAutomation_c::say(u"plugins tapped "_s + tag);
+}
+
+} // namespace
+
+void PluginsAutomation_c::install()
+{
+    ShellAutomation_c::addCommand(u"plugins"_s, [](const QString &rest) {
+        const QString word = rest.trimmed();
+        if (word == u"state"_s)
+            pluginsAutoState();
+        else if (word == u"rows"_s)
+            pluginsAutoRows();
+        else if (word.startsWith(u"tap "_s))
+            pluginsAutoTap(word.mid(4).trimmed());
+        else
+            ShellAutomation_c::say(u"plugins unknown "_s + word);
+    });
+}
