@@ -5,6 +5,7 @@
 #include "core/setting_key.h"
 #include "data/snv_parse.h"
 #include "kit/popup/my_popup.h"
+#include "librarypages/search_page.h"
 #include "overlaylink/lyric_word.h"
 #include "overlaylink/screen_mask_store.h"
 #include "overlaylink/scroll_barrage.h"
@@ -77,7 +78,13 @@ QCoro::Task<> PluginItemBilibili_c::onInit()
     hookStore().enableBili = true;
     co_return;
 }
-QCoro::Task<bool> PluginItemBilibili_c::onInstall() { co_return true; }
+// Installing it makes the video site the search page's source.
+QCoro::Task<bool> PluginItemBilibili_c::onInstall()
+{
+    auto setting = SearchPage::setSearchType(SearchType_e::Bili);
+    co_await std::move(setting);
+    co_return true;
+}
 QCoro::Task<> PluginItemBilibili_c::onRemove()
 {
     hookStore().enableBili = false;

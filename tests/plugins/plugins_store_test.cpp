@@ -9,6 +9,7 @@
 #include "core/system/app_hooks.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
+#include "librarypages/search_page.h"
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
 #include "overlaylink/barrage_overlay.h"
@@ -274,6 +275,9 @@ TEST_F(PluginsStoreTest, FirstRunInstallsTheBilibiliPlugin)
     EXPECT_TRUE(store->hasInstall(1));
     EXPECT_TRUE(store->enableBili);
     EXPECT_TRUE(pluginRow(1).has_value());
+    // Installing it makes the video site the search source, stored for the next run.
+    EXPECT_EQ(SearchPage::searchType.value(), SearchType_e::Bili);
+    EXPECT_EQ(settingRow(SearchPage::rowSearchType), QString::number(SearchTypes_c::storedCode(SearchType_e::Bili)));
 }
 
 QByteArray pluginsServerList(const QList<int> &tags, int version = 9)
