@@ -260,11 +260,19 @@ QCoro::Task<MyHttpResponsePtr> SnvNetServer_c::lanRequestGet(QString url, bool i
 QCoro::Task<MyHttpResponsePtr> SnvNetServer_c::lanRequestPostJson(QString url, QJsonObject body,
                                                                  MyQueryParams queryParameters)
 {
+    auto post = lanRequestPostJsonText(std::move(url), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                       std::move(queryParameters));
+    co_return co_await std::move(post);
+}
+
+QCoro::Task<MyHttpResponsePtr> SnvNetServer_c::lanRequestPostJsonText(QString url, QByteArray body,
+                                                                     MyQueryParams queryParameters)
+{
     MyHttpRequest_c r;
     r.method = "POST";
     r.url = lanUrlWithQuery(url, queryParameters);
     r.headers.insert(u"Content-Type"_s, u"application/json"_s);
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.body = std::move(body);
     r.extras.istip = true;
     auto send = lanSend(this, std::move(r));
     co_return co_await std::move(send);

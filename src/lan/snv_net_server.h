@@ -104,6 +104,8 @@ public:
                                                  std::shared_ptr<MyCancelToken_c> cancelToken = nullptr,
                                                  MyQueryParams queryParameters = {});
     QCoro::Task<MyHttpResponsePtr> lanRequestPostJson(QString url, QJsonObject body, MyQueryParams queryParameters = {});
+    // The same with the JSON text given.
+    QCoro::Task<MyHttpResponsePtr> lanRequestPostJsonText(QString url, QByteArray body, MyQueryParams queryParameters = {});
     // The answer code of a failed request (7001 to 7004, the HTTP status, or -1).
     static int failureCode(const MyHttpError_c &error);
 
