@@ -200,20 +200,23 @@ QCoro::Task<int> SnvLanControl_c::play22(const JsonNode_c &body)
     std::optional<SongEntity_c> song;
     if (!songs.isEmpty())
         song = songs.first();
-    if (const JsonNode_c *pid = body.find(u"pid"_s)) {
-        if (!pid->isInt())
-            throw std::runtime_error("pid is not an integer");
-        auto load = a.loadListWithSongs(pid->toInt());
-        const std::optional<PlaylistEntity_c> list = co_await std::move(load);
-        if (list) {
-            if (!song && !list->song.isEmpty())
-                song = list->song.first();
-            if (song) {
-                a.setCurrentList(*list);
-                auto step = _onRequest_control_playSongList(*list, songs, *song);
-                snvDetach(std::move(step), "SnvLanControl_c.play");
-                co_return kLanCtrlDone;
-            }
+    const JsonNode_c *pidNode = body.find(u"pid"_s);
+    if (pidNode && !pidNode->isInt())
+        throw std::runtime_error("pid is not an integer");
+    std::optional<PlaylistEntity_c> list;
+    if (pidNode) {
+        const qint64 pid = pidNode->toInt();
+        auto load = a.loadListWithSongs(pid);
+        list = co_await std::move(load);
+    }
+    if (list) {
+        if (!song && !list->song.isEmpty())
+            song = list->song.first();
+        if (song) {
+            a.setCurrentList(*list);
+            auto step = _onRequest_control_playSongList(*list, songs, *song);
+            snvDetach(std::move(step), "SnvLanControl_c.play");
+            co_return kLanCtrlDone;
         }
     }
     if (!song)

@@ -243,7 +243,7 @@ std::optional<QString> lanStateNow(int cmd)
         return std::nullopt;
     }
     case 12: {
-        if (!ps || ps->currentSong.value().name.isEmpty() && ps->currentSong.value().audio.isEmpty())
+        if (!ps || (ps->currentSong.value().name.isEmpty() && ps->currentSong.value().audio.isEmpty()))
             return u"null"_s;
         SongEntity_c song = ps->currentSong.value();
         song.script.reset();

@@ -32,6 +32,6 @@ void SnvLanSettings_c::setLanServerConfig(std::optional<LanServerConfig_c> value
     if (!doSave || !SnvDataBase::isOpen())
         return;
     snvDetach(SnvDataBase::setSingle(SnvSingleValue(m_config.toJsonStr()), rowKey,
-                                     {.removeData = SnvSingleValue(LanServerConfig_c().toJsonStr())}),
+                                     {.removeData = SnvSingleValue(LanServerConfig_c().toJsonStr()), .syncTime = std::nullopt}),
               "SnvLanSettings_c.setLanServerConfig");
 }

@@ -32,6 +32,7 @@ SnvNetServerExt *SnvNetServerExt::instance() { return g_lanServerExt; }
 
 QCoro::Task<> SnvNetServerExt::init(std::function<void(SnvNetServerExt &)> setup)
 {
+    // Checked before anything is made, so that a second call starts nothing.
     if (g_lanServerExt || SnvNetServer_c::instance())
         throw std::logic_error("instance");
     auto *server = new SnvNetServerExt();
@@ -39,8 +40,7 @@ QCoro::Task<> SnvNetServerExt::init(std::function<void(SnvNetServerExt &)> setup
     SnvNetServer_c::setInstance(server);
     if (setup)
         setup(*server);
-    auto start = server->SnvNetServer_c::init();
-    co_await std::move(start);
+    return server->SnvNetServer_c::init();
 }
 
 void SnvNetServerExt::resetForTest()

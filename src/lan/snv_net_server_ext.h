@@ -32,8 +32,9 @@ public:
 
     // The one object of the program; null before init.
     static SnvNetServerExt *instance();
-    // Creates the object, makes it the instance (a second call throws std::logic_error naming
-    // "instance" before it starts anything) and starts it. `setup` fills its environment first.
+    // Creates the object, makes it the instance and starts it; `setup` fills its environment
+    // first. A second call throws std::logic_error naming "instance" at once, before it makes or
+    // starts anything.
     static QCoro::Task<> init(std::function<void(SnvNetServerExt &)> setup = {});
     // Tests: forgets the instance (and deletes it).
     static void resetForTest();

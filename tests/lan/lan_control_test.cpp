@@ -45,9 +45,10 @@ protected:
         };
         a.setCurrentList = [r](PlaylistEntity_c list) { r->calls << u"current "_s + QString::number(list.pid); };
         a.loadListWithSongs = [r](qint64 pid) -> QCoro::Task<std::optional<PlaylistEntity_c>> {
+            std::optional<PlaylistEntity_c> out;
             if (r->loadable && r->loadable->pid == pid)
-                co_return r->loadable;
-            co_return std::nullopt;
+                out = r->loadable;
+            co_return out;
         };
         a.useNight = [r](bool n) { r->calls << (n ? u"night"_s : u"light"_s); };
         a.setVolume = [r](double v) { r->calls << u"volume "_s + QString::number(v); };

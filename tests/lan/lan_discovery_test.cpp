@@ -249,7 +249,7 @@ TEST(LanDiscoveryLoopback, ScanGreetsAndAnswersGreetings)
     SnvNetServerExt &s = t.server;
     s.datagramSinkForTest = nullptr;
     s.options.sendPort = other.localPort();
-    runTask(s.init());
+    runTask(t.start());
     ASSERT_TRUE(s.isInit());
     ASSERT_NE(s.httpPort(), 0);
     ASSERT_TRUE(s.scanTimer);   // the plugin is on: scans run
@@ -298,7 +298,7 @@ TEST(LanDiscoveryLoopback, NothingIsSentWhileThePluginIsOff)
     SnvNetServerExt &s = t.server;
     s.datagramSinkForTest = nullptr;
     s.options.sendPort = other.localPort();
-    runTask(s.init());
+    runTask(t.start());
     EXPECT_TRUE(s.isInit());
     EXPECT_FALSE(s.scanTimer);
     runTask(s.scanClient(true));

@@ -121,8 +121,9 @@ TEST(LanDispatch, TheControlRuleAndTheSign)
         EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"POST"_s, path, c.from, R"({"id":99})"))), c.code)
             << int(c.accept) << " " << c.from.toStdString();
         // /connectEvent follows the same rule.
-        if (c.code == 4001)
+        if (c.code == 4001) {
             EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, path.replace(u"/control"_s, u"/connectEvent"_s), c.from))), 4001);
+        }
     }
 }
 
@@ -185,7 +186,10 @@ TEST(LanDispatch, ParseSrcAnswersALocalCopy)
     const QString local = u"{\"type\":\"local\"}"_s;
     const SnvLanAnswer_c found = ask(local + song, kPeer);
     EXPECT_EQ(lanCode(found), 2000);
-    EXPECT_EQ(QJsonDocument::fromJson(found.body).object().value(u"data"_s).toString(), local + song);
+    const MySrc_c answered = MySrc_c::fromString(QJsonDocument::fromJson(found.body).object().value(u"data"_s).toString(),
+                                                 std::make_shared<MySrcInfo_c>());
+    EXPECT_EQ(answered.type(), MySrcType_e::Local);
+    EXPECT_EQ(answered.src, song);
     // A file that is not a media source of this program is not reported to a peer.
     EXPECT_EQ(lanCode(ask(local + text, kPeer)), 4004);
     EXPECT_EQ(lanCode(ask(local + text, kLocal)), 2000);
@@ -206,7 +210,7 @@ TEST(LanHttpLoopback, RoutesAnswerThroughTheLanClient)
 {
     LanTestServer t;
     t.pluginOn = false;
-    runTask(t.server.init());
+    runTask(t.start());
     ASSERT_TRUE(t.server.isInit());
     const QString base = u"http://127.0.0.1:"_s + QString::number(t.server.httpPort());
     const auto active = runTask(t.server.lanRequestGet(base + u"/active"_s, true));
@@ -266,7 +270,8 @@ TEST(LanServerStart, ASecondInitFailsBeforeStartingAnything)
     EXPECT_TRUE(first->isInit());
     bool threw = false;
     try {
-        QCoro::waitFor(SnvNetServerExt::init(setup));
+        auto second = SnvNetServerExt::init(setup);
+        Q_UNUSED(second);
     } catch (const std::logic_error &e) {
         threw = QString::fromUtf8(e.what()).contains(u"instance"_s);
     }
@@ -282,7 +287,7 @@ TEST(LanServerStart, ABindFailureShowsTheNoticeAndLeavesItUnstarted)
     QStringList notices;
     t.server.env.onInitFailed = [&notices](const QString &e) { notices << e; };
     t.server.options.bindAddress = QHostAddress(u"192.0.2.1"_s); // not an address of this machine
-    runTask(t.server.init());
+    runTask(t.start());
     EXPECT_FALSE(t.server.isInit());
     EXPECT_EQ(notices.size(), 1);
     EXPECT_EQ(t.server.httpPort(), 0);

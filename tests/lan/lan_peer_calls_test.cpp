@@ -40,7 +40,7 @@ TEST(LanPeerCalls, TwoCopiesOfOneAccountControlEachOther)
     LanTestServer sender, target;
     sender.signedIn = 1000007;
     target.signedIn = 1000007;
-    runTask(target.server.init());
+    runTask(target.start());
     ASSERT_TRUE(target.server.isInit());
     const MyAvailableLanClient_c peer = peerOf(target.server);
 

@@ -37,6 +37,9 @@ public:
         };
     }
 
+    // Binds the HTTP server (the object's own start, not the program's one-instance init).
+    QCoro::Task<> start() { return server.SnvNetServer_c::init(); }
+
     SnvNetServerExt server;
     bool pluginOn = true;
     LanServerConfig_c config;
