@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUdpSocket>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,22 @@ void appFirstRunDone(const QString &home)
     SnvDataBase::closeForTests();
 }
 
+void appLanOnLoopback(QProcessEnvironment &env)
+{
+    // A free port of this run, so that programs started side by side do not share one.
+    QUdpSocket probe;
+    quint16 port = 0;
+    if (probe.bind(QHostAddress::LocalHost, 0))
+        port = probe.localPort();
+    probe.close();
+    if (!env.contains(u"SONVIA_LAN_BIND"_s))
+        env.insert(u"SONVIA_LAN_BIND"_s, u"127.0.0.1"_s);
+    if (!env.contains(u"SONVIA_LAN_TARGETS"_s))
+        env.insert(u"SONVIA_LAN_TARGETS"_s, u"127.0.0.1"_s);
+    if (!env.contains(u"SONVIA_LAN_UDP_PORT"_s) && port)
+        env.insert(u"SONVIA_LAN_UDP_PORT"_s, QString::number(port));
+}
+
 bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
 {
     const QString runtime = dataDir + u"/run"_s;
@@ -31,6 +48,7 @@ bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
     env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    appLanOnLoopback(env);
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), args);
     if (!app.waitForStarted(10000))

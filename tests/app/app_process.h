@@ -11,6 +11,9 @@ namespace sonvia::test {
 // Opens the database under `home`, marks the first-run step done (row 1200000) and closes it, so
 // the program opens straight on its pages.
 void appFirstRunDone(const QString &home);
+// The LAN server of a started program binds and sends on the loopback address only (a free UDP
+// port of this run); values already in `env` stay.
+void appLanOnLoopback(QProcessEnvironment &env);
 // Starts `sonvia` with `args`: under the display server when there is one (ctest runs under
 // Xvfb), else offscreen; a private runtime folder under `dataDir`. True once it says "ready".
 bool appStart(QProcess &app, const QString &dataDir, const QStringList &args = {});

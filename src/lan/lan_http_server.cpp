@@ -1,0 +1,98 @@
+#include "lan/lan_http_server.h"
+
+#include "core/detached_task.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lanHttpMethodText(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get:
+        return u"GET"_s;
+    case QHttpServerRequest::Method::Put:
+        return u"PUT"_s;
+    case QHttpServerRequest::Method::Delete:
+        return u"DELETE"_s;
+    case QHttpServerRequest::Method::Post:
+        return u"POST"_s;
+    case QHttpServerRequest::Method::Head:
+        return u"HEAD"_s;
+    case QHttpServerRequest::Method::Options:
+        return u"OPTIONS"_s;
+    case QHttpServerRequest::Method::Patch:
+        return u"PATCH"_s;
+    case QHttpServerRequest::Method::Connect:
+        return u"CONNECT"_s;
+    case QHttpServerRequest::Method::Trace:
+        return u"TRACE"_s;
+    default:
+        return u"UNKNOWN"_s;
+    }
+}
+
+void lanHttpWrite(QHttpServerResponder &responder, const SnvLanAnswer_c &answer)
+{
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
+    for (const auto &h : answer.headers)
+        responder.writeHeader(h.first, h.second);
+    responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
+    responder.writeBody(answer.body);
+}
+
+QCoro::Task<> lanHttpAnswer(SnvLanHttpServer_c::Handler handler, SnvLanRequest_c request,
+                            std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket)
+{
+    SnvLanAnswer_c answer;
+    try {
+        auto run = handler(std::move(request));
+        answer = co_await std::move(run);
+    } catch (...) {
+        answer = SnvLanAnswer_c::empty();
+    }
+    // The asker may have gone while the handler awaited.
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        lanHttpWrite(*responder, answer);
+}
+
+} // namespace
+
+std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress &address, Handler handler,
+                                                             QString *error)
+{
+    std::unique_ptr<SnvLanHttpServer_c> server(new SnvLanHttpServer_c());
+    server->m_handler = std::move(handler);
+    server->m_port = server->listen(address, 0);
+    if (server->m_port == 0) {
+        if (error)
+            *error = u"cannot listen on "_s + address.toString();
+        return nullptr;
+    }
+    return server;
+}
+
+bool SnvLanHttpServer_c::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    SnvLanRequest_c r;
+    r.method = lanHttpMethodText(request.method());
+    r.path = request.url().path();
+    r.query = request.query();
+    r.headers = request.headers();
+    r.body = request.body();
+    r.remote = request.remoteAddress();
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    snvDetach(lanHttpAnswer(m_handler, std::move(r), std::move(responder), QPointer<QTcpSocket>(socket)),
+              "SnvLanHttpServer_c.handleRequest");
+    return true;
+}
+
+void SnvLanHttpServer_c::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}

@@ -1,0 +1,210 @@
+// The remote-control commands: which body gets which answer, and what each does to the stores
+// (recorded by fake actions).
+
+#include "lan/lan_control.h"
+
+#include "core/json_node.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+struct ControlRecord
+{
+    QStringList calls;
+    QList<QPair<qint64, QString>> played;   // list pid, song name
+    PlaylistEntity_c current;
+    std::optional<PlaylistEntity_c> loadable;
+};
+
+// Installs recording actions for the test's lifetime.
+class ControlFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = SnvLanControlActions_c::to();
+        SnvLanControlActions_c &a = SnvLanControlActions_c::to();
+        ControlRecord *r = &rec;
+        r->current.pid = 300;
+        r->current.song = {song(u"x"_s), song(u"y"_s)};
+        a.currentList = [r] { return r->current; };
+        a.playSong = [r](PlaylistEntity_c list, SongEntity_c s) -> QCoro::Task<> {
+            r->played.append({list.pid, s.name});
+            co_return;
+        };
+        a.appendSongsToPlay = [r](QList<SongEntity_c> songs, bool next) {
+            QStringList names;
+            for (const auto &s : songs)
+                names << s.name;
+            r->calls << (next ? u"appendNext "_s : u"append "_s) + names.join(u',');
+        };
+        a.setCurrentList = [r](PlaylistEntity_c list) { r->calls << u"current "_s + QString::number(list.pid); };
+        a.loadListWithSongs = [r](qint64 pid) -> QCoro::Task<std::optional<PlaylistEntity_c>> {
+            std::optional<PlaylistEntity_c> out;
+            if (r->loadable && r->loadable->pid == pid)
+                out = r->loadable;
+            co_return out;
+        };
+        a.useNight = [r](bool n) { r->calls << (n ? u"night"_s : u"light"_s); };
+        a.setVolume = [r](double v) { r->calls << u"volume "_s + QString::number(v); };
+        a.setSystemVolume = [r](double v) { r->calls << u"system "_s + QString::number(v); };
+        a.setSpeed = [r](double v) { r->calls << u"speed "_s + QString::number(v); };
+        a.play = [r] { r->calls << u"play"_s; };
+        a.pause = [r] { r->calls << u"pause"_s; };
+        a.prev = [r] { r->calls << u"prev"_s; };
+        a.next = [r] { r->calls << u"next"_s; };
+        a.seekPercent = [r](double f) { r->calls << u"seek "_s + QString::number(f); };
+        a.remoteClose = [r] { r->calls << u"close"_s; };
+        a.remoteHideOrShow = [r] { r->calls << u"hide"_s; };
+    }
+    void TearDown() override { SnvLanControlActions_c::to() = saved; }
+
+    static SongEntity_c song(const QString &name)
+    {
+        return SongEntity_c(name, u"artist"_s, {MySrc_c(u"/music/"_s + name + u".mp3"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::Local))});
+    }
+    static QString songJson(const QString &name) { return song(name).toJsonStr(); }
+
+    int run(const QString &body)
+    {
+        SnvLanControl_c c;
+        const int code = runTask(c.onRequest(body.toUtf8()));
+        QCoreApplication::processEvents(); // the started play steps
+        return code;
+    }
+
+    ControlRecord rec;
+    SnvLanControlActions_c saved;
+};
+
+TEST_F(ControlFixture, AnswersOfTheSimpleCommands)
+{
+    struct Case
+    {
+        QString body;
+        int code;
+        QStringList calls;
+    } cases[] = {
+        {uR"({"id": 43, "speed": 1})"_s, 4010, {}},
+        {uR"({"id": 43, "speed": 1.0})"_s, 2000, {u"speed 1"_s}},
+        {uR"({"id": 43, "speed": 2.5e0})"_s, 2000, {u"speed 2.5"_s}},
+        {uR"({"id": 41, "percent": 0.5})"_s, 2000, {u"volume 0.5"_s}},
+        {uR"({"id": 41, "percent": "0.5"})"_s, 4010, {}},
+        {uR"({"id": 42, "percent": 0.25})"_s, 2000, {u"system 0.25"_s}},
+        {uR"({"id": 31, "useNight": true})"_s, 2000, {u"night"_s}},
+        {uR"({"id": 31, "useNight": 1})"_s, 4010, {}},
+        {uR"({"id": 100})"_s, 4010, {u"play"_s}},
+        {uR"({"id": 101})"_s, 4010, {u"pause"_s}},
+        {uR"({"id": 102})"_s, 4010, {u"prev"_s}},
+        {uR"({"id": 103})"_s, 4010, {u"next"_s}},
+        {uR"({"id": 104, "percent": 1.5})"_s, 4010, {u"seek 1"_s}},
+        {uR"({"id": 104, "percent": 1})"_s, 4010, {}},
+        {uR"({"id": 50})"_s, 2000, {u"close"_s}},
+        {uR"({"id": 51})"_s, 2000, {u"hide"_s}},
+        {uR"({"id": 99})"_s, 4004, {}},
+        {uR"({"id": "21"})"_s, 4010, {}},
+        {uR"({"id": 21.0})"_s, 4010, {}},
+        {uR"([{"id": 21}])"_s, 4010, {}},
+        {uR"(not json)"_s, 4010, {}},
+        {uR"({"id": 25, "songlist": {}})"_s, 4010, {}},
+    };
+    for (const Case &c : cases) {
+        rec.calls.clear();
+        EXPECT_EQ(run(c.body), c.code) << c.body.toStdString();
+        EXPECT_EQ(rec.calls, c.calls) << c.body.toStdString();
+    }
+}
+
+TEST_F(ControlFixture, PlayASongOrAddSongs)
+{
+    EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + songJson(u"a"_s) + u"}"_s), 2000);
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{300, u"a"_s}}));
+    rec.played.clear();
+
+    SongEntity_c unnamed = song(QString());
+    EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + unnamed.toJsonStr() + u"}"_s), 4010);
+    EXPECT_EQ(run(uR"({"id": 21, "song": []})"_s), 4010);
+    EXPECT_EQ(run(uR"({"id": 21, "song": 5})"_s), 4010);
+    EXPECT_EQ(run(uR"({"id": 21})"_s), 4010);
+    EXPECT_TRUE(rec.played.isEmpty());
+
+    // An array: added to the play list, the first played when the list holds it.
+    EXPECT_EQ(run(uR"({"id": 21, "song": [)"_s + songJson(u"y"_s) + u","_s + songJson(u"b"_s) + u"]}"_s), 2000);
+    EXPECT_EQ(rec.calls, QStringList{u"append y,b"_s});
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{300, u"y"_s}}));
+
+    rec.calls.clear();
+    EXPECT_EQ(run(uR"({"id": 25, "songlist": [)"_s + songJson(u"c"_s) + u"]}"_s), 2000);
+    EXPECT_EQ(rec.calls, QStringList{u"appendNext c"_s});
+}
+
+TEST_F(ControlFixture, PlayInATemporaryList)
+{
+    EXPECT_EQ(run(uR"({"id": 23, "songlist": [)"_s + songJson(u"a"_s) + u","_s + songJson(u"b"_s) + u","_s
+                  + songJson(u"c"_s) + u"]}"_s),
+              2000);
+    EXPECT_EQ(rec.calls, QStringList{u"current 107"_s});
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{107, u"a"_s}}));
+
+    rec.calls.clear();
+    rec.played.clear();
+    PlaylistEntity_c list;
+    list.pid = 300;
+    list.name = u"L"_s;
+    EXPECT_EQ(run(uR"({"id": 23, "playlist": )"_s + list.toJsonStr_noSong() + uR"(, "songlist": [)"_s + songJson(u"a"_s)
+                  + u","_s + songJson(u"b"_s) + u"]}"_s),
+              2000);
+    EXPECT_EQ(rec.calls, QStringList{u"current 107"_s});
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{107, u"a"_s}}));
+
+    rec.calls.clear();
+    rec.played.clear();
+    EXPECT_EQ(run(uR"({"id": 23})"_s), 4010);
+    // No list but a song: played in the current list after being added.
+    EXPECT_EQ(run(uR"({"id": 23, "playlist": null, "song": [)"_s + songJson(u"z"_s) + u"]}"_s), 2000);
+    EXPECT_EQ(rec.calls, QStringList{u"append z"_s});
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{300, u"z"_s}}));
+}
+
+TEST_F(ControlFixture, PlayInAListByItsPid)
+{
+    PlaylistEntity_c server;
+    server.pid = 1000123;
+    server.song = {song(u"a"_s), song(u"b"_s)};
+    rec.loadable = server;
+    EXPECT_EQ(run(uR"({"id": 22, "pid": 1000123, "song": )"_s + songJson(u"b"_s) + u"}"_s), 2000);
+    EXPECT_EQ(rec.calls, QStringList{u"current 1000123"_s});
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{1000123, u"b"_s}}));
+
+    // A list that does not load: the song plays in the current list.
+    rec.calls.clear();
+    rec.played.clear();
+    EXPECT_EQ(run(uR"({"id": 22, "pid": 1000999, "song": )"_s + songJson(u"b"_s) + u"}"_s), 2000);
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{300, u"b"_s}}));
+    rec.played.clear();
+    EXPECT_EQ(run(uR"({"id": 22, "pid": 1000999})"_s), 4010);
+    EXPECT_TRUE(rec.played.isEmpty());
+    // The list's first song when none is given.
+    EXPECT_EQ(run(uR"({"id": 22, "pid": 1000123})"_s), 2000);
+    EXPECT_EQ(rec.played, (QList<QPair<qint64, QString>>{{1000123, u"a"_s}}));
+}
+
+TEST_F(ControlFixture, TaskSetsOfReceivedSongsAreDropped)
+{
+    JsonNode_c withScript = song(u"s"_s).toJson();
+    withScript.insert(u"script"_s, JsonNode_c::object({{u"tasks"_s, JsonNode_c::array({})}}));
+    const auto one = SnvLanControl_c::readSong(withScript);
+    ASSERT_TRUE(one);
+    EXPECT_FALSE(one->script);
+    const auto list = SnvLanControl_c::readSongs(JsonNode_c::array({withScript}));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_FALSE(list->first().script);
+}
+
+} // namespace
