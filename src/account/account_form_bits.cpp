@@ -92,9 +92,10 @@ QWidget *accountCodeButton(const std::shared_ptr<AccountEmailCode_c> &state, std
     return rb.holder;
 }
 
-QWidget *accountLink(const QString &text, std::function<void()> onTap, const QString &objectName)
+QWidget *accountLink(const QString &text, std::function<void()> onTap, const QString &objectName, bool small)
 {
-    auto *t = new MyTextMain(text);
+    auto *t = small ? static_cast<MyText *>(new MyTextCross(text)) : new MyTextMain(text);
+    t->setMinimumWidth(t->sizeHint().width());
     t->style.givenColor = MyKit_c::theme().accentColor;
     auto *tap = new MyGestureDetector(t, std::move(onTap));
     tap->setCursor(Qt::PointingHandCursor);
@@ -214,4 +215,32 @@ QWidget *accountConfirmBtn(const QString &text, std::shared_ptr<MyRxObj_c<bool>>
     auto *btn = MyFullBtn::loading(std::move(action), text, false, false, std::move(busy));
     btn->setObjectName(objectName);
     return btn;
+}
+
+namespace {
+class AccountWrapText_c : public MyText
+{
+public:
+    AccountWrapText_c(const QString &text, MyTextStyle style) : MyText(text, std::move(style))
+    {
+        maxLines = 0;
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        MyText::resizeEvent(e);
+        const int h = heightForWidth(width());
+        if (h > 0 && minimumHeight() != h)
+            setMinimumHeight(h);
+    }
+};
+} // namespace
+
+QWidget *accountWrapText(const QString &text, bool main, const QString &objectName)
+{
+    auto *t = new AccountWrapText_c(text, main ? MyTextStyle::main() : MyTextStyle::cross());
+    t->setObjectName(objectName);
+    return t;
 }

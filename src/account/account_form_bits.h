@@ -49,8 +49,8 @@ QCoro::Task<> accountRequestEmailCode(std::shared_ptr<AccountEmailCode_c> state,
 // while disabled; it redraws itself when the state changes.
 QWidget *accountCodeButton(const std::shared_ptr<AccountEmailCode_c> &state, std::function<void()> onTap);
 
-// A line of text in the link colour with a hand cursor.
-QWidget *accountLink(const QString &text, std::function<void()> onTap, const QString &objectName = {});
+// A line of text in the link colour with a hand cursor (small: in the secondary text size).
+QWidget *accountLink(const QString &text, std::function<void()> onTap, const QString &objectName = {}, bool small = false);
 
 // The maker's help and document site (a setting of the build) and its pages.
 struct AccountSite_c
@@ -107,3 +107,7 @@ QWidget *accountConfirmBtn(const QString &text, std::shared_ptr<MyRxObj_c<bool>>
                            std::function<QCoro::Task<>()> action, const QString &objectName);
 // A column of views.
 QWidget *accountColumn(const QList<QWidget *> &views, double gapUnits = 0);
+
+// A text of several lines that keeps the height its width needs (the layouts of the cards around it
+// ask only for a size hint).
+QWidget *accountWrapText(const QString &text, bool main = false, const QString &objectName = {});

@@ -230,15 +230,17 @@ QWidget *LoginPage::buildAgreement()
         auto *col = new QWidget();
         auto *lay = new QVBoxLayout(col);
         lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(new MyTextCross(u"• 若未注册将自动注册并登录"_s));
+        lay->addWidget(accountWrapText(u"• 若未注册将自动注册并登录"_s));
         auto *line = new QWidget();
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new MyTextCross(u"• 同意"_s));
+        auto *agree = new MyTextCross(u"• 同意"_s);
+        agree->setMinimumWidth(agree->sizeHint().width());
+        row->addWidget(agree);
         row->addWidget(accountLink(u"《"_s + SnvLangs::labelText_userAgreement() + u"》"_s,
-                                   [] { MyKit_c::openUrl(AccountSite_c::userAgreement()); }, u"userAgreementLink"_s));
+                                   [] { MyKit_c::openUrl(AccountSite_c::userAgreement()); }, u"userAgreementLink"_s, true));
         row->addWidget(accountLink(u"《"_s + SnvLangs::labelText_privacyPolicy() + u"》"_s,
-                                   [] { MyKit_c::openUrl(AccountSite_c::privacyPolicy()); }, u"privacyPolicyLink"_s));
+                                   [] { MyKit_c::openUrl(AccountSite_c::privacyPolicy()); }, u"privacyPolicyLink"_s, true));
         row->addStretch(1);
         auto *sw = new MySwitchBool(self->isAgreed(), [toggle](bool) { toggle(); });
         sw->setObjectName(u"agreementSwitch"_s);
@@ -292,9 +294,8 @@ QWidget *LoginPage::buildEmailForm()
 QWidget *LoginPage::buildCodeForm()
 {
     QPointer<LoginPage> self(this);
-    auto *text = new MyTextCross(u"• 请在已登录Sonvia/Orvex的设备上输入『Sonvia密令』\n• 当前设备名："_s +
-                                 SnvGlobalUtil_c::deviceViewName());
-    text->maxLines = 0;
+    QWidget *text = accountWrapText(u"• 请在已登录Sonvia/Orvex的设备上输入『Sonvia密令』\n• 当前设备名："_s +
+                                    SnvGlobalUtil_c::deviceViewName());
 
     const SnvRebuildingHolder_c box = snvRebuildingHolder([self]() -> QWidget * {
         auto *t = new MyTextMain(self ? self->codeBoxText() : QString());

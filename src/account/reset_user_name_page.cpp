@@ -21,8 +21,7 @@ ResetUserNamePage::ResetUserNamePage(QWidget *parent) : QWidget(parent)
     name = std::make_shared<QString>(current);
     QPointer<ResetUserNamePage> self(this);
 
-    auto *text = new MyTextCross(u"• 您正在为账号 "_s + current + u" 修改用户名。\n• 用户名每30天只能修改一次。"_s);
-    text->maxLines = 0;
+    QWidget *text = accountWrapText(u"• 您正在为账号 "_s + current + u" 修改用户名。\n• 用户名每30天只能修改一次。"_s);
     MyInputParams p;
     p.value = name;
     p.label = u"新用户名"_s;

@@ -241,6 +241,7 @@ QWidget *UserInfoPage::buildCard()
         exp->align = Qt::AlignRight | Qt::AlignVCenter;
         MyProgressBar::Params bp;
         bp.length = expFraction(u.experience, u.level);
+        bp.color = MyKit_c::theme().accentColor;
         auto *bar = new MyProgressBar(bp);
         bar->setObjectName(u"userInfoExpBar"_s);
         MyProgressBase::Params base;

@@ -21,8 +21,7 @@ UserResetPasswd::UserResetPasswd(QWidget *parent) : QWidget(parent)
         if (self)
             snvDetach(self->resetPasswdTap(), "UserResetPasswd.tap");
     };
-    auto *text = new MyTextCross(u"• 您正在为账号 "_s + (s ? s->user.value().name : QString()) + u" 修改密码"_s);
-    text->maxLines = 0;
+    QWidget *text = accountWrapText(u"• 您正在为账号 "_s + (s ? s->user.value().name : QString()) + u" 修改密码"_s);
     auto *block = new MySettingContentBlock(accountColumn(
         {text, accountPasswdInput(oldPasswd, u"旧密码"_s, u"password"_s, onEnter),
          accountPasswdInput(newPasswd, u"新密码"_s, u"newPassword"_s, onEnter)},

@@ -74,7 +74,7 @@ QWidget *ZqcodeAllowLoginPage::buildInputView()
     auto *lay = new QVBoxLayout(col);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(30)));
-    lay->addWidget(new MyTextCross(u"• 请输入即将登录的设备上的『Sonvia密令』"_s));
+    lay->addWidget(accountWrapText(u"• 请输入即将登录的设备上的『Sonvia密令』"_s));
     lay->addWidget(new AccountEnterBox(input, lookUp));
     lay->addWidget(accountZqcodeHelpButton());
     auto *btn = MyFullBtn::loading([self]() -> QCoro::Task<> {
@@ -91,22 +91,18 @@ QWidget *ZqcodeAllowLoginPage::buildConfirmView()
     const UserStore *s = UserStore::to();
     const UserDataEntity_c user = s ? s->user.value() : UserDataEntity_c();
 
-    auto *me = new MyTextMain(u"•『UID』"_s + QString::number(user.uid) + u"\n•『用户名』"_s + user.name);
-    me->maxLines = 0;
-    me->setObjectName(u"currentAccountText"_s);
+    QWidget *me = accountWrapText(u"•『UID』"_s + QString::number(user.uid) + u"\n•『用户名』"_s + user.name, true,
+                                  u"currentAccountText"_s);
     auto *account = new MySettingTitleContentBlock(u"当前账号:"_s, me);
 
     auto *col = new QWidget();
     auto *lay = new QVBoxLayout(col);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(30)));
-    auto *hint = new MyTextCross(u"• 请确认目标设备信息正确，否则请刷新重新输入密令"_s);
-    hint->maxLines = 0;
-    lay->addWidget(hint);
-    auto *device = new MyTextMain(u"•『密令』"_s + t.code + u"\n•『"_s + systemViewName(t.system) + u"』"_s + t.name);
-    device->maxLines = 0;
+    lay->addWidget(accountWrapText(u"• 请确认目标设备信息正确，否则请刷新重新输入密令"_s));
+    auto *device = static_cast<MyText *>(accountWrapText(u"•『密令』"_s + t.code + u"\n•『"_s + systemViewName(t.system) + u"』"_s + t.name,
+                                                         true, u"targetDeviceText"_s));
     device->style.givenColor = MyKit_c::theme().errorTextColor;
-    device->setObjectName(u"targetDeviceText"_s);
     lay->addWidget(device);
     MyBtnParams again;
     again.text = u"重新输入密令"_s;
