@@ -227,6 +227,14 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     }
 
+    // Any width will do: the text wraps (the cards around it size themselves by the hints).
+    QSize minimumSizeHint() const override { return QSize(0, minimumHeight()); }
+    QSize sizeHint() const override
+    {
+        const QSize full = MyText::sizeHint();
+        return QSize(std::min(full.width(), int(r(300))), std::max(full.height(), minimumHeight()));
+    }
+
 protected:
     void resizeEvent(QResizeEvent *e) override
     {

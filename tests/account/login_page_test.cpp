@@ -6,9 +6,12 @@
 #include "account_pages_fixture.h"
 #include "core/detached_task.h"
 #include "kit/buttons.h"
+#include "kit/inputs.h"
 #include "kit/text_views.h"
 
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,33 @@ TEST_F(LoginPageTest, PasswordFormChecksAndKindOfAccountText)
         EXPECT_FALSE(page->isSigningIn());
     }
     EXPECT_FALSE(store->isLogin.value());
+}
+
+// Enter in a field of the password form signs in; a second Enter while that runs is ignored.
+TEST_F(LoginPageTest, EnterKeySignsInOnceWhileASignInRuns)
+{
+    LoginPage *page = openLogin();
+    ASSERT_TRUE(page);
+    page->agreement.setValue(true);
+    page->showTab(_LoginShowType::signByPasswd);
+    pagesSettle();
+    *page->account = u"ada"_s;
+    *page->passwd = kAdaPasswd;
+    auto *account = page->findChild<MyInput *>(u"accountInput"_s);
+    auto *passwd = page->findChild<QWidget *>(u"passwdInput"_s);
+    ASSERT_TRUE(account && passwd);
+    QLineEdit *passwdLine = passwd->findChild<QLineEdit *>();
+    ASSERT_TRUE(passwdLine);
+    EXPECT_EQ(passwdLine->echoMode(), QLineEdit::Password) << "the password is masked";
+    maker.setDelay(u"/api/user/login/passwd_solt"_s, 400);
+    maker.http().clearRequests();
+    QTest::keyClick(account->base()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(page->isSigningIn());
+    QTest::keyClick(passwdLine, Qt::Key_Return);
+    ASSERT_TRUE(routeGone(u"/user/login"_s));
+    EXPECT_EQ(maker.http().requestCount(u"/api/user/login/passwd_solt"_s), 1);
+    EXPECT_EQ(maker.http().requestCount(u"/api/user/login/signin"_s), 1);
+    EXPECT_TRUE(store->isLogin.value());
 }
 
 TEST_F(LoginPageTest, EmailCodeCountdownAndEmailSignIn)
