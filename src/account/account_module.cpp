@@ -3,6 +3,13 @@
 // signed-in flag and uid), and the automation commands of the account.
 #include "account/account_automation.h"
 #include "account/account_events.h"
+#include "account/login_page.h"
+#include "account/reset_user_name_page.h"
+#include "account/user_bind_email_page.h"
+#include "account/user_info_page.h"
+#include "account/user_reset_passwd_page.h"
+#include "account/user_retrieve_page.h"
+#include "account/zqcode_allow_login_page.h"
 #include "account/user_store.h"
 #include "core/app_modules.h"
 #include "core/net/net_asks.h"
@@ -10,6 +17,7 @@
 #include "data/data_asks.h"
 #include "library/playlist_store.h"
 #include "shell/shell_asks.h"
+#include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,8 +66,8 @@ void answerLowerLayers()
         if (UserStore *s = UserStore::to())
             s->clearQQLoginListener();
     });
-    // The login page owns a pending device-code sign-in; without that page there is none.
-    ShellAsks::cancelDeviceLogin.install([] {});
+    // The login page's live device code stops when its route goes.
+    ShellAsks::cancelDeviceLogin.install([] { LoginPage::runStopSlot(); });
     // The account page is the home tab's content; until it is built the tab keeps its placeholder.
     ShellAsks::homeBuilder.install([]() -> QWidget * { return nullptr; });
 }
@@ -84,6 +92,19 @@ void followWithPlaylists()
         false);
 }
 
+// The sign-in and account pages on their routes.
+void addAccountPages()
+{
+    using B = SnvRoutePage::Builder;
+    SnvRoute_c::registerPage(u"/user/login"_s, B([](const QVariant &) { return new LoginPage(); }));
+    SnvRoute_c::registerPage(u"/user/zqcode/allowLogin"_s, B([](const QVariant &) { return new ZqcodeAllowLoginPage(); }));
+    SnvRoute_c::registerPage(u"/user/retrieve"_s, B([](const QVariant &) { return new UserRetrieve(); }));
+    SnvRoute_c::registerPage(u"/user/bindEmail"_s, B([](const QVariant &) { return new UserBindEmail(); }));
+    SnvRoute_c::registerPage(u"/user/resetPasswd"_s, B([](const QVariant &) { return new UserResetPasswd(); }));
+    SnvRoute_c::registerPage(u"/user/info"_s, B([](const QVariant &) { return new UserInfoPage(); }));
+    SnvRoute_c::registerPage(u"/user/reset/name"_s, B([](const QVariant &) { return new ResetUserNamePage(); }));
+}
+
 } // namespace
 
 void snvInstall_account()
@@ -100,5 +121,6 @@ void snvInstall_account()
     });
     answerLowerLayers();
     followWithPlaylists();
+    addAccountPages();
     AccountAutomation_c::install();
 }

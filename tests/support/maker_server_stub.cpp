@@ -265,6 +265,32 @@ void MakerServerStub::installRoutes()
             a.insert(u"data"_s, 60);
         return a;
     });
+    // E-mail binding: a code for an address no other account holds, then the binding.
+    route(u"/api/user/get/bind_emailcode"_s, [this, sendCode](const StubRequest &r) {
+        if (!accountOf(r))
+            return answer(4000);
+        if (findAccount(u"email"_s, r.query(u"email"_s)))
+            return answer(4013);
+        QJsonObject a = sendCode(r, false);
+        if (a.value(u"code"_s).toInt() == 2000)
+            a.insert(u"data"_s, 60);
+        return a;
+    });
+    route(u"/api/user/set/email"_s, [this](const StubRequest &r) {
+        const auto uid = accountOf(r);
+        if (!uid)
+            return answer(4000);
+        const QString email = r.query(u"email"_s);
+        if (email.isEmpty() || r.query(u"emailcode"_s).isEmpty())
+            return answer(4010);
+        if (!m_accounts.value(*uid).email.isEmpty())
+            return answer(4013);
+        if (QString::number(m_sentEmailCodes.value(email, -1)) != r.query(u"emailcode"_s))
+            return answer(4018);
+        m_sentEmailCodes.remove(email);
+        m_accounts[*uid].email = email;
+        return answer(2000, true);
+    });
     route(u"/api/user/login/sign/email"_s, [this](const StubRequest &r) {
         const QString email = formField(r, u"email"_s);
         const QString code = formField(r, u"emailcode"_s);
@@ -289,7 +315,7 @@ void MakerServerStub::installRoutes()
     // ---- device login code
     route(u"/api/user/login/sign/zqcode/get"_s, [this](const StubRequest &r) {
         DeviceCode d;
-        d.code = u"%1"_s.arg(700000 + m_deviceCodes.size() * 13, 6, 10, u'0');
+        d.code = QString::number(700000 + m_deviceCodes.size() * 13);
         d.sign = u"sign-"_s + d.code + u"-Hk2"_s;
         d.system = r.query(u"system"_s);
         d.name = r.query(u"name"_s);
