@@ -41,6 +41,22 @@ QWidget *addWebdavColumn(QList<QWidget *> views, int spacing = 0)
     return w;
 }
 
+// Wrapped text that asks its layout for the height of its lines at its width.
+class AddWebdavWrapText : public MyText
+{
+public:
+    using MyText::MyText;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        MyText::resizeEvent(e);
+        const int h = heightForWidth(width());
+        if (h > 0 && h != minimumHeight())
+            setMinimumHeight(h);
+    }
+};
+
 MyInputParams addWebdavField(MyTextHolder value, const QString &label, const QString &hint, std::optional<int> limit)
 {
     MyInputParams p;
@@ -286,7 +302,7 @@ QCoro::Task<bool> AddWebdav::checkStringSpace(MyTextHolder field, QString label,
 {
     if (!field->contains(addWebdavSpace()))
         co_return true;
-    auto *text = new MyText(u"您输入的『"_s + label + u"』包含空格，是否仍然继续？"_s, MyTextStyle::main());
+    auto *text = new AddWebdavWrapText(u"您输入的『"_s + label + u"』包含空格，是否仍然继续？"_s, MyTextStyle::main());
     text->align = Qt::AlignCenter;
     text->maxLines = 0;
     text->elide = false;

@@ -5,6 +5,7 @@
 #include "drives/webdav_folder_list.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_store.h"
+#include "kit/popup/my_popup.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
 
@@ -48,7 +49,8 @@ QString drivesAutoEntries(WebdavFolderList *v)
 void drivesAutoSayFolder(WebdavFolderList *v)
 {
     if (!v) {
-        ShellAutomation_c::say(u"webdav-folder none"_s);
+        WebdavFolderList *any = drivesAutoFind<WebdavFolderList>();
+        ShellAutomation_c::say(u"webdav-folder none list=%1 toast=%2"_s.arg(any ? u"1"_s : u"0"_s, MyPopup::currentToastText()));
         return;
     }
     ShellAutomation_c::say(u"webdav-folder path=%1 entries=%2"_s.arg(v->folderPath.value_or(u"/"_s), drivesAutoEntries(v)));
