@@ -67,6 +67,26 @@ MyInputParams addWebdavField(MyTextHolder value, const QString &label, const QSt
     return p;
 }
 
+// The check button's run.
+QCoro::Task<> addWebdavCheckTap(QPointer<AddWebdav> self)
+{
+    if (!self)
+        co_return;
+    auto run = self->checkPing();
+    co_await std::move(run);
+}
+
+// The save button's run: the page closes with true after a save.
+QCoro::Task<> addWebdavSaveTap(QPointer<AddWebdav> self)
+{
+    if (!self)
+        co_return;
+    auto run = self->save();
+    const bool saved = co_await std::move(run);
+    if (saved && self)
+        SnvRoute_c::back(QVariant(true));
+}
+
 } // namespace
 
 AddWebdav::AddWebdav(bool isEdit, std::optional<WebdavEntity_c> start) : isEdit(isEdit)
@@ -181,14 +201,7 @@ QWidget *AddWebdav::buildCheckPing()
     m_checkedLinkView = linkView;
     m_statusView = statusView;
     auto *help = MyBtn::build_help(QUrl(MyUrl_e::musicSite + u"/help/webdav"_s), true);
-    auto *check = MyFullBtn::loading(
-        [self]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            auto run = self->checkPing();
-            co_await std::move(run);
-        },
-        u"检查webdav状态"_s, false, true);
+    auto *check = MyFullBtn::loading([self]() { return addWebdavCheckTap(self); }, u"检查webdav状态"_s, false, true);
     check->setObjectName(u"webdavCheckBtn"_s);
     auto *helpRow = new QWidget;
     auto *hl = new QHBoxLayout(helpRow);
@@ -204,16 +217,7 @@ QWidget *AddWebdav::buildCheckPing()
 QWidget *AddWebdav::buildSaveBtn()
 {
     QPointer<AddWebdav> self(this);
-    auto *btn = MyFullBtn::loading(
-        [self]() -> QCoro::Task<> {
-            if (!self)
-                co_return;
-            auto run = self->save();
-            const bool saved = co_await std::move(run);
-            if (saved && self)
-                SnvRoute_c::back(QVariant(true));
-        },
-        isEdit ? SnvLangs::btn_edit() : SnvLangs::btn_add());
+    auto *btn = MyFullBtn::loading([self]() { return addWebdavSaveTap(self); }, isEdit ? SnvLangs::btn_edit() : SnvLangs::btn_add());
     btn->setObjectName(u"webdavSaveBtn"_s);
     return btn;
 }

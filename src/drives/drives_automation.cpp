@@ -114,6 +114,14 @@ QCoro::Task<> drivesAutoOpen(QString name)
     drivesAutoSayFolder(v);
 }
 
+QCoro::Task<bool> drivesAutoLoad(QPointer<WebdavFolderList> view, MyDirPtr n)
+{
+    if (!view)
+        co_return false;
+    auto load = view->loadDir(n);
+    co_return co_await std::move(load);
+}
+
 QCoro::Task<> drivesAutoCd(QString name)
 {
     QPointer<WebdavFolderList> v = drivesAutoFind<WebdavFolderList>();
@@ -130,12 +138,7 @@ QCoro::Task<> drivesAutoCd(QString name)
         co_return;
     }
     QPointer<WebdavFolderList> view = v;
-    MyDirList::Loader source = [view](MyDirPtr n) -> QCoro::Task<bool> {
-        if (!view)
-            co_return false;
-        auto load = view->loadDir(n);
-        co_return co_await std::move(load);
-    };
+    MyDirList::Loader source = [view](MyDirPtr n) { return drivesAutoLoad(view, std::move(n)); };
     auto push = v->pushFolderRoute(next, MyDirList::defLoader(v.data(), source));
     co_await std::move(push);
     drivesAutoSayFolder(v);

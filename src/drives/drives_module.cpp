@@ -1,7 +1,7 @@
 // The drives module: the WebDAV store in its start slot with its ready step, its answers to the
 // user's sign-in and sign-out, the WebDAV row of the source-type table (clients of stored
 // connections, file deletion), the read-external-lyric option of the lyric lookup, the WebDAV pages
-// and the automation commands of the WebDAV pages.
+// the import of WebDAV songs in the add-songs sheet and the automation commands of the WebDAV pages.
 #include "account/account_events.h"
 #include "core/app_modules.h"
 #include "core/detached_task.h"
@@ -9,6 +9,9 @@
 #include "drives/webdav_pages.h"
 #include "drives/webdav_src_row.h"
 #include "drives/webdav_store.h"
+#include "drives/webdav_folder_list.h"
+#include "folders/song_imports.h"
+#include "librarypages/songs_add_sheet.h"
 #include "lyricstore/lyric_song_update.h"
 
 using namespace Qt::StringLiterals;
@@ -45,6 +48,20 @@ void drivesFollowAccount()
         false);
 }
 
+// The add-songs sheet's "导入Webdav歌曲": the songs picked on a connection join the list.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> drivesLeadWebdavSongs(SongListCtrlPtr ctrl)
+{
+    auto pick = WebdavBottomSheet::showSelectSongs();
+    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
+    if (!nodes || !ctrl)
+        co_return std::nullopt;
+    QList<SongEntity_c> songs;
+    for (const MyDirPtr &n : *nodes)
+        if (n->song)
+            songs << *n->song;
+    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
+}
+
 } // namespace
 
 void snvInstall_drives()
@@ -63,5 +80,6 @@ void snvInstall_drives()
     drivesExtendOutLyric();
     drivesFollowAccount();
     WebdavPages_c::registerRoutes();
+    SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
     DrivesAutomation_c::install();
 }

@@ -68,13 +68,16 @@ QString WebdavClient_c::digestAuthorization(const QString &method, const QString
 {
     if (!m_digest)
         return QString();
-    // The request URI of the file as the server sees it: the base's path followed by the path.
-    QString uri = requestUri;
-    const QString basePath = m_base.path(QUrl::FullyEncoded);
-    if (!uri.startsWith(basePath)) {
-        while (uri.startsWith(u'/'))
-            uri.remove(0, 1);
-        uri = basePath + uri;
+    // The request URI of the file as the server sees it: the base's path followed by the path
+    // (a full URL gives its own path).
+    QString uri;
+    if (requestUri.startsWith(u"http://"_s) || requestUri.startsWith(u"https://"_s)) {
+        uri = QUrl(requestUri).path(QUrl::FullyEncoded);
+    } else {
+        QString rel = requestUri;
+        while (rel.startsWith(u'/'))
+            rel.remove(0, 1);
+        uri = m_base.path(QUrl::FullyEncoded) + rel;
     }
     return m_digest->authorization(m_options.user, m_options.password, method, uri);
 }
@@ -100,15 +103,19 @@ void WebdavClient_c::onAuthenticationRequired(QNetworkReply *reply, QAuthenticat
     if (m_options.user.isEmpty() || !isOwnOrigin(reply->url()) || reply->property("snvAuthTried").toBool())
         return; // the request ends with its 401
     reply->setProperty("snvAuthTried", true);
-    const QByteArray challenge = reply->rawHeader("WWW-Authenticate");
+    takeChallenge(reply->rawHeader("WWW-Authenticate"));
+    auth->setUser(m_options.user);
+    auth->setPassword(m_options.password);
+}
+
+void WebdavClient_c::takeChallenge(const QByteArray &challenge)
+{
     if (const auto digest = WebdavDigest_c::fromChallenge(challenge)) {
         m_digest = digest;
         m_sawBasic = false;
     } else if (challenge.trimmed().toLower().startsWith("basic")) {
         m_sawBasic = true;
     }
-    auth->setUser(m_options.user);
-    auth->setPassword(m_options.password);
 }
 
 QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
@@ -135,6 +142,8 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
             req.setSslConfiguration(isOwnOrigin(url) ? m_ssl : QSslConfiguration::defaultConfiguration());
         QPointer<QNetworkReply> reply = m_manager->sendCustomRequest(req, method, call.body);
         std::unique_ptr<QNetworkReply> owner(reply.data());
+        if (call.noCredentials)
+            reply->setProperty("snvAuthTried", true);
         if (call.cancel)
             connect(call.cancel.get(), &MyCancelToken_c::cancelled, reply.data(), &QNetworkReply::abort);
         if (call.onProgress) {
@@ -147,6 +156,8 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
             co_return result;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.status = status;
+        if (status == 401 && isOwnOrigin(url))
+            takeChallenge(reply->rawHeader("WWW-Authenticate"));
         if (status >= 300 && status < 400 && status != 304) {
             const QUrl next = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
             if (next.isEmpty()) {
@@ -174,6 +185,13 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
 
 QCoro::Task<WebdavResult_c> WebdavClient_c::ping()
 {
+    if (!m_options.user.isEmpty() && !m_digest && !m_sawBasic) {
+        // One request without credentials: its challenge tells Basic from Digest, whose state the
+        // player's and the proxy's file requests need.
+        Call probe{.method = "OPTIONS", .path = u"/"_s, .headers = {{"Depth", "0"}}, .noCredentials = true};
+        auto probing = send(std::move(probe));
+        co_await std::move(probing);
+    }
     Call call{.method = "OPTIONS", .path = u"/"_s, .headers = {{"Depth", "0"}}};
     auto task = send(std::move(call));
     co_return co_await std::move(task);

@@ -86,7 +86,9 @@ private:
         QByteArray body;
         std::shared_ptr<MyCancelToken_c> cancel;
         MyProgressFn onProgress;
+        bool noCredentials = false; // the server's challenge comes back as the answer
     };
+    void takeChallenge(const QByteArray &challenge);
     QCoro::Task<WebdavResult_c> send(Call call);
     void onAuthenticationRequired(QNetworkReply *reply, class QAuthenticator *auth);
 

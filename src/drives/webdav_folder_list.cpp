@@ -34,9 +34,27 @@ OutDriveFolderListOptions_c webdavFolderOptions(bool enableCheck, bool enableSor
 
 } // namespace
 
+// One folder of a walk below chosen folders: its listing, taking at least 200 ms.
+static QCoro::Task<> webdavFolderWalkStep(std::shared_ptr<WebdavClient_c> client, MyDirPtr n, qint64 id)
+{
+    QElapsedTimer took;
+    took.start();
+    auto load = WebdavFolderList::cLoadDir(client, n, id);
+    co_await std::move(load);
+    if (took.elapsed() < 200)
+        co_await LoopSleep_c(std::chrono::milliseconds(200 - took.elapsed()));
+}
+
 WebdavFolderList::WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, bool enableCheck, bool enableSort,
                                    QWidget *parent)
     : OutDriveFolderList(std::move(controller), webdavFolderOptions(enableCheck, enableSort), parent), webdav(std::move(webdav))
+{
+    setObjectName(u"webdavFolderList"_s);
+}
+
+WebdavFolderList::WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, OutDriveFolderListOptions_c options,
+                                   QWidget *parent)
+    : OutDriveFolderList(std::move(controller), std::move(options), parent), webdav(std::move(webdav))
 {
     setObjectName(u"webdavFolderList"_s);
 }
@@ -163,13 +181,8 @@ QCoro::Task<OutDriveFolderList::FolderSongs> WebdavFolderList::onAddFolderSongs(
         AppHooks_c::current().showEasyToast(u"webdav连接异常"_s);
         co_return FolderSongs(std::nullopt, false);
     }
-    MyDirLoading_c::FolderLoader loader = [client, id](MyDirPtr n, MyDirLoading_c::CountPtr) -> QCoro::Task<> {
-        QElapsedTimer took;
-        took.start();
-        auto load = cLoadDir(client, n, id);
-        co_await std::move(load);
-        if (took.elapsed() < 200)
-            co_await LoopSleep_c(std::chrono::milliseconds(200 - took.elapsed()));
+    MyDirLoading_c::FolderLoader loader = [client, id](MyDirPtr n, MyDirLoading_c::CountPtr) {
+        return webdavFolderWalkStep(client, std::move(n), id);
     };
     auto run = MyDirLoading_c::defLoadFoldersSongs(folders, loader);
     const MyDirLoading_c::FoldersSongs_c r = co_await std::move(run);

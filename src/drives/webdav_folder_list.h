@@ -17,6 +17,9 @@ public:
 
     WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, bool enableCheck = true, bool enableSort = false,
                      QWidget *parent = nullptr);
+    // With the hooks of a picker (tap, choice test, position button, new-songs button).
+    WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, OutDriveFolderListOptions_c options,
+                     QWidget *parent = nullptr);
 
     const WebdavEntity_c webdav;
 
@@ -32,6 +35,21 @@ public:
 
     QCoro::Task<bool> loadDir(MyDirPtr node) override;
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
+};
+
+// The WebDAV pickers: the connection (the only one, or one chosen in a sheet), then the folder or
+// song picker of the folder browser on it.
+class WebdavBottomSheet
+{
+public:
+    using Picker = std::function<QCoro::Task<std::optional<QList<MyDirPtr>>>(MyDirList::PickerArgs_c)>;
+    using Answer = std::pair<std::optional<QList<MyDirPtr>>, std::optional<qint64>>;
+
+    static QCoro::Task<Answer> showSelectItems(Picker picker, QString itemWord);
+    static QCoro::Task<Answer> showSelectDir();
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectSongs();
+    // Opens one connection in the picker; the chosen nodes or none.
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> onSelectWebdav(Picker picker, QString itemWord, WebdavEntity_c webdav);
 };
 
 // The page "/webdav/folders": a connection's file list.

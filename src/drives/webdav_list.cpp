@@ -132,9 +132,39 @@ private:
     bool m_pending = false;
 };
 
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> webdavNoAnswer()
+QCoro::Task<MyItemMenuAnswer_c> webdavListMenu(std::shared_ptr<QPointer<WebdavList>> self, WebdavEntity_c w, int index)
 {
-    co_return std::nullopt;
+    QPointer<WebdavList> list = self ? *self : nullptr;
+    if (!list)
+        co_return MyItemMenuAnswer_c{};
+    auto menu = list->onItemMenuFun(w, index);
+    co_return co_await std::move(menu);
+}
+
+// The alert's confirm: the removal, then the alert closes.
+QCoro::Task<QVariant> webdavListConfirmRemove(QPointer<WebdavList> self, WebdavEntity_c w, int index,
+                                              std::shared_ptr<std::optional<MyListCtrlBehavior_e>> answer)
+{
+    if (self) {
+        auto run = self->removeOne(w, index);
+        *answer = co_await std::move(run);
+    }
+    MyPopup::closeTop(true);
+    co_return QVariant(true);
+}
+
+// The item menu's removal: asks with the connection's name, then removes.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> webdavListAskRemove(QPointer<WebdavList> self, WebdavEntity_c w, int index)
+{
+    auto answer = std::make_shared<std::optional<MyListCtrlBehavior_e>>();
+    MyAlertOptions_c a;
+    a.contentStr = w.name;
+    a.onConfirmAsync = [self, w, index, answer]() { return webdavListConfirmRemove(self, w, index, answer); };
+    const QString title = self && self->o.removeTipTitle && !self->o.removeTipTitle->isEmpty() ? *self->o.removeTipTitle
+                                                                                                  : SnvLangs::alert_MyList_remove();
+    auto shown = MyPopup::showAlert(title, a);
+    co_await std::move(shown);
+    co_return *answer;
 }
 
 QCoro::Task<bool> webdavReload()
@@ -178,13 +208,7 @@ WebdavList::Options WebdavList::withDefaults(Options o, std::shared_ptr<QPointer
     if (!o.onItemMenu) {
         o.onItemMenu = MyListCtrlBtn_c<Options::ItemMenuFun>(
             MyListCtrlBtnState_e::Show,
-            [self](const WebdavEntity_c &w, int index, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
-                QPointer<WebdavList> list = self ? *self : nullptr;
-                if (!list)
-                    co_return MyItemMenuAnswer_c{};
-                auto menu = list->onItemMenuFun(w, index);
-                co_return co_await std::move(menu);
-            });
+            [self](const WebdavEntity_c &w, int index, QList<MySettingListItemData_c>) { return webdavListMenu(self, w, index); });
     }
     return o;
 }
@@ -240,25 +264,7 @@ QCoro::Task<MyItemMenuAnswer_c> WebdavList::onItemMenuFun(WebdavEntity_c w, int 
     remove.title = removeTitle.isEmpty() ? SnvLangs::btn_delete() : removeTitle;
     remove.onItemTap = [self, ctrl, w, index, removeTitle](MySettingList *, const MySettingListItemData_c &, int) {
         MyPopup::closeTop();
-        auto ask = [self, w, index]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
-            auto answer = std::make_shared<std::optional<MyListCtrlBehavior_e>>();
-            MyAlertOptions_c a;
-            a.contentStr = w.name;
-            a.onConfirmAsync = [self, w, index, answer]() -> QCoro::Task<QVariant> {
-                if (self) {
-                    auto run = self->removeOne(w, index);
-                    *answer = co_await std::move(run);
-                }
-                MyPopup::closeTop(true);
-                co_return QVariant(true);
-            };
-            const QString title = self && self->o.removeTipTitle && !self->o.removeTipTitle->isEmpty()
-                                      ? *self->o.removeTipTitle
-                                      : SnvLangs::alert_MyList_remove();
-            auto shown = MyPopup::showAlert(title, a);
-            co_await std::move(shown);
-            co_return *answer;
-        };
+        auto ask = [self, w, index]() { return webdavListAskRemove(self, w, index); };
         snvDetach(MyListControllerBase::autoSave(ctrl, ask), "WebdavList.remove");
     };
     rows << remove;

@@ -66,6 +66,117 @@ std::optional<QList<WebdavEntity_c>> webdavDecodeList(const QJsonValue &value)
     }
 }
 
+// The cached list of row 1140000.
+QCoro::Task<bool> webdavListCacheLoad(std::shared_ptr<QList<WebdavEntity_c>> loaded)
+{
+    auto read = snv_setting_detail::read(WebdavStore::createListRow);
+    const std::optional<QString> row = co_await std::move(read);
+    if (!row)
+        co_return false;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError) {
+        WebdavStore::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{err.errorString()}));
+        co_return false;
+    }
+    const auto list = webdavDecodeList(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue());
+    if (!list)
+        co_return false;
+    *loaded = *list;
+    co_return true;
+}
+
+// The server's list, kept in row 1140000.
+QCoro::Task<MyLoadPlainNetResult_e> webdavListNetLoad(std::shared_ptr<QList<WebdavEntity_c>> loaded, MyNetClient_c *client,
+                                                      bool *allowCache)
+{
+    MyGetArgs_c args;
+    args.errTipObj = webdavTips({{5000, u"加载创建的连接失败"_s}});
+    auto get = client->myGet(u"/api/webdav/get/create/webdav"_s, true, std::move(args));
+    const MyResponse_c resp = MyResponse_c::fromResp(co_await std::move(get));
+    if (!resp.isSuccess()) {
+        if (resp.code == -1 && allowCache)
+            *allowCache = true;
+        co_return MyLoadPlainNetResult_e::Faild;
+    }
+    const auto list = webdavDecodeList(resp.data);
+    if (!list)
+        co_return MyLoadPlainNetResult_e::Faild;
+    *loaded = *list;
+    snv_setting_detail::startWrite(WebdavStore::createListRow, webdavListRowText(*list));
+    co_return MyLoadPlainNetResult_e::Success;
+}
+
+// The local copy of a connection, decrypted.
+QCoro::Task<bool> webdavEntityCacheLoad(std::shared_ptr<std::optional<WebdavEntity_c>> found, qint64 id)
+{
+    if (!SnvDataBase::isOpen() || !SnvDataBase::webdav)
+        co_return false;
+    auto get = SnvDataBase::webdav->get(id);
+    const std::optional<WebdavEntityDB> row = co_await std::move(get);
+    const WebdavEntity_c *stored = row ? row->data() : nullptr;
+    if (!stored)
+        co_return false;
+    WebdavEntity_c entity = *stored;
+    WebdavStore::decryptEntity(entity, WebdavRsa_c::readKey().value_or(QByteArray()));
+    *found = entity;
+    co_return true;
+}
+
+// The server's record of a connection: stored as received, answered decrypted.
+QCoro::Task<MyLoadPlainNetResult_e> webdavEntityNetLoad(std::shared_ptr<std::optional<WebdavEntity_c>> found, MyNetClient_c *client,
+                                                        qint64 id, bool *allowCache)
+{
+    // The server answers records to signed-in users only; signed out, the local copy serves.
+    if (!webdavSignedIn()) {
+        if (allowCache)
+            *allowCache = true;
+        co_return MyLoadPlainNetResult_e::Faild;
+    }
+    MyGetArgs_c args;
+    args.errTipObj = webdavTips({{4010, u"缺少连接ID"_s}, {4011, u"连接获取失败"_s}, {4012, u"该连接已被删除"_s},
+                                 {4014, u"该连接已被锁定"_s}, {5000, u"连接获取失败"_s}});
+    args.queryParameters = {{u"id"_s, QString::number(id)}};
+    auto get = client->myGet(u"/api/webdav/get/webdav"_s, true, std::move(args));
+    const MyResponse_c resp = MyResponse_c::fromResp(co_await std::move(get));
+    if (!resp.isSuccess()) {
+        if (resp.code == -1 && allowCache)
+            *allowCache = true;
+        co_return MyLoadPlainNetResult_e::Faild;
+    }
+    WebdavEntity_c entity;
+    try {
+        if (resp.data.isObject() && !resp.data.toObject().isEmpty())
+            entity = WebdavEntity_c::fromJson(JsonNode_c::fromQJson(resp.data));
+    } catch (const JsonTypeError_c &e) {
+        WebdavStore::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{e.text()}));
+        co_return MyLoadPlainNetResult_e::Faild;
+    }
+    const std::optional<QByteArray> pem = WebdavRsa_c::readKey();
+    if (!pem || !WebdavRsa_c::isPrivateKey(*pem)) {
+        WebdavStore::mylog().severe(LogzqItem(u"RSA解密错误"_s, QStringList{u"no private key"_s, WebdavRsa_c::keyPath()}));
+        co_return MyLoadPlainNetResult_e::Faild;
+    }
+    if (SnvDataBase::isOpen() && SnvDataBase::webdav) {
+        auto store = SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(entity, id, entity.lasted_time));
+        co_await std::move(store);
+    }
+    WebdavStore::decryptEntity(entity, *pem);
+    *found = entity;
+    co_return MyLoadPlainNetResult_e::Success;
+}
+
+// One job of the client queue.
+QCoro::Task<std::optional<std::shared_ptr<WebdavClient_c>>> webdavClientJob(QPointer<WebdavStore> self, std::optional<qint64> arg)
+{
+    std::shared_ptr<WebdavClient_c> client;
+    if (!self || !arg)
+        co_return client;
+    auto make = self->makeClient(*arg);
+    client = co_await std::move(make);
+    co_return client;
+}
+
 } // namespace
 
 WebdavStore *WebdavStore::buildInstance()
@@ -142,42 +253,9 @@ QCoro::Task<bool> WebdavStore::load_createListInfo(MyLoadPlain_e loadPlain)
         co_return false;
     auto loaded = std::make_shared<QList<WebdavEntity_c>>();
     QPointer<WebdavStore> self(this);
-    MyLoadPlain_c::CacheLoader cache = [loaded]() -> QCoro::Task<bool> {
-        auto read = snv_setting_detail::read(WebdavStore::createListRow);
-        const std::optional<QString> row = co_await std::move(read);
-        if (!row)
-            co_return false;
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError) {
-            WebdavStore::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{err.errorString()}));
-            co_return false;
-        }
-        const auto list = webdavDecodeList(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue());
-        if (!list)
-            co_return false;
-        *loaded = *list;
-        co_return true;
-    };
-    MyLoadPlain_c::NetLoader netLoad = [loaded, self](bool *allowCache) -> QCoro::Task<MyLoadPlainNetResult_e> {
-        if (!self)
-            co_return MyLoadPlainNetResult_e::Faild;
-        MyGetArgs_c args;
-        args.errTipObj = webdavTips({{5000, u"加载创建的连接失败"_s}});
-        auto get = self->net().myGet(u"/api/webdav/get/create/webdav"_s, true, std::move(args));
-        const MyResponse_c resp = MyResponse_c::fromResp(co_await std::move(get));
-        if (!resp.isSuccess()) {
-            if (resp.code == -1 && allowCache)
-                *allowCache = true;
-            co_return MyLoadPlainNetResult_e::Faild;
-        }
-        const auto list = webdavDecodeList(resp.data);
-        if (!list)
-            co_return MyLoadPlainNetResult_e::Faild;
-        *loaded = *list;
-        snv_setting_detail::startWrite(WebdavStore::createListRow, webdavListRowText(*list));
-        co_return MyLoadPlainNetResult_e::Success;
-    };
+    MyNetClient_c *client = &net();
+    MyLoadPlain_c::CacheLoader cache = [loaded]() { return webdavListCacheLoad(loaded); };
+    MyLoadPlain_c::NetLoader netLoad = [loaded, client](bool *allowCache) { return webdavListNetLoad(loaded, client, allowCache); };
     auto run = MyLoadPlain_c::inline_load(std::move(cache), std::move(netLoad), loadPlain);
     const bool ok = co_await std::move(run);
     if (ok && self)
@@ -194,16 +272,7 @@ QCoro::Task<std::shared_ptr<WebdavClient_c>> WebdavStore::getClient(qint64 id)
         co_return none;
     QPointer<WebdavStore> self(this);
     using Item = EventzqQueueItem_c<std::shared_ptr<WebdavClient_c>, qint64>;
-    auto item = Item::make(
-        [self](std::optional<qint64> arg) -> QCoro::Task<std::optional<std::shared_ptr<WebdavClient_c>>> {
-            std::shared_ptr<WebdavClient_c> client;
-            if (!self || !arg)
-                co_return client;
-            auto make = self->makeClient(*arg);
-            client = co_await std::move(make);
-            co_return client;
-        },
-        id);
+    auto item = Item::make([self](std::optional<qint64> arg) { return webdavClientJob(self, arg); }, id);
     auto run = clientQueue.notify(item);
     const std::optional<std::shared_ptr<WebdavClient_c>> result = co_await std::move(run);
     std::shared_ptr<WebdavClient_c> client = result.value_or(none);
@@ -304,58 +373,9 @@ QCoro::Task<std::optional<WebdavEntity_c>> WebdavStore::loadWebdavEntity(qint64 
 {
     auto found = std::make_shared<std::optional<WebdavEntity_c>>();
     QPointer<WebdavStore> self(this);
-    MyLoadPlain_c::CacheLoader cache = [found, id]() -> QCoro::Task<bool> {
-        if (!SnvDataBase::isOpen() || !SnvDataBase::webdav)
-            co_return false;
-        auto get = SnvDataBase::webdav->get(id);
-        const std::optional<WebdavEntityDB> row = co_await std::move(get);
-        const WebdavEntity_c *stored = row ? row->data() : nullptr;
-        if (!stored)
-            co_return false;
-        WebdavEntity_c entity = *stored;
-        WebdavStore::decryptEntity(entity, WebdavRsa_c::readKey().value_or(QByteArray()));
-        *found = entity;
-        co_return true;
-    };
-    MyLoadPlain_c::NetLoader netLoad = [found, self, id](bool *allowCache) -> QCoro::Task<MyLoadPlainNetResult_e> {
-        // The server answers records to signed-in users only; signed out, the local copy serves.
-        if (!self || !webdavSignedIn()) {
-            if (allowCache)
-                *allowCache = true;
-            co_return MyLoadPlainNetResult_e::Faild;
-        }
-        MyGetArgs_c args;
-        args.errTipObj = webdavTips({{4010, u"缺少连接ID"_s}, {4011, u"连接获取失败"_s}, {4012, u"该连接已被删除"_s},
-                                     {4014, u"该连接已被锁定"_s}, {5000, u"连接获取失败"_s}});
-        args.queryParameters = {{u"id"_s, QString::number(id)}};
-        auto get = self->net().myGet(u"/api/webdav/get/webdav"_s, true, std::move(args));
-        const MyResponse_c resp = MyResponse_c::fromResp(co_await std::move(get));
-        if (!resp.isSuccess()) {
-            if (resp.code == -1 && allowCache)
-                *allowCache = true;
-            co_return MyLoadPlainNetResult_e::Faild;
-        }
-        WebdavEntity_c entity;
-        try {
-            if (resp.data.isObject() && !resp.data.toObject().isEmpty())
-                entity = WebdavEntity_c::fromJson(JsonNode_c::fromQJson(resp.data));
-        } catch (const JsonTypeError_c &e) {
-            WebdavStore::mylog().severe(LogzqItem(u"Json解析错误"_s, QStringList{e.text()}));
-            co_return MyLoadPlainNetResult_e::Faild;
-        }
-        const std::optional<QByteArray> pem = WebdavRsa_c::readKey();
-        if (!pem || !WebdavRsa_c::isPrivateKey(*pem)) {
-            WebdavStore::mylog().severe(LogzqItem(u"RSA解密错误"_s, QStringList{u"no private key"_s, WebdavRsa_c::keyPath()}));
-            co_return MyLoadPlainNetResult_e::Faild;
-        }
-        if (SnvDataBase::isOpen() && SnvDataBase::webdav) {
-            auto store = SnvDataBase::webdav->set(WebdavEntityDB::fromCreate(entity, id, entity.lasted_time));
-            co_await std::move(store);
-        }
-        WebdavStore::decryptEntity(entity, *pem);
-        *found = entity;
-        co_return MyLoadPlainNetResult_e::Success;
-    };
+    MyNetClient_c *client = &net();
+    MyLoadPlain_c::CacheLoader cache = [found, id]() { return webdavEntityCacheLoad(found, id); };
+    MyLoadPlain_c::NetLoader netLoad = [found, client, id](bool *allowCache) { return webdavEntityNetLoad(found, client, id, allowCache); };
     auto run = MyLoadPlain_c::inline_load(std::move(cache), std::move(netLoad), MyLoadPlain_e::NetOrCache);
     co_await std::move(run);
     co_return *found;

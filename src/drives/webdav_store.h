@@ -94,8 +94,10 @@ public:
     // The outer WebDAV source of a file on a connection.
     static MySrc_c outerSrc(const QString &path, qint64 connectionId);
 
+    // One job of the client queue: the cached client, else one built from the record.
+    QCoro::Task<std::shared_ptr<WebdavClient_c>> makeClient(qint64 id);
+
 private:
     WebdavStore() = default;
     MyNetClient_c &net();
-    QCoro::Task<std::shared_ptr<WebdavClient_c>> makeClient(qint64 id);
 };

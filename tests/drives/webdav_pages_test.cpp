@@ -4,6 +4,7 @@
 #include "account/user_store.h"
 #include "core/net/snv_net_client.h"
 #include "data/db_managers.h"
+#include "drives/webdav_folder_list.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_store.h"
 #include "kit/buttons.h"
@@ -16,6 +17,13 @@
 #include "support/ui_events.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "core/detached_task.h"
+#include "data/src_infos.h"
 
 using namespace Qt::StringLiterals;
 using sonvia::test::runTask;
@@ -362,4 +370,111 @@ TEST_F(WebdavPagesTest, Renders)
         auto field = std::make_shared<QString>(u"http：//127.0.0.1:5005/dav"_s);
         snvDetach(AddWebdav::showAutoRepairWebdavLink(field), "test.repair");
     });
+}
+
+TEST_F(WebdavPagesTest, PickerAsksForTheConnectionOnlyWhenThereAreSeveral)
+{
+    signIn();
+    // No connections: the connection sheet with the list's empty view; closing answers nothing.
+    std::optional<WebdavBottomSheet::Answer> answer;
+    auto pick = [&]() -> QCoro::Task<> { answer = co_await WebdavBottomSheet::showSelectDir(); };
+    auto run = pick();
+    ASSERT_TRUE(waitFor([&] { return MyPopup::topModal() && MyPopup::topModal()->findChild<WebdavList *>(); }));
+    MyPopup::closeTop();
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->first);
+    EXPECT_FALSE(answer->second);
+
+    // Exactly one: its browser opens at once, titled with the connection's name.
+    addRecord(u"NAS"_s, 0);
+    ASSERT_TRUE(runTask(store->load_createListInfo(MyLoadPlain_e::OnlyNet)));
+    answer.reset();
+    auto again = pick();
+    ASSERT_TRUE(waitFor([&] { return MyPopup::topModal() && MyPopup::topModal()->findChild<QWidget *>(u"webdavPickerList"_s); }));
+    EXPECT_FALSE(MyPopup::topModal()->findChild<WebdavList *>());
+    // The connection cannot be reached: its first load says so.
+    EXPECT_TRUE(waitFor([&] { return hooks.toasts.contains(u"webdav连接失败"_s); }));
+    while (MyPopup::closeTop()) {
+    }
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, store->list_my.first().id);
+}
+
+TEST_F(WebdavPagesTest, FileListAndPickerRenders)
+{
+    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
+        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    sonvia::test::TempDataDir files;
+    const QString root = files.path() + u"/dav"_s;
+    for (const QString &f : {u"music/夜曲.mp3"_s, u"music/晴天.flac"_s, u"music/cover.jpg"_s, u"readme.txt"_s}) {
+        QDir().mkpath(QFileInfo(root + u'/' + f).path());
+        QFile out(root + u'/' + f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1024, 'x'));
+    }
+    QDir().mkpath(root + u"/专辑"_s);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QProcess dav;
+    dav.start(QStandardPaths::findExecutable(u"rclone"_s),
+              {u"serve"_s, u"webdav"_s, root, u"--addr"_s, u"127.0.0.1:%1"_s.arg(port), u"--user"_s, u"ada"_s, u"--pass"_s, u"pw"_s});
+    ASSERT_TRUE(dav.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        return s.waitForConnected(200);
+    }, 20000));
+    WebdavEntity_c w;
+    w.id = 31;
+    w.name = u"NAS"_s;
+    w.link = u"http://127.0.0.1:%1/"_s.arg(port);
+    w.username = u"ada"_s;
+    w.passwd = u"pw"_s;
+    w.access = 0;
+    store->entityCache.insert(w.id, w);
+    renderBoth(u"webdav_folders"_s, [this, w] {
+        QWidget *page = WebdavFileListPage::build(QVariant::fromValue(w));
+        waitFor([&] {
+            auto *l = page->findChild<WebdavFolderList *>();
+            return l && !l->folderStack.isEmpty() && !l->dirCtrl()->isAllShimmer;
+        });
+        return page;
+    });
+    // The root's entries: folders first, media files with their songs.
+    std::unique_ptr<QWidget> page(WebdavFileListPage::build(QVariant::fromValue(w)));
+    page->show();
+    ASSERT_TRUE(waitFor([&] {
+        auto *l = page->findChild<WebdavFolderList *>();
+        return l && !l->folderStack.isEmpty() && !l->dirCtrl()->isAllShimmer;
+    }));
+    auto *list = page->findChild<WebdavFolderList *>();
+    QStringList names;
+    for (const MyDirPtr &n : list->dirCtrl()->list)
+        names << n->name + (n->song ? u"*"_s : QString());
+    EXPECT_EQ(names, QStringList({u"music"_s, u"专辑"_s, u"readme.txt"_s}));
+    MyDirPtr music = list->dirCtrl()->list.first();
+    auto client = runTask(store->getClient(31));
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(runTask(WebdavFolderList::cLoadDir(client, music, 31)));
+    ASSERT_TRUE(music->songs);
+    ASSERT_EQ(music->songs->size(), 2);
+    for (const SongEntity_c &s : *music->songs) {
+        EXPECT_GE(s.sid, 1000000);
+        ASSERT_EQ(s.audio.size(), 1);
+        EXPECT_EQ(s.audio.first().type(), MySrcType_e::Webdav);
+        const MySrc_c inner = WebdavSrcInfo_c::fromString(s.audio.first().src);
+        EXPECT_EQ(inner.src, u"31"_s);
+    }
+
+    // The connection sheet of the pickers, with two connections.
+    addRecord(u"家里的NAS"_s, 200, u"客厅"_s);
+    addRecord(u"公司"_s, 0);
+    signIn();
+    ASSERT_TRUE(runTask(store->load_createListInfo(MyLoadPlain_e::OnlyNet)));
+    renderPopupBoth(u"webdav_connection_sheet"_s, [] { snvDetach(WebdavBottomSheet::showSelectSongs(), "test.picker"); });
+    dav.terminate();
+    dav.waitForFinished(5000);
 }

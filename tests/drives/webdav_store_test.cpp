@@ -11,7 +11,9 @@
 #include "kit/icons.h"
 
 #include <QJsonArray>
+#include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -436,4 +438,72 @@ TEST_F(DrivesTest, PasswordThatDoesNotDecryptStaysAsReceivedAndIsNotLogged)
     const QString all = log.all();
     EXPECT_TRUE(all.contains(u"RSA解密错误"_s)) << all.toStdString();
     EXPECT_FALSE(all.contains(kPass));
+}
+
+namespace {
+
+// The value of one name in a Digest Authorization header ("" when missing).
+QString digestStubParam(const QString &header, const QString &name)
+{
+    const QRegularExpression re(u"(?:^|[ ,])"_s + name + u"=(?:\"([^\"]*)\"|([^,\\s]*))"_s);
+    const auto m = re.match(header);
+    return m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+}
+
+// Whether a Digest Authorization header answers the stub's challenge for this method (RFC 7616,
+// MD5, qop auth), computed here independently of the client.
+bool digestStubValid(const QString &header, const QByteArray &method, const QString &user, const QString &password)
+{
+    if (!header.startsWith(u"Digest "_s))
+        return false;
+    auto md5 = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex(); };
+    const QByteArray ha1 = md5(user.toUtf8() + ':' + digestStubParam(header, u"realm"_s).toUtf8() + ':' + password.toUtf8());
+    const QByteArray ha2 = md5(method + ':' + digestStubParam(header, u"uri"_s).toUtf8());
+    const QByteArray expected = md5(ha1 + ':' + digestStubParam(header, u"nonce"_s).toUtf8() + ':'
+                                    + digestStubParam(header, u"nc"_s).toUtf8() + ':' + digestStubParam(header, u"cnonce"_s).toUtf8()
+                                    + ":auth:" + ha2);
+    return digestStubParam(header, u"username"_s) == user && digestStubParam(header, u"nonce"_s) == u"n0nce-77"_s
+           && digestStubParam(header, u"response"_s).toLatin1() == expected;
+}
+
+} // namespace
+
+TEST_F(DrivesTest, DigestServerIsAnsweredAndItsFileRequestsCarryAValidDigest)
+{
+    // A WebDAV stand-in that only takes Digest (realm "dav", qop auth).
+    sonvia::test::StubHttpServer digest;
+    digest.otherwise([](const sonvia::test::StubRequest &r) {
+        const QString auth = QString::fromUtf8(r.headers.value("authorization"));
+        if (!digestStubValid(auth, r.method, kUser, kPass)) {
+            sonvia::test::StubResponse a;
+            a.status = 401;
+            a.headers << qMakePair(QByteArray("WWW-Authenticate"),
+                                   QByteArray("Digest realm=\"dav\", qop=\"auth\", nonce=\"n0nce-77\", algorithm=MD5"));
+            return a;
+        }
+        if (r.method == "PROPFIND")
+            return sonvia::test::StubResponse::text(
+                "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/</D:href>"
+                "<D:propstat><D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop>"
+                "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response><D:response><D:href>/dav/a%20b.mp3</D:href>"
+                "<D:propstat><D:prop><D:getcontentlength>9</D:getcontentlength></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+                "</D:propstat></D:response></D:multistatus>",
+                207);
+        return sonvia::test::StubResponse::text("ok");
+    });
+    WebdavEntity_c w = connectionTo(digest.url(u"/dav/"_s).toString());
+    auto client = runTask(store->getClientByEntity(w, false));
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->auth(), SnvWebdavClientView_i::Auth::Digest);
+    const WebdavListing_c listing = runTask(client->readDir(u"/"_s));
+    ASSERT_TRUE(listing.files);
+    ASSERT_EQ(listing.files->size(), 1);
+    EXPECT_EQ(listing.files->first().path, u"/a b.mp3"_s);
+    // What the player sends for the file: a Digest value the server accepts for its request URI.
+    const QString value = client->digestAuthorization(u"GET"_s, u"/a%20b.mp3"_s);
+    EXPECT_TRUE(digestStubValid(value, "GET", kUser, kPass)) << value.toStdString();
+    EXPECT_EQ(digestStubParam(value, u"uri"_s), u"/dav/a%20b.mp3"_s);
+    // Every call counts a new nonce use.
+    const QString next = client->digestAuthorization(u"GET"_s, u"/a%20b.mp3"_s);
+    EXPECT_EQ(digestStubParam(next, u"nc"_s), u"00000002"_s);
 }
