@@ -4,6 +4,7 @@
 #include "account/user_store.h"
 #include "core/net/snv_net_client.h"
 #include "data/db_managers.h"
+#include "data/secret_store.h"
 #include "drives/webdav_folder_list.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_store.h"
@@ -35,6 +36,8 @@ protected:
     void SetUp() override
     {
         ShellPageFixture::SetUp();
+        // Never the user's keyring (its prompt would wait on the display).
+        SnvSecretStore::setBackend(std::make_shared<SnvMemorySecretBackend>());
         AppHooks_c::install(&hooks);
         store.reset(WebdavStore::buildInstance());
         MyStore::put(store.get());
