@@ -27,9 +27,9 @@ public:
 struct UserDriveAsks
 {
     static inline SnvProvider_c<QCoro::Task<std::optional<AliDriveToken_c>>(QString)> aliDriveRefresh{
-        "aliDriveRefreshAccessToken", "drives", &UserDriveRenewal_c::aliDrive};
+        "aliDriveRefreshAccessToken", "clouddrives", &UserDriveRenewal_c::aliDrive};
     static inline SnvProvider_c<QCoro::Task<std::optional<BaiduPanToken_c>>(bool, QString)> baiduPanRefresh{
-        "baiduPanRefreshAccessToken", "drives", &UserDriveRenewal_c::baiduPan};
+        "baiduPanRefreshAccessToken", "clouddrives", &UserDriveRenewal_c::baiduPan};
     static inline SnvProvider_c<QCoro::Task<std::optional<Drive115Token_c>>(QString)> drive115Refresh{
-        "drive115RefreshAccessToken", "drives", &UserDriveRenewal_c::drive115Missing};
+        "drive115RefreshAccessToken", "clouddrives", &UserDriveRenewal_c::drive115Missing};
 };
