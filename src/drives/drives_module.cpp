@@ -1,0 +1,85 @@
+// The drives module: the WebDAV store in its start slot with its ready step, its answers to the
+// user's sign-in and sign-out, the WebDAV row of the source-type table (clients of stored
+// connections, file deletion), the read-external-lyric option of the lyric lookup, the WebDAV pages
+// the import of WebDAV songs in the add-songs sheet and the automation commands of the WebDAV pages.
+#include "account/account_events.h"
+#include "core/app_modules.h"
+#include "core/detached_task.h"
+#include "drives/drives_automation.h"
+#include "drives/webdav_pages.h"
+#include "drives/webdav_src_row.h"
+#include "drives/webdav_store.h"
+#include "drives/webdav_folder_list.h"
+#include "folders/song_imports.h"
+#include "librarypages/songs_add_sheet.h"
+#include "lyricstore/lyric_song_update.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void drivesExtendOutLyric()
+{
+    auto &option = LyricSongUpdate_c::extendOutLyricOption();
+    std::function<bool(MySrcType_e)> before = option;
+    option = [before](MySrcType_e type) {
+        if (type == MySrcType_e::Webdav) {
+            const WebdavStore *store = WebdavStore::to();
+            return store && store->enableReadExtendOutLyric;
+        }
+        return before ? before(type) : true;
+    };
+}
+
+void drivesFollowAccount()
+{
+    static StreamzqSubscriptions_c subs;
+    subs << SnvAccountEvents_c::signIn().subscribe(u"WebdavStore"_s, [](const SnvSignIn_c &e) -> QCoro::Task<> {
+        if (WebdavStore *store = WebdavStore::to()) {
+            auto load = store->signIn_todo(e.isInitApp, e.offlineStart);
+            co_await std::move(load);
+        }
+    });
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (WebdavStore *store = WebdavStore::to())
+                snvDetach(store->signOut_todo(), "WebdavStore.signOut_todo");
+        },
+        false);
+}
+
+// The add-songs sheet's "导入Webdav歌曲": the songs picked on a connection join the list.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> drivesLeadWebdavSongs(SongListCtrlPtr ctrl)
+{
+    auto pick = WebdavBottomSheet::showSelectSongs();
+    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
+    if (!nodes || !ctrl)
+        co_return std::nullopt;
+    QList<SongEntity_c> songs;
+    for (const MyDirPtr &n : *nodes)
+        if (n->song)
+            songs << *n->song;
+    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
+}
+
+} // namespace
+
+void snvInstall_drives()
+{
+    SnvAppModules_c::addStore(SnvStoreSlot_e::WebdavStore, u"WebdavStore"_s, []() -> QCoro::Task<> {
+        MyStore::put(WebdavStore::buildInstance());
+        co_return;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyStores, u"WebdavStore"_s, []() -> QCoro::Task<> {
+        if (WebdavStore *store = WebdavStore::to()) {
+            auto init = store->initDo();
+            co_await std::move(init);
+        }
+    });
+    WebdavSrcRow_c::install();
+    drivesExtendOutLyric();
+    drivesFollowAccount();
+    WebdavPages_c::registerRoutes();
+    SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
+    DrivesAutomation_c::install();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The entries of a WebDAV PROPFIND answer (a "207 Multi-Status" document): path relative to the
+// connection's base, name, folder flag, size, content type and times. Outside input: a document
+// that does not read gives nothing, an entry without a usable href is skipped.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct WebdavFile_c
+{
+    QString path;          // below the connection's base, starting with "/" (folders end without "/")
+    QString name;
+    bool isDir = false;
+    qint64 size = 0;
+    QString contentType;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> modified;
+};
+
+class WebdavMultistatus_c
+{
+public:
+    // The entries of `xml`; `basePath` is the path of the connection's base URL ("/dav/"), whose
+    // prefix is cut from every href. The folder `listedPath` itself is left out.
+    static std::optional<QList<WebdavFile_c>> parse(const QByteArray &xml, const QString &basePath,
+                                                    const QString &listedPath);
+    // "/a/b/" and "a/b" both give "/a/b"; "" and "/" give "/".
+    static QString normalPath(const QString &path);
+};
