@@ -143,7 +143,15 @@ TEST(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
     // The screen's view counted frames before the full-screen page: wait for new ones.
     const NpvState back = npvWaitDrawing(app, u"/musicWarp"_s, returned.frames + 1);
     EXPECT_TRUE(back.drawing);
-    EXPECT_GT(npvLitShare(app, dir.filePath(u"back.png"_s), back.rect), 0.2);
+    // A grab right after the switch back can still hold the page's first, black frame: the video
+    // must show again within a few shots.
+    double backLit = 0;
+    for (int shot = 0; shot < 10 && backLit <= 0.2; ++shot) {
+        if (shot > 0)
+            QThread::msleep(500);
+        backLit = npvLitShare(app, dir.filePath(u"back.png"_s), back.rect);
+    }
+    EXPECT_GT(backLit, 0.2);
 
     app.kill();
     app.waitForFinished(5000);
