@@ -19,12 +19,7 @@ namespace {
 template<typename W>
 W *drivesAutoFind(const QString &objectName = QString())
 {
-    W *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (auto *w : top->findChildren<W *>(objectName))
-            if (w->isVisible())
-                found = w;
-    return found;
+    return snvAutoFindVisible<W>(objectName);
 }
 
 QCoro::Task<WebdavFolderList *> drivesAutoWaitFolder(int ms = 20000)

@@ -18,15 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-LocalFolderList *foldersAutoView()
-{
-    LocalFolderList *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (auto *w : top->findChildren<LocalFolderList *>())
-            if (w->isVisible())
-                found = w;
-    return found;
-}
+LocalFolderList *foldersAutoView() { return snvAutoFindVisible<LocalFolderList>(); }
 
 QCoro::Task<LocalFolderList *> foldersAutoWait(int ms = 10000)
 {

@@ -36,12 +36,7 @@ void autoClick(QWidget *w)
 template<typename W>
 W *autoFind(const QString &name)
 {
-    W *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (W *w : top->findChildren<W *>(name))
-            if (w->isVisible())
-                found = w;
-    return found;
+    return snvAutoFindVisible<W>(name);
 }
 
 template<typename W>

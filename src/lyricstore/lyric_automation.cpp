@@ -67,15 +67,7 @@ void lyricAutomationPopup(const QString &rest)
 }
 
 // The newest visible widget of that object name among the windows and popups.
-QWidget *lyricAutomationFind(const QString &name)
-{
-    QWidget *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (QWidget *w : top->findChildren<QWidget *>(name))
-            if (w->isVisible())
-                found = w;
-    return found;
-}
+QWidget *lyricAutomationFind(const QString &name) { return snvAutoFindVisible<QWidget>(name); }
 
 QCoro::Task<QWidget *> lyricAutomationWait(QString name, int ms = 5000)
 {

@@ -14,15 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MyListBase *pluginsAutoList()
-{
-    MyListBase *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (auto *w : top->findChildren<MyListBase *>(u"pluginList"_s))
-            if (w->isVisible())
-                found = w;
-    return found;
-}
+MyListBase *pluginsAutoList() { return snvAutoFindVisible<MyListBase>(u"pluginList"_s); }
 
 QString pluginsAutoStateName(_PluginItemState_e s)
 {

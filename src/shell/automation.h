@@ -8,7 +8,9 @@
 //                  src=<the current audio source's text>"
 // Modules above the shell add their own commands (addCommand) in their install().
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -35,3 +37,15 @@ public:
     // Prints one line.
     static void say(const QString &line);
 };
+
+// The newest visible widget of type W (named `name` when it is given) in any top-level window.
+template<typename W>
+W *snvAutoFindVisible(const QString &name = QString())
+{
+    W *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (W *w : top->findChildren<W *>(name))
+            if (w->isVisible())
+                found = w;
+    return found;
+}
