@@ -164,10 +164,10 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     // Tapping the song plays it from the server.
     app.write(u"webdav tap 夜曲.mp3\n"_s.toUtf8());
     EXPECT_EQ(waitLine(app, u"webdav-tapped "_s, 10000), u"webdav-tapped 夜曲.mp3"_s);
-    const QString playing = webdavE2ePoll(app, u"player"_s, u"player "_s,
-                                          QRegularExpression(u"^player state=Play pos=[1-9]\\d* src=.*webdav.*夜曲\\.mp3"_s), 40000);
-    EXPECT_TRUE(QRegularExpression(u"^player state=Play pos=[1-9]"_s).match(playing).hasMatch()) << playing.toStdString();
-    EXPECT_TRUE(playing.contains(u"夜曲.mp3"_s)) << playing.toStdString();
+    // The source is the connection's file: {"type":"myid","path":...}<connection id>.
+    const QRegularExpression playingSong(u"^player state=Play pos=[1-9]\\d* src=\\{\"type\":\"myid\",\"path\":\"/music/夜曲\\.mp3\"\\}\\d+$"_s);
+    const QString playing = webdavE2ePoll(app, u"player"_s, u"player "_s, playingSong, 40000);
+    EXPECT_TRUE(playingSong.match(playing).hasMatch()) << playing.toStdString();
 
     // No secret of the connection went to the program's logs.
     const QString stderrText = QString::fromUtf8(app.readAllStandardError());
