@@ -119,15 +119,10 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     webdavE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
     SnvDataBase::closeForTests();
 
-    // The program keeps the connection's secrets in memory, away from any keyring of the machine
-    // (a keyring on the test run's session bus would wait for an unlock prompt).
-    const bool wasTesting = qEnvironmentVariableIsSet("SONVIA_TESTING");
-    qputenv("SONVIA_TESTING", "1");
+    // The program keeps the connection's secrets in memory (SONVIA_TESTING, set for every test),
+    // away from any keyring of the machine.
     QProcess app;
-    const bool started = appStart(app, dir.path());
-    if (!wasTesting)
-        qunsetenv("SONVIA_TESTING");
-    ASSERT_TRUE(started) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
     ASSERT_FALSE(webdavE2ePoll(app, u"user"_s, u"user "_s, QRegularExpression(u"^user login=0"_s)).isEmpty());
     app.write("user signin ada\n");
     app.write(kWebdavE2eAccountPassword.toUtf8() + '\n');

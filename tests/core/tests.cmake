@@ -20,8 +20,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
   target_link_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
   target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  target_compile_definitions(${TARGET}_ubsan PRIVATE SONVIA_TEST_UBSAN)
   sonvia_unity(${TARGET}_ubsan)
+  # One variable only: the discovered tests' properties split a list of them into property names.
   gtest_discover_tests(${TARGET}_ubsan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_SUFFIX .ubsan
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVIA_TESTING=1;UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endif()

@@ -1,6 +1,7 @@
 // Refreshing song information in bulk: the server record in the cloud mode, a real tagged file in
 // the source mode (its cover into the image cache, the record published), the run's overlay with
 // its progress lines and stop button, and the menu entries that start it or edit bound sources.
+#include "core/loop_clock.h"
 #include "lists_fixture.h"
 
 #include "core/net/snv_net_client.h"
@@ -212,6 +213,9 @@ TEST_F(SongInfoLoadTest, ASongWithoutSourceIsNotRefreshed)
 
 TEST_F(SongInfoLoadTest, TheRunShowsItsProgressAndOffersAStopFromTwoSongs)
 {
+    // Each song takes at least 700 ms on the loop's clock; a manual clock keeps the sheet up until
+    // the test has read it, however slowly the machine runs.
+    ManualLoopClockGuard_c manual;
     for (int n : {1, 2}) {
         auto songs = std::make_shared<QList<SongEntity_c>>();
         for (int i = 0; i < n; ++i)
@@ -230,8 +234,10 @@ TEST_F(SongInfoLoadTest, TheRunShowsItsProgressAndOffersAStopFromTwoSongs)
             // A stop during the first song ends the run after it.
             click(root->findChild<QWidget *>(u"cancelLoading"_s));
         }
-        for (int i = 0; i < 200 && !*done; ++i)
+        for (int i = 0; i < 200 && !*done; ++i) {
+            manual.clock.advance(100);
             QTest::qWait(20);
+        }
         ASSERT_TRUE(*done);
         EXPECT_EQ(**done, 0);
     }
