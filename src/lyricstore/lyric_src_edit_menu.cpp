@@ -134,7 +134,7 @@ QList<MySettingListItemData_c> LyricSrcEditListPage::menuRows(QList<MySettingLis
     if (!isEdit && editList())
         rows << editList()->reloadMenuRow();
     rows += standard;
-    rows << makerMenuRow(u"keyboard"_s, std::nullopt, SnvTranslationExtension::xtr(u"btn_defaultKeyboard"_s), u"更轻松快捷的制作体验"_s,
+    rows << makerMenuRow(std::nullopt, std::nullopt, SnvTranslationExtension::xtr(u"btn_defaultKeyboard"_s), u"更轻松快捷的制作体验"_s,
                          [self] {
                              if (self)
                                  snvDetach(self->showKeyHelp(), "LyricSrcEditListPage.keys");

@@ -488,6 +488,7 @@ QCoro::Task<bool> LyricSrcEditListPage::commit(const QList<LyricSrcItemEntity_c>
     LyricSrcEntity_c src = lyric->src ? LyricSrcRef_c::lyricOf(*lyric->src) : LyricSrcEntity_c();
     src.lrc = lines;
     lyric->src = std::make_shared<LyricSrcRef_c>(std::move(src));
+    lyric->srcAvailable = true;
     lyric->updateTimeType(true);
     if (isChange)
         isChanged.notify(true);
