@@ -304,7 +304,7 @@ QWidget *LyricSrcEditListPage::buildEmpty()
     auto *col = new QWidget;
     col->setObjectName(u"makerEmpty"_s);
     auto *l = new QVBoxLayout(col);
-    l->setContentsMargins(0, int(r(50)), 0, int(r(50)));
+    l->setContentsMargins(0, int(r(20)), 0, int(r(20)));
     l->setSpacing(int(r(50)));
     const QString help = SnvTranslationExtension::xtr(u"btn_help"_s);
     MyBtnParams hp;

@@ -30,6 +30,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A button of the page's button block: it fills the width its row gives it.
+class LyricMakerBtn : public MyBtn
+{
+public:
+    explicit LyricMakerBtn(MyBtnParams params) : MyBtn(std::move(params))
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const double pad = 2 * painter.shadowPad();
+        return QSize(int(r(160) + pad), int(std::ceil(painter.size() + pad)));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    QRectF buildDetail() const override
+    {
+        const double pad = painter.shadowPad();
+        const double h = painter.size();
+        return QRectF(pad, (height() - h) / 2, std::max(0.0, width() - 2 * pad), h);
+    }
+};
+
 MyBtn *lyricPageBtn(const QString &name, std::optional<QString> text, std::optional<QString> icon, std::function<void()> onTap)
 {
     MyBtnParams p;
@@ -37,9 +61,8 @@ MyBtn *lyricPageBtn(const QString &name, std::optional<QString> text, std::optio
     p.svgName = std::move(icon);
     p.onTap = std::move(onTap);
     p.isInContentBlock = true;
-    auto *b = new MyBtn(p);
+    auto *b = new LyricMakerBtn(p);
     b->setObjectName(name);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }
 
@@ -238,9 +261,8 @@ QWidget *LyricSrcEditListPage::buildBtns()
     pp.text = u"00:00"_s;
     pp.isInContentBlock = true;
     pp.onTap = [] { snvDetach(lyricPagePlayOrPause(), "LyricSrcEditListPage.play"); };
-    m_playBtn = new MyBtn(pp);
+    m_playBtn = new LyricMakerBtn(pp);
     m_playBtn->setObjectName(u"playBtn"_s);
-    m_playBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(lyricPageBtnRow({lyricPageBtn(u"backBtn"_s, u"-5 秒"_s, std::nullopt, [self] { if (self) self->shiftCurrent_sub(); }),
                                   m_speedBtn, m_playBtn,
                                   lyricPageBtn(u"forwardBtn"_s, u"+5 秒"_s, std::nullopt, [self] { if (self) self->shiftCurrent_add(); })}));
@@ -252,9 +274,8 @@ QWidget *LyricSrcEditListPage::buildBtns()
     sp.isInContentBlock = true;
     sp.isLoading = m_saving;
     sp.onAsyncTap = [self]() { return lyricPageSaveTap(self); };
-    m_saveBtn = MyBtn::loading(sp);
+    m_saveBtn = new LyricMakerBtn(sp);
     m_saveBtn->setObjectName(u"saveBtn"_s);
-    m_saveBtn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(lyricPageBtnRow({m_saveBtn, lyricPageBtn(u"stampWordBtn"_s, u"敲字"_s, std::nullopt, [self] {
                                       if (self)
                                           self->insertTime(false, true);

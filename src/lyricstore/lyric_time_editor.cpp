@@ -43,7 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(MyKit_c::theme().btnColor);
+        p.setBrush(MyKit_c::themeData().primaryColor);
         p.drawRoundedRect(QRectF(rect()), r(5), r(5));
     }
 };
@@ -81,12 +81,14 @@ LyricTimeEditor::LyricTimeEditor(qint64 valueMs, std::function<void(qint64)> onC
             snvDetach(self->editMs(), "LyricTimeEditor.editMs");
     });
     msBox->setObjectName(u"msBox"_s);
+    msBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *stepRow = new QWidget;
     auto *sl = new QHBoxLayout(stepRow);
     sl->setContentsMargins(0, 0, 0, 0);
     sl->addWidget(lyricTimeButton(u"-100"_s, u"msMinus"_s, [self] { if (self) self->stepDown(); }), 1);
-    sl->addWidget(msBox, 1);
+    sl->addWidget(msBox, 2);
+    msBox->setMinimumWidth(int(r(380)));
     sl->addWidget(lyricTimeButton(u"+100"_s, u"msPlus"_s, [self] { if (self) self->stepUp(); }), 1);
 
     auto *confirmBtn = new MyFullBtn([self] { if (self) self->confirm(); },
@@ -96,8 +98,10 @@ LyricTimeEditor::LyricTimeEditor(qint64 valueMs, std::function<void(qint64)> onC
     auto *buttons = new QWidget;
     auto *bl = new QVBoxLayout(buttons);
     bl->setContentsMargins(0, 0, 0, 0);
+    bl->addStretch(1);
     bl->addWidget(stepRow);
     bl->addWidget(confirmBtn);
+    bl->addStretch(1);
 
     auto *root = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
     root->setContentsMargins(int(r(30)), int(r(20)), int(r(30)), int(r(20)));
