@@ -162,6 +162,19 @@ QCoro::Task<> makerAutoBind(qint64 lrcid)
     makerAutoCurrent();
 }
 
+// "lyricmaker play": taps the page's play button.
+void makerAutoPlay()
+{
+    LyricSrcEditListPage *page = makerAutoPage();
+    auto *btn = page ? page->findChild<MyBtn *>(u"playBtn"_s) : nullptr;
+    if (!btn || !btn->params().onTap) {
+        ShellAutomation_c::say(u"lyricmaker play none"_s);
+        return;
+    }
+    btn->params().onTap();
+    ShellAutomation_c::say(u"lyricmaker play ok"_s);
+}
+
 } // namespace
 
 void installLyricMaker()
@@ -183,6 +196,8 @@ void installLyricMaker()
             snvDetach(makerAutoSave(), "LyricMakerAutomation.save");
         else if (verb == u"bind"_s)
             snvDetach(makerAutoBind(arg.trimmed().toLongLong()), "LyricMakerAutomation.bind");
+        else if (verb == u"play"_s)
+            makerAutoPlay();
         else if (verb == u"current"_s)
             makerAutoCurrent();
         else
