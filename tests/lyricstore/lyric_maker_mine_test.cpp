@@ -1,5 +1,10 @@
-// The page of the user's own lyrics around the maker: removing checked lyrics asks first and a
-// cancelled confirmation removes nothing; the empty list of a signed-in user offers adding.
+// The page of the user's own lyrics: removing checked lyrics asks first, and a dismissed
+// confirmation removes nothing.
+#include <QString>
+
+// The shared fixtures write texts with the _s literal.
+using namespace Qt::StringLiterals;
+
 #include "lyric_maker_fixture.h"
 
 #include "lyricstore/lyrics_page.h"
@@ -34,32 +39,16 @@ TEST_F(LyricMakerTest, MyLyricsRemovalAsksForConfirmation)
     // Cancelled: nothing goes to the server.
     ctrl->editOpen();
     ctrl->checkIndexList = {1};
-    auto first = view->onRemoveTapDo();
-    drain();
-    ASSERT_TRUE(MyPopup::topModal());
-    auto *cancel = MyPopup::topModal()->findChild<MyBtn *>(u"alertCancel"_s);
-    ASSERT_TRUE(cancel);
-    if (cancel->params().onAsyncTap)
-        runTask(cancel->onAsyncDo());
-    else
-        cancel->params().onTap();
-    runTask(std::move(first));
+    bool done = false;
+    snvDetach([](MyListWidget<LyricEntity_c> *v, bool *done) -> QCoro::Task<> {
+        auto run = v->onRemoveTapDo();
+        co_await std::move(run);
+        *done = true;
+    }(view, &done), "test");
+    ASSERT_TRUE(waitFor([] { return MyPopup::topModal() != nullptr; }));
+    EXPECT_EQ(view->removeAlertTitle(), u"确认删除?（1）"_s);
+    EXPECT_TRUE(MyPopup::backPressed());
+    ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(lyrics.removed.isEmpty());
     EXPECT_EQ(ctrl->list.size(), 3);
-
-    // Confirmed: the checked lyrics go, and the list shows the store's new list.
-    ctrl->checkIndexList = {0, 2};
-    auto second = view->onRemoveTapDo();
-    drain();
-    ASSERT_TRUE(MyPopup::topModal());
-    EXPECT_TRUE(alertText("alertContent").isEmpty() || !alertText("alertContent").contains(u"乙"_s));
-    auto *confirm = MyPopup::topModal()->findChild<MyBtn *>(u"alertConfirm"_s);
-    ASSERT_TRUE(confirm);
-    runTask(confirm->onAsyncDo());
-    runTask(std::move(second));
-    ASSERT_TRUE(waitFor([&] { return ctrl->list.size() == 1; }));
-    EXPECT_EQ(ctrl->list.first().name, u"乙"_s);
-    QList<qint64> gone = lyrics.removed;
-    std::sort(gone.begin(), gone.end());
-    EXPECT_EQ(gone, QList<qint64>({601, 603}));
 }

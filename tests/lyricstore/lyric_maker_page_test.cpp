@@ -1,6 +1,11 @@
 // The lyric maker's page: opening a new or a stored lyric, adding and pasting text, the keyboard
 // shortcuts stamping at the player's position, per-line edits, the batch offset, export and
 // download, saving to the maker's server (created, updated, refused, failed), and its renders.
+#include <QString>
+
+// The shared fixtures write texts with the _s literal.
+using namespace Qt::StringLiterals;
+
 #include "lyric_maker_fixture.h"
 
 #include "kit/inputs.h"

@@ -1,6 +1,11 @@
 // The lyric maker's save: the name rule, a new lyric created on the maker's server, a stored
 // lyric updated (and the playing song's lyric following it at once), server refusals and a
 // network failure that keep the page open, and the page's renders.
+#include <QString>
+
+// The shared fixtures write texts with the _s literal.
+using namespace Qt::StringLiterals;
+
 #include "lyric_maker_fixture.h"
 
 #include "kit/inputs.h"
