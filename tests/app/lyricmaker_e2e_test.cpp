@@ -208,15 +208,19 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
     // Chosen for the playing song, the lyric shows the made lines at their times.
     // The song's own lyric lookup, started when playback began, may end after the bind and
     // replace the lyric: bound again until it stays.
-    QString current;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        app.write("lyricmaker bind 701\n");
-        current = waitLine(app, u"lyricmaker current"_s, 20000);
-        QThread::msleep(1500);
-        app.write("lyricmaker current\n");
-        if (waitLine(app, u"lyricmaker current"_s, 5000) == current)
-            break;
-    }
+    auto bindAndSettle = [this] {
+        QString bound;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            app.write("lyricmaker bind 701\n");
+            bound = waitLine(app, u"lyricmaker current"_s, 20000);
+            QThread::msleep(1500);
+            app.write("lyricmaker current\n");
+            if (waitLine(app, u"lyricmaker current"_s, 5000) == bound)
+                break;
+        }
+        return bound;
+    };
+    const QString current = bindAndSettle();
     ASSERT_TRUE(current.startsWith(u"lyricmaker current lrcid=701 lines="_s)) << current.toStdString();
     EXPECT_TRUE(current.contains(u"=第一行|"_s) && current.contains(u"=第三行"_s)) << current.toStdString();
     const QList<double> shown = lmTimes(current);
@@ -236,17 +240,19 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
     const QString opened = lmPoll(app, u"lyricmaker state"_s, u"lyricmaker page="_s,
                                   QRegularExpression(u"^lyricmaker page=1 lrcid=701 index=0 changed=0 lines=.*第三行$"_s));
     ASSERT_FALSE(opened.isEmpty());
-    const int reads = maker.http().requestCount(u"/api/lyric/get/src"_s);
     const QString restamped = stampAfter(lmPosition(app));
     ASSERT_TRUE(restamped.contains(u" index=1 "_s)) << restamped.toStdString();
     const double newFirst = lmTimes(restamped).value(0);
     EXPECT_GT(newFirst, made[2]);
+    // Still the song's lyric when the edit is saved.
+    ASSERT_TRUE(bindAndSettle().startsWith(u"lyricmaker current lrcid=701 "_s));
+    const int readsBeforeSave = maker.http().requestCount(u"/api/lyric/get/src"_s);
     app.write("lyricmaker save\n");
     ASSERT_EQ(waitLine(app, u"lyricmaker saved="_s, 20000), u"lyricmaker saved=1 lrcid=701"_s);
     app.write("lyricmaker current\n");
     const QString after = waitLine(app, u"lyricmaker current"_s, 5000);
     EXPECT_NEAR(lmTimes(after).value(0), newFirst, 0.0101) << after.toStdString();
-    EXPECT_EQ(maker.http().requestCount(u"/api/lyric/get/src"_s), reads);
+    EXPECT_EQ(maker.http().requestCount(u"/api/lyric/get/src"_s), readsBeforeSave);
     EXPECT_EQ(lyrics.createdNow().size(), 1);
     EXPECT_NEAR(lmSrcTimes(lyrics.createdNow().first().src).value(0), newFirst, 0.0101);
 }
