@@ -11,6 +11,7 @@
 #include "lyricstore/lyric_automation.h"
 #include "lyricstore/lyric_entity_list.h"
 #include "lyricstore/lyric_list_view.h"
+#include "lyricstore/lyric_maker_module.h"
 #include "lyricstore/lyric_song_update.h"
 #include "lyricstore/lyric_store.h"
 #include "lyricstore/lyrics_page.h"
@@ -114,4 +115,5 @@ void snvInstall_lyricstore()
     lyricModuleAnswer();
     SnvRoute_c::registerPage(QString::fromLatin1(LyricsPage::route), [](const QVariant &) { return LyricsPage::build(); });
     LyricAutomation_c::install();
+    installLyricMaker();
 }

@@ -5,6 +5,8 @@
 #include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "library/playlist_store.h"
+#include "lyricstore/lyric_maker_asks.h"
+#include "nowplaying/more_page.h"
 #include "nowplaying/cover_icon.h"
 #include "nowplaying/full_screen_video.h"
 #include "nowplaying/music_warp.h"
@@ -82,4 +84,5 @@ void snvInstall_nowplaying()
         co_return;
     });
     NowplayingAutomation_c::install();
+    LyricMakerAsks::showSpeedSheet.install(&MoreBtnWarp::onChangeSpeed);
 }

@@ -30,6 +30,8 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 class LyricSheetsTest : public LyricStoreTest
 {
 protected:
