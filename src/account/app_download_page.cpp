@@ -1,5 +1,6 @@
 #include "account/app_download_page.h"
 
+#include "account/account_form_bits.h"
 #include "account/app_version_type.h"
 #include "account/server_procedure_calls.h"
 #include "core/i18n/snv_langs.h"
@@ -104,11 +105,7 @@ AppDownloadList::AppDownloadList(std::shared_ptr<AppDownloadCtrl> ctrl, std::fun
               h->addWidget(buildItemAction(rel));
               v->addWidget(line);
               if (!requirement.isEmpty()) {
-                  auto *req = new MyTextCross(requirement);
-                  req->setObjectName(u"downloadRequirement"_s);
-                  req->maxLines = 0;
-                  req->elide = false;
-                  v->addWidget(req);
+                  v->addWidget(accountWrapText(requirement, false, u"downloadRequirement"_s));
               }
               return box;
           },
