@@ -5,6 +5,7 @@
 #include "account/account_events.h"
 #include "account/login_page.h"
 #include "account/reset_user_name_page.h"
+#include "account/server_admin_install.h"
 #include "account/user_bind_email_page.h"
 #include "account/user_info_page.h"
 #include "account/user_reset_passwd_page.h"
@@ -123,4 +124,5 @@ void snvInstall_account()
     followWithPlaylists();
     addAccountPages();
     AccountAutomation_c::install();
+    installServerAdmin();
 }
