@@ -3,6 +3,7 @@
 #include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "plugins/plugin_page_cards.h"
 #include "kit/rebuilding_holder.h"
 #include "overlaylink/lyric_setting_page.h"
 #include "plugins/plugins_store.h"
@@ -101,7 +102,7 @@ QWidget *AppAnimatePage::buildSettinglist()
 {
     auto *list = new MySettingList({createScrollLyricAnimateType(), createMiniLyricType()}, true);
     list->setObjectName(u"appAnimateList"_s);
-    return MySettingContentBlock::inContent(list, MyEdgeInsets::symmetric(50, 20));
+    return pluginPagesRowsCard(list);
 }
 
 QWidget *AppAnimatePage::build()

@@ -4,6 +4,7 @@
 #include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "plugins/plugin_page_cards.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
@@ -173,7 +174,7 @@ QWidget *helloRowsCard()
     });
     if (PluginsStore *s = PluginsStore::to())
         StreamzqSubscription_c::keepWhileAlive(holder.holder, s->addWatcher(holder.refresh));
-    return MySettingContentBlock::inContent(holder.holder, MyEdgeInsets::symmetric(50, 20));
+    return pluginPagesRowsCard(holder.holder);
 }
 
 QCoro::Task<> helloPreview()
@@ -193,9 +194,7 @@ QWidget *helloInfoCard()
     auto *preview = MyFullBtn::loading(&helloPreview, u"点击预览"_s, false, true);
     preview->setObjectName(u"helloMRVPreview"_s);
     lay->addWidget(preview);
-    lay->addSpacing(int(r(50)));
     lay->addWidget(new HelloMRVPreviewTile, 0, Qt::AlignHCenter);
-    lay->addSpacing(int(r(50)));
     MyTitleBlockOptions_c o;
     o.info = u"• Hi MiraV 第一版\n• 在启动"_s + SnvTranslationExtension::xtr(u"appNameEmphasize"_s) + u"时自定义弹出欢迎~"_s;
     return new MySettingTitleContentBlock(SnvTranslationExtension::xtr(u"plugin_helloMRV"_s), col, o);
@@ -215,7 +214,12 @@ QWidget *helloTimeCard()
         HelloMiravelSettingPage::edit([ms](HelloMRVConfig_c &c) { c.time = ms; });
     });
     slider->setObjectName(u"helloMRVTimeBar"_s);
-    auto *box = new MySizedBox(std::nullopt, 100, slider);
+    // At least 100 units high; the bar keeps its own height with its shadow.
+    auto *box = new QWidget;
+    box->setMinimumHeight(int(r(100)));
+    auto *boxLay = new QVBoxLayout(box);
+    boxLay->setContentsMargins(0, 0, 0, 0);
+    boxLay->addWidget(slider, 0, Qt::AlignVCenter);
     MyTitleBlockOptions_c o;
     o.info = HelloMiravelSettingPage::timeDepict(helloTime());
     auto *card = new MySettingTitleContentBlock(u"显示时长"_s, box, o);
@@ -273,9 +277,11 @@ _AnimateStyle_c _AnimateStyle_c::forTheme(bool light)
 HelloMRVPreviewTile::HelloMRVPreviewTile(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"helloMRVTile"_s);
-    const int s = int(side());
+    const int s = int(side() + 2 * shadowPad());
     setFixedSize(s, s);
 }
+
+double HelloMRVPreviewTile::shadowPad() { return side() / 6; }
 
 double HelloMRVPreviewTile::side()
 {
@@ -286,12 +292,12 @@ double HelloMRVPreviewTile::side()
     // The tile sits in one slot of the wide layout.
     if (w > h)
         w /= 2;
-    return std::max(0.0, 0.7 * std::min(w - r(200), h - r(400)));
+    return std::max(0.0, 0.7 * std::min(w - r(200), h - r(700)));
 }
 
 QSize HelloMRVPreviewTile::sizeHint() const
 {
-    const int s = int(side());
+    const int s = int(side() + 2 * shadowPad());
     return QSize(s, s);
 }
 
@@ -300,7 +306,8 @@ void HelloMRVPreviewTile::hideEvent(QHideEvent *) { MyTicker_c::to().unwatch(thi
 
 void HelloMRVPreviewTile::paintEvent(QPaintEvent *)
 {
-    const double s = std::min(width(), height());
+    const double pad = shadowPad();
+    const double s = std::min(width(), height()) - 2 * pad;
     if (s < 2)
         return;
     QPainter p(this);
@@ -308,7 +315,7 @@ void HelloMRVPreviewTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool light = helloThemeLight();
     const _AnimateStyle_c style = _AnimateStyle_c::forTheme(light);
-    const QRectF square(0, 0, s, s);
+    const QRectF square(pad, pad, s, s);
     const QRectF inner = square.adjusted(r(10), r(10), -r(10), -r(10));
     const MyBoxDecoration_c disc = style.decoration(inner.width());
     MyDecorationPainter::paint(p, inner, disc);

@@ -38,6 +38,8 @@ public:
     explicit HelloMRVPreviewTile(QWidget *parent = nullptr);
     // 0.7 x the smaller of the available width and height.
     static double side();
+    // Room around the square for the disc's shadows (also its vertical margin).
+    static double shadowPad();
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 

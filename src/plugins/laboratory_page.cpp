@@ -2,6 +2,7 @@
 
 #include "core/i18n/snv_langs.h"
 #include "kit/content_blocks.h"
+#include "plugins/plugin_page_cards.h"
 #include "shell/page_views.h"
 
 using namespace Qt::StringLiterals;
@@ -52,7 +53,7 @@ QWidget *labRowsCard()
 {
     auto *list = new MySettingList(LaboratoryPage::rows(), true);
     list->setObjectName(u"labList"_s);
-    return MySettingContentBlock::inContent(list, MyEdgeInsets::symmetric(50, 20));
+    return pluginPagesRowsCard(list);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "plugins/tavrel_clock_page.h"
 
 #include "kit/content_blocks.h"
+#include "plugins/plugin_page_cards.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/rx_controller.h"
@@ -439,7 +440,7 @@ QWidget *TavrelClockSetting::build()
     rows << icon << feedback;
     auto *list = new MySettingList(rows, true);
     list->setObjectName(u"tavrelClockSettingList"_s);
-    auto *page = new MyPageBase(u"拟物时钟设置"_s, new MyPageContent({MySettingContentBlock::inContent(list)}));
+    auto *page = new MyPageBase(u"拟物时钟设置"_s, new MyPageContent({pluginPagesRowsCard(list)}));
     page->setObjectName(u"TavrelClockSetting"_s);
     return page;
 }
