@@ -22,7 +22,8 @@ void pluginPagesAutoTap(const QString &rest)
     const int index = rest.section(u' ', 1, 1).toInt(&ok);
     MySettingList *list = snvAutoFindVisible<MySettingList>(name);
     MySettingRow *row = list && ok ? list->row(index) : nullptr;
-    QWidget *target = row ? (row->control() ? row->control() : row) : nullptr;
+    // The row takes the tap (its control ignores the pointer), as the pointer gives it.
+    QWidget *target = row;
     if (!target) {
         ShellAutomation_c::say(u"pluginpages tap-none "_s + rest);
         return;
