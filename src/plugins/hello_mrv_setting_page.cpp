@@ -62,7 +62,7 @@ MyBoxDecoration_c helloRing(QColor color, double s)
     return d;
 }
 
-// The page a hello edit redraws through: the plugin store's notification.
+// The text input page: an empty confirm toasts the title and stays; none when nothing was confirmed.
 QCoro::Task<std::optional<QString>> helloDefaultAskText(QString title)
 {
     auto confirmed = std::make_shared<bool>(false);

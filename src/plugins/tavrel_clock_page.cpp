@@ -347,13 +347,22 @@ void TavrelClockFace::paintHand(QPainter &p, const QRectF &dial, QColor color, d
 void TavrelClockFace::paintChip(QPainter &p, const QRectF &chip)
 {
     const MyTavrelClockStyle_c &s = m_page->clockStyle;
-    MyDecorationPainter::paint(p, chip, s.timeDecoration);
     const QString text = TavrelClockTime_c::formatTimeStr(m_page->nowTime);
     const QFont font = clockFont(sp(100));
-    if (s.isLight)
-        clockTextShadow(p, chip, text, font, QColor(0, 0, 0, int(0.3 * 255)), r(20), r(10));
-    else
-        clockTextShadow(p, chip, text, font, QColor(0xFF828CAA), r(12), 0);
+    // The text's soft shadow changes once a minute.
+    const QString shadowKey = u"%1|%2x%3|%4"_s.arg(text).arg(chip.width()).arg(chip.height()).arg(s.isLight);
+    if (shadowKey != m_chipShadowKey) {
+        m_chipShadowKey = shadowKey;
+        m_chipShadow = QImage(chip.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        m_chipShadow.fill(Qt::transparent);
+        QPainter sp(&m_chipShadow);
+        const QRectF box(QPointF(0, 0), chip.size());
+        if (s.isLight)
+            clockTextShadow(sp, box, text, font, QColor(0, 0, 0, int(0.3 * 255)), r(20), r(10));
+        else
+            clockTextShadow(sp, box, text, font, QColor(0xFF828CAA), r(12), 0);
+    }
+    p.drawImage(chip.topLeft(), m_chipShadow);
     p.setFont(font);
     p.setPen(s.textColor);
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, chip.width());
@@ -384,8 +393,8 @@ void TavrelClockFace::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const Layout_c l = layoutNow();
+    paintStill(p, l);
     if (l.dial.width() > 1) {
-        paintDial(p, l.dial);
         const QDateTime &now = m_page->nowTime;
         paintHand(p, l.dial, QColor(0xFFFFC800), 0.5, TavrelClockTime_c::hourAngle(now));
         paintHand(p, l.dial, m_page->minuteHandColor(), 0.6, TavrelClockTime_c::minuteAngle(now));
@@ -397,6 +406,36 @@ void TavrelClockFace::paintEvent(QPaintEvent *)
     if (l.chip.width() > 1 && l.chip.height() > 1)
         paintChip(p, l.chip);
     paintRow(p, l);
+}
+
+void TavrelClockFace::paintStill(QPainter &p, const Layout_c &l)
+{
+    const PluginsStore *store = PluginsStore::to();
+    const bool icon = store && store->tavrelClockShowIcon;
+    const qreal dpr = devicePixelRatioF();
+    auto rectKey = [](const QRectF &rc) { return u"%1,%2,%3,%4"_s.arg(rc.x()).arg(rc.y()).arg(rc.width()).arg(rc.height()); };
+    const QString key = u"%1x%2|%3|%4|%5|%6|%7|%8"_s.arg(width())
+                            .arg(height())
+                            .arg(rectKey(l.dial), rectKey(l.chip))
+                            .arg(m_page->isLightStyle)
+                            .arg(icon)
+                            .arg(icon ? AudioIcon::iconPath() : QString())
+                            .arg(dpr);
+    if (key != m_stillKey || m_still.isNull()) {
+        m_stillKey = key;
+        ++stillBuilds;
+        m_still = QPixmap((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)));
+        m_still.setDevicePixelRatio(dpr);
+        m_still.fill(Qt::transparent);
+        QPainter sp(&m_still);
+        sp.setRenderHint(QPainter::Antialiasing);
+        sp.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (l.dial.width() > 1)
+            paintDial(sp, l.dial);
+        if (l.chip.width() > 1 && l.chip.height() > 1)
+            MyDecorationPainter::paint(sp, l.chip, m_page->clockStyle.timeDecoration);
+    }
+    p.drawPixmap(0, 0, m_still);
 }
 
 void TavrelClockFace::mousePressEvent(QMouseEvent *) { m_page->requestShowRow(); }

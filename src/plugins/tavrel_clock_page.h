@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -102,9 +103,19 @@ private:
     void paintChip(QPainter &p, const QRectF &chip);
     void paintRow(QPainter &p, const Layout_c &l);
     QImage coverImage();
+    // What does not move (dial, face, cover, marks, the chip's box), drawn once per layout.
+    void paintStill(QPainter &p, const Layout_c &l);
     TavrelClockPage *m_page;
     QString m_coverPath;
     QImage m_cover;
+    QPixmap m_still;
+    QString m_stillKey;
+    QImage m_chipShadow;
+    QString m_chipShadowKey;
+
+public:
+    // How many times the still layer was drawn again (tests).
+    int stillBuilds = 0;
 };
 
 // The clock's settings page: the song picture and the haptic tick switches.

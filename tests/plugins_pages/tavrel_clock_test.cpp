@@ -199,6 +199,27 @@ TEST_F(TavrelClockTest, TheSettingsSwitchesToggleTheFlagsAndTheirRows)
     EXPECT_FALSE(row(PluginsStore::rowTavrelClockFeedback));
 }
 
+TEST_F(TavrelClockTest, ATickRedrawsOnlyWhatMovesAndTheCoverFlagRedrawsTheDial)
+{
+    MyScreen_c::setWindowSize({540, 960});
+    TavrelClockPage page;
+    page.resize(540, 960);
+    page.show();
+    pump();
+    ticks(1);
+    const int built = page.face()->stillBuilds;
+    EXPECT_GE(built, 1);
+    for (int i = 0; i < 3; ++i) {
+        now = now.addSecs(61);
+        ticks(1);
+    }
+    EXPECT_EQ(page.nowTime, now);
+    EXPECT_EQ(page.face()->stillBuilds, built);
+    store->setTavrelClockShowIcon(true);
+    ticks(1);
+    EXPECT_EQ(page.face()->stillBuilds, built + 1);
+}
+
 TEST_F(TavrelClockTest, OpeningTheClockReloadsTheRows)
 {
     putRow(PluginsStore::rowTavrelClockShowIcon, u"true"_s);
