@@ -255,14 +255,20 @@ QCoro::Task<> PluginItemLanServer_c::onRemove()
 }
 
 // 12 animation effects
+// The stored config applies (and is written back); an unreadable row leaves the default.
 QCoro::Task<> PluginItemAppAnimate_c::onInit()
 {
     hookStore().enableAppAnimate = true;
-    co_return;
+    auto read = hookReadObjectRow(AppAnimateConfig_c::rowKey);
+    const std::optional<JsonNode_c> json = co_await std::move(read);
+    if (json)
+        hookStore().setAppAnimateConfig(AppAnimateConfig_c::fromJson(*json));
 }
 QCoro::Task<bool> PluginItemAppAnimate_c::onInstall() { co_return true; }
+// Back to the default without saving: the row applies again after a new install.
 QCoro::Task<> PluginItemAppAnimate_c::onRemove()
 {
+    hookStore().setAppAnimateConfig(AppAnimateConfig_c(), false);
     hookStore().enableAppAnimate = false;
     co_return;
 }

@@ -9,6 +9,7 @@
 #include "lists/lists_asks.h"
 #include "musiccloud/music_cloud_store.h"
 #include "nowplaying/nowplaying_asks.h"
+#include "plugins/plugin_pages.h"
 #include "plugins/plugins_automation.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
@@ -71,10 +72,9 @@ void pluginsInstallAnswers()
                   "PluginsStore.cloud_getVipInfo");
     });
     ShellAsks::hasLyricWordPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemLyricWord_c::kTag); });
-    // The audio-wave controller and the clock page belong to the visual plugins' pages, which are
-    // not part of this build: there is no controller to reset and no clock tick to stop.
+    // The audio-wave controller belongs to the visual plugins' pages, which are not part of this
+    // build: there is no controller to reset.
     ShellAsks::resetAudioWave.install([] {});
-    ShellAsks::cancelClockTick.install([] {});
     NowplayingAsks::audioWaveType.install([] { return WarpWaveType_e::None; });
     NowplayingAsks::audioWaveScale.install([] { return std::optional<double>(); });
 
@@ -111,4 +111,5 @@ void snvInstall_plugins()
     pluginsInstallAnswers();
     PluginsManagerPage::registerRoute();
     PluginsAutomation_c::install();
+    installPluginPages();
 }

@@ -9,6 +9,7 @@
 
 #include "core/logger.h"
 #include "core/my_store.h"
+#include "plugins/app_animate_config.h"
 #include "plugins/hello_mrv_config.h"
 #include "plugins/plugin_item.h"
 
@@ -36,7 +37,7 @@ public:
     static constexpr qint64 rowAliDriveShowAllFile = 1230006;
     static constexpr qint64 rowTavrelClockFeedback = 1230007;
     static constexpr qint64 rowLanServerConfig = 1230009;
-    static constexpr qint64 rowAppAnimateConfig = 1230010;
+    static constexpr qint64 rowAppAnimateConfig = AppAnimateConfig_c::rowKey;
     static constexpr qint64 rowAliDriveEnableOutLyric = 1230013;
     static constexpr qint64 rowBaiduPanEnableReadOutLyric = 1230014;
     static constexpr qint64 rowDrive115ShowAllFile = 1230016;
@@ -133,6 +134,12 @@ public:
     // The greeting snack bar; completes once it has gone.
     QCoro::Task<> helloMRVShowTip();
 
+    // The app animation config, made with its defaults on first use.
+    AppAnimateConfig_c &appAnimateConfig();
+    // A config replaces the held one (none keeps it); notifies; with doSave writes row 1230010.
+    void setAppAnimateConfig(std::optional<AppAnimateConfig_c> config = std::nullopt, bool doSave = true);
+    bool hasAppAnimateConfig() const { return m_appAnimateConfig.has_value(); }
+
     // The alert of an incompatible install (tests answer it without a window).
     std::function<QCoro::Task<>(QString title, QString content)> showAlert;
     // Tests: the server client to use instead of the application's.
@@ -142,4 +149,5 @@ private:
     PluginsStore() = default;
     void setSwitch(bool &field, qint64 row, bool def, std::optional<bool> v);
     MyNetClient_c &net();
+    std::optional<AppAnimateConfig_c> m_appAnimateConfig;
 };

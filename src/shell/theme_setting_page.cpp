@@ -187,15 +187,7 @@ QWidget *ThemeSettingPage::buildList()
     rows << font;
     if (ShellPageAsks::pluginEnabled(u"enableMusicBgWeather"_s))
         rows << SnvStoreRows_c::linkRow(SnvLangs::plugin_musicBgWeather(), [] { SnvRoute_c::open(u"/plugins/musicBgWeather"_s); });
-    SnvStoreRows_c::Choice_c<int> bg{
-        .values = {5, 1, 2, 3, 4},
-        .defaultValue = 5,
-        .value = [] { return ThemeStore::to().musicWarpBackgroundType; },
-        .name = [](const int &c) { return themeBackgroundName(c); },
-        .onChange = [](const int &c) { snvDetach(ThemeStore::to().setMusicWarpBackgroundType(c), "ThemeSetting.background"); },
-        .toDepict = [](const int &c) -> std::optional<QString> { return themeBackgroundDepict(c); },
-    };
-    rows << SnvStoreRows_c::choiceRow<int>(t, SnvLangs::labelText_musicWarpBackgroundType(), bg, std::nullopt, u"colorful_l"_s);
+    rows << createMusicWarpBackSelect();
     rows << SnvStoreRows_c::switchRow(
         t, SnvLangs::labelText_darkImgForegroundColor(), [] { return ThemeStore::to().enableNightImageForegroundColor; },
         [] {
@@ -204,6 +196,20 @@ QWidget *ThemeSettingPage::buildList()
         },
         u"夜间模式时降低大部分图片的亮度，更护眼"_s, u"picture_d"_s);
     return MySettingContentBlock::inContent(new MySettingList(rows, true));
+}
+
+MySettingListItemData_c ThemeSettingPage::createMusicWarpBackSelect()
+{
+    SnvStoreRows_c::Choice_c<int> bg{
+        .values = {5, 1, 2, 3, 4},
+        .defaultValue = 5,
+        .value = [] { return ThemeStore::to().musicWarpBackgroundType; },
+        .name = [](const int &c) { return themeBackgroundName(c); },
+        .onChange = [](const int &c) { snvDetach(ThemeStore::to().setMusicWarpBackgroundType(c), "ThemeSetting.background"); },
+        .toDepict = [](const int &c) -> std::optional<QString> { return themeBackgroundDepict(c); },
+    };
+    return SnvStoreRows_c::choiceRow<int>(&ThemeStore::to(), SnvLangs::labelText_musicWarpBackgroundType(), bg, std::nullopt,
+                                          u"colorful_l"_s);
 }
 
 QWidget *ThemeSettingPage::buildSunSelect() { return themeCard(false); }

@@ -2,6 +2,7 @@
 // The theme page ("/setting/theme"): how light and night alternate and when, the now-playing
 // background, night dimming of images, and the custom background images of both themes.
 
+#include "kit/setting_rows.h"
 #include "shell/page_views.h"
 
 #include <QTime>
@@ -13,6 +14,8 @@ public:
     explicit ThemeSettingPage(QWidget *parent = nullptr);
     static QWidget *buildModelSelect();
     static QWidget *buildList();
+    // The now-playing background kind row (also on the weather background page).
+    static MySettingListItemData_c createMusicWarpBackSelect();
     static QWidget *buildSunSelect();
     static QWidget *buildNightSelect();
     static QString modelExplanation(MyThemeUseModel_e m);
