@@ -20,7 +20,7 @@ class AliDriveClient : public AliDriveTest
 {
 protected:
     AliDrivePlugin_c &plugin() { return AliDrivePlugin_c::to(); }
-    int apiCalls() const
+    int apiCalls()
     {
         int n = 0;
         for (const StubRequest &r : ali.http().requests())
@@ -391,7 +391,7 @@ TEST_F(AliDriveClient, SourcesResolveToTheDownloadLinkWithoutTheToken)
     const auto resolved = runTask(AliDriveSrcRow_c::resolve(MySrc_c(id, info)));
     ASSERT_TRUE(resolved);
     ASSERT_EQ(resolved->audio.size(), 1);
-    EXPECT_EQ(resolved->audio.first().src, ali.origin() + u"/download/"_s + id);
+    EXPECT_EQ(resolved->audio.first().src, QString(ali.origin() + u"/download/"_s + id));
     EXPECT_EQ(resolved->audio.first().type(), MySrcType_e::AliDrive);
     EXPECT_EQ(resolved->deadline, QDateTime(QDate(2099, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
     EXPECT_EQ(ali.lastBody(u"/adrive/v1.0/openFile/getDownloadUrl"_s).value(u"expire_sec"_s).toInt(), 14400);
@@ -402,7 +402,7 @@ TEST_F(AliDriveClient, SourcesResolveToTheDownloadLinkWithoutTheToken)
     EXPECT_EQ(apiCalls(), 0);
 
     // The token goes to the API origin only.
-    EXPECT_EQ(runTask(AliDriveSrcRow_c::headers(ali.origin() + u"/adrive/v1.0/x"_s)),
+    EXPECT_EQ(runTask(AliDriveSrcRow_c::headers(QString(ali.origin() + u"/adrive/v1.0/x"_s))),
               std::optional<Httpzq_Header>(Httpzq_Header{{u"Authorization"_s, u"Bearer ali-at-old"_s}}));
     EXPECT_FALSE(runTask(AliDriveSrcRow_c::headers(u"https://cdn.example.net/x"_s)));
     EXPECT_FALSE(runTask(AliDriveSrcRow_c::headers(u"http://127.0.0.2:%1/x"_s.arg(ali.http().port()))));
@@ -420,7 +420,7 @@ TEST_F(AliDriveClient, SideLyricIsFoundByThePathBesideTheSong)
     const QString lrc = ali.addFile(u"backup-1"_s, {.name = u"a.lrc"_s, .bytes = "[00:01.00]x", .parent = music});
     auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::AliDrive);
     info->appInfo1 = u"backup-1"_s;
-    EXPECT_EQ(runTask(AliDriveSrcRow_c::sideLyricUrl(MySrc_c(song, info))), ali.origin() + u"/download/"_s + lrc);
+    EXPECT_EQ(runTask(AliDriveSrcRow_c::sideLyricUrl(MySrc_c(song, info))), QString(ali.origin() + u"/download/"_s + lrc));
     EXPECT_EQ(ali.lastBody(u"/adrive/v1.0/openFile/get_by_path"_s).value(u"file_path"_s).toString(), u"/music/a.lrc"_s);
     const QString other = ali.addFile(u"backup-1"_s, {.name = u"b.mp3"_s, .bytes = "x", .parent = music});
     EXPECT_FALSE(runTask(AliDriveSrcRow_c::sideLyricUrl(MySrc_c(other, info))));

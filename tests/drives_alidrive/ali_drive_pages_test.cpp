@@ -253,7 +253,7 @@ TEST_F(AliDrivePages, QrLoginPollsUntilTheTokenIsBound)
     runTask(login->pass());
     EXPECT_EQ(login->state, _QrcodeLoginState_e::WaitScan);
     EXPECT_EQ(login->sid, u"sid-1"_s);
-    EXPECT_EQ(login->qrcodeUrl, ali.origin() + u"/qr/sid-1.png"_s);
+    EXPECT_EQ(login->qrcodeUrl, QString(ali.origin() + u"/qr/sid-1.png"_s));
     EXPECT_EQ(login->statusText, u"请打开阿里云盘客户端扫码绑定账号"_s);
 
     // Expired: the next pass asks for a new code.

@@ -145,7 +145,7 @@ QJsonObject AliDriveStub::itemOf(const Stored &s) const
     if (!s.file.folder) {
         o.insert(u"size"_s, qint64(s.file.bytes.size()));
         o.insert(u"category"_s, aliStubCategory(s.file));
-        o.insert(u"url"_s, origin() + u"/download/"_s + s.file.id);
+        o.insert(u"url"_s, QString(origin() + u"/download/"_s + s.file.id));
     }
     for (auto it = s.file.extra.begin(); it != s.file.extra.end(); ++it)
         o.insert(it.key(), it.value());
@@ -261,7 +261,7 @@ StubResponse AliDriveStub::api(const StubRequest &r)
         const QString id = b.value(u"file_id"_s).toString();
         if (!m_files.contains(id) || m_files[id].driveId != drive)
             return aliStubError(404, u"NotFound.FileId"_s);
-        return aliStubJson(QJsonObject{{u"url"_s, origin() + u"/download/"_s + id},
+        return aliStubJson(QJsonObject{{u"url"_s, QString(origin() + u"/download/"_s + id)},
                                        {u"expiration"_s, u"2099-01-01T00:00:00.000Z"_s},
                                        {u"method"_s, u"GET"_s}});
     }
@@ -321,10 +321,10 @@ StubResponse AliDriveStub::api(const StubRequest &r)
         if (!folder) {
             o.insert(u"rapid_upload"_s, rapid);
             o.insert(u"upload_id"_s, s.uploadId);
-            QJsonArray parts{QJsonObject{{u"part_number"_s, 1}, {u"upload_url"_s, origin() + u"/upload/"_s + s.file.id},
+            QJsonArray parts{QJsonObject{{u"part_number"_s, 1}, {u"upload_url"_s, QString(origin() + u"/upload/"_s + s.file.id)},
                                          {u"content_type"_s, QString()}}};
             if (twoParts)
-                parts << QJsonObject{{u"part_number"_s, 2}, {u"upload_url"_s, origin() + u"/upload/"_s + s.file.id}};
+                parts << QJsonObject{{u"part_number"_s, 2}, {u"upload_url"_s, QString(origin() + u"/upload/"_s + s.file.id)}};
             o.insert(u"part_info_list"_s, parts);
         }
         return aliStubJson(o);
@@ -343,7 +343,7 @@ void installAliDriveMakerRoutes(StubHttpServer &maker, AliDriveStub &ali)
 {
     maker.on(u"/api/user/aliDrive/get/qrcode"_s, [&ali](const StubRequest &) {
         const QString sid = ali.nextSid();
-        const QJsonObject data{{u"qrCodeUrl"_s, ali.origin() + u"/qr/"_s + sid + u".png"_s}, {u"sid"_s, sid}};
+        const QJsonObject data{{u"qrCodeUrl"_s, QString(ali.origin() + u"/qr/"_s + sid + u".png"_s)}, {u"sid"_s, sid}};
         return aliStubJson(QJsonObject{{u"code"_s, 2000}, {u"data"_s, data}, {u"tip"_s, QString()}});
     });
 }
