@@ -470,6 +470,13 @@ QCoro::Task<OutDriveFolderList::FolderSongs> AliDriveFolderList::onAddFolderSong
     co_return r;
 }
 
+QString AliDriveFolderList::getItemInfoCross(const MyDirPtr &node) const
+{
+    if (node->song)
+        return node->song->artist;
+    return node->getContext<QString>(u"name_path"_s).value_or(QString());
+}
+
 MyDirList::ListenerMaker AliDriveFolderList::onCreateSongListener() const
 {
     const std::optional<QString> driveId = getControllerDriveId(typedController);

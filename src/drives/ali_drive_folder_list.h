@@ -49,6 +49,8 @@ public:
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
     ListenerMaker onCreateSongListener() const override;
     std::function<void()> onCheckAllTapFun() override;
+    // A drive path is a file id: rows show the item's path of names instead.
+    QString getItemInfoCross(const MyDirPtr &node) const override;
 
     // The delete of checked rows (last first); always SaveAndUpdate.
     QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeChecked(QList<int> checked);

@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "drives/ali_drive_folder_list.h"
 #include "drives/ali_drive_plugin.h"
+#include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/popup/my_popup.h"
 #include "plugins/plugins_store.h"
@@ -143,10 +144,10 @@ QCoro::Task<PluginBottomSheet::AliAnswer> PluginBottomSheet::showSelectAliDriveI
     for (const DriveRow_c &d : drives) {
         MyPopup::SimpleRow_c r;
         r.text = d.text;
-        r.svgName = u"arrowRight"_s;
         rows << r;
     }
-    auto choose = MyPopup::showSelectSimpleRows(rows, u"选择阿里云盘"_s, {}, std::nullopt, {}, false,
+    auto choose = MyPopup::showSelectSimpleRows(rows, u"选择阿里云盘"_s, {}, std::nullopt,
+                                                [] { return static_cast<QWidget *>(new MySimpleBtn_pointRight); }, false,
                                                 [](double h) -> std::optional<MySize_c> {
                                                     return MyPopup::bottomSheetAutoHeightLimitWidth(h);
                                                 });

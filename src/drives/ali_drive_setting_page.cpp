@@ -127,14 +127,15 @@ QImage aliQrOf(const QString &text)
     QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
     if (!code)
         return {};
-    QImage img(code->width, code->width, QImage::Format_RGB32);
+    const int side = code->width;
+    QImage img(side, side, QImage::Format_RGB32);
     img.fill(Qt::white);
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (code->data[y * side + x] & 1)
                 img.setPixel(x, y, qRgb(0, 0, 0));
     QRcode_free(code);
-    return img.scaled(code->width * 8, code->width * 8);
+    return img.scaled(side * 8, side * 8);
 }
 
 QCoro::Task<> aliQrFetch(QPointer<AliDriveImageBox> box, QString url)
@@ -416,9 +417,20 @@ QCoro::Task<> AliDriveSettingPage::showVipOffer()
         auto *btn = new MyFullBtn([] { snvDetach(MyPopup::showLaunchUrl(u"阿里云盘会员优惠"_s, QUrl(AliDriveHosts_c::vipOfferUrl())), "AliDrive.vip"); },
                                   u"跳转浏览器访问"_s);
         const QSizeF w = MyScreen_c::windowSize();
-        if (w.width() > w.height())
-            return aliSetColumn({picture, aliSetColumn({text, btn})}, true);
-        return aliSetColumn({text, picture, btn});
+        auto *box = new QWidget;
+        if (w.width() > w.height()) {
+            auto *lay = new QHBoxLayout(box);
+            lay->setContentsMargins(0, 0, 0, 0);
+            lay->addWidget(picture, 1);
+            lay->addWidget(aliSetColumn({text, btn}), 1, Qt::AlignVCenter);
+            return box;
+        }
+        auto *lay = new QVBoxLayout(box);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(text);
+        lay->addWidget(picture, 1);
+        lay->addWidget(btn);
+        return box;
     };
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
@@ -564,6 +576,8 @@ QWidget *AliDriveSettingPage::build()
         lay->addWidget(right, 1, Qt::AlignTop);
         return row;
     });
+    // The page is as wide as the window: long one-line texts elide instead of widening it.
+    holder.holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     state->refresh = holder.refresh;
     auto *content = new MyPageContent({holder.holder});
     auto *page = new MyPageBase(u"阿里云盘设置"_s, content);

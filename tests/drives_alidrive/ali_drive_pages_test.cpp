@@ -392,6 +392,13 @@ TEST_F(AliDrivePages, PickerDriveChoiceAndSearch)
     EXPECT_EQ(rows[0].title, u"『备份盘』选择"_s);
 
     signInBound();
+    const auto real = runTask(AliDrivePlugin_c::to().getUserDriveInfo());
+    ASSERT_TRUE(real);
+    rows = PluginBottomSheet::aliDriveRows(*real);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text, u"备份盘（默认）"_s);
+    EXPECT_EQ(rows[1].text, u"资源库"_s);
+    EXPECT_EQ(rows[1].driveId, u"resource-1"_s);
     // Closing the drive choice answers nothing and opens no picker.
     std::optional<PluginBottomSheet::AliAnswer> answer;
     auto pick = [&]() -> QCoro::Task<> { answer = co_await PluginBottomSheet::showSelectAliDriveDir(); };
