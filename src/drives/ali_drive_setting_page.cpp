@@ -422,7 +422,14 @@ QCoro::Task<> AliDriveSettingPage::showVipOffer()
             auto *lay = new QHBoxLayout(box);
             lay->setContentsMargins(0, 0, 0, 0);
             lay->addWidget(picture, 1);
-            lay->addWidget(aliSetColumn({text, btn}), 1, Qt::AlignVCenter);
+            auto *side = new QWidget;
+            auto *col = new QVBoxLayout(side);
+            col->setContentsMargins(0, 0, 0, 0);
+            col->addStretch(1);
+            col->addWidget(text);
+            col->addWidget(btn);
+            col->addStretch(1);
+            lay->addWidget(side, 1);
             return box;
         }
         auto *lay = new QVBoxLayout(box);
