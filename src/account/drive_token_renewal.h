@@ -27,7 +27,7 @@ public:
 struct UserDriveAsks
 {
     static inline SnvProvider_c<QCoro::Task<std::optional<AliDriveToken_c>>(QString)> aliDriveRefresh{
-        "aliDriveRefreshAccessToken", "clouddrives", &UserDriveRenewal_c::aliDrive};
+        "aliDriveRefreshAccessToken", "drives", &UserDriveRenewal_c::aliDrive};
     static inline SnvProvider_c<QCoro::Task<std::optional<BaiduPanToken_c>>(bool, QString)> baiduPanRefresh{
         "baiduPanRefreshAccessToken", "clouddrives", &UserDriveRenewal_c::baiduPan};
     static inline SnvProvider_c<QCoro::Task<std::optional<Drive115Token_c>>(QString)> drive115Refresh{

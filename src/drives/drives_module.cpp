@@ -5,6 +5,7 @@
 #include "account/account_events.h"
 #include "core/app_modules.h"
 #include "core/detached_task.h"
+#include "drives/ali_drive_module.h"
 #include "drives/drives_automation.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_src_row.h"
@@ -82,4 +83,5 @@ void snvInstall_drives()
     WebdavPages_c::registerRoutes();
     SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
     DrivesAutomation_c::install();
+    installAliDrive();
 }

@@ -443,7 +443,9 @@ void MakerServerStub::installRoutes()
     auto renewDrive = [this](const QString &kind) {
         return [this, kind](const StubRequest &r) {
             const QString refresh = formField(r, u"refreshToken"_s);
-            if (refresh.isEmpty())
+            // AliDrive's QR binding exchanges its auth code the same way.
+            const QString authCode = kind == u"ali"_s ? formField(r, u"authCode"_s) : QString();
+            if (refresh.isEmpty() && authCode.isEmpty())
                 return answer(4010);
             ++m_serial;
             QJsonObject o{{u"accessToken"_s, u"%1-at-%2"_s.arg(kind).arg(m_serial)},

@@ -1,0 +1,58 @@
+#include "drives/ali_drive_module.h"
+
+#include "account/drive_token_renewal.h"
+#include "core/app_modules.h"
+#include "core/detached_task.h"
+#include "drives/ali_drive_automation.h"
+#include "drives/ali_drive_hosts.h"
+#include "drives/ali_drive_list_page.h"
+#include "drives/ali_drive_plugin.h"
+#include "drives/ali_drive_setting_page.h"
+#include "drives/ali_drive_src_row.h"
+#include "drives/plugin_bottom_sheet.h"
+#include "folders/song_imports.h"
+#include "librarypages/songs_add_sheet.h"
+#include "plugins/plugins_store.h"
+#include "shell/snv_route.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "导入阿里云盘歌曲": the songs picked on a drive join the list.
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> aliModuleLeadSongs(SongListCtrlPtr ctrl)
+{
+    auto pick = PluginBottomSheet::showSelectAliDriveSongs();
+    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
+    if (!nodes || !ctrl)
+        co_return std::nullopt;
+    QList<SongEntity_c> songs;
+    for (const MyDirPtr &n : *nodes)
+        if (n->song)
+            songs << *n->song;
+    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
+}
+
+QCoro::Task<> aliModuleReadyRefresh()
+{
+    const PluginsStore *plugins = PluginsStore::to();
+    if (!plugins || !plugins->enableAliDrive)
+        co_return;
+    snvDetach(AliDrivePlugin_c::to().getUserVipInfo(false, true, false), "AliDrivePlugin_c.getUserVipInfo");
+}
+
+} // namespace
+
+void installAliDrive()
+{
+    AliDriveHosts_c::readEnvironment();
+    AliDriveSrcRow_c::install();
+    UserDriveAsks::aliDriveRefresh.install([](QString refreshToken) {
+        return AliDrivePlugin_c::refreshAccessToken(std::nullopt, std::move(refreshToken));
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyAliDrive, u"AliDrivePlugin_c"_s, &aliModuleReadyRefresh);
+    SnvRoute_c::registerPage(u"/plugins/aliDrive/setting"_s, [](const QVariant &) { return AliDriveSettingPage::build(); });
+    SnvRoute_c::registerPage(u"/plugins/aliDrive/list"_s, [](const QVariant &a) { return AliDriveListPage::build(a); });
+    SongsAddSheet_c::setLead(SongsLead_e::AliDriveSongs, [](SongListCtrlPtr ctrl) { return aliModuleLeadSongs(std::move(ctrl)); });
+    AliDriveAutomation_c::install();
+}

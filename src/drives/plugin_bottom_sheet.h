@@ -1,0 +1,32 @@
+#pragma once
+// PluginBottomSheet: the drive pickers. The AliDrive member checks the binding, lets the user
+// choose the backup or the resource drive ("选择阿里云盘"), then opens the folder browser's folder
+// or song picker on that drive.
+
+#include "folders/dir_list.h"
+
+#include <optional>
+#include <utility>
+
+class PluginBottomSheet
+{
+public:
+    using Picker = std::function<QCoro::Task<std::optional<QList<MyDirPtr>>>(MyDirList::PickerArgs_c)>;
+    // (chosen nodes or none, chosen drive id or none)
+    using AliAnswer = std::pair<std::optional<QList<MyDirPtr>>, std::optional<QString>>;
+
+    static QCoro::Task<AliAnswer> showSelectAliDriveItems(Picker mode, QString itemWord);
+    static QCoro::Task<AliAnswer> showSelectAliDriveDir();
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectAliDriveSongs();
+
+    // The picker's parts on one drive (tests drive them without the sheets).
+    static MyDirList::PickerArgs_c aliDrivePickerArgs(QString driveId, QString title, QString itemWord);
+    // The drive choice rows: (text, drive id) of the backup drive, then the resource drive.
+    struct DriveRow_c
+    {
+        QString text;
+        QString title;
+        QString driveId;
+    };
+    static QList<DriveRow_c> aliDriveRows(const class AliDriveUserInfo_c &info);
+};
