@@ -148,6 +148,27 @@ QCoro::Task<> hideStartUpload(std::shared_ptr<HideSettingLogUpload_c> state)
     co_await std::move(run);
 }
 
+// The one-line note above the list: wraps where the window is too narrow for it.
+class HideSettingNote : public MyTextMain
+{
+public:
+    explicit HideSettingNote(QString text) : MyTextMain(std::move(text))
+    {
+        align = Qt::AlignCenter;
+        maxLines = 0;
+        elide = false;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        MyTextMain::resizeEvent(e);
+        const int h = heightForWidth(width());
+        if (h > 0 && h != minimumHeight())
+            setMinimumHeight(h);
+    }
+};
+
 QString hideSrcText(const std::optional<MySrc_c> &src) { return src ? src->toString() : u"null"_s; }
 
 } // namespace
@@ -272,13 +293,12 @@ HideSettingPage::HideSettingPage(QWidget *parent) : MyPageBase(u"隐藏设置"_s
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto *band = new QWidget;
-    band->setFixedHeight(int(r(120)));
+    band->setMinimumHeight(int(r(120)));
     auto *bl = new QVBoxLayout(band);
-    bl->setContentsMargins(0, 0, 0, 0);
-    auto *note = new MyTextMain(u"这里包含了实验性功能或是用于开发App使用的功能"_s);
+    bl->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
+    auto *note = new HideSettingNote(u"这里包含了实验性功能或是用于开发App使用的功能"_s);
     note->setObjectName(u"hideSettingNote"_s);
-    note->align = Qt::AlignCenter;
-    bl->addWidget(note);
+    bl->addWidget(note, 0, Qt::AlignVCenter);
     col->addWidget(band);
     m_list = new MySettingList(rows(), true);
     col->addWidget(new MyPageContent({MySettingContentBlock::inContent(m_list)}), 1);

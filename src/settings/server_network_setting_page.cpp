@@ -51,17 +51,38 @@ QWidget *serverRow(const QString &label, QWidget *field, QWidget *trailing = nul
     return row;
 }
 
-MyInputBase *serverInput(ServerState &s, std::shared_ptr<QString> holder, const QString &name,
-                         std::optional<QRegularExpression> regex = std::nullopt)
+// A boxed input over `holder`, with an optional button inside the box.
+MyInput *serverInput(ServerState &s, std::shared_ptr<QString> holder, const QString &name,
+                     std::optional<QRegularExpression> regex = std::nullopt, MyBtn *trailing = nullptr)
 {
     MyInputParams p;
     p.value = std::move(holder);
     p.regex = std::move(regex);
-    auto *input = new MyInputBase(p);
-    input->setObjectName(name);
-    s.inputs << input;
+    auto *input = new MyInput(p, MyEdgeInsets::all(10), true, trailing);
+    input->base()->setObjectName(name);
+    s.inputs << input->base();
     return input;
 }
+
+// A text of several lines that takes the height its width needs.
+class ServerWrapText : public MyTextCross
+{
+public:
+    explicit ServerWrapText(QString text) : MyTextCross(std::move(text))
+    {
+        maxLines = 0;
+        elide = false;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        MyTextCross::resizeEvent(e);
+        const int h = heightForWidth(width());
+        if (h > 0 && h != minimumHeight())
+            setMinimumHeight(h);
+    }
+};
 
 QWidget *serverAddressBlock(const std::shared_ptr<ServerState> &s)
 {
@@ -69,10 +90,7 @@ QWidget *serverAddressBlock(const std::shared_ptr<ServerState> &s)
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *tip = new MyTextCross(u"- 自定义App服务器的域名/IP，修改后重启App生效"_s);
-    tip->maxLines = 0;
-    tip->elide = false;
-    col->addWidget(tip);
+    col->addWidget(new ServerWrapText(u"- 自定义App服务器的域名/IP，修改后重启App生效"_s));
     std::weak_ptr<ServerState> weak = s;
     auto *apply = new MyBtn(MyBtnParams{.svgName = settingsIcon(u"download"_s), .onTap = [weak] {
                                             if (auto st = weak.lock())
@@ -80,8 +98,7 @@ QWidget *serverAddressBlock(const std::shared_ptr<ServerState> &s)
                                         }});
     apply->setObjectName(u"serverApply"_s);
     col->addWidget(serverRow(u"BaseUrl: "_s, serverInput(*s, s->baseUrl, u"serverBaseUrl"_s,
-                                                          ServerNetWorkSettingPage::baseUrlPattern()),
-                             apply));
+                                                          ServerNetWorkSettingPage::baseUrlPattern(), apply)));
     col->addWidget(serverRow(u"Referer: "_s, serverInput(*s, s->referer, u"serverReferer"_s)));
     col->addWidget(serverRow(u"Origin:  "_s, serverInput(*s, s->origin, u"serverOrigin"_s)));
     col->addWidget(serverRow(u"Host:    "_s, serverInput(*s, s->host, u"serverHost"_s)));

@@ -35,8 +35,11 @@ void hotKeysE2ePutRow(qint64 key, const QString &text)
 QString hotKeysE2eServerRow(quint16 port)
 {
     const QString base = u"http://127.0.0.1:%1"_s.arg(port);
-    const QJsonObject server{{u"prefix"_s, base + u'/'}, {u"referer"_s, base + u'/'}, {u"origin"_s, base},
-                             {u"host"_s, u"127.0.0.1:%1"_s.arg(port)}};
+    QJsonObject server;
+    server.insert(u"prefix"_s, QString(base + u'/'));
+    server.insert(u"referer"_s, QString(base + u'/'));
+    server.insert(u"origin"_s, base);
+    server.insert(u"host"_s, u"127.0.0.1:%1"_s.arg(port));
     return QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact));
 }
 
@@ -100,7 +103,7 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
     ASSERT_FALSE(tone.isEmpty());
     // Pause bound to Control + Alt + Shift + O (usage 0x70012).
     const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
-    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, pause}}).toJson(QJsonDocument::Compact))}});
+    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
 
     QProcess app;
     ASSERT_TRUE(appStart(app, dir.path(), {tone})) << app.readAllStandardError().toStdString();
@@ -164,7 +167,8 @@ TEST_F(HotKeysEndToEnd, ServerAddressPageSavesANewAddressUsedAfterARestart)
     ASSERT_TRUE(fields.endsWith(u"status=服务器正常可用"_s)) << fields.toStdString();
     EXPECT_EQ(next.requestCount(u"/api/global/available"_s), 1);
     app.write("srvaddr save\n");
-    EXPECT_EQ(waitLine(app, u"srvaddr saved="_s, 15000).section(u' ', 0, 0), u"srvaddr saved=1"_s);
+    const QString saved = waitLine(app, u"srvaddr saved="_s, 15000);
+    EXPECT_TRUE(saved.startsWith(u"srvaddr saved=1 "_s)) << saved.toStdString();
     appQuit(app);
 
     // After a restart the server client sends to the new address.
@@ -176,7 +180,8 @@ TEST_F(HotKeysEndToEnd, ServerAddressPageSavesANewAddressUsedAfterARestart)
     const int before = next.requestCount(u"/api/global/available"_s);
     again.write("srvaddr available\n");
     EXPECT_EQ(waitLine(again, u"srvaddr available "_s, 20000), u"srvaddr available code=200"_s);
-    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), before + 1);
+    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), before + 1)
+        << again.readAllStandardError().toStdString();
     appQuit(again);
 }
 

@@ -232,7 +232,7 @@ MyHttpRequest_c MyNetClient_c::serverRequest(const QString &path, const std::opt
 {
     MyHttpRequest_c req;
     // The server address ends in "/" and the paths begin with one: joined with a single "/".
-    auto join = [&path](const QString &base) { return base.endsWith(u'/') ? base + path.mid(1) : base + path; };
+    auto join = [&path](const QString &base) -> QString { return base.endsWith(u'/') ? base + path.mid(1) : base + path; };
     QString full;
     if (prefix)
         full = path.startsWith(u'/') ? join(*prefix) : *prefix + path;
