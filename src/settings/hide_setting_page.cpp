@@ -7,6 +7,9 @@
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/layout_views.h"
+#include "kit/theme.h"
 #include "kit/popup/my_popup.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/setting_rows.h"
@@ -22,7 +25,6 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -103,9 +105,17 @@ public:
         band->setFixedHeight(int(r(150)));
         auto *bl = new QVBoxLayout(band);
         bl->setContentsMargins(0, 0, 0, 0);
-        m_bar = new MyProgressBar(MyProgressBar::Params{});
+        MyProgressBar::Params bp;
+        const QColor accent = MyKit_c::theme().accentColor;
+        bp.gradient = MyLinearGradient_c{{0, 0.5}, {1, 0.5}, {accent, accent}};
+        bp.enableAnimation = false;
+        m_bar = new MyProgressBar(bp);
         m_bar->setObjectName(u"logUploadProgress"_s);
-        bl->addWidget(m_bar, 0, Qt::AlignVCenter);
+        MyProgressBase::Params base;
+        base.direction = MyDirection_e::LeftToRight;
+        auto *track = new MyProgressBase(base, {m_bar});
+        track->setFixedHeight(int(r(40)));
+        bl->addWidget(track, 0, Qt::AlignVCenter);
         col->addWidget(band);
         col->addStretch(1);
         m_loading = std::make_shared<MyRxObj_c<bool>>(true);
@@ -259,13 +269,7 @@ QCoro::Task<> HideSettingPage::showPlayInfo()
             }
         }
         col->addStretch(1);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(u"background: transparent"_s);
-        scroll->setWidget(inner);
-        return scroll;
+        return new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {inner});
     };
     auto sheet = MyPopup::showBottomSheet(body, u"当前音乐播放信息"_s);
     co_await std::move(sheet);

@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +46,11 @@ QWidget *serverRow(const QString &label, QWidget *field, QWidget *trailing = nul
     l->setSpacing(0);
     auto *text = new MyTextMain(label);
     text->setObjectName(u"serverLabel"_s);
+    // One label column: as wide as the widest of the four labels.
+    double labelWidth = 0;
+    for (const QString &each : {u"BaseUrl: "_s, u"Referer: "_s, u"Origin:  "_s, u"Host:    "_s})
+        labelWidth = std::max(labelWidth, MyTextPainter::measure(each, text->style).width());
+    text->setFixedWidth(int(std::ceil(labelWidth)) + 2);
     l->addWidget(text);
     l->addWidget(field, 1);
     if (trailing)

@@ -328,7 +328,18 @@ TEST_F(HideSettingTest, Renders)
         page->state().refresh();
         return page;
     });
+    // The upload sheet while a log is being sent.
+    SnvLogger::initDo(dataDir.path());
+    Loggerzq::to().info(LogzqItem(u"x"_s, QStringList{u"y"_s}));
+    auto release = std::make_shared<bool>(false);
+    HideSettingLogUpload_c::upload = [release](QString, int, std::function<void(qint64, qint64)> progress) {
+        progress(1, 2);
+        return hideHeldUpload(release);
+    };
     renderPopupBoth(u"log_upload_sheet"_s, [] { snvDetach(HideSettingPage::showLogUpload(), "test.upload"); });
+    *release = true;
+    drain(20);
+    SnvLogger::shutdown();
     renderPopupBoth(u"play_info_sheet"_s, [] { snvDetach(HideSettingPage::showPlayInfo(), "test.info"); });
 }
 
