@@ -99,7 +99,8 @@ QWidget *serverAddressBlock(const std::shared_ptr<ServerState> &s)
     col->setSpacing(0);
     col->addWidget(new ServerWrapText(u"- 自定义App服务器的域名/IP，修改后重启App生效"_s));
     std::weak_ptr<ServerState> weak = s;
-    auto *apply = new MyBtn(MyBtnParams{.svgName = settingsIcon(u"download"_s), .onTap = [weak] {
+    const QString applyIcon = settingsIcon(u"download"_s);
+    auto *apply = new MyBtn(MyBtnParams{.svgName = applyIcon, .onTap = [weak] {
                                             if (auto st = weak.lock())
                                                 ServerNetWorkSettingPage::applyBaseUrl(*st);
                                         }});
