@@ -27,6 +27,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
   # the system media controls client the MPRIS tests drive
   playerctl
+  # presses keys on the X server for the global hot key tests
+  xdotool
   # software OpenGL under Xvfb: the video view's libmpv render context
   libgl1-mesa-dri libglx-mesa0
   apache2 apache2-utils

@@ -2,9 +2,9 @@
 // the storage checks, and the about, open-source and licence pages.
 
 #include "core/app_modules.h"
-#include "core/logger.h"
 #include "library/library_asks.h"
 #include "settings/about_page.h"
+#include "settings/hotkeys_install.h"
 #include "settings/music_play_setting_page.h"
 #include "settings/open_source_pages.h"
 #include "settings/permission_setting_page.h"
@@ -16,25 +16,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Global hot keys are not built yet: nothing is registered; the first request says so once.
-void settingsRegisterNoHotKeys()
-{
-    static bool warned = false;
-    if (warned)
-        return;
-    warned = true;
-    Loggerzq::to().warning(LogzqItem(u"CustomShortcutKey_c.registerKeys"_s,
-                                     QStringList{u"global hot keys are not available in this build; none registered"_s}));
-}
-
-} // namespace
-
 void snvInstall_settings()
 {
     LibraryAsks::requiredNormalStoragePermission.install([] { return PermissionSettingPage::requiredNormalStoragePermission(); });
-    ShellAsks::registerHotKeys.install(&settingsRegisterNoHotKeys);
+    installHotKeysAndHiddenSettings();
 
     using B = SnvRoutePage::Builder;
     SnvRoute_c::registerPage(u"/setting"_s, B([](const QVariant &) { return new SettingPage(); }));

@@ -231,11 +231,13 @@ MyHttpRequest_c MyNetClient_c::serverRequest(const QString &path, const std::opt
                                              const MyHttpHeaders &header, const MyQueryParams &query) const
 {
     MyHttpRequest_c req;
+    // The server address ends in "/" and the paths begin with one: joined with a single "/".
+    auto join = [&path](const QString &base) -> QString { return base.endsWith(u'/') ? base + path.mid(1) : base + path; };
     QString full;
     if (prefix)
-        full = *prefix + path;
+        full = path.startsWith(u'/') ? join(*prefix) : *prefix + path;
     else if (path.startsWith(u'/'))
-        full = m_pathPrefix + path;
+        full = join(m_pathPrefix);
     else
         full = path;
     req.url = withQuery(QUrl(full), query);

@@ -1,0 +1,3 @@
+# Global hot keys grab keys through Qt's own X connection (xcb) and read its keyboard map.
+pkg_check_modules(XCB_KEYS REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
+target_link_libraries(${TARGET} PUBLIC PkgConfig::XCB_KEYS)

@@ -1,0 +1,188 @@
+// The keyboard shortcuts and the server address page in the real program under the test run's X
+// server: at start it grabs its hot keys on the root window; xdotool presses the media play/pause
+// key and a bound combination, and the player's state follows. The server address page saves a
+// new loopback address, and after a restart the program's server client uses it.
+
+#include "app_process.h"
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+void hotKeysE2ePutRow(qint64 key, const QString &text)
+{
+    SnvDataBase::setSingleSync(SnvSingleValue(text), key);
+}
+
+// The server address row for a loopback server.
+QString hotKeysE2eServerRow(quint16 port)
+{
+    const QString base = u"http://127.0.0.1:%1"_s.arg(port);
+    QJsonObject server;
+    server.insert(u"prefix"_s, QString(base + u'/'));
+    server.insert(u"referer"_s, QString(base + u'/'));
+    server.insert(u"origin"_s, base);
+    server.insert(u"host"_s, u"127.0.0.1:%1"_s.arg(port));
+    return QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact));
+}
+
+// Asks `command` until its answer line (starting with `prefix`) matches, or the time is up; the
+// last answer either way.
+QString hotKeysE2ePoll(QProcess &app, const QByteArray &command, const QString &prefix, const QRegularExpression &want,
+                       int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    QString line;
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.write(command + '\n');
+        line = waitLine(app, prefix, 10000);
+        if (want.match(line).hasMatch())
+            return line;
+        QThread::msleep(150);
+    }
+    return line;
+}
+
+void hotKeysE2ePress(const QString &combo)
+{
+    QProcess x;
+    x.start(u"xdotool"_s, {u"key"_s, combo});
+    ASSERT_TRUE(x.waitForFinished(20000));
+    ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+}
+
+class HotKeysEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.on(u"/api/global/available"_s, StubResponse::json(R"({"code":2000,"data":200,"tip":""})", 200));
+    }
+    // The program's rows: past the first run, its server on the loopback stub, and `extra`.
+    void prepareHome(const QList<std::pair<qint64, QString>> &extra)
+    {
+        SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+        hotKeysE2ePutRow(1200000, u"done"_s);
+        hotKeysE2ePutRow(1200007, hotKeysE2eServerRow(server.port()));
+        for (const auto &[key, text] : extra)
+            hotKeysE2ePutRow(key, text);
+        SnvDataBase::closeForTests();
+    }
+    TempDataDir dir;
+    StubHttpServer server;
+};
+
+TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    ASSERT_TRUE(haveFfmpeg());
+    MediaSpec spec;
+    spec.fileName = u"tone.mp3"_s;
+    spec.seconds = 120;
+    const QString tone = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(tone.isEmpty());
+    // Pause bound to Control + Alt + Shift + O (usage 0x70012).
+    const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
+    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
+
+    QProcess app;
+    ASSERT_TRUE(appStart(app, dir.path(), {tone})) << app.readAllStandardError().toStdString();
+    // Six media keys and the binding asked for; the X server grants what its keyboard map holds
+    // (it has no key of its own for "play" apart from play/pause).
+    const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
+                                          QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
+    ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
+
+    // The song is loaded; whichever state it starts in, the play/pause key turns it over.
+    QString state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
+                                   60000);
+    ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    const bool playing = state.contains(u"state=Play "_s);
+    hotKeysE2ePress(u"XF86AudioPlay"_s);
+    const QString flipped = playing ? u"state=Pause "_s : u"state=Play "_s;
+    state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(flipped));
+    ASSERT_TRUE(state.contains(flipped)) << state.toStdString();
+    if (!playing) {
+        // Once it plays, the position moves on.
+        state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s));
+        ASSERT_TRUE(QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s).match(state).hasMatch()) << state.toStdString();
+    } else {
+        hotKeysE2ePress(u"XF86AudioPlay"_s);
+        state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play "_s));
+        ASSERT_TRUE(state.contains(u"state=Play "_s)) << state.toStdString();
+    }
+    // The bound combination pauses.
+    hotKeysE2ePress(u"ctrl+alt+shift+o"_s);
+    state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Pause "_s));
+    EXPECT_TRUE(state.contains(u"state=Pause "_s)) << state.toStdString();
+    appQuit(app);
+}
+
+TEST_F(HotKeysEndToEnd, ServerAddressPageSavesANewAddressUsedAfterARestart)
+{
+    StubHttpServer next;
+    next.on(u"/api/global/available"_s, StubResponse::json(R"({"code":2000,"data":200,"tip":""})", 200));
+    prepareHome({});
+    const QString nextBase = u"http://127.0.0.1:%1/"_s.arg(next.port());
+
+    QProcess app;
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+    app.write("srvaddr current\n");
+    EXPECT_EQ(waitLine(app, u"srvaddr current "_s, 10000),
+              u"srvaddr current prefix=http://127.0.0.1:%1/ host=127.0.0.1:%1"_s.arg(server.port()));
+    app.write("srvaddr open\n");
+    ASSERT_EQ(waitLine(app, u"srvaddr page="_s, 15000), u"srvaddr page=1"_s);
+    // A bad address is refused and changes nothing.
+    app.write("srvaddr base ftp://127.0.0.1/\n");
+    QString fields = waitLine(app, u"srvaddr fields "_s, 10000);
+    EXPECT_TRUE(fields.contains(u" host=127.0.0.1:%1 "_s.arg(server.port()))) << fields.toStdString();
+    // The new address with blanks and without its final "/" is applied and checked.
+    app.write(u"srvaddr base  http://127.0.0.1:%1 \n"_s.arg(next.port()).toUtf8());
+    fields = waitLine(app, u"srvaddr fields "_s, 10000);
+    EXPECT_EQ(fields, u"srvaddr fields base=%1 referer=%1 origin=http://127.0.0.1:%2 host=127.0.0.1:%2 status="_s.arg(
+                          nextBase, QString::number(next.port())));
+    app.write("srvaddr check\n");
+    ASSERT_FALSE(waitLine(app, u"srvaddr checking"_s, 10000).isEmpty());
+    fields = hotKeysE2ePoll(app, "srvaddr fields", u"srvaddr fields "_s, QRegularExpression(u"status=服务器正常可用$"_s));
+    ASSERT_TRUE(fields.endsWith(u"status=服务器正常可用"_s)) << fields.toStdString();
+    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), 1);
+    app.write("srvaddr save\n");
+    const QString saved = waitLine(app, u"srvaddr saved="_s, 15000);
+    EXPECT_TRUE(saved.startsWith(u"srvaddr saved=1 "_s)) << saved.toStdString();
+    appQuit(app);
+
+    // After a restart the server client sends to the new address.
+    QProcess again;
+    ASSERT_TRUE(appStart(again, dir.path())) << again.readAllStandardError().toStdString();
+    again.write("srvaddr current\n");
+    EXPECT_EQ(waitLine(again, u"srvaddr current "_s, 10000),
+              u"srvaddr current prefix=%1 host=127.0.0.1:%2"_s.arg(nextBase, QString::number(next.port())));
+    const int before = next.requestCount(u"/api/global/available"_s);
+    again.write("srvaddr available\n");
+    EXPECT_EQ(waitLine(again, u"srvaddr available "_s, 20000), u"srvaddr available code=200"_s);
+    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), before + 1)
+        << again.readAllStandardError().toStdString();
+    appQuit(again);
+}
+
+} // namespace

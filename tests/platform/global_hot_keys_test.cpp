@@ -1,0 +1,153 @@
+// Global hot keys: the key tables, the refusal where the window system offers no grab, and the
+// grab on a real X server (the test run's Xvfb): xdotool presses a combination and its handler
+// runs, a combination another client holds is refused, a released one no longer fires. The X
+// part runs in a child of this program on Qt's xcb platform (the tests themselves run offscreen).
+#include "platform/global_hot_keys.h"
+#include "platform/hid_keys.h"
+#include "platform/x11_keys.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Letters: the X server keeps Control + Alt + F<n> for itself (switching terminals).
+constexpr qint64 kJ = 0x7000D;
+constexpr qint64 kK = 0x7000E;
+constexpr qint64 kL = 0x7000F;
+
+TEST(HidKeys, UsagesKeysymsAndQtKeys)
+{
+    EXPECT_EQ(PlatformHidKeys_c::keysymOf(0x70004), std::optional<quint32>('a'));
+    EXPECT_EQ(PlatformHidKeys_c::keysymOf(0x70042), std::optional<quint32>(0xFFC6)); // F9
+    EXPECT_EQ(PlatformHidKeys_c::keysymOf(0xC00CD), std::optional<quint32>(0x1008FF14)); // XF86AudioPlay
+    EXPECT_FALSE(PlatformHidKeys_c::keysymOf(0x70032).has_value());
+    EXPECT_EQ(PlatformHidKeys_c::usageOfKeysym('P'), std::optional<qint64>(0x70013));
+    EXPECT_EQ(PlatformHidKeys_c::usageOfKeysym(0xFF9C), std::optional<qint64>(0x70059)); // KP_End: Numpad 1
+    EXPECT_EQ(PlatformHidKeys_c::usageOfKeysym(0xFFB1), std::optional<qint64>(0x70059)); // KP_1
+    EXPECT_EQ(PlatformHidKeys_c::usageOfQtKey(Qt::Key_F5, false), std::optional<qint64>(0x7003E));
+    EXPECT_EQ(PlatformHidKeys_c::usageOfQtKey(Qt::Key_1, true), std::optional<qint64>(0x70059));
+    EXPECT_EQ(PlatformHidKeys_c::usageOfQtKey(Qt::Key_1, false), std::optional<qint64>(0x7001E));
+    EXPECT_EQ(PlatformHidKeys_c::usageOfQtKey(Qt::Key_Enter, true), std::optional<qint64>(0x70058));
+    EXPECT_EQ(PlatformHidKeys_c::usageOfQtKey(Qt::Key_Up, true), std::optional<qint64>(0x70052));
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(PlatformHidKeys_c::usageOf(shifted), std::optional<qint64>(0x7003E));
+}
+
+TEST(GlobalHotKeys, RefusedWhereTheWindowSystemOffersNoGrab)
+{
+    if (PlatformX11Keys_c::connection())
+        GTEST_SKIP() << "runs on X";
+    PlatformGlobalHotKeys_c &keys = PlatformGlobalHotKeys_c::to();
+    EXPECT_FALSE(keys.available());
+    EXPECT_FALSE(keys.registerKey(PlatformHotKey_c{kJ, true, false, true}, [] {}).has_value());
+    EXPECT_FALSE(keys.lastError().isEmpty());
+    EXPECT_EQ(keys.count(), 0);
+}
+
+// Starts the X part in a child on the xcb platform and expects it to pass.
+TEST(GlobalHotKeysX11, GrabsOnTheXServer)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"SONVIA_HOTKEYS_X11_CHILD"_s, u"1"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=GlobalHotKeysX11Child.*"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
+    EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
+}
+
+// Presses a combination with xdotool.
+void hotKeyPress(const QString &combo)
+{
+    QProcess x;
+    x.start(u"xdotool"_s, {u"key"_s, combo});
+    ASSERT_TRUE(x.waitForFinished(20000));
+    ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+}
+
+bool hotKeyWait(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+TEST(GlobalHotKeysX11Child, PressesReachTheHandlerAndTakenCombinationsAreRefused)
+{
+    if (qEnvironmentVariableIsEmpty("SONVIA_HOTKEYS_X11_CHILD"))
+        GTEST_SKIP() << "the X part runs in a child of GlobalHotKeysX11";
+    PlatformGlobalHotKeys_c &keys = PlatformGlobalHotKeys_c::to();
+    ASSERT_TRUE(keys.available());
+
+    int fired = 0;
+    int probe = 0;
+    const auto handle = keys.registerKey(PlatformHotKey_c{kJ, true, false, true}, [&fired] { ++fired; });
+    ASSERT_TRUE(handle.has_value()) << keys.lastError().toStdString();
+    const auto probeHandle = keys.registerKey(PlatformHotKey_c{kK, true, false, true}, [&probe] { ++probe; });
+    ASSERT_TRUE(probeHandle.has_value()) << keys.lastError().toStdString();
+    hotKeyPress(u"ctrl+alt+j"_s);
+    ASSERT_TRUE(hotKeyWait([&] { return fired == 1; }));
+    // Another combination of the same key, then the probe: only the probe fires.
+    hotKeyPress(u"shift+j"_s);
+    hotKeyPress(u"ctrl+alt+k"_s);
+    ASSERT_TRUE(hotKeyWait([&] { return probe == 1; }));
+    EXPECT_EQ(fired, 1);
+    // The same combination twice in this program: refused.
+    EXPECT_FALSE(keys.registerKey(PlatformHotKey_c{kJ, true, false, true}, [] {}).has_value());
+
+    // Released: no longer fires.
+    keys.unregisterKey(*handle);
+    hotKeyPress(u"ctrl+alt+j"_s);
+    hotKeyPress(u"ctrl+alt+k"_s);
+    ASSERT_TRUE(hotKeyWait([&] { return probe == 2; }));
+    EXPECT_EQ(fired, 1);
+
+    // A combination another client holds is refused; once that client lets go, it is granted.
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const auto keycode = PlatformX11Keys_c::keycodeOf('l');
+    ASSERT_TRUE(keycode.has_value());
+    xcb_generic_error_t *error = xcb_request_check(
+        other, xcb_grab_key_checked(other, 0, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, *keycode,
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+    EXPECT_FALSE(keys.registerKey(PlatformHotKey_c{kL, false, true, true}, [] {}).has_value());
+    EXPECT_TRUE(keys.lastError().contains(u"refused"_s)) << keys.lastError().toStdString();
+    xcb_disconnect(other);
+    int tenth = 0;
+    const auto granted = keys.registerKey(PlatformHotKey_c{kL, false, true, true}, [&tenth] { ++tenth; });
+    ASSERT_TRUE(granted.has_value()) << keys.lastError().toStdString();
+    hotKeyPress(u"ctrl+shift+l"_s);
+    EXPECT_TRUE(hotKeyWait([&] { return tenth == 1; }));
+    keys.unregisterKey(*granted);
+    keys.unregisterKey(*probeHandle);
+    EXPECT_EQ(keys.count(), 0);
+}
+
+} // namespace
