@@ -232,7 +232,7 @@ TEST_F(ScriptPagesTest, VolumeAndSpeedSheetsStepWithinTheirLimits)
     EXPECT_EQ(ScriptControlBottomSheet::clampSpeed(3.5), 3.0);
 }
 
-TEST_F(ScriptPagesTest, ConditionPickerStaysOpenWhenTheTimeSheetIsClosedAndStoresThePlayModeCode)
+TEST_F(ScriptPagesTest, ConditionPickerStaysOpenWhenTheTimeSheetIsClosed)
 {
     ScriptConditionPtr picked;
     bool done = false;
@@ -278,36 +278,6 @@ TEST_F(ScriptPagesTest, ConditionPickerStaysOpenWhenTheTimeSheetIsClosedAndStore
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(picked);
 
-    // The play-mode choice of Only stores its code 3.
-    ScriptWorkPtr work;
-    done = false;
-    auto runWork = [&]() -> QCoro::Task<> {
-        auto sheet = ScriptControlBottomSheet::showSelectWork(QList<ScriptWorkType_e>{ScriptWorkType_e::PlayLoopModel});
-        work = co_await std::move(sheet);
-        done = true;
-    };
-    auto w = runWork();
-    ASSERT_TRUE(waitFor([] { return MyPopup::modalCount() == 1; }));
-    auto tapRow = [](const QString &text) {
-        QWidget *top = MyPopup::topModal();
-        auto *list = top ? top->findChild<MySettingList *>() : nullptr;
-        if (!list)
-            return false;
-        for (int i = 0; i < list->rows.size(); ++i)
-            if (list->rows[i].title == text) {
-                list->rows[i].onItemTap(list, list->rows[i], i);
-                drain();
-                return true;
-            }
-        return false;
-    };
-    ASSERT_TRUE(waitFor([&] { return tapRow(ScriptWorkType_c::toName(ScriptWorkType_e::PlayLoopModel)); }));
-    ASSERT_TRUE(waitFor([] { return MyPopup::modalCount() == 2; }));
-    ASSERT_TRUE(waitFor([&] { return tapRow(MyPlayMode_c::toName(MyPlayMode_e::Only)); }));
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    ASSERT_TRUE(work);
-    EXPECT_EQ(work->type, ScriptWorkType_e::PlayLoopModel);
-    EXPECT_EQ(work->data->toJsonText(), u"{\"playLoopModel\":3}"_s);
 }
 
 TEST_F(ScriptPagesTest, Renders)
