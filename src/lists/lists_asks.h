@@ -51,6 +51,6 @@ struct ListsAsks
     // nothing is to be saved. Not installed: the list menu offers no "同步歌单音源" entry.
     using ListenerManageFn = QCoro::Task<std::optional<QList<JsonNode_c>>>(
         std::shared_ptr<PlaylistEntity_c> playlist, std::shared_ptr<MyListController<SongEntity_c>> ctrl);
-    static inline SnvProvider_c<ListenerManageFn> showSongListenerManage{"showSongListenerManage", "bindings",
+    static inline SnvProvider_c<ListenerManageFn> showSongListenerManage{"showSongListenerManage", "plugins",
                                                                          &listsNoListenerManage};
 };

@@ -12,6 +12,7 @@
 #include "playback/audio_store.h"
 #include "plugins/plugin_item.h"
 #include "plugins/plugins_store.h"
+#include "plugins/script_manager.h"
 #include "shell/music_warp_background.h"
 
 using namespace Qt::StringLiterals;
@@ -137,11 +138,12 @@ QCoro::Task<> PluginItemScreenMask_c::initScreenMaskConfig()
     co_await std::move(init);
 }
 
-// 5 automatic tasks (the task manager starts with its own subsystem)
+// 5 automatic tasks: the task manager's streams start.
 QCoro::Task<> PluginItemScript_c::onInit()
 {
     hookStore().enableScript = true;
-    co_return;
+    auto init = SnvScriptManager::to().initDo();
+    co_await std::move(init);
 }
 QCoro::Task<bool> PluginItemScript_c::onInstall() { co_return true; }
 QCoro::Task<> PluginItemScript_c::onRemove()

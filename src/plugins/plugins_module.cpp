@@ -4,7 +4,6 @@
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
-#include "data/script_ref.h"
 #include "kit/popup/my_popup.h"
 #include "lists/lists_asks.h"
 #include "musiccloud/music_cloud_store.h"
@@ -13,6 +12,7 @@
 #include "plugins/plugins_automation.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
+#include "plugins/script_install.h"
 #include "shell/hello_page.h"
 #include "shell/shell_asks.h"
 #include "shell/shell_page_asks.h"
@@ -27,21 +27,6 @@ bool pluginsFlag(bool PluginsStore::*flag)
 {
     const PluginsStore *s = PluginsStore::to();
     return s && s->*flag;
-}
-
-// The number of tasks of a task set: the entries of its "list".
-int pluginsScriptTaskCount(const ScriptEntityBase_c *tasks)
-{
-    if (!tasks)
-        return 0;
-    const JsonNode_c list = tasks->json.value(u"list"_s);
-    return list.isArray() ? list.size() : 0;
-}
-
-QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> pluginsNoTaskSheet(std::shared_ptr<ScriptEntityBase_c>)
-{
-    MyPopup::showEasyToast(u"自动任务编辑暂不可用"_s);
-    co_return std::nullopt;
 }
 
 void pluginsInstallAnswers()
@@ -81,9 +66,6 @@ void pluginsInstallAnswers()
     ListsAsks::enableLanServer.install([] { return pluginsFlag(&PluginsStore::enableLanServer); });
     ListsAsks::enableScript.install([] { return pluginsFlag(&PluginsStore::enableScript); });
     ListsAsks::hasBiliPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemBilibili_c::kTag); });
-    ListsAsks::scriptTaskCount.install(&pluginsScriptTaskCount);
-    // The task sheets come with the automatic-task pages; until then the entry says so.
-    ListsAsks::showControlScript.install(&pluginsNoTaskSheet);
 }
 
 bool pluginsHasStep(SnvPhase_e phase, const QString &name)
@@ -112,4 +94,5 @@ void snvInstall_plugins()
     PluginsManagerPage::registerRoute();
     PluginsAutomation_c::install();
     installPluginPages();
+    installScripts();
 }
