@@ -218,7 +218,8 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         break;
     }
 
-    // A relayed source: only sources this device resolves itself, never to its own inner addresses.
+    // A relayed source: for a peer only sources this device resolves itself, never to this
+    // device's inner addresses.
     if (!own && askerParsed && !env.isKnownSource(*parsed) && !SnvLanSrcUrls_c::isGrantedSource(*parsed))
         co_return jsonAnswer(4011);
     auto resolve = env.resolveRelay(crude.value_or(*parsed), *parsed);
@@ -227,7 +228,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         co_return SnvLanAnswer_c::empty();
     const QUrl sourceUrl(*resolved.address);
     if (!sourceUrl.isValid() || (sourceUrl.scheme() != u"http"_s && sourceUrl.scheme() != u"https"_s)
-        || lanGetSrcIsInnerHost(sourceUrl)) {
+        || (!own && lanGetSrcIsInnerHost(sourceUrl))) {
         snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay refused"_s, QStringList{sourceUrl.host()}));
         co_return SnvLanAnswer_c::empty();
     }
@@ -252,8 +253,8 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         if (k.compare(u"host"_s, Qt::CaseInsensitive) != 0)
             req.setRawHeader(k.toUtf8(), v.toUtf8());
     QPointer<QNetworkReply> reply = lanGetSrcNam().get(req);
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [r = reply](const QUrl &to) {
-        if (r && !lanGetSrcIsInnerHost(to) && (to.scheme() == u"http"_s || to.scheme() == u"https"_s))
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [r = reply, own](const QUrl &to) {
+        if (r && (own || !lanGetSrcIsInnerHost(to)) && (to.scheme() == u"http"_s || to.scheme() == u"https"_s))
             emit r->redirectAllowed();
     });
     auto head = lanGetSrcWaitHead(reply);
