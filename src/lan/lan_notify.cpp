@@ -87,7 +87,7 @@ QWidget *SnvLanNotify_c::buildSheetBody()
     auto *row = new QWidget();
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
-    h->addWidget(new MyText(SnvLangs::plugin_lanServer_connected(), MyTextStyle::main(20)), 1);
+    h->addWidget(new MyText(SnvLangs::plugin_lanServer_connected(), MyTextStyle::main(60)), 1);
     MyBtnParams p;
     p.text = u" "_s + SnvLangs::labelText_setting() + u" "_s;
     p.isInContentBlock = true;

@@ -102,12 +102,16 @@ void lanStreamInstallProviders()
             return QString();
         return s->getHttpUrl_getSrc(std::nullopt, std::nullopt, false, image);
     });
-    ListsAsks::showLanShare.install([](std::optional<PlaylistEntity_c> list, QList<SongEntity_c> songs, bool dlna) {
-        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), std::move(songs), dlna),
+    // No chosen songs count as none given: the playlist's songs are shared.
+    const auto given = [](QList<SongEntity_c> songs) {
+        return songs.isEmpty() ? std::nullopt : std::optional<QList<SongEntity_c>>(std::move(songs));
+    };
+    ListsAsks::showLanShare.install([given](std::optional<PlaylistEntity_c> list, QList<SongEntity_c> songs, bool dlna) {
+        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), given(std::move(songs)), dlna),
                   "LanShareSheet.show");
     });
-    NowplayingAsks::showLanShare.install([](PlaylistEntity_c list, QList<SongEntity_c> songs) {
-        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), std::move(songs), true),
+    NowplayingAsks::showLanShare.install([given](PlaylistEntity_c list, QList<SongEntity_c> songs) {
+        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), given(std::move(songs)), true),
                   "LanShareSheet.show");
     });
 }

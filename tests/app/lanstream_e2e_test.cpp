@@ -24,6 +24,12 @@ using namespace sonvia::test;
 
 namespace {
 
+QCoro::Task<> lanStreamStorePlugin(JsonNode_c item)
+{
+    auto set = SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
+    co_await std::move(set);
+}
+
 // A data folder whose program has done its first run and has the LAN sharing plugin installed.
 void lanStreamPrepare(const QString &home)
 {
@@ -34,8 +40,7 @@ void lanStreamPrepare(const QString &home)
     item.insert(u"name"_s, u"共享与控制"_s);
     item.insert(u"version"_s, 10000);
     item.insert(u"isInstalled"_s, true);
-    auto store = [item]() -> QCoro::Task<> { co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11)); };
-    QCoro::waitFor(store());
+    QCoro::waitFor(lanStreamStorePlugin(item));
     SnvDataBase::closeForTests();
 }
 
@@ -47,6 +52,12 @@ bool lanStreamStart(QProcess &app, const QString &dir, const QString &address, q
     qputenv("SONVIA_LAN_UDP_PORT", QByteArray::number(udpPort));
     qputenv("SONVIA_LAN_TARGETS", "127.0.0.1,127.0.0.2");
     qputenv("SONVIA_TESTING", "1");
+    // Each program keeps to its own data folder (TempDataDir points HOME at the newest one).
+    const QByteArray home = (dir + u"/home"_s).toUtf8();
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
     if (!ssdp.isEmpty())
         qputenv("SONVIA_DLNA_SSDP", ssdp);
     const bool ok = appStart(app, dir);
@@ -71,6 +82,14 @@ QString lanStreamAsk(QProcess &app, const QByteArray &command, const QString &pr
     return u"(no match) "_s + line;
 }
 
+// A song of 16 s, above the library scan's 500 KB floor.
+QString lanStreamSong(const QString &folder, const QString &name)
+{
+    MediaSpec spec{name, 16.0};
+    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    return makeMedia(folder, spec);
+}
+
 quint16 lanStreamFreeUdpPort()
 {
     QUdpSocket probe;
@@ -81,7 +100,7 @@ quint16 lanStreamFreeUdpPort()
 TEST(LanStreamEndToEnd, APeerPlaysASongStreamedFromAnotherProgram)
 {
     TempDataDir dirA, dirB, music;
-    const QString song = makeMedia(music.path(), {u"peer song.mp3"_s, 6.0});
+    const QString song = lanStreamSong(music.path(), u"peer song.mp3"_s);
     ASSERT_FALSE(song.isEmpty());
     lanStreamPrepare(dirA.path() + u"/home"_s);
     lanStreamPrepare(dirB.path() + u"/home"_s);
@@ -125,13 +144,13 @@ TEST(LanStreamEndToEnd, APeerPlaysASongStreamedFromAnotherProgram)
 TEST(LanStreamEndToEnd, CastsASongToALoopbackRenderer)
 {
     TempDataDir dir, music;
-    const QString song = makeMedia(music.path(), {u"cast song.mp3"_s, 3.0});
+    const QString song = lanStreamSong(music.path(), u"cast song.mp3"_s);
     ASSERT_FALSE(song.isEmpty());
     QFile f(song);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     lanStreamPrepare(dir.path() + u"/home"_s);
-    UpnpRendererStub renderer(u"Loopback Renderer"_s, 3000);
+    UpnpRendererStub renderer(u"Loopback Renderer"_s, 16000);
 
     QProcess app;
     ASSERT_TRUE(lanStreamStart(app, dir.path(), u"127.0.0.1"_s, lanStreamFreeUdpPort(),
@@ -167,7 +186,7 @@ TEST(LanStreamEndToEnd, CastsASongToALoopbackRenderer)
     EXPECT_EQ(renderer.fetchStatus(), 200);
     EXPECT_EQ(renderer.fetched(), bytes);
     app.write("lanstream position Loopback Renderer\n");
-    EXPECT_EQ(waitLine(app, u"lanstream position"_s, 20000), u"lanstream position rel=3000 dur=3000 uri="_s + uri);
+    EXPECT_EQ(waitLine(app, u"lanstream position"_s, 20000), u"lanstream position rel=16000 dur=16000 uri="_s + uri);
 
     app.write("lanstream dlna-close\n");
     EXPECT_EQ(waitLine(app, u"lanstream dlna"_s, 10000), u"lanstream dlna closed"_s);
