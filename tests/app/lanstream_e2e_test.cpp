@@ -121,6 +121,10 @@ TEST(LanStreamEndToEnd, APeerPlaysASongStreamedFromAnotherProgram)
     const QRegularExpression heardA(u"^lanstream peers n=\\d+ .*127\\.0\\.0\\.1:"_s);
     const QString peers = lanStreamAsk(b, "lanstream peers", u"lanstream peers"_s, heardA, 60000);
     ASSERT_TRUE(heardA.match(peers).hasMatch()) << peers.toStdString();
+    // Its message panel counts the devices it knows (the setting shows it while one was heard).
+    const QRegularExpression counted(u"^lanstream notify 共享与控制『[1-9]』$"_s);
+    const QString notify = lanStreamAsk(b, "lanstream notify", u"lanstream notify"_s, counted, 20000);
+    EXPECT_TRUE(counted.match(notify).hasMatch()) << notify.toStdString();
 
     // It asks the peers for the song and gets the first program's /getSrc address.
     const MySrc_c src(song, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
