@@ -40,7 +40,7 @@ struct SnvSrcAsks
                                                             [] { return QString(); }};
     // The loopback address of the LAN server's "/getSrc" route for an image ("" without it).
     static inline SnvProvider_c<QString(const MySrc_c &image)> lanGetSrcUrl{
-        "lanGetSrcUrl", "lanstream", [](const MySrc_c &) { return QString(); }};
+        "lanGetSrcUrl", "lan", [](const MySrc_c &) { return QString(); }};
     // The link-header rules applied to resolved WebDAV request headers (unchanged without them).
     static inline SnvProvider_c<Httpzq_Header(Httpzq_Header headers)> resetHttpHeader{
         "resetHttpHeader", "lan", [](Httpzq_Header headers) { return headers; }};

@@ -1,6 +1,7 @@
 #include "lan/lan_http_server.h"
 
 #include "core/detached_task.h"
+#include "lan/lan_stream_body.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -42,6 +43,10 @@ void lanHttpWrite(QHttpServerResponder &responder, const SnvLanAnswer_c &answer)
     responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
     for (const auto &h : answer.headers)
         responder.writeHeader(h.first, h.second);
+    if (answer.stream) {
+        responder.writeBody(QByteArray());
+        return;
+    }
     responder.writeHeader("Content-Length", QByteArray::number(answer.body.size()));
     responder.writeBody(answer.body);
 }
@@ -57,8 +62,13 @@ QCoro::Task<> lanHttpAnswer(SnvLanHttpServer_c::Handler handler, SnvLanRequest_c
         answer = SnvLanAnswer_c::empty();
     }
     // The asker may have gone while the handler awaited.
-    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
         lanHttpWrite(*responder, answer);
+        if (answer.stream)
+            SnvLanStreamBody_c::pump(answer.stream, socket);
+    } else if (answer.stream) {
+        answer.stream->end(true);
+    }
 }
 
 } // namespace

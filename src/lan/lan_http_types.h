@@ -8,7 +8,10 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <memory>
 #include <optional>
+
+class SnvLanStreamBody_c;
 
 struct SnvLanRequest_c
 {
@@ -33,6 +36,9 @@ struct SnvLanAnswer_c
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // A body written after the headers as it is read (a file range, an upstream answer); `body`
+    // is then unused and the headers carry its length.
+    std::shared_ptr<SnvLanStreamBody_c> stream;
 
     // Status 200 with an empty body.
     static SnvLanAnswer_c empty() { return SnvLanAnswer_c(); }

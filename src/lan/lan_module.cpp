@@ -15,6 +15,7 @@
 #include "kit/popup/my_popup.h"
 #include "lan/lan_control.h"
 #include "lan/lan_settings.h"
+#include "lan/lan_stream_install.h"
 #include "lan/snv_event_socket.h"
 #include "lan/snv_net_server_ext.h"
 #include "library/local_file_finder.h"
@@ -376,4 +377,5 @@ void snvInstall_lan()
             co_await std::move(scan);
         }
     });
+    installLanStream();
 }

@@ -6,6 +6,7 @@
 #include "lan/snv_event_socket.h"
 
 #include "core/json_node.h"
+#include "core/media_src/my_src.h"
 #include "core/net/my_response.h"
 
 #include <QTcpSocket>
@@ -42,6 +43,8 @@ public:
     static QCoro::Task<std::unique_ptr<SnvEventPeer>> connectEventSocket(SnvNetServer_c *server,
                                                                         MyAvailableLanClient_c peer,
                                                                         bool doErrTip = true);
+    // The peer's /getSrc address of a source of that peer.
+    static QString getHttpUrl_getSrc(const MyAvailableLanClient_c &peer, const MySrc_c &src);
     // The "sign" query of this device, none while signed out.
     static MyQueryParams signQuery(const SnvNetServer_c *server);
     // Drops "script" from song objects (one object, or an array of them) in the params.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include <qcoro/qcorotask.h>
 
@@ -112,6 +113,14 @@ public:
     // Completes the request headers of a link in place: "skip_zrok_interstitial", "Host" of the
     // URL, a browser "User-Agent" instead of none or a "lavf/" one, "accept-encoding" identity.
     static void resetHttpHeader(Httpzq_Header &headers, const std::optional<QString> &url = std::nullopt);
+
+    // The headers and status of a file answer of `size` bytes for the request's Range header:
+    // (true, start, end), or false when a 416 answer was made.
+    static std::tuple<bool, qint64, qint64> handleRequestRange(qint64 size, const std::optional<QString> &lastModified,
+                                                               const SnvLanRequest_c &request, SnvLanAnswer_c &answer);
+    // "http://", the host facing the asker (127.0.0.1 without one), ":", the HTTP port, "/getSrc?"
+    // and the query.
+    QString getHttpUrl(const std::optional<QString> &externClientIp, const QString &query) const;
 
     // This device's info text and an outgoing datagram.
     QString buildSelfInfoString() const;

@@ -117,8 +117,8 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::onRequest(SnvLanRequest_c request)
                 auto run = _onRequest_parseSrc(std::move(request));
                 co_return co_await std::move(run);
             }
-            // Streaming files to peers is not served by this build.
-            co_return SnvLanAnswer_c::empty();
+            auto run = _onRequest_getSrc(std::move(request));
+            co_return co_await std::move(run);
         }
     } catch (const std::exception &e) {
         snvLanLog().severe(LogzqItem(u"[HttpServer] onRequest Error"_s, QStringList{QString::fromUtf8(e.what()), QString()}));

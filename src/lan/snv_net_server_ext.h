@@ -9,6 +9,8 @@
 #include <QJsonValue>
 
 class SnvLanControl_c;
+class MyDLNAServer_c;
+struct MyDlnaHandle_c;
 class SnvEventSocketzq;
 
 // What the routes read of the player and the library; the module installs the real answers.
@@ -52,6 +54,20 @@ public:
     QCoro::Task<SnvLanAnswer_c> _onRequest_parseSrc(SnvLanRequest_c request);
     QCoro::Task<SnvLanAnswer_c> _onRequest_control(SnvLanRequest_c request);
     QCoro::Task<SnvLanAnswer_c> _onRequest_connectEvent(SnvLanRequest_c request);
+    // Serves a file, a cached file or a relayed source; a body is streamed after the answer.
+    QCoro::Task<SnvLanAnswer_c> _onRequest_getSrc(SnvLanRequest_c request);
+
+    // This device's /getSrc address of a source; without an asker it is the program's own
+    // loopback address and carries the run's token.
+    QString getHttpUrl_getSrc(std::optional<MySrc_c> crudeSrc, std::optional<QString> externClientIp = std::nullopt,
+                              bool isMediaSrc = true, std::optional<MySrc_c> parsedSrc = std::nullopt) const;
+    // Asks every peer at once for a local copy of a source: the first peer's /getSrc address,
+    // or nothing (also after 3 seconds).
+    QCoro::Task<std::optional<QString>> tryParseSrcByClients(MySrc_c src);
+
+    // The DLNA wrapper (made and started on first use) and a new use of it.
+    QCoro::Task<MyDlnaHandle_c> dlnaServer();
+    std::shared_ptr<MyDLNAServer_c> dlnaWrapper;
 
     // The event socket server: opened unless open; closed and forgotten.
     QCoro::Task<> createEventSocket();

@@ -34,7 +34,7 @@ struct ListsAsks
     // The LAN share sheet (showSelectLanSharePlaylistAndSong): the playlist (or none), the songs,
     // and whether renderers on the LAN are offered.
     static inline SnvProvider_c<void(std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool)> showLanShare{
-        "showLanShare", "lanpages", [](std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool) {}};
+        "showLanShare", "lan", [](std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool) {}};
     // The automatic-task plugin is enabled (PluginsStore::enableScript).
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
     // The number of tasks in a song's task set (0 for none).

@@ -26,7 +26,7 @@ struct NowplayingAsks
     // (PlaylistSongs::showSelectLanSharePlaylistAndSong); the menu offers it only while the LAN
     // server plugin is enabled.
     static inline SnvProvider_c<void(PlaylistEntity_c, QList<SongEntity_c>)> showLanShare{
-        "showLanShare", "lanpages",
+        "showLanShare", "lan",
         [](PlaylistEntity_c, QList<SongEntity_c>) { MyPopup::showEasyToast(QStringLiteral("局域网分享暂不可用")); }};
     // The operating system's volume (0..1), none when it cannot be read; and setting it.
     static inline SnvProvider_c<std::optional<double>()> systemVolume{"systemVolume", "platform",

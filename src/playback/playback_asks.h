@@ -68,7 +68,7 @@ struct PlaybackAsks
         "preferredAudioQuality", "library", [] { return QStringLiteral("upper"); }};
     // A LAN peer's address of the source, within 3 s.
     static inline SnvProvider_c<QCoro::Task<std::optional<QString>>(MySrc_c)> lanParseSrc{
-        "lanParseSrc", "lanstream", [](MySrc_c) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};
+        "lanParseSrc", "lan", [](MySrc_c) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};
     // The media controls take the screen mask's button (none removes it) and publish the playback
     // state again; the screen mask offers it while its notify button is on.
     static inline SnvProvider_c<void(std::optional<PlaybackScreenMaskButton_c>)> setScreenMaskButton{

@@ -1,0 +1,139 @@
+#include "lan/lan_stream_install.h"
+
+#include "lan/lan_notify.h"
+#include "lan/lan_settings.h"
+#include "lan/lan_share_sheet.h"
+#include "lan/lan_stream_automation.h"
+#include "lan/lan_stream_env.h"
+#include "lan/snv_net_server_ext.h"
+
+#include "core/app_modules.h"
+#include "core/detached_task.h"
+#include "data/src_asks.h"
+#include "data/src_infos.h"
+#include "library/playlist_store.h"
+#include "lists/lists_asks.h"
+#include "nowplaying/nowplaying_asks.h"
+#include "playback/file_cache_manager.h"
+#include "playback/my_media_player.h"
+#include "playback/playback_asks.h"
+#include "playback/src_store.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Calls `hit` for every song the program holds (the local library and the current list).
+bool lanStreamAnySong(const std::function<bool(const SongEntity_c &)> &hit)
+{
+    const PlaylistStore *ps = PlaylistStore::to();
+    if (!ps)
+        return false;
+    for (const SongEntity_c &s : ps->localSongs.song)
+        if (hit(s))
+            return true;
+    for (const SongEntity_c &s : ps->currentList.value().song)
+        if (hit(s))
+            return true;
+    return false;
+}
+
+QCoro::Task<std::optional<MySrc_c>> lanStreamParseCrude(MySrc_c src)
+{
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    const PlaylistStore *ps = PlaylistStore::to();
+    if (!p)
+        co_return std::nullopt;
+    const MyAudioQuality_e quality = ps ? ps->useAudioQuality : MyAudioQuality_e::Upper;
+    auto parse = p->parseAVSrc(std::move(src), quality, false, false);
+    const MyParsedAVSrc_c parsed = co_await std::move(parse);
+    co_return parsed.audio;
+}
+
+QCoro::Task<SnvResolvedSrc> lanStreamResolveRelay(MySrc_c cacheSrc, MySrc_c parsed)
+{
+    auto resolve = SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, parsed, false, true, false);
+    co_return co_await std::move(resolve);
+}
+
+void lanStreamFillEnv()
+{
+    SnvLanStreamEnv_c &e = SnvLanStreamEnv_c::to();
+    e.parseCrude = &lanStreamParseCrude;
+    e.resolveRelay = &lanStreamResolveRelay;
+    e.cachePath = [](const QString &id, bool isMediaSrc) {
+        SrcStore *s = SrcStore::to();
+        if (!s)
+            return QString();
+        return (isMediaSrc ? s->audioFileCache() : s->imageFileCache()).getPathByLocalCacheId(id);
+    };
+    e.isKnownSource = [](const MySrc_c &src) {
+        return lanStreamAnySong([&src](const SongEntity_c &song) {
+            for (const MySrc_c &a : song.audio)
+                if (a.type() == src.type() && a.src == src.src)
+                    return true;
+            return false;
+        });
+    };
+    e.isKnownImageFile = [](const QString &path) {
+        return lanStreamAnySong([&path](const SongEntity_c &song) {
+            const auto isFile = [&path](const MySrcImage_c &i) {
+                return (i.type() == MySrcType_e::Local || i.type() == MySrcType_e::LocalCache) && i.src == path;
+            };
+            return isFile(song.icon) || (song.icon_96 && isFile(*song.icon_96));
+        });
+    };
+}
+
+void lanStreamInstallProviders()
+{
+    PlaybackAsks::lanParseSrc.install([](MySrc_c src) -> QCoro::Task<std::optional<QString>> {
+        SnvNetServerExt *s = SnvNetServerExt::instance();
+        if (!s)
+            co_return std::nullopt;
+        auto search = s->tryParseSrcByClients(std::move(src));
+        co_return co_await std::move(search);
+    });
+    SnvSrcAsks::lanGetSrcUrl.install([](const MySrc_c &image) {
+        const SnvNetServerExt *s = SnvNetServerExt::instance();
+        if (!s || !s->isInit())
+            return QString();
+        return s->getHttpUrl_getSrc(std::nullopt, std::nullopt, false, image);
+    });
+    // No chosen songs count as none given: the playlist's songs are shared.
+    const auto given = [](QList<SongEntity_c> songs) {
+        return songs.isEmpty() ? std::nullopt : std::optional<QList<SongEntity_c>>(std::move(songs));
+    };
+    ListsAsks::showLanShare.install([given](std::optional<PlaylistEntity_c> list, QList<SongEntity_c> songs, bool dlna) {
+        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), given(std::move(songs)), dlna),
+                  "LanShareSheet.show");
+    });
+    NowplayingAsks::showLanShare.install([given](PlaylistEntity_c list, QList<SongEntity_c> songs) {
+        snvDetach(LanShareSheet::showSelectLanSharePlaylistAndSong(std::move(list), given(std::move(songs)), true),
+                  "LanShareSheet.show");
+    });
+}
+
+} // namespace
+
+void installLanStream()
+{
+    lanStreamFillEnv();
+    lanStreamInstallProviders();
+    installLanStreamAutomation();
+    // After the server has started (the next phase): the notification follows the peers
+    // and the settings.
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyHelloTip, u"SnvLanNotify"_s, []() -> QCoro::Task<> {
+        static QPointer<QObject> context;
+        delete context.data();
+        context = new QObject();
+        if (SnvNetServer_c *s = SnvNetServer_c::instance())
+            QObject::connect(s, &SnvNetServer_c::availClientsChanged, context, [] { SnvLanNotify_c::lanServerFlushNotify(); });
+        QObject::connect(&SnvLanSettings_c::to(), &SnvLanSettings_c::changed, context,
+                         [] { SnvLanNotify_c::lanServerFlushNotify(); });
+        SnvLanNotify_c::lanServerFlushNotify();
+        co_return;
+    });
+}
