@@ -8,7 +8,6 @@
 #include "kit/popup/my_popup.h"
 #include "lists/lists_asks.h"
 #include "musiccloud/music_cloud_store.h"
-#include "nowplaying/nowplaying_asks.h"
 #include "plugins/plugins_automation.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
@@ -71,12 +70,9 @@ void pluginsInstallAnswers()
                   "PluginsStore.cloud_getVipInfo");
     });
     ShellAsks::hasLyricWordPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemLyricWord_c::kTag); });
-    // The audio-wave controller and the clock page belong to the visual plugins' pages, which are
-    // not part of this build: there is no controller to reset and no clock tick to stop.
-    ShellAsks::resetAudioWave.install([] {});
+    // The clock page belongs to the visual plugins' pages, which are not part of this build:
+    // there is no clock tick to stop.
     ShellAsks::cancelClockTick.install([] {});
-    NowplayingAsks::audioWaveType.install([] { return WarpWaveType_e::None; });
-    NowplayingAsks::audioWaveScale.install([] { return std::optional<double>(); });
 
     ListsAsks::enableLanServer.install([] { return pluginsFlag(&PluginsStore::enableLanServer); });
     ListsAsks::enableScript.install([] { return pluginsFlag(&PluginsStore::enableScript); });

@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "library/library_asks.h"
 #include "settings/about_page.h"
+#include "settings/audiofx_module.h"
 #include "settings/music_play_setting_page.h"
 #include "settings/open_source_pages.h"
 #include "settings/permission_setting_page.h"
@@ -45,4 +46,5 @@ void snvInstall_settings()
     SnvRoute_c::registerPage(u"/setting/openSourceLicense"_s, B([](const QVariant &) { return new OpenSourceLicensePage(); }));
     if (ShellAutomation_c::enabled())
         snvInstallSettingsAutomation();
+    installAudioFx();
 }
