@@ -8,6 +8,7 @@
 #include "shell/global_pages.h"
 #include "support/media_files.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 class AudioFxTest : public SettingsTest
@@ -43,7 +44,13 @@ protected:
         player->engine()->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
         ASSERT_TRUE(waitFor([this] { return player->engine()->getDouble(QStringLiteral("time-pos"), -1) > 0; }));
     }
-    QString af() const { return player->engine()->getPropertyString(QStringLiteral("af")); }
+    // libmpv's "af" text without its length escapes ("f=%5%31.00" reads "f=31.00").
+    QString af() const
+    {
+        QString text = player->engine()->getPropertyString(QStringLiteral("af"));
+        static const QRegularExpression escape(QStringLiteral("%\\d+%"));
+        return text.remove(escape);
+    }
     // The text input page on top, or null.
     TextInputPage *inputPage() const { return qobject_cast<TextInputPage *>(topPage()); }
     // Types `text` into the text input page on top and confirms.

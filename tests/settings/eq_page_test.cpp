@@ -87,7 +87,7 @@ TEST_F(EqPageTest, StoredIndexAndPresetFaultsFallBackWithoutLoss)
         {QString(), std::nullopt, 1, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.pages.value_or(u"-"_s) + u" / "_s + c.index.value_or(u"-"_s)).toStdString());
+        SCOPED_TRACE(QString(c.pages.value_or(u"-"_s) + u" / "_s + c.index.value_or(u"-"_s)).toStdString());
         if (c.pages)
             putRow(MyEQConfigPage_c::rowPages, *c.pages);
         if (c.index)
@@ -116,12 +116,13 @@ TEST_F(EqPageTest, BandChangeReachesThePlayerAndWritesTheThreeRows)
     MyEQConfigItem_c band = page->controller->list[0];
     band.gain = 6;
     page->changeBand(0, band);
-    ASSERT_TRUE(waitFor([this] { return af().contains(u"g=6.00"_s); })) << af().toStdString();
+    ASSERT_TRUE(waitFor([this] { return af().contains(u"g=6.00"_s); })) << af().toStdString() << " enabled=" << audio->enableEqualizer;
     EXPECT_TRUE(af().contains(u"f=31.00"_s)) << af().toStdString();
     // The other bands are flat: they are left out of the chain.
     EXPECT_FALSE(af().contains(u"f=62.00"_s)) << af().toStdString();
     ASSERT_TRUE(waitFor([] { return row(MyEQConfigPage_c::rowPages).has_value(); }));
-    EXPECT_EQ(row(MyEQConfigPage_c::rowBands)->left(60), u"[{\"centerFrequency\":31.0,\"gain\":6.0,\"width\":200.0,\"width_t"_s);
+    EXPECT_TRUE(row(MyEQConfigPage_c::rowBands)->startsWith(u"[{\"centerFrequency\":31.0,\"gain\":6.0,\"width\":200.0,\"width_type\":\"h\"},"_s))
+        << row(MyEQConfigPage_c::rowBands)->toStdString();
     EXPECT_EQ(row(MyEQConfigPage_c::rowPageIndex), u"0"_s);
     const auto stored = MyEQConfigPage_c::listFromJsonStr(*row(MyEQConfigPage_c::rowPages));
     ASSERT_TRUE(stored);

@@ -37,6 +37,7 @@ protected:
 
 TEST_F(ConsoleTest, SetsPropertiesAndShowsLibmpvMessages)
 {
+    playTone();
     LibmpvConsole *page = open();
     ASSERT_TRUE(page);
     LibmpvConsoleState_c &st = page->state();
