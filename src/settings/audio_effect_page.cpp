@@ -75,6 +75,7 @@ QWidget *AudioEffectPage::buildList()
     auto ctrl = MyListController<int>::make(codes(), co);
     ctrl->initialize();
     MyListWidgetOptions_c<int> o;
+    o.base.isFixedSize = false;
     o.itemActions = [](const int &code, int) { return audioEffectAction(code); };
     auto *list = new MyListBaseWidget<int>(
         ctrl,

@@ -92,6 +92,7 @@ QWidget *AudioWavePage::buildList()
     auto ctrl = MyListController<AudioWaveType_e>::make(AudioWaveType_c::values(), co);
     ctrl->initialize();
     MyListWidgetOptions_c<AudioWaveType_e> o;
+    o.base.isFixedSize = false;
     o.itemActions = [](const AudioWaveType_e &t, int) { return audioWaveAction(t); };
     auto *list = new MyListBaseWidget<AudioWaveType_e>(
         ctrl,
@@ -103,11 +104,13 @@ QWidget *AudioWavePage::buildList()
             auto *name = new MyTextMain(AudioWaveType_c::toName(t));
             name->setObjectName(u"waveName"_s);
             col->addWidget(name);
+            // One elided line per description line: the row's height is known before its width.
             if (const auto depict = AudioWaveType_c::toDepict(t)) {
-                auto *line = new MyTextCross(*depict);
-                line->setObjectName(u"waveDepict"_s);
-                line->maxLines = 3;
-                col->addWidget(line);
+                for (const QString &text : depict->split(u'\n')) {
+                    auto *line = new MyTextCross(text);
+                    line->setObjectName(u"waveDepict"_s);
+                    col->addWidget(line);
+                }
             }
             return box;
         },
@@ -142,13 +145,12 @@ MyPageBaseVHParams_c audioWaveParams()
         return w;
     };
     p.rowBody = []() -> QWidget * {
-        auto *w = new QWidget;
-        auto *col = new QVBoxLayout(w);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(int(r(50)));
-        col->addWidget(AudioWavePage::buildInfo());
-        col->addWidget(new MyPageSvgImg(u"audioWave"_s), 1);
-        return w;
+        // The illustration keeps its size: the column scrolls when the window is low.
+        auto *img = new MyPageSvgImg(u"audioWave"_s);
+        img->setFixedHeight(int(MyPageSvgImg::side() + r(60)));
+        auto *gap = new QWidget;
+        gap->setFixedHeight(int(r(50)));
+        return new MyPageContent({AudioWavePage::buildInfo(), gap, img}, MyEdgeInsets{0, 0, 0, 0});
     };
     p.rowSBody = [] { return AudioWavePage::buildList(); };
     return p;

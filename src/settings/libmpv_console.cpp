@@ -99,8 +99,10 @@ QWidget *LibmpvConsoleState_c::buildLog()
     log->setReadOnly(true);
     log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     log->setFrameShape(QFrame::NoFrame);
+    log->viewport()->setAutoFillBackground(false);
+    log->setMinimumHeight(int(r(400)));
     const MyTheme_c &theme = MyKit_c::theme();
-    log->setStyleSheet(u"QPlainTextEdit { background: transparent; color: %1; }"_s.arg(theme.textMainColor.name(QColor::HexArgb)));
+    log->setStyleSheet(u"QPlainTextEdit, QPlainTextEdit > QWidget { background: transparent; color: %1; }"_s.arg(theme.textMainColor.name(QColor::HexArgb)));
     QFont f = log->font();
     f.setPixelSize(std::max(10, int(sp(40))));
     log->setFont(f);

@@ -71,6 +71,7 @@ MyBtn *eqTextBtn(const QString &text, std::function<void()> onTap, bool selected
     p.onTap = std::move(onTap);
     p.selected = selected;
     p.isInContentBlock = true;
+    p.size = r(100);
     auto *b = new MyBtn(p);
     b->setObjectName(u"eqBtn:"_s + text.trimmed());
     return b;
@@ -80,8 +81,8 @@ QWidget *eqRow(QList<QWidget *> children)
 {
     auto *row = new QWidget;
     auto *l = new QHBoxLayout(row);
-    l->setContentsMargins(0, int(r(15)), 0, int(r(15)));
-    l->setSpacing(int(r(30)));
+    l->setContentsMargins(int(r(20)), int(r(10)), int(r(20)), int(r(10)));
+    l->setSpacing(int(r(20)));
     l->addStretch(1);
     for (QWidget *c : children)
         l->addWidget(c);
