@@ -9,6 +9,7 @@
 #include "shell/automation.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,10 @@ namespace {
 void audioFxAutoAf()
 {
     auto *p = qobject_cast<MyPlayerMpvlink_c *>(MyMediaPlayer_c::to());
-    const QString af = p && p->engine() ? p->engine()->getPropertyString(u"af"_s) : QString();
+    QString af = p && p->engine() ? p->engine()->getPropertyString(u"af"_s) : QString();
+    // libmpv writes "f=%5%31.00"; the answer drops the length escapes.
+    static const QRegularExpression escape(u"%\\d+%"_s);
+    af.remove(escape);
     ShellAutomation_c::say(u"audiofx af "_s + af);
 }
 
