@@ -230,7 +230,7 @@ QCoro::Task<> MusicEQSettingPage::showDetail(int index)
         col->setContentsMargins(0, 0, 0, 0);
         auto step = [st](double delta) {
             return [st, delta] {
-                st->gain = MyEQText::clampGain(std::round((st->gain + delta) * 100) / 100);
+                st->gain = MyEQText::clampGain(st->gain + delta);
                 st->refresh();
             };
         };
