@@ -16,11 +16,11 @@ enum class WarpWaveType_e { None, IconScale, IOS_Siri_7, IOS_Siri_9 };
 struct NowplayingAsks
 {
     // The audio-wave plugin is enabled and its controller's wave type (None without one).
-    static inline SnvProvider_c<WarpWaveType_e()> audioWaveType{"audioWaveType", "plugins",
+    static inline SnvProvider_c<WarpWaveType_e()> audioWaveType{"audioWaveType", "settings",
                                                                 [] { return WarpWaveType_e::None; }};
     // The controller's scale animation value now (0..1, 0.5 the normal size) while its type is
     // IconScale; none without that animation.
-    static inline SnvProvider_c<std::optional<double>()> audioWaveScale{"audioWaveScale", "plugins",
+    static inline SnvProvider_c<std::optional<double>()> audioWaveScale{"audioWaveScale", "settings",
                                                                         [] { return std::optional<double>(); }};
     // The LAN share and cast sheet for a list and its chosen songs, casting on
     // (PlaylistSongs::showSelectLanSharePlaylistAndSong); the menu offers it only while the LAN

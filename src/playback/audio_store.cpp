@@ -544,22 +544,11 @@ QCoro::Task<void> AudioStore::initEQ(bool doSetWhenEmpty)
     const std::optional<QString> row = co_await std::move(rowTask);
     if (!row || row->isEmpty())
         co_return;
-    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8());
-    if (!doc.isArray())
+    // A malformed list leaves the equaliser as it was.
+    const std::optional<QList<MyEQConfigItem_c>> bands = MyEQConfigItem_c::listFromJsonStr(*row);
+    if (!bands)
         co_return;
-    QList<MyEQConfigItem_c> bands;
-    for (const QJsonValue &v : doc.array()) {
-        if (!v.isObject())
-            co_return; // a malformed list leaves the equaliser as it was
-        const QJsonObject o = v.toObject();
-        MyEQConfigItem_c b;
-        b.centerFrequency = o.value(u"centerFrequency"_s).toDouble(0);
-        b.gain = o.value(u"gain"_s).toDouble(0);
-        b.width = o.value(u"width"_s).toDouble(200);
-        b.width_type = o.value(u"width_type"_s).toString(u"h"_s);
-        bands << b;
-    }
-    setEQlist(bands, doSetWhenEmpty);
+    setEQlist(*bands, doSetWhenEmpty);
 }
 
 void AudioStore::setEQlist(const QList<MyEQConfigItem_c> &bands, bool doSetWhenEmpty)

@@ -2,6 +2,7 @@
 // The named entries of the libmpv audio filter chain ("af"), in insertion order, and the filter
 // texts of the equaliser, the pitch and the audio effects.
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,15 @@ struct MyEQConfigItem_c
     double gain = 0;
     double width = 200;
     QString width_type = QStringLiteral("h");
+
+    // {"centerFrequency", "gain", "width", "width_type"}; a missing key reads as its default.
+    static MyEQConfigItem_c fromJson(const QJsonObject &json);
+    // The object's text; the numbers keep a fraction part (31 Hz is written 31.0).
+    QString toJsonStr() const;
+    // The JSON array text of bands; and its reader: nothing when the text is not an array of
+    // objects.
+    static QString listToJsonStr(const QList<MyEQConfigItem_c> &bands);
+    static std::optional<QList<MyEQConfigItem_c>> listFromJsonStr(const QString &text);
 
     bool operator==(const MyEQConfigItem_c &) const = default;
 };

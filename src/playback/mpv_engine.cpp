@@ -270,6 +270,7 @@ void MpvEngine::handleEvent(mpv_event *event)
     switch (event->event_id) {
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *msg = static_cast<mpv_event_log_message *>(event->data);
+        emit logMessage(QString::fromUtf8(msg->prefix), QString::fromUtf8(msg->level), QString::fromUtf8(msg->text));
         if (msg->log_level > MPV_LOG_LEVEL_ERROR)
             return;
         const QString prefix = QString::fromUtf8(msg->prefix);

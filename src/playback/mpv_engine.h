@@ -23,6 +23,7 @@
 //                               excluded), -1 without one; then "video-out-params"/h once decoded
 //   metadataChanged(json)       "metadata" as JSON text
 //   errorReported(text)         one play error per loaded file (see below)
+//   logMessage(prefix, level, text)  every log message libmpv emits at the engine's log level
 //
 // A play error is an engine log message of level "error" whose prefix is "file", "vd", "ad",
 // "cplayer" or "stream", or "ffmpeg" with a text starting "tcp:"; a file that ends with an error
@@ -109,6 +110,7 @@ signals:
     void videoHeightChanged(int height);
     void metadataChanged(const QString &json);
     void errorReported(const QString &text);
+    void logMessage(const QString &prefix, const QString &level, const QString &text);
     void fileLoaded();
     void fileEnded(int reason, int error);
 

@@ -7,7 +7,6 @@
 #include "kit/popup/my_popup.h"
 #include "lists/lists_asks.h"
 #include "musiccloud/music_cloud_store.h"
-#include "nowplaying/nowplaying_asks.h"
 #include "plugins/plugin_pages.h"
 #include "plugins/plugins_automation.h"
 #include "plugins/plugins_manager_page.h"
@@ -57,11 +56,6 @@ void pluginsInstallAnswers()
                   "PluginsStore.cloud_getVipInfo");
     });
     ShellAsks::hasLyricWordPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemLyricWord_c::kTag); });
-    // The audio-wave controller belongs to the visual plugins' pages, which are not part of this
-    // build: there is no controller to reset.
-    ShellAsks::resetAudioWave.install([] {});
-    NowplayingAsks::audioWaveType.install([] { return WarpWaveType_e::None; });
-    NowplayingAsks::audioWaveScale.install([] { return std::optional<double>(); });
 
     ListsAsks::enableLanServer.install([] { return pluginsFlag(&PluginsStore::enableLanServer); });
     ListsAsks::enableScript.install([] { return pluginsFlag(&PluginsStore::enableScript); });

@@ -15,6 +15,7 @@
 #include "overlaylink/lyric_word.h"
 #include "overlaylink/scroll_barrage.h"
 #include "shell/my_image.h"
+#include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 
 #include <QJsonArray>
@@ -339,8 +340,9 @@ void PluginsStore::setTavrelClockFeedback(std::optional<bool> v) { setSwitch(tav
 QCoro::Task<> PluginsStore::setEnableAudioWave(bool v)
 {
     enableAudioWave = v;
+    auto wave = ShellAsks::enableAudioWave(v);
+    co_await std::move(wave);
     update();
-    co_return;
 }
 
 void PluginsStore::setEnableMusicBgWeather(bool v)

@@ -122,7 +122,8 @@ public:
     void setTavrelClockShowIcon(std::optional<bool> v = std::nullopt);
     void setTavrelClockFeedback(std::optional<bool> v = std::nullopt);
 
-    // The audio-wave flag (the wave's controller belongs to the visual plugins' pages).
+    // The audio-wave flag; the music animation controller is made or dropped with it (held by the
+    // setting pages, ShellAsks::enableAudioWave).
     QCoro::Task<> setEnableAudioWave(bool v);
     void setEnableMusicBgWeather(bool v);
     // The flag and the scrolling lyric style's word animation; no notification.

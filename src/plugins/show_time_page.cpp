@@ -4,6 +4,7 @@
 #include "core/my_store.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/ticker.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/music_warp_page.h"
 #include "nowplaying/warp_background.h"

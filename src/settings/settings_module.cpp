@@ -4,6 +4,7 @@
 #include "core/app_modules.h"
 #include "library/library_asks.h"
 #include "settings/about_page.h"
+#include "settings/audiofx_module.h"
 #include "settings/hotkeys_install.h"
 #include "settings/music_play_setting_page.h"
 #include "settings/open_source_pages.h"
@@ -30,4 +31,5 @@ void snvInstall_settings()
     SnvRoute_c::registerPage(u"/setting/openSourceLicense"_s, B([](const QVariant &) { return new OpenSourceLicensePage(); }));
     if (ShellAutomation_c::enabled())
         snvInstallSettingsAutomation();
+    installAudioFx();
 }

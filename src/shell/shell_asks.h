@@ -54,8 +54,13 @@ struct ShellAsks
     static inline SnvProvider_c<void()> cloudGetVipInfo{"cloudGetVipInfo", "plugins", [] {}};
     // The word-by-word lyric plugin is installed.
     static inline SnvProvider_c<bool()> hasLyricWordPlugin{"hasLyricWordPlugin", "plugins", [] { return false; }};
-    // The plugin store's audio-wave controller back to 0.
-    static inline SnvProvider_c<void()> resetAudioWave{"resetAudioWave", "plugins", [] {}};
+    // The music animation's controller back to 0 (answered by the settings module, which holds
+    // the controller).
+    static inline SnvProvider_c<void()> resetAudioWave{"resetAudioWave", "settings", [] {}};
+    // The music animation plugin's switch: on makes its controller from the stored type, off
+    // drops it (asked by the plugin store).
+    static inline SnvProvider_c<QCoro::Task<>(bool on)> enableAudioWave{"enableAudioWave", "settings",
+                                                                         [](bool) -> QCoro::Task<> { co_return; }};
     // The clock page's tick timer stops.
     static inline SnvProvider_c<void()> cancelClockTick{"cancelClockTick", "plugins", [] {}};
 
