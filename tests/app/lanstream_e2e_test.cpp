@@ -4,6 +4,7 @@
 
 #include "app_process.h"
 
+#include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
