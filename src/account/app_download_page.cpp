@@ -24,8 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString downloadIcon(const QString &name) { return u"../../account/icons/"_s + name; }
-
 // The platform picture: 160 design units square with a corner radius of 25.
 class AppDownloadPicture : public QWidget
 {
@@ -215,7 +213,7 @@ QWidget *AppDownloadPage::buildHelp(bool inColumn)
     if (inColumn && listCtrl->isAllShimmer)
         return nullptr;
     MySettingListItemData_c site;
-    site.leaderSvgName = downloadIcon(u"desktop_l"_s);
+    site.leaderSvgName = u"desktop_l"_s;
     site.title = u"前往官网下载"_s;
     site.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) { downloadOpen(ServerAdminLinks_c::downloadPage.toString()); };
     MySettingListItemData_c help;

@@ -27,12 +27,10 @@ bool serverAdminSignedIn()
     return s && s->isAdmin();
 }
 
-QString serverAdminIcon(const QString &name) { return u"../../account/icons/"_s + name; }
-
 MySettingListItemData_c serverMenuRow(const QString &icon, const QString &title, const QString &route)
 {
     MySettingListItemData_c d = MySettingListItemData_c::buildPageRoute(title, route);
-    d.leaderSvgName = serverAdminIcon(icon);
+    d.leaderSvgName = icon;
     return d;
 }
 
