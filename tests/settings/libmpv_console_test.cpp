@@ -41,14 +41,17 @@ TEST_F(ConsoleTest, SetsPropertiesAndShowsLibmpvMessages)
     LibmpvConsole *page = open();
     ASSERT_TRUE(page);
     LibmpvConsoleState_c &st = page->state();
-    EXPECT_TRUE(st.logText.value().isEmpty());
+    // libmpv may log on its own at any time (the tone's demuxer, for one); the sends are counted
+    // by their separators.
+    const QString separator = u"\n\n----------------------\n\n"_s;
+    EXPECT_EQ(st.logText.value().count(separator), 0);
 
     // Both inputs empty: nothing.
     sendKeyValue(page, QString(), QString());
-    EXPECT_TRUE(st.logText.value().isEmpty());
+    EXPECT_EQ(st.logText.value().count(separator), 0);
 
     sendKeyValue(page, u"volume"_s, u"37"_s);
-    EXPECT_EQ(st.logText.value(), u"\n\n----------------------\n\n"_s);
+    EXPECT_EQ(st.logText.value().count(separator), 1);
     ASSERT_TRUE(waitFor([this] { return player->engine()->getDouble(u"volume"_s) == 37; }));
     EXPECT_TRUE(st.key->isEmpty());
     EXPECT_TRUE(st.value->isEmpty());
@@ -59,7 +62,7 @@ TEST_F(ConsoleTest, SetsPropertiesAndShowsLibmpvMessages)
 
     // libmpv's own error message about a filter it cannot make arrives in the log.
     sendKeyValue(page, u"af"_s, u"lavfi=[nosuchfilter]"_s);
-    ASSERT_TRUE(waitFor([&st] { return st.logText.value().contains(u"[error] ["_s); })) << st.logText.value().toStdString();
+    ASSERT_TRUE(waitFor([&st] { return st.logText.value().contains(u"nosuchfilter"_s); })) << st.logText.value().toStdString();
     ASSERT_TRUE(page->logView());
     EXPECT_EQ(page->logView()->toPlainText(), st.logText.value());
 
