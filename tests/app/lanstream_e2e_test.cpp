@@ -189,9 +189,12 @@ TEST(LanStreamEndToEnd, CastsASongToALoopbackRenderer)
         QProcess::execute(u"sleep"_s, {u"0.2"_s});
     ASSERT_TRUE(renderer.fetchDone());
     EXPECT_EQ(renderer.fetchStatus(), 200);
-    EXPECT_EQ(renderer.fetched(), bytes);
+    EXPECT_EQ(renderer.fetched().size(), bytes.size()) << app.readAllStandardError().toStdString();
+    EXPECT_TRUE(renderer.fetched() == bytes);
     app.write("lanstream position Loopback Renderer\n");
-    EXPECT_EQ(waitLine(app, u"lanstream position"_s, 20000), u"lanstream position rel=16000 dur=16000 uri="_s + uri);
+    EXPECT_EQ(waitLine(app, u"lanstream position"_s, 20000), u"lanstream position rel=16000 dur=16000 uri="_s + uri)
+        << "program " << (app.state() == QProcess::Running ? "running" : "ended") << ": "
+        << app.readAllStandardError().toStdString();
 
     app.write("lanstream dlna-close\n");
     EXPECT_EQ(waitLine(app, u"lanstream dlna"_s, 10000), u"lanstream dlna closed"_s);
