@@ -4,6 +4,7 @@
 #include "core/loop_clock.h"
 #include "drives/ali_drive_folder_list.h"
 #include "drives/ali_drive_setting_page.h"
+#include "folders/folders_automation.h"
 #include "kit/popup/my_popup.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
@@ -100,20 +101,7 @@ QCoro::Task<> aliAutoCd(QString name)
 
 void aliAutoTap(const QString &name)
 {
-    AliDriveFolderList *v = snvAutoFindVisible<AliDriveFolderList>(u"aliDriveFolderList"_s);
-    if (!v) {
-        ShellAutomation_c::say(u"alidrive-tapped none"_s);
-        return;
-    }
-    v->ensureInit();
-    const auto &list = v->dirCtrl()->list;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i]->name == name) {
-            v->use_onItemTap(i);
-            ShellAutomation_c::say(u"alidrive-tapped "_s + name);
-            return;
-        }
-    ShellAutomation_c::say(u"alidrive-tapped missing"_s);
+    snvAutoTapFolderEntry(snvAutoFindVisible<AliDriveFolderList>(u"aliDriveFolderList"_s), u"alidrive"_s, name);
 }
 
 void aliAutoCommand(const QString &rest)

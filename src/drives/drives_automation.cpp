@@ -5,6 +5,7 @@
 #include "drives/webdav_folder_list.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_store.h"
+#include "folders/folders_automation.h"
 #include "kit/popup/my_popup.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
@@ -141,20 +142,7 @@ QCoro::Task<> drivesAutoCd(QString name)
 
 void drivesAutoTap(const QString &name)
 {
-    WebdavFolderList *v = drivesAutoFind<WebdavFolderList>();
-    if (!v) {
-        ShellAutomation_c::say(u"webdav-tapped none"_s);
-        return;
-    }
-    v->ensureInit();
-    const auto &list = v->dirCtrl()->list;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i]->name == name) {
-            v->use_onItemTap(i);
-            ShellAutomation_c::say(u"webdav-tapped "_s + name);
-            return;
-        }
-    ShellAutomation_c::say(u"webdav-tapped missing"_s);
+    snvAutoTapFolderEntry(drivesAutoFind<WebdavFolderList>(), u"webdav"_s, name);
 }
 
 void drivesAutoCommand(const QString &rest)

@@ -94,20 +94,7 @@ QCoro::Task<> foldersAutoOpen(QString path)
 
 void foldersAutoTap(const QString &name)
 {
-    LocalFolderList *v = foldersAutoView();
-    if (!v) {
-        ShellAutomation_c::say(u"folders-tapped none"_s);
-        return;
-    }
-    v->ensureInit();
-    const auto &list = v->dirCtrl()->list;
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i]->name == name) {
-            v->use_onItemTap(i);
-            ShellAutomation_c::say(u"folders-tapped "_s + name);
-            return;
-        }
-    ShellAutomation_c::say(u"folders-tapped missing"_s);
+    snvAutoTapFolderEntry(foldersAutoView(), u"folders"_s, name);
 }
 
 void foldersAutoUp()
