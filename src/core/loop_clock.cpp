@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -38,6 +39,12 @@ private:
     {
         if (!m_timer)
             return;
+        // A handle kept in a static outlives the application: its timer is past use, and the
+        // process is ending anyway.
+        if (!QCoreApplication::instance()) {
+            m_timer = nullptr;
+            return;
+        }
         m_timer->stop();
         m_timer->disconnect();
         // deleteLater: the handle may be destroyed from inside the timer's own signal.
