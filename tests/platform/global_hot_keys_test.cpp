@@ -140,8 +140,15 @@ TEST(GlobalHotKeysX11Child, PressesReachTheHandlerAndTakenCombinationsAreRefused
     EXPECT_FALSE(keys.registerKey(PlatformHotKey_c{kL, false, true, true}, [] {}).has_value());
     EXPECT_TRUE(keys.lastError().contains(u"refused"_s)) << keys.lastError().toStdString();
     xcb_disconnect(other);
+    // The server frees the other client's grab when it has handled its going, which may come after
+    // our next request: ask until it is granted.
     int tenth = 0;
-    const auto granted = keys.registerKey(PlatformHotKey_c{kL, false, true, true}, [&tenth] { ++tenth; });
+    std::optional<int> granted;
+    hotKeyWait([&] {
+        if (const auto h = keys.registerKey(PlatformHotKey_c{kL, false, true, true}, [&tenth] { ++tenth; }))
+            granted = *h;
+        return granted.has_value();
+    });
     ASSERT_TRUE(granted.has_value()) << keys.lastError().toStdString();
     hotKeyPress(u"ctrl+shift+l"_s);
     EXPECT_TRUE(hotKeyWait([&] { return tenth == 1; }));
