@@ -31,13 +31,7 @@ QCoro::Task<AliDrivePlugin_c::NodesAndMarker> AliDrivePlugin_c::search(QString d
     const MyHttpResponsePtr resp = co_await std::move(post);
     if (!respIsSuccess(resp, true, true))
         co_return NodesAndMarker();
-    const QJsonObject o = *bodyObject(resp);
-    const QJsonValue items = o.value(u"items"_s);
-    const QJsonValue next = o.value(u"next_marker"_s);
-    if (!items.isArray() || !(next.isUndefined() || next.isNull() || next.isString()))
-        co_return NodesAndMarker();
-    co_return NodesAndMarker(parseFileList(driveId, items.toArray()),
-                             next.isString() ? std::optional<QString>(next.toString()) : std::nullopt);
+    co_return parseFilePage(driveId, resp);
 }
 
 QCoro::Task<bool> AliDrivePlugin_c::deleteFile(QString driveId, QString fileId)

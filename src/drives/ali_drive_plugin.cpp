@@ -254,6 +254,19 @@ std::pair<QString, QString> AliDrivePlugin_c::sortFields(const MyListSortConfig_
     return {by, sort.order == MySortOrder_e::Desc ? u"DESC"_s : u"ASC"_s};
 }
 
+AliDrivePlugin_c::NodesAndMarker AliDrivePlugin_c::parseFilePage(const QString &driveId, const MyHttpResponsePtr &resp)
+{
+    const std::optional<QJsonObject> body = bodyObject(resp);
+    if (!body)
+        return NodesAndMarker();
+    const QJsonValue items = body->value(u"items"_s);
+    const QJsonValue next = body->value(u"next_marker"_s);
+    if (!items.isArray() || !(next.isUndefined() || next.isNull() || next.isString()))
+        return NodesAndMarker();
+    const std::optional<QString> nextMarker = next.isString() ? std::optional<QString>(next.toString()) : std::nullopt;
+    return NodesAndMarker(parseFileList(driveId, items.toArray()), nextMarker);
+}
+
 QCoro::Task<AliDrivePlugin_c::NodesAndMarker> AliDrivePlugin_c::getFileList(QString driveId, QString parentFileId,
                                                                            std::optional<QString> category,
                                                                            std::optional<QString> marker, int pageSize,
@@ -276,13 +289,7 @@ QCoro::Task<AliDrivePlugin_c::NodesAndMarker> AliDrivePlugin_c::getFileList(QStr
     const MyHttpResponsePtr resp = co_await std::move(post);
     if (!respIsSuccess(resp, true, true))
         co_return NodesAndMarker();
-    const QJsonObject o = *bodyObject(resp);
-    const QJsonValue items = o.value(u"items"_s);
-    const QJsonValue next = o.value(u"next_marker"_s);
-    if (!items.isArray() || !(next.isUndefined() || next.isNull() || next.isString()))
-        co_return NodesAndMarker();
-    const std::optional<QString> nextMarker = next.isString() ? std::optional<QString>(next.toString()) : std::nullopt;
-    co_return NodesAndMarker(parseFileList(driveId, items.toArray()), nextMarker);
+    co_return parseFilePage(driveId, resp);
 }
 
 QList<MyDirPtr> AliDrivePlugin_c::parseFileList(const QString &driveId, const QJsonArray &items)

@@ -113,6 +113,8 @@ public:
     QCoro::Task<NodesAndMarker> getFileList(QString driveId, QString parentFileId, std::optional<QString> category,
                                             std::optional<QString> marker, int pageSize, MyListSortConfig_c sort);
     static QList<MyDirPtr> parseFileList(const QString &driveId, const QJsonArray &items);
+    // A listing or search answer: its items and the next page's marker; nothing when it is not one.
+    static NodesAndMarker parseFilePage(const QString &driveId, const MyHttpResponsePtr &resp);
     static MyDirPtr parseFileItem(const QString &driveId, const QJsonObject &item);
     QCoro::Task<MyDirPtr> getFileList_byPath(QString driveId, QString filePath);
     QCoro::Task<MyDirPtr> getFileInfo(QString driveId, QString fileId);
