@@ -108,9 +108,14 @@ void SnvLanStreamBody_c::end(bool aborted)
     if (m_socket && (aborted || m_closeAtEnd))
         m_socket->disconnectFromHost();
     m_device.reset();
-    // The connections go with the transfer; the object goes once the loop is back.
+    // The connections go with the transfer now (the socket may still report its close after this
+    // object is gone); the context goes once the loop is back.
     if (m_context) {
         QObject *ctx = m_context.release();
+        if (m_socket)
+            QObject::disconnect(m_socket, nullptr, ctx, nullptr);
+        if (m_reply)
+            QObject::disconnect(m_reply, nullptr, ctx, nullptr);
         std::shared_ptr<SnvLanStreamBody_c> keep = std::move(m_self);
         QTimer::singleShot(0, ctx, [ctx, keep] { ctx->deleteLater(); });
     }
