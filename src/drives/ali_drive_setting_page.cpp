@@ -98,7 +98,7 @@ class AliDriveImageBox : public QWidget
 public:
     explicit AliDriveImageBox(QImage image, QWidget *parent = nullptr) : QWidget(parent), m_image(std::move(image))
     {
-        setMinimumSize(int(r(300)), int(r(300)));
+        setMinimumSize(int(r(160)), int(r(160))); // gives way to the texts beside it
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     void setImage(QImage image)
@@ -420,7 +420,8 @@ QCoro::Task<> AliDriveSettingPage::showVipOffer()
         auto *box = new QWidget;
         if (w.width() > w.height()) {
             auto *lay = new QHBoxLayout(box);
-            lay->setContentsMargins(0, 0, 0, 0);
+            lay->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(30)));
+            lay->setSpacing(int(r(30)));
             lay->addWidget(picture, 1);
             auto *side = new QWidget;
             auto *col = new QVBoxLayout(side);
@@ -433,7 +434,8 @@ QCoro::Task<> AliDriveSettingPage::showVipOffer()
             return box;
         }
         auto *lay = new QVBoxLayout(box);
-        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
+        lay->setSpacing(int(r(20)));
         lay->addWidget(text);
         lay->addWidget(picture, 1);
         lay->addWidget(btn);

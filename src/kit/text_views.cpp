@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -92,6 +93,13 @@ QSize MyText::minimumSizeHint() const
 int MyText::heightForWidth(int w) const
 {
     return int(std::ceil(MyTextPainter::measure(text, style, maxLines, w).height()));
+}
+
+void MyText::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (maxLines != 1 && e->oldSize().width() != width())
+        updateGeometry();
 }
 
 void MyText::paintEvent(QPaintEvent *)

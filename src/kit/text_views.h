@@ -41,6 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // A wrapping text's height follows its width: a new width asks the layout again.
+    void resizeEvent(QResizeEvent *e) override;
 };
 
 class MyTextMain : public MyText

@@ -5,6 +5,8 @@
 #include "kit/text_views.h"
 #include "support/run_task.h"
 
+#include <QVBoxLayout>
+
 using sonvia::test::runTask;
 
 namespace {
@@ -233,4 +235,29 @@ TEST_F(TextTest, InnerLineUnderlineIsDrawnWholeAtItsSize)
         rows += qAlpha(img.pixel(x, y)) > 0;
     EXPECT_GE(rows, int(r(40)) - 1);
     EXPECT_LE(rows, int(std::ceil(r(40))) + 2);
+}
+
+TEST_F(TextTest, AWrappingTextGetsTheHeightOfItsLinesBesideOthers)
+{
+    // A wrapping text in a column beside a button and a stretch, laid out at several widths: it
+    // always gets the height its lines need at the width it got, never the height of an earlier width.
+    const QString words = QStringLiteral("• 用阿里云盘APP扫码，或者跳转浏览器访问，非大促期间可领取专属优惠券开通阿里云盘会员。");
+    for (const int width : {300, 540, 900, 420}) {
+        QWidget box;
+        auto *col = new QVBoxLayout(&box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addStretch(1);
+        auto *text = new MyTextMain(words);
+        text->maxLines = 0;
+        col->addWidget(text);
+        col->addWidget(new QWidget);
+        col->addStretch(1);
+        box.resize(width, 800);
+        box.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(text->width(), width);
+        EXPECT_EQ(text->height(), text->heightForWidth(width)) << width;
+        EXPECT_GT(text->heightForWidth(300), text->heightForWidth(900));
+    }
 }
