@@ -63,7 +63,11 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
                                                                     : m_manager->sendCustomRequest(nr, method, body);
         QPointer<QNetworkReply> guard(reply);
         QObject ctx; // every connection below dies with this iteration
-        auto abortLater = [reply] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
+        // The reply may be gone with its manager before a time-out fires.
+        auto abortLater = [guard] {
+            if (guard)
+                QMetaObject::invokeMethod(guard.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+        };
 
         // Phase watchdog: connect, then send (while the body goes out), then receive (between
         // chunks of the answer). A phase that makes no progress within its time-out aborts.
