@@ -38,6 +38,21 @@ QWidget *baiduSetColumn(const QList<QWidget *> &items, bool horizontal = false)
     return w;
 }
 
+// A wrapped text that asks its layout again once it knows its width (the height follows it).
+class BaiduPanWrapText : public MyTextCross
+{
+public:
+    using MyTextCross::MyTextCross;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        MyTextCross::resizeEvent(e);
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+};
+
 QCoro::Task<> baiduSetAlert(QString title, MyAlertOptions_c o)
 {
     auto alert = MyPopup::showAlert(title, o);
@@ -165,10 +180,11 @@ QWidget *BaiduPanSettingPage::buildInfo()
         vip->setObjectName(u"baiduPanVip"_s);
         QList<QWidget *> texts{name, vip};
         if (userInfo->vip_type == 0) {
-            auto *warn = new MyTextCross(u"注意：您绑定的百度云盘账号非会员身份，播放时加载速度很可能比较缓慢！"_s,
+            auto *warn = new BaiduPanWrapText(u"注意：您绑定的百度云盘账号非会员身份，播放时加载速度很可能比较缓慢！"_s,
                                          MyTextStyle::cross(std::nullopt, QColor::fromRgba(0xFFE53935)));
             warn->setObjectName(u"baiduPanVipWarning"_s);
             warn->maxLines = 0;
+            warn->elide = false;
             texts << warn;
         }
         auto *textColumn = baiduSetColumn(texts);
@@ -177,7 +193,8 @@ QWidget *BaiduPanSettingPage::buildInfo()
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(int(r(30)));
         lay->addWidget(new OutDriveUserIcon(MySrcImage_c(userInfo->avatar_url, MySrcType_e::UrlLink)), 0, Qt::AlignVCenter);
-        lay->addWidget(textColumn, 1, Qt::AlignVCenter);
+        // No alignment: the column then gets the height its wrapped warning needs.
+        lay->addWidget(textColumn, 1);
         upperItems << row;
     } else {
         const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
