@@ -42,7 +42,6 @@ QWidget *baiduPickerChosen(MyDirCtrlPtr ctrl, std::function<QWidget *(const MyDi
     o.onItemTap = [](const MyDirPtr &, int) {};
     o.onPositionTap = MyListCtrlBtn_c<MyList::PositionFun>::hide();
     o.onItemMenu = MyListCtrlBtn_c<MyDirListOptions_c::ItemMenuFun>::hide();
-    o.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>::hide();
     o.onSearchTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>::hide();
     o.onShowNewSongList = MyListCtrlBtn_c<MyDirListOptions_c::NewSongsFun>::hide();
     o.onReflush = MyListEvent_c<MyList::ReflushFun>(MyListEventState_e::Disable);
