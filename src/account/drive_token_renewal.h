@@ -29,7 +29,7 @@ struct UserDriveAsks
     static inline SnvProvider_c<QCoro::Task<std::optional<AliDriveToken_c>>(QString)> aliDriveRefresh{
         "aliDriveRefreshAccessToken", "drives", &UserDriveRenewal_c::aliDrive};
     static inline SnvProvider_c<QCoro::Task<std::optional<BaiduPanToken_c>>(bool, QString)> baiduPanRefresh{
-        "baiduPanRefreshAccessToken", "clouddrives", &UserDriveRenewal_c::baiduPan};
+        "baiduPanRefreshAccessToken", "drives", &UserDriveRenewal_c::baiduPan};
     static inline SnvProvider_c<QCoro::Task<std::optional<Drive115Token_c>>(QString)> drive115Refresh{
         "drive115RefreshAccessToken", "clouddrives", &UserDriveRenewal_c::drive115Missing};
 };

@@ -29,4 +29,11 @@ public:
         QString driveId;
     };
     static QList<DriveRow_c> aliDriveRows(const class AliDriveUserInfo_c &info);
+
+    // Baidu Netdisk (baidu_pan_pickers.cpp): none without a bound account.
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectBaiduPanItems(Picker mode, QString itemWord);
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectBaiduPanDir();
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectBaiduPanSongs();
+    // The picker's parts from a root node "/" (tests drive them without the sheets).
+    static MyDirList::PickerArgs_c baiduPanPickerArgs(QString itemWord, MyDirPtr root);
 };
