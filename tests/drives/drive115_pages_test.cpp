@@ -11,12 +11,15 @@
 #include "drives/drive115_folder_list.h"
 #include "drives/drive115_hosts.h"
 #include "drives/drive115_list_page.h"
+#include "drives/drive115_module.h"
 #include "drives/drive115_plugin.h"
 #include "drives/drive115_setting_page.h"
 #include "drives/plugin_bottom_sheet.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "plugins/plugins_store.h"
+#include "plugins/song_listener_sheet.h"
+#include "shell/snv_route.h"
 #include "support/db_fixture.h"
 #include "support/db_row_hooks.h"
 #include "support/drive115_stub.h"
@@ -67,6 +70,12 @@ protected:
     {
         while (MyPopup::closeTop()) {
         }
+        // Requests still on their way (account reads, polls after a sheet closed) end first: a
+        // reply must not outlive the HTTP client that sent it.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 600)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         drain();
         MyOverlayManager::setRoot(nullptr);
         host.reset();
@@ -494,4 +503,41 @@ TEST_F(Drive115Pages, Renders)
         snvDetach(Drive115FolderList::cInitDo(ctrl, holder, Drive115FolderList::createRootEntity()), "test.pickerInit");
         waitFor([holder] { return *holder && !(*holder)->folderStack.isEmpty(); });
     });
+}
+
+TEST_F(Drive115Pages, InstallWiresTheRunningProgram)
+{
+    // Addresses: https origins, or http on loopback only; the environment sets all three.
+    EXPECT_FALSE(Drive115Hosts_c::setAllOrigins(u"http://10.1.2.3:8080"_s));
+    EXPECT_FALSE(Drive115Hosts_c::setApiOrigin(u"https://x.example/path"_s));
+    EXPECT_FALSE(Drive115Hosts_c::setApiOrigin(u"ftp://x.example"_s));
+    EXPECT_EQ(Drive115Hosts_c::apiOrigin(), d115.origin());
+    qputenv("SONVIA_DRIVE115_API_ORIGIN", "https://proxy.example:8443");
+    qputenv("SONVIA_DRIVE115_CLIENT_ID", "other-client");
+    UserDriveAsks::drive115Refresh.reset();
+    installDrive115();
+    qunsetenv("SONVIA_DRIVE115_API_ORIGIN");
+    qunsetenv("SONVIA_DRIVE115_CLIENT_ID");
+    EXPECT_EQ(Drive115Hosts_c::apiOrigin(), u"https://proxy.example:8443"_s);
+    EXPECT_EQ(Drive115Hosts_c::passportOrigin(), u"https://proxy.example:8443"_s);
+    EXPECT_EQ(Drive115Hosts_c::qrStatusOrigin(), u"https://proxy.example:8443"_s);
+    EXPECT_EQ(Drive115Hosts_c::clientId(), u"other-client"_s);
+    EXPECT_TRUE(Drive115Hosts_c::isApiUrl(u"https://PROXY.example:8443/open/ufile/files?cid=0"_s));
+    EXPECT_FALSE(Drive115Hosts_c::isApiUrl(u"https://proxy.example/open/ufile/files"_s));
+
+    EXPECT_TRUE(UserDriveAsks::drive115Refresh.installed());
+    EXPECT_TRUE(SongListenerBase_c::hasLoader(40));
+    EXPECT_TRUE(SongListenerSheet_c::pickerOf(40));
+    const SnvSrcTypeRow_c &row = SnvSrcTypeTable_c::row(MySrcType_e::Drive115);
+    EXPECT_TRUE(row.resolve);
+    EXPECT_TRUE(row.sideLyricUrl);
+    EXPECT_TRUE(row.deleteFile);
+    EXPECT_TRUE(row.cacheable);
+    std::unique_ptr<QWidget> setting(SnvRoute_c::buildPage(u"/plugins/115Drive/setting"_s, {}));
+    ASSERT_TRUE(setting);
+    EXPECT_EQ(setting->objectName(), u"drive115SettingPage"_s);
+    std::unique_ptr<QWidget> files(SnvRoute_c::buildPage(u"/plugins/115Drive/list"_s, {}));
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->objectName(), u"drive115ListPage"_s);
+    SnvSrcTypeTable_c::resetForTest();
 }
