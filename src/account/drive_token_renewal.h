@@ -31,5 +31,5 @@ struct UserDriveAsks
     static inline SnvProvider_c<QCoro::Task<std::optional<BaiduPanToken_c>>(bool, QString)> baiduPanRefresh{
         "baiduPanRefreshAccessToken", "drives", &UserDriveRenewal_c::baiduPan};
     static inline SnvProvider_c<QCoro::Task<std::optional<Drive115Token_c>>(QString)> drive115Refresh{
-        "drive115RefreshAccessToken", "clouddrives", &UserDriveRenewal_c::drive115Missing};
+        "drive115RefreshAccessToken", "drives", &UserDriveRenewal_c::drive115Missing};
 };

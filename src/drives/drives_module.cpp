@@ -8,6 +8,7 @@
 #include "drives/ali_drive_module.h"
 #include "drives/baidu_pan_module.h"
 #include "drives/drives_automation.h"
+#include "drives/drive115_module.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_src_row.h"
 #include "drives/webdav_store.h"
@@ -86,4 +87,5 @@ void snvInstall_drives()
     DrivesAutomation_c::install();
     installAliDrive();
     installBaiduPan();
+    installDrive115();
 }

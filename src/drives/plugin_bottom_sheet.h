@@ -1,7 +1,7 @@
 #pragma once
 // PluginBottomSheet: the drive pickers. The AliDrive member checks the binding, lets the user
 // choose the backup or the resource drive ("选择阿里云盘"), then opens the folder browser's folder
-// or song picker on that drive.
+// or song picker on that drive; the 115 member does the same on the one 115 drive.
 
 #include "folders/dir_list.h"
 
@@ -36,4 +36,9 @@ public:
     static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelectBaiduPanSongs();
     // The picker's parts from a root node "/" (tests drive them without the sheets).
     static MyDirList::PickerArgs_c baiduPanPickerArgs(QString itemWord, MyDirPtr root);
+    // The 115 members (drive115_pickers.cpp): the chosen nodes, or none.
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelect115DriveItems(Picker mode, QString itemWord);
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelect115DriveDir();
+    static QCoro::Task<std::optional<QList<MyDirPtr>>> showSelect115DriveSongs();
+    static MyDirList::PickerArgs_c drive115PickerArgs(QString itemWord);
 };

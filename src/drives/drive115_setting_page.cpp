@@ -1,0 +1,528 @@
+#include "drives/drive115_setting_page.h"
+
+#include "account/drive_tokens.h"
+#include "account/user_store.h"
+#include "core/detached_task.h"
+#include "core/loop_clock.h"
+#include "core/system/app_hooks.h"
+#include "drives/ali_drive_setting_page.h"
+#include "kit/buttons.h"
+#include "kit/content_blocks.h"
+#include "kit/design_units.h"
+#include "kit/popup/my_popup.h"
+#include "kit/popup/popup_views.h"
+#include "kit/rebuilding_holder.h"
+#include "kit/setting_rows.h"
+#include "kit/text_views.h"
+#include "plugins/plugins_store.h"
+#include "shell/page_frame.h"
+#include "shell/page_views.h"
+#include "shell/snv_route.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qrencode.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget *drive115SetColumn(const QList<QWidget *> &items, bool horizontal = false)
+{
+    auto *w = new QWidget;
+    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    for (QWidget *i : items)
+        if (i)
+            lay->addWidget(i);
+    return w;
+}
+
+QPointer<Drive115QrLogin_c> &drive115OpenLogin()
+{
+    static QPointer<Drive115QrLogin_c> login;
+    return login;
+}
+
+QImage drive115QrImage(const QString &text)
+{
+    QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code)
+        return {};
+    const int side = code->width;
+    QImage img(side, side, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (code->data[y * side + x] & 1)
+                img.setPixel(x, y, qRgb(0, 0, 0));
+    QRcode_free(code);
+    return img;
+}
+
+// The QR code on a white card, as large as the space allows.
+class Drive115QrCard : public QWidget
+{
+public:
+    explicit Drive115QrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent), m_image(drive115QrImage(text))
+    {
+        setObjectName(u"drive115QrImage"_s);
+        setMinimumSize(int(r(300)), int(r(300)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const double side = std::min(width(), height());
+        const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(box, r(20), r(20));
+        if (m_image.isNull())
+            return;
+        // Whole pixels per module keep the code sharp.
+        const double inner = side * 0.9;
+        const int scale = std::max(1, int(inner / m_image.width()));
+        const double drawn = double(scale) * m_image.width();
+        const QRectF code(box.center().x() - drawn / 2, box.center().y() - drawn / 2, drawn, drawn);
+        p.drawImage(code, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QCoro::Task<> drive115SetAlert(QString title, MyAlertOptions_c o)
+{
+    auto alert = MyPopup::showAlert(title, o);
+    co_await std::move(alert);
+}
+
+QCoro::Task<> drive115SetOpenList()
+{
+    auto check = Drive115Plugin_c::to().isAllowLoad(false);
+    const std::optional<Drive115UserInfo_c> info = co_await std::move(check);
+    if (info)
+        SnvRoute_c::open(u"/plugins/115Drive/list"_s);
+}
+
+QCoro::Task<> drive115SetRebind(QPointer<Drive115SettingPage> self)
+{
+    if (!self)
+        co_return;
+    auto qr = self->showQrcode();
+    co_await std::move(qr);
+}
+
+} // namespace
+
+// ---- QR login
+
+std::chrono::milliseconds &Drive115QrLogin_c::pollInterval()
+{
+    static std::chrono::milliseconds interval(2000);
+    return interval;
+}
+
+void Drive115QrLogin_c::clearQrcode()
+{
+    state = _QrcodeState_e::WaitGetQrCode;
+    uid.reset();
+    time.reset();
+    sign.reset();
+    qrText.clear();
+    emit changed();
+}
+
+QCoro::Task<> Drive115QrLogin_c::createQrcode()
+{
+    QPointer<Drive115QrLogin_c> self = this;
+    state = _QrcodeState_e::LoadingQrcode;
+    emit changed();
+    auto ask = Drive115Plugin_c::to().getLoginQrCodeUrl();
+    const std::optional<Drive115QrCode_c> code = co_await std::move(ask);
+    if (!self || self->state == _QrcodeState_e::Finish)
+        co_return;
+    if (!code) {
+        statusText = u"二维码加载失败"_s;
+        clearQrcode();
+        co_return;
+    }
+    uid = code->uid;
+    time = code->time;
+    sign = code->sign;
+    qrText = code->qrcode;
+    statusText = u"请打开115客户端扫码绑定账号"_s;
+    failedPolls = 0;
+    state = _QrcodeState_e::WaitScan;
+    emit changed();
+}
+
+QCoro::Task<> Drive115QrLogin_c::reloadQrcode()
+{
+    clearQrcode();
+    auto create = createQrcode();
+    co_await std::move(create);
+}
+
+QCoro::Task<> Drive115QrLogin_c::bind(QString loginUid)
+{
+    QPointer<Drive115QrLogin_c> self = this;
+    state = _QrcodeState_e::Finish;
+    statusText = u"已确认，正在绑定账号..."_s;
+    emit changed();
+    // The binding completes even when the sheet closes meanwhile: the callbacks are copied.
+    const std::function<void()> bound = onBound;
+    const std::function<void()> close = closeSheet;
+    auto exchange = Drive115Plugin_c::to().deviceCodeToToken(loginUid);
+    const std::optional<Drive115Token_c> token = co_await std::move(exchange);
+    if (!token) {
+        AppHooks_c::current().showEasyToast(u"115账号绑定失败"_s);
+    } else if (UserStore *user = UserStore::to()) {
+        auto store = user->post_set115DriveToken(*token);
+        co_await std::move(store);
+        if (bound)
+            bound();
+    }
+    if (self && !self->sheetClosed && close)
+        close();
+}
+
+QCoro::Task<bool> Drive115QrLogin_c::pass()
+{
+    QPointer<Drive115QrLogin_c> self = this;
+    switch (state) {
+    case _QrcodeState_e::Finish:
+        co_return true;
+    case _QrcodeState_e::LoadingQrcode:
+    case _QrcodeState_e::WaitGetQrCode:
+        co_return false;
+    case _QrcodeState_e::WaitScan:
+    case _QrcodeState_e::WaitConfirm:
+        break;
+    }
+    if (!uid || !time || !sign || failedPolls > 7) {
+        statusText = u"请刷新二维码"_s;
+        clearQrcode();
+        co_return false;
+    }
+    const QString u = *uid;
+    const qint64 t = *time;
+    const QString s = *sign;
+    auto ask = Drive115Plugin_c::to().getLoginQrCodeStatu(u, t, s);
+    const std::optional<Drive115QrStatus_c> status = co_await std::move(ask);
+    if (!self || self->state == _QrcodeState_e::Finish)
+        co_return true;
+    // An answer for a code that was replaced meanwhile counts for nothing.
+    if (self->uid != u)
+        co_return false;
+    if (!status) {
+        ++failedPolls;
+        co_return false;
+    }
+    failedPolls = 0;
+    if (status->state == 0) {
+        statusText = u"二维码已失效"_s;
+        clearQrcode();
+    } else if (status->status == 1) {
+        state = _QrcodeState_e::WaitConfirm;
+        statusText = u"请在115客户端确认登录"_s;
+        emit changed();
+    } else if (status->status == 2) {
+        auto run = bind(u);
+        co_await std::move(run);
+        co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<> Drive115QrLogin_c::run()
+{
+    QPointer<Drive115QrLogin_c> self = this;
+    while (self) {
+        auto one = self->pass();
+        const bool ended = co_await std::move(one);
+        if (ended || !self || self->state == _QrcodeState_e::Finish)
+            break;
+        co_await LoopSleep_c(pollInterval());
+    }
+}
+
+QWidget *Drive115SettingPage::buildQrBody(Drive115QrLogin_c *login)
+{
+    auto *body = new QWidget;
+    body->setObjectName(u"drive115QrBody"_s);
+    auto *lay = new QVBoxLayout(body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    QPointer<Drive115QrLogin_c> state = login;
+    auto rebuild = [lay, state]() {
+        while (QLayoutItem *item = lay->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        auto *status = new MyTextMain(state ? state->statusText : QString());
+        status->setObjectName(u"drive115QrStatus"_s);
+        status->align = Qt::AlignCenter;
+        lay->addWidget(status);
+        lay->addSpacing(int(r(30)));
+        if (state && state->state == _QrcodeState_e::WaitGetQrCode) {
+            QPointer<Drive115QrLogin_c> s = state;
+            auto *refresh = new MyFullBtn([s] {
+                if (s)
+                    snvDetach(s->reloadQrcode(), "Drive115QrLogin_c.reload");
+            }, u" 刷新 "_s);
+            refresh->setObjectName(u"drive115QrRefresh"_s);
+            lay->addStretch(1);
+            lay->addWidget(refresh, 0, Qt::AlignCenter);
+            lay->addStretch(1);
+        } else if (state && !state->qrText.isEmpty()) {
+            lay->addWidget(new Drive115QrCard(state->qrText), 1);
+        } else {
+            const QSizeF w = MyScreen_c::windowSize();
+            auto *dots = new MyLoadingDots(std::min(w.width(), w.height()) / 2);
+            dots->setObjectName(u"drive115QrLoading"_s);
+            lay->addWidget(dots, 1, Qt::AlignCenter);
+        }
+    };
+    rebuild();
+    QObject::connect(login, &Drive115QrLogin_c::changed, body, rebuild);
+    return body;
+}
+
+// ---- page
+
+Drive115QrLogin_c *Drive115SettingPage::openLogin() { return drive115OpenLogin(); }
+
+bool Drive115SettingPage::isBound() const
+{
+    const UserStore *user = UserStore::to();
+    return user && user->user.value().token_115drive.has_value();
+}
+
+QString Drive115SettingPage::spaceText(const Drive115UserInfo_c &info)
+{
+    return u"『"_s + info.levelName + u"』\n已用"_s + info.usedSpace.value_or(QString()) + u"/共"_s
+           + info.totalSpace.value_or(QString());
+}
+
+QCoro::Task<> Drive115SettingPage::getDriveUserInfo(bool doErrTip)
+{
+    QPointer<Drive115SettingPage> self = this;
+    loading = true;
+    emit changed();
+    auto get = Drive115Plugin_c::to().getUserDriveInfo(doErrTip, true);
+    const std::optional<Drive115UserInfo_c> info = co_await std::move(get);
+    if (!self)
+        co_return;
+    userInfo = info;
+    loading = false;
+    emit changed();
+}
+
+QCoro::Task<> Drive115SettingPage::showQrcode()
+{
+    QPointer<Drive115SettingPage> self = this;
+    auto login = std::make_shared<QPointer<Drive115QrLogin_c>>(new Drive115QrLogin_c);
+    Drive115QrLogin_c *l = *login;
+    drive115OpenLogin() = l;
+    auto body = std::make_shared<QPointer<QWidget>>();
+    l->onBound = [self] {
+        if (self)
+            snvDetach(self->getDriveUserInfo(true), "Drive115SettingPage.reload");
+    };
+    l->closeSheet = [body] {
+        if (*body && MyPopup::topModal() && (MyPopup::topModal() == *body || MyPopup::topModal()->isAncestorOf(*body)))
+            MyPopup::closeTop();
+    };
+    qrOpen = true;
+    emit changed();
+    snvDetach(l->run(), "Drive115SettingPage.qrPoll");
+    snvDetach(l->createQrcode(), "Drive115SettingPage.qrCode");
+    MyBottomSheetOptions_c o;
+    o.depict = u"• 本机操作时请先截图二维码，然后前往115云盘手机客户端扫码登录"_s;
+    o.enableDismissible = false;
+    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
+    auto sheet = MyPopup::showBottomSheet(
+        [login, body]() -> QWidget * {
+            QWidget *w = buildQrBody(*login);
+            *body = w;
+            return w;
+        },
+        u"扫码登录"_s, o);
+    co_await std::move(sheet);
+    if (*login) {
+        (*login)->sheetClosed = true;
+        (*login)->state = _QrcodeState_e::Finish;
+        // The poll or a binding may still be running: the state goes once they let go of it.
+        QPointer<Drive115QrLogin_c> done = *login;
+        QTimer::singleShot(std::chrono::seconds(60), done, [done] {
+            if (done)
+                done->deleteLater();
+        });
+    }
+    if (drive115OpenLogin() == l)
+        drive115OpenLogin() = nullptr;
+    if (self) {
+        self->qrOpen = false;
+        emit self->changed();
+    }
+}
+
+QCoro::Task<> Drive115SettingPage::unbind()
+{
+    QPointer<Drive115SettingPage> self = this;
+    if (UserStore *user = UserStore::to()) {
+        auto post = user->post_set115DriveToken(std::nullopt);
+        co_await std::move(post);
+    }
+    if (self) {
+        self->userInfo.reset();
+        emit self->changed();
+    }
+}
+
+QWidget *Drive115SettingPage::buildInfo()
+{
+    QPointer<Drive115SettingPage> self = this;
+    const bool bound = isBound();
+    QWidget *upper = nullptr;
+    if (userInfo) {
+        auto *name = new MyTextMain(userInfo->user_name);
+        name->setObjectName(u"drive115UserName"_s);
+        name->maxLines = 1;
+        auto *space = new MyTextCross(spaceText(*userInfo));
+        space->setObjectName(u"drive115Space"_s);
+        space->maxLines = 0;
+        auto *texts = drive115SetColumn({name, space});
+        auto *row = new QWidget;
+        auto *lay = new QHBoxLayout(row);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(int(r(30)));
+        lay->addWidget(new OutDriveUserIcon(userInfo->avatar), 0, Qt::AlignVCenter);
+        lay->addWidget(texts, 1, Qt::AlignVCenter);
+        upper = row;
+    } else {
+        const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
+        auto *t = new MyTextMain(line);
+        t->setObjectName(u"drive115AccountLine"_s);
+        upper = t;
+    }
+    QList<QWidget *> items{upper};
+    auto *gap = new QWidget;
+    gap->setFixedHeight(int(r(30)));
+    items << gap;
+    if (!bound) {
+        auto *b = new MyFullBtn([self] { if (self) snvDetach(self->showQrcode(), "Drive115SettingPage.qr"); }, u"扫码绑定账号"_s, true);
+        b->setObjectName(u"drive115BindBtn"_s);
+        items << b;
+    } else {
+        auto *unbindBtn = new MyFullBtn([self] {
+            MyAlertOptions_c o;
+            o.onConfirm = [self] {
+                if (self)
+                    snvDetach(self->unbind(), "Drive115SettingPage.unbind");
+                MyPopup::closeTop();
+                return QVariant(true);
+            };
+            snvDetach(drive115SetAlert(u"是否解绑云盘账号"_s, o), "Drive115SettingPage.unbindAlert");
+        }, u"解绑账号"_s, true);
+        unbindBtn->setObjectName(u"drive115UnbindBtn"_s);
+        auto rebindLoading = std::make_shared<MyRxObj_c<bool>>(qrOpen);
+        auto *rebind = MyFullBtn::loading([self]() { return drive115SetRebind(self); }, u"重新绑定账号"_s, false, true, rebindLoading);
+        rebind->setObjectName(u"drive115RebindBtn"_s);
+        items << drive115SetColumn({unbindBtn, rebind}, true);
+    }
+    auto *block = new MySettingTitleContentBlock(u"115云盘账号"_s, drive115SetColumn(items));
+    block->setObjectName(u"drive115AccountBlock"_s);
+    return block;
+}
+
+QWidget *Drive115SettingPage::buildBtnToFileList()
+{
+    auto *b = MyFullBtn::loading([]() { return drive115SetOpenList(); }, u"文件列表"_s);
+    b->setObjectName(u"drive115FileListBtn"_s);
+    return b;
+}
+
+QWidget *Drive115SettingPage::buildSetting()
+{
+    PluginsStore *plugins = PluginsStore::to();
+    auto showAll = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->drive115ShowAllFile);
+    auto outLyric = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->drive115EnableOutLyric);
+    auto rowAll = MySettingListItemData_c::buildSwitchBoolObx(
+        showAll, u"显示所有文件"_s,
+        u"• 默认关闭\n• 如果开启，由『Sonvia』判断文件类型，格式更齐全；但比较慢，而且会额外展示非音视频的文件"_s,
+        [showAll](bool) {
+            if (PluginsStore *s = PluginsStore::to()) {
+                s->setDrive115ShowAllFile();
+                showAll->setValue(s->drive115ShowAllFile);
+            }
+        });
+    auto rowLyric = MySettingListItemData_c::buildSwitchBoolObx(
+        outLyric, u"读取外置歌词"_s,
+        u"• 默认关闭；无115云盘会员不建议开启，建议使用『同步歌曲信息』功能代替\n• 播放时是否读取115云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，115云盘可能在较高访问频率时限速或拒绝访问导致播放失败。"_s,
+        [outLyric](bool) {
+            if (PluginsStore *s = PluginsStore::to()) {
+                s->setDrive115EnableOutLyric();
+                outLyric->setValue(s->drive115EnableOutLyric);
+            }
+        });
+    auto *list = new MySettingList({rowAll, rowLyric}, true);
+    list->setObjectName(u"drive115SettingList"_s);
+    auto *block = new MySettingTitleContentBlock(u"设置"_s, list);
+    block->setObjectName(u"drive115SettingBlock"_s);
+    return block;
+}
+
+Drive115SettingPage *Drive115SettingPage::of(QWidget *page)
+{
+    return page ? page->findChild<Drive115SettingPage *>(u"drive115SettingState"_s) : nullptr;
+}
+
+QWidget *Drive115SettingPage::build()
+{
+    auto *state = new Drive115SettingPage;
+    state->setObjectName(u"drive115SettingState"_s);
+    QPointer<Drive115SettingPage> self = state;
+    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self]() -> QWidget * {
+        if (!self)
+            return new QWidget;
+        const QSizeF w = MyScreen_c::windowSize();
+        if (w.height() > w.width())
+            return drive115SetColumn({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
+        auto *left = drive115SetColumn({self->buildInfo(), self->buildSetting()});
+        auto *right = drive115SetColumn({self->buildBtnToFileList()});
+        auto *row = new QWidget;
+        auto *lay = new QHBoxLayout(row);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(left, 1, Qt::AlignTop);
+        lay->addWidget(right, 1, Qt::AlignTop);
+        return row;
+    });
+    holder.holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    state->refresh = holder.refresh;
+    auto *content = new MyPageContent({holder.holder});
+    auto *page = new MyPageBase(u"115云盘设置"_s, content);
+    page->setObjectName(u"drive115SettingPage"_s);
+    state->setParent(page);
+    state->view = page;
+    QObject::connect(state, &Drive115SettingPage::changed, state, [self] {
+        if (self && self->refresh)
+            self->refresh();
+    });
+    if (UserStore *user = UserStore::to())
+        StreamzqSubscription_c::keepWhileAlive(state, user->user.watch([self](const UserDataEntity_c &) {
+            if (self && self->refresh)
+                self->refresh();
+        }, false));
+    snvDetach(state->getDriveUserInfo(false), "Drive115SettingPage.init");
+    return page;
+}
