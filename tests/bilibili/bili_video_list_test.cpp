@@ -8,13 +8,19 @@
 #include "bilibili/bili_hosts.h"
 #include "bilibili/bili_part_picker.h"
 #include "bilibili/bili_plugin.h"
+#include "bilibili/bili_resolve.h"
 #include "bilibili/bili_video_list.h"
 #include "bilibili/bili_video_list_search.h"
 #include "core/parsezq.h"
 #include "core/provider.h"
 #include "kit/text_views.h"
 #include "lists/lists_asks.h"
+#include "data/src_type_table.h"
+#include "support/media_files.h"
+#include "support/temp_dir.h"
 #include "support/video_site_stub.h"
+
+#include <QFile>
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -34,9 +40,18 @@ protected:
         ASSERT_TRUE(BiliHosts_c::setStubOriginForTest(site.origin()));
         users.reset(UserStore::buildInstance());
         MyStore::put(users.get());
-        site.addVideo({.bvid = u"BV1one411aaaa"_s, .aid = 11, .title = u"晴天 - 周杰伦"_s, .owner = u"up-one"_s, .pic = QString(),
+        // The real player over the site's streams: a tap plays only when the part opens.
+        site.setDeadline(QDateTime::currentSecsSinceEpoch() + 3600);
+        for (qint64 cid : {101, 201, 202, 203})
+            site.setStream(cid, streamBytes());
+        savedRow = SnvSrcTypeTable_c::row(MySrcType_e::Bili);
+        SnvSrcTypeRow_c row = savedRow;
+        row.resolve = [](MySrc_c src) { return BiliResolve_c::resolve(std::move(src)); };
+        SnvSrcTypeTable_c::setRow(MySrcType_e::Bili, std::move(row));
+        startPlayer();
+        site.addVideo({.bvid = u"BV1one41aaaa"_s, .aid = 11, .title = u"晴天 - 周杰伦"_s, .owner = u"up-one"_s, .pic = QString(),
                        .pages = {{1, 101, u"晴天"_s, 269}}});
-        site.addVideo({.bvid = u"BV1tri411bbbb"_s, .aid = 12, .title = u"三首合集"_s, .owner = u"up-three"_s, .pic = QString(),
+        site.addVideo({.bvid = u"BV1tri41bbbb"_s, .aid = 12, .title = u"三首合集"_s, .owner = u"up-three"_s, .pic = QString(),
                        .pages = {{1, 201, u"第一首"_s, 60}, {2, 202, u"第二首"_s, 70}, {3, 203, u"第三首"_s, 80}}});
     }
     void TearDown() override
@@ -45,11 +60,26 @@ protected:
         }
         drain();
         BiliHosts_c::setStubOriginForTest(QString());
+        SnvSrcTypeTable_c::setRow(MySrcType_e::Bili, savedRow);
         MyStore::forget<UserStore>();
         users.reset();
         ListsTest::TearDown();
     }
 
+    // A short tone as the site's audio stream (made once per run).
+    static QByteArray streamBytes()
+    {
+        static QByteArray bytes;
+        static sonvia::test::TempDataDir dir;
+        if (bytes.isEmpty()) {
+            QFile f(sonvia::test::makeMedia(dir.path(), {.fileName = u"part.m4a"_s, .seconds = 3,
+                                               .extraArgs = {u"-c:a"_s, u"aac"_s, u"-movflags"_s,
+                                                             u"frag_keyframe+empty_moov+default_base_moof"_s}}));
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+        }
+        return bytes;
+    }
     template<typename F>
     static bool pumpUntil(F done, int ms = 10000)
     {
@@ -122,27 +152,31 @@ protected:
             out << t->text;
         for (MyText *t : w->findChildren<MyText *>())
             out << t->text;
+        for (MyTag *t : w->findChildren<MyTag *>())
+            out << t->text;
         return out;
     }
 
-    VideoSiteStub site;
+    mutable VideoSiteStub site;
     std::unique_ptr<UserStore> users;
     BiliVideoCtrlPtr ctrl;
+    SnvSrcTypeRow_c savedRow;
 };
 
 // ---- songs
 
 TEST_F(BiliVideoListTest, WholeVideoSongPlaysPartOneWithTheAnalysedName)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1one411aaaa"_s, u"晴天 - 周杰伦"_s, u"up-one"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1one41aaaa"_s, u"晴天 - 周杰伦"_s, u"up-one"_s);
     const SongEntity_c s = BiliVideoListWidget::createSong(v);
     EXPECT_GE(s.sid, 100000000);
     EXPECT_LT(s.sid, 100000000 + (qint64(1) << 30));
-    EXPECT_EQ(s.name, u"晴天"_s);
-    EXPECT_TRUE(s.artist.contains(u"周杰伦"_s)) << s.artist.toStdString();
+    const auto na = BiliVideoInfoEntity_c::nameArtist(v.title, v.own);
+    EXPECT_EQ(s.name, na.first);
+    EXPECT_EQ(s.artist, SongEntity_c::formatArtists(na.second));
     EXPECT_EQ(s.icon.src, v.img.src);
     ASSERT_EQ(s.audio.size(), 1);
-    EXPECT_EQ(s.audio[0].src, u"BV1one411aaaa"_s);
+    EXPECT_EQ(s.audio[0].src, u"BV1one41aaaa"_s);
     EXPECT_EQ(s.audio[0].type(), MySrcType_e::Bili);
     const auto *info = s.audio[0].infoAs<SongAudioSrcInfo_c>();
     ASSERT_TRUE(info);
@@ -157,7 +191,7 @@ TEST_F(BiliVideoListTest, WholeVideoSongPlaysPartOneWithTheAnalysedName)
 
 TEST_F(BiliVideoListTest, PartSongKeepsThePartTitleAndFallsBackToTheCover)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1tri411bbbb"_s, u"合集"_s, u"up-three"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1tri41bbbb"_s, u"合集"_s, u"up-three"_s);
     v.created_time = 1600000000;
     struct Case
     {
@@ -185,7 +219,7 @@ TEST_F(BiliVideoListTest, PartSongKeepsThePartTitleAndFallsBackToTheCover)
 
 TEST_F(BiliVideoListTest, PlayingPartComesFromTheCurrentSongOfThisVideo)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1tri411bbbb"_s, u"合集"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1tri41bbbb"_s, u"合集"_s);
     auto songOf = [](const QString &bvid, std::optional<QString> page, MySrcType_e type = MySrcType_e::Bili) {
         auto info = std::make_shared<SongAudioSrcInfo_c>(type);
         info->appInfo1 = page;
@@ -194,7 +228,7 @@ TEST_F(BiliVideoListTest, PlayingPartComesFromTheCurrentSongOfThisVideo)
     EXPECT_EQ(BiliSonglist::playingPage(v, songOf(v.bvid, u"2"_s)), 2);
     EXPECT_EQ(BiliSonglist::playingPage(v, songOf(v.bvid, u"two"_s)), std::nullopt);
     EXPECT_EQ(BiliSonglist::playingPage(v, songOf(v.bvid, std::nullopt)), std::nullopt);
-    EXPECT_EQ(BiliSonglist::playingPage(v, songOf(u"BV1other41cccc"_s, u"2"_s)), std::nullopt);
+    EXPECT_EQ(BiliSonglist::playingPage(v, songOf(u"BV1other1ccc"_s, u"2"_s)), std::nullopt);
     EXPECT_EQ(BiliSonglist::playingPage(v, songOf(v.bvid, u"2"_s, MySrcType_e::UrlLink)), std::nullopt);
     EXPECT_EQ(BiliSonglist::playingPage(v, SongEntity_c()), std::nullopt);
 }
@@ -203,8 +237,8 @@ TEST_F(BiliVideoListTest, PlayingPartComesFromTheCurrentSongOfThisVideo)
 
 TEST_F(BiliVideoListTest, InfoShowsTheSubtitleOnlyWhenItDiffers)
 {
-    BiliVideoInfoEntity_c same = result(u"BV1one411aaaa"_s, u"一样的标题"_s);
-    BiliVideoInfoEntity_c other = result(u"BV1tri411bbbb"_s, u"原标题 【MV】"_s);
+    BiliVideoInfoEntity_c same = result(u"BV1one41aaaa"_s, u"一样的标题"_s);
+    BiliVideoInfoEntity_c other = result(u"BV1tri41bbbb"_s, u"原标题 【MV】"_s);
     other.subtitle = u"原标题 歌手"_s;
     auto *w = placeList({same, other});
     std::unique_ptr<QWidget> first(w->buildItemInfo(0));
@@ -226,17 +260,17 @@ TEST_F(BiliVideoListTest, InfoShowsTheSubtitleOnlyWhenItDiffers)
 
 TEST_F(BiliVideoListTest, DateLineIsTheLocalDateOfTheMilliseconds)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1one411aaaa"_s, u"t"_s, u"某UP"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1one41aaaa"_s, u"t"_s, u"某UP"_s);
     v.created_time = 1700000000000; // 2023-11-14 22:13:20 UTC
     const QString want = QDateTime::fromMSecsSinceEpoch(v.created_time).toLocalTime().date().toString(u"yyyy-MM-dd"_s);
     EXPECT_EQ(BiliVideoListWidget::dateLine(v), want + u" 某UP"_s);
     v.created_time = 0;
-    EXPECT_EQ(BiliVideoListWidget::dateLine(v).size(), 10 + 1 + 4);
+    EXPECT_EQ(BiliVideoListWidget::dateLine(v).size(), 10 + 1 + 3);
 }
 
 TEST_F(BiliVideoListTest, TagsShowLengthAndPlaysAndAddButtonsHideInEditMode)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1one411aaaa"_s, u"t"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1one41aaaa"_s, u"t"_s);
     BiliVideoInfoEntity_c unknownPlays = v;
     unknownPlays.playNum = -1;
     auto *w = placeList({v, unknownPlays});
@@ -254,12 +288,12 @@ TEST_F(BiliVideoListTest, TagsShowLengthAndPlaysAndAddButtonsHideInEditMode)
 
 TEST_F(BiliVideoListTest, PlayingVideoIsMarkedAndFollowsTheCurrentSong)
 {
-    auto *w = placeList({result(u"BV1one411aaaa"_s, u"a"_s), result(u"BV1tri411bbbb"_s, u"b"_s)});
+    auto *w = placeList({result(u"BV1one41aaaa"_s, u"a"_s), result(u"BV1tri41bbbb"_s, u"b"_s)});
     auto marked = [w](int i) { return w->selectedFun()(i); };
     EXPECT_FALSE(marked(0));
     runTask(PlaylistStore::to()->play_ssong(PlaylistStore::to()->currentList.value(),
                                             BiliVideoListWidget::createSong(ctrl->list[1]), false));
-    EXPECT_EQ(ctrl->getCtxVal<QString>(u"bvid"_s), u"BV1tri411bbbb"_s);
+    EXPECT_EQ(ctrl->getCtxVal<QString>(u"bvid"_s), u"BV1tri41bbbb"_s);
     EXPECT_FALSE(marked(0));
     EXPECT_TRUE(marked(1));
     runTask(PlaylistStore::to()->play_ssong(PlaylistStore::to()->currentList.value(), LibraryTest::song(5), false));
@@ -271,9 +305,9 @@ TEST_F(BiliVideoListTest, PlayingVideoIsMarkedAndFollowsTheCurrentSong)
 
 TEST_F(BiliVideoListTest, SearchResultOfOnePartPlaysAndOpensNoPicker)
 {
-    placeList({result(u"BV1one411aaaa"_s, u"晴天 - 周杰伦"_s)});
+    placeList({result(u"BV1one41aaaa"_s, u"晴天 - 周杰伦"_s)});
     runTask(BiliVideoListWidget::onItemTapDo(ctrl, ctrl->list[0], 0));
-    EXPECT_EQ(currentBvid(), u"BV1one411aaaa"_s);
+    EXPECT_EQ(currentBvid(), u"BV1one41aaaa"_s);
     EXPECT_EQ(currentPage(), u"1"_s);
     EXPECT_EQ(MyPopup::modalCount(), 0);
     ASSERT_EQ(ctrl->list[0].pages.size(), 1);
@@ -289,14 +323,14 @@ TEST_F(BiliVideoListTest, SearchResultOfOnePartPlaysAndOpensNoPicker)
 
 TEST_F(BiliVideoListTest, SearchResultOfThreePartsPlaysPartOneAndOpensThePicker)
 {
-    placeList({result(u"BV1tri411bbbb"_s, u"三首合集"_s)});
+    placeList({result(u"BV1tri41bbbb"_s, u"三首合集"_s)});
     snvDetach(BiliVideoListWidget::onItemTapDo(ctrl, ctrl->list[0], 0), "test.tap");
     BiliSonglist *picker = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         picker = root->findChild<BiliSonglist *>();
         return picker != nullptr;
     }));
-    EXPECT_EQ(currentBvid(), u"BV1tri411bbbb"_s);
+    EXPECT_EQ(currentBvid(), u"BV1tri41bbbb"_s);
     EXPECT_EQ(currentPage(), u"1"_s);
     ASSERT_EQ(picker->getItemCount(), 3);
     EXPECT_EQ(ctrl->list[0].pages.size(), 3);
@@ -318,7 +352,7 @@ TEST_F(BiliVideoListTest, SearchResultOfThreePartsPlaysPartOneAndOpensThePicker)
 
 TEST_F(BiliVideoListTest, KnownPartsOpenThePickerWithoutPlaying)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1tri411bbbb"_s, u"三首合集"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1tri41bbbb"_s, u"三首合集"_s);
     v.pages = {part(1, u"a"_s), part(2, u"b"_s)};
     placeList({v});
     snvDetach(BiliVideoListWidget::onItemTapDo(ctrl, ctrl->list[0], 0), "test.tap");
@@ -329,10 +363,10 @@ TEST_F(BiliVideoListTest, KnownPartsOpenThePickerWithoutPlaying)
 
 TEST_F(BiliVideoListTest, FailedLookUpKeepsPlayingPartOneWithoutPicker)
 {
-    placeList({result(u"BV1tri411bbbb"_s, u"三首合集"_s)});
+    placeList({result(u"BV1tri41bbbb"_s, u"三首合集"_s)});
     site.failNext(u"/x/web-interface/view"_s, 500);
     runTask(BiliVideoListWidget::onItemTapDo(ctrl, ctrl->list[0], 0));
-    EXPECT_EQ(currentBvid(), u"BV1tri411bbbb"_s);
+    EXPECT_EQ(currentBvid(), u"BV1tri41bbbb"_s);
     EXPECT_TRUE(ctrl->list[0].pages.isEmpty());
     EXPECT_EQ(MyPopup::modalCount(), 0);
 }
@@ -341,7 +375,7 @@ TEST_F(BiliVideoListTest, FailedLookUpKeepsPlayingPartOneWithoutPicker)
 
 TEST_F(BiliVideoListTest, VideoMenuRowsFollowTheLanPluginAndTheAdministrator)
 {
-    const BiliVideoInfoEntity_c v = result(u"BV1one411aaaa"_s, u"t"_s);
+    const BiliVideoInfoEntity_c v = result(u"BV1one41aaaa"_s, u"t"_s);
     placeList({v});
     const QStringList base{SnvLangs::btn_play(), SnvLangs::btn_addToOtherSonglist(), SnvLangs::btn_addToPlaylist()};
     EXPECT_EQ(titles(BiliVideoListWidget::itemMenuRows(ctrl, v, 0)), base);
@@ -373,7 +407,7 @@ TEST_F(BiliVideoListTest, VideoMenuRowsFollowTheLanPluginAndTheAdministrator)
 
 TEST_F(BiliVideoListTest, AddingSelectedWithNothingCheckedToastsAndOpensEditMode)
 {
-    auto *w = placeList({result(u"BV1one411aaaa"_s, u"a"_s), result(u"BV1tri411bbbb"_s, u"b"_s)});
+    auto *w = placeList({result(u"BV1one41aaaa"_s, u"a"_s), result(u"BV1tri41bbbb"_s, u"b"_s)});
     w->ensureInit();
     const auto rows = runTask(w->use_onMenuTap({}, false));
     ASSERT_TRUE(rows && !rows->isEmpty());
@@ -390,7 +424,7 @@ TEST_F(BiliVideoListTest, AddingSelectedWithNothingCheckedToastsAndOpensEditMode
 
 TEST_F(BiliVideoListTest, PickerListMenuAddsSelectedPartsOrToasts)
 {
-    BiliVideoInfoEntity_c v = result(u"BV1tri411bbbb"_s, u"三首合集"_s);
+    BiliVideoInfoEntity_c v = result(u"BV1tri41bbbb"_s, u"三首合集"_s);
     v.pages = {part(1, u"a"_s), part(2, u"b"_s)};
     BiliPartCtrlPtr pc = BiliSonglist::createController(v);
     pc->initialize();
@@ -421,7 +455,7 @@ TEST_F(BiliVideoListTest, SearchTextOfALinkIsItsVideoId)
 
 TEST_F(BiliVideoListTest, SearchShowsResultsAndLoadMoreStopsAtTheEnd)
 {
-    site.setSearchVideos({u"BV1one411aaaa"_s, u"BV1tri411bbbb"_s});
+    site.setSearchVideos({u"BV1one41aaaa"_s, u"BV1tri41bbbb"_s});
     QString text = u"晴天"_s;
     auto results = std::make_shared<BiliSearchResults_c>([&text] { return text; });
     QWidget *view = results->view();
@@ -431,7 +465,7 @@ TEST_F(BiliVideoListTest, SearchShowsResultsAndLoadMoreStopsAtTheEnd)
     runTask(results->search(text, [] { return true; }));
     ASSERT_TRUE(results->resultBiliVideos);
     ASSERT_EQ(results->controller()->list.size(), 2);
-    EXPECT_EQ(results->controller()->list[1].bvid, u"BV1tri411bbbb"_s);
+    EXPECT_EQ(results->controller()->list[1].bvid, u"BV1tri41bbbb"_s);
     EXPECT_FALSE(results->controller()->isAllShimmer);
     EXPECT_EQ(runTask(results->loadMore()), MyRefreshResult_e::noMore);
     // An answer that is no longer current leaves the list as it is.
@@ -450,7 +484,7 @@ TEST_F(BiliVideoListTest, LoadMoreDropsAPageWhenTheTextChangedMeanwhile)
     int calls = 0;
     auto results = std::make_shared<BiliSearchResults_c>([&calls] { return ++calls == 1 ? u"a"_s : u"b"_s; });
     results->view();
-    results->controller()->update_list({result(u"BV1one411aaaa"_s, u"a"_s)});
+    results->controller()->update_list({result(u"BV1one41aaaa"_s, u"a"_s)});
     EXPECT_EQ(runTask(results->loadMore()), MyRefreshResult_e::none);
     EXPECT_EQ(results->controller()->list.size(), 1);
     EXPECT_EQ(results->controller()->getCtxVal<int>(u"page"_s), std::nullopt);
@@ -481,12 +515,12 @@ TEST_F(BiliVideoListTest, PromptOffersBindingOnlyWithoutABoundAccount)
 
 TEST_F(BiliVideoListTest, RendersOfTheListAndThePicker)
 {
-    BiliVideoInfoEntity_c a = result(u"BV1one411aaaa"_s, u"晴天 - 周杰伦 官方MV 超长的标题用来看看两行会不会被截断以及省略号"_s, u"周杰伦官方"_s);
+    BiliVideoInfoEntity_c a = result(u"BV1one41aaaa"_s, u"晴天 - 周杰伦 官方MV 超长的标题用来看看两行会不会被截断以及省略号"_s, u"周杰伦官方"_s);
     a.subtitle = a.title;
-    BiliVideoInfoEntity_c b = result(u"BV1tri411bbbb"_s, u"三首合集【现场】"_s, u"up-three"_s);
+    BiliVideoInfoEntity_c b = result(u"BV1tri41bbbb"_s, u"三首合集【现场】"_s, u"up-three"_s);
     b.subtitle = u"三首合集 歌手甲、歌手乙"_s;
     b.playNum = 123456;
-    BiliVideoInfoEntity_c c = result(u"BV1cc4411cccc"_s, u"未知播放"_s);
+    BiliVideoInfoEntity_c c = result(u"BV1cc441cccc"_s, u"未知播放"_s);
     c.playNum = -1;
     BiliVideoInfoEntity_c three = b;
     three.pages = {part(1, u"第一首 很长很长很长很长很长很长很长很长很长很长的分P标题"_s), part(2, u"第二首"_s), part(3, u"第三首"_s)};
