@@ -98,8 +98,9 @@ public:
     explicit BiliQrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent)
     {
         setObjectName(u"biliQrImage"_s);
+        // Takes the height left over: the sheet's description keeps its lines.
         setMinimumSize(int(r(300)), int(r(300)));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
         const QByteArray utf8 = text.toUtf8();
         if (QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1)) {
             const int side = code->width;
@@ -335,7 +336,8 @@ QCoro::Task<> BilibiliSetting::showQrcode()
     snvDetach(login->run(), "BilibiliSetting.qrLoop");
     MyBottomSheetOptions_c o;
     o.depict = u"• 本机操作时请先截图二维码，然后前往Bili手机客户端扫码登录"_s;
-    o.enableDismissible = false;
+    // Closed by its close button only.
+    o.enableCloseByNotBtn = false;
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
     auto sheet = MyPopup::showBottomSheet(
         [login, body]() -> QWidget * {

@@ -13,6 +13,7 @@
 #include "kit/layout_views.h"
 #include "kit/list/my_setting_store_base.h"
 #include "kit/popup/my_popup.h"
+#include "kit/text_style.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "lists/lists_asks.h"
@@ -201,7 +202,8 @@ QWidget *BiliVideoListWidget::buildItemInfo(int index)
     col->setSpacing(int(r(6)));
     col->addStretch(1);
     const bool sub = showsSubtitle(*v);
-    auto *first = new MyTextMain(sub ? v->subtitle : v->title);
+    // Two lines of the title and the date line fit the row in a smaller size.
+    auto *first = sub ? new MyTextMain(v->subtitle) : new MyTextMain(v->title, MyTextStyle::main(40));
     first->maxLines = sub ? 1 : 2;
     first->setObjectName(u"biliVideoFirstLine"_s);
     col->addWidget(first);

@@ -66,6 +66,8 @@ protected:
         ListsTest::TearDown();
     }
 
+    QString renderFolder() const override { return u"bilibili"_s; }
+
     // A short tone as the site's audio stream (made once per run).
     static QByteArray streamBytes()
     {
