@@ -461,6 +461,16 @@ QWidget *BilibiliSetting::build()
     auto *page = new MyPageBaseVH(std::move(p));
     page->setObjectName(u"bilibiliSettingPage"_s);
     state->setParent(page);
+    // A login that arrives or goes with the user's record (signing in, another device) is looked up again.
+    if (UserStore *user = UserStore::to()) {
+        auto seen = std::make_shared<std::optional<BiliToken_c>>(user->user.value().token_bili);
+        StreamzqSubscription_c::keepWhileAlive(state, user->user.watch([self, seen](const UserDataEntity_c &u) {
+            if (!self || u.token_bili == *seen)
+                return;
+            *seen = u.token_bili;
+            snvDetach(self->getBiliUserInfo(), "BilibiliSetting.tokenChanged");
+        }, false));
+    }
     snvDetach(state->getBiliUserInfo(), "BilibiliSetting.init");
     return page;
 }

@@ -208,6 +208,19 @@ TEST_F(BiliSettingPageTest, AccountBlockFollowsTheTokenAndTheAccountValue)
     EXPECT_EQ(buttons(), (QStringList{u"biliUnbindBtn"_s, u"biliRebindBtn"_s}));
 }
 
+TEST_F(BiliSettingPageTest, LoginArrivingWithTheRecordIsLookedUpAgain)
+{
+    signIn();
+    BilibiliSetting *s = openPage();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->userInfo);
+    signInBound(); // the record now holds the login (bound on another device)
+    ASSERT_TRUE(waitFor([&] { return s->userInfo.has_value(); }));
+    drain();
+    EXPECT_TRUE(accountInfo().endsWith(u"• 听歌的人 - 正式会员"_s));
+    EXPECT_EQ(buttons(), (QStringList{u"biliUnbindBtn"_s, u"biliRebindBtn"_s}));
+}
+
 TEST_F(BiliSettingPageTest, AccountTextForEachAccountValue)
 {
     EXPECT_TRUE(BilibiliSetting::accountText(std::nullopt).endsWith(u"\n\n• 未绑定账号"_s));
