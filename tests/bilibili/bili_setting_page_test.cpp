@@ -363,7 +363,7 @@ TEST_F(BiliSettingPageTest, RendersOfThePageAndTheQrSheet)
         waitFor([s] { return s->userInfo.has_value(); }, 3000);
         return p;
     });
-    renderBoth(u"bili_setting_unbound"_s, [this]() -> QWidget * {
+    renderBoth(u"bili_setting_lookup_failed"_s, [this]() -> QWidget * {
         site.failAlways(u"/x/member/web/account"_s, 500);
         QWidget *p = BilibiliSetting::build();
         waitFor([] { return false; }, 200);

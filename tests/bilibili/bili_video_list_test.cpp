@@ -347,6 +347,8 @@ TEST_F(BiliVideoListTest, SearchResultOfThreePartsPlaysPartOneAndOpensThePicker)
     picker->ensureInit();
     picker->use_onItemTap(1);
     ASSERT_TRUE(pumpUntil([] { return currentPage() == u"2"_s; }));
+    // The part opens and plays before the test ends (no play left running into the tear-down).
+    ASSERT_TRUE(pumpUntil([this] { return player->state.value() == SnvPlayState_e::Play; }));
     EXPECT_EQ(picker->partCtrl()->getCtxVal<qint64>(u"biliPage"_s), 2);
     EXPECT_TRUE(picker->selectedFun()(1));
     EXPECT_FALSE(picker->selectedFun()(0));
@@ -529,6 +531,12 @@ TEST_F(BiliVideoListTest, RendersOfTheListAndThePicker)
     for (const QSize size : {QSize(1080, 1920), QSize(1920, 1080)}) {
         const QString form = size.width() < size.height() ? u"narrow"_s : u"wide"_s;
         renderRoot(u"bili_video_list_"_s + form, [&] { placeList({a, b, c}); }, size);
+        renderRoot(u"bili_search_prompt_"_s + form, [&] {
+            QWidget *prompt = BiliSearchResults_c::buildPrompt();
+            prompt->setParent(root.get());
+            prompt->setGeometry(0, 0, size.width(), size.height());
+            prompt->show();
+        }, size);
         renderRoot(u"bili_part_picker_"_s + form,
                    [&] { snvDetach(BiliSonglist::showPartPicker(three), "test.picker"); }, size);
     }
