@@ -2,6 +2,7 @@
 // play reports that follow the playlist store's play counts, and, with automation on, the
 // loopback stub the client may be pointed at (SONVIA_BILI_STUB_ORIGIN or "bili base <origin>").
 #include "bilibili/bili_hosts.h"
+#include "bilibili/bili_pages_install.h"
 #include "bilibili/bili_plugin.h"
 #include "bilibili/bili_resolve.h"
 #include "library/playlist_events.h"
@@ -61,4 +62,5 @@ void snvInstall_bilibili()
     biliModuleRow();
     biliModuleReports();
     biliModuleAutomation();
+    installBiliPages();
 }

@@ -11,6 +11,7 @@
 #include "kit/switches.h"
 #include "library/playlist_store.h"
 #include "librarypages/page_bits.h"
+#include "lists/search_bili_asks.h"
 #include "librarypages/search_history.h"
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"
@@ -459,6 +460,10 @@ QWidget *SearchPage::resultFor(SearchType_e type)
         return ensureLocalView();
     case SearchType_e::HistorySong:
         return ensureHistoryView();
+    case SearchType_e::Bili:
+        if (SearchBiliResults_c *bili = ensureBiliResults())
+            return bili->view();
+        return promptView();
     default:
         return promptView();
     }
@@ -547,6 +552,11 @@ QCoro::Task<> SearchPage::onSearchBtnTap()
         co_await std::move(run);
         break;
     }
+    case SearchType_e::Bili: {
+        auto run = searchBili(text, ticket);
+        co_await std::move(run);
+        break;
+    }
     default:
         addHistory();
         break;
@@ -619,4 +629,32 @@ void SearchPage::showHistorySongs(const QList<SongEntity_c> &songs)
     m_historyCtrl->update_list(songs);
     if (m_historyView)
         m_historyView->clearSongsCateIndex();
+}
+
+SearchBiliResults_c *SearchPage::ensureBiliResults()
+{
+    if (!m_biliResults) {
+        QPointer<SearchPage> self(this);
+        m_biliResults = SearchBiliAsks::results([self]() { return self ? self->searchStr() : QString(); });
+    }
+    return m_biliResults.get();
+}
+
+QCoro::Task<> SearchPage::searchBili(QString text, int ticket)
+{
+    std::shared_ptr<bool> alive = m_alive;
+    SearchBiliResults_c *bili = ensureBiliResults();
+    if (!bili) {
+        addHistory();
+        co_return;
+    }
+    const std::shared_ptr<SearchBiliResults_c> keep = m_biliResults;
+    const QString searched = bili->searchText(text);
+    if (searched != text)
+        setSearchStr(searched);
+    addHistory();
+    refreshResult();
+    QPointer<SearchPage> self(this);
+    auto run = keep->search(searched, [self, alive, ticket]() { return *alive && self && ticket == self->m_searchCount; });
+    co_await std::move(run);
 }

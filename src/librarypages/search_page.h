@@ -33,6 +33,7 @@ class MySearchHistory;
 class PlaylistLocalSongs;
 class PlaylistSongs;
 class PlayListsDetail;
+class SearchBiliResults_c;
 template<typename T>
 class MyListController;
 
@@ -110,6 +111,8 @@ private:
     QCoro::Task<> searchPlaylist(QString text, int ticket);
     void searchLocal(const QString &text);
     QCoro::Task<> searchHistory(QString text);
+    SearchBiliResults_c *ensureBiliResults();
+    QCoro::Task<> searchBili(QString text, int ticket);
 
     MyTextHolder m_text = std::make_shared<QString>();
     int m_searchCount = 0;
@@ -138,6 +141,7 @@ private:
     QPointer<QWidget> m_input;
     std::shared_ptr<MyListController<PlaylistEntity_c>> m_playlistsCtrl;
     std::shared_ptr<MyListController<SongEntity_c>> m_historyCtrl;
+    std::shared_ptr<SearchBiliResults_c> m_biliResults; // the video source (none without its module)
 
     StreamzqSubscription_c m_typeSub;
     StreamzqSubscription_c m_localSub;

@@ -1,6 +1,7 @@
 #include "librarypages/search_type.h"
 
 #include "core/i18n/snv_langs.h"
+#include "lists/search_bili_asks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +136,8 @@ std::optional<QString> SearchTypes_c::pluginFlag(SearchType_e type)
 
 bool SearchTypes_c::hasView(SearchType_e type)
 {
-    return type == SearchType_e::Playlist || type == SearchType_e::LocalSong || type == SearchType_e::HistorySong;
+    return type == SearchType_e::Playlist || type == SearchType_e::LocalSong || type == SearchType_e::HistorySong
+           || (type == SearchType_e::Bili && SearchBiliAsks::results.installed());
 }
 
 QList<SearchType_e> SearchTypes_c::offered(const std::function<bool(const QString &flag)> &pluginOn)

@@ -26,8 +26,8 @@ public:
     static QString label(SearchType_e type);
     // The plugin flag that offers the source ("enableBili", ...); none for the sources always there.
     static std::optional<QString> pluginFlag(SearchType_e type);
-    // Whether this program has the result view of the source (the video site's list, the drive
-    // browsers and the music-cloud list are not part of it yet).
+    // Whether this program has the result view of the source (the video site's list once its
+    // module answers for it; the drive browsers and the music-cloud list are not part of it yet).
     static bool hasView(SearchType_e type);
     // The source bar's sources in its order: the video site, the library, the history, the music
     // cloud, 115, AliDrive, Baidu Netdisk, the server playlists; only those with a view whose

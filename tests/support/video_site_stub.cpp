@@ -128,6 +128,8 @@ StubResponse VideoSiteStub::route(const StubRequest &r)
     }
     if (const auto it = m_failAlways.find(path); it != m_failAlways.end())
         return StubResponse::text("", *it);
+    if (std::optional<StubResponse> pages = routePages(r))
+        return *pages;
 
     if (path == u"/"_s) {
         StubResponse resp = StubResponse::text("<html></html>");

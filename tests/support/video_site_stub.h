@@ -18,6 +18,9 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace sonvia::test {
 
@@ -77,12 +80,23 @@ public:
     // The poll answer's code and the cookies it sets.
     void setQrPoll(const QJsonValue &code, const QList<QByteArray> &setCookies);
 
+    // ---- the answers the video list and the account pages need (video_site_stub_pages.cpp)
+    // The search answers these added videos, in this order, instead of its one fixed result.
+    void setSearchVideos(const QStringList &bvids);
+    // The account answers "账号未登录" (code -101) to a request without the SESSDATA cookie, as
+    // the site does.
+    void setAccountNeedsLogin(bool on);
+    // How many QR codes were handed out (each with a new key "key-<n>").
+    int qrCodesGiven() const;
+
     // The img and sub key file names the nav answer gives (32 characters each).
     static QString imgKey();
     static QString subKey();
 
 private:
     StubResponse route(const StubRequest &r);
+    // The answers of video_site_stub_pages.cpp (called with the mutex held); none: route() answers.
+    std::optional<StubResponse> routePages(const StubRequest &r);
 
     mutable QMutex m_mutex;
     QMap<QString, VideoSiteVideo> m_videos;
@@ -99,6 +113,9 @@ private:
     qint64 m_cookieLifetime = 3600;
     QJsonValue m_qrCode = 0;
     QList<QByteArray> m_qrCookies;
+    QStringList m_searchVideos;
+    bool m_accountNeedsLogin = false;
+    int m_qrCodes = 0;
     StubHttpServer m_http; // last: its handlers read the members above
 };
 
