@@ -38,21 +38,6 @@ QWidget *baiduSetColumn(const QList<QWidget *> &items, bool horizontal = false)
     return w;
 }
 
-// A wrapped text that asks its layout again once it knows its width (the height follows it).
-class BaiduPanWrapText : public MyTextCross
-{
-public:
-    using MyTextCross::MyTextCross;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        MyTextCross::resizeEvent(e);
-        if (height() != heightForWidth(width()))
-            updateGeometry();
-    }
-};
-
 QCoro::Task<> baiduSetAlert(QString title, MyAlertOptions_c o)
 {
     auto alert = MyPopup::showAlert(title, o);
@@ -180,7 +165,7 @@ QWidget *BaiduPanSettingPage::buildInfo()
         vip->setObjectName(u"baiduPanVip"_s);
         QList<QWidget *> texts{name, vip};
         if (userInfo->vip_type == 0) {
-            auto *warn = new BaiduPanWrapText(u"注意：您绑定的百度云盘账号非会员身份，播放时加载速度很可能比较缓慢！"_s,
+            auto *warn = new MyTextCross(u"注意：您绑定的百度云盘账号非会员身份，播放时加载速度很可能比较缓慢！"_s,
                                          MyTextStyle::cross(std::nullopt, QColor::fromRgba(0xFFE53935)));
             warn->setObjectName(u"baiduPanVipWarning"_s);
             warn->maxLines = 0;
