@@ -97,7 +97,11 @@ QList<MySettingListItemData_c> LanRemoteMenu::buildRows(LanServerCtrlpage *page)
             continue;
         MySettingListItemData_c row;
         row.title = def.title;
-        row.leaderSvgName = def.svgName;
+        // Some icons are coloured pictures of the kit.
+        if (def.svgName == u"searchPage" || def.svgName == u"theme" || def.svgName == u"exit")
+            row.leaderSvgImg = def.svgName;
+        else
+            row.leaderSvgName = def.svgName;
         const QString t = def.title;
         if (t == u"选择歌词") {
             row.infoCross = u"• 可更换、禁用歌词、调整歌词时间\n• 这会同步更改播放列表和原歌单内该歌曲绑定的歌词"_s;
@@ -282,7 +286,7 @@ QWidget *LanRemoteMenu::buildVolumeBody(LanServerCtrlpage *page)
                     if (self)
                         sendSystemVolume(self, v);
                 },
-                [](double v) { return QString::number(qRound(v * 100)) + u"%"_s; },
+                [](double v) -> QString { return QString::number(qRound(v * 100)) + u"%"_s; },
                 self ? self->controller->systemVolume.value() : 1.0, o);
         });
         auto *card = new MySettingTitleContentBlock(u"系统音量"_s, inner);

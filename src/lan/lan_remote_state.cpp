@@ -207,7 +207,7 @@ const QList<LanRemoteMenuRows_c::Row_c> &LanRemoteMenuRows_c::all()
         {u"音量"_s, u"volume"_s, 5},
         {u"播放速度"_s, u"speed"_s, 9},
         {u"夜间模式"_s, u"theme"_s, 5},
-        {u"切换前后台"_s, u"back"_s, std::nullopt},
+        {u"切换前后台"_s, u"desktop_l"_s, std::nullopt},
         {u"退出应用"_s, u"exit"_s, std::nullopt},
         {u"重新连接"_s, u"reload"_s, std::nullopt},
         {u"对方信息"_s, u"info_l"_s, std::nullopt},

@@ -43,6 +43,13 @@ std::unique_ptr<LoopTimer_c> &lanRemoteViewDebounce()
     return timer;
 }
 
+// The tab switch shows the other tab: the list while the lyric shows, the lyric while the list does.
+void lanRemoteTabIcon(MyBtn *b, bool songsShown)
+{
+    b->painter.params.svgName = songsShown ? std::nullopt : std::optional<QString>(u"playlist"_s);
+    b->painter.params.svgImg = songsShown ? std::optional<QString>(u"lyric"_s) : std::nullopt;
+}
+
 } // namespace
 
 // ---- cover ring
@@ -378,7 +385,7 @@ LanRemoteCtrlBlock::LanRemoteCtrlBlock(LanServerCtrlpage *page, QWidget *parent)
         b->setObjectName(name);
         return b;
     };
-    auto *menu = button(u"menu_2"_s, [self] {
+    auto *menu = button(u"menu"_s, [self] {
         if (self)
             LanRemoteMenu::show(self);
     }, u"lanRemoteMenuBtn"_s);
@@ -404,11 +411,12 @@ LanRemoteCtrlBlock::LanRemoteCtrlBlock(LanServerCtrlpage *page, QWidget *parent)
             self->onNextSongTap();
     }, u"lanRemoteNext"_s);
     const bool songsShown = page && page->currentIndex.value().value_or(0) == 1;
-    auto *tabs = button(songsShown ? u"lyric_d"_s : u"list"_s, [self] {
+    auto *tabs = button(u"playlist"_s, [self] {
         if (self)
             self->setCurrentIndex(self->currentIndex.value().value_or(0) == 1 ? 0 : 1, true,
                                   myIsAnimated(MyAnimatedLevel_e::Low));
     }, u"lanRemoteTabs"_s);
+    lanRemoteTabIcon(tabs, songsShown);
     m_buttons = {menu, prev, play, next, tabs};
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (i > 0)
@@ -434,7 +442,7 @@ LanRemoteCtrlBlock::LanRemoteCtrlBlock(LanServerCtrlpage *page, QWidget *parent)
                 return;
             const bool songs = self->currentIndex.value().value_or(0) == 1;
             if (tabsGuard) {
-                tabsGuard->painter.params.svgName = songs ? u"lyric_d"_s : u"list"_s;
+                lanRemoteTabIcon(tabsGuard, songs);
                 tabsGuard->update();
             }
             if (m_mini)
