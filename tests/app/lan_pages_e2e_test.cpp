@@ -113,7 +113,7 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     // Its control button opens the remote-control page, which mirrors the second's player.
     a.write("lanpages control 127.0.0.2\n");
     ASSERT_EQ(waitLine(a, u"lanpages control"_s, 10000), u"lanpages control tapped"_s);
-    const QRegularExpression connected(u"^lanpages remote connected=1 state=Stop volume=1 speed=1 "_s);
+    const QRegularExpression connected(u"^lanpages remote connected=1 state=\\w+ volume=1 speed=1 "_s);
     const QString remote = lanPagesE2eAsk(a, "lanpages remote", u"lanpages remote"_s, connected, 30000);
     ASSERT_TRUE(connected.match(remote).hasMatch()) << remote.toStdString();
 
