@@ -299,11 +299,15 @@ TEST_F(LanPagesTest, DevicesPageListsPeersAndRefusesASecondControlPage)
     MyOverlayManager::setRoot(nullptr);
     delete page;
 
+    LanServerConfig_c named;
+    named.viewName = u"书房电脑"_s;
+    SnvLanSettings_c::to().setLanServerConfig(named, false);
     renderBoth(u"lan_devices"_s, [] { return new LanServerPage(); });
     SnvNetServerExt::resetForTest();
     renderBoth(u"lan_devices_empty"_s, [] { return new LanServerPage(); });
     renderPopupBoth(u"lan_devices_help"_s, [] { LanServerPage::showHelp(); });
     EXPECT_TRUE(LanServerPage::helpMarkdown().contains(u"\"云盘服务器\""_s));
+    SnvLanSettings_c::to().setLanServerConfig(LanServerConfig_c(), false);
 }
 
 TEST_F(LanPagesTest, SettingsPageShowsAndStoresTheSettings)
