@@ -14,6 +14,7 @@
 #include "data/src_infos.h"
 #include "kit/popup/my_popup.h"
 #include "lan/lan_control.h"
+#include "lan/lan_pages_install.h"
 #include "lan/lan_settings.h"
 #include "lan/lan_stream_install.h"
 #include "lan/snv_event_socket.h"
@@ -378,4 +379,5 @@ void snvInstall_lan()
         }
     });
     installLanStream();
+    installLanPages();
 }

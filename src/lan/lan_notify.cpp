@@ -1,6 +1,6 @@
 #include "lan/lan_notify.h"
 
-#include "lan/lan_peer_list.h"
+#include "lan/lan_devices_list.h"
 #include "lan/lan_settings.h"
 #include "lan/snv_net_server.h"
 
@@ -28,12 +28,6 @@ void lanNotifyRemove()
 {
     MsgStore::to().remove(SnvLanNotify_c::lanServerMsgId);
     SnvLanNotify_c::lanServerMsgId.reset();
-}
-
-QCoro::Task<> lanNotifyOpenControl(QString ip)
-{
-    auto open = MyRoute_c::toNamedRaw(u"/plugins/lanServer/control"_s, QVariant(ip));
-    co_await std::move(open);
 }
 
 } // namespace
@@ -100,13 +94,10 @@ QWidget *SnvLanNotify_c::buildSheetBody()
     h->addWidget(settings);
     v->addWidget(row);
     v->addSpacing(int(r(50)));
-    LanPeerList_c::Params lp;
-    lp.onControl = [](const MyAvailableLanClient_c &peer) {
-        MyPopup::closeTop();
-        snvDetach(lanNotifyOpenControl(peer.ip), "SnvLanNotify_c.control");
-    };
-    lp.onTap = lp.onControl;
-    v->addWidget(new LanPeerList_c(lp), 1);
+    LanServerClientListParams_c lp;
+    lp.showCtrlBtn = true;
+    lp.backBeforeCtrl = true;
+    v->addWidget(new LanServerClientList(lp), 1);
     return body;
 }
 

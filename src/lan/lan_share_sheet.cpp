@@ -1,7 +1,7 @@
 #include "lan/lan_share_sheet.h"
 
 #include "lan/dlna_client_list.h"
-#include "lan/lan_peer_list.h"
+#include "lan/lan_devices_list.h"
 #include "lan/snv_net_server_ext.h"
 
 #include "core/detached_task.h"
@@ -81,18 +81,18 @@ private:
     QWidget *targetList()
     {
         if (m_sheet->targetKind == 0) {
-            LanPeerList_c::Params p;
+            LanServerClientListParams_c p;
             QPointer<LanShareSheet> sheet = m_sheet;
-            p.onTap = [sheet](const MyAvailableLanClient_c &peer) {
+            p.onItemTap = [sheet](const MyAvailableLanClient_c &peer) {
                 if (sheet)
                     snvDetach(sheet->onPeerTap(peer), "LanShareSheet.peerTap");
             };
-            p.tag = [](const MyAvailableLanClient_c &peer) -> std::optional<QString> {
+            p.itemTags = [](const MyAvailableLanClient_c &peer) -> QWidget * {
                 if (!peer.isAvailable(MyAvailableLanClient_c::defaultNotifyTimeOutMs, 4))
-                    return u"不支持"_s;
-                return std::nullopt;
+                    return new MyTag(u"不支持"_s);
+                return nullptr;
             };
-            return new LanPeerList_c(p);
+            return new LanServerClientList(p);
         }
         if (m_sheet->targetKind == 1) {
             QPointer<LanShareSheet> sheet = m_sheet;

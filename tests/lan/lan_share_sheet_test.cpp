@@ -4,7 +4,7 @@
 
 #include "lan/dlna_client_list.h"
 #include "lan/lan_notify.h"
-#include "lan/lan_peer_list.h"
+#include "lan/lan_devices_list.h"
 #include "lan/lan_settings.h"
 #include "lan/lan_share_sheet.h"
 #include "lan/snv_net_server_ext.h"
