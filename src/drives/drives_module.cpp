@@ -7,6 +7,7 @@
 #include "core/detached_task.h"
 #include "drives/ali_drive_module.h"
 #include "drives/drives_automation.h"
+#include "drives/song_listener_loaders.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_src_row.h"
 #include "drives/webdav_store.h"
@@ -84,4 +85,5 @@ void snvInstall_drives()
     SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
     DrivesAutomation_c::install();
     installAliDrive();
+    installSongListenerLoaders();
 }
