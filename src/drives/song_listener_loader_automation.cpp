@@ -167,11 +167,13 @@ QCoro::Task<> bindingsAutoPick(QString folder)
     list->dirOptions.onSelectDir(node, index);
     auto find = bindingsAutoWait<MyBtn>(u"pickerConfirm"_s);
     MyBtn *ok = co_await std::move(find);
-    if (!ok || !bindingsAutoTap(u"pickerConfirm"_s)) {
+    if (!ok || !ok->painter.params.onTap) {
         bindingsAutoSay(u"picked noconfirm"_s);
         co_return;
     }
+    // Said first: the confirm hands the folder to the waiting picker at once.
     bindingsAutoSay(u"picked "_s + folder);
+    bindingsAutoTap(u"pickerConfirm"_s);
 }
 
 void bindingsAutoState()
