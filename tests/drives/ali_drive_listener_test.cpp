@@ -1,7 +1,8 @@
 // Playlists bound to AliDrive folders, against the loopback AliDrive stub with ada's token bound:
 // the loader reads every bound folder whole (pages of 100, media only) and its sub-folders breadth
 // first, skips items without an id, refuses malformed bindings, and its overlay's abort ends the
-// walk without cancelling the sync.
+// walk without cancelling the sync; the sync sheet's AliDrive picker binds the chosen folders with
+// their drive.
 #include "account/drive_token_renewal.h"
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
@@ -11,7 +12,10 @@
 #include "drives/ali_drive_hosts.h"
 #include "drives/ali_drive_plugin.h"
 #include "drives/song_listener_loaders.h"
+#include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
+#include "kit/setting_rows.h"
+#include "plugins/song_listener_sheet.h"
 #include "plugins/song_listener.h"
 #include "support/ali_drive_stub.h"
 #include "support/db_row_hooks.h"
@@ -222,6 +226,47 @@ TEST_F(AliDriveListenerTest, TheOverlaysAbortEndsTheWalkButNotTheSync)
     EXPECT_FALSE(cancel->value().value_or(false));
     ASSERT_TRUE(*got) << "the songs found so far stay";
     EXPECT_LT((*got)->size(), 124);
+}
+
+TEST_F(AliDriveListenerTest, ThePickerBindsTheChosenFoldersWithTheirDrive)
+{
+    const SongListenerSheet_c::Picker pick = SongListenerSheet_c::pickerOf(50);
+    ASSERT_TRUE(pick);
+    std::optional<std::optional<SongListenerBase_c>> made;
+    auto run = [&]() -> QCoro::Task<> {
+        auto p = pick();
+        made = co_await std::move(p);
+    };
+    auto task = run();
+    // "选择阿里云盘": the backup drive.
+    MySettingList *drives = nullptr;
+    ASSERT_TRUE(waitFor([&] { return MyPopup::topModal() && (drives = MyPopup::topModal()->findChild<MySettingList *>()) != nullptr; }));
+    ASSERT_FALSE(drives->rows.isEmpty());
+    drives->rows[0].onItemTap(drives, drives->rows[0], 0);
+    AliDriveFolderList *list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        list = qobject_cast<AliDriveFolderList *>(overlayChild(u"aliDrivePickerList"_s));
+        return list && list->dirCtrl()->list.size() == 2 && !list->dirCtrl()->isAllShimmer;
+    }));
+    int index = -1;
+    for (int i = 0; i < list->dirCtrl()->list.size(); ++i)
+        if (list->dirCtrl()->list[i]->name == u"music"_s)
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(list->dirOptions.onSelectDir);
+    list->dirOptions.onSelectDir(list->dirCtrl()->list[index], index);
+    drain();
+    QWidget *ok = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (ok = overlayChild(u"pickerConfirm"_s)) != nullptr; }));
+    auto *btn = qobject_cast<MyBtn *>(ok);
+    ASSERT_TRUE(btn);
+    btn->painter.params.onTap();
+    ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
+    ASSERT_TRUE(*made);
+    EXPECT_EQ((*made)->toJson().toJsonText(),
+              u"{\"id\":50,\"contextData\":{\"drive_id\":\"backup-1\"},\"listData\":[{\"file_id\":\"%1\",\"name\":\"music\"}]}"_s.arg(music));
+    // What it binds loads that folder.
+    EXPECT_EQ(runTask((*made)->loadSongs(std::make_shared<MyRxObj_c<bool>>(false), false))->size(), 123);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "drives/webdav_folder_list.h"
 #include "drives/webdav_store.h"
 #include "kit/buttons.h"
+#include "kit/setting_rows.h"
 #include "kit/popup/my_popup.h"
 #include "plugins/plugins_store.h"
 #include "plugins/song_listener.h"
@@ -290,16 +291,24 @@ TEST_F(WebdavListenerTest, TheSyncSheetAddsTheBoundFoldersSongsToThePlaylist)
     EXPECT_EQ((*out)->first().toJsonText(), u"{\"id\":20,\"contextData\":{\"id\":31},\"listData\":[{\"path\":\"/music/sub/l3\"}]}"_s);
 }
 
-TEST_F(WebdavListenerTest, ThePickerBindsTheChosenFoldersOfTheConnection)
+TEST_F(WebdavListenerTest, TheSheetsWebdavChoiceOpensTheFolderPickerOfTheConnection)
 {
-    const SongListenerSheet_c::Picker pick = SongListenerSheet_c::pickerOf(20);
-    ASSERT_TRUE(pick);
-    std::optional<std::optional<SongListenerBase_c>> made;
-    auto run = [&]() -> QCoro::Task<> {
-        auto p = pick();
-        made = co_await std::move(p);
-    };
-    auto task = run();
+    plugins->enableWebdav = true;
+    auto playlist = std::make_shared<PlaylistEntity_c>();
+    playlist->song_listener = QList<JsonNode_c>{JsonNode_c::object({{u"id"_s, 1}})};
+    auto sheet = SongListenerSheet_c::showSongListenerManage(playlist, MyListController<SongEntity_c>::make());
+    ASSERT_TRUE(waitFor([] { return SongListenerSheet_c::openState() != nullptr; }));
+    auto state = SongListenerSheet_c::openState();
+    auto add = state->onAddListener();
+    // The kind choice "添加歌单音源": WebDAV folders.
+    MySettingList *kinds = nullptr;
+    ASSERT_TRUE(waitFor([&] { return MyPopup::topModal() && (kinds = MyPopup::topModal()->findChild<MySettingList *>()) != nullptr; }));
+    int row = -1;
+    for (int i = 0; i < kinds->rows.size(); ++i)
+        if (kinds->rows[i].title == u"WebDAV-文件夹"_s)
+            row = i;
+    ASSERT_GE(row, 0);
+    kinds->rows[row].onItemTap(kinds, kinds->rows[row], row);
     // The only connection opens at once; its root lists "music" and "other".
     WebdavFolderList *list = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -316,10 +325,14 @@ TEST_F(WebdavListenerTest, ThePickerBindsTheChosenFoldersOfTheConnection)
     auto *btn = qobject_cast<MyBtn *>(ok);
     ASSERT_TRUE(btn);
     btn->painter.params.onTap();
-    ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
-    ASSERT_TRUE(*made);
-    EXPECT_EQ((*made)->toJson().toJsonText(), u"{\"id\":20,\"contextData\":{\"id\":31},\"listData\":[{\"path\":\"/other\"}]}"_s);
-    EXPECT_EQ((*made)->getName(), u"『1』other"_s);
+    // The new binding goes first.
+    ASSERT_TRUE(waitFor([&] { return state->listeners->list.size() == 2; }));
+    const SongListenerBase_c made = state->listeners->list.first();
+    EXPECT_EQ(made.toJson().toJsonText(), u"{\"id\":20,\"contextData\":{\"id\":31},\"listData\":[{\"path\":\"/other\"}]}"_s);
+    EXPECT_EQ(made.getName(), u"『1』other"_s);
+    runTask(std::move(add));
+    MyPopup::closeTop();
+    EXPECT_EQ(runTask(std::move(sheet))->size(), 2);
 }
 
 } // namespace
