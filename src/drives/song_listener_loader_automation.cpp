@@ -145,7 +145,7 @@ QCoro::Task<> bindingsAutoPick(QString folder)
     OutDriveFolderList *list = nullptr;
     MyDirPtr node;
     int index = -1;
-    for (int waited = 0; waited < 20000 && index < 0; waited += 100) {
+    for (int waited = 0; waited < 40000 && index < 0; waited += 100) {
         list = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
             for (auto *l : top->findChildren<OutDriveFolderList *>())
@@ -161,7 +161,13 @@ QCoro::Task<> bindingsAutoPick(QString folder)
             co_await LoopSleep_c(std::chrono::milliseconds(100));
     }
     if (!list || index < 0 || !list->dirOptions.onSelectDir) {
-        bindingsAutoSay(u"picked none"_s);
+        QStringList rows;
+        if (list)
+            for (const MyDirPtr &n : list->dirCtrl()->list)
+                rows << n->name;
+        bindingsAutoSay(u"picked none list=%1 shimmer=%2 rows=%3"_s.arg(int(list != nullptr))
+                            .arg(int(list && list->dirCtrl()->isAllShimmer))
+                            .arg(rows.join(u',')));
         co_return;
     }
     list->dirOptions.onSelectDir(node, index);

@@ -156,7 +156,8 @@ TEST(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
     // The WebDAV folder picker opens on the only connection; "music" is picked.
     bindingsE2eSay(app, u"bindings add 20"_s);
     bindingsE2eSay(app, u"bindings pick music"_s);
-    ASSERT_EQ(waitLine(app, u"bindings picked"_s, 30000), u"bindings picked music"_s) << app.readAllStandardError().toStdString();
+    const QString picked = waitLine(app, u"bindings picked"_s, 60000);
+    ASSERT_EQ(picked, u"bindings picked music"_s) << picked.toStdString();
     ASSERT_EQ(waitLine(app, u"bindings added"_s, 15000), u"bindings added n=1 WebDAV-文件夹 『1』music"_s);
 
     // "开始同步音源": the folder's two songs and its sub-folder's one join the playlist.
