@@ -9,6 +9,7 @@
 #include "drives/baidu_pan_module.h"
 #include "drives/drives_automation.h"
 #include "drives/drive115_module.h"
+#include "drives/song_listener_loaders.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_src_row.h"
 #include "drives/webdav_store.h"
@@ -88,4 +89,5 @@ void snvInstall_drives()
     installAliDrive();
     installBaiduPan();
     installDrive115();
+    installSongListenerLoaders();
 }

@@ -35,11 +35,12 @@ OutDriveFolderListOptions_c webdavFolderOptions(bool enableCheck, bool enableSor
 } // namespace
 
 // One folder of a walk below chosen folders: its listing, taking at least 200 ms.
-static QCoro::Task<> webdavFolderWalkStep(std::shared_ptr<WebdavClient_c> client, MyDirPtr n, qint64 id)
+static QCoro::Task<> webdavFolderWalkStep(std::shared_ptr<WebdavClient_c> client, MyDirPtr n, qint64 id,
+                                          std::optional<MyListSortConfig_c> sort)
 {
     QElapsedTimer took;
     took.start();
-    auto load = WebdavFolderList::cLoadDir(client, n, id);
+    auto load = WebdavFolderList::cLoadDir(client, n, id, sort);
     co_await std::move(load);
     if (took.elapsed() < 200)
         co_await LoopSleep_c(std::chrono::milliseconds(200 - took.elapsed()));
@@ -167,28 +168,47 @@ QCoro::Task<bool> WebdavFolderList::loadDir(MyDirPtr node)
     co_return co_await std::move(load);
 }
 
-QCoro::Task<OutDriveFolderList::FolderSongs> WebdavFolderList::onAddFolderSongs(QList<MyDirPtr> folders)
+QCoro::Task<OutDriveFolderList::FolderSongs> WebdavFolderList::cLoadAllInnerDir(QList<MyDirPtr> folders, qint64 webdavId,
+                                                                              bool enableSort, std::shared_ptr<MyRxObj_c<bool>> isCancle)
 {
-    QPointer<WebdavFolderList> self = this;
     WebdavStore *store = WebdavStore::to();
-    const qint64 id = webdav.id;
     std::shared_ptr<WebdavClient_c> client;
     if (store) {
-        auto get = store->getClient(id);
+        auto get = store->getClient(webdavId);
         client = co_await std::move(get);
     }
     if (!client) {
         AppHooks_c::current().showEasyToast(u"webdav连接异常"_s);
         co_return FolderSongs(std::nullopt, false);
     }
-    MyDirLoading_c::FolderLoader loader = [client, id](MyDirPtr n, MyDirLoading_c::CountPtr) {
-        return webdavFolderWalkStep(client, std::move(n), id);
+    // Without the stored sort a folder lists by name, ascending (the configuration's default).
+    const std::optional<MyListSortConfig_c> sort = enableSort ? std::nullopt : std::optional<MyListSortConfig_c>(MyListSortConfig_c());
+    MyDirLoading_c::FolderLoader loader = [client, webdavId, sort](MyDirPtr n, MyDirLoading_c::CountPtr) {
+        return webdavFolderWalkStep(client, std::move(n), webdavId, sort);
     };
-    auto run = MyDirLoading_c::defLoadFoldersSongs(folders, loader);
+    auto run = MyDirLoading_c::defLoadFoldersSongs(std::move(folders), loader, std::move(isCancle));
     const MyDirLoading_c::FoldersSongs_c r = co_await std::move(run);
+    co_return FolderSongs(r.songs, r.aborted);
+}
+
+QCoro::Task<OutDriveFolderList::FolderSongs> WebdavFolderList::onAddFolderSongs(QList<MyDirPtr> folders)
+{
+    QPointer<WebdavFolderList> self = this;
+    auto run = cLoadAllInnerDir(std::move(folders), webdav.id);
+    const FolderSongs r = co_await std::move(run);
     if (self)
         self->typedController->update();
-    co_return FolderSongs(r.songs, r.aborted);
+    co_return r;
+}
+
+MyDirList::ListenerMaker WebdavFolderList::onCreateSongListener() const
+{
+    const qint64 id = webdav.id;
+    return [id](const MyDirPtr &n) -> std::optional<JsonNode_c> {
+        return JsonNode_c::object({{u"id"_s, 20},
+                                   {u"contextData"_s, JsonNode_c::object({{u"id"_s, id}})},
+                                   {u"listData"_s, JsonNode_c::array({JsonNode_c::object({{u"path"_s, n->path}})})}});
+    };
 }
 
 QWidget *WebdavFileListPage::build(const QVariant &argument)

@@ -28,6 +28,12 @@ public:
     // Lists the folder into its children (sorted) and songs; false (toast "加载文件列表失败") on failure.
     static QCoro::Task<bool> cLoadDir(std::shared_ptr<WebdavClient_c> client, MyDirPtr node, qint64 webdavId,
                                       std::optional<MyListSortConfig_c> sort = std::nullopt);
+    // The songs below the folders (five levels at most, at least 200 ms a folder) under the loading
+    // overlay, whose abort sets `isCancle`: each folder listed with the stored sort (`enableSort`)
+    // or by name ascending. (none, false) with the toast "webdav连接异常" when the connection has no
+    // client.
+    static QCoro::Task<FolderSongs> cLoadAllInnerDir(QList<MyDirPtr> folders, qint64 webdavId, bool enableSort = true,
+                                                     std::shared_ptr<MyRxObj_c<bool>> isCancle = nullptr);
     // The first load: the client (toast "webdav连接失败" without one), the start folder, the list.
     static QCoro::Task<> cInitDo(MyDirCtrlPtr ctrl, Holder holder, WebdavEntity_c webdav, MyDirPtr root);
     // The song of a listed file (media files only).
@@ -35,6 +41,9 @@ public:
 
     QCoro::Task<bool> loadDir(MyDirPtr node) override;
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
+    // A playlist bound to a folder of this connection: {"id": 20, "contextData": {"id": connection
+    // id}, "listData": [{"path": folder path}]}.
+    ListenerMaker onCreateSongListener() const override;
 };
 
 // The WebDAV pickers: the connection (the only one, or one chosen in a sheet), then the folder or

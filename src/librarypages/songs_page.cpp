@@ -91,6 +91,9 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
     const QVariant pl = m.value(u"playlist"_s);
     if (pl.metaType() == QMetaType::fromType<PlaylistEntity_c>())
         state->playlist = pl.value<PlaylistEntity_c>();
+    else if (pl.metaType() == QMetaType::fromType<QString>()) // the list's JSON without its songs
+        if (const std::optional<PlaylistEntity_c> read = PlaylistEntity_c::fromJsonStr(pl.toString()))
+            state->playlist = *read;
     const QVariant so = m.value(u"song"_s);
     if (so.metaType() == QMetaType::fromType<SongEntity_c>())
         state->songToShow = so.value<SongEntity_c>();

@@ -22,6 +22,9 @@ QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_
 // The default of showControlScript: nothing confirmed.
 QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> listsNoControlScript(std::shared_ptr<ScriptEntityBase_c>);
 
+// The default of showControlListScript: nothing saved.
+QCoro::Task<std::optional<PlaylistEntity_c>> listsNoControlListScript(PlaylistEntity_c);
+
 struct ListsAsks
 {
     // Adds songs to the download queue (DownloadSrcController::addDownloadSongList); false when
@@ -44,6 +47,12 @@ struct ListsAsks
     // new task set when confirmed, none otherwise.
     using ControlScriptFn = QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>>(std::shared_ptr<ScriptEntityBase_c> tasks);
     static inline SnvProvider_c<ControlScriptFn> showControlScript{"showControlScript", "plugins", &listsNoControlScript};
+    // The task sheet of a playlist or the favourites (kind Playlist): its confirm puts the new set
+    // into the playlist and saves it (a local list in the database, any other on the server). The
+    // saved playlist, none when nothing was saved.
+    using ControlListScriptFn = QCoro::Task<std::optional<PlaylistEntity_c>>(PlaylistEntity_c list);
+    static inline SnvProvider_c<ControlListScriptFn> showControlListScript{"showControlListScript", "plugins",
+                                                                           &listsNoControlListScript};
     // The Bilibili plugin is installed (the download entry's note).
     static inline SnvProvider_c<bool()> hasBiliPlugin{"hasBiliPlugin", "plugins", [] { return false; }};
     // The sheet that edits and syncs a playlist's bound sources (SongBottomSheet::

@@ -41,3 +41,8 @@ QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> listsNoControlSc
 {
     co_return std::nullopt;
 }
+
+QCoro::Task<std::optional<PlaylistEntity_c>> listsNoControlListScript(PlaylistEntity_c)
+{
+    co_return std::nullopt;
+}

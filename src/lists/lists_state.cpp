@@ -22,6 +22,7 @@ QWidget *ListsState_c::buildMusicContent()
     ctrl->initialize();
     PlayListsDetailOptions_c o;
     o.enable_indexBar = true;
+    o.enable_itemScript = true;
     o.enable_checkFavory = true;
     o.showAccess = mine;
     o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [ctrl, kind](QList<int> checked)

@@ -18,6 +18,7 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 #include "library/playlist_store.h"
+#include "lists/lists_asks.h"
 #include "lists/my_song_icon.h"
 #include "lists/song_append.h"
 #include "lists/song_bottom_sheet.h"
@@ -82,6 +83,30 @@ QCoro::Task<> plPlaySongs(PlaylistEntity_c list, QList<SongEntity_c> songs)
     list.setSongs(songs);
     auto play = store->play_ssong(list, songs.first(), true);
     co_await std::move(play);
+}
+
+// The automatic tasks of a playlist (or the favourites): "work", the number of its tasks and the
+// arrow; the sheet saves the list, and `onSaved` takes the saved list.
+MySettingListItemData_c plScriptRow(const PlaylistEntity_c &list, std::function<void(PlaylistEntity_c)> onSaved)
+{
+    auto row = plRow(SnvLangs::plugin_script(), std::nullopt, u"work"_s, std::nullopt, [list, onSaved] {
+        snvDetach([](PlaylistEntity_c l, std::function<void(PlaylistEntity_c)> done) -> QCoro::Task<> {
+            auto sheet = ListsAsks::showControlListScript(l);
+            const std::optional<PlaylistEntity_c> saved = co_await std::move(sheet);
+            if (saved && done)
+                done(*saved);
+        }(list, onSaved), "PlayListsDetail.tasks");
+    });
+    const int n = ListsAsks::scriptTaskCount(list.script.get());
+    row.normalAction = [n]() -> QWidget * {
+        auto *w = new QWidget;
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new MyTextCross(QString::number(n)));
+        l->addWidget(new MySvg(u"pointRight"_s, r(50)));
+        return w;
+    };
+    return row;
 }
 
 } // namespace
@@ -247,6 +272,18 @@ MyListCtrlBtn_c<MyListBase::ItemMenuFun> PlayListsDetail::onItemMenuFun()
                     SongBottomSheetAppend_c::appendSongToPlay(*songs);
             }(l), "PlayListsDetail.addToQueue");
         }));
+        if (self->po.enable_itemScript && ListsAsks::enableScript()) {
+            std::weak_ptr<PlaylistListCtrl> weak = self->typedController;
+            rows.append(plScriptRow(l, [weak](PlaylistEntity_c saved) {
+                auto ctrl = weak.lock();
+                if (!ctrl)
+                    return;
+                for (PlaylistEntity_c &x : ctrl->list)
+                    if (x.pid == saved.pid && x.type == saved.type)
+                        x.script = saved.script;
+                ctrl->update();
+            }));
+        }
         if (self->po.onItemEdit && !self->po.onItemEdit->isHide()) {
             const auto edit = *self->po.onItemEdit;
             auto ctrl = self->typedController;
@@ -908,6 +945,8 @@ QCoro::Task<> BuildPlaylistFavory::showMenu()
                 SongBottomSheetAppend_c::appendSongToPlay(*songs);
         }(favNow()), "BuildPlaylistFavory.addToQueue");
     }));
+    if (ListsAsks::enableScript())
+        rows.append(plScriptRow(favNow(), {}));
     MySelectOptions_c o;
     o.data = rows;
     o.depict = SnvLangs::labelText_favorySongList_depict();

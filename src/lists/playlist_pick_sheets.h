@@ -45,6 +45,8 @@ struct PlayListsDetailOptions_c
     bool enableDrop = true;
     bool enable_search = true;
     bool enable_indexBar = false;
+    // The item menu offers the playlist's automatic tasks.
+    bool enable_itemScript = false;
     bool enable_checkFavory = false;
     bool showAccess = false;
     bool showPid = false;

@@ -377,10 +377,18 @@ QCoro::Task<bool> PlaylistSongs::_onReflushDo(bool tryCache)
     co_return true;
 }
 
+PlaylistEntity_c PlaylistSongs::boundPlaylist() const
+{
+    PlaylistEntity_c list = getPlaylist ? getPlaylist() : PlaylistEntity_c();
+    if (savedListeners)
+        list.song_listener = *savedListeners;
+    return list;
+}
+
 QCoro::Task<bool> PlaylistSongs::defEditSave(QList<SongEntity_c> songs)
 {
     PlaylistStore *store = PlaylistStore::to();
-    PlaylistEntity_c list = getPlaylist ? getPlaylist() : PlaylistEntity_c();
+    PlaylistEntity_c list = boundPlaylist();
     list.setSongs(std::move(songs));
     if (store) {
         if (PlaylistEntity_c *own = store->findPlaylist(list))

@@ -106,6 +106,11 @@ public:
     // The playlist and its bound-source count, read when the handlers were resolved.
     PlaylistEntity_c menuPlaylist;
     int menuListenerCount = 0;
+    // The source bindings last saved from this list's sync sheet (none: not yet); the given
+    // playlist may still hold the older ones.
+    std::optional<QList<JsonNode_c>> savedListeners;
+    // The given playlist with the bindings saved here.
+    PlaylistEntity_c boundPlaylist() const;
 
     SongListCtrlPtr songCtrl() const { return typedController; }
     // The index bar at the right edge (with enable_indexBar, once built).

@@ -256,7 +256,7 @@ QCoro::Task<bool> SongMenuRows_c::syncListSources(QPointer<PlaylistSongs> list)
 {
     if (!list)
         co_return false;
-    auto playlist = std::make_shared<PlaylistEntity_c>(list->getPlaylist ? list->getPlaylist() : PlaylistEntity_c());
+    auto playlist = std::make_shared<PlaylistEntity_c>(list->boundPlaylist());
     auto ctrl = list->songCtrl();
     playlist->setSongs(ctrl->list);
     auto manage = ListsAsks::showSongListenerManage(playlist, ctrl);
@@ -264,11 +264,15 @@ QCoro::Task<bool> SongMenuRows_c::syncListSources(QPointer<PlaylistSongs> list)
     if (!listeners)
         co_return false;
     playlist->song_listener = *listeners;
-    if (list)
+    if (list) {
         list->menuListenerCount = int(listeners->size());
+        list->savedListeners = *listeners;
+    }
     PlaylistStore *store = PlaylistStore::to();
     if (!store)
         co_return false;
+    if (PlaylistEntity_c *own = store->findPlaylist(*playlist))
+        own->song_listener = *listeners;
     auto save = playlist->type == 101 ? store->localDB_setList(*playlist) : store->post_setListInfo(*playlist);
     auto show = MyPopup::showEasyLoadingFuture<bool>(u"正在保存歌单音源..."_s, std::move(save));
     const auto ok = co_await std::move(show);

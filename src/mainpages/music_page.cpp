@@ -93,6 +93,7 @@ QWidget *musicPlaylistsView(PlayListContentType_e type)
     ctrl->update_list(lists, false);
     PlayListsDetailOptions_c o;
     o.enable_indexBar = true;
+    o.enable_itemScript = true;
     o.enable_checkFavory = true;
     o.showAccess = !local;
     o.emptyBuilder = [local] { return musicEmptyButton(local); };

@@ -7,6 +7,7 @@
 #include "kit/popup/my_popup.h"
 #include "lists/lists_asks.h"
 #include "musiccloud/music_cloud_store.h"
+#include "plugins/list_task_sheet.h"
 #include "plugins/plugin_pages.h"
 #include "plugins/plugins_automation.h"
 #include "plugins/plugins_manager_page.h"
@@ -89,4 +90,5 @@ void snvInstall_plugins()
     PluginsAutomation_c::install();
     installPluginPages();
     installScripts();
+    installListTaskSheet();
 }
