@@ -191,6 +191,14 @@ QString MusicCloudList::cateWord(const Row &row)
     return name.isEmpty() ? u"『未知』"_s : name;
 }
 
+void MusicCloudList::dropCheckedIndex(QList<int> &checked, int removed)
+{
+    checked.removeAll(removed);
+    for (int &i : checked)
+        if (i > removed)
+            --i;
+}
+
 void MusicCloudList::sortRows(QList<Row> &rows, SnvLocalFileSortType_e type, MySortOrder_e order)
 {
     QList<std::pair<Row, SongEntity_c>> songRows;

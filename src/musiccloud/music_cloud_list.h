@@ -86,6 +86,9 @@ public:
                                   const std::function<void(const QList<Row> &)> &onResult = {});
     // The word a row is filed under in the index bar: its song name, or "『未知』".
     static QString cateWord(const Row &row);
+    // The checked indexes after the row at `removed` went: its own check dropped, later ones
+    // lowered by one.
+    static void dropCheckedIndex(QList<int> &checked, int removed);
     // Sorts the rows by their songs (folder rows have none and keep to the end).
     static void sortRows(QList<Row> &rows, SnvLocalFileSortType_e type, MySortOrder_e order);
 

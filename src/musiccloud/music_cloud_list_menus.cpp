@@ -248,11 +248,7 @@ QList<MySettingListItemData_c> MusicCloudList::itemMenuRows(const Row &row, int 
                                            const bool removed = co_await std::move(run);
                                            if (!removed || !self)
                                                co_return MyListCtrlBehavior_e::None;
-                                           QList<int> &checked = self->controller->checkIndexList;
-                                           checked.removeAll(index);
-                                           for (int &i : checked)
-                                               if (i > index)
-                                                   --i;
+                                           MusicCloudList::dropCheckedIndex(self->controller->checkIndexList, index);
                                            co_return MyListCtrlBehavior_e::SaveAndUpdate;
                                        }), "MusicCloudList.removeRow");
                                    }));

@@ -210,10 +210,7 @@ QCoro::Task<bool> MusicCloudPage::removeOne(MusicCloudCtrlPtr ctrl, Row row, int
     }
     if (at >= 0) {
         ctrl->list.removeAt(at);
-        ctrl->checkIndexList.removeAll(at);
-        for (int &i : ctrl->checkIndexList)
-            if (i > at)
-                --i;
+        MusicCloudList::dropCheckedIndex(ctrl->checkIndexList, at);
     }
     ctrl->setEditChange();
     if (ctrl->editSaveDo) {

@@ -68,6 +68,9 @@ public:
                 snvDetach(pick(self), "EditMusicCloudSong.pickCover");
         });
         tap->setObjectName(u"cloudSongCoverTap"_s);
+        const int px = int(EditMusicCloudSong::coverSide());
+        icon->setFixedSize(px, px);
+        tap->setFixedSize(px, px);
         m_row->addStretch(1);
         m_row->addWidget(tap);
         m_row->addStretch(1);

@@ -13,6 +13,7 @@
 #include "musiccloud/music_cloud_store.h"
 #include "support/maker_stub_cloud_pages.h"
 #include "support/run_task.h"
+#include "shell/page_frame.h"
 #include "support/shell_page_fixture.h"
 
 #include <QElapsedTimer>
@@ -170,6 +171,60 @@ TEST(MusicCloudListSort, SortsFileRowsByTheirSongsAndKeepsFoldersLast)
     EXPECT_EQ(cloudPagesNames(rows), (QStringList{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"『未知』"_s}));
     MusicCloudList::sortRows(rows, SnvLocalFileSortType_e::Name, MySortOrder_e::Desc);
     EXPECT_EQ(cloudPagesNames(rows).mid(0, 3), (QStringList{u"Charlie"_s, u"Bravo"_s, u"Alpha"_s}));
+}
+
+TEST(MusicCloudListChecks, RemovingARowKeepsTheOtherChecksOnTheirRows)
+{
+    struct Case
+    {
+        QList<int> checked;
+        int removed;
+        QList<int> after;
+    };
+    const QList<Case> cases{{{1, 5}, 3, {1, 4}}, {{1, 3, 5}, 3, {1, 4}}, {{0, 2}, 5, {0, 2}}, {{}, 0, {}}};
+    for (const Case &c : cases) {
+        QList<int> checked = c.checked;
+        MusicCloudList::dropCheckedIndex(checked, c.removed);
+        EXPECT_EQ(checked, c.after);
+    }
+}
+
+TEST_F(MusicCloudPages, ListMenusFollowTheOptionsAndDownloadAsksForAChoice)
+{
+    auto ctrl = loadedController();
+    auto titles = [](const QList<MySettingListItemData_c> &rows) {
+        QStringList out;
+        for (const auto &r : rows)
+            out << r.title;
+        return out;
+    };
+    auto *page = MusicCloudPage::buildList(ctrl);
+    page->ensureInit();
+    EXPECT_EQ(titles(page->listMenuRows()),
+              (QStringList{u"上传歌曲"_s, u"搜索"_s, u"添加到其他歌单"_s, u"添加到播放列表"_s, u"排序"_s, u"下载"_s}));
+    EXPECT_EQ(titles(page->itemMenuRows(ctrl->list[0], 0)),
+              (QStringList{u"添加到其他歌单"_s, u"添加到播放列表"_s, u"详情"_s, u"修改信息"_s, u"下载"_s, u"删除"_s}));
+    MusicCloudListOptions_c off;
+    off.enable_upload = off.enable_search = off.enable_addToOther = off.enable_menuEdit_sort = off.enable_indexBar = false;
+    auto *bare = new MusicCloudList(ctrl, off);
+    bare->ensureInit();
+    EXPECT_EQ(titles(bare->listMenuRows()), QStringList{u"下载"_s});
+    EXPECT_FALSE(titles(bare->itemMenuRows(ctrl->list[0], 0)).contains(u"删除"_s));
+    delete bare;
+
+    // Download with nothing checked opens edit mode and asks for a choice.
+    ASSERT_FALSE(ctrl->isEdit());
+    for (const auto &r : page->listMenuRows())
+        if (r.title == u"下载"_s)
+            r.onItemTap(nullptr, r, 0);
+    EXPECT_TRUE(ctrl->isEdit());
+    EXPECT_EQ(MyPopup::currentToastText(), u"请选择要下载的歌曲"_s);
+    // A folder row's song entries refuse it.
+    for (const auto &r : page->itemMenuRows(cloudPagesFolderRow(u"dir"_s), 0))
+        if (r.title == u"详情"_s)
+            r.onItemTap(nullptr, r, 0);
+    EXPECT_EQ(MyPopup::currentToastText(), u"这不是一首歌曲"_s);
+    delete page;
 }
 
 TEST_F(MusicCloudPages, LoaderShowsTheWholeFolderAndTheSpaceLine)
@@ -362,7 +417,7 @@ TEST_F(MusicCloudPages, RendersThePageTheEditorAndTheSheets)
                   col->setContentsMargins(0, 0, 0, 0);
                   col->addWidget(MusicCloudPage::buildInfo());
                   col->addWidget(MusicCloudPage::buildList(pageCtrl), 1);
-                  return w;
+                  return new MyPageBase(u"音乐云盘"_s, w);
               }).size(),
               4);
     EXPECT_EQ(renderBoth(u"music_cloud_route_page"_s, [&]() -> QWidget * {
@@ -376,7 +431,9 @@ TEST_F(MusicCloudPages, RendersThePageTheEditorAndTheSheets)
               4);
     auto emptyCtrl = MusicCloudList::makeController({});
     emptyCtrl->initialize();
-    EXPECT_EQ(renderBoth(u"music_cloud_empty"_s, [&]() -> QWidget * { return MusicCloudPage::buildList(emptyCtrl); }).size(), 4);
+    EXPECT_EQ(renderBoth(u"music_cloud_empty"_s, [&]() -> QWidget * {
+                  return new MyPageBase(u"音乐云盘"_s, MusicCloudPage::buildList(emptyCtrl));
+              }).size(), 4);
     MusicCloudFileEntity_c f = *rows[0].file;
     EXPECT_EQ(renderBoth(u"music_cloud_edit_song"_s, [&]() -> QWidget * { return EditMusicCloudSong::build(QVariant::fromValue(f)); })
                   .size(),
