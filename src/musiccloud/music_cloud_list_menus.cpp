@@ -101,7 +101,7 @@ QList<MySettingListItemData_c> MusicCloudList::listMenuRows()
     QList<MySettingListItemData_c> rows;
     const bool check = co.enableCheck;
     if (co.enable_upload && check)
-        rows.append(cloudMenuEntry(u"上传歌曲"_s, std::nullopt, u"upload"_s, std::nullopt,
+        rows.append(cloudMenuEntry(u"上传歌曲"_s, u"upload"_s, std::nullopt, std::nullopt,
                                    [self](MySettingList *, const MySettingListItemData_c &, int) {
                                        MyPopup::closeTop();
                                        if (self)
