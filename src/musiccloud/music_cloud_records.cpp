@@ -240,8 +240,8 @@ std::optional<QList<MusicCloudListItem_c>> musicCloudContentList(MusicCloudEntit
     if (!files)
         return std::nullopt;
     QList<MusicCloudListItem_c> rows;
-    for (MusicCloudFileEntity_c &f : *files)
-        rows << MusicCloudListItem_c{MusicCloudListItemType_e::FileItem, &f, nullptr};
+    for (const MusicCloudFileEntity_c &f : *files)
+        rows << MusicCloudListItem_c{MusicCloudListItemType_e::FileItem, std::make_shared<MusicCloudFileEntity_c>(f), nullptr};
     for (const MusicCloudEntity_c &d : folder.parseContentDirs())
         rows << MusicCloudListItem_c{MusicCloudListItemType_e::DirItem, nullptr, std::make_shared<MusicCloudEntity_c>(d)};
     return rows;

@@ -72,14 +72,18 @@ enum class MusicCloudListItemType_e { FileItem, DirItem };
 struct MusicCloudListItem_c
 {
     MusicCloudListItemType_e kind = MusicCloudListItemType_e::FileItem;
-    MusicCloudFileEntity_c *file = nullptr;         // the folder's own record (FileItem)
+    // The row's own copy of the file record (FileItem): a later load that replaces the root
+    // folder, or a file put in front of the folder's list, never leaves a row pointing at freed
+    // memory. Edits reach the folder when the list saves its rows into it.
+    std::shared_ptr<MusicCloudFileEntity_c> file;
     std::shared_ptr<MusicCloudEntity_c> folder;     // DirItem
 
     std::optional<SongEntity_c> toSong() const;
     static QString kindText(MusicCloudListItemType_e kind);
 };
 
-// The folder's rows: files first, then sub-folders; nothing when the file list cannot be read.
+// The folder's rows (copies of its records): files first, then sub-folders; nothing when the
+// file list cannot be read.
 std::optional<QList<MusicCloudListItem_c>> musicCloudContentList(MusicCloudEntity_c &folder);
 
 struct MusicCloudUserInfo_c

@@ -1,0 +1,127 @@
+#pragma once
+// The search bar of the search sheets: a keyword input with its button, and the recent keywords
+// of a search history under it (tapping one searches it; a button clears them).
+
+#ifndef Q_MOC_RUN
+#include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
+#include "kit/buttons.h"
+#include "kit/inputs.h"
+#include "kit/tap_area.h"
+#include "kit/text_views.h"
+#include "lists/song_bottom_sheet.h"
+#endif
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// The search bar: input with its button, and the history row under it.
+class ListsSearchBar_c : public QWidget
+{
+public:
+    ListsSearchBar_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onSearch)
+        : m_history(std::move(history)), m_onSearch(std::move(onSearch))
+    {
+        setObjectName(u"searchBar"_s);
+        m_col = new QVBoxLayout(this);
+        m_col->setContentsMargins(0, 0, 0, 0);
+        m_col->setSpacing(0);
+        MyInputParams p;
+        p.value = m_text;
+        p.hintText = SnvLangs::tip_needInputSearchStr();
+        p.focusNode = &m_focus;
+        p.onSubmitted = [this](const QString &) { search(); };
+        MyBtnParams bp;
+        bp.text = SnvLangs::labelText_search();
+        bp.shadow = false;
+        bp.onTap = [this] { search(); };
+        auto *btn = new MyBtn(bp);
+        btn->setObjectName(u"searchBtn"_s);
+        m_input = new MyInput(p, std::nullopt, false, btn);
+        m_input->setObjectName(u"searchInput"_s);
+        m_col->addWidget(m_input);
+        m_historyHost = new QWidget;
+        m_historyHost->setObjectName(u"searchHistory"_s);
+        new QHBoxLayout(m_historyHost);
+        m_historyHost->layout()->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
+        m_col->addWidget(m_historyHost);
+        rebuildHistory();
+    }
+
+    void setText(const QString &t)
+    {
+        *m_text = t;
+        m_input->base()->refresh();
+    }
+    QString text() const { return *m_text; }
+    void focusInput() { m_focus.requestFocus(); }
+    void search()
+    {
+        m_focus.unfocus();
+        const QString t = *m_text;
+        QPointer<ListsSearchBar_c> self = this;
+        auto history = m_history;
+        snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history, QString t) -> QCoro::Task<> {
+            auto add = history->add(t);
+            co_await std::move(add);
+            if (self)
+                self->rebuildHistory();
+        }(self, history, t), "SongBottomSheet.searchHistory");
+        if (m_onSearch)
+            m_onSearch(t);
+    }
+    void rebuildHistory()
+    {
+        auto *l = static_cast<QHBoxLayout *>(m_historyHost->layout());
+        while (QLayoutItem *it = l->takeAt(0)) {
+            if (it->widget())
+                it->widget()->deleteLater();
+            delete it;
+        }
+        if (m_history->items.isEmpty()) {
+            l->addSpacing(int(r(10)));
+            return;
+        }
+        for (const QString &h : m_history->items) {
+            auto *tag = new MyGestureDetector(new MyTag(h), [this, h] {
+                setText(h);
+                search();
+            });
+            tag->setObjectName(u"historyItem"_s);
+            l->addWidget(tag);
+        }
+        l->addStretch(1);
+        MyBtnParams bp;
+        bp.svgName = u"subtract"_s;
+        bp.shadow = false;
+        bp.size = r(72);
+        QPointer<ListsSearchBar_c> self = this;
+        auto history = m_history;
+        bp.onTap = [self, history] {
+            snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history) -> QCoro::Task<> {
+                auto clear = history->clear();
+                co_await std::move(clear);
+                if (self)
+                    self->rebuildHistory();
+            }(self, history), "SongBottomSheet.clearHistory");
+        };
+        auto *del = new MyBtn(bp);
+        del->setObjectName(u"historyClear"_s);
+        l->addWidget(del);
+    }
+
+private:
+    std::shared_ptr<ListsSearchHistory_c> m_history;
+    std::function<void(const QString &)> m_onSearch;
+    MyTextHolder m_text = std::make_shared<QString>();
+    MyFocusNode_c m_focus;
+    QVBoxLayout *m_col = nullptr;
+    MyInput *m_input = nullptr;
+    QWidget *m_historyHost = nullptr;
+};
+
