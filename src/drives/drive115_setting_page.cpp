@@ -348,7 +348,7 @@ QCoro::Task<> Drive115SettingPage::showQrcode()
     snvDetach(l->createQrcode(), "Drive115SettingPage.qrCode");
     MyBottomSheetOptions_c o;
     o.depict = u"• 本机操作时请先截图二维码，然后前往115云盘手机客户端扫码登录"_s;
-    o.enableDismissible = false;
+    o.enableCloseByNotBtn = false; // its close button only
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
     auto sheet = MyPopup::showBottomSheet(
         [login, body]() -> QWidget * {

@@ -25,6 +25,7 @@
 #include "support/drive115_stub.h"
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
+#include "support/ui_events.h"
 #include "support/shell_page_fixture.h"
 
 #include <QElapsedTimer>
@@ -418,7 +419,10 @@ TEST_F(Drive115Pages, SettingPageBindsThroughTheSheetAndShowsTheAccount)
     snvDetach(state->showQrcode(), "test.qr");
     ASSERT_TRUE(waitFor([] { return MyPopup::topModal() && MyPopup::topModal()->findChild<QWidget *>(u"drive115QrImage"_s); }));
     ASSERT_TRUE(waitFor([&] { return d115.count(u"/get/status/"_s) > 0; }));
-    MyPopup::closeTop();
+    // The sheet keeps its close button: it is the only way out.
+    QWidget *closeBtn = MyPopup::topModal()->findChild<QWidget *>(u"closeSheet"_s);
+    ASSERT_TRUE(closeBtn);
+    sonvia::test::click(closeBtn);
     ASSERT_TRUE(waitFor([&] { return !state->qrOpen; }));
     const int polls = d115.count(u"/get/status/"_s);
     QElapsedTimer t;

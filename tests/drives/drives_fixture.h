@@ -113,7 +113,7 @@ protected:
         store.reset(WebdavStore::buildInstance());
         MyStore::put(store.get());
         net = std::make_unique<SnvNetClient_c>(QStringLiteral("zh_Hans"), QString(), QStringLiteral("127.0.0.1"), QString(),
-                                               u"http://127.0.0.1:%1"_s.arg(maker.port()), QString());
+                                               QStringLiteral("http://127.0.0.1:%1").arg(maker.port()), QString());
         store->serverClient = net.get();
         sonvia::test::installWebdavRoutes(maker, makerState);
         keyPath = sonvia::test::WebdavTestKey::install();

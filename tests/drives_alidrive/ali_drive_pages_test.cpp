@@ -20,6 +20,7 @@
 #include "support/db_row_hooks.h"
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
+#include "support/ui_events.h"
 #include "support/shell_page_fixture.h"
 
 #include <QElapsedTimer>
@@ -321,7 +322,10 @@ TEST_F(AliDrivePages, SettingPageBindsThroughTheSheetAndShowsTheAccount)
     ali.http().clearRequests();
     snvDetach(state->showQrcode(), "test.qr");
     ASSERT_TRUE(waitFor([] { return MyPopup::modalCount() > 0; }));
-    MyPopup::closeTop();
+    // The sheet keeps its close button: it is the only way out.
+    QWidget *closeBtn = MyPopup::topModal()->findChild<QWidget *>(u"closeSheet"_s);
+    ASSERT_TRUE(closeBtn);
+    sonvia::test::click(closeBtn);
     ASSERT_TRUE(waitFor([&] { return !state->qrOpen; }));
     QElapsedTimer t;
     t.start();
