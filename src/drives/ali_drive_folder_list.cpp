@@ -168,17 +168,7 @@ QCoro::Task<bool> AliDriveFolderList::cLoadDir(MyDirCtrlPtr ctrl, QString driveI
     setControllerNextPageMark(ctrl, node->path, page.second.value_or(QString()));
     QList<MyDirPtr> nodes = *page.first;
     MyDirEntity_c::sortList(nodes, sort);
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : nodes)
-        if (n->song)
-            songs << *n->song;
-    if (!pageMarker || !node->children) {
-        node->children = nodes;
-        node->songs = songs;
-    } else {
-        node->children = *node->children + nodes;
-        node->songs = node->songs.value_or(QList<SongEntity_c>()) + songs;
-    }
+    node->putPage(nodes, pageMarker.has_value());
     co_return true;
 }
 
@@ -333,47 +323,22 @@ QCoro::Task<MyRefreshResult_e> AliDriveFolderList::loadMore()
 
 MyList::LoadMoreFun AliDriveFolderList::onLoadMoreFun()
 {
-    if (givenLoadMore) {
-        if (givenLoadMore->state != MyListEventState_e::Enable)
-            return {};
-        if (givenLoadMore->fun)
-            return givenLoadMore->fun;
-    }
     QPointer<AliDriveFolderList> self = this;
-    return [self]() { return aliListLoadMore(self); };
+    return givenLoadMoreOr([self]() { return aliListLoadMore(self); });
 }
 
 QCoro::Task<std::optional<MyListCtrlBehavior_e>> AliDriveFolderList::removeChecked(QList<int> checked)
 {
-    QPointer<AliDriveFolderList> self = this;
     const MyDirCtrlPtr ctrl = typedController;
     const std::optional<QString> driveId = getControllerDriveId(ctrl);
-    if (!driveId || checked.isEmpty())
+    if (!driveId)
         co_return MyListCtrlBehavior_e::SaveAndUpdate;
-    std::sort(checked.begin(), checked.end());
-    for (int k = int(checked.size()) - 1; k >= 0; --k) {
-        const int index = checked[k];
-        if (index < 0 || index >= ctrl->list.size())
-            continue;
-        const MyDirPtr node = ctrl->list[index];
+    const QList<MyDirPtr> nodes = rowsAt(ctrl, std::move(checked));
+    const MyDirPtr folder = currentFolder();
+    for (const MyDirPtr &node : nodes) {
         auto remove = AliDrivePlugin_c::to().deleteFile(*driveId, node->path);
-        const bool gone = co_await std::move(remove);
-        if (!gone)
-            continue;
-        const int now = int(ctrl->list.indexOf(node));
-        if (now >= 0) {
-            QList<MyDirPtr> rows = ctrl->list;
-            rows.removeAt(now);
-            ctrl->update_list(rows, false);
-        }
-        if (self)
-            if (MyDirPtr folder = self->currentFolder(); folder && folder->children) {
-                folder->children->removeAll(node);
-                if (node->song && folder->songs) {
-                    const qint64 sid = node->song->sid;
-                    folder->songs->removeIf([sid](const SongEntity_c &s) { return s.sid == sid; });
-                }
-            }
+        if (co_await std::move(remove))
+            dropDeleted(ctrl, {node}, folder);
     }
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
 }

@@ -59,8 +59,6 @@ public:
     // The search sheet over the open folder.
     void openSearch();
 
-    // Tests: the load-more handler given by the caller (its own when none).
-    std::optional<MyListEvent_c<LoadMoreFun>> givenLoadMore;
 
 private:
     std::optional<MyListCtrlBtn_c<RemoveDoFun>> m_givenRemove;

@@ -166,17 +166,7 @@ QCoro::Task<bool> BaiduPanFolderList::cLoadDir(MyDirCtrlPtr ctrl, MyDirPtr node,
     setControllerNextPageMark(ctrl, node->path, page.second.value_or(-1));
     QList<MyDirPtr> nodes = *page.first;
     MyDirEntity_c::sortList(nodes, sort);
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : nodes)
-        if (n->song)
-            songs << *n->song;
-    if (!pageMarker || !node->children) {
-        node->children = nodes;
-        node->songs = songs;
-    } else {
-        node->children = *node->children + nodes;
-        node->songs = node->songs.value_or(QList<SongEntity_c>()) + songs;
-    }
+    node->putPage(nodes, pageMarker.has_value());
     co_return true;
 }
 
@@ -300,54 +290,24 @@ QCoro::Task<MyRefreshResult_e> BaiduPanFolderList::loadMore()
 
 MyList::LoadMoreFun BaiduPanFolderList::onLoadMoreFun()
 {
-    if (givenLoadMore) {
-        if (givenLoadMore->state != MyListEventState_e::Enable)
-            return {};
-        if (givenLoadMore->fun)
-            return givenLoadMore->fun;
-    }
     QPointer<BaiduPanFolderList> self = this;
-    return [self]() { return baiduListLoadMore(self); };
+    return givenLoadMoreOr([self]() { return baiduListLoadMore(self); });
 }
 
 QCoro::Task<std::optional<MyListCtrlBehavior_e>> BaiduPanFolderList::removeIndices(QList<int> indices)
 {
-    QPointer<BaiduPanFolderList> self = this;
     const MyDirCtrlPtr ctrl = typedController;
-    if (indices.isEmpty())
+    const QList<MyDirPtr> nodes = rowsAt(ctrl, std::move(indices));
+    if (nodes.isEmpty())
         co_return MyListCtrlBehavior_e::SaveAndUpdate;
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    QList<MyDirPtr> nodes;
     QStringList paths;
-    for (int k = int(indices.size()) - 1; k >= 0; --k) {
-        const int index = indices[k];
-        if (index < 0 || index >= ctrl->list.size())
-            continue;
-        nodes << ctrl->list[index];
-        paths << ctrl->list[index]->path;
-    }
-    if (paths.isEmpty())
-        co_return MyListCtrlBehavior_e::SaveAndUpdate;
+    for (const MyDirPtr &node : nodes)
+        paths << node->path;
+    const MyDirPtr folder = currentFolder();
     auto remove = BaiduPanPlugin_c::to().deleteFiles(paths);
     const bool gone = co_await std::move(remove);
-    if (!gone)
-        co_return MyListCtrlBehavior_e::SaveAndUpdate;
-    // The rows are found again: the list may have changed while the request ran.
-    QList<MyDirPtr> rows = ctrl->list;
-    for (const MyDirPtr &node : nodes)
-        rows.removeAll(node);
-    ctrl->update_list(rows, false);
-    if (self)
-        if (MyDirPtr folder = self->currentFolder(); folder && folder->children) {
-            for (const MyDirPtr &node : nodes) {
-                folder->children->removeAll(node);
-                if (node->song && folder->songs) {
-                    const qint64 sid = node->song->sid;
-                    folder->songs->removeIf([sid](const SongEntity_c &s) { return s.sid == sid; });
-                }
-            }
-        }
+    if (gone)
+        dropDeleted(ctrl, nodes, folder);
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
 }
 

@@ -68,8 +68,6 @@ public:
     // folder's children for an empty one.
     static QCoro::Task<> runSearch(MyDirCtrlPtr ctrl, MyDirPtr folder, QString text);
 
-    // The load-more handler given by the caller (its own when none).
-    std::optional<MyListEvent_c<LoadMoreFun>> givenLoadMore;
 
 private:
     std::optional<MyListCtrlBtn_c<RemoveDoFun>> m_givenRemove;

@@ -161,17 +161,7 @@ QCoro::Task<bool> Drive115FolderList::cLoadDir(MyDirCtrlPtr ctrl, MyDirPtr node,
     setControllerPageOffset(ctrl, node->path, page.second.value_or(0));
     QList<MyDirPtr> nodes = *page.first;
     MyDirEntity_c::sortList(nodes, sort);
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : nodes)
-        if (n->song)
-            songs << *n->song;
-    if (!pageOffset || !node->children) {
-        node->children = nodes;
-        node->songs = songs;
-    } else {
-        node->children = *node->children + nodes;
-        node->songs = node->songs.value_or(QList<SongEntity_c>()) + songs;
-    }
+    node->putPage(nodes, pageOffset.has_value());
     co_return true;
 }
 
@@ -336,53 +326,23 @@ QCoro::Task<MyRefreshResult_e> Drive115FolderList::loadMore()
 
 MyList::LoadMoreFun Drive115FolderList::onLoadMoreFun()
 {
-    if (givenLoadMore) {
-        if (givenLoadMore->state != MyListEventState_e::Enable)
-            return {};
-        if (givenLoadMore->fun)
-            return givenLoadMore->fun;
-    }
     QPointer<Drive115FolderList> self = this;
-    return [self]() { return drive115ListLoadMore(self); };
+    return givenLoadMoreOr([self]() { return drive115ListLoadMore(self); });
 }
 
 QCoro::Task<std::optional<MyListCtrlBehavior_e>> Drive115FolderList::removeAt(QList<int> indices)
 {
-    QPointer<Drive115FolderList> self = this;
     const MyDirCtrlPtr ctrl = typedController;
-    if (indices.isEmpty())
+    const QList<MyDirPtr> nodes = rowsAt(ctrl, std::move(indices));
+    if (nodes.isEmpty())
         co_return MyListCtrlBehavior_e::SaveAndUpdate;
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    QList<MyDirPtr> nodes;
     QStringList ids;
-    for (int k = int(indices.size()) - 1; k >= 0; --k) {
-        const int index = indices[k];
-        if (index < 0 || index >= ctrl->list.size())
-            continue;
-        nodes << ctrl->list[index];
-        ids << ctrl->list[index]->path;
-    }
-    if (ids.isEmpty())
-        co_return MyListCtrlBehavior_e::SaveAndUpdate;
+    for (const MyDirPtr &node : nodes)
+        ids << node->path;
     const MyDirPtr folder = currentFolder();
     auto remove = Drive115Plugin_c::to().deleteFiles(ids, folder ? std::optional<QString>(folder->path) : std::nullopt);
-    if (!co_await std::move(remove))
-        co_return MyListCtrlBehavior_e::SaveAndUpdate;
-    // The rows are found again by identity: the list may have changed while the request ran.
-    QList<MyDirPtr> rows = ctrl->list;
-    for (const MyDirPtr &n : nodes)
-        rows.removeAll(n);
-    ctrl->update_list(rows, false);
-    if (self && folder && folder->children) {
-        for (const MyDirPtr &n : nodes) {
-            folder->children->removeAll(n);
-            if (n->song && folder->songs) {
-                const qint64 sid = n->song->sid;
-                folder->songs->removeIf([sid](const SongEntity_c &s) { return s.sid == sid; });
-            }
-        }
-    }
+    if (co_await std::move(remove))
+        dropDeleted(ctrl, nodes, folder);
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
 }
 

@@ -71,8 +71,6 @@ public:
     // Names the drive would take: not empty, no "/" or "\", not "." or "..". Tips otherwise.
     static bool checkName(const QString &name);
 
-    // Tests and pickers: the load-more handler given by the caller (its own when none).
-    std::optional<MyListEvent_c<LoadMoreFun>> givenLoadMore;
 
 private:
     std::optional<MyListCtrlBtn_c<RemoveDoFun>> m_givenRemove;

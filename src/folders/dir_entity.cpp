@@ -79,6 +79,21 @@ QList<MyDirPtr> &MyDirEntity_c::sortList(QList<MyDirPtr> &list, std::optional<My
     return list;
 }
 
+void MyDirEntity_c::putPage(const QList<MyDirPtr> &nodes, bool append)
+{
+    QList<SongEntity_c> pageSongs;
+    for (const MyDirPtr &n : nodes)
+        if (n->song)
+            pageSongs << *n->song;
+    if (!append || !children) {
+        children = nodes;
+        songs = pageSongs;
+        return;
+    }
+    children = *children + nodes;
+    songs = songs.value_or(QList<SongEntity_c>()) + pageSongs;
+}
+
 QList<SongEntity_c> MyDirEntity_c::getAllChildSongs() const
 {
     QList<SongEntity_c> out;

@@ -71,6 +71,9 @@ public:
 
     // The folder's own songs, then those of its loaded sub-folders breadth first; empty for a file.
     QList<SongEntity_c> getAllChildSongs() const;
+    // Takes one loaded page of entries: appended to what is loaded when `append` and something is,
+    // else in its place; the songs follow the entries that carry one.
+    void putPage(const QList<MyDirPtr> &nodes, bool append);
 
     // One playlist per chosen folder: name -> (source binding or none, all songs below), for
     // every node with songs, in node order (a later node of the same name replaces the earlier).

@@ -12,6 +12,8 @@
 #include "shell/global_pages.h"
 #include "shell/snv_route.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -421,4 +423,44 @@ QCoro::Task<MyItemMenuAnswer_c> OutDriveFolderList::itemMenu(MyDirPtr node, int 
         });
     }
     co_return MyItemMenuAnswer_c{node->name, std::nullopt, rows};
+}
+
+MyList::LoadMoreFun OutDriveFolderList::givenLoadMoreOr(LoadMoreFun own) const
+{
+    if (givenLoadMore) {
+        if (givenLoadMore->state != MyListEventState_e::Enable)
+            return {};
+        if (givenLoadMore->fun)
+            return givenLoadMore->fun;
+    }
+    return own;
+}
+
+QList<MyDirPtr> OutDriveFolderList::rowsAt(const MyDirCtrlPtr &ctrl, QList<int> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    const QList<MyDirPtr> &list = ctrl->list;
+    QList<MyDirPtr> nodes;
+    for (int k = int(indices.size()) - 1; k >= 0; --k)
+        if (indices[k] >= 0 && indices[k] < list.size())
+            nodes << list[indices[k]];
+    return nodes;
+}
+
+void OutDriveFolderList::dropDeleted(const MyDirCtrlPtr &ctrl, const QList<MyDirPtr> &nodes, const MyDirPtr &folder)
+{
+    QList<MyDirPtr> rows = ctrl->list;
+    for (const MyDirPtr &node : nodes)
+        rows.removeAll(node);
+    ctrl->update_list(rows, false);
+    if (!folder || !folder->children)
+        return;
+    for (const MyDirPtr &node : nodes) {
+        folder->children->removeAll(node);
+        if (node->song && folder->songs) {
+            const qint64 sid = node->song->sid;
+            folder->songs->removeIf([sid](const SongEntity_c &s) { return s.sid == sid; });
+        }
+    }
 }

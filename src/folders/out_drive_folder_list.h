@@ -71,8 +71,19 @@ public:
     // Starts initDo on a later loop turn (subclasses are complete then).
     void scheduleInit(MyDirPtr initEntity);
 
+    // Pickers and tests: the load-more handler given by the caller (the browser's own when none).
+    std::optional<MyListEvent_c<LoadMoreFun>> givenLoadMore;
+
 protected:
     void initFunction() override;
+    // The given load-more handler (none while it is not enabled), else the browser's own.
+    LoadMoreFun givenLoadMoreOr(LoadMoreFun own) const;
+    // The controller's rows at the distinct valid indices, last row first.
+    static QList<MyDirPtr> rowsAt(const MyDirCtrlPtr &ctrl, QList<int> indices);
+    // Takes deleted entries out of the controller's rows (found by identity: the list may have
+    // changed while a request ran) and out of the entries and songs of `folder` (the one open when
+    // the request started).
+    static void dropDeleted(const MyDirCtrlPtr &ctrl, const QList<MyDirPtr> &nodes, const MyDirPtr &folder);
 
 private:
     bool m_driveBound = false;
