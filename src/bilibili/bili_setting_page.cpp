@@ -34,18 +34,6 @@ namespace {
 
 using BiliQrState = BiliQrLogin_c::_QrcodeLoginState_e;
 
-QWidget *biliSetColumn(const QList<QWidget *> &items, bool horizontal = false)
-{
-    auto *w = new QWidget;
-    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    for (QWidget *i : items)
-        if (i)
-            lay->addWidget(i, horizontal ? 1 : 0);
-    return w;
-}
-
 QWidget *biliSetScroll(const QList<QWidget *> &blocks, const QString &name)
 {
     auto *scroll = new MyScrollView({}, Qt::Vertical, blocks);
@@ -379,7 +367,7 @@ QWidget *BilibiliSetting::buildInfo()
         unbindBtn->setObjectName(u"biliUnbindBtn"_s);
         auto *rebind = new MyFullBtn([self] { snvDetach(biliSetShowQr(self), "BilibiliSetting.rebind"); }, u"重新绑定账号"_s, true);
         rebind->setObjectName(u"biliRebindBtn"_s);
-        buttons = biliSetColumn({unbindBtn, rebind}, true);
+        buttons = myBoxOf({unbindBtn, rebind}, true);
     }
     MySettingTitleContentBlock::TitleOptions o;
     o.info = accountText(userInfo);

@@ -8,6 +8,7 @@
 #include "core/loop_clock.h"
 #include "core/net/my_net_client.h"
 #include "drives/ali_drive_hosts.h"
+#include "kit/layout_views.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
@@ -33,18 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QWidget *aliSetColumn(const QList<QWidget *> &items, bool horizontal = false)
-{
-    auto *w = new QWidget;
-    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    for (QWidget *i : items)
-        if (i)
-            lay->addWidget(i);
-    return w;
-}
 
 // Four dots turning around the centre.
 class AliDriveLoadingDots : public QWidget
@@ -467,7 +456,7 @@ QWidget *AliDriveSettingPage::buildInfo()
         t->align = Qt::AlignCenter;
         upperItems << t;
     }
-    auto *upper = aliSetColumn(upperItems);
+    auto *upper = myBoxOf(upperItems);
     upper->setMinimumHeight(int(r(250)));
     QList<QWidget *> items{upper};
     if (!bound) {
@@ -489,11 +478,11 @@ QWidget *AliDriveSettingPage::buildInfo()
         auto rebindLoading = std::make_shared<MyRxObj_c<bool>>(qrOpen);
         auto *rebind = MyFullBtn::loading([self]() { return aliSetRebind(self); }, u"重新绑定账号"_s, false, true, rebindLoading);
         rebind->setObjectName(u"aliDriveRebindBtn"_s);
-        items << aliSetColumn({unbindBtn, rebind}, true);
+        items << myBoxOf({unbindBtn, rebind}, true);
         auto *offerRow = new QWidget;
         auto *offerLay = new QHBoxLayout(offerRow);
         offerLay->setContentsMargins(0, 0, 0, 0);
-        auto *offerTexts = aliSetColumn({new MyTextMain(u"阿里云盘会员优惠"_s), new MyTextCross(u"点击前往领取专属优惠券"_s)});
+        auto *offerTexts = myBoxOf({new MyTextMain(u"阿里云盘会员优惠"_s), new MyTextCross(u"点击前往领取专属优惠券"_s)});
         offerLay->addWidget(offerTexts, 1);
         offerLay->addWidget(new MySimpleBtn_pointRight);
         auto *offer = new MyContentButton(offerRow);
@@ -502,7 +491,7 @@ QWidget *AliDriveSettingPage::buildInfo()
         tap->onTap = [] { snvDetach(showVipOffer(), "AliDriveSettingPage.vip"); };
         items << tap;
     }
-    auto *block = new MySettingTitleContentBlock(u"阿里云盘账号"_s, aliSetColumn(items));
+    auto *block = new MySettingTitleContentBlock(u"阿里云盘账号"_s, myBoxOf(items));
     block->setObjectName(u"aliDriveAccountBlock"_s);
     return block;
 }
@@ -525,7 +514,7 @@ QWidget *AliDriveSettingPage::buildBtnToFileList()
         b->setObjectName(u"aliDriveResourceBtn"_s);
         items << b;
     }
-    auto *w = aliSetColumn(items);
+    auto *w = myBoxOf(items);
     w->setObjectName(u"aliDriveFileListBtns"_s);
     return w;
 }
@@ -575,9 +564,9 @@ QWidget *AliDriveSettingPage::build()
             return new QWidget;
         const QSizeF w = MyScreen_c::windowSize();
         if (w.height() > w.width())
-            return aliSetColumn({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
-        auto *left = aliSetColumn({self->buildInfo(), self->buildSetting()});
-        auto *right = aliSetColumn({self->buildBtnToFileList()});
+            return myBoxOf({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
+        auto *left = myBoxOf({self->buildInfo(), self->buildSetting()});
+        auto *right = myBoxOf({self->buildBtnToFileList()});
         auto *row = new QWidget;
         auto *lay = new QHBoxLayout(row);
         lay->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "drives/baidu_pan_folder_list.h"
 #include "drives/baidu_pan_plugin.h"
 #include "folders/local_folder_list.h"
+#include "kit/layout_views.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
@@ -25,18 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QWidget *baiduSetColumn(const QList<QWidget *> &items, bool horizontal = false)
-{
-    auto *w = new QWidget;
-    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    for (QWidget *i : items)
-        if (i)
-            lay->addWidget(i);
-    return w;
-}
 
 QCoro::Task<> baiduSetAlert(QString title, MyAlertOptions_c o)
 {
@@ -172,7 +161,7 @@ QWidget *BaiduPanSettingPage::buildInfo()
             warn->elide = false;
             texts << warn;
         }
-        auto *textColumn = baiduSetColumn(texts);
+        auto *textColumn = myBoxOf(texts);
         auto *row = new QWidget;
         auto *lay = new QHBoxLayout(row);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +176,7 @@ QWidget *BaiduPanSettingPage::buildInfo()
         t->setObjectName(u"baiduPanAccountLine"_s);
         upperItems << t;
     }
-    auto *upper = baiduSetColumn(upperItems);
+    auto *upper = myBoxOf(upperItems);
     QList<QWidget *> items{upper};
     auto *gap = new QWidget;
     gap->setFixedHeight(int(r(30)));
@@ -211,9 +200,9 @@ QWidget *BaiduPanSettingPage::buildInfo()
         auto *rebind = new MyFullBtn([self] { if (self) snvDetach(self->showBind(), "BaiduPanSettingPage.rebind"); },
                                      u"重新绑定账号"_s, true);
         rebind->setObjectName(u"baiduPanRebindBtn"_s);
-        items << baiduSetColumn({unbindBtn, rebind}, true);
+        items << myBoxOf({unbindBtn, rebind}, true);
     }
-    auto *block = new MySettingTitleContentBlock(u"百度云盘账号"_s, baiduSetColumn(items));
+    auto *block = new MySettingTitleContentBlock(u"百度云盘账号"_s, myBoxOf(items));
     block->setObjectName(u"baiduPanAccountBlock"_s);
     return block;
 }

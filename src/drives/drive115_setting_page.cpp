@@ -6,6 +6,7 @@
 #include "core/loop_clock.h"
 #include "core/system/app_hooks.h"
 #include "drives/ali_drive_setting_page.h"
+#include "kit/layout_views.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
@@ -29,18 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QWidget *drive115SetColumn(const QList<QWidget *> &items, bool horizontal = false)
-{
-    auto *w = new QWidget;
-    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    for (QWidget *i : items)
-        if (i)
-            lay->addWidget(i);
-    return w;
-}
 
 QPointer<Drive115QrLogin_c> &drive115OpenLogin()
 {
@@ -401,7 +390,7 @@ QWidget *Drive115SettingPage::buildInfo()
         auto *space = new MyTextCross(spaceText(*userInfo));
         space->setObjectName(u"drive115Space"_s);
         space->maxLines = 0;
-        auto *texts = drive115SetColumn({name, space});
+        auto *texts = myBoxOf({name, space});
         auto *row = new QWidget;
         auto *lay = new QHBoxLayout(row);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -438,9 +427,9 @@ QWidget *Drive115SettingPage::buildInfo()
         auto rebindLoading = std::make_shared<MyRxObj_c<bool>>(qrOpen);
         auto *rebind = MyFullBtn::loading([self]() { return drive115SetRebind(self); }, u"重新绑定账号"_s, false, true, rebindLoading);
         rebind->setObjectName(u"drive115RebindBtn"_s);
-        items << drive115SetColumn({unbindBtn, rebind}, true);
+        items << myBoxOf({unbindBtn, rebind}, true);
     }
-    auto *block = new MySettingTitleContentBlock(u"115云盘账号"_s, drive115SetColumn(items));
+    auto *block = new MySettingTitleContentBlock(u"115云盘账号"_s, myBoxOf(items));
     block->setObjectName(u"drive115AccountBlock"_s);
     return block;
 }
@@ -497,9 +486,9 @@ QWidget *Drive115SettingPage::build()
             return new QWidget;
         const QSizeF w = MyScreen_c::windowSize();
         if (w.height() > w.width())
-            return drive115SetColumn({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
-        auto *left = drive115SetColumn({self->buildInfo(), self->buildSetting()});
-        auto *right = drive115SetColumn({self->buildBtnToFileList()});
+            return myBoxOf({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
+        auto *left = myBoxOf({self->buildInfo(), self->buildSetting()});
+        auto *right = myBoxOf({self->buildBtnToFileList()});
         auto *row = new QWidget;
         auto *lay = new QHBoxLayout(row);
         lay->setContentsMargins(0, 0, 0, 0);

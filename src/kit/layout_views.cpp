@@ -13,6 +13,18 @@
 
 using namespace Qt::StringLiterals;
 
+QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal)
+{
+    auto *w = new QWidget;
+    QBoxLayout *lay = horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    for (QWidget *i : items)
+        if (i)
+            lay->addWidget(i, horizontal ? 1 : 0);
+    return w;
+}
+
 // ---- MySizedBox
 
 MySizedBox::MySizedBox(std::optional<double> width, std::optional<double> height, QWidget *child, QWidget *parent)

@@ -14,6 +14,10 @@
 
 class QBoxLayout;
 
+// The widgets (a null one is left out) in a column, or a row of equal shares when `horizontal`,
+// with no margins or spacing.
+QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal = false);
+
 // A box of width x height design units (a missing side follows the child) holding one child.
 class MySizedBox : public QWidget
 {
