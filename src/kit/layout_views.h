@@ -18,6 +18,11 @@ class QBoxLayout;
 // with no margins or spacing.
 QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal = false);
 
+// A picker sheet's body: on a tall window the lead widgets, the list (taking what height is left)
+// and the confirm button in one column; on a wide one two halves, the lead widgets over the confirm
+// button beside the list.
+QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm);
+
 // A box of width x height design units (a missing side follows the child) holding one child.
 class MySizedBox : public QWidget
 {

@@ -381,27 +381,7 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
         }, u"确定"_s);
         ok->setObjectName(u"pickerConfirm"_s);
 
-        auto *lead = new QWidget;
-        auto *lc = new QVBoxLayout(lead);
-        lc->setContentsMargins(0, 0, 0, 0);
-        lc->addWidget(input);
-        lc->addWidget(countRow);
-        auto *w = new QWidget;
-        w->setObjectName(u"localPickerBody"_s);
-        const bool column = MyAdaptiveLayout::isColumn();
-        auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, w);
-        box->setContentsMargins(0, 0, 0, 0);
-        if (column) {
-            box->addWidget(lead);
-            box->addWidget(list, 1);
-            box->addWidget(ok);
-        } else {
-            lc->addStretch(1);
-            lc->addWidget(ok);
-            box->addWidget(lead, 1);
-            box->addWidget(list, 1);
-        }
-        return w;
+        return myPickerBody(u"localPickerBody"_s, {input, countRow}, list, ok);
     };
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };

@@ -349,26 +349,7 @@ QWidget *MusicCloudPicker_c::buildBody(std::shared_ptr<MusicCloudPicker_c> st)
     }, u"确定"_s);
     ok->setObjectName(u"cloudPickerConfirm"_s);
 
-    auto *lead = new QWidget;
-    auto *lc = new QVBoxLayout(lead);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->addWidget(countRow);
-    lc->addWidget(bar);
-    auto *w = new QWidget;
-    w->setObjectName(u"cloudPickerBody"_s);
-    const bool column = MyAdaptiveLayout::isColumn();
-    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, w);
-    box->setContentsMargins(0, 0, 0, 0);
-    if (column) {
-        box->addWidget(lead);
-        box->addWidget(list, 1);
-        box->addWidget(ok);
-    } else {
-        lc->addStretch(1);
-        lc->addWidget(ok);
-        box->addWidget(lead, 1);
-        box->addWidget(list, 1);
-    }
+    auto *w = myPickerBody(u"cloudPickerBody"_s, {countRow, bar}, list, ok);
     st->refresh();
     return w;
 }
