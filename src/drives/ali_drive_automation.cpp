@@ -19,29 +19,6 @@ AliDriveSettingPage *aliAutoSettingPage()
     return AliDriveSettingPage::of(page);
 }
 
-QCoro::Task<AliDriveFolderList *> aliAutoWaitFolder(int ms = 20000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        AliDriveFolderList *v = snvAutoFindVisible<AliDriveFolderList>(u"aliDriveFolderList"_s);
-        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
-            co_return v;
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    }
-    co_return nullptr;
-}
-
-void aliAutoSayFolder(AliDriveFolderList *v)
-{
-    if (!v) {
-        ShellAutomation_c::say(u"alidrive-folder none toast=%1"_s.arg(MyPopup::currentToastText()));
-        return;
-    }
-    QStringList names;
-    for (const MyDirPtr &n : v->dirCtrl()->list)
-        names << n->name + (n->song ? u"*"_s : QString());
-    ShellAutomation_c::say(u"alidrive-folder path=%1 entries=%2"_s.arg(MyDirList::defFolderPathBuilder(v->folderStack), names.join(u'|')));
-}
-
 QCoro::Task<> aliAutoSetting()
 {
     SnvRoute_c::open(u"/plugins/aliDrive/setting"_s);
@@ -67,9 +44,9 @@ QCoro::Task<> aliAutoOpen(QString which)
     }
     SnvRoute_c::open(u"/plugins/aliDrive/list"_s, *id);
     co_await LoopSleep_c(std::chrono::milliseconds(300));
-    auto wait = aliAutoWaitFolder();
+    auto wait = snvAutoWaitFolderList<AliDriveFolderList>(u"aliDriveFolderList"_s);
     AliDriveFolderList *v = co_await std::move(wait);
-    aliAutoSayFolder(v);
+    snvAutoSayFolderList(u"alidrive"_s, v);
 }
 
 QCoro::Task<bool> aliAutoLoad(QPointer<AliDriveFolderList> view, MyDirPtr n)
@@ -96,7 +73,7 @@ QCoro::Task<> aliAutoCd(QString name)
     MyDirList::Loader source = [view](MyDirPtr n) { return aliAutoLoad(view, std::move(n)); };
     auto push = v->pushFolderRoute(next, MyDirList::defLoader(v.data(), source));
     co_await std::move(push);
-    aliAutoSayFolder(v);
+    snvAutoSayFolderList(u"alidrive"_s, v);
 }
 
 void aliAutoTap(const QString &name)

@@ -25,29 +25,6 @@ BaiduPanSettingPage *baiduAutoSettingPage()
 
 BaiduPanFolderList *baiduAutoList() { return snvAutoFindVisible<BaiduPanFolderList>(u"baiduPanFolderList"_s); }
 
-QCoro::Task<BaiduPanFolderList *> baiduAutoWaitFolder(int ms = 20000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        BaiduPanFolderList *v = baiduAutoList();
-        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
-            co_return v;
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    }
-    co_return nullptr;
-}
-
-void baiduAutoSayFolder(BaiduPanFolderList *v)
-{
-    if (!v) {
-        ShellAutomation_c::say(u"baidupan-folder none toast=%1"_s.arg(MyPopup::currentToastText()));
-        return;
-    }
-    QStringList names;
-    for (const MyDirPtr &n : v->dirCtrl()->list)
-        names << n->name + (n->song ? u"*"_s : QString());
-    ShellAutomation_c::say(u"baidupan-folder path=%1 entries=%2"_s.arg(MyDirList::defFolderPathBuilder(v->folderStack), names.join(u'|')));
-}
-
 QCoro::Task<> baiduAutoSetting()
 {
     SnvRoute_c::open(u"/plugins/baidupan/setting"_s);
@@ -72,9 +49,9 @@ QCoro::Task<> baiduAutoFiles()
     auto tap = btn->onAsyncDo();
     co_await std::move(tap);
     co_await LoopSleep_c(std::chrono::milliseconds(300));
-    auto wait = baiduAutoWaitFolder(snvAutoFindVisible<QWidget>(u"baiduPanListPage"_s) ? 20000 : 500);
+    auto wait = snvAutoWaitFolderList<BaiduPanFolderList>(u"baiduPanFolderList"_s, snvAutoFindVisible<QWidget>(u"baiduPanListPage"_s) ? 20000 : 500);
     BaiduPanFolderList *v = co_await std::move(wait);
-    baiduAutoSayFolder(v);
+    snvAutoSayFolderList(u"baidupan"_s, v);
 }
 
 QCoro::Task<bool> baiduAutoLoad(QPointer<BaiduPanFolderList> view, MyDirPtr n)
@@ -101,7 +78,7 @@ QCoro::Task<> baiduAutoCd(QString name)
     MyDirList::Loader source = [view](MyDirPtr n) { return baiduAutoLoad(view, std::move(n)); };
     auto push = v->pushFolderRoute(next, MyDirList::defLoader(v.data(), source));
     co_await std::move(push);
-    baiduAutoSayFolder(v);
+    snvAutoSayFolderList(u"baidupan"_s, v);
 }
 
 void baiduAutoAlert(const QString &arg)

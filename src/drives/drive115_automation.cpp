@@ -18,29 +18,6 @@ Drive115SettingPage *drive115AutoSettingPage()
     return Drive115SettingPage::of(snvAutoFindVisible<QWidget>(u"drive115SettingPage"_s));
 }
 
-QCoro::Task<Drive115FolderList *> drive115AutoWaitFolder(int ms = 20000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        Drive115FolderList *v = snvAutoFindVisible<Drive115FolderList>(u"drive115FolderList"_s);
-        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
-            co_return v;
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    }
-    co_return nullptr;
-}
-
-void drive115AutoSayFolder(Drive115FolderList *v)
-{
-    if (!v) {
-        ShellAutomation_c::say(u"drive115-folder none toast=%1"_s.arg(MyPopup::currentToastText()));
-        return;
-    }
-    QStringList names;
-    for (const MyDirPtr &n : v->dirCtrl()->list)
-        names << n->name + (n->song ? u"*"_s : QString());
-    ShellAutomation_c::say(u"drive115-folder path=%1 entries=%2"_s.arg(MyDirList::defFolderPathBuilder(v->folderStack), names.join(u'|')));
-}
-
 QCoro::Task<> drive115AutoSetting()
 {
     SnvRoute_c::open(u"/plugins/115Drive/setting"_s);
@@ -58,9 +35,9 @@ QCoro::Task<> drive115AutoOpen()
 {
     SnvRoute_c::open(u"/plugins/115Drive/list"_s);
     co_await LoopSleep_c(std::chrono::milliseconds(300));
-    auto wait = drive115AutoWaitFolder();
+    auto wait = snvAutoWaitFolderList<Drive115FolderList>(u"drive115FolderList"_s);
     Drive115FolderList *v = co_await std::move(wait);
-    drive115AutoSayFolder(v);
+    snvAutoSayFolderList(u"drive115"_s, v);
 }
 
 QCoro::Task<bool> drive115AutoLoad(QPointer<Drive115FolderList> view, MyDirPtr n)
@@ -87,7 +64,7 @@ QCoro::Task<> drive115AutoCd(QString name)
     MyDirList::Loader source = [view](MyDirPtr n) { return drive115AutoLoad(view, std::move(n)); };
     auto push = v->pushFolderRoute(next, MyDirList::defLoader(v.data(), source));
     co_await std::move(push);
-    drive115AutoSayFolder(v);
+    snvAutoSayFolderList(u"drive115"_s, v);
 }
 
 void drive115AutoQr()

@@ -23,25 +23,6 @@ W *drivesAutoFind(const QString &objectName = QString())
     return snvAutoFindVisible<W>(objectName);
 }
 
-QCoro::Task<WebdavFolderList *> drivesAutoWaitFolder(int ms = 20000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        WebdavFolderList *v = drivesAutoFind<WebdavFolderList>();
-        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
-            co_return v;
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    }
-    co_return nullptr;
-}
-
-QString drivesAutoEntries(WebdavFolderList *v)
-{
-    QStringList names;
-    for (const MyDirPtr &n : v->dirCtrl()->list)
-        names << n->name + (n->song ? u"*"_s : QString());
-    return names.join(u'|');
-}
-
 void drivesAutoSayFolder(WebdavFolderList *v)
 {
     if (!v) {
@@ -49,7 +30,7 @@ void drivesAutoSayFolder(WebdavFolderList *v)
         ShellAutomation_c::say(u"webdav-folder none list=%1 toast=%2"_s.arg(any ? u"1"_s : u"0"_s, MyPopup::currentToastText()));
         return;
     }
-    ShellAutomation_c::say(u"webdav-folder path=%1 entries=%2"_s.arg(v->folderPath.value_or(u"/"_s), drivesAutoEntries(v)));
+    ShellAutomation_c::say(u"webdav-folder path=%1 entries=%2"_s.arg(v->folderPath.value_or(u"/"_s), snvAutoFolderEntries(v)));
 }
 
 QCoro::Task<> drivesAutoPage()
@@ -105,7 +86,7 @@ QCoro::Task<> drivesAutoOpen(QString name)
     }
     SnvRoute_c::open(u"/webdav/folders"_s, QVariant::fromValue(*found));
     co_await LoopSleep_c(std::chrono::milliseconds(300));
-    auto wait = drivesAutoWaitFolder();
+    auto wait = snvAutoWaitFolderList<WebdavFolderList>(QString());
     WebdavFolderList *v = co_await std::move(wait);
     drivesAutoSayFolder(v);
 }

@@ -5,6 +5,7 @@
 #include "folders/local_folder_list.h"
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
+#include "kit/popup/my_popup.h"
 #include "lists/playlist_songs.h"
 #include "shell/global_pages.h"
 #include "shell/automation.h"
@@ -16,20 +17,27 @@
 
 using namespace Qt::StringLiterals;
 
+QString snvAutoFolderEntries(MyDirList *v)
+{
+    QStringList names;
+    for (const MyDirPtr &n : v->dirCtrl()->list)
+        names << n->name + (n->song ? u"*"_s : QString());
+    return names.join(u'|');
+}
+
+void snvAutoSayFolderList(const QString &word, MyDirList *v)
+{
+    if (!v) {
+        ShellAutomation_c::say(u"%1-folder none toast=%2"_s.arg(word, MyPopup::currentToastText()));
+        return;
+    }
+    ShellAutomation_c::say(
+        u"%1-folder path=%2 entries=%3"_s.arg(word, MyDirList::defFolderPathBuilder(v->folderStack), snvAutoFolderEntries(v)));
+}
+
 namespace {
 
 LocalFolderList *foldersAutoView() { return snvAutoFindVisible<LocalFolderList>(); }
-
-QCoro::Task<LocalFolderList *> foldersAutoWait(int ms = 10000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        LocalFolderList *v = foldersAutoView();
-        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
-            co_return v;
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    }
-    co_return nullptr;
-}
 
 QString foldersAutoEntries(LocalFolderList *v)
 {
@@ -42,7 +50,7 @@ QString foldersAutoEntries(LocalFolderList *v)
 QCoro::Task<> foldersAutoPage()
 {
     SnvRoute_c::open(u"/setting/localFileView"_s);
-    auto wait = foldersAutoWait();
+    auto wait = snvAutoWaitFolderList<LocalFolderList>(QString(), 10000);
     LocalFolderList *v = co_await std::move(wait);
     if (!v) {
         ShellAutomation_c::say(u"folders-page none"_s);

@@ -2,9 +2,15 @@
 // The automation commands of the folder browser (SONVIA_AUTOMATION): open the local file page,
 // open a folder by its path, tap an entry by name, go up.
 
+#include "core/loop_clock.h"
+#include "folders/dir_list.h"
 #include "shell/automation.h"
 
 #include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
 
 class FoldersAutomation_c
 {
@@ -32,3 +38,24 @@ void snvAutoTapFolderEntry(FolderList *v, const QString &word, const QString &na
         }
     ShellAutomation_c::say(prefix + QStringLiteral("missing"));
 }
+
+// Waits up to `ms` for the visible folder list (of that object name, any when empty) to have a
+// loaded folder open; none when the time ran out.
+template<typename FolderList>
+QCoro::Task<FolderList *> snvAutoWaitFolderList(QString name, int ms = 20000)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        FolderList *v = snvAutoFindVisible<FolderList>(name);
+        if (v && !v->folderStack.isEmpty() && !v->dirCtrl()->isAllShimmer)
+            co_return v;
+        co_await LoopSleep_c(std::chrono::milliseconds(50));
+    }
+    co_return nullptr;
+}
+
+// The entries of the open folder, "a|b*" (a star marks a song).
+QString snvAutoFolderEntries(MyDirList *v);
+
+// "<word>-folder path=<the folder stack's path> entries=<a|b*>", or "<word>-folder none toast=<t>"
+// without a list.
+void snvAutoSayFolderList(const QString &word, MyDirList *v);
