@@ -54,3 +54,15 @@ std::optional<qint64> SnvCheckedNumber_c::truncInt(double d, qint64 lo, qint64 h
         return std::nullopt;
     return checkedNumberInRange(std::trunc(d), lo, hi);
 }
+
+std::optional<qint64> SnvCheckedNumber_c::msFromSeconds(const QJsonValue &v)
+{
+    std::optional<double> seconds;
+    if (v.isString())
+        seconds = parseReal(v.toString());
+    else if (v.isDouble())
+        seconds = v.toDouble();
+    if (!seconds)
+        return std::nullopt;
+    return truncInt(*seconds * 1000.0, 0);
+}

@@ -3,6 +3,7 @@
 // A floating-point value is checked before it is cast to an integer, so NaN, infinities and
 // values out of range give nullopt instead of undefined behaviour.
 
+#include <QJsonValue>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -24,4 +25,7 @@ public:
     static std::optional<qint64> exactInt(double d, qint64 lo = -exactLimit, qint64 hi = exactLimit);
     // `d` truncated toward zero, when finite and the result lies within [lo, hi] (and +-2^53).
     static std::optional<qint64> truncInt(double d, qint64 lo = -exactLimit, qint64 hi = exactLimit);
+    // Seconds given as a JSON number or as its text, in whole milliseconds (truncated); none unless
+    // they are finite and not negative.
+    static std::optional<qint64> msFromSeconds(const QJsonValue &v);
 };

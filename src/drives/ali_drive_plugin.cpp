@@ -4,6 +4,7 @@
 
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
+#include "core/checked_number.h"
 #include "core/system/app_hooks.h"
 #include "core/log_redact.h"
 #include "core/logger.h"
@@ -300,25 +301,6 @@ QList<MyDirPtr> AliDrivePlugin_c::parseFileList(const QString &driveId, const QJ
     return out;
 }
 
-std::optional<qint64> AliDrivePlugin_c::durationMs(const QJsonValue &v)
-{
-    double seconds = 0;
-    if (v.isString()) {
-        bool ok = false;
-        seconds = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else if (v.isDouble()) {
-        seconds = v.toDouble();
-    } else {
-        return std::nullopt;
-    }
-    const double ms = seconds * 1000.0;
-    if (!std::isfinite(ms) || ms < 0 || ms > 9.0e15)
-        return std::nullopt;
-    return qint64(ms);
-}
-
 MyDirPtr AliDrivePlugin_c::parseFileItem(const QString &driveId, const QJsonObject &item)
 {
     const QString name = item.value(u"name"_s).toString();
@@ -354,7 +336,7 @@ MyDirPtr AliDrivePlugin_c::parseFileItem(const QString &driveId, const QJsonObje
             title = StringUtilzq_c::getFileName(name, true);
         const QString artist = music.value(u"artist"_s).toString();
         const QString album = music.value(u"album"_s).toString();
-        const std::optional<qint64> duration = durationMs(meta.value(u"duration"_s));
+        const std::optional<qint64> duration = SnvCheckedNumber_c::msFromSeconds(meta.value(u"duration"_s));
 
         auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::AliDrive);
         info->size = size;

@@ -122,8 +122,6 @@ public:
                                                    std::optional<bool> writeErrorLog = std::nullopt);
     // "order_by" and "order_direction" of a sort.
     static std::pair<QString, QString> sortFields(const MyListSortConfig_c &sort);
-    // The duration of "video_preview_metadata" in ms.
-    static std::optional<qint64> durationMs(const QJsonValue &v);
 
     // ---- account
     QCoro::Task<std::optional<AliDriveUserInfo_c>> isAllowLoad(bool routeToBind = true);

@@ -5,6 +5,7 @@
 
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
+#include "core/checked_number.h"
 #include "core/log_redact.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
@@ -295,25 +296,6 @@ QList<MyDirPtr> Drive115Plugin_c::parseFileList(const QJsonArray &items)
     return out;
 }
 
-std::optional<qint64> Drive115Plugin_c::durationMs(const QJsonValue &v)
-{
-    double seconds = 0;
-    if (v.isString()) {
-        bool ok = false;
-        seconds = v.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else if (v.isDouble()) {
-        seconds = v.toDouble();
-    } else {
-        return std::nullopt;
-    }
-    const double ms = seconds * 1000.0;
-    if (!std::isfinite(ms) || ms < 0 || ms > 9.0e15)
-        return std::nullopt;
-    return qint64(ms);
-}
-
 MyDirPtr Drive115Plugin_c::parseFileItem(const QJsonObject &item)
 {
     try {
@@ -346,7 +328,7 @@ MyDirPtr Drive115Plugin_c::parseFileItem(const QJsonObject &item)
             if (coverValue.isString() && !coverValue.toString().isEmpty())
                 cover = MySrcImage_c(coverValue.toString(), MySrcType_e::UrlLink);
             const QString title = StringUtilzq_c::getFileName(name, true);
-            const std::optional<qint64> duration = durationMs(item.value(u"play_long"_s));
+            const std::optional<qint64> duration = SnvCheckedNumber_c::msFromSeconds(item.value(u"play_long"_s));
 
             auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Drive115);
             info->size = size;

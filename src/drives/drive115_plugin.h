@@ -118,8 +118,6 @@ public:
     QCoro::Task<Drive115Download_c> getDownloadUrl(QString pickCode, bool doErrTip);
     // "o" and "asc" of a sort.
     static std::pair<QString, int> sortFields(const MyListSortConfig_c &sort);
-    // "play_long" in ms; none for a negative or unreadable value.
-    static std::optional<qint64> durationMs(const QJsonValue &v);
 
     // ---- account
     QCoro::Task<std::optional<Drive115UserInfo_c>> isAllowLoad(bool routeToBind = true);

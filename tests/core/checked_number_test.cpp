@@ -1,5 +1,6 @@
 #include "core/checked_number.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -88,3 +89,23 @@ TEST(CheckedNumber, TextParsing)
 }
 
 } // namespace
+
+TEST(CheckedNumber, MillisecondsFromSecondsOfJson)
+{
+    const std::pair<QJsonValue, std::optional<qint64>> cases[] = {
+        {QJsonValue(200), 200000},
+        {QJsonValue(1.5), 1500},
+        {QJsonValue(u" 2.25 "_s), 2250},
+        {QJsonValue(0), 0},
+        {QJsonValue(-1), std::nullopt},
+        {QJsonValue(u"abc"_s), std::nullopt},
+        {QJsonValue(u"inf"_s), std::nullopt},
+        {QJsonValue(1e300), std::nullopt},
+        {QJsonValue(true), std::nullopt},
+        {QJsonValue(), std::nullopt},
+    };
+    for (const auto &[value, ms] : cases) {
+        SCOPED_TRACE(value.toVariant().toString().toStdString());
+        EXPECT_EQ(SnvCheckedNumber_c::msFromSeconds(value), ms);
+    }
+}

@@ -159,12 +159,6 @@ TEST_F(Drive115Client, PagesAndItemsAreRead)
     EXPECT_EQ(info->fileName, u"夜曲.flac"_s);
     EXPECT_EQ(info->hash_sha1, u"ABC"_s);
     EXPECT_EQ(info->size, 2048);
-
-    // Durations.
-    EXPECT_EQ(Drive115Plugin_c::durationMs(QJsonValue(-1)), std::nullopt);
-    EXPECT_EQ(Drive115Plugin_c::durationMs(QJsonValue(200)), 200000);
-    EXPECT_EQ(Drive115Plugin_c::durationMs(QJsonValue(u"abc"_s)), std::nullopt);
-    EXPECT_EQ(Drive115Plugin_c::durationMs(QJsonValue(true)), std::nullopt);
 }
 
 TEST_F(Drive115Client, ListsWithTheAccountTokenOnlyOnTheOpenApi)

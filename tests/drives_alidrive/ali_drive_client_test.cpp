@@ -197,11 +197,7 @@ TEST_F(AliDriveClient, ItemsBecomeNodesAndSongs)
     EXPECT_EQ(n->getContext<QString>(u"url"_s), u"https://dl.example/x"_s);
     EXPECT_EQ(n->getContext<QString>(u"name_path"_s), u"/music/a.mp3"_s);
 
-    // Durations, titles, songless items and name paths without the root prefix.
-    EXPECT_EQ(AliDrivePlugin_c::durationMs(QJsonValue(200)), 200000);
-    EXPECT_EQ(AliDrivePlugin_c::durationMs(QJsonValue(1.5)), 1500);
-    EXPECT_FALSE(AliDrivePlugin_c::durationMs(QJsonValue(u"abc"_s)));
-    EXPECT_FALSE(AliDrivePlugin_c::durationMs(QJsonValue(true)));
+    // Titles, songless items and name paths without the root prefix.
     const MyDirPtr plain = AliDrivePlugin_c::parseFileItem(u"d1"_s, {{u"file_id"_s, u"f2"_s}, {u"name"_s, u"b.mp3"_s}, {u"type"_s, u"file"_s}});
     ASSERT_TRUE(plain->song);
     EXPECT_EQ(plain->song->name, u"b"_s);
