@@ -103,10 +103,13 @@ public:
     // row and the list saves (SaveAndUpdate), else None.
     QCoro::Task<std::optional<MyListCtrlBehavior_e>> editRow(int index);
 
-    // The upload queue of the music cloud (installed by the upload module): whether a queue is
-    // registered, and the start of a queue over picked songs (`onFinish` runs when its loop ends).
+    // The upload queue of the music cloud (installed by the module): whether a queue is
+    // registered, and the start of a queue over picked songs into the folder remembered before
+    // the pick (`onFinish` runs when its loop ends).
     static inline std::function<bool()> uploadRunning;
-    static inline std::function<void(QList<SongEntity_c> songs, std::function<void()> onFinish)> uploadStart;
+    static inline std::function<void(std::shared_ptr<MusicCloudEntity_c> folder, QList<SongEntity_c> songs,
+                                     std::function<void()> onFinish)>
+        uploadStart;
 
     // The menus' rows (tests read them).
     QList<MySettingListItemData_c> listMenuRows();
