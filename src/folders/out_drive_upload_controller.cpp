@@ -226,9 +226,11 @@ QCoro::Task<> OutDriveUploadController_c::runLoopOnce()
         progressIndex.notify(0);
     while (progressIndex.value() < items.size()) {
         const int index = progressIndex.value();
-        auto doing = doUploadItem(index, token, [this, index](double value, double total) {
-            if (onProgress)
-                onProgress(index, value, total);
+        // Clients may report after their request returned (throttled reports): never to a gone queue.
+        std::weak_ptr<OutDriveUploadController_c> weak = weak_from_this();
+        auto doing = doUploadItem(index, token, [weak, index](double value, double total) {
+            if (auto q = weak.lock(); q && q->onProgress)
+                q->onProgress(index, value, total);
         });
         std::any result = co_await std::move(doing);
         if (result.has_value()) {

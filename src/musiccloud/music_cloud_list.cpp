@@ -253,7 +253,7 @@ QCoro::Task<bool> MusicCloudList::reloadRows()
     co_return true;
 }
 
-QCoro::Task<> MusicCloudList::doUpload()
+QCoro::Task<> MusicCloudList::doUpload(std::optional<QList<SongEntity_c>> picked)
 {
     QPointer<MusicCloudList> self = this;
     if (uploadRunning && uploadRunning()) {
@@ -269,8 +269,11 @@ QCoro::Task<> MusicCloudList::doUpload()
         MyPopup::showEasyToast(u"上传功能暂不可用"_s);
         co_return;
     }
-    auto pick = SongBottomSheet::showSelectLocalSong();
-    const std::optional<QList<SongEntity_c>> songs = co_await std::move(pick);
+    std::optional<QList<SongEntity_c>> songs = std::move(picked);
+    if (!songs) {
+        auto pick = SongBottomSheet::showSelectLocalSong();
+        songs = co_await std::move(pick);
+    }
     if (!songs || songs->isEmpty())
         co_return;
     // The folder is loaded again at each end of the queue's loop; the list shows its rows.

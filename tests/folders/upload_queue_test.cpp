@@ -7,6 +7,7 @@
 #include "core/utilzq.h"
 #include "data/song_hash_entity.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
@@ -232,7 +233,7 @@ TEST_F(UploadQueueTest, PausingDuringTheFileCancelsItAndTheNextStartTakesThatIte
     slowServer.on(u"/put"_s, [&slow](const StubRequest &) {
         StubResponse r = StubResponse::text("ok");
         if (slow)
-            r.delayMs = 6000;
+            r.delayMs = 2000;
         return r;
     });
     const QString one = media(u"one.mp3"_s);
@@ -255,6 +256,8 @@ TEST_F(UploadQueueTest, PausingDuringTheFileCancelsItAndTheNextStartTakesThatIte
     q->addUploadSongList({remote, localSong(one, u"One"_s), localSong(two, u"Two"_s)});
     q->start();
     ASSERT_TRUE(waitFor([&] { return q->items[1]->state == OutDriveUploadItemState_e::UPloadingFile; }));
+    QElapsedTimer sinceSlow;
+    sinceSlow.start();
     pump(100);
     q->pause();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }, 3000)); // the request ended at once
@@ -277,6 +280,8 @@ TEST_F(UploadQueueTest, PausingDuringTheFileCancelsItAndTheNextStartTakesThatIte
         names << a.fileName;
     EXPECT_EQ(names, (QStringList{u"one.mp3"_s, u"one.mp3"_s, u"two.mp3"_s}));
     EXPECT_EQ(q->state.value(), OutDriveUploadState_e::Stop);
+    // The stub still holds the abandoned answer: let it pass before the stub goes.
+    pump(int(std::max<qint64>(0, 2600 - sinceSlow.elapsed())));
 }
 
 TEST_F(UploadQueueTest, AStartWhileAPausedLoopWindsDownSkipsNothing)
