@@ -141,11 +141,11 @@ QWidget *uploadButtons(const std::shared_ptr<OutDriveUploadSheetState_c> &st)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
     auto *row = new QWidget;
-    row->setAutoFillBackground(false);
     auto *lay = new QHBoxLayout(row);
     lay->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
     lay->setSpacing(int(r(30)));
     scroll->setWidget(row);
+    row->setAutoFillBackground(false); // after setWidget, which turns it on: the sheet shows through
     QPointer<QWidget> rowRef = row;
     std::weak_ptr<OutDriveUploadSheetState_c> weak = st;
     auto rebuild = [rowRef, weak] {
