@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "drives/ali_drive_folder_list.h"
+#include "drives/ali_drive_upload.h"
 #include "shell/page_frame.h"
 
 using namespace Qt::StringLiterals;
@@ -15,7 +16,12 @@ QWidget *AliDriveListPage::build(const QVariant &argument)
     ctrl->initialize();
     auto root = AliDriveFolderList::createRootEntity();
     auto holder = std::make_shared<QPointer<MyDirList>>();
-    auto *list = new AliDriveFolderList(ctrl, true);
+    OutDriveFolderListOptions_c options;
+    // Local songs go up into the folder being shown.
+    options.onUploadTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>(MyListCtrlBtnState_e::Show, [driveId, holder] {
+        snvDetach(AliDriveUploadController_c::startFromBrowser(driveId, holder), "AliDriveListPage.upload");
+    });
+    auto *list = new AliDriveFolderList(ctrl, true, options);
     *holder = list;
     auto *page = new MyPageBase(u"阿里云盘文件列表"_s, list, true);
     page->setObjectName(u"aliDriveListPage"_s);

@@ -7,6 +7,7 @@
 #include "data/src_infos.h"
 #include "drives/webdav_client.h"
 #include "drives/webdav_store.h"
+#include "drives/webdav_upload.h"
 #include "folders/dir_loading.h"
 #include "folders/list_sort_config.h"
 #include "kit/popup/my_popup.h"
@@ -222,8 +223,15 @@ QWidget *WebdavFileListPage::build(const QVariant &argument)
     ctrl->initialize();
     auto root = WebdavFolderList::createRootEntity();
     auto holder = std::make_shared<QPointer<WebdavFolderList>>();
-    auto *list = new WebdavFolderList(ctrl, webdav, true, true);
+    auto upHolder = std::make_shared<QPointer<MyDirList>>();
+    OutDriveFolderListOptions_c options = webdavFolderOptions(true, true);
+    // Local songs go up into the open folder.
+    options.onUploadTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>(MyListCtrlBtnState_e::Show, [webdav, upHolder] {
+        snvDetach(WebdavUploadController_c::startFromBrowser(webdav, upHolder), "WebdavFileListPage.upload");
+    });
+    auto *list = new WebdavFolderList(ctrl, webdav, options);
     *holder = list;
+    *upHolder = list;
     auto *page = new MyPageBase(webdav.name.isEmpty() ? u"WebDAV"_s : webdav.name, list, true);
     page->setObjectName(u"webdavFileListPage"_s);
     snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, root), "WebdavFileListPage.init");

@@ -25,6 +25,7 @@
 class Loggerzq;
 class MyNetClient_c;
 class WebdavClient_c;
+class WebdavUploadController_c;
 enum class MyLoadPlain_e;
 
 class WebdavStore : public MyStore
@@ -40,6 +41,8 @@ public:
     static const Loggerzq &mylog();
 
     QList<WebdavEntity_c> list_my;
+    // The one WebDAV upload queue, until its loop ends or it stops.
+    std::shared_ptr<WebdavUploadController_c> uploadController;
     LruCachezq_c<qint64, std::shared_ptr<WebdavClient_c>> clientCache{10};
     EventzqQueue_c<std::shared_ptr<WebdavClient_c>, qint64> clientQueue;
     QMap<qint64, WebdavEntity_c> entityCache;

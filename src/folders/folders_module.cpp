@@ -1,10 +1,12 @@
 // The folder trees module: the local file browser page, the imports the songs page's add-songs
-// sheet runs, and the automation commands of the browser.
+// sheet runs, the upload queues' task sheet and the automation commands of the browser.
 #include "core/detached_task.h"
 #include "folders/dir_list.h"
 #include "folders/folders_automation.h"
 #include "folders/library_group_views.h"
 #include "folders/local_folder_list.h"
+#include "folders/out_drive_upload_controller.h"
+#include "folders/out_drive_upload_sheet.h"
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
 #include "shell/snv_route.h"
@@ -35,6 +37,10 @@ void snvInstall_folders()
     SongsAddSheet_c::setLead(SongsLead_e::BiliStar, foldersLead(&SongBottomSheetImport_c::menuEvent_leadBiliStar));
     SongsAddSheet_c::setLead(SongsLead_e::BiliSongPackage, foldersLead(&SongBottomSheetImport_c::menuEvent_leadBiliSongPackage));
     SongsAddSheet_c::setLead(SongsLead_e::MultiBiliSongs, foldersLead(&SongBottomSheetImport_c::menuEvent_leadMultiBiliSongs));
+    // The upload queues' progress message opens their task sheet.
+    OutDriveUploadController_c::openSheet = [](std::shared_ptr<OutDriveUploadController_c> queue) {
+        snvDetach(OutDriveBottomSheet::showUploadList(std::move(queue)), "OutDriveUploadController_c.openSheet");
+    };
     FoldersAutomation_c::install();
     LibraryGroupViews_c::install();
 }

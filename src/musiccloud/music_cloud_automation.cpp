@@ -5,8 +5,13 @@
 #include "kit/buttons.h"
 #include "musiccloud/music_cloud_list.h"
 #include "musiccloud/music_cloud_song_edit.h"
+#include "musiccloud/music_cloud_store.h"
+#include "musiccloud/music_cloud_upload.h"
+#include "playback/media_coder.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +105,31 @@ void cloudAutoPlay(int index)
     ShellAutomation_c::say(u"musiccloud-tapped "_s + name);
 }
 
+// The list's upload of one local file (as if picked); says each item's state once the queue stopped.
+QCoro::Task<> cloudAutoUpload(QString path)
+{
+    QPointer<MusicCloudList> list = cloudAutoList();
+    if (!list) {
+        ShellAutomation_c::say(u"musiccloud-uploaded none"_s);
+        co_return;
+    }
+    auto load = MyMediaCoder_c::to().loadLocalMediaInfo(path, QFileInfo(path).size());
+    const SongEntity_c song = co_await std::move(load);
+    if (!list)
+        co_return;
+    auto run = list->doUpload(QList<SongEntity_c>{song});
+    co_await std::move(run);
+    std::weak_ptr<MusicCloudUploadController_c> queue = MusicCloudStore::to().cloudUploadController;
+    for (int waited = 0; waited < 60000 && MusicCloudStore::to().cloudUploadController; waited += 100)
+        co_await LoopSleep_c(std::chrono::milliseconds(100));
+    auto q = queue.lock();
+    QStringList states;
+    if (q)
+        for (const OutDriveUploadEntityPtr &item : q->items)
+            states << QString::number(int(item->state));
+    ShellAutomation_c::say(u"musiccloud-uploaded states="_s + (q ? states.join(u',') : u"none"_s));
+}
+
 void cloudAutoCommand(const QString &rest)
 {
     const QString verb = rest.section(u' ', 0, 0, QString::SectionSkipEmpty);
@@ -113,6 +143,8 @@ void cloudAutoCommand(const QString &rest)
         snvDetach(cloudAutoEdit(arg.toInt(), tail), "MusicCloudAutomation.edit");
     else if (verb == u"play"_s)
         cloudAutoPlay(arg.toInt());
+    else if (verb == u"upload"_s)
+        snvDetach(cloudAutoUpload(rest.section(u' ', 1, -1, QString::SectionSkipEmpty)), "MusicCloudAutomation.upload");
     else
         ShellAutomation_c::say(u"musiccloud-unknown"_s);
 }

@@ -253,14 +253,15 @@ QCoro::Task<bool> MusicCloudList::reloadRows()
     co_return true;
 }
 
-QCoro::Task<> MusicCloudList::doUpload()
+QCoro::Task<> MusicCloudList::doUpload(std::optional<QList<SongEntity_c>> picked)
 {
     QPointer<MusicCloudList> self = this;
     if (uploadRunning && uploadRunning()) {
         MyPopup::showEasyToast(u"请等待正在上传的歌曲上传完成"_s);
         co_return;
     }
-    if (!MusicCloudStore::to().cloudRootDir) {
+    const std::shared_ptr<MusicCloudEntity_c> folder = MusicCloudStore::to().cloudRootDir;
+    if (!folder) {
         MyPopup::showEasyToast(u"还未成功加载目录"_s);
         co_return;
     }
@@ -268,13 +269,19 @@ QCoro::Task<> MusicCloudList::doUpload()
         MyPopup::showEasyToast(u"上传功能暂不可用"_s);
         co_return;
     }
-    auto pick = SongBottomSheet::showSelectLocalSong();
-    const std::optional<QList<SongEntity_c>> songs = co_await std::move(pick);
+    std::optional<QList<SongEntity_c>> songs = std::move(picked);
+    if (!songs) {
+        auto pick = SongBottomSheet::showSelectLocalSong();
+        songs = co_await std::move(pick);
+    }
     if (!songs || songs->isEmpty())
         co_return;
-    uploadStart(*songs, [self] {
+    // The folder is loaded again at each end of the queue's loop; the list shows its rows.
+    uploadStart(folder, *songs, [self] {
         if (self)
             snvDetach(self->reloadRows(), "MusicCloudList.uploadFinished");
+        else
+            snvDetach(MusicCloudStore::to().cloud_netGetRootDir(), "MusicCloudList.uploadFinished");
     });
 }
 

@@ -95,18 +95,22 @@ public:
     QCoro::Task<> createSearchPopup();
     // The songs of the checked file rows (edit mode opened); none with a toast when there are none.
     QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadCheckSongList(std::optional<QString> tip = std::nullopt);
-    // The upload action: local songs picked here are handed to the upload queue.
-    QCoro::Task<> doUpload();
+    // The upload action: local songs picked here (or the songs given, as if picked) are handed to
+    // the upload queue.
+    QCoro::Task<> doUpload(std::optional<QList<SongEntity_c>> picked = std::nullopt);
     // Loads the folder again and shows its rows; false (rows kept) when it does not load.
     QCoro::Task<bool> reloadRows();
     // The row menu's edit: the song editor on the row's file; the returned record goes into the
     // row and the list saves (SaveAndUpdate), else None.
     QCoro::Task<std::optional<MyListCtrlBehavior_e>> editRow(int index);
 
-    // The upload queue of the music cloud (installed by the upload module): whether a queue is
-    // registered, and the start of a queue over picked songs (`onFinish` runs when its loop ends).
+    // The upload queue of the music cloud (installed by the module): whether a queue is
+    // registered, and the start of a queue over picked songs into the folder remembered before
+    // the pick (`onFinish` runs when its loop ends).
     static inline std::function<bool()> uploadRunning;
-    static inline std::function<void(QList<SongEntity_c> songs, std::function<void()> onFinish)> uploadStart;
+    static inline std::function<void(std::shared_ptr<MusicCloudEntity_c> folder, QList<SongEntity_c> songs,
+                                     std::function<void()> onFinish)>
+        uploadStart;
 
     // The menus' rows (tests read them).
     QList<MySettingListItemData_c> listMenuRows();

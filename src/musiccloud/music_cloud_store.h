@@ -1,7 +1,8 @@
 #pragma once
 // The music cloud's calls on the maker's server: the folder document (with its local copy in
 // settings row 1500001), saving it, removing files, a file's temporary playback URL, whether a
-// content is stored, uploading a file and the account's space. One process-wide instance.
+// content is stored, uploading a file and the account's space; the slot of the running upload
+// queue. One process-wide instance.
 //
 //   auto url = co_await MusicCloudStore::to().cloud_netGetFileUrl(fileId);
 
@@ -17,6 +18,7 @@
 #include <optional>
 
 class MyNetClient_c;
+class MusicCloudUploadController_c;
 
 class MusicCloudStore
 {
@@ -29,6 +31,8 @@ public:
 
     std::shared_ptr<MusicCloudEntity_c> cloudRootDir;
     std::optional<MusicCloudUserInfo_c> cloudUserInfo;
+    // The one music-cloud upload queue, from its creation until it stops.
+    std::shared_ptr<MusicCloudUploadController_c> cloudUploadController;
     // Tells the views that the root folder or the account record changed.
     Streamzq_c<int> changed{0, false};
     // Tests: the server client to use instead of the application's.

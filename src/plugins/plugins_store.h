@@ -25,6 +25,7 @@
 
 class MyNetClient_c;
 class LyricWordConfig_c;
+class OutDriveUploadController_c;
 
 using MyPluginItemPtr = std::shared_ptr<MyPluginItem_c>;
 
@@ -77,6 +78,8 @@ public:
     bool drive115ShowAllFile = false;
     bool drive115EnableOutLyric = false;
     bool aliDriveShowAllFile = false;
+    // The one AliDrive upload queue, until its loop ends or it stops.
+    std::shared_ptr<OutDriveUploadController_c> aliDriveUploadController;
     bool aliDriveEnableOutLyric = false;
     bool baiduPanEnableReadOutLyric = false;
     bool tavrelClockShowIcon = false;

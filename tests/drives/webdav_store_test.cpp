@@ -258,15 +258,16 @@ TEST_F(WebdavClientTest, OfflineTheLocalCopyServesDecrypted)
 
 TEST_F(WebdavClientTest, UploadWritesTheFileAndAnswersItsOuterSource)
 {
-    QList<QPair<qint64, qint64>> progress;
+    // The throttle may deliver its held report after the write returned: the list outlives the test.
+    auto progress = std::make_shared<QList<QPair<qint64, qint64>>>();
     const auto src = runTask(store->uploadWebdavFile(connectionTo(dav->url()), u"/up/新歌.mp3"_s, nullptr, std::nullopt,
-                                                     QByteArray(3000, 'c'), [&](qint64 s, qint64 t) { progress << qMakePair(s, t); }));
+                                                     QByteArray(3000, 'c'), [progress](qint64 s, qint64 t) { *progress << qMakePair(s, t); }));
     ASSERT_TRUE(src);
     EXPECT_EQ(src->type(), MySrcType_e::Webdav);
     EXPECT_EQ(src->src, WebdavSrcInfo_c::create(u"/up/新歌.mp3"_s, 7).toString());
     EXPECT_TRUE(src->toString().startsWith(u"{\"type\":\"webdav\"}"_s)) << src->toString().toStdString();
     EXPECT_TRUE(QFile::exists(root + u"/up/新歌.mp3"_s));
-    EXPECT_FALSE(progress.isEmpty());
+    EXPECT_FALSE(progress->isEmpty());
 
     // A connection that cannot be built writes nothing; a cancelled write answers nothing.
     WebdavEntity_c wrong = connectionTo(dav->url());

@@ -1,6 +1,7 @@
 #include "support/maker_stub_cloud.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QUrlQuery>
 
@@ -56,7 +57,15 @@ void installCloudRoutes(StubHttpServer &server, MakerCloudState &state)
         if (auto f = forced(r.path))
             return *f;
         QMutexLocker l(&state.mutex);
-        state.dirSets << cloudForm(r.body);
+        const QMap<QString, QString> form = cloudForm(r.body);
+        state.dirSets << form;
+        // The saved root is what later loads answer; the save is newer than any copy offered so far.
+        if (form.value(u"id"_s).toLongLong() == state.root.value(u"id"_s).toInteger(-1)) {
+            state.root.insert(u"name"_s, form.value(u"name"_s));
+            state.root.insert(u"size"_s, form.value(u"size"_s).toLongLong());
+            state.root.insert(u"files"_s, form.value(u"files"_s));
+            state.rootChangedSec = QDateTime::currentSecsSinceEpoch() + 1;
+        }
         return cloudAnswer(2000);
     });
     server.on(u"/api/cloud/file/remove"_s, [&state, forced](const StubRequest &r) {

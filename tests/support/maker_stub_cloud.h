@@ -1,7 +1,7 @@
 #pragma once
 // The maker's server's music-cloud routes on a StubHttpServer, answering {code, data, tip}:
 //   GET  /api/cloud/rootDir/get             ?cache_time -> the root folder's map, or 2304 when current
-//   POST /api/cloud/dir/set                 form id, name, size, files, dirs
+//   POST /api/cloud/dir/set                 form id, name, size, files, dirs (the root's replace it)
 //   POST /api/cloud/file/remove             body "hash=A&hash=B"
 //   GET  /api/proxy/cloud/download/geturl   ?name -> the URL text of /cos/<id>?t=<seconds>
 //   GET  /api/proxy/cloud/hasfile           ?hash_md5&hash_sha1 -> {name, size, fileName} or no data

@@ -99,6 +99,8 @@ StubResponse stubLyricsCreatedInfo(const StubRequest &, MakerLyricsState &s)
     QJsonArray all;
     for (const MakerStubCreatedLyric &c : std::as_const(s.created)) {
         QJsonObject o{{u"lrcid"_s, c.lrcid}, {u"type"_s, 200}};
+        if (!c.srcHash.isEmpty())
+            o.insert(u"src_hash"_s, c.srcHash);
         for (const char *key : {"name", "artist", "depict"})
             o.insert(QLatin1StringView(key), c.query.value(QLatin1StringView(key)));
         for (const char *key : {"timeType", "copyright", "access", "from_action"})

@@ -7,7 +7,7 @@
 //   GET  /api/lyric/get/src              ?lrcid -> the created lyric's "src" object, or 4012
 //   GET  /api/lyric/get/create           -> the ids of the created lyrics, oldest first
 //   GET  /api/lyric/get/create/info      -> the created lyrics as maps (lrcid, name, artist, depict,
-//                                           timeType, copyright, access, from_action), no text
+//                                           timeType, copyright, access, from_action, src_hash), no text
 //   POST /api/lyric/remove/create        ?lrcid -> removes it, or 4011 when there is none
 // Every call needs a signed-in caller (code 4000 otherwise); a create without a name answers 4010.
 
@@ -28,6 +28,7 @@ struct MakerStubCreatedLyric
     qint64 lrcid = 0;
     QMap<QString, QString> query; // the create call's query
     QByteArray src;               // JSON text of the body's "src"
+    QString srcHash;              // the "src_hash" the info answer gives (none when empty)
 };
 
 struct MakerLyricsState
