@@ -6,6 +6,7 @@
 #include "core/detached_task.h"
 #include "library/playlist_store.h"
 #include "lyricstore/lyric_maker_asks.h"
+#include "nowplaying/audio_icon_view.h"
 #include "nowplaying/more_page.h"
 #include "nowplaying/cover_icon.h"
 #include "nowplaying/full_screen_video.h"
@@ -33,6 +34,7 @@ void nowplayingAnswerShell()
     ShellAsks::setImageCacheLimits.install([](int, qint64 bytes) {
         QPixmapCache::setCacheLimit(int(std::clamp<qint64>(bytes / 1024, 1024, INT_MAX)));
     });
+    ShellAsks::songCoverView.install([](double size, double radius) -> QWidget * { return new AudioIconView(size, radius); });
     ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(page), true); });
     ShellAsks::musicWarpMaxIndex.install([] { return MusicWarpIndex_c::getMaxIndex(); });
     ShellAsks::musicWarpPageIndex.install([] { return std::optional<int>(MusicWarp::currentIndex().value()); });

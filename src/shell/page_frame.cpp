@@ -504,7 +504,7 @@ MyText *songText(const QString &name, Qt::Alignment align, std::optional<int> si
     return t;
 }
 
-// The place of the current song's cover, a rounded box (the now-playing views fill it in).
+// The place of the current song's cover, a rounded box, while no cover view is offered.
 class CoverSlot : public QWidget
 {
 public:
@@ -535,6 +535,14 @@ private:
     double m_size;
     double m_radius;
 };
+
+// The current song's cover of a side and corner radius in design units.
+QWidget *songCover(double size, double radius)
+{
+    if (QWidget *view = ShellAsks::songCoverView(size, radius))
+        return view;
+    return new CoverSlot(size, radius);
+}
 
 // Insets in design units around one child, kept in step with the window.
 class PaddingBox : public QWidget
@@ -680,7 +688,7 @@ MyPageBase::MyPageBase(MyPageBaseParams_c params, QWidget *parent)
         cardOptions.padding = MyEdgeInsets::symmetric(20, 50);
         col->addWidget(new MySettingContentBlock(card, cardOptions), 1);
         col->addSpacing(int(r(30)));
-        col->addWidget(new CoverSlot(300, 150), 0, Qt::AlignHCenter);
+        col->addWidget(songCover(300, 150), 0, Qt::AlignHCenter);
         row->addWidget(bar);
         row->addWidget(body, 1);
         break;
@@ -790,7 +798,7 @@ MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidge
     m_switch->dragOver()->installEventFilter(this);
     row->addWidget(m_switch, 1);
     row->addSpacing(int(r(50)));
-    row->addWidget(new CoverSlot(160, 20));
+    row->addWidget(songCover(160, 20));
     row->addSpacing(int(r(20)));
 }
 
@@ -857,7 +865,7 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
     row->setSpacing(0);
-    row->addWidget(new CoverSlot(160, 30));
+    row->addWidget(songCover(160, 30));
     row->addSpacing(int(r(30)));
     auto *texts = new QWidget();
     auto *tc = new QVBoxLayout(texts);

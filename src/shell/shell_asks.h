@@ -113,6 +113,10 @@ struct ShellAsks
     // The decoded-image cache limits of the animation level (count, bytes).
     static inline SnvProvider_c<void(int count, qint64 bytes)> setImageCacheLimits{
         "setImageCacheLimits", "nowplaying", [](int, qint64) {}};
+    // The current song's cover of a side and corner radius in design units (none: the frame's
+    // empty cover box).
+    static inline SnvProvider_c<QWidget *(double size, double radius)> songCoverView{
+        "songCoverView", "nowplaying", [](double, double) -> QWidget * { return nullptr; }};
     // MusicWarp::setCurrentIndex(page, move the pager) and MusicWarpIndex_c::getMaxIndex.
     static inline SnvProvider_c<void(int page)> musicWarpSetIndex{"musicWarpSetIndex", "nowplaying", [](int) {}};
     static inline SnvProvider_c<int()> musicWarpMaxIndex{"musicWarpMaxIndex", "nowplaying",
