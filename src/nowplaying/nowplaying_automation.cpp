@@ -1,3 +1,4 @@
+#include "nowplaying/audio_icon_view.h"
 #include "nowplaying/nowplaying_automation.h"
 
 #include "kit/route.h"
@@ -91,6 +92,18 @@ void NowplayingAutomation_c::install()
                                        .arg(p ? p->duration.value() : 0)
                                        .arg(SnvGlobalUtil_c::isFullScreen() ? 1 : 0)
                                        .arg(MyRoute_c::currentRoute()));
+        } else if (word == u"cover"_s) {
+            // The visible page frame's cover: the file it shows and its place in the window.
+            AudioIconView *v = snvAutoFindVisible<AudioIconView>();
+            QRect r;
+            if (v && MyMainWindow::instance())
+                r = QRect(v->mapTo(MyMainWindow::instance(), QPoint(0, 0)), v->size());
+            ShellAutomation_c::say(u"nowplaying cover shown=%1 path=%2 rect=%3,%4,%5,%6"_s.arg(v ? 1 : 0)
+                                       .arg(v ? v->shownPath() : QString())
+                                       .arg(r.x())
+                                       .arg(r.y())
+                                       .arg(r.width())
+                                       .arg(r.height()));
         } else if (word == u"shot"_s) {
             QWidget *win = MyMainWindow::instance();
             const bool ok = win && !arg.isEmpty() && win->grab().toImage().save(arg, "PNG");

@@ -1,0 +1,89 @@
+// The real program under the display server: a song given on the command line plays, its embedded
+// picture is extracted, and the cover of a page's frame shows it in the window.
+
+#include "app_process.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+struct CoverAnswer
+{
+    bool shown = false;
+    QString path;
+    QRect rect;
+};
+
+CoverAnswer coverAsk(QProcess &app)
+{
+    app.write("nowplaying cover\n");
+    const QString line = waitLine(app, u"nowplaying cover "_s, 10000);
+    static const QRegularExpression re(u"shown=(\\d) path=(.*) rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)$"_s);
+    const auto m = re.match(line);
+    CoverAnswer a;
+    if (!m.hasMatch())
+        return a;
+    a.shown = m.captured(1) == u"1"_s;
+    a.path = m.captured(2);
+    a.rect = QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return a;
+}
+
+} // namespace
+
+TEST(SongCoverEndToEnd, TheFramesCoverShowsThePlayingSongsPicture)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    TempDataDir dir;
+    appFirstRunDone(dir.path() + u"/home"_s);
+    QImage green(256, 256, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    const QString picture = dir.filePath(u"cover.png"_s);
+    ASSERT_TRUE(green.save(picture));
+    MediaSpec spec{u"song.mp3"_s, 20.0, 440};
+    spec.tags = {{u"title"_s, u"Green"_s}, {u"artist"_s, u"Painter"_s}};
+    spec.coverImage = picture;
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+
+    QProcess app;
+    ASSERT_TRUE(appStart(app, dir.path(), {song})) << app.readAllStandardError().toStdString();
+    // A page in the page frame, whose header or footer carries the cover.
+    app.write("shell open /setting/ui\n");
+    ASSERT_FALSE(waitLine(app, u"shell ok"_s, 10000).isEmpty());
+    CoverAnswer cover;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 40000) {
+        cover = coverAsk(app);
+        if (cover.shown && !cover.path.isEmpty() && cover.rect.width() > 0)
+            break;
+        QThread::msleep(300);
+    }
+    ASSERT_TRUE(cover.shown && !cover.path.isEmpty()) << "shown " << cover.shown << " path " << cover.path.toStdString()
+                                                      << "\n" << app.readAllStandardError().toStdString();
+
+    const QString shotPath = dir.filePath(u"window.png"_s);
+    app.write(u"nowplaying shot %1\n"_s.arg(shotPath).toUtf8());
+    ASSERT_EQ(waitLine(app, u"shot "_s, 10000), u"shot ok"_s);
+    const QImage shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(shot.rect().contains(cover.rect.center()));
+    const QColor centre(shot.pixel(cover.rect.center()));
+    EXPECT_GT(centre.green(), 150) << centre.name().toStdString();
+    EXPECT_LT(centre.red(), 80) << centre.name().toStdString();
+    EXPECT_LT(centre.blue(), 80) << centre.name().toStdString();
+    appQuit(app);
+}
