@@ -147,10 +147,12 @@ MediaProgressBase::MediaProgressBase(Params params, QWidget *parent) : QWidget(p
         d.color = (!s || s->isLight()) ? QColor(102, 204, 255, 70) : QColor(200, 200, 200, 50);
         cp.decoration = d;
     }
+    // Built at the current lengths: nothing animates at build.
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    cp.length = cacheLength(player ? player->cacheProgress.value() : 1.0, player && player->isLoading.value());
     m_cache = new MyProgressBar(cp, m_layers);
     m_cache->setObjectName(u"mediaProgressCache"_s);
     syncPlay();
-    syncCache();
 
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to()) {
         auto onPlay = [this](auto &&...) { syncPlay(); };
@@ -172,7 +174,9 @@ void MediaProgressBase::resizeEvent(QResizeEvent *) { m_base->setGeometry(rect()
 void MediaProgressBase::syncCache()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    m_cache->setLength(cacheLength(p ? p->cacheProgress.value() : 1.0, p && p->isLoading.value()));
+    const double len = cacheLength(p ? p->cacheProgress.value() : 1.0, p && p->isLoading.value());
+    if (m_cache->length() != len)
+        m_cache->setLength(len);
 }
 
 void MediaProgressBase::syncPlay()
@@ -200,7 +204,7 @@ void MediaProgressBase::syncPlay()
         m_play->show();
         m_playFollowsDrag = followsDrag;
     }
-    if (m_play->length() != len || m_play->shownLength() != len)
+    if (m_play->length() != len)
         m_play->setLength(len);
 }
 
