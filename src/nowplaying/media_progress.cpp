@@ -193,7 +193,7 @@ void MediaProgressBase::syncPlay()
         pp.useMusicWarpMaskStyle = m_p.useMusicWarpMaskStyle;
         if (m_p.useMusicWarpMaskStyle) {
             MyThemeStoreBase *s = MyKit_c::themeStoreOrNull();
-            pp.maskColor = (!s || s->isLight()) ? QColor(60, 60, 60, 200) : QColor(235, 235, 235, 220);
+            pp.maskColor = m_p.playMaskColor.value_or((!s || s->isLight()) ? QColor(60, 60, 60, 200) : QColor(235, 235, 235, 220));
         }
         if (followsDrag)
             pp.enableAnimation = false;
@@ -319,7 +319,14 @@ MediaProgress::MediaProgress(std::optional<bool> useMaskStyle, std::optional<MyT
     m_current->onTap = &MediaProgress::onCliekSubProcess;
     m_current->setMinimumWidth(int(r(150)));
     m_current->textView()->align = Qt::AlignLeft | Qt::AlignVCenter;
-    m_bar = new MediaProgressBase({MyDirection_e::LeftToRight, mask, true});
+    // Under the mask style the play layer takes the labels' colour.
+    std::optional<QColor> playColor;
+    if (mask) {
+        QColor c = style.color();
+        c.setAlphaF(0.85f);
+        playColor = c;
+    }
+    m_bar = new MediaProgressBase({MyDirection_e::LeftToRight, mask, true, playColor});
     m_duration = new MediaProgressDuration(style);
     m_duration->onTap = &MediaProgress::onCliekAddProcess;
     m_duration->setMinimumWidth(int(r(150)));

@@ -31,6 +31,8 @@ public:
         MyDirection_e direction = MyDirection_e::LeftToRight;
         bool useMusicWarpMaskStyle = false;
         bool enableWavePreview = false;
+        // The play layer's colour under the mask style (absent: by the theme).
+        std::optional<QColor> playMaskColor;
     };
     explicit MediaProgressBase(Params params, QWidget *parent = nullptr);
     ~MediaProgressBase() override;
