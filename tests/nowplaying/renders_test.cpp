@@ -6,6 +6,7 @@
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/full_screen_video.h"
+#include "nowplaying/circle_media_progress.h"
 #include "nowplaying/media_info_views.h"
 #include "nowplaying/media_progress.h"
 #include "nowplaying/more_page.h"
@@ -198,6 +199,10 @@ TEST_F(NowplayingRenders, PlayControlsBothThemesNarrowAndWide)
             col->addWidget(new MeidaInfoArtist);
             col->addWidget(new MediaProgress(false));
             col->addWidget(new MediaProgress(true));
+            // The rings around a cover-sized child (the cache ring full, no play position).
+            auto *cover = new QWidget;
+            cover->setMinimumSize(200, 200);
+            col->addWidget(new CircleMediaProgress(cover), 0, Qt::AlignHCenter);
             host.resize(width, host.sizeHint().height());
             save(host, u"controls_%1_%2"_s.arg(night ? u"night"_s : u"light"_s, width < 1000 ? u"narrow"_s : u"wide"_s));
         }
