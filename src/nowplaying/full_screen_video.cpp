@@ -1,4 +1,5 @@
 #include "nowplaying/full_screen_video.h"
+#include "nowplaying/media_progress.h"
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
@@ -61,7 +62,7 @@ public:
     {
         setFixedHeight(int(r(top ? 200 : 320)));
         if (!top) {
-            m_seek = new WarpSeekBar(Qt::white, this);
+            m_seek = new MediaProgress(true, MyTextStyle::main(40, QColor(Qt::white), 400), this);
         }
         if (PlaylistStore *s = PlaylistStore::to())
             m_sub = s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { update(); }, nullptr, false);
@@ -99,7 +100,7 @@ protected:
     void resizeEvent(QResizeEvent *) override
     {
         if (m_seek)
-            m_seek->setGeometry(int(r(30)), 0, width() - int(r(60)), int(r(120)));
+            m_seek->setGeometry(int(r(30)), int(r(25)), width() - int(r(60)), int(r(70)));
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -141,7 +142,7 @@ protected:
 private:
     bool m_top;
     QList<Btn> m_left, m_middle, m_right;
-    WarpSeekBar *m_seek = nullptr;
+    MediaProgress *m_seek = nullptr;
     StreamzqSubscription_c m_sub;
 };
 

@@ -1,4 +1,5 @@
 #include "nowplaying/more_page.h"
+#include "nowplaying/shift_player_current.h"
 
 #include "core/detached_task.h"
 #include "kit/buttons.h"
@@ -189,7 +190,7 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
     vo.showPopupSystemVolume = true;
     vo.useMusicWarpMaskStyle = true;
     c3->addWidget(moreVolumeRow(vo));
-    c3->addWidget(buildShiftPlayerCurrent(&MoreBtnWarp::defOnShift, true));
+    c3->addWidget(buildShiftPlayerCurrent(&BuildShiftPlayerCurrent::defOnShift, true));
     col->addWidget(ctrl3);
 
     m_infoBlock = new MoreBlock(body);

@@ -56,7 +56,6 @@ public:
     static void showVolumeSheet(VolumeOptions_c options);
     // The seek-step row: back, the step label (its sheet), forward.
     static QWidget *buildShiftPlayerCurrent(std::function<void(qint64 ms)> onShift, bool expand);
-    static void defOnShift(qint64 ms);
 
     // The artist entries (a count entry first for two or more) and the album entry.
     static QList<MoreSongLink_c> artistLinks(const QString &artistText);

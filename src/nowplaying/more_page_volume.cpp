@@ -227,12 +227,6 @@ QWidget *moreVolumeRow(MoreBtnWarp::VolumeOptions_c options)
     return row;
 }
 
-void MoreBtnWarp::defOnShift(qint64 ms)
-{
-    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-        p->shiftCurrent(ms, true);
-}
-
 QWidget *MoreBtnWarp::buildShiftPlayerCurrent(std::function<void(qint64 ms)> onShift, bool expand)
 {
     auto *row = new QWidget;

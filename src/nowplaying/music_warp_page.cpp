@@ -1,4 +1,5 @@
 #include "nowplaying/music_warp_page.h"
+#include "nowplaying/media_progress.h"
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
@@ -238,7 +239,7 @@ void MusicWarpPage::rebuild()
         col->setSpacing(0);
         col->addWidget(buildAppBar());
         col->addWidget(m_pager, 1);
-        col->addWidget(new WarpSeekBar);
+        col->addWidget(new MediaProgress(true));
         m_ctrl = new _MusicWarpCtrlBar(true);
         col->addWidget(m_ctrl);
         MusicWarp::initPageInnerController(m_pager, 3);
@@ -252,7 +253,7 @@ void MusicWarpPage::rebuild()
         left->addWidget(buildAppBar());
         left->addWidget(m_cover, 1);
         left->addSpacing(int(r(15)));
-        left->addWidget(new WarpSeekBar);
+        left->addWidget(new MediaProgress(true));
         auto *right = new QVBoxLayout;
         right->addWidget(m_pager, 1);
         m_ctrl = new _MusicWarpCtrlBar(false);

@@ -1,7 +1,6 @@
 #pragma once
-// The smaller views of the now-playing screen: the seek bar with its time labels, the queue
-// page over the current list, and the lyric page (the lyric store's scrolling list; without it
-// the no-lyric text).
+// The smaller views of the now-playing screen: the queue page over the current list and the
+// lyric page (the lyric store's scrolling list; without it the no-lyric text).
 
 #include "core/stream.h"
 #include "data/song_entity.h"
@@ -16,29 +15,6 @@ class LoopTimer_c;
 class PlaylistSongs;
 template<typename T>
 class MyListController;
-
-class WarpSeekBar : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit WarpSeekBar(QColor labelColor = QColor(), QWidget *parent = nullptr);
-    ~WarpSeekBar() override;
-    // The fraction of a press at x over the track.
-    double fractionAt(double x) const;
-    QRectF trackRect() const;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    QSize sizeHint() const override;
-
-private:
-    std::optional<double> m_drag;
-    QColor m_label;
-    StreamzqSubscriptions_c m_subs;
-};
 
 // The queue page: the song list component over the process-wide queue controller, whose items
 // are the current list's songs; a change in the queue goes back to the current list.

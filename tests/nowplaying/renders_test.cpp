@@ -6,6 +6,9 @@
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/full_screen_video.h"
+#include "nowplaying/circle_media_progress.h"
+#include "nowplaying/media_info_views.h"
+#include "nowplaying/media_progress.h"
 #include "nowplaying/more_page.h"
 #include "nowplaying/music_warp.h"
 #include "nowplaying/music_warp_page.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
 
@@ -173,6 +177,34 @@ TEST_F(NowplayingRenders, FullScreenVideoPageWithItsControls)
             save(page, u"fullscreen_more_%1_%2"_s.arg(night ? u"night"_s : u"light"_s,
                                                      size.width() < size.height() ? u"narrow"_s : u"wide"_s));
             FullScreenVideo::resetForTest();
+        }
+    }
+}
+
+TEST_F(NowplayingRenders, PlayControlsBothThemesNarrowAndWide)
+{
+    for (bool night : {false, true}) {
+        useTheme(night);
+        for (const int width : {540, 1280}) {
+            MyScreen_c::setWindowSize({width, 720});
+            // The theme look and the mask look over the screen's background, with the title and
+            // artist above.
+            QWidget host;
+            host.setAutoFillBackground(true);
+            QPalette pal = host.palette();
+            pal.setColor(QPalette::Window, MyKit_c::theme().backgroundColor);
+            host.setPalette(pal);
+            auto *col = new QVBoxLayout(&host);
+            col->addWidget(new MeidaInfoName);
+            col->addWidget(new MeidaInfoArtist);
+            col->addWidget(new MediaProgress(false));
+            col->addWidget(new MediaProgress(true));
+            // The rings around a cover-sized child (the cache ring full, no play position).
+            auto *cover = new QWidget;
+            cover->setMinimumSize(200, 200);
+            col->addWidget(new CircleMediaProgress(cover), 0, Qt::AlignHCenter);
+            host.resize(width, host.sizeHint().height());
+            save(host, u"controls_%1_%2"_s.arg(night ? u"night"_s : u"light"_s, width < 1000 ? u"narrow"_s : u"wide"_s));
         }
     }
 }

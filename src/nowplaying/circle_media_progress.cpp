@@ -1,0 +1,143 @@
+#include "nowplaying/circle_media_progress.h"
+
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/theme.h"
+#include "kit/theme_store_base.h"
+#include "playback/my_media_player.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+using namespace Qt::StringLiterals;
+
+// ---- CircleProgressPaint
+
+CircleProgressPaint::CircleProgressPaint(double sweep, QColor color, double baseStrokeWidth)
+    : sweep(sweep), color(std::move(color)), baseStrokeWidth(baseStrokeWidth)
+{
+}
+
+double CircleProgressPaint::strokeWidth() const { return std::max(0.0, baseStrokeWidth - r(6)); }
+
+double CircleProgressPaint::startAngle() const { return std::numbers::pi / 2 - sweep / 2; }
+
+QRectF CircleProgressPaint::arcRect(const QSizeF &size) const
+{
+    const double side = std::min(size.width(), size.height());
+    const double inset = strokeWidth() / 2;
+    return QRectF((size.width() - side) / 2 + inset, (size.height() - side) / 2 + inset, side - 2 * inset, side - 2 * inset);
+}
+
+void CircleProgressPaint::paint(QPainter &p, const QSizeF &size) const
+{
+    if (sweep <= 0)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, strokeWidth(), Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // Qt counts degrees counter-clockwise with y up: negate the clockwise, y-down angles.
+    const double toDeg = 180.0 / std::numbers::pi;
+    p.drawArc(arcRect(size), int(std::lround(-startAngle() * toDeg * 16)), int(std::lround(-sweep * toDeg * 16)));
+    p.restore();
+}
+
+// ---- targets and rings
+
+bool &CircleProgressTarget_c::animate()
+{
+    static bool on = true;
+    return on;
+}
+
+MyCircleProgress::MyCircleProgress(QWidget *child, QColor color, std::function<CircleProgressTarget_c &()> controller,
+                                   QWidget *parent)
+    : QWidget(parent), m_child(child), m_color(std::move(color))
+{
+    m_value.setHost(this);
+    CircleProgressTarget_c &c = controller();
+    m_value.jumpTo(c.target.value());
+    if (m_child) {
+        m_child->setParent(this);
+        m_child->show();
+    }
+    m_subs << c.target.addListener([this](const double &v, std::optional<bool>) {
+        if (m_value.target() == v)
+            return;
+        if (CircleProgressTarget_c::animate())
+            m_value.animateAlways(v, 300, QEasingCurve::OutQuad); // decelerate
+        else
+            m_value.jumpTo(v);
+        update();
+    });
+}
+
+QSize MyCircleProgress::sizeHint() const
+{
+    return m_child ? m_child->sizeHint().expandedTo(m_child->minimumSize()) : QSize(int(r(300)), int(r(300)));
+}
+
+void MyCircleProgress::resizeEvent(QResizeEvent *)
+{
+    if (m_child)
+        m_child->setGeometry(rect());
+}
+
+void MyCircleProgress::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    CircleProgressPaint(m_value.value() * 2 * std::numbers::pi, m_color, r(25)).paint(p, size());
+}
+
+double CircleMediaProgress::playFraction(qint64 positionMs, qint64 durationMs)
+{
+    if (durationMs < 1000)
+        return 0;
+    return std::clamp(double(positionMs / 1000) / double(durationMs / 1000), 0.0, 1.0);
+}
+
+CircleProgressTarget_c &CircleMediaProgress::cacheController()
+{
+    static CircleProgressTarget_c *c = [] {
+        MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+        auto *t = new CircleProgressTarget_c(p ? p->cacheProgress.value() : 1.0);
+        if (p)
+            p->cacheProgress.addListener([t](const double &v, std::optional<bool>) { t->target.notify(std::clamp(v, 0.0, 1.0)); }, nullptr, false);
+        return t;
+    }();
+    return *c;
+}
+
+CircleProgressTarget_c &CircleMediaProgress::playController()
+{
+    static CircleProgressTarget_c *c = [] {
+        auto *t = new CircleProgressTarget_c(0.0);
+        if (MyMediaPlayer_c *p = MyMediaPlayer_c::to()) {
+            p->positionThrottled.addListener([t, p](const qint64 &v, std::optional<bool>) { t->target.notify(playFraction(v, p->duration.value())); }, nullptr, false);
+            p->duration.addListener([t, p](const qint64 &v, std::optional<bool>) { t->target.notify(playFraction(p->position.value(), v)); }, nullptr, false);
+        }
+        return t;
+    }();
+    return *c;
+}
+
+CircleMediaProgress::CircleMediaProgress(QWidget *child, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"circleMediaProgress"_s);
+    CircleProgressTarget_c::animate() = myIsAnimated(MyAnimatedLevel_e::Low);
+    m_inner = new MyCircleProgress(child, QColor::fromRgba(0x9966CCFF), &CircleMediaProgress::playController);
+    m_inner->setObjectName(u"PlayLength"_s);
+    const QColor outer = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().progress.glowColor.value_or(QColor::fromRgba(0xFF66CCFF))
+                                                     : QColor::fromRgba(0xFF66CCFF);
+    m_outer = new MyCircleProgress(m_inner, outer, &CircleMediaProgress::cacheController, this);
+    m_outer->setObjectName(u"CacheLength"_s);
+}
+
+QSize CircleMediaProgress::sizeHint() const { return m_outer->sizeHint(); }
+
+void CircleMediaProgress::resizeEvent(QResizeEvent *) { m_outer->setGeometry(rect()); }
