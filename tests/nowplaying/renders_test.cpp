@@ -4,6 +4,7 @@
 #include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/full_screen_video.h"
 #include "nowplaying/circle_media_progress.h"
