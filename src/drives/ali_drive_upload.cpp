@@ -111,10 +111,5 @@ std::shared_ptr<AliDriveUploadController_c> AliDriveUploadController_c::makeForB
             if (holder && *holder && (*holder)->use_onReflush)
                 snvDetach((*holder)->use_onReflush(), "AliDriveUpload.refresh");
         },
-        [](OutDriveUploadEntityPtr item, MyDirPtr node) -> QCoro::Task<> {
-            if (!item || !node || !node->song || node->song->audio.isEmpty())
-                co_return;
-            auto cache = OutDriveUploadController_c::cacheLocalCopy(item->song, node->song->audio.first());
-            co_await std::move(cache);
-        });
+        &OutDriveUploadController_c::cacheUploadedNode);
 }

@@ -117,11 +117,6 @@ std::shared_ptr<WebdavUploadController_c> WebdavUploadController_c::makeForBrows
                 snvDetach((*holder)->use_onReflush(), "WebdavUpload.refresh");
             q.clearStoreSlot();
         },
-        [](OutDriveUploadEntityPtr item, MyDirPtr node) -> QCoro::Task<> {
-            if (!item || !node || !node->song || node->song->audio.isEmpty())
-                co_return;
-            auto cache = OutDriveUploadController_c::cacheLocalCopy(item->song, node->song->audio.first());
-            co_await std::move(cache);
-        },
+        &OutDriveUploadController_c::cacheUploadedNode,
         webdav);
 }

@@ -80,6 +80,14 @@ QString OutDriveUploadController_c::msgText() const
     return u"正在上传："_s + QString::number(progressIndex.value()) + u"/"_s + QString::number(items.size());
 }
 
+QCoro::Task<> OutDriveUploadController_c::cacheUploadedNode(OutDriveUploadEntityPtr item, MyDirPtr node)
+{
+    if (!item || !node || !node->song || node->song->audio.isEmpty())
+        co_return;
+    auto cache = cacheLocalCopy(item->song, node->song->audio.first());
+    co_await std::move(cache);
+}
+
 QCoro::Task<> OutDriveUploadController_c::cacheLocalCopy(SongEntity_c local, std::optional<MySrc_c> uploaded)
 {
     SrcStore *store = SrcStore::to();

@@ -17,6 +17,7 @@
 #include "core/net/http_types.h"
 #include "core/stream.h"
 #include "data/song_entity.h"
+#include "folders/dir_entity.h"
 #endif
 
 #include <QList>
@@ -108,6 +109,9 @@ public:
     // Records the local song's file as the cached copy of the uploaded source in the audio file
     // cache, so that the uploaded song plays from it; nothing without a source on either side.
     static QCoro::Task<> cacheLocalCopy(SongEntity_c local, std::optional<MySrc_c> uploaded);
+    // The item-done step of the drive queues: the local file becomes the cached copy of the new
+    // node's first source.
+    static QCoro::Task<> cacheUploadedNode(OutDriveUploadEntityPtr item, MyDirPtr node);
 
     // One step of the loop: the result of the file step, or none.
     QCoro::Task<std::any> doUploadItem(int index, std::shared_ptr<MyCancelToken_c> cancel,
