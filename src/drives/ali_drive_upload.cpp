@@ -1,16 +1,13 @@
 #include "drives/ali_drive_upload.h"
 
 #include "core/detached_task.h"
-#include "core/loop_clock.h"
 #include "data/src_infos.h"
 #include "drives/ali_drive_plugin.h"
-#include "folders/out_drive_upload_sheet.h"
 #include "kit/popup/my_popup.h"
 #include "lists/song_bottom_sheet.h"
 #include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 AliDriveUploadController_c::AliDriveUploadController_c(QString driveId, QString parentFileId, FinishFn onFinish,
                                                        ItemUploadedFn onItemUploaded)
@@ -93,12 +90,11 @@ QCoro::Task<> AliDriveUploadController_c::startFromBrowser(QString driveId, std:
     }
     auto queue = makeForBrowser(driveId, folderId, holder);
     plugins->aliDriveUploadController = queue;
-    queue->addUploadSongList(*songs);
-    snvDetach(OutDriveBottomSheet::showUploadList(queue), "AliDriveUpload.sheet");
-    queue->initDo();
-    co_await LoopSleep_c(1000ms);
-    if (PluginsStore *p = PluginsStore::to(); p && p->aliDriveUploadController)
-        p->aliDriveUploadController->start();
+    auto begin = OutDriveUploadController_c::beginInSlot(queue, *songs, []() -> std::shared_ptr<OutDriveUploadController_c> {
+        PluginsStore *p = PluginsStore::to();
+        return p ? p->aliDriveUploadController : nullptr;
+    });
+    co_await std::move(begin);
 }
 
 std::shared_ptr<AliDriveUploadController_c> AliDriveUploadController_c::makeForBrowser(QString driveId, QString folderId,

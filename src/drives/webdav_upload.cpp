@@ -1,17 +1,14 @@
 #include "drives/webdav_upload.h"
 
 #include "core/detached_task.h"
-#include "core/loop_clock.h"
 #include "data/src_infos.h"
 #include "drives/webdav_store.h"
-#include "folders/out_drive_upload_sheet.h"
 #include "kit/popup/my_popup.h"
 #include "lists/song_bottom_sheet.h"
 
 #include <QMimeDatabase>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,12 +96,11 @@ QCoro::Task<> WebdavUploadController_c::startFromBrowser(WebdavEntity_c webdav, 
     const std::optional<QString> folderPath = holder && *holder ? (*holder)->folderPath : std::nullopt;
     auto queue = makeForBrowser(webdav, folderPath && !folderPath->isEmpty() ? *folderPath : u"/"_s, holder);
     store->uploadController = queue;
-    queue->addUploadSongList(*songs);
-    snvDetach(OutDriveBottomSheet::showUploadList(queue), "WebdavUpload.sheet");
-    queue->initDo();
-    co_await LoopSleep_c(1000ms);
-    if (WebdavStore *s = WebdavStore::to(); s && s->uploadController)
-        s->uploadController->start();
+    auto begin = OutDriveUploadController_c::beginInSlot(queue, *songs, []() -> std::shared_ptr<OutDriveUploadController_c> {
+        WebdavStore *s = WebdavStore::to();
+        return s ? s->uploadController : nullptr;
+    });
+    co_await std::move(begin);
 }
 
 std::shared_ptr<WebdavUploadController_c> WebdavUploadController_c::makeForBrowser(WebdavEntity_c webdav, QString folderPath,

@@ -12,6 +12,7 @@
 #include "data/snv_database.h"
 #include "data/song_hash_entity.h"
 #include "data/src_infos.h"
+#include "folders/out_drive_upload_sheet.h"
 #include "lyrics/lyric_src_binding.h"
 #include "lyricstore/lyric_store.h"
 #include "playback/file_cache_manager.h"
@@ -78,6 +79,18 @@ void OutDriveUploadController_c::addUploadSongList(const QList<SongEntity_c> &so
 QString OutDriveUploadController_c::msgText() const
 {
     return u"正在上传："_s + QString::number(progressIndex.value()) + u"/"_s + QString::number(items.size());
+}
+
+QCoro::Task<> OutDriveUploadController_c::beginInSlot(std::shared_ptr<OutDriveUploadController_c> queue,
+                                                      QList<SongEntity_c> songs,
+                                                      std::function<std::shared_ptr<OutDriveUploadController_c>()> slot)
+{
+    queue->addUploadSongList(songs);
+    snvDetach(OutDriveBottomSheet::showUploadList(queue), "OutDriveUpload.sheet");
+    queue->initDo();
+    co_await LoopSleep_c(std::chrono::milliseconds(1000));
+    if (const auto held = slot())
+        held->start();
 }
 
 QCoro::Task<> OutDriveUploadController_c::cacheUploadedNode(OutDriveUploadEntityPtr item, MyDirPtr node)

@@ -109,6 +109,11 @@ public:
     // Records the local song's file as the cached copy of the uploaded source in the audio file
     // cache, so that the uploaded song plays from it; nothing without a source on either side.
     static QCoro::Task<> cacheLocalCopy(SongEntity_c local, std::optional<MySrc_c> uploaded);
+    // A drive page's start of a new queue (already in its store slot): queues the songs, opens the
+    // sheet, posts the message and, a second later, starts the queue the slot holds then (none:
+    // nothing starts).
+    static QCoro::Task<> beginInSlot(std::shared_ptr<OutDriveUploadController_c> queue, QList<SongEntity_c> songs,
+                                     std::function<std::shared_ptr<OutDriveUploadController_c>()> slot);
     // The item-done step of the drive queues: the local file becomes the cached copy of the new
     // node's first source.
     static QCoro::Task<> cacheUploadedNode(OutDriveUploadEntityPtr item, MyDirPtr node);
