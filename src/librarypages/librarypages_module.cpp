@@ -61,6 +61,8 @@ void snvInstall_librarypages()
 {
     SnvAppModules_c::addStep(SnvPhase_e::StoresBuilt, u"MyMediaHandler"_s, [] { return MyMediaHandler::init(); });
     ShellAsks::setWindowToolbar.install([] { MyMediaHandler::setWindowToolbar(); });
+    ShellAsks::updateMediaArt.install(
+        [](const MySrcImage_c &cover) { snvDetach(MyMediaHandler::cUpdateArt(cover), "MyMediaHandler.art"); });
     ShellAsks::updateWindowsToolbarAvailable.install([] { MyMediaHandler::updateWindowsToolbarAvailable(); });
     PlaybackAsks::setScreenMaskButton.install([](std::optional<PlaybackScreenMaskButton_c> b) {
         MyMediaHandler::setScreenMask(b ? std::optional(MyMediaScreenMask_c{b->isEnabled, b->show, b->close}) : std::nullopt);

@@ -5,6 +5,8 @@
 #include "core/event_shapers.h"
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
+#include "core/net/snv_net_client.h"
+#include "data/src_resolve.h"
 #include "library/playlist_store.h"
 #include "platform/mpris_service.h"
 #include "platform/taskbar.h"
@@ -353,6 +355,30 @@ QCoro::Task<> MyMediaHandler::cUpdateMediaItemByCopy(std::function<QCoro::Task<M
     MyMediaItem_c item = co_await change(*current);
     updateWindowToolbarInfo();
     updateMediaItem(item);
+}
+
+QCoro::Task<> MyMediaHandler::cUpdateArt(MySrcImage_c cover)
+{
+    if (!isAvailable())
+        co_return;
+    auto resolve = MySrcImageExtend_c::toUriWithDefaultAndTryProxy(cover);
+    const auto [viaLan, uri] = co_await std::move(resolve);
+    if (uri.isEmpty())
+        co_return;
+    std::optional<MyHttpHeaders> headers;
+    if (!viaLan) {
+        auto ask = SnvNetClient_c::imgAutoGetHeaders(cover);
+        headers = co_await std::move(ask);
+    }
+    auto change = [uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
+        item.artUri = uri;
+        item.artHeaders.clear();
+        if (headers)
+            for (const auto &[name, value] : headers->entries())
+                item.artHeaders.insert(name, value);
+        co_return item;
+    };
+    co_await cUpdateMediaItemByCopy(change);
 }
 
 std::optional<MyMediaItem_c> MyMediaHandler::getMediaItem() { return mhState().mediaItem; }

@@ -3,6 +3,8 @@
 // taskbar button (no counterpart on Linux: PlatformTaskbar_i does nothing there), and answers the
 // system's media commands. Everything is static; init() starts it once.
 
+#include "core/media_src/my_src.h"
+
 #include <QDBusConnection>
 #include <QList>
 #include <QMap>
@@ -85,6 +87,9 @@ public:
     static void cUpdateState() { updatePlaybackState(false); }
     static QCoro::Task<> cUpdateMediaItem(std::function<QCoro::Task<MyMediaItem_c>()> builder);
     static QCoro::Task<> cUpdateMediaItemByCopy(std::function<QCoro::Task<MyMediaItem_c>(MyMediaItem_c)> change);
+    // A cover found for the current song becomes the item's art (a file or an address with the
+    // headers its host needs; none for the LAN server's own addresses).
+    static QCoro::Task<> cUpdateArt(MySrcImage_c cover);
     static std::optional<MyMediaItem_c> getMediaItem();
     static void updateMediaItem(const MyMediaItem_c &item);
     static MyMediaItem_c cCopyWith(const MyMediaItem_c &item, std::optional<QString> lyricLine);

@@ -282,7 +282,7 @@ FullScreenVideo::FullScreenVideo(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     m_video = new MyVideoBase(QColor(Qt::black), this);
-    m_loading = new MyVideoLoading(r(300), this);
+    m_loading = new MyVideoLoading(r(300), false, this);
     m_top = new FsvBar(true, {{[] { return u"pointDown"_s; }, [] { SnvRoute_c::back(); }, r(120)}}, {},
                        {{&fsvFullIcon, &fsvToggleFull, r(120)}}, this);
     m_bottom = new FsvBar(false, {{[] { return u"menu"_s; }, [] { snvDetach(FullScreenVideoMore::showMoreList(), "FullScreenVideo.more"); }, r(110)}}, {

@@ -1,7 +1,12 @@
-#include "nowplaying/audio_icon_view.h"
+#include "nowplaying/audio_icon.h"
 #include "nowplaying/nowplaying_automation.h"
 
+#include "kit/design_units.h"
 #include "kit/route.h"
+#include "kit/text_views.h"
+#include "library/playlist_store.h"
+#include "nowplaying/index_media_icon.h"
+#include "nowplaying/media_info_views.h"
 #include "playback/audio_store.h"
 #include "core/utilzq.h"
 #include "playback/mpv_video_view.h"
@@ -12,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +53,22 @@ void automationKey(const QString &name)
     QKeyEvent press(QEvent::KeyPress, keys.value(name), Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     ShellAutomation_c::say(u"key "_s + name + u" to "_s + QString::fromLatin1(target->metaObject()->className()));
+}
+
+// Press, ten movements and the release on `target`, the pointer moving by `delta` pixels.
+void automationDrag(QWidget *target, QPointF delta)
+{
+    const QPointF start = QPointF(target->rect().center());
+    const QPointF screenStart = target->mapToGlobal(start);
+    auto send = [target, start, screenStart](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, screenStart + (at - start), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        send(QEvent::MouseMove, start + delta * i / 10.0, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + delta, Qt::NoButton);
 }
 
 } // namespace
@@ -94,16 +116,33 @@ void NowplayingAutomation_c::install()
                                        .arg(MyRoute_c::currentRoute()));
         } else if (word == u"cover"_s) {
             // The visible page frame's cover: the file it shows and its place in the window.
-            AudioIconView *v = snvAutoFindVisible<AudioIconView>();
+            AudioIcon *v = snvAutoFindVisible<AudioIcon>(u"songCover"_s);
             QRect r;
             if (v && MyMainWindow::instance())
                 r = QRect(v->mapTo(MyMainWindow::instance(), QPoint(0, 0)), v->size());
-            ShellAutomation_c::say(u"nowplaying cover shown=%1 path=%2 rect=%3,%4,%5,%6"_s.arg(v ? 1 : 0)
+            // The frame's title beside it.
+            MeidaInfoName *title = snvAutoFindVisible<MeidaInfoName>(u"songTitle"_s);
+            ShellAutomation_c::say(u"nowplaying cover shown=%1 path=%2 rect=%3,%4,%5,%6 title=%7"_s.arg(v ? 1 : 0)
                                        .arg(v ? v->shownPath() : QString())
                                        .arg(r.x())
                                        .arg(r.y())
                                        .arg(r.width())
-                                       .arg(r.height()));
+                                       .arg(r.height())
+                                       .arg(title && title->marquee() ? title->marquee()->text : QString()));
+        } else if (word == u"indexdrag"_s) {
+            // A drag on the main tabs' round cover by (dx, dy) design units, as the pointer makes it.
+            MyIndexMediaIcon *home = snvAutoFindVisible<MyIndexMediaIcon>();
+            if (!home) {
+                ShellAutomation_c::say(u"nowplaying indexdrag none"_s);
+                return;
+            }
+            const double dx = arg.section(u' ', 0, 0).toDouble();
+            const double dy = arg.section(u' ', 1, 1).toDouble();
+            automationDrag(home->icon(), QPointF(r(dx), r(dy)));
+            ShellAutomation_c::say(u"nowplaying indexdrag ok"_s);
+        } else if (word == u"song"_s) {
+            PlaylistStore *store = PlaylistStore::to();
+            ShellAutomation_c::say(u"nowplaying song name="_s + (store ? store->currentSong.value().name : QString()));
         } else if (word == u"shot"_s) {
             QWidget *win = MyMainWindow::instance();
             const bool ok = win && !arg.isEmpty() && win->grab().toImage().save(arg, "PNG");

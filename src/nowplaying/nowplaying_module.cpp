@@ -6,10 +6,11 @@
 #include "core/detached_task.h"
 #include "library/playlist_store.h"
 #include "lyricstore/lyric_maker_asks.h"
-#include "nowplaying/audio_icon_view.h"
+#include "nowplaying/audio_icon.h"
 #include "nowplaying/more_page.h"
-#include "nowplaying/cover_icon.h"
 #include "nowplaying/full_screen_video.h"
+#include "nowplaying/index_media_icon.h"
+#include "nowplaying/media_info_views.h"
 #include "nowplaying/music_warp.h"
 #include "nowplaying/music_warp_page.h"
 #include "nowplaying/nowplaying_automation.h"
@@ -34,7 +35,24 @@ void nowplayingAnswerShell()
     ShellAsks::setImageCacheLimits.install([](int, qint64 bytes) {
         QPixmapCache::setCacheLimit(int(std::clamp<qint64>(bytes / 1024, 1024, INT_MAX)));
     });
-    ShellAsks::songCoverView.install([](double size, double radius) -> QWidget * { return new AudioIconView(size, radius); });
+    ShellAsks::songCoverView.install([](double size, double radius) -> QWidget * {
+        AudioIcon::Params p;
+        p.size = size;
+        p.circle = radius * 2 >= size;
+        p.borderRadius = radius;
+        return new AudioIcon(p);
+    });
+    ShellAsks::songNameView.install([](std::optional<int> size, Qt::Alignment align) -> QWidget * {
+        // Taps and drags go to the frame around them.
+        auto *v = new MeidaInfoName(size, align);
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return v;
+    });
+    ShellAsks::songArtistView.install([]() -> QWidget * {
+        auto *v = new MeidaInfoArtist;
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return v;
+    });
     ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(page), true); });
     ShellAsks::musicWarpMaxIndex.install([] { return MusicWarpIndex_c::getMaxIndex(); });
     ShellAsks::musicWarpPageIndex.install([] { return std::optional<int>(MusicWarp::currentIndex().value()); });
@@ -49,12 +67,7 @@ void nowplayingAnswerShell()
     });
     ShellAsks::setMusicWarpHideMax.install([](bool isColumn) { MusicWarp::setIsHideMax(isColumn, true); });
     ShellAsks::disposeMusicWarpInner.install([] { MusicWarp::disposePageInnerController(); });
-    ShellAsks::miniPlayerBuilder.install([](double sizePx) -> QWidget * {
-        auto *w = new WarpIcon;
-        w->setSquareWave(true);
-        w->setFixedSize(int(sizePx), int(sizePx));
-        return w;
-    });
+    ShellAsks::miniPlayerBuilder.install([](int sizeUnits) -> QWidget * { return new MyIndexMediaIcon(sizeUnits); });
     // The taskbar thumbnail buttons have no meaning on this platform.
     ShellAsks::setWindowToolbar.install([] {});
     ShellAsks::updateWindowsToolbarAvailable.install([] {});
@@ -70,7 +83,7 @@ void nowplayingFollowStores()
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
         subs << p->state.addListener([](const SnvPlayState_e &, std::optional<bool>) { AudioIcon::ctrlAnimation(); },
                                      nullptr, false);
-    MyVideoLoading::followPlayer();
+    AudioIcon::followPlayer();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
+#include "nowplaying/audio_icon.h"
 #include "playback/audio_store.h"
 #include "playback/mpv_video_view.h"
 #include "playback/my_player_mpvlink.h"
@@ -27,30 +28,12 @@ void MyVideoBase::resizeEvent(QResizeEvent *)
         m_view->setGeometry(rect());
 }
 
-Streamzq_c<bool> &MyVideoLoading::isLoading()
-{
-    static Streamzq_c<bool> s{false, true};
-    return s;
-}
-
-void MyVideoLoading::followPlayer()
-{
-    static std::unique_ptr<EventzqDebounce_c<bool>> debounce;
-    static StreamzqSubscription_c sub;
-    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    if (!p || debounce)
-        return;
-    isLoading().notify(p->isLoading.value());
-    debounce = std::make_unique<EventzqDebounce_c<bool>>(std::chrono::milliseconds(700),
-                                                         [](const bool &v) { isLoading().notify(v); });
-    sub = p->isLoading.addListener([](const bool &v, std::optional<bool>) { debounce->notify(v); }, nullptr, false);
-}
-
-MyVideoLoading::MyVideoLoading(double spinnerSize, QWidget *parent) : QWidget(parent), m_size(spinnerSize)
+MyVideoLoading::MyVideoLoading(double spinnerSize, bool round, QWidget *parent)
+    : QWidget(parent), m_size(spinnerSize), m_round(round)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setVisible(isLoading().value());
-    m_sub = isLoading().addListener(
+    setVisible(AudioIcon::isLoading().value());
+    m_sub = AudioIcon::isLoading().addListener(
         [this](const bool &v, std::optional<bool>) {
             setVisible(v);
             if (v)
@@ -59,7 +42,7 @@ MyVideoLoading::MyVideoLoading(double spinnerSize, QWidget *parent) : QWidget(pa
                 MyTicker_c::to().unwatch(this);
         },
         nullptr, false);
-    if (isLoading().value())
+    if (AudioIcon::isLoading().value())
         MyTicker_c::to().watch(this);
 }
 
@@ -68,15 +51,30 @@ MyVideoLoading::~MyVideoLoading() { MyTicker_c::to().unwatch(this); }
 void MyVideoLoading::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     QColor veil = QColor::fromRgba(0xFF656D78);
     veil.setAlphaF(0.5);
-    p.fillRect(rect(), veil);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min<double>(m_size, std::min(width(), height())) * 0.8;
-    const QPointF c = rect().center();
-    const double turn = myIsAnimated(MyAnimatedLevel_e::Low) ? (MyTicker_c::to().now() % 1200) / 1200.0 : 0;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 178));
+    p.setBrush(veil);
+    if (m_round)
+        p.drawEllipse(QRectF(rect()));
+    else
+        p.drawRect(rect());
+    // The spinner inside a tenth of its size.
+    const double s = std::min<double>(m_size, std::min(width(), height())) * 0.8;
+    const QPointF c = QRectF(rect()).center();
+    const double turn = myIsAnimated(MyAnimatedLevel_e::Low) ? (MyTicker_c::to().now() % 1200) / 1200.0 : 0;
+    const QColor white(255, 255, 255, 178);
+    if (m_round) {
+        // An ink drop: an arc that swells and thins as it turns.
+        const double rad = s * 0.3;
+        const double swell = 0.5 + 0.5 * std::sin(turn * 2 * M_PI);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(white, std::max(1.0, s * (0.04 + 0.04 * swell)), Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(c.x() - rad, c.y() - rad, 2 * rad, 2 * rad), int(-turn * 360 * 16), int((60 + 200 * swell) * 16));
+        return;
+    }
+    p.setBrush(white);
     for (int i = 0; i < 4; ++i) {
         const double a = (turn + i / 4.0) * 2 * M_PI;
         p.drawEllipse(QPointF(c.x() + std::cos(a) * s * 0.3, c.y() + std::sin(a) * s * 0.3), s * 0.08, s * 0.08);

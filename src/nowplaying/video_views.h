@@ -25,20 +25,21 @@ private:
     SnvMpvVideoView_c *m_view = nullptr;
 };
 
+// The loading veil over a cover or a video while AudioIcon::isLoading is set: the shape (a
+// circle when round) in 0xFF656D78 at half opacity with a white spinner of the given size, an
+// ink drop on round covers and four turning dots otherwise. Pointer events pass through.
 class MyVideoLoading : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MyVideoLoading(double spinnerSize, QWidget *parent = nullptr);
+    explicit MyVideoLoading(double spinnerSize, bool round = false, QWidget *parent = nullptr);
     ~MyVideoLoading() override;
-    // The cover loading flag: the player's loading flag through a 700 ms debounce both ways.
-    static Streamzq_c<bool> &isLoading();
-    static void followPlayer();
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     double m_size;
+    bool m_round;
     StreamzqSubscription_c m_sub;
 };

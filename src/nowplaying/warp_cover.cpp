@@ -5,7 +5,7 @@
 #include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
-#include "nowplaying/cover_icon.h"
+#include "nowplaying/audio_icon.h"
 #include "nowplaying/cover_motion.h"
 #include "nowplaying/music_warp.h"
 #include "kit/theme_store_base.h"
@@ -111,7 +111,7 @@ void WarpIcon::syncKind()
         delete m_layer;
         m_layer = nullptr;
         m_video = new MyVideoBase(std::nullopt, this);
-        m_loading = new MyVideoLoading(r(200), this);
+        m_loading = new MyVideoLoading(r(200), false, this);
         m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_video->show();
         m_loading->raise();
@@ -130,14 +130,6 @@ void WarpIcon::syncKind()
 }
 
 double WarpIcon::turn() const { return AudioIcon::rotates() ? CoverMotion_c::rotation().value() : 0.0; }
-
-std::pair<double, double> WarpIcon::circleWave(double wave)
-{
-    const double w = std::clamp(wave, 0.0, 1.0);
-    return {0.5 + 0.5 * w, 1.0 - w};
-}
-
-double WarpIcon::rectWaveSide(double size, bool playing) { return size * (playing ? 1.0 : 0.8); }
 
 double WarpIcon::flashOpacity() const
 {

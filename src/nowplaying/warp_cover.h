@@ -34,10 +34,6 @@ public:
     // The state flash's opacity now (0: none), and whether it shows the paused icon.
     double flashOpacity() const;
     bool flashPaused() const { return m_flashPaused; }
-    // The ripple's scale (0.5..1.0 of twice the cover) and opacity for a wave value.
-    static std::pair<double, double> circleWave(double wave);
-    // The outline's box side for a cover side while playing or not.
-    static double rectWaveSide(double size, bool playing);
     // The cover's turn (0..1) now.
     double turn() const;
     // Reloads the picture of the audio store's icon.

@@ -5,8 +5,9 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
-#include "nowplaying/cover_icon.h"
+#include "nowplaying/audio_icon.h"
 #include "nowplaying/cover_motion.h"
+#include "nowplaying/cover_waves.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/paint_bands.h"
 #include "nowplaying/warp_cover.h"
@@ -20,15 +21,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QColor coverLayerAccent()
-{
-    return MyKit_c::themeStoreOrNull() ? MyKit_c::theme().accentColor : QColor::fromRgba(0xFF66CCFF);
-}
-
-} // namespace
 
 WarpCoverLayer::WarpCoverLayer(WarpIcon *owner) : QWidget(owner), m_owner(owner)
 {
@@ -142,7 +134,7 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
         else if (m_owner->squareWave())
             paintRectWave(p);
     }
-    const QImage &img = face(square, coverLayerAccent());
+    const QImage &img = face(square, snvCoverAccent());
     const double scale = iconScale();
     const double turn = !square ? m_owner->turn() : 0.0;
     const double side = m_box.width();
@@ -165,54 +157,16 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
 
 void WarpCoverLayer::paintCircleWave(QPainter &p)
 {
-    const auto [scale, opacity] = WarpIcon::circleWave(CoverMotion_c::wave().value());
-    if (opacity <= 0)
-        return;
-    const QColor c = coverLayerAccent();
-    // The disc sits 15 units inside a box twice the cover's side.
-    const double side = (m_box.width() * 2 - 2 * r(15)) * scale;
-    const QRectF disc(m_box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    p.save();
-    // The glow: soft rings outside the edge (only the band is touched, never the whole disc).
-    p.setBrush(Qt::NoBrush);
-    for (int i = 3; i >= 1; --i) {
-        QColor g = c;
-        g.setAlphaF(0.1 * opacity);
-        const double w = r(7) + i * r(9);
-        p.setPen(QPen(g, w));
-        p.drawEllipse(disc.adjusted(-w / 4, -w / 4, w / 4, w / 4));
-    }
-    QColor fill = c;
-    fill.setAlphaF(0.3 * opacity);
-    QColor border = c;
-    border.setAlphaF(std::min(1.0, 0.9 * opacity));
-    p.setBrush(fill);
-    p.setPen(QPen(border, r(7)));
-    p.drawEllipse(disc);
-    p.restore();
+    BuildCircleWave::paint(p, m_box, CoverMotion_c::wave().value(), snvCoverAccent());
 }
 
 void WarpCoverLayer::paintRectWave(QPainter &p)
 {
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
     const bool playing = player && player->state.value() == SnvPlayState_e::Play;
-    const double side = std::min(WarpIcon::rectWaveSide(m_box.width(), playing), m_box.width() * 1.1);
+    const double side = m_box.width() * AudioIconRectWave::scaleFor(playing);
     const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
-    const QColor c = !t || t->isLight() ? QColor::fromRgba(0xFF323C46) : QColor(Qt::white);
-    p.save();
-    p.translate(m_box.center());
-    p.rotate(CoverMotion_c::rectRotation().value() * 360);
-    const QRectF outline(-side / 2, -side / 2, side, side);
-    // A soft blur: wider translucent strokes under the solid one.
-    for (int i = 3; i >= 1; --i) {
-        QColor soft = c;
-        soft.setAlphaF(0.12);
-        p.setPen(QPen(soft, side / 16 + i * side / 32));
-        p.drawRoundedRect(outline, side / 10, side / 10);
-    }
-    p.setPen(QPen(c, side / 16));
-    p.drawRoundedRect(outline, side / 10, side / 10);
-    p.restore();
+    AudioIconRectWave::paint(p, m_box.center(), side, CoverMotion_c::rectRotation().value(), !t || t->isLight());
 }
 
 void WarpCoverLayer::paintFlash(QPainter &p)

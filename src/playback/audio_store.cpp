@@ -375,6 +375,7 @@ void AudioStore::setIconSrc(std::optional<MySrcImage_c> src, std::optional<MySrc
 {
     iconSrc = std::move(src);
     img96 = std::move(img96_);
+    ++iconKey;
     update(QStringList{u"iconSrc"_s});
 }
 

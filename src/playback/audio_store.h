@@ -84,6 +84,8 @@ public:
     MyAudioGainSendType_e audioGainSendType = MyAudioGainSendType_e::Music;
     std::optional<MySrcImage_c> iconSrc;
     std::optional<MySrcImage_c> img96;
+    // Counts setIconSrc calls: every new icon, even an equal one, builds the cover views anew.
+    int iconKey = 0;
     Streamzq_c<MyIconShowType_e> iconShowType{MyIconShowType_e::Photo, true};
     std::optional<int> audioEffect;
     int audioSamplerate = 0;

@@ -7,7 +7,7 @@
 #include "kit/rx_controller.h"
 #include "kit/setting_rows.h"
 #include "kit/theme_store_base.h"
-#include "nowplaying/cover_icon.h"
+#include "nowplaying/audio_icon.h"
 #include "plugins/plugin_item.h"
 #include "plugins/plugins_store.h"
 #include "core/detached_task.h"

@@ -66,13 +66,17 @@ QString myImageCacheFile(const QString &address)
 
 } // namespace
 
-MyImage::MyImage(MyImageParams_c params, QWidget *parent) : QWidget(parent), m_p(std::move(params))
+MyImage::MyImage(MyImageParams_c params, QWidget *parent) : MyImage(std::move(params), DeferStart_t{}, parent)
+{
+    start();
+}
+
+MyImage::MyImage(MyImageParams_c params, DeferStart_t, QWidget *parent) : QWidget(parent), m_p(std::move(params))
 {
     if (m_p.width && m_p.height)
         setFixedSize(int(*m_p.width), int(*m_p.height));
     if (m_p.onImagePicker)
         setCursor(Qt::PointingHandCursor);
-    start();
 }
 
 MyImage::~MyImage() = default;
@@ -275,6 +279,31 @@ void MyImage::start()
         update();
         return;
     }
+    load(*provider, serial);
+}
+
+void MyImage::showProvider(const std::optional<MyImageProvider_c> &provider)
+{
+    const int serial = ++m_serial;
+    m_image = QImage();
+    m_default = false;
+    delete m_movie;
+    m_movie = nullptr;
+    if (provider) {
+        load(*provider, serial);
+        return;
+    }
+    m_state = State_e::Failed;
+    if (m_p.failedBuilder)
+        showBuilder(m_p.failedBuilder);
+    else
+        m_default = true;
+    update();
+    emit imageLoaded();
+}
+
+void MyImage::load(const MyImageProvider_c &provider, int serial)
+{
     m_state = State_e::Loading;
     showBuilder(m_p.loadingBuilder);
     QPointer<MyImage> self(this);
@@ -294,7 +323,7 @@ void MyImage::start()
         }
         self->update();
         emit self->imageLoaded();
-    }(self, serial, *provider),
+    }(self, serial, provider),
               "MyImage.load");
 }
 

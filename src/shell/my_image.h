@@ -118,12 +118,21 @@ signals:
     void imageLoaded();
 
 protected:
+    struct DeferStart_t {};
+    // For subclasses that choose the picture source themselves: nothing loads until they call
+    // showProvider.
+    MyImage(MyImageParams_c params, DeferStart_t, QWidget *parent = nullptr);
+    // Loads a provider's picture (imageLoaded when done); none shows the failure builder, else the
+    // default picture.
+    void showProvider(const std::optional<MyImageProvider_c> &provider);
+
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
     void start();
+    void load(const MyImageProvider_c &provider, int serial);
     void showBuilder(const MyImageParams_c::Builder &builder);
     void setBytes(const QByteArray &bytes);
     QRectF frameRect() const;

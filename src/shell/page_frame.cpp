@@ -495,13 +495,17 @@ MyBtn *iconBtn(const QString &icon, double size, std::function<void()> tap, cons
 
 MyBtn *backButton() { return iconBtn(u"pointLeft_full_mini"_s, 100, [] { SnvRoute_c::back(); }, u"backBtn"_s); }
 
-// The current song's title or artist (the now-playing views fill them in).
-MyText *songText(const QString &name, Qt::Alignment align, std::optional<int> size = std::nullopt)
+// The current song's title or artist: the now-playing views, else an empty text.
+QWidget *songText(const QString &name, Qt::Alignment align, std::optional<int> size = std::nullopt)
 {
-    auto *t = new MyTextCross(QString(), MyTextStyle::cross(size));
-    t->setObjectName(name);
-    t->align = align | Qt::AlignVCenter;
-    return t;
+    QWidget *view = name == u"songArtist"_s ? ShellAsks::songArtistView() : ShellAsks::songNameView(size, align);
+    if (!view) {
+        auto *t = new MyTextCross(QString(), MyTextStyle::cross(size));
+        t->align = align | Qt::AlignVCenter;
+        view = t;
+    }
+    view->setObjectName(name);
+    return view;
 }
 
 // The place of the current song's cover, a rounded box, while no cover view is offered.

@@ -7,6 +7,7 @@
 //   // nowplaying/nowplaying_module.cpp
 //   ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(page, true); });
 
+#include "core/media_src/my_src.h"
 #include "core/provider.h"
 #include "overlay/barrage_process.h"
 #include "shell/process_entry.h"
@@ -117,6 +118,12 @@ struct ShellAsks
     // empty cover box).
     static inline SnvProvider_c<QWidget *(double size, double radius)> songCoverView{
         "songCoverView", "nowplaying", [](double, double) -> QWidget * { return nullptr; }};
+    // The current song's title (font size in design units; none: the default) and artist views
+    // (none: the frame's empty text).
+    static inline SnvProvider_c<QWidget *(std::optional<int> size, Qt::Alignment align)> songNameView{
+        "songNameView", "nowplaying", [](std::optional<int>, Qt::Alignment) -> QWidget * { return nullptr; }};
+    static inline SnvProvider_c<QWidget *()> songArtistView{"songArtistView", "nowplaying",
+                                                            []() -> QWidget * { return nullptr; }};
     // MusicWarp::setCurrentIndex(page, move the pager) and MusicWarpIndex_c::getMaxIndex.
     static inline SnvProvider_c<void(int page)> musicWarpSetIndex{"musicWarpSetIndex", "nowplaying", [](int) {}};
     static inline SnvProvider_c<int()> musicWarpMaxIndex{"musicWarpMaxIndex", "nowplaying",
@@ -131,9 +138,12 @@ struct ShellAsks
                                                                          [](bool) {}};
     // MusicWarp::disposePageInnerController.
     static inline SnvProvider_c<void()> disposeMusicWarpInner{"disposeMusicWarpInner", "nowplaying", [] {}};
-    // The mini player of the given size in pixels (nothing: a placeholder).
-    static inline SnvProvider_c<QWidget *(double sizePx)> miniPlayerBuilder{
-        "miniPlayerBuilder", "nowplaying", [](double) -> QWidget * { return nullptr; }};
+    // The main tabs' round cover of the given size in design units (nothing: a placeholder).
+    static inline SnvProvider_c<QWidget *(int sizeUnits)> miniPlayerBuilder{
+        "miniPlayerBuilder", "nowplaying", [](int) -> QWidget * { return nullptr; }};
+    // MyMediaHandler::cUpdateArt: the current song's cover found by the cover views.
+    static inline SnvProvider_c<void(const MySrcImage_c &cover)> updateMediaArt{"updateMediaArt", "librarypages",
+                                                                               [](const MySrcImage_c &) {}};
     // MyMediaHandler: the taskbar thumbnail buttons, and the re-check of the window for them.
     static inline SnvProvider_c<void()> setWindowToolbar{"setWindowToolbar", "librarypages", [] {}};
     static inline SnvProvider_c<void()> updateWindowsToolbarAvailable{"updateWindowsToolbarAvailable",

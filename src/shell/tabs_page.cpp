@@ -307,7 +307,7 @@ QWidget *tabPlaceholder(const QString &text, const QString &name)
 
 QWidget *miniPlayer(double sizeUnits)
 {
-    QWidget *w = ShellAsks::miniPlayerBuilder(r(sizeUnits));
+    QWidget *w = ShellAsks::miniPlayerBuilder(int(sizeUnits));
     if (!w) {
         w = new QWidget();
         w->setFixedSize(int(r(sizeUnits)), int(r(sizeUnits)));

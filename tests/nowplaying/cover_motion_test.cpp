@@ -4,6 +4,7 @@
 
 #include "kit/ticker.h"
 #include "nowplaying/cover_motion.h"
+#include "nowplaying/cover_waves.h"
 #include "nowplaying/warp_cover.h"
 #include "shell/music_warp_background.h"
 #include "shell/shell_page_asks.h"
@@ -98,11 +99,11 @@ TEST_F(CoverMotionTest, HostsRepaintOnTheOneTickerOnlyWhileSomethingMoves)
 
 TEST(WarpIconWaves, RippleAndOutline)
 {
-    EXPECT_EQ(WarpIcon::circleWave(0), (std::pair<double, double>{0.5, 1.0}));
-    EXPECT_EQ(WarpIcon::circleWave(1), (std::pair<double, double>{1.0, 0.0}));
-    EXPECT_EQ(WarpIcon::circleWave(0.5), (std::pair<double, double>{0.75, 0.5}));
-    EXPECT_DOUBLE_EQ(WarpIcon::rectWaveSide(500, true), 500);
-    EXPECT_DOUBLE_EQ(WarpIcon::rectWaveSide(500, false), 400);
+    EXPECT_EQ(BuildCircleWave::at(0), (std::pair<double, double>{0.5, 1.0}));
+    EXPECT_EQ(BuildCircleWave::at(1), (std::pair<double, double>{1.0, 0.0}));
+    EXPECT_EQ(BuildCircleWave::at(0.5), (std::pair<double, double>{0.75, 0.5}));
+    EXPECT_DOUBLE_EQ(AudioIconRectWave::scaleFor(true), 1.0);
+    EXPECT_DOUBLE_EQ(AudioIconRectWave::scaleFor(false), 0.8);
 }
 
 TEST(MusicWarpBackgroundWeather, TheWeatherPluginFlag)

@@ -1,6 +1,7 @@
-#include "nowplaying/cover_icon.h"
+#include "nowplaying/audio_icon.h"
 
 #include "core/detached_task.h"
+#include "core/event_shapers.h"
 #include "kit/ticker.h"
 #include "nowplaying/cover_motion.h"
 #include "playback/anim_controller.h"
@@ -10,9 +11,12 @@
 #include "playback/my_media_player.h"
 #include "playback/src_store.h"
 #include "shell/setting_store.h"
+#include "shell/shell_asks.h"
 #include "shell/theme_store.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 #include <qcoro/qcorotimer.h>
 
@@ -59,9 +63,11 @@ QCoro::Task<> coverLoadOnce()
         audio->setIconSrc(std::nullopt);
         co_return;
     }
+    // Picture files are read afresh by every image view: a rewritten cover needs no eviction.
     audio->setIconSrc(cover, small);
     if (ThemeStore *theme = MyStore::tryFind<ThemeStore>())
         theme->flushMusicWarpBackground(false);
+    ShellAsks::updateMediaArt(cover);
 }
 } // namespace
 
@@ -119,3 +125,22 @@ void AudioIcon::tryLoadIcon()
 
 void AudioIcon::resetTried() { coverTried() = false; }
 bool AudioIcon::tried() { return coverTried(); }
+
+Streamzq_c<bool> &AudioIcon::isLoading()
+{
+    static Streamzq_c<bool> s{false, true};
+    return s;
+}
+
+void AudioIcon::followPlayer()
+{
+    static std::unique_ptr<EventzqDebounce_c<bool>> debounce;
+    static StreamzqSubscription_c sub;
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (!p || debounce)
+        return;
+    isLoading().notify(p->isLoading.value());
+    debounce = std::make_unique<EventzqDebounce_c<bool>>(std::chrono::milliseconds(700),
+                                                         [](const bool &v) { isLoading().notify(v); });
+    sub = p->isLoading.addListener([](const bool &v, std::optional<bool>) { debounce->notify(v); }, nullptr, false);
+}

@@ -1,0 +1,226 @@
+#include "nowplaying/index_media_icon.h"
+
+#include "core/detached_task.h"
+#include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/kit_events.h"
+#include "kit/misc/drag_over.h"
+#include "kit/text_views.h"
+#include "kit/theme.h"
+#include "library/playlist_store.h"
+#include "nowplaying/audio_icon.h"
+#include "nowplaying/circle_media_progress.h"
+#include "playback/my_media_player.h"
+#include "shell/music_play_button.h"
+#include "shell/snv_route.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kPadding = 25;
+constexpr double kInset = 15;
+constexpr double kIconPadding = 4;
+
+const MyThemeImageStyle_c *imageStyle() { return MyKit_c::themeStoreOrNull() ? &MyKit_c::theme().imageStyle : nullptr; }
+
+// The image style's frame of a circle, in front of what it surrounds.
+void paintFrame(QPainter &p, const QRectF &circle)
+{
+    const MyThemeImageStyle_c *s = imageStyle();
+    if (!s)
+        return;
+    const double pen = std::max(1.0, circle.width() / 50);
+    p.setPen(QPen(s->borderColor, pen));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(circle.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+}
+
+// Draws the frames of the outer circle and of the inset circle over the rings and the cover.
+class IndexIconFront : public QWidget
+{
+public:
+    explicit IndexIconFront(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF all(rect());
+        paintFrame(p, all);
+        const double in = r(kPadding + kInset);
+        paintFrame(p, all.adjusted(in, in, -in, -in));
+    }
+};
+
+QWidget *tipText(const QString &text)
+{
+    auto *t = new MyTextMain(text, MyTextStyle::main(40));
+    t->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return t;
+}
+
+// The inset circle inside the rings, holding the drag-over control with the cover.
+class IndexIconInner : public QWidget
+{
+public:
+    explicit IndexIconInner(QWidget *drag)
+    {
+        auto *lay = new QVBoxLayout(this);
+        const int in = int(r(kInset));
+        lay->setContentsMargins(in, in, in, in);
+        lay->addWidget(drag);
+    }
+};
+
+} // namespace
+
+void MyIndexMediaIcon::onUp()
+{
+    QTimer::singleShot(200, [] { SnvRoute_c::open(u"/musicWarp"_s); });
+}
+
+void MyIndexMediaIcon::onDown()
+{
+    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
+        snvDetach(p->playOrPause(), "MyIndexMediaIcon.playOrPause");
+}
+
+void MyIndexMediaIcon::onLeft()
+{
+    if (PlaylistStore *s = PlaylistStore::to())
+        snvDetach([](PlaylistStore *s) -> QCoro::Task<> { co_await s->next_click(true, true); }(s), "MyIndexMediaIcon.next");
+}
+
+void MyIndexMediaIcon::onRight()
+{
+    if (PlaylistStore *s = PlaylistStore::to())
+        snvDetach([](PlaylistStore *s) -> QCoro::Task<> { co_await s->prev_click(true); }(s), "MyIndexMediaIcon.prev");
+}
+
+MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent) : QWidget(parent), m_size(size)
+{
+    setObjectName(u"indexMediaIcon"_s);
+    AudioIcon::Params ip;
+    ip.size = std::max(1.0, size - 2 * (kPadding + kInset + kIconPadding));
+    ip.circle = true;
+    ip.loading = true;
+    ip.open = true;
+    ip.border = false;
+    m_icon = new AudioIcon(ip);
+    m_icon->setObjectName(u"Icon"_s);
+    m_icon->installEventFilter(this);
+
+    auto *holder = new QWidget;
+    auto *hl = new QVBoxLayout(holder);
+    const int ipad = int(r(kIconPadding));
+    hl->setContentsMargins(ipad, ipad, ipad, ipad);
+    hl->addWidget(m_icon, 0, Qt::AlignCenter);
+
+    MyDragOver::Params dp;
+    dp.bound = bound;
+    dp.clip = false;
+    dp.onVerticalLower = &MyIndexMediaIcon::onUp;
+    dp.onVerticalUpper = &MyIndexMediaIcon::onDown;
+    dp.onHorizontalLower = &MyIndexMediaIcon::onLeft;
+    dp.onHorizontalUpper = &MyIndexMediaIcon::onRight;
+    dp.verticalLowerTip = tipText(u"Hi"_s);
+    auto *play = new MusicPlayButton(128, false, true);
+    play->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dp.verticalUpperTip = play;
+    dp.horizontalLowerTip = tipText(u"下一曲•"_s);
+    dp.horizontalUpperTip = tipText(u"•上一曲"_s);
+    m_drag = new MyDragOver(dp, holder);
+
+    m_rings = new CircleMediaProgress(new IndexIconInner(m_drag), this);
+    m_front = new IndexIconFront(this);
+    applySize();
+}
+
+QSize MyIndexMediaIcon::sizeHint() const { return QSize(int(r(m_size)), int(r(m_size))); }
+
+void MyIndexMediaIcon::applySize() { setFixedSize(sizeHint()); }
+
+void MyIndexMediaIcon::resizeEvent(QResizeEvent *)
+{
+    const int pad = int(r(kPadding));
+    m_rings->setGeometry(rect().adjusted(pad, pad, -pad, -pad));
+    m_front->setGeometry(rect());
+    m_front->raise();
+}
+
+bool MyIndexMediaIcon::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        applySize();
+    return QWidget::event(e);
+}
+
+void MyIndexMediaIcon::paintEvent(QPaintEvent *)
+{
+    const MyThemeImageStyle_c *s = imageStyle();
+    if (!s)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(s->backgroundColor);
+    p.drawEllipse(QRectF(rect()));
+}
+
+// The cover takes taps itself; a drag that starts on it moves the drag-over control instead.
+bool MyIndexMediaIcon::eventFilter(QObject *o, QEvent *e)
+{
+    if (o != m_icon)
+        return QWidget::eventFilter(o, e);
+    auto *me = dynamic_cast<QMouseEvent *>(e);
+    if (!me)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton) {
+            m_last = me->globalPosition();
+            m_dragging = false;
+        }
+        return false;
+    case QEvent::MouseMove: {
+        if (!m_last)
+            return false;
+        const QPointF d = me->globalPosition() - *m_last;
+        if (!m_dragging) {
+            if (d.manhattanLength() < 4)
+                return true;
+            m_dragging = true;
+            m_icon->cancelPress();
+            m_drag->onDragStart(std::abs(d.x()) > std::abs(d.y()) ? MyDragOver::Axis::Horizontal
+                                                                  : MyDragOver::Axis::Vertical);
+        }
+        m_last = me->globalPosition();
+        m_drag->onDragUpdate(MyDragOver::Axis::Vertical, d.y());
+        m_drag->onDragUpdate(MyDragOver::Axis::Horizontal, d.x());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_last)
+            return false;
+        m_last.reset();
+        if (m_dragging) {
+            m_dragging = false;
+            m_drag->onDragEnd(m_drag->axis());
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
