@@ -5,10 +5,11 @@
 // the chart's values live in one shared state, so a change moves on from what the previous
 // bubble showed (150 ms, linear) instead of starting over.
 //
-//   geometry, with the chart:    panel at (left - 30, top - 400), bar width + 60 by 300,
-//                                the label 10 below it, its left edge at pointer - left
-//   without it:                  the label alone at (left - 30 + pointer - left, top - 90 + 10)
-// (design units; left and top are the bar's track in window coordinates).
+//   with the chart:     the panel at (left - 30, top - 400), bar width + 60 by 300; the label
+//                       10 below it, at x = left - 30 + (pointer - left)
+//   without it:         the label alone at (left - 30 + (pointer - left), top - 90 + 10)
+// (design units; left and top are the bar's track in window coordinates; a pointer left of the
+// track counts as at its left edge).
 
 #include "kit/ticker.h"
 
