@@ -18,6 +18,7 @@
 #include "lyricstore/lyric_list_view.h"
 #include "lyricstore/lyric_offset_editor.h"
 #include "lyricstore/lyric_store.h"
+#include "lyricstore/lyricstore_asks.h"
 #include "playback/my_media_player.h"
 
 #include <QBoxLayout>
@@ -404,7 +405,8 @@ class LyricOffsetBody : public QWidget
 {
 public:
     LyricOffsetBody(Streamzq_c<qint64> *position, std::shared_ptr<const LyricSrcEntity_c> lyric,
-                    std::shared_ptr<MySrc_c> binding, bool hasTranslate, std::function<void()> onConfirm)
+                    std::shared_ptr<MySrc_c> binding, bool hasTranslate, std::function<void()> onConfirm,
+                    std::optional<SongEntity_c> song)
         : m_lyric(std::move(lyric)), m_binding(std::move(binding)), m_hasTr(hasTranslate), m_index(m_lyric->lrc)
     {
         m_words = std::make_unique<WordLyricController>([this] { return offset(); });
@@ -435,12 +437,24 @@ public:
             listView = m_list;
         }
         auto *confirm = new MyFullBtn(std::move(onConfirm), u"确定"_s);
+        // The song's progress block (seeks too) heads the column or the left pane.
+        QWidget *progress = LyricStoreAsks::audioProgressHelp(std::move(song));
+        if (progress)
+            progress->setObjectName(u"lyricOffsetProgress"_s);
         if (column) {
+            if (progress)
+                root->addWidget(progress);
             root->addWidget(m_offsetBlock);
             root->addWidget(listView, 1);
             root->addWidget(confirm);
         } else {
-            root->addWidget(sheetPane(QBoxLayout::TopToBottom, {new QWidget, m_offsetBlock, new QWidget, confirm}, {1, 0, 1, 0}), 1);
+            QList<QWidget *> pane{new QWidget, m_offsetBlock, new QWidget, confirm};
+            QList<int> stretch{1, 0, 1, 0};
+            if (progress) {
+                pane.prepend(progress);
+                stretch.prepend(0);
+            }
+            root->addWidget(sheetPane(QBoxLayout::TopToBottom, pane, stretch), 1);
             root->addWidget(listView, 1);
         }
         refreshOffset();
@@ -547,9 +561,10 @@ QWidget *LyricBottomsheet::buildSelectBody(std::shared_ptr<LyricSelectState_c> s
 
 QWidget *LyricBottomsheet::buildOffsetBody(Streamzq_c<qint64> *position, std::shared_ptr<const LyricSrcEntity_c> lyric,
                                            std::shared_ptr<MySrc_c> binding, bool hasTranslate,
-                                           std::function<void()> onConfirm)
+                                           std::function<void()> onConfirm, std::optional<SongEntity_c> song)
 {
-    return new LyricOffsetBody(position, std::move(lyric), std::move(binding), hasTranslate, std::move(onConfirm));
+    return new LyricOffsetBody(position, std::move(lyric), std::move(binding), hasTranslate, std::move(onConfirm),
+                               std::move(song));
 }
 
 QCoro::Task<void> LyricBottomsheet::showSelectLyric(Streamzq_c<qint64> *position, MySrc_c binding, OnConfirm onConfirm,
@@ -568,7 +583,6 @@ QCoro::Task<std::optional<MySrc_c>> LyricBottomsheet::showChangeItemOffset(Strea
                                                                             bool hasTranslate,
                                                                             std::optional<SongEntity_c> song)
 {
-    Q_UNUSED(song);
     auto edited = std::make_shared<MySrc_c>(binding);
     auto confirmed = std::make_shared<bool>(false);
     auto shared = std::make_shared<const LyricSrcEntity_c>(std::move(lyric));
@@ -576,10 +590,13 @@ QCoro::Task<std::optional<MySrc_c>> LyricBottomsheet::showChangeItemOffset(Strea
     o.sizeBuilder = [](double h) { return MyPopup::bottomSheetMaxSize(h); };
     auto sheet = MyPopup::showBottomSheet(
         [=]() -> QWidget * {
-            return buildOffsetBody(position, shared, edited, hasTranslate, [confirmed] {
-                *confirmed = true;
-                MyPopup::closeTop();
-            });
+            return buildOffsetBody(
+                position, shared, edited, hasTranslate,
+                [confirmed] {
+                    *confirmed = true;
+                    MyPopup::closeTop();
+                },
+                song);
         },
         u"调整歌词时间"_s, o);
     co_await std::move(sheet);

@@ -58,6 +58,8 @@ public:
     // The bodies of the two sheets (the sheets show them; tests render them).
     static QWidget *buildSelectBody(std::shared_ptr<LyricSelectState_c> state, Streamzq_c<qint64> *position,
                                     OnConfirm onConfirm, std::optional<SongEntity_c> song);
+    // The time-adjust body; the song's progress block heads it (LyricStoreAsks::audioProgressHelp).
     static QWidget *buildOffsetBody(Streamzq_c<qint64> *position, std::shared_ptr<const LyricSrcEntity_c> lyric,
-                                    std::shared_ptr<MySrc_c> binding, bool hasTranslate, std::function<void()> onConfirm);
+                                    std::shared_ptr<MySrc_c> binding, bool hasTranslate, std::function<void()> onConfirm,
+                                    std::optional<SongEntity_c> song = std::nullopt);
 };

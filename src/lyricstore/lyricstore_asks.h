@@ -3,8 +3,13 @@
 // answers; the default here is what the store does without it.
 
 #include "core/provider.h"
+#include "data/song_entity.h"
 
 #include <QString>
+
+#include <optional>
+
+class QWidget;
 
 struct LyricStoreAsks
 {
@@ -17,4 +22,8 @@ struct LyricStoreAsks
             const QString a = artist.trimmed();
             return a.isEmpty() ? n : n + QLatin1Char(' ') + a;
         }};
+    // The now-playing controls' compact progress block for a song (seek bar, times, play button),
+    // shown by the time-adjust sheet. Without the now-playing module: no block.
+    static inline SnvProvider_c<QWidget *(std::optional<SongEntity_c> song)> audioProgressHelp{
+        "audioProgressHelp", "nowplaying", [](std::optional<SongEntity_c>) -> QWidget * { return nullptr; }};
 };

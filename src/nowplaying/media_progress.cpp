@@ -8,10 +8,14 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "lyrics/lyric_view_asks.h"
+#include "nowplaying/media_progress_asks.h"
+#include "nowplaying/media_progress_bubble.h"
 #include "nowplaying/shift_player_current.h"
+#include "nowplaying/warp_audio_wave.h"
 #include "playback/my_media_player.h"
 #include "shell/music_warp_background.h"
 #include "shell/setting_store.h"
+#include "shell/shell_page_asks.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -107,6 +111,31 @@ QList<double> MediaProgressBase::wavePoints(const QList<int> &heights, double ba
     return out;
 }
 
+bool MediaProgressBase::useWaveBubble(bool enableWavePreview)
+{
+    return enableWavePreview && ShellPageAsks::pluginEnabled(u"enableAudioWave"_s) && MediaProgressAsks::showProgressWave();
+}
+
+QWidget *MediaProgressBase::defBuildOnChangeWidget(MyDirection_e direction, double x, double y, double pointerX, double,
+                                                   double left, double top, double width, double)
+{
+    const std::optional<SnvAudioWaveImage_c> &wave = _BuildAudioWave::wave().value();
+    if (!wave)
+        _BuildAudioWave::follow(); // loads the playing song's waveform unless it is known
+    std::optional<MediaProgressChart_c::Frame> chart;
+    if (wave && !wave->list.isEmpty()) {
+        MediaProgressChart_c::Frame f;
+        f.points = wavePoints(wave->list, width);
+        if (!f.points.isEmpty()) {
+            MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+            f.dot = MediaProgressChart_c::dotIndex(f.points.size(), axisFraction(direction, x, y));
+            f.play = MediaProgressChart_c::playIndex(f.points.size(), p ? p->position.value() : 0, p ? p->duration.value() : 0);
+            chart = std::move(f);
+        }
+    }
+    return new MediaProgressBubble(defBuildOnChangeViewStr(direction, x, y), std::move(chart), pointerX, left, top, width);
+}
+
 void MediaProgressBase::onChanging(MyDirection_e direction, double x, double y, bool moving)
 {
     if (!moving)
@@ -136,6 +165,13 @@ MediaProgressBase::MediaProgressBase(Params params, QWidget *parent) : QWidget(p
                               [dir](double x, double y) { return defBuildOnChangeViewStr(dir, x, y); },
                               nullptr,
                               m_p.useMusicWarpMaskStyle};
+    // The waveform bubble replaces the kit's text bubble while the plugin's flags allow it (asked
+    // at each position: no bubble answers the kit's own).
+    if (m_p.enableWavePreview)
+        bp.buildPositionView = [dir](double x, double y, double px, double py, double left, double top, double w,
+                                     double h) -> QWidget * {
+            return useWaveBubble(true) ? defBuildOnChangeWidget(dir, x, y, px, py, left, top, w, h) : nullptr;
+        };
     m_base = new MyProgressBase(std::move(bp), {m_layers}, this);
 
     MyProgressBar::Params cp;

@@ -10,6 +10,7 @@
 #endif
 #include "core/parsezq.h"
 #include "core/stream.h"
+#include "data/song_entity.h"
 #include "kit/design_units.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/text_style.h"
@@ -54,6 +55,16 @@ public:
     // The waveform chart's points: at most one per 4 px of bar width, each the average of its
     // range of column heights.
     static QList<double> wavePoints(const QList<int> &heights, double barWidth);
+    // Whether a bar shows the waveform bubble: its wave-preview flag, the audio-wave plugin
+    // enabled and its controller's progress-bar spectrum flag on.
+    static bool useWaveBubble(bool enableWavePreview);
+    // The preview bubble at the pointer (window coordinates of the pointer and of the bar's
+    // track): the time label, with the current song's waveform chart above it when there is one.
+    static QWidget *defBuildOnChangeWidget(MyDirection_e direction, double x, double y, double pointerX, double pointerY,
+                                           double left, double top, double width, double height);
+    // The compact block: a seek bar, then the current time "/" the duration and a play button that
+    // plays `song` in the current list when it is not the current song, else plays or pauses.
+    static QWidget *buildAudioProgressHelp(std::optional<SongEntity_c> song = std::nullopt);
 
     // The kit's calls: a drag movement previews; a commit seeks (the end check only for drags).
     static void onChanging(MyDirection_e direction, double x, double y, bool moving);

@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "lyricstore/lyric_maker_asks.h"
 #include "nowplaying/audio_icon.h"
+#include "nowplaying/audio_progress_help.h"
 #include "nowplaying/more_page.h"
 #include "nowplaying/full_screen_video.h"
 #include "nowplaying/index_media_icon.h"
@@ -100,4 +101,5 @@ void snvInstall_nowplaying()
     });
     NowplayingAutomation_c::install();
     LyricMakerAsks::showSpeedSheet.install(&MoreBtnWarp::onChangeSpeed);
+    AudioProgressHelp::install();
 }

@@ -8,6 +8,7 @@
 #include "nowplaying/wave_raster.h"
 #include "playback/media_wave.h"
 #include "playback/my_media_player.h"
+#include "shell/shell_page_asks.h"
 
 #include <QPainter>
 
@@ -38,9 +39,9 @@ Streamzq_c<std::optional<SnvAudioWaveImage_c>> &_BuildAudioWave::wave()
 void _BuildAudioWave::follow()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    const WarpWaveType_e type = NowplayingAsks::audioWaveType();
-    // The swelling cover (IconScale) follows the same waveform as the waves.
-    if (!p || type == WarpWaveType_e::None)
+    // The waveform is loaded whenever the plugin is on, whatever its wave type: the swelling cover
+    // and the seek bar's preview chart read it too.
+    if (!p || !ShellPageAsks::pluginEnabled(u"enableAudioWave"_s))
         return;
     const auto song = p->audioSrc();
     const auto played = p->playAudioSrc;

@@ -2,7 +2,6 @@
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
-#include "core/parsezq.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/layout_views.h"
@@ -11,6 +10,7 @@
 #include "kit/switches.h"
 #include "kit/text_views.h"
 #include "library/play_mode.h"
+#include "nowplaying/media_progress.h"
 #include "playback/my_media_player.h"
 #include "plugins/script_lists.h"
 #include "shell/global_pages.h"
@@ -147,34 +147,17 @@ QCoro::Task<std::optional<double>> scriptStepSheet(QString title, double start, 
     co_return *value;
 }
 
-QString scriptSheetTimeText(qint64 ms)
-{
-    return Parsezq_c::formatDurationToStr(std::chrono::milliseconds(ms));
-}
-
-// The current position over the duration, and the button that takes the position.
+// The current song's progress block and, 30 units below it, the button that takes the position.
 QWidget *scriptTimeProgressBlock(std::function<void(qint64)> usePosition)
 {
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    const qint64 pos = player ? player->position.value() : 0;
-    const qint64 dur = player ? player->duration.value() : 0;
-    auto *time = new MyTextMain(scriptSheetTimeText(pos) + u" / "_s + scriptSheetTimeText(dur));
-    time->align = Qt::AlignCenter;
-    time->setObjectName(u"scriptTimeNow"_s);
-    if (player) {
-        QPointer<MyText> t = time;
-        StreamzqSubscription_c::keepWhileAlive(time, player->positionThrottled.watch([t](const qint64 &ms) {
-            MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-            if (t && p)
-                t->setText(scriptSheetTimeText(ms) + u" / "_s + scriptSheetTimeText(p->duration.value()));
-        }));
-    }
+    QWidget *progress = MediaProgressBase::buildAudioProgressHelp();
+    progress->setObjectName(u"scriptTimeProgress"_s);
     auto *use = new MyFullBtn([usePosition] {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
         usePosition(p ? p->position.value() : 0);
     }, u"使用当前播放位置"_s);
     use->setObjectName(u"scriptUsePosition"_s);
-    return scriptSheetColumn({time, use});
+    return scriptSheetColumn({progress, use});
 }
 
 // A picked type's value sheet; false keeps the selection sheet open.

@@ -1,5 +1,6 @@
 #include "settings/audiofx_module.h"
 
+#include "nowplaying/media_progress_asks.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "settings/audio_effect_page.h"
 #include "settings/audio_wave_controller.h"
@@ -44,6 +45,10 @@ void installAudioFx()
     NowplayingAsks::audioWaveScale.install([] {
         const AudioWaveController *c = AudioWaveController::held();
         return c && c->type == AudioWaveType_e::IconScale ? c->scaleValue() : std::optional<double>();
+    });
+    MediaProgressAsks::showProgressWave.install([] {
+        const AudioWaveController *c = AudioWaveController::held();
+        return c && c->showProgressWave;
     });
 
     using B = SnvRoutePage::Builder;

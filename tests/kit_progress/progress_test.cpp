@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 struct Report
 {
@@ -154,6 +156,37 @@ TEST_F(ProgressTest, CustomBubbleGetsThePositionAndTrack)
     EXPECT_DOUBLE_EQ(args[4], 40);
     EXPECT_DOUBLE_EQ(args[6], 1000);
     EXPECT_TRUE(b->customBubble());
+}
+
+TEST_F(ProgressTest, CustomBubbleAnsweringNoneLeavesTheTextBubble)
+{
+    bool custom = false;
+    MyProgressBase::Params p{MyDirection_e::LeftToRight};
+    p.onChanged = [](double, double, bool) {};
+    p.enablePositionView = true;
+    p.buildPositionText = [](double x, double) -> QString { return QString::number(int(std::round(x * 100))) + QLatin1Char('%'); };
+    p.buildPositionView = [&custom](double, double, double, double, double, double, double, double) -> QWidget * {
+        return custom ? new QWidget : nullptr;
+    };
+    auto *b = new MyProgressBase(p, {}, root.get());
+    b->setGeometry(40, 1000, 1000, 70);
+    b->show();
+    loop.advance(100);
+    b->onMoveDo(at(b, 0.3));
+    ASSERT_TRUE(b->bubble());
+    EXPECT_TRUE(b->bubble()->isVisible());
+    EXPECT_FALSE(b->customBubble());
+    EXPECT_EQ(b->bubbleText(), QStringLiteral("30%"));
+    // The builder's bubble takes the text bubble's place, and gives it back.
+    custom = true;
+    b->onMoveDo(at(b, 0.6));
+    EXPECT_TRUE(b->customBubble());
+    EXPECT_FALSE(b->bubble()->isVisible());
+    custom = false;
+    b->onMoveDo(at(b, 0.7));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(b->customBubble());
+    EXPECT_TRUE(b->bubble()->isVisible());
 }
 
 TEST_F(ProgressTest, FillLengthIsClamped)

@@ -1,6 +1,9 @@
 // The choose sheet's rules, the time-adjust sheet, the server lyric list, and their renders.
 #include "lyric_sheets_fixture.h"
 
+#include "core/provider.h"
+#include "lyricstore/lyricstore_asks.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -129,6 +132,48 @@ TEST_F(LyricSheetsTest, TimeAdjustFollowsTheOffset)
     EXPECT_FALSE(info->offset);
     // Offset +1.5 s at 10.0 s highlights the last line at or before 11.5 s.
     EXPECT_EQ(LyricStore::findItemByTime(lyric->lrc, 10.0, 1.5), 2);
+}
+
+TEST_F(LyricSheetsTest, TimeAdjustSheetHeadsItsColumnWithTheSongsProgressBlock)
+{
+    auto lyric = Lyriczq_c::decodeLrcString(u"[00:01.00]a\n[00:05.00]b\n"_s);
+    Streamzq_c<qint64> position{2000};
+    {
+        // The now-playing module answers the block; here a marker that records the song it is for.
+        std::optional<qint64> askedFor;
+        SnvProviderGuard_c<QWidget *(std::optional<SongEntity_c>)> g(LyricStoreAsks::audioProgressHelp,
+                                                                     [&askedFor](std::optional<SongEntity_c> s) -> QWidget * {
+                                                                         askedFor = s ? s->sid : -1;
+                                                                         auto *w = new QWidget;
+                                                                         w->setFixedHeight(80);
+                                                                         return w;
+                                                                     });
+        bool done = false;
+        auto open = [&]() -> QCoro::Task<> {
+            auto sheet = LyricBottomsheet::showChangeItemOffset(&position, lyric, binding(u"3"_s, MySrcType_e::MyId), false,
+                                                                SongEntity_c(u"歌"_s, QString(), {}, 7));
+            co_await std::move(sheet);
+            done = true;
+        };
+        auto task = open();
+        drain();
+        ASSERT_EQ(askedFor, 7) << "the sheet's song reaches the block";
+        QWidget *top = MyPopup::topModal();
+        ASSERT_TRUE(top);
+        QWidget *block = top->findChild<QWidget *>(u"lyricOffsetProgress"_s);
+        ASSERT_TRUE(block);
+        QWidget *editor = top->findChild<QWidget *>(u"lyricOffsetEditor"_s);
+        ASSERT_TRUE(editor);
+        EXPECT_LT(block->mapTo(top, QPoint(0, block->height())).y(), editor->mapTo(top, QPoint(0, 0)).y());
+        MyPopup::closeTop();
+        drain();
+        EXPECT_TRUE(done);
+    }
+    // Without the now-playing module: no block.
+    std::unique_ptr<QWidget> body(LyricBottomsheet::buildOffsetBody(&position, std::make_shared<const LyricSrcEntity_c>(lyric),
+                                                                    std::make_shared<MySrc_c>(binding(u"3"_s, MySrcType_e::MyId)),
+                                                                    false, [] {}, SongEntity_c(u"歌"_s, QString(), {}, 7)));
+    EXPECT_EQ(body->findChild<QWidget *>(u"lyricOffsetProgress"_s), nullptr);
 }
 
 TEST_F(LyricSheetsTest, RendersTheSheetsAndTheServerList)

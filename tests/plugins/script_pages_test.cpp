@@ -2,17 +2,25 @@
 // offscreen: what they hand back, what they refuse, and their renders in both themes.
 
 #include "core/detached_task.h"
+#include "core/parsezq.h"
+#include "data/src_infos.h"
 #include "kit/list/list_body.h"
 #include "kit/setting_rows.h"
 #include "kit/switches.h"
 #include "library/play_mode.h"
+#include "nowplaying/audio_progress_help.h"
+#include "nowplaying/media_progress.h"
+#include "playback/my_player_mpvlink.h"
 #include "plugins/script_pages.h"
 #include "plugins/script_sheets.h"
+#include "support/media_files.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 #include "support/ui_events.h"
 
 #include <QElapsedTimer>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -278,6 +286,54 @@ TEST_F(ScriptPagesTest, ConditionPickerStaysOpenWhenTheTimeSheetIsClosed)
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(picked);
 
+}
+
+TEST_F(ScriptPagesTest, TimeSheetShowsTheSongsProgressAndTakesThePlayPosition)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    // The real player with a 70 s tone, paused at 1 min 5.5 s.
+    MediaSpec spec;
+    spec.fileName = u"tone.wav"_s;
+    spec.seconds = 70;
+    const QString audio = makeMedia(dataDir.path(), spec);
+    ASSERT_FALSE(audio.isEmpty());
+    auto player = std::make_unique<MyPlayerMpvlink_c>(false, MpvEngine::OptionList{{u"ao"_s, u"null"_s}, {u"vo"_s, u"null"_s}});
+    player->initPlayer();
+    MyMediaPlayer_c::setInstance(player.get());
+    const MySrc_c src(audio, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
+    ASSERT_TRUE(runTask(player->resetSource(1, {src}, QString(), QString(), std::nullopt, u"tone"_s, {}, MyAudioQuality_e::Upper)));
+    ASSERT_TRUE(waitFor([&] { return player->duration.value() >= 69000; }));
+    player->setCurrent(65500);
+    runTask(player->pause());
+    ASSERT_TRUE(waitFor([&] { return std::abs(player->position.value() - 65500) <= 20; }));
+
+    for (const QSize window : {QSize(1080, 1920), QSize(1920, 1080)}) {
+        MyScreen_c::setWindowSize(window);
+        host->resize(window);
+        std::optional<qint64> time;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            auto sheet = ScriptControlBottomSheet::showSelectTimePoint(u"选择触发的时间点"_s);
+            time = co_await std::move(sheet);
+            done = true;
+        };
+        auto t = run();
+        ASSERT_TRUE(waitFor([] { return topChild(u"scriptUsePosition"_s) != nullptr; }));
+        // The progress block of the playing song, the button 30 units below it.
+        auto *block = qobject_cast<AudioProgressHelp *>(topChild(u"scriptTimeProgress"_s));
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(waitFor([&] { return block->current()->text() == u"01:05"_s; }));
+        EXPECT_EQ(block->durationLabel()->text(), Parsezq_c::formatDurationToStr(std::chrono::milliseconds(player->duration.value())));
+        QWidget *use = topChild(u"scriptUsePosition"_s);
+        const int gap = use->mapTo(MyPopup::topModal(), QPoint(0, 0)).y() - block->mapTo(MyPopup::topModal(), QPoint(0, block->height())).y();
+        EXPECT_NEAR(gap, r(30), 1.5);
+        tapTop(u"scriptUsePosition"_s);
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(time, 65500);
+    }
+    runTask(player->stop());
+    MyMediaPlayer_c::setInstance(nullptr);
 }
 
 TEST_F(ScriptPagesTest, Renders)

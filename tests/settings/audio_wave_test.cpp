@@ -7,6 +7,7 @@
 #include "kit/list/list_item_view.h"
 #include "kit/list/list_widget.h"
 #include "kit/switches.h"
+#include "nowplaying/media_progress_asks.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/warp_audio_wave.h"
 #include "settings/audio_wave_controller.h"
@@ -125,11 +126,13 @@ TEST_F(AudioWaveTest, PluginSwitchMakesTheControllerFromItsRows)
     putRow(AudioWaveController::rowShowProgressWave, u"true"_s);
     EXPECT_FALSE(AudioWaveController::held());
     EXPECT_EQ(NowplayingAsks::audioWaveType(), WarpWaveType_e::None);
+    EXPECT_FALSE(MediaProgressAsks::showProgressWave()) << "no controller, no spectrum on the seek bar";
     enable();
     AudioWaveController *c = AudioWaveController::held();
     ASSERT_TRUE(c);
     EXPECT_EQ(c->type, AudioWaveType_e::IconScale);
     EXPECT_TRUE(c->showProgressWave);
+    EXPECT_TRUE(MediaProgressAsks::showProgressWave());
     EXPECT_TRUE(c->hasPositionWorker());
     EXPECT_EQ(NowplayingAsks::audioWaveType(), WarpWaveType_e::IconScale);
     EXPECT_EQ(NowplayingAsks::audioWaveScale(), 0.5);
@@ -143,6 +146,7 @@ TEST_F(AudioWaveTest, PluginSwitchMakesTheControllerFromItsRows)
 
     QCoro::waitFor(ShellAsks::enableAudioWave(false));
     EXPECT_FALSE(AudioWaveController::held());
+    EXPECT_FALSE(MediaProgressAsks::showProgressWave());
     EXPECT_EQ(NowplayingAsks::audioWaveType(), WarpWaveType_e::None);
     EXPECT_FALSE(NowplayingAsks::audioWaveScale());
 
@@ -195,9 +199,11 @@ TEST_F(AudioWaveTest, PageUsesTypesAndSwitchesTheSpectrum)
     auto *sw = settingList->findChild<MySwitchBool *>(u"rowSwitch"_s);
     ASSERT_TRUE(sw);
     EXPECT_TRUE(sw->value());
+    EXPECT_TRUE(MediaProgressAsks::showProgressWave());
     tapRow(settingList, u"音乐进度条频谱"_s);
     EXPECT_EQ(row(AudioWaveController::rowShowProgressWave), std::nullopt);
     EXPECT_FALSE(sw->value());
+    EXPECT_FALSE(MediaProgressAsks::showProgressWave());
 }
 
 TEST(AudioWaveSpectrum, PointsAndSpan)

@@ -297,17 +297,22 @@ QString MyProgressBase::bubbleText() const
 void MyProgressBase::placeBubble()
 {
     if (m_p.buildPositionView) {
-        // A custom bubble is built anew for every position and placed by itself in the overlay.
+        // A custom bubble is built anew for every position and placed by itself in the overlay;
+        // a builder that answers none leaves the text bubble below.
         if (m_custom)
             m_custom->deleteLater();
         QWidget *v = m_p.buildPositionView(std::max(0.0, m_lastX), std::max(0.0, m_lastY), m_pointerX, m_pointerY, m_left, m_top, m_width, m_height);
-        if (v && MyOverlayManager::insert(v)) {
-            v->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_custom = v;
-        } else {
-            delete v;
+        if (v) {
+            if (m_bubble)
+                m_bubble->hide();
+            if (MyOverlayManager::insert(v)) {
+                v->setAttribute(Qt::WA_TransparentForMouseEvents);
+                m_custom = v;
+            } else {
+                delete v;
+            }
+            return;
         }
-        return;
     }
     auto *t = qobject_cast<MyTextMain *>(m_bubble.data());
     if (!t)

@@ -90,6 +90,7 @@ public:
     QPair<double, double> lastFractions() const { return {m_lastX, m_lastY}; }
     bool isShowPosition() const { return m_showPosition; }
     QWidget *bubble() const { return m_bubble; }
+    // The builder's bubble shown now (buildPositionView; when it answers none, the text bubble).
     QWidget *customBubble() const { return m_custom; }
     // The theme's foreground decoration over the layers (theme look only).
     QWidget *rim() const { return m_rim; }
