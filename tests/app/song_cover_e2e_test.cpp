@@ -7,6 +7,7 @@
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -91,6 +92,9 @@ TEST(SongCoverEndToEnd, TheFramesCoverShowsThePlayingSongsPicture)
     app.write(u"nowplaying shot %1\n"_s.arg(shotPath).toUtf8());
     ASSERT_EQ(waitLine(app, u"shot "_s, 10000), u"shot ok"_s);
     const QImage shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
+    const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
+    QDir().mkpath(renders);
+    shot.save(renders + u"/song_cover_frame.png"_s);
     ASSERT_TRUE(shot.rect().contains(cover.rect.center()));
     const QColor centre(shot.pixel(cover.rect.center()));
     EXPECT_GT(centre.green(), 150) << centre.name().toStdString();
@@ -129,6 +133,10 @@ TEST(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
         QThread::msleep(200);
     }
     ASSERT_FALSE(before.isEmpty());
+    const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
+    QDir().mkpath(renders);
+    app.write(u"nowplaying shot %1/main_tabs_round_cover.png\n"_s.arg(renders).toUtf8());
+    ASSERT_EQ(waitLine(app, u"shot "_s, 10000), u"shot ok"_s);
     // Short of the bound nothing happens; past it the next song plays.
     app.write("nowplaying indexdrag -100 0\n");
     ASSERT_EQ(waitLine(app, u"nowplaying indexdrag "_s, 10000), u"nowplaying indexdrag ok"_s)
