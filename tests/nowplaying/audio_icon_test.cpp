@@ -3,6 +3,7 @@
 // loading veil, the open flag, the layer builder, the WebDAV picture-source cache; renders.
 
 #include "route_host.h"
+#include "theme_env.h"
 
 #include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
@@ -40,12 +41,8 @@ class AudioIconTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!SnvViewStr_e::locale)
-            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(u"zh"_s, u"CN"_s)));
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        theme = std::make_unique<MyThemeStoreBase>(true);
-        ASSERT_TRUE(MyKit_c::setThemeStore(theme.get()));
+        theme = snvTestThemeStore(true);
+        ASSERT_EQ(MyKit_c::themeStoreOrNull(), theme.get());
         MyScreen_c::setWindowSize({1280, 720});
         audio = std::make_unique<AudioStore>(nullptr);
         MyStore::put(audio.get());
@@ -359,15 +356,7 @@ TEST_F(AudioIconTest, Renders)
     const QString red = picture(u"red.png"_s, QColor(0xE0, 0x50, 0x40));
     setting->enable_icon_wave = true;
     for (bool night : {false, true}) {
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            if (night) {
-                auto t = theme->useNight(false);
-                co_await std::move(t);
-            } else {
-                auto t = theme->useLight(false);
-                co_await std::move(t);
-            }
-        }());
+        snvTestUseNight(*theme, night);
         QWidget sheet;
         sheet.setAutoFillBackground(true);
         sheet.resize(int(r(1500)), int(r(500)));

@@ -3,6 +3,7 @@
 // given song or toggles; and where the lyric time-adjust sheet shows it. Renders of the block
 // (renders/nowplaying/) and of the time-adjust sheet with it (renders/lyricstore/), both themes,
 // narrow and wide.
+#include "theme_env.h"
 #include "library_fixture.h"
 
 #include "core/i18n/snv_langs.h"
@@ -43,12 +44,8 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        if (!SnvViewStr_e::locale)
-            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(u"zh"_s, u"CN"_s)));
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        theme = std::make_unique<MyThemeStoreBase>(false);
-        ASSERT_TRUE(MyKit_c::setThemeStore(theme.get()));
+        theme = snvTestThemeStore(false);
+        ASSERT_EQ(MyKit_c::themeStoreOrNull(), theme.get());
         MyScreen_c::setWindowSize({1080, 1920});
     }
     void TearDown() override
@@ -86,19 +83,7 @@ protected:
             QTest::qWait(10);
         return done();
     }
-    void useNight(bool night)
-    {
-        auto sw = [this, night]() -> QCoro::Task<> {
-            if (night) {
-                auto t = theme->useNight(false);
-                co_await std::move(t);
-            } else {
-                auto t = theme->useLight(false);
-                co_await std::move(t);
-            }
-        };
-        QCoro::waitFor(sw());
-    }
+    void useNight(bool night) { snvTestUseNight(*theme, night); }
     // Renders `make()` at `size` over the theme's background; a picture of one colour is empty.
     void render(const QString &folder, const QString &name, QSize size, const std::function<QWidget *()> &make)
     {

@@ -1,6 +1,7 @@
 // The main tabs' round cover: the rings around the cover, the drag bound and the four drag
 // actions (a drag short of the bound does nothing), the tap that opens the now-playing screen;
 // renders in both themes.
+#include "theme_env.h"
 #include "library_fixture.h"
 #include "route_host.h"
 
@@ -32,12 +33,8 @@ protected:
     void SetUp() override
     {
         LibraryTest::SetUp();
-        if (!SnvViewStr_e::locale)
-            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(u"zh"_s, u"CN"_s)));
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        theme = std::make_unique<MyThemeStoreBase>(true);
-        ASSERT_TRUE(MyKit_c::setThemeStore(theme.get()));
+        theme = snvTestThemeStore(true);
+        ASSERT_EQ(MyKit_c::themeStoreOrNull(), theme.get());
         MyScreen_c::setWindowSize({1280, 720});
         audio = std::make_unique<AudioStore>(nullptr);
         MyStore::put(audio.get());
@@ -176,15 +173,7 @@ TEST_F(IndexMediaIconTest, Renders)
     ASSERT_TRUE(cover.save(coverFile));
     audio->setIconSrc(MySrcImage_c(coverFile, MySrcType_e::Local));
     for (bool night : {false, true}) {
-        QCoro::waitFor([&]() -> QCoro::Task<> {
-            if (night) {
-                auto t = theme->useNight(false);
-                co_await std::move(t);
-            } else {
-                auto t = theme->useLight(false);
-                co_await std::move(t);
-            }
-        }());
+        snvTestUseNight(*theme, night);
         CircleMediaProgress::playController().target.notify(0.4);
         QWidget sheet;
         sheet.setAutoFillBackground(true);

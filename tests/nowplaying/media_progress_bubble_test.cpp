@@ -3,6 +3,7 @@
 // kit's text bubble, and its renders in both themes (narrow and wide bars) under
 // <build>/renders/nowplaying/.
 
+#include "theme_env.h"
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
 #include "core/provider.h"
@@ -99,12 +100,8 @@ class MediaProgressBubbleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!SnvViewStr_e::locale)
-            QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>(u"zh"_s, u"CN"_s)));
-        MyKit_c::init();
-        MyKit_c::resetForTests();
-        theme = std::make_unique<MyThemeStoreBase>(false);
-        ASSERT_TRUE(MyKit_c::setThemeStore(theme.get()));
+        theme = snvTestThemeStore(false);
+        ASSERT_EQ(MyKit_c::themeStoreOrNull(), theme.get());
         LoopClock_c::install(&clock);
         MyTicker_c::to().setClock([this] { return clock.nowMs(); });
         MyScreen_c::setWindowSize({1280, 720});
@@ -131,19 +128,7 @@ protected:
         MyKit_c::resetForTests();
         theme.reset();
     }
-    void useNight(bool night)
-    {
-        auto sw = [this, night]() -> QCoro::Task<> {
-            if (night) {
-                auto t = theme->useNight(false);
-                co_await std::move(t);
-            } else {
-                auto t = theme->useLight(false);
-                co_await std::move(t);
-            }
-        };
-        QCoro::waitFor(sw());
-    }
+    void useNight(bool night) { snvTestUseNight(*theme, night); }
     // The plugin and its controller's flag, as the settings and plugin modules answer them.
     struct Flags
     {

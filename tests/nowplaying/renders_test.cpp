@@ -1,6 +1,8 @@
 // Renders of the now-playing screen's pages and backgrounds in both themes, narrow and wide,
 // under <build>/renders/nowplaying/.
 
+#include "theme_env.h"
+
 #include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -53,19 +55,7 @@ protected:
         MyKit_c::resetForTests();
         delete store;
     }
-    void useTheme(bool night)
-    {
-        auto sw = [this, night]() -> QCoro::Task<> {
-            if (night) {
-                auto t = store->useNight(false);
-                co_await std::move(t);
-            } else {
-                auto t = store->useLight(false);
-                co_await std::move(t);
-            }
-        };
-        QCoro::waitFor(sw());
-    }
+    void useTheme(bool night) { snvTestUseNight(*store, night); }
     // Saves the widget's picture; a render whose pixels are all one colour is empty.
     void save(QWidget &w, const QString &name)
     {
