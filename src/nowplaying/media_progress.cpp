@@ -265,6 +265,11 @@ QString MediaProgressCurrent::typeToDepict(bool minuteOnly)
 MyTextStyle MediaProgressCurrent::defStyle() { return MyTextStyle::main(40, std::nullopt, 400); }
 
 MediaProgressCurrent::MediaProgressCurrent(std::optional<MyTextStyle> style, QWidget *parent)
+    : MediaProgressCurrent(std::move(style), true, parent)
+{
+}
+
+MediaProgressCurrent::MediaProgressCurrent(std::optional<MyTextStyle> style, bool followPosition, QWidget *parent)
     : QWidget(parent), m_type(formatDurationType())
 {
     setObjectName(u"mediaProgressCurrent"_s);
@@ -275,7 +280,7 @@ MediaProgressCurrent::MediaProgressCurrent(std::optional<MyTextStyle> style, QWi
     m_text->elide = false;
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The duration label installs its own source.
-    if (metaObject() != &MediaProgressCurrent::staticMetaObject)
+    if (!followPosition)
         return;
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
     auto sync = [this](qint64 ms) { setShown(Parsezq_c::formatDurationToStr(std::chrono::milliseconds(ms), m_type)); };
@@ -316,7 +321,7 @@ void MediaProgressCurrent::mouseReleaseEvent(QMouseEvent *e)
 }
 
 MediaProgressDuration::MediaProgressDuration(std::optional<MyTextStyle> style, QWidget *parent)
-    : MediaProgressCurrent(std::move(style), parent)
+    : MediaProgressCurrent(std::move(style), false, parent)
 {
     setObjectName(u"mediaProgressDuration"_s);
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();

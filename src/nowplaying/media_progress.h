@@ -113,6 +113,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // followPosition false: the subclass shows a value of its own.
+    MediaProgressCurrent(std::optional<MyTextStyle> style, bool followPosition, QWidget *parent);
     void setShown(const QString &text);
     void resizeEvent(QResizeEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;

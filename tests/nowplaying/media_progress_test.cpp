@@ -264,8 +264,9 @@ TEST_F(MediaProgressTest, StepLabelsMoveByTheStepAndNeverIntoTheLastFiveSeconds)
         seekTo(r.from);
         sonvia::test::click(r.forward ? static_cast<QWidget *>(row.durationLabel()) : row.current());
         seekLandsAt(r.want);
-        // The current-time label follows the position.
+        // The current-time label follows the position; the duration label keeps the duration.
         EXPECT_TRUE(waitFor([&] { return row.current()->text() == Parsezq_c::formatDurationToStr(std::chrono::milliseconds(player->position.value())); }));
+        EXPECT_EQ(row.durationLabel()->text(), Parsezq_c::formatDurationToStr(std::chrono::milliseconds(dur)));
     }
 }
 
