@@ -244,8 +244,6 @@ AudioIcon::AudioIcon(Params params, QWidget *parent) : QWidget(parent), m_p(std:
         // Below the cover, in the parent (placeHalo): the wave reaches past the cover's box.
         m_wave->hide();
     }
-    if (m_loading && !m_p.layerBuilder)
-        m_loading->raise();
     applySize();
 }
 

@@ -251,11 +251,7 @@ void MyImage::showBuilder(const MyImageParams_c::Builder &builder)
 
 void MyImage::start()
 {
-    const int serial = ++m_serial;
-    m_image = QImage();
-    m_default = false;
-    delete m_movie;
-    m_movie = nullptr;
+    const int serial = clearPicture();
     if (!m_p.src || m_p.src->src.isEmpty()) {
         m_state = State_e::Empty;
         if (m_p.failedBuilder && m_p.src)
@@ -282,13 +278,18 @@ void MyImage::start()
     load(*provider, serial);
 }
 
-void MyImage::showProvider(const std::optional<MyImageProvider_c> &provider)
+int MyImage::clearPicture()
 {
-    const int serial = ++m_serial;
     m_image = QImage();
     m_default = false;
     delete m_movie;
     m_movie = nullptr;
+    return ++m_serial;
+}
+
+void MyImage::showProvider(const std::optional<MyImageProvider_c> &provider)
+{
+    const int serial = clearPicture();
     if (provider) {
         load(*provider, serial);
         return;

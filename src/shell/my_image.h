@@ -132,6 +132,8 @@ protected:
 
 private:
     void start();
+    // Drops the picture shown; the serial of the load that follows.
+    int clearPicture();
     void load(const MyImageProvider_c &provider, int serial);
     void showBuilder(const MyImageParams_c::Builder &builder);
     void setBytes(const QByteArray &bytes);

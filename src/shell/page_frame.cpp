@@ -495,10 +495,9 @@ MyBtn *iconBtn(const QString &icon, double size, std::function<void()> tap, cons
 
 MyBtn *backButton() { return iconBtn(u"pointLeft_full_mini"_s, 100, [] { SnvRoute_c::back(); }, u"backBtn"_s); }
 
-// The current song's title or artist: the now-playing views, else an empty text.
-QWidget *songText(const QString &name, Qt::Alignment align, std::optional<int> size = std::nullopt)
+// The current song's title or artist: the now-playing view, else an empty text.
+QWidget *songText(QWidget *view, const QString &name, Qt::Alignment align, std::optional<int> size = std::nullopt)
 {
-    QWidget *view = name == u"songArtist"_s ? ShellAsks::songArtistView() : ShellAsks::songNameView(size, align);
     if (!view) {
         auto *t = new MyTextCross(QString(), MyTextStyle::cross(size));
         t->align = align | Qt::AlignVCenter;
@@ -507,6 +506,13 @@ QWidget *songText(const QString &name, Qt::Alignment align, std::optional<int> s
     view->setObjectName(name);
     return view;
 }
+
+QWidget *songTitle(Qt::Alignment align, std::optional<int> size = std::nullopt)
+{
+    return songText(ShellAsks::songNameView(size, align), u"songTitle"_s, align, size);
+}
+
+QWidget *songArtist() { return songText(ShellAsks::songArtistView(), u"songArtist"_s, Qt::AlignLeft, 42); }
 
 // The place of the current song's cover, a rounded box, while no cover view is offered.
 class CoverSlot : public QWidget
@@ -796,7 +802,7 @@ MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidge
     mc->addStretch(1);
     mc->addWidget(titleText);
     mc->addSpacing(int(r(10)));
-    mc->addWidget(songText(u"songTitle"_s, Qt::AlignHCenter));
+    mc->addWidget(songTitle(Qt::AlignHCenter));
     mc->addStretch(1);
     m_switch = new SwitchSongDrag(Qt::Horizontal, mid);
     m_switch->dragOver()->installEventFilter(this);
@@ -876,8 +882,8 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     tc->setContentsMargins(0, 0, 0, 0);
     tc->setSpacing(0);
     tc->addStretch(1);
-    tc->addWidget(songText(u"songTitle"_s, Qt::AlignLeft, 45));
-    tc->addWidget(songText(u"songArtist"_s, Qt::AlignLeft, 42));
+    tc->addWidget(songTitle(Qt::AlignLeft, 45));
+    tc->addWidget(songArtist());
     tc->addStretch(1);
     auto *swipe = new SwitchSongDrag(Qt::Horizontal, texts);
     m_title = swipe->dragOver();
