@@ -3,6 +3,7 @@
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/painted_texts.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
 
@@ -40,6 +41,7 @@ QSizeF MyTextPainter::measure(const QString &text, const MyTextStyle &style, int
 void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, const MyTextStyle &style,
                           Qt::Alignment align, int maxLines, bool elide)
 {
+    MyPaintedTexts_c::record(p, rect, text);
     p.save();
     p.setFont(style.font());
     const QColor color = style.color();

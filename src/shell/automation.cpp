@@ -4,6 +4,7 @@
 #include "playback/play_enums.h"
 #include "platform/system_tray.h"
 #include "shell/app_state.h"
+#include "shell/automation_ui.h"
 #include "shell/main_window.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ void ShellAutomation_c::start()
     static QSocketNotifier *notifier = nullptr;
     if (notifier || !enabled())
         return;
+    ShellAutomationUi_c::install();
     notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         static QByteArray buffer;

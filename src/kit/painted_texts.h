@@ -1,0 +1,31 @@
+#pragma once
+// The texts the kit's text painter last drew into each widget, with where it drew them. Kept only
+// while recording is on (the automation protocol turns it on), so that a test finds a text where
+// a user sees it on screen.
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+class MyPaintedTexts_c
+{
+public:
+    struct Entry
+    {
+        QPointer<QWidget> widget;
+        QString text;   // the whole text, also when it was drawn cut with "…"
+        QRectF rect;    // in the widget's coordinates
+        quint64 seq;    // paint order: higher is newer
+    };
+    // Starts recording; a widget's entries are dropped when its next paint starts.
+    static void setRecording(bool on);
+    static bool recording();
+    // Called by the text painter.
+    static void record(QPainter &p, const QRectF &rect, const QString &text);
+    // Every entry of a widget that still exists.
+    static QList<Entry> all();
+};

@@ -1,0 +1,178 @@
+#include "shell/automation_ui.h"
+
+#include "kit/painted_texts.h"
+#include "shell/automation.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Shown
+{
+    QWidget *widget;
+    QString text;
+    QRectF rect; // in the widget's coordinates
+    quint64 seq;
+};
+
+bool reallyVisible(const QWidget *w) { return w && w->isVisible() && w->window()->isVisible() && !w->visibleRegion().isEmpty(); }
+
+// The texts Qt's own widgets show.
+QList<Shown> qtTexts()
+{
+    QList<Shown> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget *> all = top->findChildren<QWidget *>();
+        all.prepend(top);
+        for (QWidget *w : all) {
+            QString text;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                text = l->text();
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                text = b->text();
+            else if (auto *e = qobject_cast<QLineEdit *>(w))
+                text = e->text().isEmpty() ? e->placeholderText() : e->text();
+            else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
+                text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
+            if (!text.isEmpty())
+                out.append({w, text, QRectF(w->rect()), 0});
+        }
+    }
+    return out;
+}
+
+QList<Shown> shownTexts()
+{
+    QList<Shown> out;
+    for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
+        if (e.widget)
+            out.append({e.widget.data(), e.text, e.rect, e.seq});
+    out += qtTexts();
+    QList<Shown> visible;
+    for (const Shown &s : out)
+        if (reallyVisible(s.widget) && s.widget->visibleRegion().boundingRect().intersects(s.rect.toAlignedRect()))
+            visible.append(s);
+    return visible;
+}
+
+bool related(const QWidget *a, const QWidget *b)
+{
+    return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
+}
+
+struct Place
+{
+    QPoint global;
+    bool covered;
+    QWidget *widget;
+};
+
+// The centre of the part of `rect` that is not clipped away, on screen.
+Place placeOf(QWidget *w, const QRectF &rect)
+{
+    const QRect seen = w->visibleRegion().boundingRect().intersected(rect.toAlignedRect());
+    const QPoint global = w->mapToGlobal(seen.center());
+    QWidget *at = QApplication::widgetAt(global);
+    return {global, !at || !related(at, w), w};
+}
+
+void sayPlace(const Place &p)
+{
+    ShellAutomation_c::say(u"ui at %1 %2 covered=%3 widget=%4"_s.arg(p.global.x())
+                               .arg(p.global.y())
+                               .arg(int(p.covered))
+                               .arg(QString::fromLatin1(p.widget->metaObject()->className())));
+}
+
+void find(const QString &text)
+{
+    std::optional<Place> best;
+    int bestRank = -1;
+    quint64 bestSeq = 0;
+    for (const Shown &s : shownTexts()) {
+        const bool exact = s.text.trimmed() == text;
+        if (!exact && !s.text.contains(text))
+            continue;
+        const Place p = placeOf(s.widget, s.rect);
+        const int rank = (exact ? 2 : 0) + (p.covered ? 0 : 1);
+        if (rank > bestRank || (rank == bestRank && s.seq >= bestSeq)) {
+            best = p;
+            bestRank = rank;
+            bestSeq = s.seq;
+        }
+    }
+    if (best)
+        sayPlace(*best);
+    else
+        ShellAutomation_c::say(u"ui none "_s + text);
+}
+
+void role(const QString &name)
+{
+    QWidget *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        QList<QWidget *> all = top->findChildren<QWidget *>();
+        all.prepend(top);
+        for (QWidget *w : all)
+            if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
+                found = w;
+    }
+    if (found)
+        sayPlace(placeOf(found, QRectF(found->rect())));
+    else
+        ShellAutomation_c::say(u"ui none "_s + name);
+}
+
+QWidget *mainWindow()
+{
+    QWidget *win = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (!win || w->width() * w->height() > win->width() * win->height()))
+            win = w;
+    return win;
+}
+
+} // namespace
+
+void ShellAutomationUi_c::install()
+{
+    MyPaintedTexts_c::setRecording(true);
+    ShellAutomation_c::addCommand(u"ui"_s, [](const QString &rest) {
+        const QString word = rest.section(u' ', 0, 0);
+        const QString arg = rest.section(u' ', 1).trimmed();
+        if (word == u"find"_s && !arg.isEmpty()) {
+            find(arg);
+        } else if (word == u"role"_s && !arg.isEmpty()) {
+            role(arg);
+        } else if (word == u"texts"_s) {
+            QStringList texts;
+            for (const Shown &s : shownTexts())
+                texts.append(s.text.simplified());
+            ShellAutomation_c::say(u"ui texts "_s + texts.join(u" | "_s));
+        } else if (word == u"window"_s) {
+            QWidget *win = mainWindow();
+            const QRect g = win ? QRect(win->mapToGlobal(QPoint(0, 0)), win->size()) : QRect();
+            ShellAutomation_c::say(u"ui window %1 %2 %3 %4 active=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                       .arg(int(win && win->isActiveWindow())));
+        } else if (word == u"focus"_s) {
+            QWidget *f = QApplication::focusWidget();
+            ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()
+                                                         : u"none"_s));
+        } else {
+            ShellAutomation_c::say(u"ui unknown "_s + rest);
+        }
+    });
+}

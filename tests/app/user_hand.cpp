@@ -1,0 +1,190 @@
+#include "user_hand.h"
+
+#include "app_process.h"
+#include "support/process_lines.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace sonvia::test {
+
+UserDisplay::~UserDisplay()
+{
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000))
+            m_server->kill();
+        m_server->waitForFinished(2000);
+    }
+}
+
+bool UserDisplay::start()
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    m_server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s, u"tcp"_s,
+                                u"-noreset"_s});
+    if (!m_server->waitForStarted(10000))
+        return false;
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && m_server->state() == QProcess::Running && t.elapsed() < 20000) {
+        m_server->waitForReadyRead(200);
+        number += m_server->readAllStandardOutput();
+    }
+    bool ok = false;
+    const int n = number.trimmed().toInt(&ok);
+    if (ok)
+        m_name = u":"_s + QString::number(n);
+    return ok;
+}
+
+bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,
+                const QStringList &extraEnv)
+{
+    const QString runtime = dataDir + u"/run"_s;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, display.name());
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    for (const QString &kv : extraEnv)
+        env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    appLanOnLoopback(env);
+    app.setProcessEnvironment(env);
+    app.start(QString::fromUtf8(SONVIA_EXE), args);
+    if (!app.waitForStarted(10000))
+        return false;
+    return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+QString UserHand::ask(const QString &command, const QString &prefix, int ms)
+{
+    m_app.write((command + u'\n').toUtf8());
+    return waitLine(m_app, prefix, ms);
+}
+
+std::optional<QPoint> UserHand::askPlace(const QString &command, bool acceptCovered)
+{
+    const QString line = ask(command, u"ui "_s);
+    if (!line.startsWith(u"ui at "_s))
+        return std::nullopt;
+    const QStringList w = line.split(u' ');
+    if (w.size() < 5 || (!acceptCovered && w[4] != u"covered=0"_s))
+        return std::nullopt;
+    return QPoint(w[2].toInt(), w[3].toInt());
+}
+
+std::optional<QPoint> UserHand::find(const QString &text, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (auto p = askPlace(u"ui find "_s + text, false))
+            return p;
+        QThread::msleep(150);
+    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    return std::nullopt;
+}
+
+std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (auto p = askPlace(u"ui role "_s + role, false))
+            return p;
+        QThread::msleep(150);
+    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    return std::nullopt;
+}
+
+bool UserHand::shows(const QString &text) { return askPlace(u"ui find "_s + text, true).has_value(); }
+
+bool UserHand::gone(const QString &text, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (!shows(text))
+            return true;
+        QThread::msleep(150);
+    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    return false;
+}
+
+bool UserHand::click(const QString &text, int ms, int button)
+{
+    const auto at = find(text, ms);
+    return at && clickAt(*at, button);
+}
+
+bool UserHand::clickRole(const QString &role, int ms, int button)
+{
+    const auto at = findRole(role, ms);
+    return at && clickAt(*at, button);
+}
+
+bool UserHand::moveTo(QPoint at)
+{
+    return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())});
+}
+
+bool UserHand::clickAt(QPoint at, int button)
+{
+    if (!moveTo(at))
+        return false;
+    // Let hover states follow the pointer, as they would under a hand.
+    QThread::msleep(60);
+    return xdotool({u"click"_s, QString::number(button)});
+}
+
+bool UserHand::drag(QPoint from, QPoint to, int steps)
+{
+    if (!moveTo(from) || !xdotool({u"mousedown"_s, u"1"_s}))
+        return false;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        QThread::msleep(20);
+        if (!xdotool({u"mousemove"_s, QString::number(p.x()), QString::number(p.y())}))
+            return false;
+    }
+    QThread::msleep(50);
+    return xdotool({u"mouseup"_s, u"1"_s});
+}
+
+bool UserHand::wheel(QPoint at, int steps)
+{
+    if (!moveTo(at))
+        return false;
+    const QString button = steps > 0 ? u"5"_s : u"4"_s;
+    return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
+}
+
+bool UserHand::key(const QString &combo) { return xdotool({u"key"_s, u"--clearmodifiers"_s, combo}); }
+
+bool UserHand::type(const QString &text) { return xdotool({u"type"_s, u"--delay"_s, u"20"_s, text}); }
+
+QString UserHand::texts() { return ask(u"ui texts"_s, u"ui texts"_s); }
+
+bool UserHand::xdotool(const QStringList &args)
+{
+    QProcess x;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_display);
+    x.setProcessEnvironment(env);
+    x.start(u"xdotool"_s, args);
+    return x.waitForFinished(10000) && x.exitStatus() == QProcess::NormalExit && x.exitCode() == 0;
+}
+
+} // namespace sonvia::test

@@ -1,0 +1,74 @@
+#pragma once
+// Acting on the real program as a user does: an X server of the test's own (nothing else draws on
+// it, so a position on screen is the program's), the pointer moved and clicked and keys pressed
+// through the window system (xdotool). The program only says where a text or widget is shown
+// ("ui find", "ui role"); every action goes through X to whatever is under the pointer.
+
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace sonvia::test {
+
+class UserDisplay
+{
+public:
+    ~UserDisplay();
+    // Starts Xvfb at 1920x1080; false when it cannot start.
+    bool start();
+    // ":<n>", empty before start().
+    QString name() const { return m_name; }
+
+private:
+    std::unique_ptr<QProcess> m_server;
+    QString m_name;
+};
+
+// Starts `sonvia` with `args` on `display` (xcb), as appStart does otherwise.
+bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args = {},
+                const QStringList &extraEnv = {});
+
+class UserHand
+{
+public:
+    UserHand(QProcess &app, const UserDisplay &display) : m_app(app), m_display(display.name()) {}
+
+    // Where the program shows `text` (uncovered), asking until `ms` pass.
+    std::optional<QPoint> find(const QString &text, int ms = 10000);
+    // Where the newest visible widget of class (or object name) `role` is.
+    std::optional<QPoint> findRole(const QString &role, int ms = 10000);
+    // Whether `text` is shown now (covered or not), without waiting.
+    bool shows(const QString &text);
+    // Waits until `text` is no longer shown.
+    bool gone(const QString &text, int ms = 10000);
+    // Moves the pointer to `text` and clicks there (button 1 left, 3 right).
+    bool click(const QString &text, int ms = 10000, int button = 1);
+    bool clickRole(const QString &role, int ms = 10000, int button = 1);
+    bool clickAt(QPoint at, int button = 1);
+    // Presses the pointer at `from`, moves to `to` in steps, releases.
+    bool drag(QPoint from, QPoint to, int steps = 10);
+    // Turns the wheel at `at`: positive steps scroll down.
+    bool wheel(QPoint at, int steps);
+    // Moves the pointer without a click.
+    bool moveTo(QPoint at);
+    // Presses a key combination ("Return", "ctrl+a", "Escape").
+    bool key(const QString &combo);
+    // Types `text` into the focused widget.
+    bool type(const QString &text);
+    // Every text the program shows now (for failure messages).
+    QString texts();
+    // The program's answer to one automation line.
+    QString ask(const QString &command, const QString &prefix, int ms = 5000);
+
+private:
+    bool xdotool(const QStringList &args);
+    std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
+    QProcess &m_app;
+    QString m_display;
+};
+
+} // namespace sonvia::test
