@@ -406,7 +406,8 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     auto doSave = std::make_shared<bool>(false);
     bool ok = false;
     try {
-        ok = co_await _load_localSongs(args, doSave, args.onAddNewSongs ? newSongs : nullptr, offer);
+        auto load = _load_localSongs(args, doSave, args.onAddNewSongs ? newSongs : nullptr, offer); // built outside co_await: GCC 12 mishandles temporaries there
+        ok = co_await std::move(load);
     } catch (const std::exception &e) {
         mylog().severe(LogzqItem(u"读取本地歌曲出错"_s, QStringList{QString::fromUtf8(e.what())}));
     }
