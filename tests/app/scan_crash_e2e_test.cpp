@@ -1,0 +1,156 @@
+// The real program scanning the local library as a user does: the library page's scan sheet
+// (添加目录 → 手动输入路径 → the folder typed → 扫描), then the page's refresh icon for an
+// incremental and a full rescan. The program must outlive each scan's cover snack bar
+// ("后台读取歌曲封面...(n)", 3 s) and keep showing the songs. The automation scan with no library
+// view open must survive a scan that finds nothing.
+
+#include "app_process.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+#include "user_hand.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+// Long enough for ffprobe to accept and above the scan's 500 KB floor.
+QString scanCrashSong(const QString &folder, int i)
+{
+    MediaSpec spec;
+    spec.fileName = u"scan%1.mp3"_s.arg(i);
+    spec.seconds = 16.0;
+    spec.frequency = 300 + 100 * i;
+    spec.tags = {{u"title"_s, u"ScanSong%1"_s.arg(i)}, {u"artist"_s, u"ScanArtist%1"_s.arg(i)}};
+    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    return makeMedia(folder, spec);
+}
+
+// Waits `ms` while the program runs; false when it ended before.
+bool scanCrashRunsFor(QProcess &app, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (app.state() != QProcess::Running)
+            return false;
+        app.waitForFinished(100);
+    }
+    return app.state() == QProcess::Running;
+}
+
+// Clicks `text` once it has stayed in place for 750 ms (the window placed, a page or sheet come
+// to rest).
+bool scanCrashClickSettled(UserHand &hand, const QString &text)
+{
+    std::optional<QPoint> last = hand.find(text);
+    int still = 0;
+    for (int i = 0; last && i < 60 && still < 3; ++i) {
+        QThread::msleep(250);
+        const std::optional<QPoint> now = hand.find(text);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return last && still >= 3 && hand.clickAt(*last);
+}
+
+} // namespace
+
+class ScanCrashEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "ffmpeg missing";
+        ASSERT_TRUE(display.start());
+        appFirstRunDone(dir.path() + u"/home"_s);
+        music = dir.path() + u"/music"_s;
+        QDir().mkpath(music);
+    }
+    void TearDown() override
+    {
+        if (app.state() == QProcess::Running)
+            appQuit(app);
+    }
+
+    // Presses 扫描 in the open scan sheet and waits for the cover snack bar of `count` new
+    // songs to show and to close; the program must run on after it.
+    void scanAndOutliveSnackBar(UserHand &hand, int count)
+    {
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描"_s)) << hand.texts().toStdString();
+        const QString snack = u"后台读取歌曲封面...(%1)"_s.arg(count);
+        ASSERT_TRUE(hand.find(snack, 60000)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.gone(snack, 20000)) << hand.texts().toStdString();
+        // The snack bar closes 3 s after it showed; its close and the deletion after it have run.
+        ASSERT_TRUE(scanCrashRunsFor(app, 2000)) << "exit " << app.exitCode() << " status " << int(app.exitStatus());
+    }
+
+    UserDisplay display;
+    TempDataDir dir;
+    QString music;
+    QProcess app;
+};
+
+TEST_F(ScanCrashEndToEnd, ScanSheetAndRescansOutliveTheCoverSnackBar)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_FALSE(scanCrashSong(music, i).isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    // The home tab's library page, its empty list's scan button, the folder typed by hand.
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"主页"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"添加目录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"手动输入路径"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"请输入文件夹路径"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.type(music));
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(music)) << hand.texts().toStdString();
+    scanAndOutliveSnackBar(hand, 3);
+    if (HasFatalFailure())
+        return;
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(hand.find(u"ScanSong%1"_s.arg(i))) << hand.texts().toStdString();
+
+    // One more file; the refresh icon opens the sheet again, incremental by default.
+    ASSERT_FALSE(scanCrashSong(music, 4).isEmpty());
+    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
+    scanAndOutliveSnackBar(hand, 1);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(hand.find(u"ScanSong4"_s)) << hand.texts().toStdString();
+
+    // A full rescan: the incremental switch turned off makes every song new.
+    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(scanCrashClickSettled(hand, u"增量扫描"_s)) << hand.texts().toStdString();
+    scanAndOutliveSnackBar(hand, 4);
+    if (HasFatalFailure())
+        return;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(hand.find(u"ScanSong%1"_s.arg(i))) << hand.texts().toStdString();
+}
+
+// The automation scan is what crashed here, so this case uses it.
+TEST_F(ScanCrashEndToEnd, AutomationScanWithoutALibraryViewFindingNothingKeepsRunning)
+{
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    EXPECT_EQ(hand.ask(u"lists-scan "_s + music, u"lists-scanned"_s, 90000), u"lists-scanned count=0"_s);
+    // The result tip's 5 s timer and the sheet's deletion run after the answer.
+    ASSERT_TRUE(scanCrashRunsFor(app, 7000)) << "exit " << app.exitCode() << " status " << int(app.exitStatus());
+    EXPECT_TRUE(hand.ask(u"route"_s, u"route "_s).startsWith(u"route "_s));
+}
