@@ -406,7 +406,9 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     auto doSave = std::make_shared<bool>(false);
     bool ok = false;
     try {
-        auto load = _load_localSongs(args, doSave, args.onAddNewSongs ? newSongs : nullptr, offer); // built outside co_await: GCC 12 mishandles temporaries there
+        // The list is picked outside co_await: GCC 12 destroys a conditional's temporaries there twice.
+        std::shared_ptr<QList<SongEntity_c>> added = args.onAddNewSongs ? newSongs : nullptr;
+        auto load = _load_localSongs(args, doSave, std::move(added), offer);
         ok = co_await std::move(load);
     } catch (const std::exception &e) {
         mylog().severe(LogzqItem(u"读取本地歌曲出错"_s, QStringList{QString::fromUtf8(e.what())}));

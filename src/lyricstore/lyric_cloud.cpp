@@ -380,8 +380,10 @@ QCoro::Task<std::optional<qint64>> LyricStore::uploadLyric(SongEntity_c song, Ly
         const MySrc_c &audio = song.audio.first();
         MySrc_c lyricSrc(QString::number(*id), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::MyId));
         auto *info = audio.infoAs<SongAudioSrcInfo_c>();
-        co_await post_addUseLyric(audio, lyricSrc, song.info, info ? info->hash_md5 : std::nullopt,
-                                  info ? info->hash_sha1 : std::nullopt);
+        // The hashes are picked outside co_await: GCC 12 destroys a conditional's temporaries there twice.
+        std::optional<QString> md5 = info ? info->hash_md5 : std::nullopt;
+        std::optional<QString> sha1 = info ? info->hash_sha1 : std::nullopt;
+        co_await post_addUseLyric(audio, lyricSrc, song.info, std::move(md5), std::move(sha1));
     }
     co_return id;
 }

@@ -143,10 +143,12 @@ QCoro::Task<void> LyricSongUpdate_c::updateLyric(qint64 sid, std::optional<MySrc
         std::optional<qint64> duration = recorded > 0 ? std::optional<qint64>(recorded) : std::nullopt;
         if (!duration && player)
             duration = player->duration.value() / 1000;
+        // The hashes are picked outside co_await: GCC 12 destroys a conditional's temporaries there twice.
+        std::optional<QString> md5 = info ? info->hash_md5 : std::nullopt;
+        std::optional<QString> sha1 = info ? info->hash_sha1 : std::nullopt;
+        auto size = info ? info->size : std::nullopt;
         auto list = co_await store->load_recommend_lyric(lyricSearchStr(name, artist, isWeakArtist(current)), *audioSrc, duration,
-                                                         info ? info->hash_md5 : std::nullopt,
-                                                         info ? info->hash_sha1 : std::nullopt,
-                                                         info ? info->size : std::nullopt);
+                                                         std::move(md5), std::move(sha1), size);
         if (!store)
             co_return;
         if (list && !list->isEmpty()) {
