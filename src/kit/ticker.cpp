@@ -35,18 +35,45 @@ qint64 MyTicker_c::now() const
 
 void MyTicker_c::setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
+MyTicker_c::Host *MyTicker_c::liveHost(const QWidget *host)
+{
+    auto it = m_hosts.find(host);
+    if (it == m_hosts.end())
+        return nullptr;
+    if (it->guard.data() != host) {
+        m_hosts.erase(it);
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool MyTicker_c::hasInterval(const QWidget *host) const
+{
+    auto it = m_intervals.constFind(host);
+    return it != m_intervals.cend() && it->guard.data() == host;
+}
+
+void MyTicker_c::follow(QWidget *host)
+{
+    disconnect(host, &QObject::destroyed, this, nullptr);
+    connect(host, &QObject::destroyed, this, [this, host] { forget(host); });
+}
+
+void MyTicker_c::unfollow(QWidget *host) { disconnect(host, &QObject::destroyed, this, nullptr); }
+
 void MyTicker_c::wake(QWidget *host, qint64 untilMs)
 {
     if (!host)
         return;
-    auto it = m_hosts.find(host);
-    if (it == m_hosts.end()) {
-        m_hosts.insert(host, Host{untilMs});
-        if (!m_intervals.contains(host))
-            connect(host, &QObject::destroyed, this, [this, host] { forget(host); });
+    if (Host *h = liveHost(host)) {
+        if (h->untilMs != -1 && (untilMs == -1 || untilMs > h->untilMs))
+            h->untilMs = untilMs;
+    } else {
+        if (!hasInterval(host))
+            m_intervals.remove(host);
+        m_hosts.insert(host, Host{host, untilMs});
+        follow(host);
         syncInterval();
-    } else if (it->untilMs != -1 && (untilMs == -1 || untilMs > it->untilMs)) {
-        it->untilMs = untilMs;
     }
     if (!m_timer->isActive())
         m_timer->start();
@@ -54,21 +81,31 @@ void MyTicker_c::wake(QWidget *host, qint64 untilMs)
 
 void MyTicker_c::unwatch(QWidget *host)
 {
-    if (!m_hosts.remove(host))
+    if (!liveHost(host))
         return;
-    if (!m_intervals.contains(host))
-        disconnect(host, &QObject::destroyed, this, nullptr);
+    m_hosts.remove(host);
+    if (!hasInterval(host))
+        unfollow(host);
     syncInterval();
 }
 
-void MyTicker_c::forget(QWidget *host)
+void MyTicker_c::forget(const QWidget *host)
 {
     m_hosts.remove(host);
     m_intervals.remove(host);
     syncInterval();
 }
 
-bool MyTicker_c::isWatching(const QWidget *host) const { return m_hosts.contains(const_cast<QWidget *>(host)); }
+bool MyTicker_c::isWatching(const QWidget *host) const
+{
+    auto it = m_hosts.constFind(host);
+    return host && it != m_hosts.cend() && it->guard.data() == host;
+}
+
+int MyTicker_c::hostCount() const
+{
+    return int(std::count_if(m_hosts.cbegin(), m_hosts.cend(), [](const Host &h) { return !h.guard.isNull(); }));
+}
 
 bool MyTicker_c::isRunning() const { return m_timer->isActive(); }
 
@@ -76,25 +113,35 @@ void MyTicker_c::setFrameInterval(QWidget *host, int ms)
 {
     if (!host)
         return;
-    const bool known = m_hosts.contains(host) || m_intervals.contains(host);
+    const bool known = liveHost(host) || hasInterval(host);
     if (ms > frameMs) {
-        m_intervals.insert(host, ms);
+        m_intervals.insert(host, Interval{host, ms});
         if (!known)
-            connect(host, &QObject::destroyed, this, [this, host] { forget(host); });
-    } else if (m_intervals.remove(host) && !m_hosts.contains(host)) {
-        disconnect(host, &QObject::destroyed, this, nullptr);
+            follow(host);
+    } else if (auto it = m_intervals.find(host); it != m_intervals.end()) {
+        const bool live = it->guard.data() == host;
+        m_intervals.erase(it);
+        if (live && !liveHost(host))
+            unfollow(host);
     }
     syncInterval();
 }
 
-int MyTicker_c::frameInterval(const QWidget *host) const { return m_intervals.value(host, frameMs); }
+int MyTicker_c::frameInterval(const QWidget *host) const
+{
+    auto it = m_intervals.constFind(host);
+    return it != m_intervals.cend() && it->guard.data() == host ? it->ms : frameMs;
+}
 
 int MyTicker_c::interval() const { return m_timer->interval(); }
 
 void MyTicker_c::syncInterval()
 {
+    m_intervals.removeIf([](const auto &it) { return it.value().guard.isNull(); });
     int ms = 0;
     for (auto it = m_hosts.cbegin(); it != m_hosts.cend(); ++it) {
+        if (it->guard.isNull())
+            continue;
         const int f = frameInterval(it.key());
         ms = ms == 0 ? f : std::min(ms, f);
     }
@@ -108,7 +155,13 @@ void MyTicker_c::tick()
     const qint64 t = now();
     bool dropped = false;
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
-        QWidget *w = it.key();
+        QWidget *w = it->guard.data();
+        if (!w) {
+            // Gone without its destroyed() reaching the ticker.
+            it = m_hosts.erase(it);
+            dropped = true;
+            continue;
+        }
         const int every = frameInterval(w);
         // A slow host skips ticks until its interval has passed (less a quarter for the timer's
         // jitter); its last frame is always painted.
@@ -118,8 +171,8 @@ void MyTicker_c::tick()
             it->paintedMs = t;
         }
         if (over) {
-            if (!m_intervals.contains(w))
-                disconnect(w, &QObject::destroyed, this, nullptr);
+            if (!hasInterval(w))
+                unfollow(w);
             it = m_hosts.erase(it);
             dropped = true;
         } else {

@@ -27,6 +27,9 @@ public:
 
     // Repaint `host` on every frame until `untilMs` (a running animation), or forever (-1:
     // loading dots, marquee) until unwatch() or the host is destroyed.
+    // A host is held by a guard as well as by its address: one woken while it is being torn down
+    // (after its destroyed() has gone out) is dropped once gone, and a new widget at the same
+    // address starts afresh.
     void wake(QWidget *host, qint64 untilMs);
     void watch(QWidget *host) { wake(host, -1); }
     void unwatch(QWidget *host);
@@ -37,7 +40,7 @@ public:
     // The timer's interval now: the shortest frame interval among the hosts.
     int interval() const;
     bool isWatching(const QWidget *host) const;
-    int hostCount() const { return int(m_hosts.size()); }
+    int hostCount() const;
     bool isRunning() const;
 
     // One frame now (tests).
@@ -48,17 +51,28 @@ public:
 private:
     struct Host
     {
+        QPointer<QWidget> guard;
         qint64 untilMs = -1;
         qint64 paintedMs = -1; // when the ticker last repainted it
     };
+    struct Interval
+    {
+        QPointer<QWidget> guard;
+        int ms = frameMs;
+    };
 
     MyTicker_c();
-    void forget(QWidget *host);
+    // The live entries of `host` (dead ones, of a widget gone from that address, are dropped).
+    Host *liveHost(const QWidget *host);
+    bool hasInterval(const QWidget *host) const;
+    void follow(QWidget *host);
+    void unfollow(QWidget *host);
+    void forget(const QWidget *host);
     void syncInterval();
 
     QTimer *m_timer;
-    QHash<QWidget *, Host> m_hosts;
-    QHash<const QWidget *, int> m_intervals;
+    QHash<const QWidget *, Host> m_hosts;
+    QHash<const QWidget *, Interval> m_intervals;
     std::function<qint64()> m_clock;
 };
 

@@ -1,6 +1,7 @@
 // The ticker's frame intervals: a slow host is repainted only once its interval has passed (the
 // timer's jitter tolerated), its last frame always; the timer runs at the shortest interval among
-// the watched hosts; a destroyed host leaves nothing behind.
+// the watched hosts; a destroyed host leaves nothing behind, also one woken while it was being torn
+// down.
 
 #include "kit_fixture.h"
 
@@ -23,6 +24,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
+
+// The address of a widget about to be deleted, only to be compared, never followed.
+[[gnu::noinline]] const QWidget *goneAddress(const QWidget *w) { return reinterpret_cast<const QWidget *>(reinterpret_cast<quintptr>(w)); }
 
 class TickerTest : public KitTest
 {
@@ -99,15 +103,46 @@ TEST_F(TickerTest, IntervalsAreForgottenWithTheHost)
     EXPECT_EQ(t.frameInterval(raw), 33);
     t.watch(raw);
     EXPECT_EQ(t.interval(), 33);
+    const QWidget *gone = goneAddress(raw);
     w.reset();
     EXPECT_EQ(t.hostCount(), 0);
-    EXPECT_EQ(t.frameInterval(raw), MyTicker_c::frameMs);
+    EXPECT_EQ(t.frameInterval(gone), MyTicker_c::frameMs);
     EXPECT_EQ(t.interval(), MyTicker_c::frameMs);
     // 0 (or anything not above a frame) restores every frame.
     auto v = shownWidget();
     t.setFrameInterval(v.get(), 40);
     t.setFrameInterval(v.get(), 0);
     EXPECT_EQ(t.frameInterval(v.get()), MyTicker_c::frameMs);
+}
+
+// Starts an animation hosted by its parent from its destructor: the parent's destroyed() has gone
+// out by then (Qt deletes children after it), so the ticker hears of no end.
+class WakesParentWhenDeleted : public QWidget
+{
+public:
+    WakesParentWhenDeleted(QWidget *parent, MyAnimValue_c *anim) : QWidget(parent), m_anim(anim) {}
+    ~WakesParentWhenDeleted() override { m_anim->animateAlways(1, 300); }
+
+private:
+    MyAnimValue_c *m_anim;
+};
+
+TEST_F(TickerTest, AHostWokenWhileItIsTornDownIsDroppedOnceGone)
+{
+    MyTicker_c &t = MyTicker_c::to();
+    auto *parent = new PaintCountWidget;
+    MyAnimValue_c anim;
+    anim.setHost(parent);
+    new WakesParentWhenDeleted(parent, &anim);
+    parent->show();
+    QApplication::processEvents();
+    const QWidget *gone = goneAddress(parent);
+    delete parent;
+    ASSERT_FALSE(t.isWatching(gone));
+    // The next frame drops the entry without touching the widget.
+    frame(16);
+    EXPECT_EQ(t.hostCount(), 0);
+    EXPECT_FALSE(t.isRunning());
 }
 
 } // namespace
