@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
+# SONVIA_TEST_ASAN=1 then runs the end-to-end tests again under the sanitizers (see the end).
 # A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
 # the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
 set -euo pipefail
@@ -11,5 +12,30 @@ SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
-exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+[ "${SONVIA_TEST_ASAN:-0}" = 1 ] || exit 0
+
+# SONVIA_TEST_ASAN=1: the end-to-end tests once more, the program and the tests built with the
+# address and undefined-behaviour sanitizers (build-asan/). Each report is written to
+# build-asan/sanitizer/; any report fails the step. Qt's leaks at exit are not checked.
+asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
+if [ ! -f "$asan/build.ninja" ]; then
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
+    -DSONVIA_DEBUG_INFO=ON ${SONVIA_LINKER:+-DSONVIA_LINKER=$SONVIA_LINKER} >/dev/null
+fi
+cmake --build "$asan" --target sonvia sonvia-overlay test_app
+reports=$asan/sanitizer
+rm -rf "$reports" && mkdir -p "$reports"
+cd "$asan"
+status=0
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan" \
+UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$' || status=$?
+if compgen -G "$reports/*" >/dev/null; then
+  echo "sanitizer reports in $reports:" >&2
+  ls "$reports" >&2
+  status=1
+fi
+exit $status
