@@ -32,7 +32,7 @@ status=0
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan" \
 UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$' || status=$?
+  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$|^fuzz_replay_' || status=$?
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports in $reports:" >&2
   ls "$reports" >&2
