@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,7 +46,8 @@ public:
     bool shows(const QString &text);
     // Waits until `text` is no longer shown.
     bool gone(const QString &text, int ms = 10000);
-    // Moves the pointer to `text` and clicks there (button 1 left, 3 right).
+    // Moves the pointer to `text` and clicks there (button 1 left, 3 right), once its place has
+    // stopped moving.
     bool click(const QString &text, int ms = 10000, int button = 1);
     bool clickRole(const QString &role, int ms = 10000, int button = 1);
     bool clickAt(QPoint at, int button = 1);
@@ -66,6 +68,7 @@ public:
 
 private:
     bool xdotool(const QStringList &args);
+    std::optional<QPoint> settledPlace(const std::function<std::optional<QPoint>(int)> &ask, int ms);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
     QProcess &m_app;
     QString m_display;
