@@ -79,7 +79,10 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
     QList<SongEntity_c> songs;
     QSet<QString> paths;
     for (int i = 0; i < titles.size(); ++i) {
-        MediaSpec spec{u"tune%1.mp3"_s.arg(i), 4.0, 300 + 150 * i};
+        MediaSpec spec;
+        spec.fileName = u"tune%1.mp3"_s.arg(i);
+        spec.seconds = 4.0;
+        spec.frequency = 300 + 150 * i;
         spec.tags = {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}};
         const QString path = makeMedia(music, spec);
         ASSERT_FALSE(path.isEmpty());
