@@ -18,7 +18,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -141,6 +143,13 @@ TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteCont
     const std::string control = "route /plugins/lanServer/control";
     EXPECT_EQ(lanClickAsk(hand, u"route"_s, u"route "_s, u"/control"_s, 20000).toStdString(), control) << hand.texts().toStdString();
     EXPECT_TRUE(lanClickAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, u"connected=1"_s, 30000).contains(u"connected=1"_s));
+    // The picture is taken once the route's cross-fade has ended.
+    EXPECT_TRUE(lanClickAsk(hand, u"ui role routeTransition"_s, u"ui "_s, u"ui none"_s, 10000).startsWith(u"ui none"_s));
+    {
+        const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/lan_remote_from_devices.png"_s;
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+    }
 
     // Back on the devices page; the LAN notification's sheet has the same button.
     ASSERT_TRUE(hand.clickRole(u"backBtn"_s)) << hand.texts().toStdString();

@@ -15,7 +15,9 @@
 #include "support/media_files.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -113,6 +115,11 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
 
     // The header counts the new songs at once.
     EXPECT_TRUE(hand.find(u"3 首"_s, 20000)) << hand.texts().toStdString();
+    {
+        const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/playlist_page_songs_added.png"_s;
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+    }
 
     // A tap plays the second song; its end plays another song of the list.
     ASSERT_TRUE(hand.click(titles[1])) << hand.texts().toStdString();

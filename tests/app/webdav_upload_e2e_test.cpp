@@ -202,6 +202,11 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
         << QDir(davRoot + u"/upload"_s).entryList(QDir::Files).join(u", "_s).toStdString() << "\n"
         << webdavUploadErrorLog(dir.path()).toStdString();
     EXPECT_TRUE(hand.find(u"成功"_s, 30000)) << hand.texts().toStdString();
+    {
+        const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/webdav_upload_done.png"_s;
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+    }
     EXPECT_FALSE(hand.shows(u"失败"_s)) << hand.texts().toStdString();
 
     appQuit(app);
