@@ -171,7 +171,7 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::metadataChanged, this, [this](const QString &json) { onMetaData(json); });
     connect(e, &MpvEngine::errorReported, this, [this](const QString &text) {
         mylog().severe(LogzqItem("播放事件错误", QStringList{text}));
-        handlePlayError(openSongId(), true);
+        handleEngineError();
     });
 }
 
