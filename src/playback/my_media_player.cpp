@@ -174,7 +174,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
                     video = *v;
             }
         }
-        auto onOpen = [this, video, title, album, artist, cover, chosen] {
+        const std::function<void()> onOpen = [this, video, title, album, artist, cover, chosen] {
             if (video) {
                 mediaSrcType.notify(MyMediaSrcType_e::Video);
                 playVideoSrc = video;
