@@ -228,14 +228,14 @@ QCoro::Task<bool> GlobalStore::initSongIntent()
     } catch (...) {
         // The start link's failures are silent.
     }
-    if (appArg.isEmpty())
+    PlaylistStore *store = PlaylistStore::to();
+    if (appArg.isEmpty() || !store)
         co_return false;
     // Started with arguments (files, links or both): the last song is not restored over what
     // they play.
     QStringList files;
     SnvAppLinks_c::splitArgs(appArg, nullptr, &files);
-    PlaylistStore *store = PlaylistStore::to();
-    if (!files.isEmpty() && store)
+    if (!files.isEmpty())
         snvDetach(store->playExternalFilelist(files), "GlobalStore.initSongIntent");
     co_return true;
 }

@@ -309,19 +309,19 @@ TEST_F(StartFilesEndToEnd, DroppedVideoPlaysAndTheLibraryDoesNotMarkItsSong)
     ASSERT_TRUE(startFilesPlaying(sunny).match(p).hasMatch()) << p.toStdString();
     QString marked = startFilesPoll(hand, app, u"localsongs marked"_s, u"localsongs "_s,
                                     QRegularExpression(u"^localsongs marked=0$"_s), 10000);
-    ASSERT_EQ(marked, u"localsongs marked=0"_s);
+    ASSERT_EQ(marked.toStdString(), "localsongs marked=0");
 
     // The video dropped on the middle of the window plays by itself.
-    EXPECT_EQ(hand.ask(u"drop "_s + QString::fromUtf8(QUrl::fromLocalFile(video).toEncoded()), u"drop "_s, 10000),
-              u"drop done"_s);
+    EXPECT_EQ(hand.ask(u"drop "_s + QString::fromUtf8(QUrl::fromLocalFile(video).toEncoded()), u"drop "_s, 10000).toStdString(),
+              "drop done");
     p = startFilesWaitPlay(hand, app, video);
     EXPECT_TRUE(startFilesPlaying(video).match(p).hasMatch()) << p.toStdString();
     marked = startFilesPoll(hand, app, u"localsongs marked"_s, u"localsongs "_s,
                             QRegularExpression(u"^localsongs marked=none$"_s), 10000);
-    EXPECT_EQ(marked, u"localsongs marked=none"_s);
+    EXPECT_EQ(marked.toStdString(), "localsongs marked=none");
     // ... and stays so.
     QThread::msleep(1500);
-    EXPECT_EQ(hand.ask(u"localsongs marked"_s, u"localsongs "_s), u"localsongs marked=none"_s);
+    EXPECT_EQ(hand.ask(u"localsongs marked"_s, u"localsongs "_s).toStdString(), "localsongs marked=none");
     appQuit(app);
 }
 
