@@ -13,7 +13,7 @@ struct Slot
     QList<MyPaintedTexts_c::Entry> entries;
 };
 
-QHash<const QWidget *, Slot> &slots()
+QHash<const QWidget *, Slot> &paintedSlots()
 {
     static QHash<const QWidget *, Slot> s;
     return s;
@@ -30,7 +30,7 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType())
-            slots().remove(static_cast<QWidget *>(o));
+            paintedSlots().remove(static_cast<QWidget *>(o));
         return false;
     }
 };
@@ -46,7 +46,7 @@ void MyPaintedTexts_c::setRecording(bool on)
         qApp->installEventFilter(filter);
     }
     if (!on)
-        slots().clear();
+        paintedSlots().clear();
 }
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
@@ -56,7 +56,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
     auto *w = static_cast<QWidget *>(p.device());
-    Slot &slot = slots()[w];
+    Slot &slot = paintedSlots()[w];
     if (slot.widget != w) {
         slot.widget = w;
         slot.entries.clear();
@@ -67,9 +67,9 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()
 {
     QList<Entry> out;
-    for (auto it = slots().begin(); it != slots().end();) {
+    for (auto it = paintedSlots().begin(); it != paintedSlots().end();) {
         if (it->widget.isNull()) {
-            it = slots().erase(it);
+            it = paintedSlots().erase(it);
             continue;
         }
         out += it->entries;

@@ -201,7 +201,9 @@ MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
     const int p = int(r(30));
     fl->setContentsMargins(p, p, p, p);
     fl->addStretch(1);
-    fl->addWidget(new MyBtn(MyBtnParams{.svgImg = u"setting"_s, .onTap = [] { SnvRoute_c::open(u"/setting"_s); }}));
+    auto *setting = new MyBtn(MyBtnParams{.svgImg = u"setting"_s, .onTap = [] { SnvRoute_c::open(u"/setting"_s); }});
+    setting->setObjectName(u"drawerSettingBtn"_s);
+    fl->addWidget(setting);
     fl->addStretch(1);
     auto *night = new QWidget;
     auto *nl = new QHBoxLayout(night);

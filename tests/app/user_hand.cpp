@@ -137,6 +137,18 @@ bool UserHand::clickRole(const QString &role, int ms, int button)
 
 bool UserHand::moveTo(QPoint at)
 {
+    // "mousemove --sync" waits for the pointer to move, so it never returns when the pointer is
+    // there already.
+    QProcess where;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_display);
+    where.setProcessEnvironment(env);
+    where.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+    if (where.waitForFinished(10000) && where.exitCode() == 0) {
+        const QString out = QString::fromUtf8(where.readAllStandardOutput());
+        if (out.contains(u"X=%1\n"_s.arg(at.x())) && out.contains(u"Y=%1\n"_s.arg(at.y())))
+            return true;
+    }
     return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())});
 }
 
