@@ -7,15 +7,15 @@
 
 namespace {
 
-struct Slot
+struct PaintedWidget
 {
     QPointer<QWidget> widget;
     QList<MyPaintedTexts_c::Entry> entries;
 };
 
-QHash<const QWidget *, Slot> &paintedSlots()
+QHash<const QWidget *, PaintedWidget> &paintedWidgets()
 {
-    static QHash<const QWidget *, Slot> s;
+    static QHash<const QWidget *, PaintedWidget> s;
     return s;
 }
 
@@ -30,7 +30,7 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType())
-            paintedSlots().remove(static_cast<QWidget *>(o));
+            paintedWidgets().remove(static_cast<QWidget *>(o));
         return false;
     }
 };
@@ -46,7 +46,7 @@ void MyPaintedTexts_c::setRecording(bool on)
         qApp->installEventFilter(filter);
     }
     if (!on)
-        paintedSlots().clear();
+        paintedWidgets().clear();
 }
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
@@ -56,7 +56,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
     auto *w = static_cast<QWidget *>(p.device());
-    Slot &slot = paintedSlots()[w];
+    PaintedWidget &slot = paintedWidgets()[w];
     if (slot.widget != w) {
         slot.widget = w;
         slot.entries.clear();
@@ -67,9 +67,9 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()
 {
     QList<Entry> out;
-    for (auto it = paintedSlots().begin(); it != paintedSlots().end();) {
+    for (auto it = paintedWidgets().begin(); it != paintedWidgets().end();) {
         if (it->widget.isNull()) {
-            it = paintedSlots().erase(it);
+            it = paintedWidgets().erase(it);
             continue;
         }
         out += it->entries;
