@@ -221,7 +221,8 @@ QString SrcStore::getPrivateDirectory()
 
 QString SrcStore::getSaveToPrivateDirectoryFilePath(const QString &name)
 {
-    return QDir(getPrivateDirectory()).filePath(u"sonapp/"_s + name);
+    // The folder is made here, so every caller can write the file at once.
+    return QDir(ensureDir(QDir(getPrivateDirectory()).filePath(u"sonapp"_s))).filePath(name);
 }
 
 QString SrcStore::getAssetInDataDirFilePath()
