@@ -5,7 +5,7 @@
 // and opens the control page again.
 
 #include "app_process.h"
-#include "user_hand.h"
+#include "user_steps.h"
 
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
@@ -132,16 +132,16 @@ TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteCont
     ASSERT_FALSE(waitLine(a, u"user signin ok"_s, 20000).isEmpty()) << a.readAllStandardError().toStdString();
 
     // The home tab's entry opens the devices page.
-    ASSERT_TRUE(hand.click(u"主页"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"共享与控制"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(lanClickAsk(hand, u"route"_s, u"route "_s, u"/plugins/lanServer"_s, 10000).toStdString(), "route /plugins/lanServer");
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/plugins/lanServer"_s).toStdString(), "route /plugins/lanServer");
 
     // The second program's row, which this user may control, and its button.
     ASSERT_TRUE(hand.find(u"被控设备"_s, 90000)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"可用"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"控制"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"控制"_s)) << hand.texts().toStdString();
     const std::string control = "route /plugins/lanServer/control";
-    EXPECT_EQ(lanClickAsk(hand, u"route"_s, u"route "_s, u"/control"_s, 20000).toStdString(), control) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/plugins/lanServer/control"_s, 20000).toStdString(), control) << hand.texts().toStdString();
     EXPECT_TRUE(lanClickAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, u"connected=1"_s, 30000).contains(u"connected=1"_s));
     // The picture is taken once the route's cross-fade has ended.
     EXPECT_TRUE(lanClickAsk(hand, u"ui role routeTransition"_s, u"ui "_s, u"ui none"_s, 10000).startsWith(u"ui none"_s));
@@ -152,12 +152,12 @@ TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteCont
     }
 
     // Back on the devices page; the LAN notification's sheet has the same button.
-    ASSERT_TRUE(hand.clickRole(u"backBtn"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(lanClickAsk(hand, u"route"_s, u"route "_s, u"/plugins/lanServer"_s, 10000).toStdString(), "route /plugins/lanServer");
-    ASSERT_TRUE(hand.clickRole(u"msgTab"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/plugins/lanServer"_s).toStdString(), "route /plugins/lanServer");
+    ASSERT_TRUE(userClickRole(hand, u"msgTab"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"已连接"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"控制"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(lanClickAsk(hand, u"route"_s, u"route "_s, u"/control"_s, 20000).toStdString(), control) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"控制"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/plugins/lanServer/control"_s, 20000).toStdString(), control) << hand.texts().toStdString();
     EXPECT_TRUE(hand.gone(u"已连接"_s)) << hand.texts().toStdString();
 
     appQuit(b);

@@ -4,7 +4,7 @@
 // next button play other songs of the list).
 
 #include "app_process.h"
-#include "user_hand.h"
+#include "user_steps.h"
 
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
@@ -102,16 +102,16 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
     UserHand hand(app, display);
 
     // The music tab's local lists hold the empty playlist; it opens on its page.
-    ASSERT_TRUE(hand.click(u"本地歌单"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(kPlaylistName, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"0 首"_s, 20000)) << hand.texts().toStdString();
 
     // The add-songs sheet imports the whole library.
-    ASSERT_TRUE(hand.click(u"添加歌曲"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"导入本地歌曲"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"全选"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"添加歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"导入本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"全选"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"已选『3』"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
 
     // The header counts the new songs at once.
     EXPECT_TRUE(hand.find(u"3 首"_s, 20000)) << hand.texts().toStdString();
@@ -122,7 +122,7 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
     }
 
     // A tap plays the second song; its end plays another song of the list.
-    ASSERT_TRUE(hand.click(titles[1])) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, titles[1])) << hand.texts().toStdString();
     const QString first = playlistPagePlaying(hand, [&](const QString &src) { return paths.contains(src); });
     ASSERT_FALSE(first.isEmpty()) << hand.ask(u"player"_s, u"player "_s).toStdString();
     const QString afterEnd = playlistPagePlaying(hand, [&](const QString &src) { return src != first; });
@@ -130,7 +130,7 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
 
     // The next button moves on again.
     const QString before = playlistPagePlaying(hand, [&](const QString &src) { return paths.contains(src); });
-    ASSERT_TRUE(hand.clickRole(u"footerNext"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"footerNext"_s)) << hand.texts().toStdString();
     const QString afterNext = playlistPagePlaying(hand, [&](const QString &src) { return src != before; }, 10000);
     EXPECT_TRUE(paths.contains(afterNext)) << "after next: " << afterNext.toStdString() << " before: " << before.toStdString();
 

@@ -4,6 +4,7 @@
 // and the page says it is chosen.
 
 #include "app_process.h"
+#include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"

@@ -132,32 +132,15 @@ bool UserHand::gone(const QString &text, int ms)
     return false;
 }
 
-// Where `ask` answers twice in a row, so that a sheet or page still sliding in is not clicked at
-// a place it is leaving.
-std::optional<QPoint> UserHand::settledPlace(const std::function<std::optional<QPoint>(int)> &ask, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    std::optional<QPoint> last = ask(ms);
-    while (last && t.elapsed() < ms) {
-        QThread::msleep(120);
-        const std::optional<QPoint> now = ask(std::max<qint64>(1000, ms - t.elapsed()));
-        if (now == last)
-            return now;
-        last = now;
-    }
-    return std::nullopt;
-}
-
 bool UserHand::click(const QString &text, int ms, int button)
 {
-    const auto at = settledPlace([&](int left) { return find(text, left); }, ms);
+    const auto at = find(text, ms);
     return at && clickAt(*at, button);
 }
 
 bool UserHand::clickRole(const QString &role, int ms, int button)
 {
-    const auto at = settledPlace([&](int left) { return findRole(role, left); }, ms);
+    const auto at = findRole(role, ms);
     return at && clickAt(*at, button);
 }
 

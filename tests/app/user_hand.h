@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,8 +49,7 @@ public:
     bool shows(const QString &text);
     // Waits until `text` is no longer shown.
     bool gone(const QString &text, int ms = 10000);
-    // Moves the pointer to `text` and clicks there (button 1 left, 3 right), once its place has
-    // stopped moving.
+    // Moves the pointer to `text` and clicks there (button 1 left, 3 right).
     bool click(const QString &text, int ms = 10000, int button = 1);
     bool clickRole(const QString &role, int ms = 10000, int button = 1);
     bool clickAt(QPoint at, int button = 1);
@@ -75,7 +73,6 @@ public:
 
 private:
     bool xdotool(const QStringList &args);
-    std::optional<QPoint> settledPlace(const std::function<std::optional<QPoint>(int)> &ask, int ms);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
     QProcess &m_app;
     QString m_display;

@@ -5,7 +5,7 @@
 // arrives in the served folder and its row says it succeeded.
 
 #include "app_process.h"
-#include "user_hand.h"
+#include "user_steps.h"
 
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
@@ -186,16 +186,16 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
     ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
 
     // Home page → WebDAV → the connection → its "upload" folder.
-    ASSERT_TRUE(hand.click(u"主页"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"WebDAV"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"NAS"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"upload"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"upload"_s, 30000)) << hand.texts().toStdString();
 
     // The upload sheet: the library song, picked and confirmed.
-    ASSERT_TRUE(hand.clickRole(u"upload"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"Morning Light"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"upload"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"Morning Light"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"已选『1』"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.click(u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
 
     // The file is on the server with every byte, and its row says so.
     EXPECT_TRUE(webdavUploadArrived(davRoot + u"/upload/晨光.mp3"_s, QFileInfo(local).size(), 60000))
