@@ -441,19 +441,27 @@ MySrc_c WebdavStore::outerSrc(const QString &path, qint64 connectionId)
     return MySrc_c(WebdavSrcInfo_c::create(path, connectionId).toString(), std::make_shared<MySrcInfo_c>(MySrcType_e::Webdav));
 }
 
+namespace {
+
+void webdavUploadFailed(const QString &error, qint64 size, const QString &path)
+{
+    WebdavStore::mylog().severe(LogzqItem(u"webdav 上传文件失败"_s, QStringList{error, QString(), QString::number(size), path}));
+}
+
+} // namespace
+
 QCoro::Task<std::optional<MySrc_c>> WebdavStore::uploadWebdavFile(WebdavEntity_c entity, QString path,
                                                                   std::shared_ptr<MyCancelToken_c> cancel,
                                                                   std::optional<QString> contentType, QByteArray bytes,
                                                                   MyProgressFn onProgress)
 {
     const qint64 size = bytes.size();
-    auto fail = [&](const QString &error) {
-        mylog().severe(LogzqItem(u"webdav 上传文件失败"_s, QStringList{error, QString(), QString::number(size), path}));
-    };
-    auto build = getClientByEntity(entity, true);
+    // The client of the connection id: built from the store's decrypted record (the record the
+    // browser holds keeps the server's encrypted link, user name and password).
+    auto build = getClient(entity.id);
     const std::shared_ptr<WebdavClient_c> client = co_await std::move(build);
     if (!client) {
-        fail(u"no client"_s);
+        webdavUploadFailed(u"no client"_s, size, path);
         co_return std::nullopt;
     }
     using Pair = std::pair<qint64, qint64>;
@@ -465,7 +473,7 @@ QCoro::Task<std::optional<MySrc_c>> WebdavStore::uploadWebdavFile(WebdavEntity_c
     // The held report is delivered when the interval ends, after the write has returned.
     QTimer::singleShot(400, [throttle] {});
     if (!written.ok) {
-        fail(written.error);
+        webdavUploadFailed(written.error, size, path);
         co_return std::nullopt;
     }
     co_return outerSrc(path, entity.id);

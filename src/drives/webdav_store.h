@@ -74,7 +74,8 @@ public:
     QCoro::Task<bool> post_setWebdav(WebdavEntity_c entity);
     QCoro::Task<bool> post_removeCreate(WebdavEntity_c entity);
 
-    // Writes bytes to `path` on the connection; the outer WebDAV source of the file, or nothing.
+    // Writes bytes to `path` on the connection of `entity.id` (its client from getClient); the
+    // outer WebDAV source of the file, or nothing.
     QCoro::Task<std::optional<MySrc_c>> uploadWebdavFile(WebdavEntity_c entity, QString path,
                                                          std::shared_ptr<MyCancelToken_c> cancel,
                                                          std::optional<QString> contentType, QByteArray bytes,

@@ -25,8 +25,8 @@ void MyGestureDetector::setChild(QWidget *child)
 {
     m_child = child;
     if (child) {
+        // The child keeps the mouse: what it does not take comes up here.
         child->setParent(this);
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
         child->setGeometry(rect());
         child->show();
     }
@@ -50,13 +50,14 @@ void MyGestureDetector::handleTap(const QPointF &)
 
 void MyGestureDetector::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::RightButton && hitRect().contains(e->position())) {
-        if (onSecondaryTap)
-            onSecondaryTap();
+    // A press this detector has no action for goes on to the widget below (ignored).
+    const bool inside = hitRect().contains(e->position());
+    if (e->button() == Qt::RightButton && inside && onSecondaryTap) {
+        onSecondaryTap();
         e->accept();
         return;
     }
-    if (e->button() != Qt::LeftButton || !hitRect().contains(e->position())) {
+    if (e->button() != Qt::LeftButton || !inside || !hasAction()) {
         QWidget::mousePressEvent(e);
         return;
     }

@@ -2,6 +2,9 @@
 // Tap wrappers of the kit: MyGestureDetector (tap, long press, secondary tap; the hand cursor,
 // Enter/Space when focused), MyAutoInkWell (ink ripples only at animation level Max, or as told),
 // MyAutoMaterial (the surface ink draws on; a plain container below Max).
+// A wrapper's children keep the mouse: a button inside a row takes its own clicks, and what the
+// children do not take (a press on a label or on empty space) reaches the wrapper's tap. A press
+// the wrapper has no action for goes on to the widget below.
 
 #include "kit/design_units.h"
 #include "kit/ticker.h"

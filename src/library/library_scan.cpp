@@ -10,6 +10,7 @@
 #include "data/src_infos.h"
 #include "core/text/chinese_fold.h"
 #include "library/library_asks.h"
+#include "library/song_sids.h"
 #include "playback/media_coder.h"
 #include "playback/src_store.h"
 
@@ -354,7 +355,7 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         if (folder.startsWith(key))
             return;
     }
-    localSongs.addSong(song);
+    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs.song, &currentList.value().song})));
     const SongEntity_c &copy = localSongs.song.last();
     cateFloders.addSong(copy, folder);
     if (!copy.artist.isEmpty()) {
@@ -491,7 +492,8 @@ QCoro::Task<bool> PlaylistStore::playExternalFilelist(QStringList paths)
             continue;
         auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
         info->quality = MyAudioQuality_e::Undefined;
-        SongEntity_c song(StringUtilzq_c::getFileName(path, true), QString(), {MySrc_c(path, info)}, 1000000);
+        SongEntity_c song(StringUtilzq_c::getFileName(path, true), QString(), {MySrc_c(path, info)},
+                          SnvSongSids_c::fresh({&list.song, &localSongs.song}));
         list.addSong(song);
     }
     if (list.song.isEmpty())

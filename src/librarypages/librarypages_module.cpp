@@ -33,12 +33,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The lyric store's lookup for a downloaded song; its own local lyric without the store.
-QCoro::Task<std::optional<LyricSrcEntity_c>> libraryPagesSongLyric(SongEntity_c song, MySrc_c audio)
+QCoro::Task<std::optional<LyricSrcEntity_c>> libraryPagesSongLyric(SongEntity_c song, MySrc_c audio, MySrc_c saved)
 {
     LyricStore *store = LyricStore::to();
     if (!store)
-        co_return co_await snvLocalSongLyric(std::move(song), std::move(audio));
-    auto looking = store->load_lyricSrc_fromSong(song, audio, audio);
+        co_return co_await snvLocalSongLyric(std::move(song), std::move(audio), std::move(saved));
+    auto looking = store->load_lyricSrc_fromSong(song, audio, saved);
     const LyricLookupResult_c found = co_await std::move(looking);
     co_return found.lyric;
 }

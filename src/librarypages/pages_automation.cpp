@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/list/list_body.h"
+#include "kit/list/list_item_view.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "library/playlist_store.h"
@@ -79,7 +80,7 @@ LocalSongsPage *pagesTopLocalSongsPage()
 void snvInstallPagesAutomation()
 {
     // The local library page: "open", "view <1..4>", "tap <row>" (a row of the shown list, as a
-    // click does) and "state".
+    // click does), "marked" (the rows drawn as playing) and "state".
     ShellAutomation_c::addCommand(u"localsongs"_s, [](const QString &rest) {
         const QString verb = rest.section(u' ', 0, 0);
         if (verb == u"open"_s) {
@@ -103,6 +104,17 @@ void snvInstallPagesAutomation()
             if (list->use_onItemTap)
                 list->use_onItemTap(row);
             ShellAutomation_c::say(u"localsongs tapped "_s + QString::number(row));
+            return;
+        }
+        if (verb == u"marked"_s) {
+            // The rows of the shown list drawn as the playing song (by index).
+            QStringList marked;
+            if (QWidget *shown = s->shownList()) {
+                for (const MyListItemView *item : shown->findChildren<MyListItemView *>())
+                    if (item->isVisible() && item->isSelected())
+                        marked << QString::number(item->index);
+            }
+            ShellAutomation_c::say(u"localsongs marked="_s + (marked.isEmpty() ? u"none"_s : marked.join(u',')));
             return;
         }
         if (verb == u"view"_s) {

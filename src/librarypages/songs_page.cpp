@@ -145,6 +145,27 @@ QWidget *SongsPage::build(const QVariant &arguments, QWidget *parent)
             auto editing = self->editSong(song, index);
             co_return co_await std::move(editing);
         });
+    // The list's saves (songs added, removed, sorted or edited) and its pull-to-refresh: the
+    // page's playlist takes the songs the list now shows, so that taps play them, the header
+    // counts them and the store's copy is saved with them.
+    o.onEditSave = MyListCtrlBtn_c<PlaylistSongsOptions_c::EditSaveFun>(
+        MyListCtrlBtnState_e::Show, [self](const QList<SongEntity_c> &songs, bool) -> QCoro::Task<bool> {
+            if (!self || !self->m_view)
+                co_return false;
+            self->playlist.setSongs(songs);
+            auto saving = self->m_view->defEditSave(songs);
+            co_return co_await std::move(saving);
+        });
+    o.onReflush = MyListEvent_c<MyList::ReflushFun>(MyListEventState_e::Enable, [self]() -> QCoro::Task<bool> {
+        const QPointer<SongsPage> page = self;
+        if (!page || !page->m_view)
+            co_return false;
+        auto reload = page->m_view->_onReflushDo(true);
+        const bool ok = co_await std::move(reload);
+        if (ok && page)
+            page->playlist.setSongs(page->songs());
+        co_return ok;
+    });
     o.emptyBuilder = [self]() -> QWidget * {
         auto *t = new MyText(SnvLangs::tip_list_empty(), MyTextStyle::cross());
         t->align = Qt::AlignCenter;
@@ -403,14 +424,7 @@ QCoro::Task<SongsPage::LoadAnswer_e> SongsPage::load()
     // answer replaces them when it comes.
     auto netDone = std::make_shared<bool>(false);
     auto waiter = std::make_shared<Completerzq_c<bool>>();
-    auto net = [](QPointer<SongsPage> s, std::shared_ptr<bool> done, std::shared_ptr<Completerzq_c<bool>> w) -> QCoro::Task<> {
-        if (s)
-            co_await s->netLoad(done);
-        *done = true;
-        if (!w->isCompleted())
-            w->complete(true);
-    };
-    snvDetach(net(QPointer<SongsPage>(this), netDone, waiter), "SongsPage.netLoad");
+    snvDetach(netRace(QPointer<SongsPage>(this), netDone, waiter), "SongsPage.netLoad");
     auto timer = LoopClock_c::current().startTimer(std::chrono::milliseconds(netWaitMs), [waiter] {
         if (!waiter->isCompleted())
             waiter->complete(false);
@@ -424,6 +438,16 @@ QCoro::Task<SongsPage::LoadAnswer_e> SongsPage::load()
         co_return LoadAnswer_e::Stay;
     scrollToLastIndex();
     co_return LoadAnswer_e::Stay;
+}
+
+QCoro::Task<> SongsPage::netRace(QPointer<SongsPage> page, std::shared_ptr<bool> done,
+                                 std::shared_ptr<Completerzq_c<bool>> waiter)
+{
+    if (page)
+        co_await page->netLoad(done);
+    *done = true;
+    if (!waiter->isCompleted())
+        waiter->complete(true);
 }
 
 QCoro::Task<> SongsPage::netLoad(std::shared_ptr<bool> netDone)

@@ -21,6 +21,8 @@ class PlaylistSongs;
 template<typename T>
 class MyListController;
 class LoopTimer_c;
+template<typename T>
+class Completerzq_c;
 class QWidget;
 
 class SongsPage : public QObject
@@ -80,6 +82,9 @@ private:
     void focusSong();
     QCoro::Task<> tryLoadCache();
     QCoro::Task<> netLoad(std::shared_ptr<bool> netDone);
+    // The network load of one opening; completes `waiter` with true when it ends first.
+    static QCoro::Task<> netRace(QPointer<SongsPage> page, std::shared_ptr<bool> done,
+                                 std::shared_ptr<Completerzq_c<bool>> waiter);
 
     void setSkeleton(bool on);
     void setSongsShown(const QList<SongEntity_c> &songs);

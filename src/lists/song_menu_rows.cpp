@@ -57,7 +57,7 @@ void songMenuAutoSave(QPointer<PlaylistSongs> list, MyListControllerBase::Behavi
 }
 
 // The row of the song with `objectId`: at `index`, or wherever it moved while a sheet was open.
-SongEntity_c *songMenuRowOf(MyListController<SongEntity_c> &ctrl, int index, qint64 objectId)
+SongEntity_c *songMenuRowOf(MyListController<SongEntity_c> &ctrl, int index, quint64 objectId)
 {
     if (index >= 0 && index < ctrl.list.size() && ctrl.list[index].objectId == objectId)
         return &ctrl.list[index];
@@ -69,7 +69,7 @@ SongEntity_c *songMenuRowOf(MyListController<SongEntity_c> &ctrl, int index, qin
 
 // The chooser's answer for the row (found by its object id if it moved): its lyric changes, and so
 // does the shown lyric when the song is playing; then the chooser closes.
-QCoro::Task<void> songMenuLyricChosen(std::shared_ptr<MyListController<SongEntity_c>> ctrl, int index, qint64 objectId, qint64 sid,
+QCoro::Task<void> songMenuLyricChosen(std::shared_ptr<MyListController<SongEntity_c>> ctrl, int index, quint64 objectId, qint64 sid,
                                       std::shared_ptr<bool> ran, LyricEntity_c chosen, MySrc_c binding)
 {
     *ran = true;
@@ -113,13 +113,15 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::bindLyric(QPoin
     const bool weak = first && first->type() == MySrcType_e::Bili;
     const QString search = LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(song.name, song.artist, weak);
     auto ran = std::make_shared<bool>(false);
-    const qint64 objectId = song.objectId;
-    // Not a coroutine lambda: the chooser closes itself (and this function object) in the middle.
-    auto onConfirm = [ctrl, index, objectId, sid = song.sid, ran](LyricEntity_c chosen, MySrc_c binding) {
-        return songMenuLyricChosen(ctrl, index, objectId, sid, ran, std::move(chosen), std::move(binding));
-    };
+    const quint64 objectId = song.objectId;
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    auto sheet = LyricBottomsheet::showSelectLyric(player ? &player->position : nullptr, song.lyric, onConfirm, song, search);
+    // Not a coroutine lambda: the chooser closes itself (and this function object) in the middle.
+    auto sheet = LyricBottomsheet::showSelectLyric(
+        player ? &player->position : nullptr, song.lyric,
+        [ctrl, index, objectId, sid = song.sid, ran](LyricEntity_c chosen, MySrc_c binding) {
+            return songMenuLyricChosen(ctrl, index, objectId, sid, ran, std::move(chosen), std::move(binding));
+        },
+        song, search);
     co_await std::move(sheet);
     co_return *ran ? MyListCtrlBehavior_e::SaveAndUpdate : MyListCtrlBehavior_e::None;
 }
@@ -216,6 +218,8 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::removeConfirm(P
             if (swp)
                 swp->setValue(v);
         });
+        // The switch is part of the row: a click on it flips the flag and the switch alike.
+        sw->onTapIndex = [flip = tap->onTap](int) { flip(); };
         tap->setObjectName(u"deleteFileRow"_s);
         col->addWidget(tap);
         if (path) {

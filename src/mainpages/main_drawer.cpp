@@ -138,7 +138,7 @@ QList<MySettingListItemData_c> &MainDrawer::settingList()
 
 QCoro::Task<> MainDrawer::alertExitApp()
 {
-    auto content = [] {
+    const std::function<QWidget *()> content = [] {
         const SnvRebuildingHolder_c r = snvRebuildingHolder([]() -> QWidget * {
             SrcStore *src = MyStore::tryFind<SrcStore>();
             const QList<CleanCacheType_e> order{CleanCacheType_e::No, CleanCacheType_e::OnlyLongTimeNotUse, CleanCacheType_e::All};
@@ -201,7 +201,12 @@ MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
     const int p = int(r(30));
     fl->setContentsMargins(p, p, p, p);
     fl->addStretch(1);
-    fl->addWidget(new MyBtn(MyBtnParams{.svgImg = u"setting"_s, .onTap = [] { SnvRoute_c::open(u"/setting"_s); }}));
+    MyBtnParams settingBtn;
+    settingBtn.svgImg = u"setting"_s;
+    settingBtn.onTap = [] { SnvRoute_c::open(u"/setting"_s); };
+    auto *setting = new MyBtn(settingBtn);
+    setting->setObjectName(u"drawerSettingBtn"_s);
+    fl->addWidget(setting);
     fl->addStretch(1);
     auto *night = new QWidget;
     auto *nl = new QHBoxLayout(night);
@@ -213,11 +218,15 @@ MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
             delete it;
         }
         const bool isNight = MyKit_c::themeStore().isNight();
-        nl->addWidget(new MyBtn(MyBtnParams{.svgImg = u"theme"_s, .text = SnvLangs::btn_theme_night(), .onTap = [] {
-                                                MyThemeStoreBase &t = MyKit_c::themeStore();
-                                                snvDetach(t.isNight() ? t.useLight() : t.useNight(), "MainDrawer.night");
-                                            },
-                                            .selected = isNight}));
+        MyBtnParams p;
+        p.svgImg = u"theme"_s;
+        p.text = SnvLangs::btn_theme_night();
+        p.onTap = [] {
+            MyThemeStoreBase &t = MyKit_c::themeStore();
+            snvDetach(t.isNight() ? t.useLight() : t.useNight(), "MainDrawer.night");
+        };
+        p.selected = isNight;
+        nl->addWidget(new MyBtn(p));
     };
     nightBtn();
     StreamzqSubscription_c::keepWhileAlive(night, MyKit_c::themeStore().currentIndex.watch([nightBtn](const MyThemeIndex_e &) { nightBtn(); }, false));

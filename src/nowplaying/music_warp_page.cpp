@@ -7,6 +7,7 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/painted_texts.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -155,6 +156,7 @@ protected:
                 c.setAlphaF(0.6);
             p.setPen(c);
             const QRectF b = btn(i);
+            MyPaintedTexts_c::record(p, b, texts[i]);
             p.drawText(b, Qt::AlignCenter, p.fontMetrics().elidedText(texts[i], Qt::ElideRight, int(b.width())));
             if (sel) {
                 p.setPen(Qt::NoPen);

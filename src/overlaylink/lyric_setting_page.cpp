@@ -198,6 +198,7 @@ QWidget *settingListCard()
     {
         auto row = settingArrowRow(settingXtr("labelText_clearLyricCache"), u"cube"_s, [] {
             MyAlertOptions_c o;
+            o.closeOnConfirm = true;
             o.onConfirmAsync = []() -> QCoro::Task<QVariant> {
                 if (SnvDataBase::lyricCache)
                     co_await SnvDataBase::lyricCache->clear();
@@ -283,7 +284,7 @@ QString LyricSettingPage::styleRoute(MyLyricOverlayType_e type)
 
 QCoro::Task<> LyricSettingPage::onLyricBarrageStyleTapDo(MyLyricOverlayType_e type, QString title, QString text)
 {
-    auto ready = [type] {
+    const std::function<bool()> ready = [type] {
         ThemeStore *t = settingTheme();
         return t && SnvBarrageOverlay::isShowOverlay().value() && t->lyricOverlayType == type;
     };
@@ -291,6 +292,7 @@ QCoro::Task<> LyricSettingPage::onLyricBarrageStyleTapDo(MyLyricOverlayType_e ty
         MyAlertOptions_c o;
         o.contentStr = text;
         o.textConfirm = u" "_s + settingXtr("btn_open") + u" "_s;
+        o.closeOnConfirm = true;
         o.onConfirmAsync = [type]() -> QCoro::Task<QVariant> {
             ThemeStore *t = settingTheme();
             if (t && t->lyricOverlayType != type)

@@ -155,6 +155,7 @@ QWidget *resetButton(std::function<void()> reset)
         [reset] {
             MyAlertOptions_c o;
             o.contentStr = u"这将放弃当前的所有样式修改，恢复默认的样式"_s;
+            o.closeOnConfirm = true;
             o.onConfirm = [reset] {
                 reset();
                 QTimer::singleShot(0, [] {

@@ -76,6 +76,7 @@ MySettingListItemData_c screenMaskResetRow()
     row.normalAction = [] { return new MySimpleBtn_pointRight(); };
     row.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) {
         MyAlertOptions_c o;
+        o.closeOnConfirm = true;
         o.onConfirm = [] {
             screenMaskChange([](ScreenMaskConfig_c &m) { m.color = screenMaskBlack; }, "ScreenMaskPage.resetColor");
             return QVariant(true);

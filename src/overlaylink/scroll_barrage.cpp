@@ -188,6 +188,7 @@ QList<MySettingListItemData_c> scrollBarrageRows()
     reset.normalAction = [] { return new MySimpleBtn_pointRight(); };
     reset.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) {
         MyAlertOptions_c o;
+        o.closeOnConfirm = true;
         o.onConfirm = [] {
             ScrollBarrage_c::config() = ScrollBarrageConfig_c();
             ScrollBarrage_c::save();

@@ -33,26 +33,26 @@ quint16 hotKeyModifiers(const PlatformHotKey_c &c)
     return m;
 }
 
-struct HotKeyGrab
-{
-    quint8 keycode = 0;
-    quint16 modifiers = 0;
-    QList<quint16> variants; // the modifier sets grabbed (with NumLock and CapsLock)
-    std::function<void()> onPress;
-};
-
 } // namespace
 
 struct PlatformGlobalHotKeys_c::Impl : public QAbstractNativeEventFilter
 {
+    struct HotKeyGrab
+    {
+        quint8 keycode = 0;
+        quint16 modifiers = 0;
+        QList<quint16> variants; // the modifier sets grabbed (with NumLock and CapsLock)
+        std::function<void()> onPress;
+    };
     QHash<int, HotKeyGrab> grabs;
     int nextHandle = 1;
     QString lastError;
     bool filterInstalled = false;
+    int suspended = 0;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
-        if (eventType != "xcb_generic_event_t" || grabs.isEmpty())
+        if (eventType != "xcb_generic_event_t" || grabs.isEmpty() || suspended > 0)
             return false;
         auto *ev = static_cast<xcb_generic_event_t *>(message);
         const quint8 type = ev->response_type & 0x7F;
@@ -78,7 +78,31 @@ struct PlatformGlobalHotKeys_c::Impl : public QAbstractNativeEventFilter
         return false;
     }
 
-    void ungrab(const HotKeyGrab &g)
+    // Grabs `variants` of g's key; the granted ones go to g.variants. False when one was refused.
+    static bool grab(HotKeyGrab &g, const QList<quint16> &variants)
+    {
+        xcb_connection_t *c = PlatformX11Keys_c::connection();
+        if (!c)
+            return false;
+        const quint32 root = PlatformX11Keys_c::rootWindow();
+        QList<xcb_void_cookie_t> cookies;
+        for (quint16 v : variants)
+            cookies << xcb_grab_key_checked(c, 0, root, v, g.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        bool refused = false;
+        g.variants.clear();
+        for (int i = 0; i < cookies.size(); ++i) {
+            if (xcb_generic_error_t *error = xcb_request_check(c, cookies[i])) {
+                refused = true;
+                std::free(error);
+            } else {
+                g.variants << variants[i];
+            }
+        }
+        xcb_flush(c);
+        return !refused;
+    }
+
+    static void ungrab(const HotKeyGrab &g)
     {
         xcb_connection_t *c = PlatformX11Keys_c::connection();
         if (!c)
@@ -128,37 +152,28 @@ std::optional<int> PlatformGlobalHotKeys_c::registerKey(const PlatformHotKey_c &
     const auto keycode = PlatformX11Keys_c::keycodeOf(*sym);
     if (!keycode)
         return refuse(u"the keyboard map has no key for keysym 0x"_s + QString::number(*sym, 16));
-    HotKeyGrab g;
+    Impl::HotKeyGrab g;
     g.keycode = *keycode;
     g.modifiers = hotKeyModifiers(combo);
     g.onPress = std::move(onPress);
-    for (const HotKeyGrab &held : std::as_const(d->grabs))
+    for (const Impl::HotKeyGrab &held : std::as_const(d->grabs))
         if (held.keycode == g.keycode && held.modifiers == g.modifiers)
             return refuse(u"the combination is held by this program already"_s);
 
-    const quint32 root = PlatformX11Keys_c::rootWindow();
     const quint16 numLock = PlatformX11Keys_c::numLockMask();
     QList<quint16> variants{g.modifiers};
     for (quint16 extra : {quint16(XCB_MOD_MASK_LOCK), numLock, quint16(XCB_MOD_MASK_LOCK | numLock)})
         if (!(g.modifiers & extra) && !variants.contains(quint16(g.modifiers | extra)))
             variants << quint16(g.modifiers | extra);
-    QList<xcb_void_cookie_t> cookies;
-    for (quint16 v : variants)
-        cookies << xcb_grab_key_checked(c, 0, root, v, g.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    bool refused = false;
-    for (int i = 0; i < cookies.size(); ++i) {
-        if (xcb_generic_error_t *error = xcb_request_check(c, cookies[i])) {
-            refused = true;
-            std::free(error);
-        } else {
-            g.variants << variants[i];
-        }
+    const bool granted = Impl::grab(g, variants);
+    if (!granted || d->suspended > 0) {
+        // Refused: give back what was granted. Suspended: the grab only tested that the
+        // combination is free; it is taken again on resume.
+        Impl::ungrab(g);
+        if (!granted)
+            return refuse(u"the X server refused the grab (another client holds the combination)"_s);
+        g.variants = variants;
     }
-    if (refused) {
-        d->ungrab(g);
-        return refuse(u"the X server refused the grab (another client holds the combination)"_s);
-    }
-    xcb_flush(c);
     if (!d->filterInstalled) {
         QCoreApplication::instance()->installNativeEventFilter(d.get());
         d->filterInstalled = true;
@@ -174,6 +189,28 @@ void PlatformGlobalHotKeys_c::unregisterKey(int handle)
     const auto it = d->grabs.find(handle);
     if (it == d->grabs.end())
         return;
-    d->ungrab(*it);
+    if (d->suspended == 0)
+        Impl::ungrab(*it);
     d->grabs.erase(it);
 }
+
+void PlatformGlobalHotKeys_c::suspend()
+{
+    if (d->suspended++ > 0)
+        return;
+    for (const Impl::HotKeyGrab &g : std::as_const(d->grabs))
+        Impl::ungrab(g);
+}
+
+void PlatformGlobalHotKeys_c::resume()
+{
+    if (d->suspended == 0 || --d->suspended > 0)
+        return;
+    // A combination another client took meanwhile stays registered without its grab.
+    for (Impl::HotKeyGrab &g : d->grabs) {
+        const QList<quint16> variants = g.variants;
+        Impl::grab(g, variants);
+    }
+}
+
+bool PlatformGlobalHotKeys_c::isSuspended() const { return d->suspended > 0; }

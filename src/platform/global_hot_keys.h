@@ -38,6 +38,12 @@ public:
     int count() const;
     // Why the last registration was refused (empty after a grant).
     QString lastError() const;
+    // While suspended the program holds no grab, so the combinations reach the focused window
+    // like any key; they stay registered (also ones registered meanwhile) and are grabbed again
+    // when the last suspend() is matched by resume().
+    void suspend();
+    void resume();
+    bool isSuspended() const;
 
     ~PlatformGlobalHotKeys_c();
 

@@ -11,11 +11,13 @@
 #include <qcoro/qcorotask.h>
 
 // The lyric a song plays with (its own lyric source when that is a local LRC file).
-QCoro::Task<std::optional<LyricSrcEntity_c>> snvLocalSongLyric(SongEntity_c song, MySrc_c audio);
+QCoro::Task<std::optional<LyricSrcEntity_c>> snvLocalSongLyric(SongEntity_c song, MySrc_c audio, MySrc_c saved);
 
 struct DownloadAsks
 {
-    // LyricStore::load_lyricSrc_fromSong: the lyric to save beside a downloaded song.
-    static inline SnvProvider_c<QCoro::Task<std::optional<LyricSrcEntity_c>>(SongEntity_c, MySrc_c)> songLyric{
-        "songLyric", "librarypages", &snvLocalSongLyric};
+    // LyricStore::load_lyricSrc_fromSong (song, audio source, played source): the lyric to save
+    // beside a downloaded song. The saved file is the played source, so its tags are read from
+    // disk and the song is not fetched again.
+    static inline SnvProvider_c<QCoro::Task<std::optional<LyricSrcEntity_c>>(SongEntity_c, MySrc_c, MySrc_c)>
+        songLyric{"songLyric", "librarypages", &snvLocalSongLyric};
 };

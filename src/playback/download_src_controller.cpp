@@ -46,11 +46,24 @@ QCoro::Task<bool> downloadSaveLyric(QList<LyricSrcItemEntity_c> lines, QString n
     co_return f.write(bytes) == bytes.size();
 }
 
+// The saved file as a local source with the online source's duration.
+MySrc_c savedFileSrc(const QString &path, const MySrc_c &online)
+{
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+    const QFileInfo fi(path);
+    info->size = fi.size();
+    info->fileName = fi.fileName();
+    if (const auto *oi = online.infoAs<SongAudioSrcInfo_c>())
+        info->duration = oi->duration;
+    return MySrc_c(fi.absoluteFilePath(), info);
+}
+
 } // namespace
 
-QCoro::Task<std::optional<LyricSrcEntity_c>> snvLocalSongLyric(SongEntity_c song, MySrc_c audio)
+QCoro::Task<std::optional<LyricSrcEntity_c>> snvLocalSongLyric(SongEntity_c song, MySrc_c audio, MySrc_c saved)
 {
     Q_UNUSED(audio);
+    Q_UNUSED(saved);
     if (song.lyric.type() != MySrcType_e::Local || song.lyric.src.isEmpty())
         co_return std::nullopt;
     const std::optional<QString> text = SrcStore::readFileToString(song.lyric.src);
@@ -217,6 +230,7 @@ QCoro::Task<std::optional<DownloadSrcEntity_c>> DownloadSrcController::_doDownlo
     const int cacheId = stringHashCode(SongEntity_c::audioSrcToKey(src));
     const QString localText = MySrc_c(*saved, std::make_shared<MySrcInfo_c>(MySrcType_e::Local)).toString();
     snvDetach(store->audioFileCache().addUse(cacheId, localText), "DownloadSrcController.addUse");
+    const MySrc_c savedSrc = savedFileSrc(*saved, src);
     if (const auto *info = src.infoAs<SongAudioSrcInfo_c>(); info && info->hash_md5 && SnvDataBase::isOpen()) {
         SongHashEntityDB rec = SongHashEntityDB::fromCreate(info->duration, info->hash_md5, info->hash_sha1,
                                                             song.icon.toString(), QFileInfo(*saved).absoluteFilePath(),
@@ -224,7 +238,7 @@ QCoro::Task<std::optional<DownloadSrcEntity_c>> DownloadSrcController::_doDownlo
         snvDetach(SnvDataBase::songHash->set(rec), "DownloadSrcController.songHash");
     }
 
-    auto loading = DownloadAsks::songLyric(song, src);
+    auto loading = DownloadAsks::songLyric(song, src, savedSrc);
     std::optional<LyricSrcEntity_c> lyric = co_await std::move(loading);
     if (!*alive || index >= items.size())
         co_return std::nullopt;

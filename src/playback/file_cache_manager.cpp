@@ -124,12 +124,26 @@ std::optional<QString> SnvFileCacheManager_c::getToCacheDirFile(int id, const My
     return QDir(getPathByLocalCacheId(idText)).filePath(fileName);
 }
 
+QString SnvFileCacheManager_c::keptRecordData(const std::optional<QString> &stored, const QString &incoming)
+{
+    if (!stored || stored->isEmpty())
+        return incoming;
+    const MySrc_c in = MySrc_c::fromString(incoming, std::make_shared<MySrcInfo_c>());
+    if (in.type() != MySrcType_e::LocalCacheId)
+        return incoming;
+    const MySrc_c old = MySrc_c::fromString(*stored, std::make_shared<MySrcInfo_c>());
+    const bool pointsAtLocal = old.type() == MySrcType_e::Local || old.type() == MySrcType_e::LocalCache;
+    return pointsAtLocal && !old.src.isEmpty() && QFileInfo::exists(old.src) ? *stored : incoming;
+}
+
 QCoro::Task<void> SnvFileCacheManager_c::addUse(qint64 id, QString srcText)
 {
     if (!FileCacheDb_c::available())
         co_return;
     try {
-        FileCacheEntityDB record = FileCacheDb_c::syncGetDB(srcText, flag, id);
+        const std::optional<FileCacheEntityDB> found = FileCacheDb_c::get(id);
+        const QString data = keptRecordData(found ? found->info.data : std::nullopt, srcText);
+        FileCacheEntityDB record = FileCacheDb_c::syncGetDB(data, flag, id);
         record.info.addUseData();
         FileCacheDb_c::set(record);
     } catch (const std::exception &e) {
@@ -139,6 +153,14 @@ QCoro::Task<void> SnvFileCacheManager_c::addUse(qint64 id, QString srcText)
 }
 
 QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(qint64 id)
+{
+    const std::optional<SnvCachedFiles_c> found = co_await getCachedFiles(id);
+    if (!found)
+        co_return std::nullopt;
+    co_return found->files;
+}
+
+QCoro::Task<std::optional<SnvCachedFiles_c>> SnvFileCacheManager_c::getCachedFiles(qint64 id)
 {
     if (!FileCacheDb_c::available())
         co_return std::nullopt;
@@ -152,7 +174,7 @@ QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(
         co_return std::nullopt;
     const QString srcText = *record->info.data;
     const MySrc_c src = MySrc_c::fromString(srcText, std::make_shared<MySrcInfo_c>());
-    QStringList files;
+    SnvCachedFiles_c out;
     switch (src.type()) {
     case MySrcType_e::Local:
     case MySrcType_e::LocalCache: {
@@ -161,12 +183,14 @@ QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(
             snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
             for (const QFileInfo &e : QDir(src.src).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                                                                  QDir::NoSort))
-                files << e.absoluteFilePath();
-            co_return files;
+                out.files << e.absoluteFilePath();
+            co_return out;
         }
         if (fi.isFile()) {
             snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
-            co_return QStringList{fi.absoluteFilePath()};
+            out.files << fi.absoluteFilePath();
+            out.linkedFile = true;
+            co_return out;
         }
         co_return std::nullopt;
     }
@@ -181,9 +205,9 @@ QCoro::Task<std::optional<QStringList>> SnvFileCacheManager_c::getCacheFilelist(
             const QString name = e.fileName();
             if (name.endsWith(u".part"_s) || name.endsWith(u".metadata"_s))
                 continue;
-            files << e.absoluteFilePath();
+            out.files << e.absoluteFilePath();
         }
-        co_return files;
+        co_return out;
     }
     default:
         co_return std::nullopt;

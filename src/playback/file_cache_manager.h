@@ -19,6 +19,15 @@ class MySrc_c;
 // The 30-bit hash of a text, 1..1073741823 ("abc" -> 756227931, "" -> 1).
 int stringHashCode(const QString &text);
 
+// What the record of an id gives: the files of its cache entry or of the local folder it points
+// at, or the one local file it points at (a download, an upload's source), which is the media
+// whatever its name.
+struct SnvCachedFiles_c
+{
+    QStringList files;
+    bool linkedFile = false;
+};
+
 class SnvFileCacheManager_c
 {
 public:
@@ -41,7 +50,13 @@ public:
     QString getPathByAudioSrc(const QString &key) const;
     // <folder>/<id>/<fileName> for a cached type, recording a use of the id; nothing otherwise.
     std::optional<QString> getToCacheDirFile(int id, const MySrc_c &src, const QString &fileName);
+    // Records a use of the id with `srcText` as its data, except that a cache entry's source
+    // (LocalCacheId) never replaces a record that points at an existing local file or folder.
     QCoro::Task<void> addUse(qint64 id, QString srcText);
+    // The data a record keeps when a use with `incoming` is recorded on `stored`.
+    static QString keptRecordData(const std::optional<QString> &stored, const QString &incoming);
+    QCoro::Task<std::optional<SnvCachedFiles_c>> getCachedFiles(qint64 id);
+    // getCachedFiles' file list.
     QCoro::Task<std::optional<QStringList>> getCacheFilelist(qint64 id);
     // Deletes the entries (and records) not used since deadlineMs.
     QCoro::Task<void> subCacheByTime(qint64 deadlineMs);

@@ -1,6 +1,7 @@
 #include "playback/media_info.h"
 
 #include "core/checked_number.h"
+#include "core/text/gbk_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,10 +66,30 @@ QJsonObject SnvMediaInfo_c::cleanFormat(QJsonObject probe)
     return probe;
 }
 
+QJsonObject SnvMediaInfo_c::getTags() const
+{
+    QJsonObject out;
+    auto add = [&out](const QJsonObject &tags) {
+        const QStringList had = out.keys();
+        for (auto it = tags.begin(); it != tags.end(); ++it) {
+            if (!it->isString() || had.contains(it.key(), Qt::CaseInsensitive))
+                continue;
+            const QString text = SnvGbkText_c::repairLatin1Misread(it->toString());
+            if (isUsableTagText(text))
+                out.insert(it.key(), text);
+        }
+    };
+    add(json.value(u"format"_s).toObject().value(u"tags"_s).toObject());
+    const QList<SnvStreamInformation_c> audio = getAudioStreams();
+    if (!audio.isEmpty())
+        add(audio.first().json.value(u"tags"_s).toObject());
+    return out;
+}
+
 QList<std::pair<QString, QString>> SnvMediaInfo_c::getTagProperty(const QStringList &keys, bool limitOne) const
 {
     QList<std::pair<QString, QString>> out;
-    const QJsonObject tags = json.value(u"format"_s).toObject().value(u"tags"_s).toObject();
+    const QJsonObject tags = getTags();
     if (tags.isEmpty())
         return out;
     auto put = [&](const QString &name, const QString &value) {

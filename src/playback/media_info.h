@@ -1,6 +1,6 @@
 #pragma once
 // Media information as ffprobe answers it ("-show_format -show_streams -show_chapters" JSON), or
-// built from libmpv's "metadata" map as {"format": {"tags": map}}.
+// built from libmpv's "metadata" map as {"format": {"tags": map}}. Every tag getter reads getTags().
 
 #include <QJsonObject>
 #include <QList>
@@ -33,7 +33,11 @@ public:
     static QJsonObject cleanFormat(QJsonObject probe);
     static bool isUsableTagText(const QString &text);
 
-    // Ordered (name, value) pairs: exact key first; then names equal to or containing the key
+    // The usable text tags of "format"."tags", each name the format lacks (ignoring case) filled
+    // from the first audio stream's tags (where Ogg Vorbis and Opus keep theirs); GBK read as
+    // Latin-1 (ID3 frames) is turned back into its text (SnvGbkText_c::repairLatin1Misread).
+    QJsonObject getTags() const;
+    // Ordered (name, value) pairs over getTags(): exact key first; then names equal to or containing the key
     // (ignoring case). With limitOne the first exact hit or case-insensitive equal name ends it.
     QList<std::pair<QString, QString>> getTagProperty(const QStringList &keys, bool limitOne = true) const;
     std::optional<QString> getTagTitle() const;

@@ -174,7 +174,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetAudioSource(std::optional<qint64> sid, M
                     video = *v;
             }
         }
-        auto onOpen = [this, video, title, album, artist, cover, chosen] {
+        const std::function<void()> onOpen = [this, video, title, album, artist, cover, chosen] {
             if (video) {
                 mediaSrcType.notify(MyMediaSrcType_e::Video);
                 playVideoSrc = video;
@@ -291,10 +291,19 @@ QCoro::Task<MyCacheSrcLookup_c> MyMediaPlayer_c::tryGetCacheSrc(MySrc_c src, std
         const int id = fileCacheId ? *fileCacheId : SnvFileCacheManager_c::localCacheIdOf(src);
         SrcStore *store = SrcStore::to();
         if (store && id != 0) {
-            const auto files = co_await store->audioFileCache().getCacheFilelist(id);
-            if (files) {
+            const auto cached = co_await store->audioFileCache().getCachedFiles(id);
+            if (cached && cached->linkedFile) {
+                // The one file a record points at (a download): the media, whatever its name.
+                const QString path = cached->files.value(0);
+                auto ni = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+                ni->size = QFileInfo(path).size();
+                ni->duration = info ? info->duration : std::nullopt;
+                ni->quality = MyAudioQuality_e::Undefined;
+                ni->fileName = fileNameOf(path);
+                out.audio = MySrc_c(path, ni);
+            } else if (cached) {
                 std::optional<QString> cachedAudio, cachedVideo;
-                for (const QString &f : *files) {
+                for (const QString &f : cached->files) {
                     const QString name = fileNameOf(f);
                     if (name.endsWith(u".metadata"_s) || name.endsWith(u".part"_s))
                         continue;
@@ -406,6 +415,12 @@ void MyMediaPlayer_c::doPlay()
     m_doPlayTimer->start();
     m_firstCheckPending = true;
     firstReadyCheck();
+}
+
+void MyMediaPlayer_c::onEngineOpening()
+{
+    m_engineLoaded = false;
+    m_openMedia = MyOpenMedia_c{m_openSid, playAudioSrc, playVideoSrc};
 }
 
 void MyMediaPlayer_c::onEngineFileLoaded()
@@ -580,7 +595,7 @@ void MyMediaPlayer_c::onUpdateCacheLength(qint64 bufferedMs)
     cacheProgress.notify(f);
 }
 
-void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineError)
+void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineError, MyOpenMedia_c failed)
 {
     const auto current = PlaybackAsks::currentSongId();
     if (sid != current || (errorSid && sid == errorSid))
@@ -598,8 +613,9 @@ void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineErro
     if (answer->complete)
         onPlayerCompleteDo();
     if (answer->discard && engineError) {
-        // Only the program's own audio cache files go: a LocalCache path from a server list, a
-        // peer or a link is never deleted.
+        // The policy may have made the next song current already: only the failed media's files
+        // go, never those of playAudioSrc now. Only the program's own audio cache files: a
+        // LocalCache path from a server list, a peer or a link is never deleted.
         SrcStore *store = SrcStore::to();
         const QString folder = store ? store->audioFileCache().getCacheDirPath() : QString();
         QStringList doomed;
@@ -613,8 +629,8 @@ void MyMediaPlayer_c::handlePlayError(std::optional<qint64> sid, bool engineErro
             mylog().warning(LogzqItem(what, QStringList{src->src}));
             doomed << src->src;
         };
-        consider(playAudioSrc, "删除音乐缓存");
-        consider(playVideoSrc, "删除视频缓存");
+        consider(failed.audio, "删除音乐缓存");
+        consider(failed.video, "删除视频缓存");
         if (!doomed.isEmpty()) {
             auto future = QtConcurrent::run([doomed, folder] {
                 for (const QString &p : doomed) {

@@ -50,6 +50,14 @@ struct MyParsedAVSrc_c
     std::optional<MySrc_c> video;
 };
 
+// The media the engine was last asked to open and its song: an engine error belongs to it.
+struct MyOpenMedia_c
+{
+    std::optional<qint64> sid;
+    std::optional<MySrc_c> audio;
+    std::optional<MySrc_c> video;
+};
+
 // (looked-up flag, audio source, video source)
 struct MyCacheSrcLookup_c
 {
@@ -176,12 +184,16 @@ protected:
     void onEnginePosition(qint64 ms);
     QCoro::Task<void> onUpdateDuration(qint64 ms);
     void onUpdateCacheLength(qint64 bufferedMs);
-    void handlePlayError(std::optional<qint64> sid, bool engineError);
+    // `failed`: the media whose cache files a discard deletes (nothing for engineError false). It
+    // is taken when the error happens: the policy may already have chosen the next song.
+    void handlePlayError(std::optional<qint64> sid, bool engineError, MyOpenMedia_c failed = {});
+    // The engine reported an error of the media it has open.
+    void handleEngineError() { handlePlayError(m_openMedia.sid, true, m_openMedia); }
     void onPlayerCompleteDo();
     void onPlaying();
     // The engine opens a new file / has it loaded / left buffering: the first wait-to-play check
     // runs as soon as the file is loaded and the engine is ready, before the poll's first tick.
-    void onEngineOpening() { m_engineLoaded = false; }
+    void onEngineOpening();
     void onEngineFileLoaded();
     void onEngineReady() { firstReadyCheck(); }
 
@@ -189,8 +201,6 @@ protected:
     // Keeps a caching stream in use until the next source is tried (then disposed).
     void addCacheStream(std::shared_ptr<HttpCacheStream> stream);
     void disposeCacheStreams();
-    // The song whose source the engine has open (engine errors belong to it).
-    std::optional<qint64> openSongId() const { return m_openSid; }
     static Loggerzq &mylog();
 
 private:
@@ -203,6 +213,7 @@ private:
 
     bool m_enableVideo = false;
     std::optional<qint64> m_openSid;
+    MyOpenMedia_c m_openMedia; // set as the engine is asked to open it
     QTimer *m_doPlayTimer = nullptr;
     bool m_pollBusy = false;
     bool m_engineLoaded = false;

@@ -171,7 +171,7 @@ void MyPlayerMpvlink_c::wireEngine()
     connect(e, &MpvEngine::metadataChanged, this, [this](const QString &json) { onMetaData(json); });
     connect(e, &MpvEngine::errorReported, this, [this](const QString &text) {
         mylog().severe(LogzqItem("播放事件错误", QStringList{text}));
-        handlePlayError(openSongId(), true);
+        handleEngineError();
     });
 }
 
@@ -335,7 +335,8 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         bool remote = false;
         // A remote address goes through the caching proxy when the source store gives a stream;
         // otherwise it is opened directly.
-        auto proxied = [this, songSrc](QString url, bool isAudio, PlaybackHeaders hdrs) -> QCoro::Task<QString> {
+        const std::function<QCoro::Task<QString>(QString, bool, PlaybackHeaders)> proxied =
+            [this, songSrc](QString url, bool isAudio, PlaybackHeaders hdrs) -> QCoro::Task<QString> {
             SrcStore *store = SrcStore::to();
             if (!store)
                 co_return url;

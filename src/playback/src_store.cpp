@@ -3,8 +3,8 @@
 #include "core/logger.h"
 #include "core/net/snv_net_client.h"
 #include "core/utilzq.h"
-#include "core/system/ffmpeg_helper.h"
 #include "core/system/my_assets_windows.h"
+#include "core/text/gbk_text.h"
 #include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/audio_quality.h"
@@ -221,7 +221,8 @@ QString SrcStore::getPrivateDirectory()
 
 QString SrcStore::getSaveToPrivateDirectoryFilePath(const QString &name)
 {
-    return QDir(getPrivateDirectory()).filePath(u"sonapp/"_s + name);
+    // The folder is made here, so every caller can write the file at once.
+    return QDir(ensureDir(QDir(getPrivateDirectory()).filePath(u"sonapp"_s))).filePath(name);
 }
 
 QString SrcStore::getAssetInDataDirFilePath()
@@ -317,7 +318,7 @@ std::optional<MySrc_c> SrcStore::writeTempToSrc(const QString &dir, const QByteA
 
 std::optional<QString> SrcStore::decodeToString(const QByteArray &bytes)
 {
-    return FFMpegHelper::decodeUtf8OrGbk(bytes);
+    return SnvGbkText_c::decodeUtf8OrGbk(bytes);
 }
 
 std::optional<QString> SrcStore::readFileToString(const QString &path)

@@ -101,6 +101,7 @@ public:
     static QString getTempDirectory();
     static QString getHideDirectory();
     static QString getPrivateDirectory();
+    // <private directory>/sonapp/<name>; the sonapp folder exists once this returns.
     static QString getSaveToPrivateDirectoryFilePath(const QString &name);
     static QString getAssetInDataDirFilePath();
     static std::optional<QStringList> getFilesDirectory(bool toRoot = false);

@@ -9,6 +9,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
+#include "platform/global_hot_keys.h"
 #include "platform/hid_keys.h"
 #include "settings/custom_shortcut_key_ext.h"
 #include "settings/hot_key_window_shortcuts.h"
@@ -65,7 +66,10 @@ HotKeyCaptureView::HotKeyCaptureView(CustomShortcutKey_e a, std::optional<HotKey
 {
     setObjectName(u"hotKeyCapture"_s);
     setFocusPolicy(Qt::StrongFocus);
+    // The program's own shortcuts and grabs stay quiet while the dialog listens, so that a
+    // combination they hold reaches it.
     ++HotKeyWindowShortcuts_c::recording;
+    PlatformGlobalHotKeys_c::to().suspend();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -93,7 +97,11 @@ HotKeyCaptureView::HotKeyCaptureView(CustomShortcutKey_e a, std::optional<HotKey
     QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
-HotKeyCaptureView::~HotKeyCaptureView() { --HotKeyWindowShortcuts_c::recording; }
+HotKeyCaptureView::~HotKeyCaptureView()
+{
+    --HotKeyWindowShortcuts_c::recording;
+    PlatformGlobalHotKeys_c::to().resume();
+}
 
 void HotKeyCaptureView::showEvent(QShowEvent *e)
 {

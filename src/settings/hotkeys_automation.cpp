@@ -10,6 +10,7 @@
 #include "settings/server_network_setting_page.h"
 #include "shell/automation.h"
 #include "shell/global_store.h"
+#include "shell/setting_store.h"
 #include "shell/snv_route.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,10 @@ void snvInstallHotKeysAutomation()
                                    + (PlatformGlobalHotKeys_c::to().available() ? u"1"_s : u"0"_s) + u" asked="_s
                                    + QString::number(r.asked) + u" granted="_s + QString::number(r.granted)
                                    + u" window="_s + QString::number(HotKeyWindowShortcuts_c::to().count()));
+        } else if (word == u"bindings"_s) {
+            // The bindings as the settings row holds them.
+            const SettingStore *store = MyStore::tryFind<SettingStore>();
+            ShellAutomation_c::say(u"hotkeys bindings "_s + (store ? CustomShortcutKey_c::toJson(store->customShortKeys) : QString()));
         } else {
             ShellAutomation_c::say(u"hotkeys unknown "_s + rest);
         }

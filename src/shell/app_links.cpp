@@ -8,6 +8,8 @@
 #include "shell/global_store.h"
 #include "shell/snv_route.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <memory>
@@ -121,6 +123,42 @@ void SnvAppLinks_c::splitArgs(const QStringList &args, QStringList *links, QStri
     }
 }
 
+QStringList SnvAppLinks_c::resolveLaunchArgs(const QStringList &args, const QString &baseDir)
+{
+    // A scheme followed by "//" is an address (a web link), kept as it is.
+    static const QRegularExpression address(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
+    const QDir base(baseDir);
+    const auto absolute = [&](const QString &path) { return QDir::cleanPath(base.absoluteFilePath(path)); };
+    QStringList out;
+    out.reserve(args.size());
+    for (const QString &a : args) {
+        if (a.isEmpty()) {
+            out << a;
+        } else if (isAppLink(a)) {
+            QUrl link(a);
+            QUrlQuery query(link);
+            const QString file = appLinkQueryValue(query, u"filename"_s);
+            if (appLinkIs(link.scheme(), u"sonvia"_s) && appLinkIs(link.host(), u"play"_s) && !file.isEmpty()
+                && QDir::isRelativePath(file)) {
+                query.removeAllQueryItems(u"filename"_s);
+                query.addQueryItem(u"filename"_s, QString::fromUtf8(QUrl::toPercentEncoding(absolute(file))));
+                link.setQuery(query);
+                out << link.toString(QUrl::FullyEncoded);
+            } else {
+                out << a;
+            }
+        } else if (a.startsWith(u"file:"_s, Qt::CaseInsensitive)) {
+            const QString local = QUrl(a).toLocalFile();
+            out << (local.isEmpty() ? a : absolute(local));
+        } else if (address.match(a).hasMatch()) {
+            out << a;
+        } else {
+            out << absolute(a);
+        }
+    }
+    return out;
+}
+
 void SnvAppLinks_c::setStartLink(std::optional<QUrl> uri) { g_appLinkStart = std::move(uri); }
 
 std::optional<QUrl> SnvAppLinks_c::takeStartLink() { return std::exchange(g_appLinkStart, std::nullopt); }
@@ -190,11 +228,14 @@ QCoro::Task<bool> GlobalStore::initSongIntent()
     } catch (...) {
         // The start link's failures are silent.
     }
+    PlaylistStore *store = PlaylistStore::to();
+    if (appArg.isEmpty() || !store)
+        co_return false;
+    // Started with arguments (files, links or both): the last song is not restored over what
+    // they play.
     QStringList files;
     SnvAppLinks_c::splitArgs(appArg, nullptr, &files);
-    PlaylistStore *store = PlaylistStore::to();
-    if (files.isEmpty() || !store)
-        co_return false;
-    snvDetach(store->playExternalFilelist(files), "GlobalStore.initSongIntent");
+    if (!files.isEmpty())
+        snvDetach(store->playExternalFilelist(files), "GlobalStore.initSongIntent");
     co_return true;
 }

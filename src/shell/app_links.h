@@ -39,6 +39,11 @@ public:
     // Splits launch arguments: deep links to `links`; file URLs as local paths and other
     // arguments as they are to `files`.
     static void splitArgs(const QStringList &args, QStringList *links, QStringList *files);
+    // A launch's arguments as the main process keeps and hands them over, resolved against the
+    // launch's working folder `baseDir`: file URLs become absolute local paths, other paths are
+    // made absolute, web addresses stay, deep links stay with a relative "filename" of a play link
+    // made absolute. Empty arguments stay empty.
+    static QStringList resolveLaunchArgs(const QStringList &args, const QString &baseDir);
 
     // The link service: the start link (the first deep link among the start arguments) and a
     // stream of links received while running.

@@ -34,12 +34,9 @@
 #include "shell/theme_store.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QEvent>
 #include <QIcon>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -282,7 +279,11 @@ QCoro::Task<> MyAppState::startPlay()
 MyAppState::StartPlay_e MyAppState::startPlayAction(bool filesGiven, bool hasSource, bool restoredSong,
                                                     bool autoStartPlay)
 {
-    if (filesGiven || !hasSource)
+    // Files given at start play by the playlist store itself, started without waiting; a pause
+    // now would cancel the player's wait to start them.
+    if (filesGiven)
+        return StartPlay_e::Nothing;
+    if (!hasSource)
         return StartPlay_e::Pause;
     if (restoredSong)
         return autoStartPlay ? StartPlay_e::Play : StartPlay_e::Pause;
@@ -366,21 +367,6 @@ void MyAppState::initDesktopSystemTray()
 
 QString MyAppState::listText(const QStringList &list) { return u'[' + list.join(u", "_s) + u']'; }
 
-QStringList MyAppState::handOverArgs(const QStringList &args)
-{
-    // A scheme followed by "//" is a link (a deep link or a web address), kept as it is.
-    static const QRegularExpression link(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
-    QStringList out;
-    out.reserve(args.size());
-    for (const QString &a : args) {
-        if (a.isEmpty() || link.match(a).hasMatch())
-            out << a;
-        else
-            out << QDir::cleanPath(QFileInfo(a).absoluteFilePath());
-    }
-    return out;
-}
-
 void MyAppState::onSecondLaunch(const QStringList &list)
 {
     snvDetach(GlobalStore::appForeground(), "MyAppState.onSecondLaunch");
@@ -415,6 +401,9 @@ void MyAppState::showError(const QString &where, const QString &error, const QSt
     delete g_errorScreen;
     auto *screen = new MyErrorMain(where, error, stack);
     screen->setAttribute(Qt::WA_DeleteOnClose);
+    // The screen is the whole application: closing it ends the process, which would otherwise
+    // go on without a window and keep the single-instance guard from every later launch.
+    QObject::connect(screen, &MyErrorMain::closed, [] { MyGlobalStoreBase::appClose(); });
     g_errorScreen = screen;
     screen->showCentred();
     ShellAutomation_c::reportError(where);
@@ -422,8 +411,9 @@ void MyAppState::showError(const QString &where, const QString &error, const QSt
 
 QCoro::Task<bool> runMain(QStringList args)
 {
-    // A later launch hands over absolute paths: the running copy has another working folder.
-    auto sign = SingleInstancezq::signSingleInstance(MyAppState::handOverArgs(args), u"sonvia"_s,
+    // The arguments are already absolute (the process entry resolved them): a later launch hands
+    // them over to a running copy that has another working folder.
+    auto sign = SingleInstancezq::signSingleInstance(args, u"sonvia"_s,
                                                      [](const QStringList &list) { MyAppState::onSecondLaunch(list); });
     const bool first = co_await std::move(sign);
     if (!first) {

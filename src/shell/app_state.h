@@ -80,9 +80,6 @@ public:
     // hand-overs play at once.
     static void openLaunchGate();
     static bool launchGateOpen();
-    // The launching side: relative paths made absolute against this process's working folder;
-    // links ("scheme://...") and empty texts stay as they are.
-    static QStringList handOverArgs(const QStringList &args);
     // The list's text form: "[a, b]".
     static QString listText(const QStringList &list);
 

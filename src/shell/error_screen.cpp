@@ -4,6 +4,7 @@
 #include "shell/app_version.h"
 #include "shell/setting_store.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -46,6 +47,13 @@ MyErrorMain::MyErrorMain(QString step, QString error, QString stack, QWidget *pa
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scroll);
+}
+
+void MyErrorMain::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted())
+        emit closed();
 }
 
 void MyErrorMain::showCentred()

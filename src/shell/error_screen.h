@@ -14,6 +14,13 @@ public:
     // Shows the screen as a plain 960 by 540 window in the middle of the primary display.
     void showCentred();
 
+signals:
+    // The user closed the screen (the window's close, not a deletion).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     QStringList m_blocks;
 };

@@ -136,7 +136,8 @@ public:
     static void registerWin32Scheme(std::optional<int> version);
     // One deep link (nothing: nothing happens).
     static void handleAppLink(const std::optional<QUrl> &uri);
-    // The start link, then the start files as the external list; whether files were given.
+    // The start link, then the start files as the external list; whether the program was started
+    // with arguments.
     static QCoro::Task<bool> initSongIntent();
 
     // Tests: statics back to their start values.

@@ -434,6 +434,8 @@ QCoro::Task<> MyWindowBase::showExitDialog()
         if (swp)
             swp->setValue(*remember);
     });
+    // A click on the switch itself does the same.
+    sw->onTapIndex = [flip = row->onTap](int) { flip(); };
     row->setObjectName(u"exitRememberRow"_s);
     MyAlertOptions_c o;
     o.content = MyPopup::buildAlertContentBlock(row);

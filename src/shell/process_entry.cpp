@@ -12,6 +12,7 @@
 #include "shell/shell_asks.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <qcoro/qcorotask.h>
 
@@ -19,8 +20,12 @@ using namespace Qt::StringLiterals;
 
 bool ProcessEntry_c::isOverlayProcess(const QStringList &args) { return args.contains(u"overlayzq"_s); }
 
-int ProcessEntry_c::run(const QStringList &args)
+int ProcessEntry_c::run(const QStringList &given)
 {
+    const bool overlay = isOverlayProcess(given);
+    // The main process's arguments name what to play as the launch saw it: relative paths are
+    // taken against the launch's working folder, once, before anything keeps or hands them over.
+    const QStringList args = overlay ? given : SnvAppLinks_c::resolveLaunchArgs(given, QDir::currentPath());
     GlobalStore::appArg = args;
     QStringList links;
     SnvAppLinks_c::splitArgs(args, &links, nullptr);
@@ -32,7 +37,7 @@ int ProcessEntry_c::run(const QStringList &args)
     MySvgImage::setSvgImgBaseDir(u":/kit/icons/img"_s);
     MyKit_c::init();
     QApplication::setQuitOnLastWindowClosed(false);
-    if (isOverlayProcess(args))
+    if (overlay)
         return ShellAsks::overlayMain(args);
     ShellAutomation_c::start();
     snvDetach(runMain(args), "runMain");

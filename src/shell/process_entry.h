@@ -10,5 +10,5 @@ public:
     // Whether the arguments start the overlay process.
     static bool isOverlayProcess(const QStringList &args);
     // Runs the process (after QApplication exists); answers the exit code.
-    static int run(const QStringList &args);
+    static int run(const QStringList &given);
 };

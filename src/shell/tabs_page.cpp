@@ -354,11 +354,8 @@ protected:
         const double x = r(40);
         MySvg::paint(p, QRectF(x, (height() - icon) / 2, icon, icon), shellIcon(u"search_l"_s), t.btnColor);
         const MyTextStyle style = MyTextStyle::cross(45);
-        p.setFont(style.font());
-        p.setPen(style.color());
         const QRectF textBox(x + icon + r(20), 0, std::max(0.0, width() - x - icon - r(20) - x), height());
-        p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(text(), Qt::ElideRight, int(textBox.width())));
+        MyTextPainter::paint(p, textBox, text(), style, Qt::AlignVCenter | Qt::AlignLeft);
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {

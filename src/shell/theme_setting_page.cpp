@@ -10,15 +10,13 @@
 #include "kit/switches.h"
 #include "kit/text_views.h"
 #include "playback/src_store.h"
-#include "shell/image_crop_page.h"
+#include "shell/my_image.h"
 #include "shell/shell_page_asks.h"
 #include "shell/snv_route.h"
 #include "shell/store_setting_rows.h"
 #include "shell/theme_store.h"
 #include "shell/time_wheel_picker.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPixmapCache>
 #include <QTimer>
@@ -58,6 +56,8 @@ QWidget *themeRebuilding(std::function<QWidget *()> build)
     QWidget *holder = r.holder;
     const auto &refresh = r.refresh;
     StreamzqSubscription_c::keepWhileAlive(holder, ThemeStore::to().addWatcher(refresh));
+    // Saving a background image asks for a whole-app rebuild, not a store update.
+    StreamzqSubscription_c::keepWhileAlive(holder, MyGlobalStoreBase::rebuildAppEvent().watch([refresh](const std::monostate &) { refresh(); }));
     return holder;
 }
 
@@ -71,8 +71,10 @@ QWidget *themeTimeRow(bool night)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(30)));
     lay->addStretch(1);
-    lay->addWidget(new MyBtn(MyBtnParams{.text = u"%1时,%2分"_s.arg(time.hour()).arg(time.minute()),
-                                         .onTap = [night] { snvDetach(ThemeSettingPage::showTimeSheet(night), "ThemeSettingPage.time"); }}));
+    MyBtnParams timeBtn;
+    timeBtn.text = u"%1时,%2分"_s.arg(time.hour()).arg(time.minute());
+    timeBtn.onTap = [night] { snvDetach(ThemeSettingPage::showTimeSheet(night), "ThemeSettingPage.time"); };
+    lay->addWidget(new MyBtn(timeBtn));
     lay->addWidget(new MyTextMain(night ? u"时切换夜间模式"_s : u"时切换白昼模式"_s));
     lay->addStretch(1);
     return row;
@@ -206,6 +208,7 @@ MySettingListItemData_c ThemeSettingPage::createMusicWarpBackSelect()
         .value = [] { return ThemeStore::to().musicWarpBackgroundType; },
         .name = [](const int &c) { return themeBackgroundName(c); },
         .onChange = [](const int &c) { snvDetach(ThemeStore::to().setMusicWarpBackgroundType(c), "ThemeSetting.background"); },
+        .popupDepict = std::nullopt,
         .toDepict = [](const int &c) -> std::optional<QString> { return themeBackgroundDepict(c); },
     };
     return SnvStoreRows_c::choiceRow<int>(&ThemeStore::to(), SnvLangs::labelText_musicWarpBackgroundType(), bg, std::nullopt,
@@ -238,7 +241,7 @@ QCoro::Task<> ThemeSettingPage::showTimeSheet(bool night)
 
 QCoro::Task<> ThemeSettingPage::applyBackground(bool night, bool musicWarp, QString path)
 {
-    auto slot = [night, musicWarp]() -> std::optional<QString> & {
+    const std::function<std::optional<QString> &()> slot = [night, musicWarp]() -> std::optional<QString> & {
         ThemeStore &s = ThemeStore::to();
         MyThemeBackgroundImg_c &rec = night ? s.nightBackground : s.lightBackground;
         return musicWarp ? rec.musicWarpImg : rec.img;
@@ -257,20 +260,11 @@ QCoro::Task<> ThemeSettingPage::chooseBackground(bool night, bool musicWarp)
     const QString path = SrcStore::getSaveToPrivateDirectoryFilePath(slotFileName(night, musicWarp));
     const ThemeStore &t = ThemeStore::to();
     const double ratio = t.windowHeight() > 0 ? t.windowWidth() / t.windowHeight() : 1.0;
-    const QString file = QFileDialog::getOpenFileName(nullptr, u"• 支持动态图片gif、高清jpg等。\n• 如果图片太大可能会导致卡顿。"_s,
-                                                      QString(), u"Images (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"_s);
-    if (file.isEmpty())
+    // The picker writes the cropped picture to `path` (a failure is its toast).
+    auto pick = MyImage::localImagePicker(false, path, ratio, u"• 支持动态图片gif、高清jpg等。\n• 如果图片太大可能会导致卡顿。"_s);
+    const MyImage::Picked picked = co_await std::move(pick);
+    if (!picked.first)
         co_return;
-    auto edit = EditImagePage::editFile(file, ratio);
-    const std::optional<QByteArray> bytes = co_await std::move(edit);
-    if (!bytes)
-        co_return;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size()) {
-        MyPopup::showEasyToast(u"图片保存失败"_s);
-        co_return;
-    }
-    out.close();
     auto apply = applyBackground(night, musicWarp, path);
     co_await std::move(apply);
 }
@@ -279,9 +273,11 @@ ThemeSettingPage::ThemeSettingPage(QWidget *parent)
     : MyPageBaseVH(
           MyPageBaseVHParams_c{
               .title = SnvLangs::labelText_setting_theme(),
+              .padding = std::nullopt,
               .columnBody = [] { return new MyPageContent({buildModelSelect(), buildList(), buildSunSelect(), buildNightSelect()}); },
               .rowBody = [] { return new MyPageContent({buildModelSelect(), buildList()}); },
               .rowSBody = [] { return new MyPageContent({buildSunSelect(), buildNightSelect()}); },
+              .enableAnimated = std::nullopt,
           },
           parent)
 {

@@ -47,20 +47,15 @@ QString audioFxPoll(QProcess &app, const QString &command, const QString &prefix
     return last;
 }
 
-// Waits until the player plays, pressing play once when it starts paused.
+// Waits until the file given at start plays (nothing presses play).
 bool audioFxPlaying(QProcess &app)
 {
     QElapsedTimer t;
     t.start();
-    bool pressed = false;
     while (t.elapsed() < 20000 && app.state() == QProcess::Running) {
         const QString p = audioFxSend(app, u"player"_s, u"player "_s);
         if (p.startsWith(u"player state=Play"_s) && !p.contains(u"pos=0 "_s))
             return true;
-        if (!pressed && p.startsWith(u"player state=Pause"_s)) {
-            app.write("tray 播放/暂停\n");
-            pressed = true;
-        }
         QTest::qWait(300);
     }
     return false;

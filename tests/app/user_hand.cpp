@@ -9,6 +9,9 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +49,8 @@ bool UserDisplay::start()
     return ok;
 }
 
-bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,
-                const QStringList &extraEnv)
+bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,
+                 const QStringList &extraEnv)
 {
     const QString runtime = dataDir + u"/run"_s;
     QDir().mkpath(runtime);
@@ -63,7 +66,13 @@ bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &displa
     appLanOnLoopback(env);
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), args);
-    if (!app.waitForStarted(10000))
+    return app.waitForStarted(10000);
+}
+
+bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,
+                const QStringList &extraEnv)
+{
+    if (!appLaunchOn(app, dataDir, display, args, extraEnv))
         return false;
     return !waitLine(app, u"ready "_s, 60000).isEmpty();
 }
@@ -137,6 +146,18 @@ bool UserHand::clickRole(const QString &role, int ms, int button)
 
 bool UserHand::moveTo(QPoint at)
 {
+    // "mousemove --sync" waits for the pointer to move, so it never returns when the pointer is
+    // there already.
+    QProcess where;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_display);
+    where.setProcessEnvironment(env);
+    where.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
+    if (where.waitForFinished(10000) && where.exitCode() == 0) {
+        const QString out = QString::fromUtf8(where.readAllStandardOutput());
+        if (out.contains(u"X=%1\n"_s.arg(at.x())) && out.contains(u"Y=%1\n"_s.arg(at.y())))
+            return true;
+    }
     return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())});
 }
 
@@ -169,6 +190,54 @@ bool UserHand::wheel(QPoint at, int steps)
         return false;
     const QString button = steps > 0 ? u"5"_s : u"4"_s;
     return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
+}
+
+bool UserHand::closeWindowAt(QPoint at)
+{
+    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The top-level window under the pointer (without a window manager, the program's own); the
+    // root until the server has mapped the window.
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && (window == XCB_WINDOW_NONE || window == root)) {
+        if (window != XCB_WINDOW_NONE)
+            QThread::msleep(100);
+        if (!moveTo(at))
+            break;
+        xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+        window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
+        free(r);
+    }
+    const auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    bool ok = false;
+    if (window != XCB_WINDOW_NONE && window != root) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = atom("WM_PROTOCOLS");
+        ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        const xcb_void_cookie_t sent =
+            xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
+        xcb_generic_error_t *error = xcb_request_check(c, sent);
+        ok = !error;
+        free(error);
+    }
+    xcb_disconnect(c);
+    return ok;
 }
 
 bool UserHand::key(const QString &combo) { return xdotool({u"key"_s, u"--clearmodifiers"_s, combo}); }

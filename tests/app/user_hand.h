@@ -28,6 +28,10 @@ private:
     QString m_name;
 };
 
+// Starts `sonvia` with `args` on `display` (xcb) without waiting for anything; true once the
+// process runs.
+bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args = {},
+                 const QStringList &extraEnv = {});
 // Starts `sonvia` with `args` on `display` (xcb), as appStart does otherwise.
 bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args = {},
                 const QStringList &extraEnv = {});
@@ -55,6 +59,9 @@ public:
     bool wheel(QPoint at, int steps);
     // Moves the pointer without a click.
     bool moveTo(QPoint at);
+    // Closes the top-level window under `at` as a window manager does when the user closes it: a
+    // WM_DELETE_WINDOW message to the window (there is no window manager on the display).
+    bool closeWindowAt(QPoint at);
     // Presses a key combination ("Return", "ctrl+a", "Escape").
     bool key(const QString &combo);
     // Types `text` into the focused widget.

@@ -1,4 +1,5 @@
 #include "core/system/ffmpeg_helper.h"
+#include "core/text/gbk_text.h"
 
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
@@ -29,7 +30,7 @@ protected:
         if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg not available";
         runTask(helper().initialize(dir.path()));
-        FFMpegHelper::setTextDecoder(FFMpegHelper::decodeUtf8OrGbk);
+        FFMpegHelper::setTextDecoder(SnvGbkText_c::decodeUtf8OrGbk);
     }
     void TearDown() override
     {
@@ -88,25 +89,23 @@ TEST_F(FFMpegHelperTest, ProbeReadsTagsStreamsAndFormat)
     EXPECT_GT(info->value(u"format"_s).toObject().value(u"duration"_s).toString().toDouble(), 0.5);
 }
 
-TEST_F(FFMpegHelperTest, GbkTagsOfWavAndExtensionlessFilesGoThroughTheDecoder)
+TEST_F(FFMpegHelperTest, GbkTagBytesOfEveryContainerGoThroughTheDecoder)
 {
     const QString wav = gbkWav(u"gbk.wav"_s);
     const QString bare = gbkWav(u"gbk_no_extension"_s);
+    // The same bytes under another extension.
+    const QString other = dir.filePath(u"gbk.mka"_s);
+    QFile::copy(wav, other);
     const QString utf8Bare = makeMedia(dir.path(), {u"utf8.wav"_s, 0.3, 440, {{u"title"_s, u"稻香"_s}}});
     QFile::rename(utf8Bare, dir.filePath(u"utf8_no_extension"_s));
-    for (const QString &path : {wav, bare}) {
+    for (const QString &path : {wav, bare, other}) {
         const auto info = probe(path);
         EXPECT_EQ(tag(info, u"title"_s), u"周杰伦"_s) << path.toStdString();
         EXPECT_EQ(tag(info, u"artist"_s), u"晴天"_s) << path.toStdString();
     }
     EXPECT_EQ(tag(probe(dir.filePath(u"utf8_no_extension"_s)), u"title"_s), u"稻香"_s);
 
-    // The same GBK bytes in a file with another extension are read as UTF-8 (replaced).
-    const QString other = dir.filePath(u"gbk.mka"_s);
-    QFile::copy(wav, other);
-    EXPECT_NE(tag(probe(other), u"title"_s), u"周杰伦"_s);
-
-    // Without a decoder the WAV falls back to UTF-8 with replacement.
+    // Without a decoder the bytes fall back to UTF-8 with replacement.
     FFMpegHelper::setTextDecoder({});
     const auto plain = probe(wav);
     ASSERT_TRUE(plain);
@@ -205,12 +204,4 @@ TEST(FFMpegHeaders, HeaderTextAndAgent)
                     {std::make_shared<CustomArgument>(QStringList{u"-y"_s}),
                      std::make_shared<CustomArgument>(QStringList{u"out.png"_s})}};
     EXPECT_EQ(c.toCli(), (QStringList{u"-i"_s, u"a"_s, u"-i"_s, u"b"_s, u"-y"_s, u"out.png"_s}));
-}
-
-TEST(FFMpegDecoder, Utf8ThenGbk)
-{
-    EXPECT_EQ(FFMpegHelper::decodeUtf8OrGbk(u"晴天"_s.toUtf8()), u"晴天"_s);
-    EXPECT_EQ(FFMpegHelper::decodeUtf8OrGbk(QStringEncoder("GBK").encode(u"晴天"_s)), u"晴天"_s);
-    EXPECT_EQ(FFMpegHelper::decodeUtf8OrGbk("plain"), u"plain"_s);
-    EXPECT_EQ(FFMpegHelper::decodeUtf8OrGbk("\xff\xff\xff"), std::nullopt);
 }

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(WebdavClientTest, ListsWritesAndDeletesWithBasicCredentials)
 {
-    WebdavClient_c client({.baseUrl = dav->url(), .user = kUser, .password = kPass});
+    WebdavClient_c client({.baseUrl = dav->url(), .user = kUser, .password = kPass, .selfSignedCertPEM = {}});
     EXPECT_TRUE(runTask(client.ping()).ok);
     const WebdavListing_c top = runTask(client.readDir(u"/"_s));
     ASSERT_TRUE(top.files) << top.error.toStdString();
@@ -99,10 +99,10 @@ TEST_F(WebdavClientTest, ListsWritesAndDeletesWithBasicCredentials)
 
 TEST_F(WebdavClientTest, WrongOrMissingCredentialsFailWithoutRetryLoops)
 {
-    WebdavClient_c wrong({.baseUrl = dav->url(), .user = kUser, .password = u"nope"_s});
+    WebdavClient_c wrong({.baseUrl = dav->url(), .user = kUser, .password = u"nope"_s, .selfSignedCertPEM = {}});
     const WebdavListing_c r = runTask(wrong.readDir(u"/"_s));
     EXPECT_FALSE(r.files);
-    WebdavClient_c none({.baseUrl = dav->url()});
+    WebdavClient_c none({.baseUrl = dav->url(), .user = {}, .password = {}, .selfSignedCertPEM = {}});
     EXPECT_FALSE(runTask(none.readDir(u"/"_s)).files);
     EXPECT_EQ(none.auth(), SnvWebdavClientView_i::Auth::None);
     // The password never reaches an error text.
@@ -128,7 +128,7 @@ TEST_F(WebdavClientTest, CredentialsNeverFollowARedirectToAnotherOrigin)
         r.headers << qMakePair(QByteArray("Location"), target);
         return r;
     });
-    WebdavClient_c client({.baseUrl = redirecting.url(u"/"_s).toString(), .user = kUser, .password = kPass});
+    WebdavClient_c client({.baseUrl = redirecting.url(u"/"_s).toString(), .user = kUser, .password = kPass, .selfSignedCertPEM = {}});
     EXPECT_FALSE(runTask(client.ping()).ok);
     ASSERT_FALSE(other.requests().isEmpty());
     for (const auto &req : other.requests())
@@ -258,25 +258,33 @@ TEST_F(WebdavClientTest, OfflineTheLocalCopyServesDecrypted)
 
 TEST_F(WebdavClientTest, UploadWritesTheFileAndAnswersItsOuterSource)
 {
+    signIn();
+    const qint64 id = addRecord(u"盘"_s, dav->url(), kUser, kPass);
+    // The file page hands over the connection as the server lists it: link, user name and
+    // password still encrypted. The write uses the store's decrypted connection of its id.
+    WebdavEntity_c listed = connectionTo(sonvia::test::WebdavTestKey::encryptHex(dav->url()), id);
+    listed.username = sonvia::test::WebdavTestKey::encryptHex(kUser);
+    listed.passwd = sonvia::test::WebdavTestKey::encryptHex(kPass);
     // The throttle may deliver its held report after the write returned: the list outlives the test.
     auto progress = std::make_shared<QList<QPair<qint64, qint64>>>();
-    const auto src = runTask(store->uploadWebdavFile(connectionTo(dav->url()), u"/up/新歌.mp3"_s, nullptr, std::nullopt,
+    const auto src = runTask(store->uploadWebdavFile(listed, u"/up/新歌.mp3"_s, nullptr, std::nullopt,
                                                      QByteArray(3000, 'c'), [progress](qint64 s, qint64 t) { *progress << qMakePair(s, t); }));
     ASSERT_TRUE(src);
     EXPECT_EQ(src->type(), MySrcType_e::Webdav);
-    EXPECT_EQ(src->src, WebdavSrcInfo_c::create(u"/up/新歌.mp3"_s, 7).toString());
+    EXPECT_EQ(src->src, WebdavSrcInfo_c::create(u"/up/新歌.mp3"_s, id).toString());
     EXPECT_TRUE(src->toString().startsWith(u"{\"type\":\"webdav\"}"_s)) << src->toString().toStdString();
     EXPECT_TRUE(QFile::exists(root + u"/up/新歌.mp3"_s));
     EXPECT_FALSE(progress->isEmpty());
 
-    // A connection that cannot be built writes nothing; a cancelled write answers nothing.
-    WebdavEntity_c wrong = connectionTo(dav->url());
-    wrong.passwd = u"nope"_s;
-    EXPECT_FALSE(runTask(store->uploadWebdavFile(wrong, u"/up/x.mp3"_s, nullptr, std::nullopt, "x", {})));
+    // A connection whose client cannot be built (wrong password, unknown id) writes nothing; a
+    // cancelled write answers nothing.
+    const qint64 wrong = addRecord(u"错"_s, dav->url(), kUser, u"nope"_s);
+    EXPECT_FALSE(runTask(store->uploadWebdavFile(connectionTo(dav->url(), wrong), u"/up/x.mp3"_s, nullptr, std::nullopt, "x", {})));
+    EXPECT_FALSE(runTask(store->uploadWebdavFile(connectionTo(dav->url(), id + 100), u"/up/x.mp3"_s, nullptr, std::nullopt, "x", {})));
     EXPECT_FALSE(QFile::exists(root + u"/up/x.mp3"_s));
     auto cancel = std::make_shared<MyCancelToken_c>();
     cancel->cancel();
-    EXPECT_FALSE(runTask(store->uploadWebdavFile(connectionTo(dav->url()), u"/up/y.mp3"_s, cancel, std::nullopt, "y", {})));
+    EXPECT_FALSE(runTask(store->uploadWebdavFile(listed, u"/up/y.mp3"_s, cancel, std::nullopt, "y", {})));
     EXPECT_FALSE(QFile::exists(root + u"/up/y.mp3"_s));
 }
 

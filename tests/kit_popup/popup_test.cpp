@@ -1,5 +1,6 @@
 // Popups: toast and loading timings with a controlled clock, the loading overlay around an
 // operation (also when it throws), snack bars, alerts, bottom sheets and selection sheets.
+#include "core/detached_task.h"
 #include "core/utilzq.h"
 #include "kit_list/kit2_fixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 using sonvia::test::runTask;
 
@@ -262,6 +264,72 @@ TEST_F(PopupTest, AHandlerThatClosesTheAlertAnswersWithTheClose)
     drain();
     ASSERT_TRUE(a.isReady());
     EXPECT_TRUE(runTask(std::move(a)).toBool());
+}
+
+TEST_F(PopupTest, CloseOnConfirmClosesTheAlertOnceItsHandlerIsDone)
+{
+    // Plain handler: the alert closes with the handler's answer.
+    MyAlertOptions_c o;
+    o.closeOnConfirm = true;
+    o.onConfirm = [] { return QVariant(7); };
+    auto plain = MyPopup::showAlert(QStringLiteral("清理"), o);
+    drain();
+    click(modalBtn("alertConfirm"));
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 0);
+    ASSERT_TRUE(plain.isReady());
+    EXPECT_EQ(runTask(std::move(plain)).toInt(), 7);
+
+    // Asynchronous handler that opens a sheet on top while it works: the alert stays until the
+    // work ends, then it (not the sheet on top) closes.
+    Completerzq_c<bool> work;
+    MyAlertOptions_c a;
+    a.closeOnConfirm = true;
+    a.onConfirmAsync = [work]() mutable -> QCoro::Task<QVariant> {
+        snvDetach(MyPopup::showBottomSheet([] { return new QWidget; }, QStringLiteral("上面")), "test.sheet");
+        co_await work;
+        co_return QVariant(true);
+    };
+    auto slow = MyPopup::showAlert(QStringLiteral("开启"), a);
+    drain();
+    QWidget *alert = MyPopup::topModal();
+    click(modalBtn("alertConfirm"));
+    drain();
+    ASSERT_EQ(MyPopup::modalCount(), 2) << "the work is still running";
+    QWidget *sheet = MyPopup::topModal();
+    EXPECT_NE(sheet, alert);
+    work.complete(true);
+    drain();
+    EXPECT_EQ(MyPopup::modalCount(), 1);
+    EXPECT_EQ(MyPopup::topModal(), sheet) << "the sheet on top stays";
+    ASSERT_TRUE(slow.isReady());
+    EXPECT_TRUE(runTask(std::move(slow)).toBool());
+}
+
+TEST_F(PopupTest, AnAlertCardFollowsItsContentHeight)
+{
+    auto *content = new QWidget;
+    auto *lay = new QVBoxLayout(content);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *line = new MyTextCross(QStringLiteral("一行"));
+    line->maxLines = 0;
+    lay->addWidget(line);
+    MyAlertOptions_c o;
+    o.content = content;
+    auto a = MyPopup::showAlert(QStringLiteral("内容会变"), o);
+    drain();
+    QWidget *card = MyPopup::topModal()->findChild<QWidget *>(QStringLiteral("alertCard"));
+    ASSERT_TRUE(card);
+    const int before = card->height();
+    const int bottom = card->geometry().bottom();
+    line->setText(QStringLiteral("一行\n两行\n三行\n四行\n五行\n六行\n七行\n八行"));
+    drain();
+    EXPECT_GT(card->height(), before) << "placed again for the taller content";
+    EXPECT_EQ(card->geometry().bottom(), bottom) << "still at the bottom";
+    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "the lines are not cut";
+    MyPopup::closeTop();
+    drain();
+    EXPECT_TRUE(a.isReady());
 }
 
 TEST_F(PopupTest, NonDismissibleAlertIgnoresOutsideAndBack)

@@ -229,3 +229,42 @@ TEST_F(LibraryScanTest, ProgressGoesThroughTheOneSecondThrottle)
     EXPECT_EQ(updates.last(), 6);
     EXPECT_EQ(added, 6);
 }
+
+// Lists mark the playing song by sid alone: a scanned song and a file from outside never share
+// one, whichever comes first, and a library row stored by an older build keeps its sid.
+TEST_F(LibraryScanTest, ScannedAndOutsideSongsNeverShareASid)
+{
+    const QString a = put(u"a.mp3"_s);
+    const QString b = put(u"b.mp3"_s);
+    const QString video = put(u"clip.mp4"_s);
+    const auto sidsOf = [](const QList<SongEntity_c> &songs) {
+        QSet<qint64> out;
+        for (const SongEntity_c &s : songs)
+            out << s.sid;
+        return out;
+    };
+
+    // Outside files first, then a scan while they are the list being played.
+    ASSERT_TRUE(runTask(store->playExternalFilelist({video, a})));
+    const QSet<qint64> outside = sidsOf(store->currentList.value().song);
+    ASSERT_EQ(outside.size(), 2);
+    ASSERT_TRUE(scan());
+    ASSERT_EQ(store->localSongs.song.size(), 3);
+    const QSet<qint64> library = sidsOf(store->localSongs.song);
+    EXPECT_EQ(library.size(), 3);
+    EXPECT_FALSE(library.intersects(outside));
+    for (qint64 sid : library + outside) {
+        EXPECT_NE(sid, 1000000); // the probe's placeholder is no song's sid
+        EXPECT_GT(sid, 0);
+    }
+
+    // A library whose first song kept the placeholder (an older scan): files from outside avoid it.
+    QList<SongEntity_c> old = store->localSongs.song;
+    old.first().sid = 1000000;
+    store->localSongs.setSongs(old);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(runTask(store->playExternalFilelist({b, video})));
+        EXPECT_FALSE(sidsOf(store->currentList.value().song).intersects(sidsOf(store->localSongs.song)));
+    }
+    EXPECT_EQ(store->localSongs.song.first().sid, 1000000);
+}

@@ -9,13 +9,12 @@
 #include "core/detached_task.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
+#include "kit/text_views.h"
 #include "kit/theme.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 class SongsPageTest : public LibraryTest
 {
@@ -39,8 +38,6 @@ protected:
         return l;
     }
 };
-
-} // namespace
 
 // A list with its songs in memory, and the history list, load nothing.
 TEST_F(SongsPageTest, ListsInMemoryShowAtOnce)
@@ -263,6 +260,50 @@ TEST_F(SongsPageTest, AddSheetRunsTheImport)
     EXPECT_EQ(runTask(SongsAddSheet_c::run(local, ctrl)), MyListCtrlBehavior_e::SaveAndUpdate);
     EXPECT_EQ(seen, ctrl);
     EXPECT_EQ(ctrl->list.size(), 3);
+}
+
+// Songs saved into the list on the page (the add sheet's import, a removal) and songs a refresh
+// brings are the page's playlist at once: a tap plays within them, the header counts them, and
+// the store's own copy and the database hold them.
+TEST_F(SongsPageTest, SavedAndRefreshedSongsAreThePagesPlaylist)
+{
+    LpThemeGuard_c theme;
+    PlaylistEntity_c l = list(0);
+    l.name = u"新歌单"_s;
+    store->lists_local = {l};
+    runTask(store->localDB_setSongs(l));
+    std::unique_ptr<QWidget> page(SongsPage::build(SongsPage::arguments(l)));
+    SongsPage *s = SongsPage::of(page.get());
+    PlaylistSongs *view = s->view();
+    ASSERT_TRUE(view);
+    view->ensureInit();
+    auto headerCount = [s] {
+        std::unique_ptr<QWidget> header(s->buildIconAndInfo());
+        for (const MyText *t : header ? header->findChildren<MyText *>() : QList<MyText *>())
+            if (t->text.contains(u" 首"_s))
+                return t->text.section(u"·"_s, -1).trimmed();
+        return QString();
+    };
+    EXPECT_EQ(headerCount().toStdString(), "0 首");
+
+    view->songCtrl()->list = {song(1), song(2)};
+    runTask(view->onEditSaveDo());
+    EXPECT_EQ(s->playlist.song.size(), 2);
+    EXPECT_EQ(view->getPlaylist().song.size(), 2);
+    EXPECT_EQ(headerCount().toStdString(), "2 首");
+    ASSERT_TRUE(store->findPlaylist(l));
+    EXPECT_EQ(store->findPlaylist(l)->song.size(), 2);
+
+    // The database gains a song elsewhere; the pull-to-refresh brings it to the page's playlist.
+    PlaylistEntity_c three = list(3);
+    three.name = l.name;
+    runTask(store->localDB_setSongs(three));
+    const auto refresh = view->onReflushFun();
+    ASSERT_TRUE(refresh);
+    EXPECT_TRUE(runTask(refresh()));
+    EXPECT_EQ(view->songCtrl()->list.size(), 3);
+    EXPECT_EQ(s->playlist.song.size(), 3);
+    EXPECT_EQ(headerCount().toStdString(), "3 首");
 }
 
 // The list menu's switch hides and shows the header, and keeps the choice in its row.

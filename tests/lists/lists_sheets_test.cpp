@@ -4,6 +4,7 @@
 
 #include "data/src_infos.h"
 #include "kit/list/list_item_view.h"
+#include "kit/switches.h"
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"
 #include "lists/song_bottom_sheet.h"
@@ -91,6 +92,40 @@ TEST_F(ListsSheetsTest, DeletingASongFileMovesItToTheTrashAndAMissingFileIsNotDe
     SongEntity_c link(u"x"_s, QString(), {MySrc_c(u"http://127.0.0.1/x"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::UrlLink))});
     EXPECT_FALSE(SongMenuRows_c::deleteSong(link).has_value());
     EXPECT_FALSE(SongMenuRows_c::deleteSong(SongEntity_c()).has_value());
+}
+
+TEST_F(ListsSheetsTest, TheDeleteFileSwitchOfTheRemoveDialogShowsWhatTheConfirmDoes)
+{
+    library(2);
+    PlaylistEntity_c local = list(2, 230);
+    local.setSongs(store->localSongs.song);
+    auto ctrl = makeCtrl(local.song);
+    PlaylistSongsOptions_c o;
+    o.onItemRemoveDo = [](SongListCtrlPtr, SongEntity_c, int) -> QCoro::Task<bool> { co_return true; };
+    auto *w = place(ctrl, [local] { return local; }, o);
+    w->ensureInit();
+    const QString file = local.song[0].audio.first().src;
+    snvDetach(SongMenuRows_c::removeConfirm(w, local.song[0], 0), "test.remove");
+    drain();
+    ASSERT_TRUE(MyPopup::topModal());
+    auto *sw = MyPopup::topModal()->findChild<MySwitchBool *>(u"deleteFileSwitch"_s);
+    auto *row = MyPopup::topModal()->findChild<QWidget *>(u"deleteFileRow"_s);
+    ASSERT_TRUE(sw && row);
+    // The switch takes its own click, and a click on the row's text flips it too.
+    sonvia::test::click(sw);
+    EXPECT_TRUE(sw->value());
+    sonvia::test::click(row, QPointF(5, row->height() / 2.0));
+    EXPECT_FALSE(sw->value());
+    sonvia::test::click(sw);
+    ASSERT_TRUE(sw->value());
+    auto *confirm = MyPopup::topModal()->findChild<QWidget *>(u"alertConfirm"_s);
+    ASSERT_TRUE(confirm);
+    sonvia::test::click(confirm);
+    for (int i = 0; i < 20 && QFileInfo::exists(file); ++i) {
+        drain();
+        QTest::qWait(20);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(ListsSheetsTest, ItemMenuEntriesFollowTheListAndTheSong)
@@ -244,12 +279,15 @@ TEST_F(ListsSheetsTest, SongInfoRowsAndSheet)
     EXPECT_FALSE(titles.contains(u"摘要 SHA1"_s));
     EXPECT_FALSE(titles.contains(u"当前信息音源"_s));
     for (const auto &r : rows) {
-        if (r.title == u"比特率"_s)
+        if (r.title == u"比特率"_s) {
             EXPECT_EQ(r.infoCross, u"312.50 Kbps"_s);
-        if (r.title == u"位深"_s)
+        }
+        if (r.title == u"位深"_s) {
             EXPECT_EQ(r.infoCross, u"『未知』"_s); // no audio stream
-        if (r.title == u"编码"_s)
+        }
+        if (r.title == u"编码"_s) {
             EXPECT_EQ(r.infoCross, u"mp3 | MP2/3 (MPEG audio layer 2/3)"_s);
+        }
     }
     // A song without a source has no sheet.
     runTask(SongBottomSheet::showSongInfo(SongEntity_c()));

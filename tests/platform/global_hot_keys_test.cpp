@@ -153,6 +153,36 @@ TEST(GlobalHotKeysX11Child, PressesReachTheHandlerAndTakenCombinationsAreRefused
     hotKeyPress(u"ctrl+shift+l"_s);
     EXPECT_TRUE(hotKeyWait([&] { return tenth == 1; }));
     keys.unregisterKey(*granted);
+
+    // Suspended: the program holds no grab (another client may take its combinations), a
+    // registration meanwhile is kept, and the last resume grabs them all again.
+    keys.suspend();
+    keys.suspend();
+    EXPECT_TRUE(keys.isSuspended());
+    const auto later = keys.registerKey(PlatformHotKey_c{kJ, true, false, true}, [&fired] { ++fired; });
+    ASSERT_TRUE(later.has_value()) << keys.lastError().toStdString();
+    xcb_connection_t *probeClient = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(probeClient));
+    const xcb_window_t probeRoot = xcb_setup_roots_iterator(xcb_get_setup(probeClient)).data->root;
+    for (const char c : {'j', 'k'}) {
+        const auto code = PlatformX11Keys_c::keycodeOf(quint32(c));
+        ASSERT_TRUE(code.has_value());
+        const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+        EXPECT_EQ(xcb_request_check(probeClient, xcb_grab_key_checked(probeClient, 0, probeRoot, mods, *code, XCB_GRAB_MODE_ASYNC,
+                                                                      XCB_GRAB_MODE_ASYNC)),
+                  nullptr)
+            << "free while suspended: " << c;
+        EXPECT_EQ(xcb_request_check(probeClient, xcb_ungrab_key_checked(probeClient, *code, probeRoot, mods)), nullptr);
+    }
+    xcb_disconnect(probeClient);
+    keys.resume();
+    EXPECT_TRUE(keys.isSuspended()) << "one suspend is still open";
+    keys.resume();
+    EXPECT_FALSE(keys.isSuspended());
+    hotKeyPress(u"ctrl+alt+k"_s);
+    hotKeyPress(u"ctrl+alt+j"_s);
+    EXPECT_TRUE(hotKeyWait([&] { return probe == 3 && fired == 2; })) << probe << " " << fired;
+    keys.unregisterKey(*later);
     keys.unregisterKey(*probeHandle);
     EXPECT_EQ(keys.count(), 0);
 }

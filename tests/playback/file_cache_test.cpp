@@ -161,6 +161,74 @@ TEST_F(FileCacheDbTest, FileListsByRecordKind)
     EXPECT_FALSE(QCoro::waitFor(audio().getCacheFilelist(123456)).has_value());
 }
 
+// A record that points at a local file or folder (a download, an upload's source) wins over the
+// cache entry of the same id while that file exists; a cache use then only counts.
+TEST_F(FileCacheDbTest, KeptRecordDataTable)
+{
+    const QString file = writeFile(data.filePath(u"music/a-b.mp3"_s));
+    const QString other = writeFile(data.filePath(u"music/c-d.mp3"_s));
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString local = SongAudioSrcInfo_c::create(file, MySrcType_e::Local).toString();
+    const QString otherLocal = SongAudioSrcInfo_c::create(other, MySrcType_e::Local).toString();
+    const QString localCache = MySrc_c(folder, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCache)).toString();
+    const QString gone = SongAudioSrcInfo_c::create(data.filePath(u"music/gone.mp3"_s), MySrcType_e::Local).toString();
+    const QString cacheId = MySrc_c(u"42"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString();
+    const QString cacheId2 = MySrc_c(u"43"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString();
+    struct Case
+    {
+        const char *what;
+        std::optional<QString> stored;
+        QString incoming;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"no record", std::nullopt, cacheId, cacheId},
+        {"empty record", QString(), cacheId, cacheId},
+        {"a download stays", local, cacheId, local},
+        {"a linked folder stays", localCache, cacheId, localCache},
+        {"a download whose file is gone", gone, cacheId, cacheId},
+        {"a new download replaces the old one", local, otherLocal, otherLocal},
+        {"a download replaces a cache entry", cacheId, local, local},
+        {"a cache entry replaces a cache entry", cacheId, cacheId2, cacheId2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SnvFileCacheManager_c::keptRecordData(c.stored, c.incoming), c.kept);
+    }
+}
+
+TEST_F(FileCacheDbTest, ACachingStreamKeepsTheRecordOfADownload)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/dl.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const QString downloaded = writeFile(data.filePath(u"Downloads/music/dl-artist.mp3"_s));
+    const QString localText = SongAudioSrcInfo_c::create(downloaded, MySrcType_e::Local).toString();
+    QCoro::waitFor(audio().addUse(id, localText));
+
+    // A caching stream of the same source records a use but leaves the record pointing at the file.
+    ASSERT_TRUE(audio().getToCacheDirFile(id, online, u"audio_upper"_s).has_value());
+    auto record = FileCacheDb_c::get(id);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->info.data, localText);
+    EXPECT_EQ(record->info.useNum, 2);
+    const auto files = QCoro::waitFor(audio().getCachedFiles(id));
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(files->files, QStringList{downloaded});
+    EXPECT_TRUE(files->linkedFile);
+
+    // Once the file is gone the cache entry takes over.
+    QFile::remove(downloaded);
+    ASSERT_TRUE(audio().getToCacheDirFile(id, online, u"audio_upper"_s).has_value());
+    record = FileCacheDb_c::get(id);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(MySrc_c::fromString(record->info.data.value_or(QString()), std::make_shared<MySrcInfo_c>()).type(),
+              MySrcType_e::LocalCacheId);
+    writeFile(*audio().getToCacheDirFile(id, online, u"audio_upper"_s));
+    const auto entry = QCoro::waitFor(audio().getCachedFiles(id));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_FALSE(entry->linkedFile);
+}
+
 TEST_F(FileCacheDbTest, TrimByAgeRemovesOldEntriesButNeverLocalFiles)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

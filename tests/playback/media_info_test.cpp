@@ -44,6 +44,48 @@ TEST(MediaInfo, TagLookupPrefersExactAndEqualNames)
     EXPECT_EQ(lyrics.size(), 3);
 }
 
+// Tags of the format first; the first audio stream's tags fill the names it lacks.
+TEST(MediaInfo, StreamTagsFillWhatTheFormatLacks)
+{
+    auto probe = [](const QJsonObject &formatTags, const QJsonArray &streams) {
+        QJsonObject format;
+        if (!formatTags.isEmpty())
+            format.insert(u"tags"_s, formatTags);
+        return SnvMediaInfo_c(QJsonObject{{u"format"_s, format}, {u"streams"_s, streams}});
+    };
+    auto audio = [](const QJsonObject &tags) { return QJsonObject{{u"codec_type"_s, u"audio"_s}, {u"tags"_s, tags}}; };
+    const QJsonObject video{{u"codec_type"_s, u"video"_s}, {u"tags"_s, QJsonObject{{u"title"_s, u"Cover"_s}}}};
+    const struct
+    {
+        SnvMediaInfo_c info;
+        QString title, artist;
+    } cases[] = {
+        // Ogg: everything in the stream.
+        {probe({}, {audio({{u"TITLE"_s, u"Delta"_s}, {u"ARTIST"_s, u"Ann"_s}})}), u"Delta"_s, u"Ann"_s},
+        // Per name, ignoring case: the format's title, the stream's artist.
+        {probe({{u"title"_s, u"F"_s}}, {audio({{u"TITLE"_s, u"S"_s}, {u"artist"_s, u"SA"_s}})}), u"F"_s, u"SA"_s},
+        // An unusable format text counts as missing.
+        {probe({{u"title"_s, QJsonValue::Null}}, {audio({{u"title"_s, u"S"_s}})}), u"S"_s, QString()},
+        // Only the first audio stream, never a picture stream or a later one.
+        {probe({}, {video, audio({{u"title"_s, u"A1"_s}}), audio({{u"title"_s, u"A2"_s}, {u"artist"_s, u"X"_s}})}),
+         u"A1"_s, QString()},
+        // Unusable stream texts are left out; GBK read as Latin-1 comes back in both places.
+        {probe({{u"artist"_s, u"ÖÜ½ÜÂ×"_s}}, {audio({{u"title"_s, QString(u"A"_s + QChar(0xFFFD))}})}), QString(), u"周杰伦"_s},
+        {probe({}, {audio({{u"title"_s, u"ÄãºÃÊÀ½ç"_s}, {u"artist"_s, u"Motörhead"_s}})}), u"你好世界"_s, u"Motörhead"_s},
+        {probe({}, {}), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.info.getTagTitle().value_or(QString()), c.title) << QJsonDocument(c.info.json).toJson().toStdString();
+        EXPECT_EQ(c.info.getTagArtist().value_or(QString()), c.artist) << QJsonDocument(c.info.json).toJson().toStdString();
+    }
+    // The engine's metadata map reads the same way.
+    const auto engine = SnvMediaInfo_c::fromJsonStr(u"{\"title\":\"ÄãºÃÊÀ½ç\"}"_s, [](QJsonValue v) -> QJsonValue {
+        return QJsonObject{{u"format"_s, QJsonObject{{u"tags"_s, v}}}};
+    });
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->getTagTitle(), u"你好世界"_s);
+}
+
 TEST(MediaInfo, NumbersOfTheFormat)
 {
     const SnvMediaInfo_c info = withTags({}, {{u"duration"_s, u"183.95"_s}, {u"size"_s, u"1234"_s}, {u"bit_rate"_s, u"320000"_s}});

@@ -1,10 +1,12 @@
 #include "playback_fixture.h"
 
+#include "core/detached_task.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/song_hash_entity.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_db.h"
+#include "playback/playback_events.h"
 #include "playback/src_store.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -129,6 +131,70 @@ TEST_F(PlayerSourcesTest, BrokenCachedFileIsDiscardedAfterItsError)
     player->doPlay();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.nextAfterError == 1; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cached); }, 3000));
+}
+
+// The error policy makes the next song current at once (the playlist store resets its source
+// while the policy's notification runs): the discard deletes the failed song's cache file, never
+// the file the next song has just chosen.
+TEST_F(PlayerSourcesTest, AFailedSongDiscardsOnlyItsOwnCacheFile)
+{
+    auto cacheOf = [&](const QString &url, const QByteArray &bytes) {
+        const MySrc_c online = SongAudioSrcInfo_c::create(url, MySrcType_e::UrlLink);
+        const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+        const QString cached = *src->audioFileCache().getToCacheDirFile(id, online, u"audio_upper"_s);
+        QDir().mkpath(QFileInfo(cached).absolutePath());
+        QFile f(cached);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return std::pair{online, cached};
+    };
+    QFile good(makeSong(u"next.mp3"_s, 2.0));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const auto [broken, brokenFile] = cacheOf(u"http://127.0.0.1:9/broken.mp3"_s, QByteArray(4000, 'x'));
+    const auto [next, nextFile] = cacheOf(u"http://127.0.0.1:9/next.mp3"_s, good.readAll());
+
+    StreamzqSubscriptions_c subs;
+    subs << SnvPlaybackEvents_c::mustToNextSong().watch(
+        [&, next = next](const bool &afterError) {
+            if (!afterError || hooks.songId != 1)
+                return;
+            hooks.songId = 2;
+            snvDetach(player->resetSource(2, {next}, QString(), QString(), std::nullopt, u"next"_s, {},
+                                          MyAudioQuality_e::Upper),
+                      "test.next");
+        },
+        false);
+    ASSERT_TRUE(resetTo({broken}, 1));
+    ASSERT_EQ(player->playAudioSrc->src, brokenFile);
+    player->doPlay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.nextAfterError == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->playAudioSrc && player->playAudioSrc->src == nextFile; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(brokenFile); }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(QFileInfo::exists(nextFile));
+    player->doPlay();
+    EXPECT_TRUE(waitState(SnvPlayState_e::Play));
+    EXPECT_EQ(hooks.nextAfterError, 1);
+}
+
+// A downloaded file is recorded under its online source's id: the player finds it there, whatever
+// its name, as a local file (never a cache file a play error could discard).
+TEST_F(PlayerSourcesTest, ADownloadedFileIsFoundThroughItsRecord)
+{
+    const MySrc_c online = SongAudioSrcInfo_c::create(u"http://127.0.0.1:9/gone.mp3"_s, MySrcType_e::UrlLink);
+    const int id = SnvFileCacheManager_c::localCacheIdOf(online);
+    const QString saved = makeSong(u"Song-Artist.mp3"_s, 2.0);
+    QCoro::waitFor(src->audioFileCache().addUse(id, SongAudioSrcInfo_c::create(saved, MySrcType_e::Local).toString()));
+    // A caching stream of the source leaves the record alone.
+    ASSERT_TRUE(src->audioFileCache().getToCacheDirFile(id, online, u"audio_upper"_s).has_value());
+
+    const auto found = QCoro::waitFor(player->tryGetCacheSrc(online));
+    ASSERT_TRUE(found.audio.has_value());
+    EXPECT_EQ(found.audio->src, QFileInfo(saved).absoluteFilePath());
+    EXPECT_EQ(found.audio->type(), MySrcType_e::Local);
+    ASSERT_TRUE(resetTo({online}));
+    player->doPlay();
+    EXPECT_TRUE(waitState(SnvPlayState_e::Play));
 }
 
 // A LocalCache source from outside (a server list, a peer, a link) names any path: after its

@@ -1,5 +1,6 @@
 #include "core/system/ffmpeg_helper.h"
 #include "core/system/probe_worker_client.h"
+#include "core/text/gbk_text.h"
 #include "playback/media_info.h"
 #include "probeworker/probe_json.h"
 
@@ -38,7 +39,7 @@ protected:
     {
         if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg not available";
-        FFMpegHelper::setTextDecoder(FFMpegHelper::decodeUtf8OrGbk);
+        FFMpegHelper::setTextDecoder(SnvGbkText_c::decodeUtf8OrGbk);
         worker().setCommand({}, {});
     }
     void TearDown() override
@@ -60,15 +61,22 @@ protected:
     }
 
     // `bytes` placed in a file's tags in place of same-length placeholders (ffmpeg itself would
-    // not write them as they are).
-    QString withTagBytes(const QString &name, const QList<QPair<QString, QByteArray>> &tags, QString cover = {})
+    // not write them as they are). `extra`: further ffmpeg output arguments.
+    QString withTagBytes(const QString &name, const QList<QPair<QString, QByteArray>> &tags, QString cover = {},
+                         const QStringList &extra = {})
     {
         QMap<QString, QString> placeholders;
         const char fill[] = "XYZW";
         for (int i = 0; i < tags.size(); ++i)
             placeholders.insert(tags[i].first, QString(tags[i].second.size(), QChar::fromLatin1(fill[i % 4])));
         const QString srcName = u"src_"_s + name + (QFileInfo(name).suffix().isEmpty() ? u".wav"_s : QString());
-        const QString src = makeMedia(dir.path(), {srcName, 0.5, 440, placeholders, cover});
+        MediaSpec spec;
+        spec.fileName = srcName;
+        spec.seconds = 0.5;
+        spec.tags = placeholders;
+        spec.coverImage = cover;
+        spec.extraArgs = extra;
+        const QString src = makeMedia(dir.path(), spec);
         QFile f(src);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         QByteArray bytes = f.readAll();
@@ -182,6 +190,59 @@ TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
     ASSERT_TRUE(gbk);
     EXPECT_EQ(gbk->getTagTitle(), u"周杰伦"_s);
     EXPECT_EQ(gbk->getTagArtist(), u"晴天"_s);
+}
+
+TEST_F(ProbeWorkerTest, TagsReadTheSameForEveryContainerThroughBothProbes)
+{
+    auto gbk = [](const QString &text) { return QByteArray(QStringEncoder("GBK").encode(text)); };
+    // ffmpeg writes ID3v2.3 frames of ASCII text marked Latin-1; the placeholders' bytes then
+    // become GBK or Latin-1 bytes, which the probe reads as Latin-1 characters.
+    const QStringList id3v23{u"-id3v2_version"_s, u"3"_s};
+    const QMap<QString, QString> utf8Tags{{u"title"_s, u"Delta 晴天"_s}, {u"artist"_s, u"Ann"_s}, {u"album"_s, u"Alb"_s}};
+    auto tagged = [this](const QString &name, const QMap<QString, QString> &tags, const QStringList &extra = {}) {
+        MediaSpec spec;
+        spec.fileName = name;
+        spec.seconds = 0.5;
+        spec.tags = tags;
+        spec.extraArgs = extra;
+        return makeMedia(dir.path(), spec);
+    };
+    const struct
+    {
+        QString path;
+        QString title, artist, album;
+    } cases[] = {
+        {withTagBytes(u"gbk_latin1.mp3"_s,
+                      {{u"title"_s, gbk(u"你好世界"_s)}, {u"artist"_s, gbk(u"周杰伦"_s)}, {u"album"_s, gbk(u"王菲"_s)}}, {},
+                      id3v23),
+         u"你好世界"_s, u"周杰伦"_s, u"王菲"_s},
+        {withTagBytes(u"gbk_comment.flac"_s,
+                      {{u"title"_s, gbk(u"你好世界"_s)}, {u"artist"_s, gbk(u"周杰伦"_s)}, {u"album"_s, gbk(u"王菲"_s)}}),
+         u"你好世界"_s, u"周杰伦"_s, u"王菲"_s},
+        {withTagBytes(u"latin1.mp3"_s,
+                      {{u"title"_s, "Caf\xe9"}, {u"artist"_s, "Beyonc\xe9"}, {u"album"_s, "Mot\xf6rhead"}}, {}, id3v23),
+         u"Café"_s, u"Beyoncé"_s, u"Motörhead"_s},
+        // Ogg Vorbis and Opus keep their tags in the audio stream.
+        {tagged(u"vorbis.ogg"_s, utf8Tags), u"Delta 晴天"_s, u"Ann"_s, u"Alb"_s},
+        {tagged(u"opus.opus"_s, utf8Tags), u"Delta 晴天"_s, u"Ann"_s, u"Alb"_s},
+        // The format's tag wins; the stream fills what the format lacks.
+        {tagged(u"both.mka"_s, {{u"title"_s, u"Format T"_s}},
+                {u"-metadata:s:a:0"_s, u"title=Stream T"_s, u"-metadata:s:a:0"_s, u"artist=Stream A"_s}),
+         u"Format T"_s, u"Stream A"_s, QString()},
+    };
+    for (const bool viaWorker : {false, true}) {
+        if (viaWorker)
+            useWorker();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QString(c.path + (viaWorker ? u" (worker)"_s : u" (ffprobe)"_s)).toStdString());
+            ASSERT_FALSE(c.path.isEmpty());
+            const auto info = record(c.path);
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->getTagTitle().value_or(QString()), c.title);
+            EXPECT_EQ(info->getTagArtist().value_or(QString()), c.artist);
+            EXPECT_EQ(info->getTagAlbum().value_or(QString()), c.album);
+        }
+    }
 }
 
 TEST_F(ProbeWorkerTest, ManyRequestsInFlightEachGetTheirOwnAnswer)

@@ -383,6 +383,11 @@ TEST_F(WindowButtons, RememberedBackgroundChoiceHidesWithoutAsking)
     ASSERT_TRUE(rememberRow);
     click(rememberRow, QPointF(5, rememberRow->height() / 2.0));
     EXPECT_TRUE(sw->value());
+    // The switch takes its own clicks and stays what the choice is.
+    click(sw);
+    EXPECT_FALSE(sw->value());
+    click(sw);
+    EXPECT_TRUE(sw->value());
     click(inDialog(u"alertConfirm"_s));
     EXPECT_FALSE(MyPopup::topModal());
     EXPECT_EQ(ops, QStringList{u"hide"_s});

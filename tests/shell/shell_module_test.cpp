@@ -51,7 +51,8 @@ TEST(ShellModule, AnswersTheServerStateAndTheOfflineStart)
     MyStore::forget<GlobalStore>();
 }
 
-// Files given on the command line play as the external list; without files, or without a
+// Files given on the command line play as the external list; a start with only a link is a song
+// intent too (the link plays, the last song is not restored); without arguments, or without a
 // playlist store, there is no song intent.
 TEST(ShellModule, CommandLineFilesAreTheSongIntent)
 {
@@ -64,6 +65,9 @@ TEST(ShellModule, CommandLineFilesAreTheSongIntent)
         GlobalStore::appArg.clear();
         EXPECT_FALSE(songIntent());
         GlobalStore::appArg = QStringList{u"/m/a.mp3"_s, u"/m/b.flac"_s};
+        EXPECT_TRUE(songIntent());
+        EXPECT_EQ(songs.listFiles(), (QStringList{u"/m/a.mp3"_s, u"/m/b.flac"_s}));
+        GlobalStore::appArg = QStringList{u"sonvia://search/?keyword=a"_s};
         EXPECT_TRUE(songIntent());
         EXPECT_EQ(songs.listFiles(), (QStringList{u"/m/a.mp3"_s, u"/m/b.flac"_s}));
     }

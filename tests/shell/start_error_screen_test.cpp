@@ -57,3 +57,22 @@ TEST(FatalErrorScreen, ReplacesTheApplicationAsAPlainCentredWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Closing the screen (the window's close, as the window manager asks for it) says so; deleting it
+// to show a newer one does not.
+TEST(FatalErrorScreen, ClosingTheScreenIsReported)
+{
+    auto *screen = new MyErrorMain(u"_runMain"_s, u"boom"_s, QString());
+    int closed = 0;
+    QObject::connect(screen, &MyErrorMain::closed, [&] { ++closed; });
+    screen->showCentred();
+    EXPECT_TRUE(screen->close());
+    EXPECT_EQ(closed, 1);
+    QObject::connect(screen, &QObject::destroyed, [&] { closed += 10; });
+    delete screen;
+    EXPECT_EQ(closed, 11);
+}
+
+} // namespace

@@ -107,7 +107,8 @@ TEST(ReadyStep, PlaybackAtStart)
         P want;
     };
     const QList<Case> cases = {
-        {true, true, true, true, P::Pause},     // files given: they play by themselves
+        {true, true, true, true, P::Nothing},   // files given: they play by themselves, unpaused
+        {true, false, false, false, P::Nothing},
         {false, false, true, true, P::Pause},   // no source: paused even with auto-start, no toast
         {false, true, true, true, P::Play},
         {false, true, true, false, P::Pause},

@@ -1,5 +1,6 @@
 #include "core/app_modules.h"
 #include "core/loop_clock.h"
+#include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/shell_asks.h"
@@ -104,27 +105,42 @@ TEST(StartWatchdog, StandsDownWhenTheReadyStepBegan)
     MyAppState::resetForTest();
 }
 
-// The launching side makes relative paths absolute against its own working folder; links stay.
-TEST(SecondLaunch, HandedOverPathsAreAbsolute)
+// A launch's arguments are resolved against the launch's working folder, for the first launch as
+// for one that hands them over: paths and file URLs become absolute paths, web addresses stay,
+// and a play link keeps its link form with its file name made absolute.
+TEST(LaunchArguments, ResolvedAgainstTheLaunchFolder)
 {
-    const QString cwd = QDir::currentPath();
+    const QString cwd = u"/home/u/music"_s;
     struct Case
     {
-        QString given, handed;
+        QString given, resolved;
     };
     const QList<Case> cases = {
         {u"song.mp3"_s, cwd + u"/song.mp3"_s},
         {u"./sub/../a b.flac"_s, cwd + u"/a b.flac"_s},
-        {u"../up.mp3"_s, QDir::cleanPath(cwd + u"/../up.mp3"_s)},
+        {u"../up.mp3"_s, u"/home/u/up.mp3"_s},
         {u"/abs/x.mp3"_s, u"/abs/x.mp3"_s},
         {u"/abs/./y/../x.mp3"_s, u"/abs/x.mp3"_s},
         {u"sonvia-live.mp3"_s, cwd + u"/sonvia-live.mp3"_s},
-        {u"sonvia://open?x=1"_s, u"sonvia://open?x=1"_s},
+        {u"file:///m/b%20c%E6%AD%8C.flac"_s, u"/m/b c歌.flac"_s},
+        {u"FILE:///m/x.mp3"_s, u"/m/x.mp3"_s},
+        {u"file:rel.mp3"_s, cwd + u"/rel.mp3"_s},
+        {u"sonvia://search/?keyword=a"_s, u"sonvia://search/?keyword=a"_s},
+        {u"sonvia://play/?filename=%2Fm%2Fa.mp3"_s, u"sonvia://play/?filename=%2Fm%2Fa.mp3"_s},
         {u"https://example.org/a.mp3"_s, u"https://example.org/a.mp3"_s},
         {QString(), QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MyAppState::handOverArgs({c.given}), QStringList{c.handed}) << c.given.toStdString();
+        EXPECT_EQ(SnvAppLinks_c::resolveLaunchArgs({c.given}, cwd), QStringList{c.resolved}) << c.given.toStdString();
+
+    // A relative file name in a play link names a file of the launch folder.
+    const QStringList link = SnvAppLinks_c::resolveLaunchArgs({u"sonvia://play/?filename=a%20b.mp3&x=1"_s}, cwd);
+    ASSERT_EQ(link.size(), 1);
+    const SnvAppLinkAction_c action = SnvAppLinks_c::parse(QUrl(link.first()));
+    ASSERT_EQ(action.kind, SnvAppLinkAction_c::Kind_e::Play);
+    EXPECT_EQ(action.song->audio.first().src, cwd + u"/a b.mp3"_s);
+    EXPECT_EQ(action.song->name, u"a b"_s);
+    EXPECT_TRUE(link.first().contains(u"x=1"_s)) << link.first().toStdString();
 }
 
 struct GeoCase

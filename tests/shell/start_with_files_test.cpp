@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void markFirstRunDone(const QString &home)
 
 using sonvia::test::waitLine;
 
-// `sonvia song.mp3`: the file given on the command line becomes the player's source.
+// `sonvia song.mp3`: the file given on the command line becomes the player's source and plays.
 TEST(StartWithFiles, CommandLineFileIsPlayed)
 {
     if (!sonvia::test::haveFfmpeg())
@@ -45,6 +46,7 @@ TEST(StartWithFiles, CommandLineFileIsPlayed)
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), {song});
     ASSERT_TRUE(app.waitForStarted(10000));
@@ -52,11 +54,12 @@ TEST(StartWithFiles, CommandLineFileIsPlayed)
     QString src;
     QElapsedTimer t;
     t.start();
-    while (!src.endsWith(song) && t.elapsed() < 20000) {
+    const QRegularExpression playing(u"^player state=Play pos=[1-9]\\d* src=%1$"_s.arg(QRegularExpression::escape(song)));
+    while (!playing.match(src).hasMatch() && t.elapsed() < 20000) {
         app.write("player\n");
         src = waitLine(app, u"player "_s, 2000);
     }
-    EXPECT_TRUE(src.endsWith(song)) << src.toStdString();
+    EXPECT_TRUE(playing.match(src).hasMatch()) << src.toStdString();
     app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
     ASSERT_TRUE(app.waitForFinished(15000));
     EXPECT_EQ(app.exitCode(), 0);

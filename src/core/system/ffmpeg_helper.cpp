@@ -1,17 +1,15 @@
 #include "core/system/ffmpeg_helper.h"
 
+#include "core/system/probe_output.h"
 #include "core/system/probe_worker_client.h"
 
 #include "core/net/redirect_policy.h"
-#include "core/text/string_util.h"
-#include "core/utilzq.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <qcoro/qcoroprocess.h>
 
@@ -26,11 +24,6 @@ FFMpegHelper::TextDecoder &textDecoder()
 {
     static FFMpegHelper::TextDecoder decoder;
     return decoder;
-}
-
-bool isUsable(const QString &s)
-{
-    return MyGlobalUtil_c::getAvailString(s).has_value();
 }
 
 QString findProgram(const QString &name)
@@ -160,24 +153,6 @@ void FFMpegHelper::setTextDecoder(TextDecoder decoder)
     textDecoder() = std::move(decoder);
 }
 
-std::optional<QString> FFMpegHelper::decodeUtf8OrGbk(const QByteArray &bytes)
-{
-    auto utf8 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString strict = utf8.decode(bytes);
-    const bool strictOk = !utf8.hasError();
-    if (strictOk && isUsable(strict))
-        return strict;
-    QStringDecoder gbk("GBK");
-    if (gbk.isValid()) {
-        const QString text = gbk.decode(bytes);
-        if (isUsable(text))
-            return text;
-    }
-    if (strictOk)
-        return strict;
-    return std::nullopt;
-}
-
 QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, std::optional<Headers> headers)
 {
     try {
@@ -188,7 +163,7 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
                 safe.insert(h.first, h.second);
         }
         QStringList args{u"-v"_s, u"quiet"_s,
-                         // keep invalid UTF-8 as it is, so that GBK tags can still be decoded
+                         // keep invalid UTF-8 as it is, so that GBK tags can be decoded
                          u"-print_format"_s, u"json=sv=ignore"_s,
                          u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
         if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
@@ -206,22 +181,9 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
         }
         if (!run)
             run = co_await runChild(ffprobeProgram(), args, m_limit);
-        if (!run || run->out.isEmpty())
+        if (!run || run->out.isEmpty() || run->exitCode != 0)
             co_return std::nullopt;
-
-        QString text;
-        const auto ext = StringUtilzq_c::getFileNameEXT(source);
-        if (ext && ext->toLower() != u"wav"_s) {
-            text = QString::fromUtf8(run->out);
-        } else {
-            std::optional<QString> decoded;
-            if (textDecoder())
-                decoded = textDecoder()(run->out);
-            text = decoded ? *decoded : QString::fromUtf8(run->out);
-        }
-        if (run->exitCode != 0)
-            co_return std::nullopt;
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        const QJsonDocument doc = QJsonDocument::fromJson(snvProbeOutputUtf8(run->out, textDecoder()));
         if (!doc.isObject())
             co_return std::nullopt;
         co_return doc.object();

@@ -54,10 +54,8 @@ public:
     static bool hasHeader(const Headers &headers);
     static std::optional<QString> findHeader(const Headers &headers);
 
-    // The decoder for probe output of WAV files and sources without extension (set once at start).
+    // The decoder of probe texts that are not UTF-8, in every container (set once at start).
     static void setTextDecoder(TextDecoder decoder);
-    // Strict UTF-8 when it is usable text, else GBK when that is, else the strict UTF-8 result.
-    static std::optional<QString> decodeUtf8OrGbk(const QByteArray &bytes);
 
     // Program paths and the time limit (30 s); tests shorten the limit or point at other programs.
     void setProgramPaths(const QString &ffmpeg, const QString &ffprobe);

@@ -58,6 +58,9 @@ struct MyAlertOptions_c
     std::function<QCoro::Task<QVariant>()> onConfirmAsync;
     QString textCancel;
     QString textConfirm;
+    // The confirm button closes this alert (not whatever popup is on top) once its handler has
+    // returned; without it a handler that wants the alert gone closes it itself.
+    bool closeOnConfirm = false;
 };
 
 struct MyBottomSheetOptions_c

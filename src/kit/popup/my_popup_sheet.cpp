@@ -21,6 +21,7 @@
 #include <QColorDialog>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -65,12 +66,60 @@ void closeRoute(MyModalRoute *route, const QVariant &result)
     }
 }
 
-QCoro::Task<> storeResult(std::shared_ptr<QVariant> result, std::function<QCoro::Task<QVariant>()> handler)
+// Closes the modal popup showing `card`, when it is still open.
+void closeCard(QWidget *card, const QVariant &result)
+{
+    for (const ModalEntry &e : std::as_const(g_modals))
+        if (e.route && e.route->card() == card) {
+            closeRoute(e.route, result);
+            return;
+        }
+}
+
+// `closeAfter`: the alert's card to close once the handler is done (null: leave it open).
+QCoro::Task<> storeResult(std::shared_ptr<QVariant> result, std::function<QCoro::Task<QVariant>()> handler,
+                          QPointer<QWidget> closeAfter)
 {
     *result = co_await handler();
+    if (closeAfter)
+        closeCard(closeAfter, *result);
 }
 
 int transitionMs() { return myIsAnimated(MyAnimatedLevel_e::Low) ? 500 : 0; }
+
+// The height an alert card's content asks for at width `w`.
+int alertCardHeight(QWidget *c, int w)
+{
+    return c->layout()->hasHeightForWidth() ? c->layout()->heightForWidth(w) : c->sizeHint().height();
+}
+
+// Places an alert's card again when its content comes to ask for another height (a line that
+// appears); the first answer is the one it was shown with.
+class AlertCardFollower : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::LayoutRequest)
+            return false;
+        auto *card = static_cast<QWidget *>(o);
+        const int want = alertCardHeight(card, card->width());
+        const bool first = m_asked < 0;
+        if (want == m_asked)
+            return false;
+        m_asked = want;
+        if (auto *route = qobject_cast<MyModalRoute *>(card->parentWidget()); route && !first)
+            QTimer::singleShot(0, route, [route = QPointer<MyModalRoute>(route)] {
+                if (route)
+                    route->relayout();
+            });
+        return false;
+    }
+
+private:
+    int m_asked = -1;
+};
 
 // Shows `card` modally and waits until it closes; opens and closes a controller scope around it.
 QCoro::Task<QVariant> showModal(QWidget *card, bool dismissible, MyModalRoute::Placer placer)
@@ -181,6 +230,7 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
 
     auto *card = new MyPopupCard([] { return MyKit_c::theme().contentDecoration.blockColor; }, 70, 70);
     card->setObjectName(u"alertCard"_s);
+    card->installEventFilter(new AlertCardFollower(card));
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
     col->setSpacing(0);
@@ -215,8 +265,12 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
     auto *bl = new QHBoxLayout(btnBand);
     bl->setSpacing(0);
     bl->addStretch(1);
-    auto makeBtn = [result](const QString &text, bool selected, std::function<QVariant()> sync, std::function<QCoro::Task<QVariant>()> async,
-                            bool closeWhenNone) -> MyBtn * {
+    // `closeAfter`: the card to close once the handler is done (null: the handler decides).
+    // Typed, not auto: a coroutine frame may not hold a lambda's own type (GCC 12).
+    const std::function<MyBtn *(const QString &, bool, std::function<QVariant()>, std::function<QCoro::Task<QVariant>()>, bool,
+                                QPointer<QWidget>)>
+        makeBtn = [result](const QString &text, bool selected, std::function<QVariant()> sync,
+                           std::function<QCoro::Task<QVariant>()> async, bool closeWhenNone, QPointer<QWidget> closeAfter) -> MyBtn * {
         MyBtnParams p;
         p.text = text;
         p.selected = selected;
@@ -225,40 +279,43 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
         if (async) {
             // The helper's frame owns copies of the handler and the result box: the button (and
             // this closure) may go away while the handler runs.
-            p.onAsyncTap = [result, async]() { return storeResult(result, async); };
+            p.onAsyncTap = [result, async, closeAfter]() { return storeResult(result, async, closeAfter); };
             return MyBtn::loading(p);
         }
-        p.onTap = [result, sync, closeWhenNone] {
+        p.onTap = [result, sync, closeWhenNone, closeAfter] {
             if (sync)
                 *result = sync();
             else if (closeWhenNone)
                 MyPopup::closeTop();
+            if (sync && closeAfter)
+                closeCard(closeAfter, *result);
         };
         return new MyBtn(p);
     };
-    MyBtn *cancel = makeBtn(textCancel, false, o.onCancel, o.onCancleAsync, true);
+    MyBtn *cancel = makeBtn(textCancel, false, o.onCancel, o.onCancleAsync, true, nullptr);
     cancel->setObjectName(u"alertCancel"_s);
     bl->addWidget(cancel);
     if (hasConfirm) {
         bl->addSpacing(int(r(50)));
-        MyBtn *confirm = makeBtn(textConfirm, true, o.onConfirm, o.onConfirmAsync, false);
+        MyBtn *confirm = makeBtn(textConfirm, true, o.onConfirm, o.onConfirmAsync, false,
+                                 o.closeOnConfirm ? QPointer<QWidget>(card) : QPointer<QWidget>());
         confirm->setObjectName(u"alertConfirm"_s);
         bl->addWidget(confirm);
     }
     bl->addStretch(1);
     col->addWidget(btnBand);
 
-    auto placer = [A](const QSize &area, QWidget *c) {
+    const MyModalRoute::Placer placer = [A](const QSize &area, QWidget *c) {
         const double maxH = r(A);
         if (MyAdaptiveLayout::isColumn()) {
             const int w = int(area.width() - 2 * r(50));
-            const int h = int(std::min<double>(c->layout()->hasHeightForWidth() ? c->layout()->heightForWidth(w) : c->sizeHint().height(), maxH));
+            const int h = int(std::min<double>(alertCardHeight(c, w), maxH));
             return QRect(int(r(50)), int(area.height() - r(50) - h), w, h);
         }
         const double minW = r(std::max(double(MyNumber::shiftRadius(0.5 * usableW())), 800.0));
         const double maxW = r(std::max(double(MyNumber::shiftRadius(0.9 * usableW())), 800.0));
         const int w = int(std::clamp<double>(c->sizeHint().width(), minW, std::max(minW, maxW)));
-        const int h = int(std::min<double>(c->layout()->hasHeightForWidth() ? c->layout()->heightForWidth(w) : c->sizeHint().height(), maxH));
+        const int h = int(std::min<double>(alertCardHeight(c, w), maxH));
         return QRect((area.width() - w) / 2, int(area.height() - r(50) - h), w, h);
     };
     auto awaited256 = showModal(card, o.enableDismissible, placer); // built outside co_await: GCC 12 mishandles temporaries there
@@ -318,7 +375,7 @@ QCoro::Task<> MyPopup::showBottomSheet(std::function<QWidget *()> body, QString 
 {
     const bool dismissible = o.enableDismissible;
     const bool closeOutside = dismissible && o.enableCloseByNotBtn;
-    auto builder = [body, title, o, dismissible]() -> QWidget * {
+    const std::function<QWidget *()> builder = [body, title, o, dismissible]() -> QWidget * {
         auto *w = new QWidget;
         auto *col = new QVBoxLayout(w);
         col->setContentsMargins(0, 0, 0, 0);
@@ -436,7 +493,7 @@ QCoro::Task<> MyPopup::showSelect(QString title, MySelectOptions_c o)
     }
     const std::optional<QString> depict = o.depict && o.depict->isEmpty() ? std::nullopt : o.depict;
     const bool madeHere = !o.controller || o.madeController;
-    auto builder = [ctrl, title, depict, o, madeHere]() -> QWidget * {
+    const std::function<QWidget *()> builder = [ctrl, title, depict, o, madeHere]() -> QWidget * {
         // A controller made here joins the sheet's scope and is deleted with it.
         if (madeHere)
             ctrl->initialize();
@@ -552,7 +609,7 @@ QCoro::Task<> MyPopup::showListInfo(QString title, std::optional<QList<MySetting
 
 QCoro::Task<> MyPopup::showSelectColor(QColor initial, std::function<void(QColor)> onChange, QList<QColor> recent, QString title)
 {
-    auto body = [initial, onChange, recent]() -> QWidget * {
+    const std::function<QWidget *()> body = [initial, onChange, recent]() -> QWidget * {
         auto *picker = new QColorDialog(initial);
         picker->setWindowFlags(Qt::Widget);
         picker->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);

@@ -1,0 +1,271 @@
+// The real program with link songs from a loopback server, used through the screen: a song that
+// fails online leaves the cache files of the other songs alone, and a downloaded song plays
+// again from its file once the cache is gone and the server is down.
+
+#include "app_process.h"
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+#include "user_hand.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+struct CachesPlayer
+{
+    QString state;
+    qint64 pos = -1;
+    QString src;
+};
+
+class OnlineCachesEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "ffmpeg missing";
+        appFirstRunDone(dir.path() + u"/home"_s);
+        // The program's own server on a closed loopback port.
+        SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+        auto put = []() -> QCoro::Task<> {
+            co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(
+                u"{\"prefix\":\"http://127.0.0.1:9\",\"referer\":\"http://127.0.0.1:9/\",\"origin\":\"http://127.0.0.1:9\",\"host\":\"127.0.0.1\"}"_s,
+                1200007));
+        };
+        QCoro::waitFor(put());
+        SnvDataBase::closeForTests();
+        server = std::make_unique<StubHttpServer>();
+    }
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning)
+            appQuit(app, 15000);
+    }
+
+    // A 20-second song served at /songs/<name>.mp3; answers its link.
+    QString serveSong(const QString &name, int frequency)
+    {
+        MediaSpec spec;
+        spec.fileName = name + u".mp3"_s;
+        spec.seconds = 20;
+        spec.frequency = frequency;
+        const QString file = makeMedia(dir.path() + u"/made"_s, spec);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        songBytes[name] = bytes;
+        server->on(u"/songs/"_s + name + u".mp3"_s, [bytes](const StubRequest &r) { return serveBytes(r, bytes, "audio/mpeg"); });
+        return link(name);
+    }
+    QString link(const QString &name) const { return server->url(u"/songs/"_s + name + u".mp3"_s).toString(); }
+    int requests(const QString &name) const { return server->requestCount(u"/songs/"_s + name + u".mp3"_s); }
+
+    void startAndDrop(const QStringList &links)
+    {
+        ASSERT_TRUE(display.start());
+        ASSERT_TRUE(appStartOn(app, dir.path(), display));
+        hand = std::make_unique<UserHand>(app, display);
+        // The links dropped on the window become the current list; the first plays.
+        app.write((u"drop "_s + links.join(u' ') + u'\n').toUtf8());
+        ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
+    }
+
+    CachesPlayer player()
+    {
+        static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
+        const QRegularExpressionMatch m = re.match(hand->ask(u"player"_s, u"player "_s, 3000));
+        if (!m.hasMatch())
+            return {};
+        return {m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
+    }
+    // Waits until the song of `src` plays at `minPos` ms or later.
+    bool waitPlaying(const QString &src, qint64 minPos = 1, int ms = 30000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && app.state() == QProcess::Running) {
+            const CachesPlayer p = player();
+            if (p.src == src && p.state == u"Play"_s && p.pos >= minPos)
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
+    QString requestLog() const
+    {
+        QString out;
+        for (const StubRequest &r : server ? server->requests() : QList<StubRequest>())
+            out += u"\n"_s + QString::fromLatin1(r.method) + u' ' + r.path + u" range="_s + QString::fromLatin1(r.headers.value("range")) +
+                   u" ua="_s + QString::fromLatin1(r.headers.value("user-agent"));
+        QDirIterator it(dir.path(), {u"*.log"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                out += u"\n"_s + f.fileName() + u":\n"_s + QString::fromUtf8(f.readAll()).right(8000);
+        }
+        return out;
+    }
+    QString audioCacheDir() const { return dir.path() + u"/tmp/sonapp/audio"_s; }
+    // The complete cache files of the audio cache (path -> size).
+    QMap<QString, qint64> completeCacheFiles() const
+    {
+        QMap<QString, qint64> out;
+        QDirIterator it(audioCacheDir(), {u"audio*"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (!f.endsWith(u".part"_s) && !f.endsWith(u".metadata"_s))
+                out.insert(f, it.fileInfo().size());
+        }
+        return out;
+    }
+    // Waits until `count` songs are cached whole; answers the files.
+    QMap<QString, qint64> waitCached(int count, int ms = 30000)
+    {
+        QSet<qint64> sizes;
+        for (const QByteArray &b : std::as_const(songBytes))
+            sizes.insert(b.size());
+        QElapsedTimer t;
+        t.start();
+        QMap<QString, qint64> files;
+        while (t.elapsed() < ms) {
+            files = completeCacheFiles();
+            int whole = 0;
+            for (const qint64 size : std::as_const(files))
+                whole += sizes.contains(size) ? 1 : 0;
+            if (whole >= count)
+                break;
+            QThread::msleep(200);
+        }
+        return files;
+    }
+
+    // The now-playing page's list of the current songs, opened from the home page's round cover.
+    void openCurrentList()
+    {
+        ASSERT_TRUE(hand->clickRole(u"circleMediaProgress"_s)) << hand->texts().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /musicWarp"_s; }, 10000));
+        ASSERT_TRUE(hand->click(u"歌单"_s)) << hand->texts().toStdString();
+    }
+    // Scrolls the list (at `anchor`, down and then up) until `text` shows, then taps it.
+    bool tapInList(const QString &text, const QString &anchor, int button = 1)
+    {
+        for (int i = 0; i < 15; ++i) {
+            if (hand->find(text, 1000))
+                return hand->click(text, 1000, button);
+            const auto at = hand->find(anchor, 3000);
+            if (!at)
+                return false;
+            hand->wheel(*at, i < 5 ? 2 : -2);
+        }
+        return false;
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<StubHttpServer> server;
+    QMap<QString, QByteArray> songBytes;
+    UserDisplay display;
+    QProcess app;
+    std::unique_ptr<UserHand> hand;
+};
+
+// Three songs played once are cached whole; a song whose link answers 404 fails, the player moves
+// on, and the other songs' cache files stay: with the server gone they all play from them.
+TEST_F(OnlineCachesEndToEnd, AFailingSongLeavesTheOtherSongsCachesAlone)
+{
+    const QStringList names{u"alpha"_s, u"beta"_s, u"gamma"_s};
+    QStringList links;
+    for (int i = 0; i < names.size(); ++i)
+        links << serveSong(names[i], 440 + 110 * i);
+    links << link(u"missing"_s); // no handler: 404
+    startAndDrop(links);
+
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    ASSERT_EQ(waitCached(1).size(), 1);
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
+    ASSERT_TRUE(waitPlaying(links[1])) << hand->texts().toStdString();
+    ASSERT_EQ(waitCached(2).size(), 2);
+    ASSERT_TRUE(tapInList(u"gamma"_s, u"beta"_s));
+    ASSERT_TRUE(waitPlaying(links[2])) << hand->texts().toStdString();
+    const QMap<QString, qint64> cached = waitCached(3);
+    ASSERT_EQ(cached.size(), 3);
+
+    ASSERT_TRUE(tapInList(u"missing"_s, u"gamma"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(u"missing"_s) > 0; }, 15000));
+    // The error moves on to the next song, the first of the list again.
+    EXPECT_TRUE(waitPlaying(links[0], 1500)) << hand->texts().toStdString() << requestLog().toStdString();
+    EXPECT_EQ(completeCacheFiles(), cached);
+
+    server.reset();
+    for (const int i : {1, 2, 0}) {
+        ASSERT_TRUE(tapInList(names[i], u"missing"_s));
+        EXPECT_TRUE(waitPlaying(links[i], 1000)) << names[i].toStdString() << hand->texts().toStdString();
+    }
+    EXPECT_EQ(completeCacheFiles(), cached);
+}
+
+// A link song downloaded from its menu is fetched once; with the cache folder removed and the
+// server gone it plays from the downloaded file.
+TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+
+    // The song's menu: "下载", then the snack bar's "查看" opens the download page.
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /DownloadSrc"_s; }, 10000));
+    // The queue has run out once the page offers to clear it.
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+
+    const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+    EXPECT_EQ(file.readAll(), songBytes[u"beta"_s]);
+    EXPECT_EQ(requests(u"beta"_s), 1);
+
+    ASSERT_TRUE(QDir(audioCacheDir()).removeRecursively());
+    server.reset();
+    // Back from the download page to the now-playing list (the pointer leaves the snack bar, which
+    // then goes).
+    const auto clearAt = hand->find(u"取消并清空"_s);
+    ASSERT_TRUE(clearAt);
+    hand->moveTo(*clearAt);
+    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /musicWarp"_s; }, 10000));
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
+    EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(saved));
+}
+
+} // namespace

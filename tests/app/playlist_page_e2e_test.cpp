@@ -1,0 +1,138 @@
+// The real program under a display server of the test's own, driven by the mouse: an empty local
+// playlist is opened from the music tab, songs of the library go into it through the page's
+// add-songs sheet, the header counts them, and playback moves through them (track end and the
+// next button play other songs of the list).
+
+#include "app_process.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/playlist_entity.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "library/playlist_store_rows.h"
+#include "support/media_files.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+const QString kPlaylistName = u"晚风歌单"_s;
+
+// A home past its first run with `songs` as the local library and one empty local playlist.
+void playlistPagePrepare(const QString &home, const QList<SongEntity_c> &songs)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    PlaylistEntity_c list;
+    list.pid = 200;
+    list.uid = 0;
+    list.type = 101;
+    list.access = 200;
+    list.state = 200;
+    list.name = kPlaylistName;
+    list.setSongs(QList<SongEntity_c>());
+    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
+        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
+    };
+    QCoro::waitFor(store(list));
+    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
+    SnvDataBase::closeForTests();
+}
+
+// The source the player plays, once it plays one that `accept` takes; empty when none comes.
+QString playlistPagePlaying(UserHand &hand, const std::function<bool(const QString &)> &accept, int ms = 40000)
+{
+    static const QRegularExpression re(u"^player state=Play pos=\\d+ src=(.+)$"_s);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const auto m = re.match(hand.ask(u"player"_s, u"player "_s));
+        if (m.hasMatch() && accept(m.captured(1)))
+            return m.captured(1);
+        QThread::msleep(200);
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    TempDataDir dir;
+    const QString music = dir.path() + u"/music"_s;
+    const QStringList titles{u"Alpha Tune"_s, u"Beta Tune"_s, u"Gamma Tune"_s};
+    QList<SongEntity_c> songs;
+    QSet<QString> paths;
+    for (int i = 0; i < titles.size(); ++i) {
+        MediaSpec spec;
+        spec.fileName = u"tune%1.mp3"_s.arg(i);
+        spec.seconds = 4.0;
+        spec.frequency = 300 + 150 * i;
+        spec.tags = {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}};
+        const QString path = makeMedia(music, spec);
+        ASSERT_FALSE(path.isEmpty());
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 4000;
+        songs << SongEntity_c(titles[i], u"E2E Band"_s, {MySrc_c(path, info)}, i + 1);
+        paths << path;
+    }
+    playlistPagePrepare(dir.path() + u"/home"_s, songs);
+
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess app;
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    // The music tab's local lists hold the empty playlist; it opens on its page.
+    ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"0 首"_s, 20000)) << hand.texts().toStdString();
+
+    // The add-songs sheet imports the whole library.
+    ASSERT_TRUE(userClick(hand, u"添加歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"导入本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"全选"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"已选『3』"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+
+    // The header counts the new songs at once.
+    EXPECT_TRUE(hand.find(u"3 首"_s, 20000)) << hand.texts().toStdString();
+    {
+        const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/playlist_page_songs_added.png"_s;
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+    }
+
+    // A tap plays the second song; its end plays another song of the list.
+    ASSERT_TRUE(userClick(hand, titles[1])) << hand.texts().toStdString();
+    const QString first = playlistPagePlaying(hand, [&](const QString &src) { return paths.contains(src); });
+    ASSERT_FALSE(first.isEmpty()) << hand.ask(u"player"_s, u"player "_s).toStdString();
+    const QString afterEnd = playlistPagePlaying(hand, [&](const QString &src) { return src != first; });
+    EXPECT_TRUE(paths.contains(afterEnd)) << "after the end: " << afterEnd.toStdString() << " first: " << first.toStdString();
+
+    // The next button moves on again.
+    const QString before = playlistPagePlaying(hand, [&](const QString &src) { return paths.contains(src); });
+    ASSERT_TRUE(userClickRole(hand, u"footerNext"_s)) << hand.texts().toStdString();
+    const QString afterNext = playlistPagePlaying(hand, [&](const QString &src) { return src != before; }, 10000);
+    EXPECT_TRUE(paths.contains(afterNext)) << "after next: " << afterNext.toStdString() << " before: " << before.toStdString();
+
+    appQuit(app);
+}

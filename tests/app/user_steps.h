@@ -1,0 +1,83 @@
+#pragma once
+// Steps a user takes in the program, built on UserHand: clicking a text once it has stopped
+// moving (pages slide in), opening the settings from the side drawer, waiting for a route.
+
+#include "user_hand.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace sonvia::test {
+
+// Where `text` is shown once three looks 250 ms apart agree (a sliding page or a page still
+// laying itself out has come to rest).
+inline std::optional<QPoint> userStill(UserHand &hand, const QString &text, bool role = false, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    std::optional<QPoint> last;
+    int same = 0;
+    while (t.elapsed() < ms) {
+        const auto at = role ? hand.findRole(text, 2000) : hand.find(text, 2000);
+        same = at && last && *at == *last ? same + 1 : 0;
+        if (same == 2)
+            return at;
+        last = at;
+        QThread::msleep(250);
+    }
+    return std::nullopt;
+}
+
+inline bool userClick(UserHand &hand, const QString &text, int ms = 15000)
+{
+    const auto at = userStill(hand, text, false, ms);
+    return at && hand.clickAt(*at);
+}
+
+inline bool userClickRole(UserHand &hand, const QString &role, int ms = 15000)
+{
+    const auto at = userStill(hand, role, true, ms);
+    return at && hand.clickAt(*at);
+}
+
+// Turns the wheel `steps` at a time (negative: up) over the main window until `text` shows (at
+// most `turns` times), over its left and its right half in turn: a wide page scrolls its two
+// columns apart.
+inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int turns = 40)
+{
+    for (int i = 0; i <= turns; ++i) {
+        if (hand.find(text, 300))
+            return true;
+        const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window ")).split(u' ');
+        if (w.size() < 6)
+            return false;
+        const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
+        hand.wheel(QPoint(x, w[3].toInt() + w[5].toInt() / 2), steps);
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Polls the current route until it is `route`; the last answer either way.
+inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    QString line;
+    while (t.elapsed() < ms) {
+        line = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+        if (line == QStringLiteral("route ") + route)
+            break;
+        QThread::msleep(150);
+    }
+    return line;
+}
+
+// The side drawer's settings button opens the settings index.
+inline bool userOpenSettings(UserHand &hand)
+{
+    return userClickRole(hand, QStringLiteral("drawerBtn")) && userClickRole(hand, QStringLiteral("drawerSettingBtn"))
+        && userRoute(hand, QStringLiteral("/setting")) == QStringLiteral("route /setting");
+}
+
+} // namespace sonvia::test

@@ -1,0 +1,216 @@
+// The real program under a display server of the test's own, with a signed-in user on the maker's
+// server stub that already holds a connection to a real WebDAV server (`rclone serve webdav` on
+// loopback, Basic credentials): the user opens the connection from the home page with the mouse,
+// opens a folder, picks a song of the local library in the upload sheet and confirms; the file
+// arrives in the served folder and its row says it succeeded.
+
+#include "app_process.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/payload_entities.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "support/maker_server_stub.h"
+#include "support/maker_stub_lyrics.h"
+#include "support/maker_stub_webdav.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+const QString kUploadAccountPassword = u"lovelace_1815"_s;
+const QString kUploadDavUser = u"dav-user"_s;
+const QString kUploadDavPassword = u"dav-pass-9"_s;
+
+void webdavUploadPutRow(qint64 key, const QString &value)
+{
+    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
+    };
+    QCoro::waitFor(put(key, value));
+}
+
+// A home past its first run, on the stub's server, with the WebDAV plugin installed and `songs`
+// as the local library.
+void webdavUploadPrepare(const QString &home, const QString &serverPrefix, const QList<SongEntity_c> &songs)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    webdavUploadPutRow(1200000, u"done"_s);
+    const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
+                             {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
+    webdavUploadPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
+    JsonNode_c plugin = JsonNode_c::object();
+    plugin.insert(u"tag"_s, 3);
+    plugin.insert(u"name"_s, u"WebDAV"_s);
+    plugin.insert(u"version"_s, 10000);
+    plugin.insert(u"isInstalled"_s, true);
+    auto store = [](JsonNode_c item) -> QCoro::Task<> {
+        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 3));
+    };
+    QCoro::waitFor(store(plugin));
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    SnvDataBase::closeForTests();
+}
+
+quint16 webdavUploadFreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool webdavUploadListening(quint16 port, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Waits until `path` exists with `size` bytes.
+bool webdavUploadArrived(const QString &path, qint64 size, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (QFileInfo(path).size() == size)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// The program's error log under `root` (for failure messages).
+QString webdavUploadErrorLog(const QString &root)
+{
+    QDirIterator it(root, {u"error.log"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QString text;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll().right(4000));
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
+    if (rclone.isEmpty())
+        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+
+    TempDataDir dir;
+    const QString davRoot = dir.path() + u"/dav"_s;
+    ASSERT_TRUE(QDir().mkpath(davRoot + u"/upload"_s));
+    MediaSpec spec;
+    spec.fileName = u"晨光.mp3"_s;
+    spec.seconds = 6.0;
+    spec.frequency = 660;
+    spec.tags = {{u"title"_s, u"Morning Light"_s}, {u"artist"_s, u"E2E Band"_s}};
+    const QString local = makeMedia(dir.path() + u"/music"_s, spec);
+    ASSERT_FALSE(local.isEmpty());
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+    info->duration = 6000;
+    info->size = QFileInfo(local).size();
+    const SongEntity_c song(u"Morning Light"_s, u"E2E Band"_s, {MySrc_c(local, info)}, 1);
+
+    const quint16 davPort = webdavUploadFreePort();
+    ASSERT_NE(davPort, 0);
+    QProcess dav;
+    dav.setProcessChannelMode(QProcess::MergedChannels);
+    dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
+                       kUploadDavUser, u"--pass"_s, kUploadDavPassword});
+    ASSERT_TRUE(dav.waitForStarted(10000));
+    ASSERT_TRUE(webdavUploadListening(davPort, 20000)) << dav.readAll().toStdString();
+
+    // The user's connection is already on the maker's server.
+    MakerServerStub maker;
+    MakerStubAccount ada;
+    ada.uid = 12;
+    ada.name = u"ada"_s;
+    ada.email = u"ada@example.org"_s;
+    ada.password = kUploadAccountPassword;
+    maker.addAccount(ada);
+    MakerWebdavState connections;
+    connections.uidOf = [&maker](const StubRequest &r) { return maker.signedInUid(r); };
+    connections.records.append({.id = 1, .uid = 12, .access = 0, .name = u"NAS"_s, .depict = QString(),
+                                .link = u"http://127.0.0.1:%1/"_s.arg(davPort), .username = kUploadDavUser,
+                                .passwd = kUploadDavPassword, .pem = QString()});
+    connections.nextId = 2;
+    installWebdavRoutes(maker.http(), connections);
+    // The upload queue reads the user's created lyrics first.
+    MakerLyricsState lyrics;
+    installLyricRoutes(maker.http(), lyrics);
+    WebdavTestKey::install(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    webdavUploadPrepare(dir.path() + u"/home"_s, maker.prefix(), {song});
+
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess app;
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    // Signing in is where this test starts from, not what it tests.
+    app.write("user signin ada\n");
+    app.write(kUploadAccountPassword.toUtf8() + '\n');
+    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+
+    // Home page → WebDAV → the connection → its "upload" folder.
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"upload"_s, 30000)) << hand.texts().toStdString();
+
+    // The upload sheet: the library song, picked and confirmed.
+    ASSERT_TRUE(userClickRole(hand, u"upload"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"Morning Light"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"已选『1』"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+
+    // The file is on the server with every byte, and its row says so.
+    EXPECT_TRUE(webdavUploadArrived(davRoot + u"/upload/晨光.mp3"_s, QFileInfo(local).size(), 60000))
+        << QDir(davRoot + u"/upload"_s).entryList(QDir::Files).join(u", "_s).toStdString() << "\n"
+        << webdavUploadErrorLog(dir.path()).toStdString();
+    EXPECT_TRUE(hand.find(u"成功"_s, 30000)) << hand.texts().toStdString();
+    {
+        const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/webdav_upload_done.png"_s;
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+    }
+    EXPECT_FALSE(hand.shows(u"失败"_s)) << hand.texts().toStdString();
+
+    appQuit(app);
+    dav.terminate();
+    if (!dav.waitForFinished(10000))
+        dav.kill();
+}
