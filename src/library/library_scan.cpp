@@ -28,7 +28,8 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
+// Named, not anonymous: the scan class (a friend of the store) holds these types.
+namespace snv_library_scan {
 
 enum class RecordState_e { HadReadSong, HadReadFileOrDir, NotReadSong };
 
@@ -118,7 +119,8 @@ bool isSystemPseudoFolder(const QString &path)
     return dirs.contains(QDir::cleanPath(path));
 }
 
-} // namespace
+} // namespace snv_library_scan
+using namespace snv_library_scan;
 
 // One scan of the library folders.
 class SnvLibraryScan_c

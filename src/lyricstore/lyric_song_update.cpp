@@ -188,10 +188,11 @@ QCoro::Task<void> LyricSongUpdate_c::onSourceOpened(PlaylistSourceOpened_c opene
     bool updated = false;
     bool wantProbe = false;
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    auto tagTitle = [player]() -> std::optional<QString> {
+    // Held as std::function: a lambda's type in a coroutine frame has no linkage.
+    std::function<std::optional<QString>()> tagTitle = [player]() -> std::optional<QString> {
         return player && player->mediaInfo ? player->mediaInfo->getTagTitle() : std::nullopt;
     };
-    auto tagArtist = [player]() -> std::optional<QString> {
+    std::function<std::optional<QString>()> tagArtist = [player]() -> std::optional<QString> {
         return player && player->mediaInfo ? player->mediaInfo->getTagArtist() : std::nullopt;
     };
     switch (at) {

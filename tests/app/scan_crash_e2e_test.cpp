@@ -50,18 +50,22 @@ bool scanCrashRunsFor(QProcess &app, int ms)
 }
 
 // Clicks `text` once it has stayed in place for 750 ms (the window placed, a page or sheet come
-// to rest).
+// to rest), asking for up to 30 s.
 bool scanCrashClickSettled(UserHand &hand, const QString &text)
 {
-    std::optional<QPoint> last = hand.find(text);
+    QElapsedTimer t;
+    t.start();
+    std::optional<QPoint> last;
     int still = 0;
-    for (int i = 0; last && i < 60 && still < 3; ++i) {
-        QThread::msleep(250);
-        const std::optional<QPoint> now = hand.find(text);
-        still = now == last ? still + 1 : 0;
+    while (t.elapsed() < 30000) {
+        const std::optional<QPoint> now = hand.find(text, 2000);
+        still = now && now == last ? still + 1 : 0;
+        if (still >= 3)
+            return hand.clickAt(*now);
         last = now;
+        QThread::msleep(250);
     }
-    return last && still >= 3 && hand.clickAt(*last);
+    return false;
 }
 
 } // namespace

@@ -693,7 +693,8 @@ QCoro::Task<> MyListBase::onItemMenuDo(int index)
     const int n = getItemCount();
     std::weak_ptr<MyRxControllerBase> weak = controller;
     QPointer<MyListBase> self = this;
-    auto moveTo = [weak, self, index](bool top) {
+    // Held as std::function: a lambda's type in a coroutine frame has no linkage.
+    std::function<void(bool)> moveTo = [weak, self, index](bool top) {
         MyPopup::closeTop();
         auto strong = std::static_pointer_cast<MyListControllerBase>(weak.lock());
         if (!strong || !self)
