@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QUdpSocket>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +58,28 @@ bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
     if (!app.waitForStarted(10000))
         return false;
     return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+quint16 appFreeTcpPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool appTcpListening(quint16 port, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 void appQuit(QProcess &app, int ms)

@@ -17,6 +17,10 @@ void appLanOnLoopback(QProcessEnvironment &env);
 // Starts `sonvia` with `args`: under the display server when there is one (ctest runs under
 // Xvfb), else offscreen; a private runtime folder under `dataDir`. True once it says "ready".
 bool appStart(QProcess &app, const QString &dataDir, const QStringList &args = {});
+// A TCP port on the loopback address that nothing listens on now (0 when none is free).
+quint16 appFreeTcpPort();
+// Waits until something accepts connections on the loopback `port`.
+bool appTcpListening(quint16 port, int ms);
 // Quits through the tray menu; kills the program when it does not end in `ms`.
 void appQuit(QProcess &app, int ms = 30000);
 

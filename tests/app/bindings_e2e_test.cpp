@@ -62,19 +62,6 @@ void bindingsE2eSay(QProcess &app, const QString &command)
     app.write((command + u'\n').toUtf8());
 }
 
-bool bindingsE2eListening(quint16 port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -93,16 +80,14 @@ TEST(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(2048, 'x'));
     }
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 davPort = probe.serverPort();
-    probe.close();
+    const quint16 davPort = appFreeTcpPort();
+    ASSERT_NE(davPort, 0);
     QProcess dav;
     dav.setProcessChannelMode(QProcess::MergedChannels);
     dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s, u"dav-user"_s,
                        u"--pass"_s, u"dav-pass-9"_s});
     ASSERT_TRUE(dav.waitForStarted(10000));
-    ASSERT_TRUE(bindingsE2eListening(davPort, 20000)) << dav.readAll().toStdString();
+    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
 
     MakerServerStub maker;
     maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kBindingsE2ePassword});

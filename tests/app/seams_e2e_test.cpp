@@ -2,6 +2,7 @@
 // `rclone serve webdav`: each is fetched with the headers its kind's row gives, plays, and its
 // cache file is named for the stored preferred quality.
 
+#include "app_process.h"
 #include "core/net/my_url.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
@@ -34,27 +35,7 @@ constexpr qint64 kConnectionId = 9;
 const QString kDavUser = u"dav-user"_s;
 const QString kDavPassword = u"dav-pass-7"_s;
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
-bool waitListening(quint16 port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 using sonvia::test::waitLine;
 
@@ -183,14 +164,14 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     StubHttpServer cosServer;
     cosServer.on(u"/cos/song.mp3"_s, [cosBytes](const StubRequest &r) { return serveBytes(r, cosBytes, "audio/mpeg"); });
 
-    const quint16 davPort = freePort();
+    const quint16 davPort = appFreeTcpPort();
     ASSERT_NE(davPort, 0);
     QProcess dav;
     dav.setProcessChannelMode(QProcess::MergedChannels);
     dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
                        kDavUser, u"--pass"_s, kDavPassword});
     ASSERT_TRUE(dav.waitForStarted(10000));
-    ASSERT_TRUE(waitListening(davPort, 20000)) << dav.readAll().toStdString();
+    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
 
     const MySrc_c cosSrc = audioSrc(cosServer.url(u"/cos/song.mp3"_s).toString(), MySrcType_e::MyCos, u"cos.mp3"_s);
     const MySrc_c davSrc = audioSrc(WebdavSrcInfo_c::create(u"/music/dav.mp3"_s, kConnectionId).toString(),

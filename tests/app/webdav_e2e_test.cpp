@@ -59,27 +59,7 @@ QString webdavE2ePoll(QProcess &app, const QString &command, const QString &pref
     return line;
 }
 
-quint16 webdavE2eFreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
-bool webdavE2eListening(quint16 port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -94,14 +74,14 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     TempDataDir dir;
     const QString davRoot = dir.path() + u"/dav"_s;
     ASSERT_FALSE(makeMedia(davRoot + u"/music"_s, {.fileName = u"夜曲.mp3"_s, .seconds = 20, .frequency = 550}).isEmpty());
-    const quint16 davPort = webdavE2eFreePort();
+    const quint16 davPort = appFreeTcpPort();
     ASSERT_NE(davPort, 0);
     QProcess dav;
     dav.setProcessChannelMode(QProcess::MergedChannels);
     dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
                        kWebdavE2eDavUser, u"--pass"_s, kWebdavE2eDavPassword});
     ASSERT_TRUE(dav.waitForStarted(10000));
-    ASSERT_TRUE(webdavE2eListening(davPort, 20000)) << dav.readAll().toStdString();
+    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
 
     MakerServerStub maker;
     maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kWebdavE2eAccountPassword});

@@ -72,27 +72,7 @@ void webdavUploadPrepare(const QString &home, const QString &serverPrefix, const
     SnvDataBase::closeForTests();
 }
 
-quint16 webdavUploadFreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
 
-bool webdavUploadListening(quint16 port, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 // Waits until `path` exists with `size` bytes.
 bool webdavUploadArrived(const QString &path, qint64 size, int ms)
@@ -145,14 +125,14 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
     info->size = QFileInfo(local).size();
     const SongEntity_c song(u"Morning Light"_s, u"E2E Band"_s, {MySrc_c(local, info)}, 1);
 
-    const quint16 davPort = webdavUploadFreePort();
+    const quint16 davPort = appFreeTcpPort();
     ASSERT_NE(davPort, 0);
     QProcess dav;
     dav.setProcessChannelMode(QProcess::MergedChannels);
     dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
                        kUploadDavUser, u"--pass"_s, kUploadDavPassword});
     ASSERT_TRUE(dav.waitForStarted(10000));
-    ASSERT_TRUE(webdavUploadListening(davPort, 20000)) << dav.readAll().toStdString();
+    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
 
     // The user's connection is already on the maker's server.
     MakerServerStub maker;
