@@ -8,6 +8,7 @@
 #include "data/snv_database.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
+#include "user_app_test.h"
 #include "user_hand.h"
 #include "user_steps.h"
 
@@ -21,20 +22,9 @@ using namespace sonvia::test;
 
 namespace {
 
-class ConfirmAlertsEndToEnd : public ::testing::Test
+class ConfirmAlertsEndToEnd : public UserAppTest
 {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh)";
-        ASSERT_TRUE(display.start());
-    }
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning)
-            appQuit(app);
-    }
     // Past the first run; `plugins` (tag, name) installed.
     void start(const QList<QPair<int, QString>> &plugins = {})
     {
@@ -58,9 +48,6 @@ protected:
         return hand.find(title) && userClick(hand, confirmText) && hand.gone(title, 15000);
     }
 
-    TempDataDir dir;
-    UserDisplay display;
-    QProcess app;
 };
 
 TEST_F(ConfirmAlertsEndToEnd, LyricSettingsStyleRowsAndResetsCloseTheirAlerts)

@@ -6,6 +6,7 @@
 #include "app_process.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
+#include "user_app_test.h"
 #include "user_hand.h"
 #include "user_steps.h"
 
@@ -48,21 +49,16 @@ QString hotKeyPoll(UserHand &hand, const QString &command, const QString &prefix
     return line;
 }
 
-class HotKeyCaptureEndToEnd : public ::testing::Test
+class HotKeyCaptureEndToEnd : public UserAppTest
 {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh)";
-        ASSERT_TRUE(display.start());
+        UserAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         appFirstRunDone(dir.path() + u"/home"_s);
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    }
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning)
-            appQuit(app);
     }
     // Binds `row` by its dialog: the combination pressed, then Enter.
     void bind(UserHand &hand, const QString &row, const QString &keys, const QString &shown)
@@ -76,9 +72,6 @@ protected:
         ASSERT_TRUE(hand.find(u"『"_s + shown + u"』"_s)) << hand.texts().toStdString();
     }
 
-    TempDataDir dir;
-    UserDisplay display;
-    QProcess app;
 };
 
 TEST_F(HotKeyCaptureEndToEnd, ATakenCombinationReachesTheDialogAndKeepsTheEditedBinding)

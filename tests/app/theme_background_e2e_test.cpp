@@ -8,6 +8,7 @@
 #include "data/snv_database.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
+#include "user_app_test.h"
 #include "user_hand.h"
 #include "user_steps.h"
 
@@ -37,23 +38,9 @@ std::optional<QString> themeBgRow(const QString &home, qint64 key)
     return out;
 }
 
-class ThemeBackgroundEndToEnd : public ::testing::Test
+class ThemeBackgroundEndToEnd : public UserAppTest
 {
 protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh)";
-        ASSERT_TRUE(display.start());
-    }
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning)
-            appQuit(app);
-    }
-    TempDataDir dir;
-    UserDisplay display;
-    QProcess app;
 };
 
 TEST_F(ThemeBackgroundEndToEnd, ACustomBackgroundIsSavedOnAFreshProfile)
