@@ -173,6 +173,12 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
 
     // The upload sheet: the library song, picked and confirmed.
     ASSERT_TRUE(userClickRole(hand, u"upload"_s)) << hand.texts().toStdString();
+    // The picker's rescan (⟳ → 扫描) rebuilds the list inside the sheet; the program lives on.
+    ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"增量扫描"_s, 60000)) << hand.texts().toStdString();
+    QThread::msleep(4000);
+    ASSERT_EQ(app.state(), QProcess::Running) << "exit " << app.exitCode();
     ASSERT_TRUE(userClick(hand, u"Morning Light"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"已选『1』"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
