@@ -70,6 +70,15 @@ void ShellAutomation_c::say(const QString &line)
     fflush(stdout);
 }
 
+QWidget *ShellAutomation_c::mainWindow()
+{
+    QWidget *win = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (!win || w->width() * w->height() > win->width() * win->height()))
+            win = w;
+    return win;
+}
+
 void ShellAutomation_c::addCommand(const QString &word, std::function<void(const QString &rest)> handler)
 {
     commands().insert(word, std::move(handler));

@@ -36,6 +36,8 @@ public:
     static void takeNextLine(std::function<void(const QString &line)> take);
     // Prints one line.
     static void say(const QString &line);
+    // The largest visible top-level window (the main window), or null.
+    static QWidget *mainWindow();
 };
 
 // The newest visible widget of type W (named `name` when it is given) in any top-level window.

@@ -26,28 +26,35 @@ struct Shown
 
 bool reallyVisible(const QWidget *w) { return w && w->isVisible() && w->window()->isVisible() && !w->visibleRegion().isEmpty(); }
 
+// Every widget of the visible top-level windows, each window first.
+QList<QWidget *> windowsWidgets()
+{
+    QList<QWidget *> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        out.append(top);
+        out += top->findChildren<QWidget *>();
+    }
+    return out;
+}
+
 // The texts Qt's own widgets show.
 QList<Shown> qtTexts()
 {
     QList<Shown> out;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        QList<QWidget *> all = top->findChildren<QWidget *>();
-        all.prepend(top);
-        for (QWidget *w : all) {
-            QString text;
-            if (auto *l = qobject_cast<QLabel *>(w))
-                text = l->text();
-            else if (auto *b = qobject_cast<QAbstractButton *>(w))
-                text = b->text();
-            else if (auto *e = qobject_cast<QLineEdit *>(w))
-                text = e->text().isEmpty() ? e->placeholderText() : e->text();
-            else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
-                text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
-            if (!text.isEmpty())
-                out.append({w, text, QRectF(w->rect()), 0});
-        }
+    for (QWidget *w : windowsWidgets()) {
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            text = e->text().isEmpty() ? e->placeholderText() : e->text();
+        else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
+            text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
+        if (!text.isEmpty())
+            out.append({w, text, QRectF(w->rect()), 0});
     }
     return out;
 }
@@ -121,29 +128,15 @@ void find(const QString &text)
 void role(const QString &name)
 {
     QWidget *found = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        QList<QWidget *> all = top->findChildren<QWidget *>();
-        all.prepend(top);
-        for (QWidget *w : all)
-            if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
-                found = w;
-    }
+    for (QWidget *w : windowsWidgets())
+        if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
+            found = w;
     if (found)
         sayPlace(placeOf(found, QRectF(found->rect())));
     else
         ShellAutomation_c::say(u"ui none "_s + name);
 }
 
-QWidget *mainWindow()
-{
-    QWidget *win = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (!win || w->width() * w->height() > win->width() * win->height()))
-            win = w;
-    return win;
-}
 
 } // namespace
 
@@ -163,7 +156,7 @@ void ShellAutomationUi_c::install()
                 texts.append(s.text.simplified());
             ShellAutomation_c::say(u"ui texts "_s + texts.join(u" | "_s));
         } else if (word == u"window"_s) {
-            QWidget *win = mainWindow();
+            QWidget *win = ShellAutomation_c::mainWindow();
             const QRect g = win ? QRect(win->mapToGlobal(QPoint(0, 0)), win->size()) : QRect();
             ShellAutomation_c::say(u"ui window %1 %2 %3 %4 active=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                        .arg(int(win && win->isActiveWindow())));

@@ -190,15 +190,6 @@ void answerLibrary()
     });
 }
 
-// The largest visible top-level window (the main window).
-QWidget *shellAutomationWindow()
-{
-    QWidget *win = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (!win || w->width() * w->height() > win->width() * win->height()))
-            win = w;
-    return win;
-}
 
 // File associations, the URL scheme and the deep links handed over by later launches.
 void answerAppLinks()
@@ -226,11 +217,11 @@ void answerAppLinks()
             SnvRoute_c::open(arg);
         } else if (word == u"grab"_s && !arg.isEmpty()) {
             // The main window as it is drawn now, written as a PNG.
-            QWidget *win = shellAutomationWindow();
+            QWidget *win = ShellAutomation_c::mainWindow();
             ShellAutomation_c::say(win && win->grab().save(arg) ? u"shell grabbed "_s + arg : u"shell grab-failed"_s);
             return;
         } else if (word == u"window"_s && arg.section(u' ', 1, 1).toInt() > 0) {
-            if (QWidget *win = shellAutomationWindow())
+            if (QWidget *win = ShellAutomation_c::mainWindow())
                 win->resize(arg.section(u' ', 0, 0).toInt(), arg.section(u' ', 1, 1).toInt());
         } else if (word == u"icons"_s) {
             const QStringList missing = myMissingSvgPaths();
