@@ -144,6 +144,9 @@ TEST_F(ProxyTest, ForwardsReaderHeadersExceptRangeHostAndEncoding)
     EXPECT_EQ(first.headers.value("referer"), "http://ref/");
     EXPECT_EQ(first.headers.value("authorization"), "Bearer T");
     EXPECT_EQ(first.query(u"sig"_s), u"1"_s);
+    // The proxy URL (a reader's command line) carries neither the source's query nor user info.
+    EXPECT_FALSE(stream->cacheUrl().hasQuery()) << stream->cacheUrl().toString().toStdString();
+    EXPECT_TRUE(stream->cacheUrl().path().endsWith(u"/h.flac"_s));
     EXPECT_FALSE(logLines.join(u'\n').contains(u"Bearer T"_s));
 }
 
