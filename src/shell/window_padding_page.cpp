@@ -98,7 +98,7 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
         {u"屏幕左边距"_s, &MyPadding_c::left}, {u"屏幕右边距"_s, &MyPadding_c::right}};
     QList<QWidget *> out;
     for (const auto &[title, side] : sides) {
-        out << paddingCard(title, [side] {
+        out << paddingCard(title, [side = side] {
             return buildSetSize([side](std::optional<double> v) { paddingApplySide(side, v); },
                                 ThemeStore::to().windowPadding().*side);
         });
