@@ -55,15 +55,22 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(50)));
     lay->addStretch(1);
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [apply, value, maxLimit, minLimit] {
+    const auto button = [](std::optional<QString> svg, std::optional<QString> text, std::function<void()> onTap) {
+        MyBtnParams p;
+        p.svgName = std::move(svg);
+        p.text = std::move(text);
+        p.onTap = std::move(onTap);
+        return new MyBtn(p);
+    };
+    lay->addWidget(button(u"subtract"_s, std::nullopt, [apply, value, maxLimit, minLimit] {
         if (auto w = stepValue(value, false, maxLimit, minLimit))
             apply(w);
-    }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value), .onTap = [apply] { apply(std::nullopt); }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [apply, value, maxLimit, minLimit] {
+    }));
+    lay->addWidget(button(std::nullopt, valueText(value), [apply] { apply(std::nullopt); }));
+    lay->addWidget(button(u"addtion"_s, std::nullopt, [apply, value, maxLimit, minLimit] {
         if (auto w = stepValue(value, true, maxLimit, minLimit))
             apply(w);
-    }}));
+    }));
     lay->addStretch(1);
     return row;
 }
@@ -106,14 +113,19 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
     return out;
 }
 
-WindowPaddingSettingPage::WindowPaddingSettingPage(QWidget *parent)
-    : MyPageBaseVH(
-          MyPageBaseVHParams_c{
-              .title = SnvLangs::labelText_setting_UIWindowPadding(),
-              .columnBody = [] { return new MyPageContent(QList<QWidget *>{buildTip(), buildSetScan()} + buildSetPadding()); },
-              .rowBody = [] { return new MyPageContent({buildTip(), buildSetScan()}); },
-              .rowSBody = [] { return new MyPageContent(buildSetPadding()); },
-          },
-          parent)
+namespace {
+MyPageBaseVHParams_c windowPaddingParams()
 {
+    MyPageBaseVHParams_c p;
+    p.title = SnvLangs::labelText_setting_UIWindowPadding();
+    p.columnBody = [] {
+        return new MyPageContent(QList<QWidget *>{WindowPaddingSettingPage::buildTip(), WindowPaddingSettingPage::buildSetScan()}
+                                 + WindowPaddingSettingPage::buildSetPadding());
+    };
+    p.rowBody = [] { return new MyPageContent({WindowPaddingSettingPage::buildTip(), WindowPaddingSettingPage::buildSetScan()}); };
+    p.rowSBody = [] { return new MyPageContent(WindowPaddingSettingPage::buildSetPadding()); };
+    return p;
 }
+} // namespace
+
+WindowPaddingSettingPage::WindowPaddingSettingPage(QWidget *parent) : MyPageBaseVH(windowPaddingParams(), parent) {}

@@ -148,7 +148,7 @@ TEST_F(SingleInstanceTest, BadAndOversizedMessagesAreDroppedAndTheReaderGoesOn)
         ASSERT_TRUE(s.waitForConnected(3000));
         s.write(bytes);
         // The reader runs on this loop: keep it turning while a long message goes out.
-        QTest::qWaitFor([&] { return s.bytesToWrite() == 0 || s.state() != QLocalSocket::ConnectedState; }, 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.bytesToWrite() == 0 || s.state() != QLocalSocket::ConnectedState; }, 20000));
         s.disconnectFromServer();
         QTest::qWait(50);
     };
