@@ -3,6 +3,7 @@
 // over real loopback HTTP.
 
 #include "lan/lan_http_types.h"
+#include "lan/lan_src_urls.h"
 #include "lan/user_identify.h"
 
 #include "lan_test_server.h"
@@ -49,6 +50,14 @@ int lanCode(const SnvLanAnswer_c &a)
 
 SnvLanAnswer_c lanAsk(LanTestServer &t, const SnvLanRequest_c &r) { return runTask(t.server.onRequest(r)); }
 
+// A request of the program itself: loopback, with the run's token.
+SnvLanRequest_c lanOwnReq(const QString &method, const QString &pathAndQuery)
+{
+    SnvLanRequest_c r = lanReq(method, pathAndQuery, u"127.0.0.1"_s);
+    r.query.addQueryItem(u"token"_s, SnvLanSrcUrls_c::runToken());
+    return r;
+}
+
 const QString kPeer = u"192.168.1.20"_s;
 const QString kLocal = u"127.0.0.1"_s;
 
@@ -84,13 +93,22 @@ TEST(LanDispatch, WithThePluginOffOnlyThisDeviceIsServed)
     const QString q = u"/parseSrc?src="_s + QString::fromUtf8(QUrl::toPercentEncoding(u"{\"type\":\"local\"}"_s + file));
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kPeer))), -1);
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"POST"_s, u"/control"_s, kPeer, R"({"id":99})"))), -1);
-    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kLocal))), 2000);
+    // A local process without the run's token is answered as a peer is.
+    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kLocal))), -1);
+    EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, q))), 2000);
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"POST"_s, u"/control"_s, kLocal, R"({"id":99})"))), 4004);
 }
 
 TEST(LanDispatch, TheControlRuleAndTheSign)
 {
     LanTestServer t;
+    // Both callers are devices the user let in.
+    t.server.routeEnv.askControl = [](SnvLanControlAsker_c) -> QCoro::Task<bool> { co_return true; };
+    for (const QString &ip : {kPeer, kLocal}) {
+        MyAvailableLanClient_c p;
+        p.ip = ip;
+        t.server.setAvailClient(u"device at "_s + ip, p);
+    }
     using A = LanServerConfig_AcceptRemoteCtrl_e;
     const QString mine = UserIdentify_c::identify(1000007);
     const QString other = UserIdentify_c::identify(1000008);
@@ -133,7 +151,8 @@ TEST(LanDispatch, TheSharingModeClosesTheSourceRoutesToPeers)
     for (MyLanServerType_e type : {MyLanServerType_e::OnlyIn, MyLanServerType_e::Disable}) {
         t.config.type = type;
         EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kPeer))), -1);
-        EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), 4010);
+        EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), -1);
+        EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc"_s))), 4010);
     }
     t.config.type = MyLanServerType_e::InAndOut;
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kPeer))), 4010);
@@ -192,10 +211,15 @@ TEST(LanDispatch, ParseSrcAnswersALocalCopy)
     EXPECT_EQ(answered.src, song);
     // A file that is not a media source of this program is not reported to a peer.
     EXPECT_EQ(lanCode(ask(local + text, kPeer)), 4004);
-    EXPECT_EQ(lanCode(ask(local + text, kLocal)), 2000);
-    EXPECT_EQ(lanCode(ask(local + dir.path() + u"/gone.flac"_s, kLocal)), 4004);
-    EXPECT_EQ(lanCode(ask(u"https://example.invalid/a.mp3"_s, kLocal)), 4004);
-    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), 4010);
+    // Nor to a local process without the run's token (it would learn which files exist).
+    EXPECT_EQ(lanCode(ask(local + text, kLocal)), 4004);
+    const auto askOwn = [&](const QString &src) {
+        return lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc?src="_s + QString::fromUtf8(QUrl::toPercentEncoding(src))));
+    };
+    EXPECT_EQ(lanCode(askOwn(local + text)), 2000);
+    EXPECT_EQ(lanCode(askOwn(local + dir.path() + u"/gone.flac"_s)), 4004);
+    EXPECT_EQ(lanCode(askOwn(u"https://example.invalid/a.mp3"_s)), 4004);
+    EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc"_s))), 4010);
     // A copy the player finds (a cache file) is answered in its place.
     t.server.routeEnv.tryGetLocalCopy = [song](MySrc_c) -> QCoro::Task<std::optional<MySrc_c>> {
         co_return MySrc_c(song, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCache));
