@@ -11,7 +11,9 @@
 #include "support/temp_dir.h"
 
 #include "core/net/my_response.h"
+#include "data/src_infos.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,93 @@ TEST(LanHeaders, LinkHeadersAreCompleted)
     EXPECT_EQ(keep.value(u"User-Agent"), u"mine/1"_s);
     EXPECT_EQ(keep.value(u"skip_zrok_interstitial"), u"0"_s);
     EXPECT_FALSE(keep.contains(u"Host"));
+}
+
+TEST(LanDispatch, OnlyTheNamesOfThisDeviceAreAnswered)
+{
+    LanTestServer t;
+    runTask(t.start());
+    const QByteArray port = QByteArray::number(t.server.httpPort());
+    const struct
+    {
+        std::optional<QByteArray> host;
+        bool answered;
+    } cases[] = {
+        {std::nullopt, true}, // an HTTP/1.0 caller
+        {"127.0.0.1:" + port, true},
+        {"127.0.0.1", true},
+        {"localhost:" + port, true},
+        {"LOCALHOST:" + port, true},
+        {"[::1]:" + port, true},
+        {"127.0.0.9:" + port, true},
+        {"attacker.example:" + port, false},
+        {"attacker.example", false},
+        {"127.0.0.1:1", false},            // another port
+        {"127.0.0.1.attacker.example:" + port, false},
+        {"user@127.0.0.1:" + port, false},
+        {"127.0.0.1:" + port + "/x", false},
+        {"", false},
+        {"8.8.8.8:" + port, false},        // not an address of this device
+    };
+    for (const auto &c : cases) {
+        SnvLanRequest_c r = lanReq(u"GET"_s, u"/active"_s, kLocal);
+        if (c.host)
+            r.headers.append(qMakePair(QByteArray("Host"), *c.host));
+        const SnvLanAnswer_c a = lanAsk(t, r);
+        EXPECT_EQ(a.status, c.answered ? 200 : 403) << c.host.value_or("(none)").toStdString();
+        EXPECT_EQ(lanCode(a), c.answered ? 2000 : -1) << c.host.value_or("(none)").toStdString();
+    }
+}
+
+// Without the plugin the server listens on the loopback address only; turned on and off, it moves
+// and keeps its port, and a transfer already running goes on.
+TEST(LanServerStart, TheListenerFollowsThePlugin)
+{
+    TempDataDir dir;
+    const QByteArray body(4 * 1024 * 1024, 'b');
+    const QString file = dir.writeFile(u"big.bin"_s, body);
+    LanTestServer t;
+    t.server.options.bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    t.pluginOn = false;
+    runTask(t.start());
+    ASSERT_TRUE(t.server.isInit());
+    const quint16 port = t.server.httpPort();
+    const auto reaches = [port](const QString &address) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress(address), port);
+        return s.waitForConnected(3000);
+    };
+    EXPECT_TRUE(reaches(u"127.0.0.1"_s));
+    EXPECT_FALSE(reaches(u"127.0.0.5"_s));
+
+    t.pluginOn = true;
+    t.server.rebindForPlugin();
+    EXPECT_EQ(t.server.httpPort(), port);
+    EXPECT_TRUE(reaches(u"127.0.0.5"_s));
+
+    // A read of the program's own, under way while the plugin goes off.
+    const MySrc_c src(file, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(t.server.getHttpUrl_getSrc(std::nullopt, std::nullopt, false, src))));
+    reply->setReadBufferSize(64 * 1024); // the transfer waits for the reader
+    QSignalSpy head(reply, &QNetworkReply::metaDataChanged);
+    ASSERT_TRUE(head.wait(5000));
+    t.pluginOn = false;
+    t.server.rebindForPlugin();
+    EXPECT_EQ(t.server.httpPort(), port);
+    EXPECT_FALSE(reaches(u"127.0.0.5"_s));
+    EXPECT_TRUE(reaches(u"127.0.0.1"_s));
+    QByteArray got;
+    QElapsedTimer t0;
+    t0.start();
+    while (!reply->isFinished() && t0.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        got += reply->readAll();
+    }
+    got += reply->readAll();
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(got.size(), body.size());
+    reply->deleteLater();
 }
 
 } // namespace
