@@ -389,7 +389,8 @@ void snvInstall_lan()
         if (SnvNetServerExt *s = SnvNetServerExt::instance()) {
             auto answers = s->controlConsent.load();
             co_await std::move(answers);
-            // A change of who may control this device drops the devices let in before.
+            // A change of who may control this device drops the devices let in before and forgets
+            // the user's answers to devices (so that a refusal can be taken back).
             auto rule = std::make_shared<LanServerConfig_AcceptRemoteCtrl_e>(SnvLanSettings_c::to().config().acceptRemoteCtrl);
             QObject::connect(&SnvLanSettings_c::to(), &SnvLanSettings_c::changed, s, [s, rule] {
                 const LanServerConfig_AcceptRemoteCtrl_e now = SnvLanSettings_c::to().config().acceptRemoteCtrl;
@@ -397,6 +398,7 @@ void snvInstall_lan()
                     return;
                 *rule = now;
                 s->controlRevoked();
+                s->controlConsent.forgetAll();
             });
         }
     });
@@ -409,6 +411,13 @@ void snvInstall_lan()
             co_await std::move(scan);
         }
     });
+    // Signed out, the account's sign no longer admits anybody: the devices let in are dropped.
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (SnvNetServerExt *s = SnvNetServerExt::instance())
+                s->controlRevoked();
+        },
+        false);
     installLanStream();
     installLanPages();
 }

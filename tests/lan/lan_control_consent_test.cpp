@@ -7,6 +7,9 @@
 
 #include "lan_test_server.h"
 #include "support/run_task.h"
+#include "support/temp_dir.h"
+
+#include "data/snv_database.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -107,6 +110,37 @@ TEST(LanControlConsent, TheOldestAnswersGoBeyondTheLimit)
     EXPECT_EQ(consent.remembered(u"d0"_s), std::nullopt);
     EXPECT_EQ(consent.remembered(u"d1"_s), true);
     EXPECT_EQ(consent.remembered(u"d"_s + QString::number(SnvLanControlConsent_c::maxRemembered)), true);
+}
+
+TEST(LanControlConsent, AnswersAreKeptAcrossRuns)
+{
+    TempDataDir dir;
+    SnvDataBase::initDataBaseSync(dir.filePath(u"docs"_s));
+    {
+        SnvLanControlConsent_c consent;
+        const SnvLanControlConsent_c::Ask no = [](SnvLanControlAsker_c a) -> QCoro::Task<bool> { co_return a.clientId == u"tv"_s; };
+        runTask(consent.decide(consentAsker(u"eve"_s), no));
+        runTask(consent.decide(consentAsker(u"tv"_s), no));
+    }
+    SnvLanControlConsent_c next;
+    for (int i = 0; i < 100 && !next.remembered(u"tv"_s); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        runTask(next.load());
+    }
+    EXPECT_EQ(next.remembered(u"eve"_s), false);
+    EXPECT_EQ(next.remembered(u"tv"_s), true);
+    EXPECT_EQ(next.remembered(u"phone"_s), std::nullopt);
+    // Forgotten: the next run knows nobody.
+    next.forgetAll();
+    std::optional<bool> tv = true;
+    for (int i = 0; i < 100 && tv; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        SnvLanControlConsent_c cleared;
+        runTask(cleared.load());
+        tv = cleared.remembered(u"tv"_s);
+    }
+    EXPECT_EQ(tv, std::nullopt);
+    SnvDataBase::closeForTests();
 }
 
 // Which device a control request is taken for, and that only a device the user allowed controls.
