@@ -106,6 +106,8 @@ void SnvNetServer_c::rebindForPlugin()
     httpServer = std::move(server);
     if (env.pluginEnabled())
         createScanClientTimer();
+    else
+        clearClient(); // nor does discovery listen any longer
 }
 
 quint16 SnvNetServer_c::httpPort() const { return httpServer ? httpServer->port() : 0; }

@@ -403,6 +403,7 @@ TEST(LanServerStart, TheListenerFollowsThePlugin)
     t.server.rebindForPlugin();
     EXPECT_EQ(t.server.httpPort(), port);
     EXPECT_TRUE(reaches(u"127.0.0.5"_s));
+    EXPECT_TRUE(t.server.udpClient);
 
     // A read of the program's own, under way while the plugin goes off.
     const MySrc_c src(file, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
@@ -415,6 +416,7 @@ TEST(LanServerStart, TheListenerFollowsThePlugin)
     t.server.rebindForPlugin();
     EXPECT_EQ(t.server.httpPort(), port);
     EXPECT_FALSE(reaches(u"127.0.0.5"_s));
+    EXPECT_FALSE(t.server.udpClient); // discovery no longer listens either
     EXPECT_TRUE(reaches(u"127.0.0.1"_s));
     QByteArray got;
     QElapsedTimer t0;
