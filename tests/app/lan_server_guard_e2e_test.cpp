@@ -450,8 +450,8 @@ TEST_F(LanServerGuardEndToEnd, EventConnectionsAreCappedAndDroppedWhenTheUserRev
     // The device connects to the event socket, which its user allowed.
     GuardPending open;
     ASSERT_TRUE(open.send(kPeerSource, port, "GET", "/connectEvent?sign=" + UserIdentify_c::identify(kUid).toUtf8(), {}));
-    if (hand.find(u"允许远程控制？"_s, 10000))
-        ASSERT_TRUE(userClick(hand, u"允许"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"允许远程控制？"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"允许"_s)) << hand.texts().toStdString();
     ASSERT_EQ(open.code(20000), 2000);
     const qsizetype end = open.raw.indexOf("\r\n\r\n");
     const quint16 eventPort = quint16(QJsonDocument::fromJson(open.raw.mid(end + 4)).object().value(u"data"_s).toInt());
