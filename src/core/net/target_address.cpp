@@ -48,10 +48,16 @@ QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
 {
     if (host.startsWith(u'[') && host.endsWith(u']'))
         host = host.mid(1, host.size() - 2);
+    host = host.toLower();
+    while (host.endsWith(u'.'))
+        host.chop(1);
     if (host.isEmpty())
         co_return {};
     if (QHostAddress literal; literal.setAddress(host))
         co_return QList<QHostAddress>{literal};
+    // "localhost" and the names under it are this machine (RFC 6761), without a lookup.
+    if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
+        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
     auto promise = std::make_shared<QPromise<QList<QHostAddress>>>();
     QFuture<QList<QHostAddress>> future = promise->future();
     promise->start();

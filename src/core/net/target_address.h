@@ -26,7 +26,8 @@ public:
     // True when any of the addresses is inner, or there is none (a name that does not resolve).
     static bool anyInner(const QList<QHostAddress> &addresses);
 
-    // The addresses of `host` (a literal address without a lookup); none when it does not resolve.
+    // The addresses of `host` (a literal address, and "localhost" or a name under it, without a
+    // lookup); none when it does not resolve.
     static QCoro::Task<QList<QHostAddress>> resolve(QString host);
     // The host of `url` resolved and judged; an empty or unresolvable host counts as inner.
     static QCoro::Task<bool> isInnerUrl(QUrl url);
