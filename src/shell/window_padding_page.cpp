@@ -46,7 +46,7 @@ std::optional<double> WindowPaddingSettingPage::stepValue(double v, bool plus, d
 
 QString WindowPaddingSettingPage::valueText(double v) { return QString::number(qint64(std::trunc(v * 100))) + u" %"_s; }
 
-QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, double value,
+QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, std::function<double()> value,
                                                 double maxLimit, double minLimit)
 {
     auto *row = new QWidget;
@@ -55,15 +55,18 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(50)));
     lay->addStretch(1);
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [apply, value, maxLimit, minLimit] {
-        if (auto w = stepValue(value, false, maxLimit, minLimit))
+    // Each tap steps from the stored value: taps faster than the rebuild still count.
+    auto step = [apply, value, maxLimit, minLimit](bool plus) {
+        if (auto w = stepValue(value(), plus, maxLimit, minLimit))
             apply(w);
-    }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value), .onTap = [apply] { apply(std::nullopt); }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [apply, value, maxLimit, minLimit] {
-        if (auto w = stepValue(value, true, maxLimit, minLimit))
-            apply(w);
-    }}));
+    };
+    auto *minus = new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [step] { step(false); }});
+    minus->setObjectName(u"stepMinus"_s);
+    lay->addWidget(minus);
+    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value()), .onTap = [apply] { apply(std::nullopt); }}));
+    auto *plus = new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [step] { step(true); }});
+    plus->setObjectName(u"stepPlus"_s);
+    lay->addWidget(plus);
     lay->addStretch(1);
     return row;
 }
@@ -87,7 +90,7 @@ QWidget *WindowPaddingSettingPage::buildSetScan()
     return paddingCard(u"缩放"_s, [] {
         return buildSetSize(
             [](std::optional<double> v) { snvDetach(ThemeStore::to().setWindowScan(v.value_or(1.0)), "WindowPaddingSettingPage.scale"); },
-            ThemeStore::to().windowScale(), 1.5, 0.5);
+            [] { return ThemeStore::to().windowScale(); }, 1.5, 0.5);
     });
 }
 
@@ -100,7 +103,7 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
     for (const auto &[title, side] : sides) {
         out << paddingCard(title, [side] {
             return buildSetSize([side](std::optional<double> v) { paddingApplySide(side, v); },
-                                ThemeStore::to().windowPadding().*side);
+                                [side] { return ThemeStore::to().windowPadding().*side; });
         });
     }
     return out;
