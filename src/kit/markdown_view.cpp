@@ -82,6 +82,8 @@ void MyMarkdown::setData(const QString &markdown)
     data = markdown;
     document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     restyle();
+    // The text is read from its start (the restyling edits leave the view's cursor at the end).
+    moveCursor(QTextCursor::Start);
 }
 
 void MyMarkdown::restyle()
