@@ -82,8 +82,9 @@ void MyMarkdown::setData(const QString &markdown)
     data = markdown;
     document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     restyle();
-    // The text is read from its start (the restyling edits leave the view's cursor at the end).
-    moveCursor(QTextCursor::Start);
+    // A new text is read from its start: the view's cursor (which it keeps in sight) at the top.
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
 }
 
 void MyMarkdown::restyle()

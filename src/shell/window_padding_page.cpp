@@ -55,16 +55,23 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(50)));
     lay->addStretch(1);
+    const auto button = [](std::optional<QString> svg, std::optional<QString> text, std::function<void()> onTap) {
+        MyBtnParams p;
+        p.svgName = std::move(svg);
+        p.text = std::move(text);
+        p.onTap = std::move(onTap);
+        return new MyBtn(p);
+    };
     // Each tap steps from the stored value: taps faster than the rebuild still count.
     auto step = [apply, value, maxLimit, minLimit](bool plus) {
         if (auto w = stepValue(value(), plus, maxLimit, minLimit))
             apply(w);
     };
-    auto *minus = new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [step] { step(false); }});
+    auto *minus = button(u"subtract"_s, std::nullopt, [step] { step(false); });
     minus->setObjectName(u"stepMinus"_s);
     lay->addWidget(minus);
-    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value()), .onTap = [apply] { apply(std::nullopt); }}));
-    auto *plus = new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [step] { step(true); }});
+    lay->addWidget(button(std::nullopt, valueText(value()), [apply] { apply(std::nullopt); }));
+    auto *plus = button(u"addtion"_s, std::nullopt, [step] { step(true); });
     plus->setObjectName(u"stepPlus"_s);
     lay->addWidget(plus);
     lay->addStretch(1);
@@ -101,7 +108,7 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
         {u"屏幕左边距"_s, &MyPadding_c::left}, {u"屏幕右边距"_s, &MyPadding_c::right}};
     QList<QWidget *> out;
     for (const auto &[title, side] : sides) {
-        out << paddingCard(title, [side] {
+        out << paddingCard(title, [side = side] {
             return buildSetSize([side](std::optional<double> v) { paddingApplySide(side, v); },
                                 [side] { return ThemeStore::to().windowPadding().*side; });
         });
@@ -109,14 +116,19 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
     return out;
 }
 
-WindowPaddingSettingPage::WindowPaddingSettingPage(QWidget *parent)
-    : MyPageBaseVH(
-          MyPageBaseVHParams_c{
-              .title = SnvLangs::labelText_setting_UIWindowPadding(),
-              .columnBody = [] { return new MyPageContent(QList<QWidget *>{buildTip(), buildSetScan()} + buildSetPadding()); },
-              .rowBody = [] { return new MyPageContent({buildTip(), buildSetScan()}); },
-              .rowSBody = [] { return new MyPageContent(buildSetPadding()); },
-          },
-          parent)
+namespace {
+MyPageBaseVHParams_c windowPaddingParams()
 {
+    MyPageBaseVHParams_c p;
+    p.title = SnvLangs::labelText_setting_UIWindowPadding();
+    p.columnBody = [] {
+        return new MyPageContent(QList<QWidget *>{WindowPaddingSettingPage::buildTip(), WindowPaddingSettingPage::buildSetScan()}
+                                 + WindowPaddingSettingPage::buildSetPadding());
+    };
+    p.rowBody = [] { return new MyPageContent({WindowPaddingSettingPage::buildTip(), WindowPaddingSettingPage::buildSetScan()}); };
+    p.rowSBody = [] { return new MyPageContent(WindowPaddingSettingPage::buildSetPadding()); };
+    return p;
 }
+} // namespace
+
+WindowPaddingSettingPage::WindowPaddingSettingPage(QWidget *parent) : MyPageBaseVH(windowPaddingParams(), parent) {}
