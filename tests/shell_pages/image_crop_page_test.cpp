@@ -54,8 +54,9 @@ TEST_F(ImageCropPageLoad, PictureFromAFileOrAWebAddressReachesTheEditor)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         ASSERT_TRUE(page->sourceLoaded()) << c.name;
         EXPECT_EQ(page->editor()->loaded(), c.loads) << c.name;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(page->sourceBytes(), png) << c.name;
+        }
     }
 }
 
