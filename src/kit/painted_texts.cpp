@@ -51,7 +51,7 @@ void MyPaintedTexts_c::setRecording(bool on)
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
 
-void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text)
+void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut)
 {
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
@@ -61,7 +61,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
         slot.widget = w;
         slot.entries.clear();
     }
-    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq});
+    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut});
 }
 
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()

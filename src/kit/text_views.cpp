@@ -38,12 +38,35 @@ QSizeF MyTextPainter::measure(const QString &text, const MyTextStyle &style, int
     return {std::min(width, br.width()), h};
 }
 
+namespace {
+// Records a drawn text with the size it needs and whether `rect` was too small for it within its
+// line limit (a text cut to `maxLines` lines that fit is not cut by its rect).
+void recordDrawn(QPainter &p, const QRectF &rect, const QString &text, const MyTextStyle &style, int maxLines)
+{
+    const QFontMetricsF fm(style.font());
+    constexpr double slack = 0.5;
+    QSizeF needed;
+    bool cut = false;
+    if (maxLines == 1) {
+        needed = QSizeF(fm.horizontalAdvance(text), fm.height());
+        // Fonts with tall line boxes (CJK) fit a line into less than their height: the inked part decides.
+        cut = needed.width() > rect.width() + slack || fm.tightBoundingRect(text).height() > rect.height() + 1;
+    } else {
+        needed = MyTextPainter::measure(text, style, 0, rect.width());
+        const double within = maxLines > 0 ? std::min(needed.height(), fm.lineSpacing() * maxLines) : needed.height();
+        cut = within > rect.height() + slack;
+    }
+    MyPaintedTexts_c::record(p, rect, text, needed, cut);
+}
+} // namespace
+
 void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, const MyTextStyle &style,
                           Qt::Alignment align, int maxLines, bool elide)
 {
-    MyPaintedTexts_c::record(p, rect, text);
     p.save();
     p.setFont(style.font());
+    if (MyPaintedTexts_c::recording())
+        recordDrawn(p, rect, text, style, maxLines);
     const QColor color = style.color();
     auto draw = [&](const QRectF &r, int flags, const QString &t) {
         for (const MyShadow &s : style.shadows) {
