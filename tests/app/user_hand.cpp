@@ -192,6 +192,28 @@ bool UserHand::wheel(QPoint at, int steps)
     return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
 }
 
+// The top-level window under `at` (without a window manager, the program's own), or none; the
+// root until the server has mapped the window.
+namespace {
+xcb_window_t windowAt(xcb_connection_t *c, UserHand &hand, QPoint at)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && (window == XCB_WINDOW_NONE || window == root)) {
+        if (window != XCB_WINDOW_NONE)
+            QThread::msleep(100);
+        if (!hand.moveTo(at))
+            break;
+        xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+        window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
+        free(r);
+    }
+    return window == root ? xcb_window_t(XCB_WINDOW_NONE) : window;
+}
+} // namespace
+
 bool UserHand::closeWindowAt(QPoint at)
 {
     xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
@@ -200,29 +222,15 @@ bool UserHand::closeWindowAt(QPoint at)
             xcb_disconnect(c);
         return false;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    // The top-level window under the pointer (without a window manager, the program's own); the
-    // root until the server has mapped the window.
-    xcb_window_t window = XCB_WINDOW_NONE;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000 && (window == XCB_WINDOW_NONE || window == root)) {
-        if (window != XCB_WINDOW_NONE)
-            QThread::msleep(100);
-        if (!moveTo(at))
-            break;
-        xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-        window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
-        free(r);
-    }
+    const xcb_window_t window = windowAt(c, *this, at);
     const auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };
     bool ok = false;
-    if (window != XCB_WINDOW_NONE && window != root) {
+    if (window != XCB_WINDOW_NONE) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
@@ -233,6 +241,28 @@ bool UserHand::closeWindowAt(QPoint at)
         const xcb_void_cookie_t sent =
             xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
         xcb_generic_error_t *error = xcb_request_check(c, sent);
+        ok = !error;
+        free(error);
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
+bool UserHand::resizeWindowAt(QPoint at, QSize size)
+{
+    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t window = windowAt(c, *this, at);
+    bool ok = false;
+    if (window != XCB_WINDOW_NONE) {
+        const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
+        const xcb_void_cookie_t done =
+            xcb_configure_window_checked(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_generic_error_t *error = xcb_request_check(c, done);
         ok = !error;
         free(error);
     }

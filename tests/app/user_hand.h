@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,9 @@ public:
     // Closes the top-level window under `at` as a window manager does when the user closes it: a
     // WM_DELETE_WINDOW message to the window (there is no window manager on the display).
     bool closeWindowAt(QPoint at);
+    // Resizes the top-level window under `at` as a window manager does when the user drags its
+    // border.
+    bool resizeWindowAt(QPoint at, QSize size);
     // Presses a key combination ("Return", "ctrl+a", "Escape").
     bool key(const QString &combo);
     // Types `text` into the focused widget.

@@ -1,7 +1,7 @@
 #include "layout_cases.h"
 
 #include "layout_app.h"
-#include "layout_findings.h"
+#include "kit/layout_findings.h"
 
 #include "core/detached_task.h"
 #include "kit/popup/my_popup.h"

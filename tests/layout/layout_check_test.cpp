@@ -1,6 +1,6 @@
 #include "layout_app.h"
 #include "layout_cases.h"
-#include "layout_findings.h"
+#include "kit/layout_findings.h"
 
 #include "kit/route.h"
 #include "shell/main_window.h"

@@ -1,4 +1,4 @@
-#include "layout_findings.h"
+#include "kit/layout_findings.h"
 
 #include "kit/layout_views.h"
 #include "kit/painted_texts.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Faults of layout in a shown widget tree: texts cut where the layout had room, children outside
-// their parent, overlapping siblings, characters the font cannot draw, text widgets in the
-// application's default font, and blank renders of something with content. Texts the kit's text
-// painter drew are read from its record (MyPaintedTexts_c must be recording).
+// their parent or cut by a view's edge, overlapping siblings, characters the font cannot draw,
+// text widgets in the application's default font, and blank renders of something with content.
+// Texts the kit's text painter drew are read from its record (MyPaintedTexts_c must be
+// recording). The layout check and the automation protocol ("ui layout") read them.
 
 #include <QImage>
 #include <QList>
