@@ -192,8 +192,10 @@ void LayoutApp_c::backToRoot()
 {
     while (MyPopup::closeTop()) {
     }
+    // Snack bars close as a swipe closes them.
     for (auto *s : MyPopup::snackBars())
-        s->deleteLater();
+        if (s->onSwipeClose)
+            s->onSwipeClose();
     for (int i = 0; i < 40 && SnvRoute_c::depth() > 1; ++i) {
         SnvRoute_c::back();
         settle(30);

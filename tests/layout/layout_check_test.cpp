@@ -2,6 +2,8 @@
 #include "layout_cases.h"
 #include "kit/layout_findings.h"
 
+#include "kit/popup/my_popup.h"
+#include "kit/popup/popup_views.h"
 #include "kit/route.h"
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
@@ -101,6 +103,15 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
             note(name, f);
         if (layoutImageIsBlank(img) && layoutShowsText(win))
             note(name, {u"blank"_s, layoutWidgetPath(win, win), u"every pixel one colour"_s});
+        if (!popup)
+            return;
+        // A popup rendered on its own (as its tests take it) is not blank either.
+        QList<QWidget *> parts{MyPopup::currentToast(), MyPopup::topModal()};
+        for (MySnackBarView *s : MyPopup::snackBars())
+            parts << s;
+        for (QWidget *w : parts)
+            if (w && w->isVisible() && layoutShowsText(w) && layoutImageIsBlank(w->grab().toImage()))
+                note(name, {u"blank"_s, layoutWidgetPath(w, win), u"rendered alone, every pixel one colour"_s});
     };
 
     // SONVIA_LAYOUT_ONLY=name,name checks only those cases (while mending a page).
