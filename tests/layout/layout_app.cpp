@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include <cstdlib>
+
 #include <qcoro/qcorotask.h>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +115,11 @@ void LayoutApp_c::settle(int ms)
 bool LayoutApp_c::run(QString *error)
 {
     m_dir = std::make_unique<sonvia::test::TempDataDir>();
+    // The program runs until the process ends, so its folder goes then (its files may still be
+    // open; on this system removing them is fine).
+    static QString folder;
+    folder = m_dir->path();
+    std::atexit([] { QDir(folder).removeRecursively(); });
     const QString runtime = m_dir->path() + u"/run"_s;
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
