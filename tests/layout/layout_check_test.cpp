@@ -2,6 +2,7 @@
 #include "layout_cases.h"
 #include "kit/layout_findings.h"
 
+#include "kit/misc/shimmer_list.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
@@ -41,6 +42,15 @@ QString caseName(const LayoutRouteCase_c &c)
     QString n = c.route == u"/"_s ? u"root"_s : c.route.mid(1);
     n.replace(u'/', u'_');
     return c.label.isEmpty() ? n : n + u'-' + c.label;
+}
+
+// The placeholder list shown while a list loads, if any.
+const QWidget *loading(const QWidget *win)
+{
+    for (const MyShimmerList *s : win->findChildren<MyShimmerList *>())
+        if (s->isVisible())
+            return s;
+    return nullptr;
 }
 
 LayoutApp_c *startedApp()
@@ -127,6 +137,12 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         while (MyRoute_c::currentRoute() != c.route && t.elapsed() < 3000)
             LayoutApp_c::settle(20);
         LayoutApp_c::settle(350);
+        // Lists that are still loading show placeholders: the page is checked with its data.
+        t.restart();
+        while (loading(app->window()) && t.elapsed() < 8000)
+            LayoutApp_c::settle(50);
+        if (const QWidget *still = loading(app->window()))
+            note(name, {u"loading"_s, layoutWidgetPath(still, app->window()), u"placeholders still shown after 8 s"_s});
         if (MyRoute_c::currentRoute() != c.route)
             note(name, {u"not-shown"_s, c.route, u"on top: "_s + MyRoute_c::currentRoute()});
         check(name, false);
