@@ -166,7 +166,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         co_return jsonAnswer(4010);
     // The program's own loopback reads carry the run's token; everybody else gets only what the
     // program holds as its own sources.
-    const bool own = request.isLocal() && SnvLanSrcUrls_c::isRunToken(request.queryValue(u"token"_s));
+    const bool own = SnvLanSrcUrls_c::isOwnRequest(request);
     if (crude && !parsed) {
         if (!own && !env.isKnownSource(*crude) && !SnvLanSrcUrls_c::isGrantedSource(*crude))
             co_return jsonAnswer(4011);
