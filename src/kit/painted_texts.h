@@ -20,12 +20,17 @@ public:
         QString text;   // the whole text, also when it was drawn cut with "…"
         QRectF rect;    // in the widget's coordinates
         quint64 seq;    // paint order: higher is newer
+        bool cut = false; // drawn with "…" or with lines beyond its rectangle
     };
     // Starts recording; a widget's entries are dropped when its next paint starts.
     static void setRecording(bool on);
     static bool recording();
     // Called by the text painter.
-    static void record(QPainter &p, const QRectF &rect, const QString &text);
+    static void record(QPainter &p, const QRectF &rect, const QString &text, bool cut = false);
     // Every entry of a widget that still exists.
     static QList<Entry> all();
+    // Whether all of `rect` (in `w`'s coordinates) lies inside `w`, each of its parents and its
+    // window; with `scrolledOk`, the viewport of a scroll area does not count along an axis it
+    // scrolls (what it hides is reached by scrolling).
+    static bool insideParents(const QWidget *w, const QRectF &rect, bool scrolledOk = false);
 };
