@@ -7,6 +7,7 @@
 #include "kit/theme_store_base.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
@@ -67,10 +68,17 @@ void MyKit_c::repaintAll()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets) {
+    // A widget may build its children again on the event: the ones it deletes are skipped.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *w : QApplication::allWidgets())
+        widgets.append(w);
+    for (const QPointer<QWidget> &w : std::as_const(widgets)) {
+        if (!w)
+            continue;
         MyKitRebuildEvent_c ev;
         QCoreApplication::sendEvent(w, &ev);
+        if (!w)
+            continue;
         w->updateGeometry();
         w->update();
     }

@@ -256,12 +256,15 @@ private:
                 continue;
             const QFontMetricsF fm(e.font);
             const bool oneLine = e.needed.height() <= fm.height() + 0.5;
-            const bool vertical = oneLine ? fm.tightBoundingRect(e.text).height() > e.rect.height() + 1 : e.needed.height() > e.rect.height() + 0.5;
-            // One line cut in width: a fault only where the parent's row had the room.
-            if (oneLine && !vertical) {
+            if (oneLine) {
+                // Fonts with tall line boxes (CJK) fit a line into less than their height: the
+                // inked part decides. Cut in width: a fault only where the parent's row had room.
+                const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
                 const double padding = w->width() - e.rect.width();
-                if (e.needed.width() + padding > rowRoom(w) + 0.5)
+                if (!vertical && e.needed.width() + padding > rowRoom(w) + 0.5)
                     continue;
+            } else if (e.needed.height() <= e.rect.height() + 0.5) {
+                continue;  // shortened to its line limit, which its box holds
             }
             add(u"cut"_s, w,
                 u"\"%1\" needs %2x%3 in %4x%5"_s.arg(shortText(e.text)).arg(e.needed.width(), 0, 'f', 0).arg(e.needed.height(), 0, 'f', 0)

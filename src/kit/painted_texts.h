@@ -30,7 +30,12 @@ public:
     static bool recording();
     // Called by the text painter, with the painter's font set: `needed` is the size the whole
     // text needs and `cut` whether it was drawn shortened or clipped.
-    static void record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed = {}, bool cut = false);
+    static void record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut);
+    static void record(QPainter &p, const QRectF &rect, const QString &text, bool cut = false) { record(p, rect, text, {}, cut); }
     // Every entry of a widget that still exists.
     static QList<Entry> all();
+    // Whether all of `rect` (in `w`'s coordinates) lies inside `w`, each of its parents and its
+    // window; with `scrolledOk`, the viewport of a scroll area does not count along an axis it
+    // scrolls (what it hides is reached by scrolling).
+    static bool insideParents(const QWidget *w, const QRectF &rect, bool scrolledOk = false);
 };

@@ -23,6 +23,7 @@ struct Shown
     QString text;
     QRectF rect; // in the widget's coordinates
     quint64 seq;
+    bool cut = false; // the painter cut it
 };
 
 bool reallyVisible(const QWidget *w) { return w && w->isVisible() && w->window()->isVisible() && !w->visibleRegion().isEmpty(); }
@@ -55,7 +56,7 @@ QList<Shown> qtTexts()
         else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
             text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
         if (!text.isEmpty())
-            out.append({w, text, QRectF(w->rect()), 0});
+            out.append({w, text, QRectF(w->rect()), 0, false});
     }
     return out;
 }
@@ -65,7 +66,7 @@ QList<Shown> shownTexts()
     QList<Shown> out;
     for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
         if (e.widget)
-            out.append({e.widget.data(), e.text, e.rect, e.seq});
+            out.append({e.widget.data(), e.text, e.rect, e.seq, e.cut});
     out += qtTexts();
     QList<Shown> visible;
     for (const Shown &s : out)
@@ -84,6 +85,7 @@ struct Place
     QPoint global;
     bool covered;
     QWidget *widget;
+    bool cut = false; // cut by its painter, or partly outside a parent or the window
 };
 
 // The centre of the part of `rect` that is not clipped away, on screen.
@@ -92,15 +94,16 @@ Place placeOf(QWidget *w, const QRectF &rect)
     const QRect seen = w->visibleRegion().boundingRect().intersected(rect.toAlignedRect());
     const QPoint global = w->mapToGlobal(seen.center());
     QWidget *at = QApplication::widgetAt(global);
-    return {global, !at || !related(at, w), w};
+    return {global, !at || !related(at, w), w, !MyPaintedTexts_c::insideParents(w, rect)};
 }
 
 void sayPlace(const Place &p)
 {
-    ShellAutomation_c::say(u"ui at %1 %2 covered=%3 widget=%4"_s.arg(p.global.x())
+    ShellAutomation_c::say(u"ui at %1 %2 covered=%3 widget=%4 cut=%5"_s.arg(p.global.x())
                                .arg(p.global.y())
                                .arg(int(p.covered))
-                               .arg(QString::fromLatin1(p.widget->metaObject()->className())));
+                               .arg(QString::fromLatin1(p.widget->metaObject()->className()))
+                               .arg(int(p.cut)));
 }
 
 void find(const QString &text)
@@ -112,7 +115,8 @@ void find(const QString &text)
         const bool exact = s.text.trimmed() == text;
         if (!exact && !s.text.contains(text))
             continue;
-        const Place p = placeOf(s.widget, s.rect);
+        Place p = placeOf(s.widget, s.rect);
+        p.cut = p.cut || s.cut;
         const int rank = (exact ? 2 : 0) + (p.covered ? 0 : 1);
         if (rank > bestRank || (rank == bestRank && s.seq >= bestSeq)) {
             best = p;
@@ -156,6 +160,13 @@ void ShellAutomationUi_c::install()
             for (const Shown &s : shownTexts())
                 texts.append(s.text.simplified());
             ShellAutomation_c::say(u"ui texts "_s + texts.join(u" | "_s));
+        } else if (word == u"cut"_s) {
+            // The texts shown cut with "…", by their box or by a parent or the window's edge.
+            QStringList texts;
+            for (const Shown &s : shownTexts())
+                if (s.cut || !MyPaintedTexts_c::insideParents(s.widget, s.rect))
+                    texts.append(s.text.simplified());
+            ShellAutomation_c::say(u"ui cut "_s + texts.join(u" | "_s));
         } else if (word == u"window"_s) {
             QWidget *win = ShellAutomation_c::mainWindow();
             const QRect g = win ? QRect(win->mapToGlobal(QPoint(0, 0)), win->size()) : QRect();

@@ -5,6 +5,7 @@
 #include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "kit/layout_views.h"
 #include "kit/text_views.h"
 #include "shell/theme_store.h"
 
@@ -49,22 +50,24 @@ QString WindowPaddingSettingPage::valueText(double v) { return QString::number(q
 QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, double value,
                                                 double maxLimit, double minLimit)
 {
-    auto *row = new QWidget;
-    row->setFixedHeight(int(r(200)));
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(int(r(50)));
-    lay->addStretch(1);
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [apply, value, maxLimit, minLimit] {
+    auto *minus = new MyBtn(MyBtnParams{.svgName = u"subtract"_s, .onTap = [apply, value, maxLimit, minLimit] {
         if (auto w = stepValue(value, false, maxLimit, minLimit))
             apply(w);
-    }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.text = valueText(value), .onTap = [apply] { apply(std::nullopt); }}));
-    lay->addWidget(new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [apply, value, maxLimit, minLimit] {
+    }});
+    auto *reset = new MyBtn(MyBtnParams{.text = valueText(value), .onTap = [apply] { apply(std::nullopt); }});
+    auto *plus = new MyBtn(MyBtnParams{.svgName = u"addtion"_s, .onTap = [apply, value, maxLimit, minLimit] {
         if (auto w = stepValue(value, true, maxLimit, minLimit))
             apply(w);
-    }}));
-    lay->addStretch(1);
+    }});
+    // Centred; in a window too narrow for the three buttons and their gaps the row scrolls, so
+    // that each button stays in reach.
+    auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {minus, new MySizedBox(50, std::nullopt), reset,
+                                                                  new MySizedBox(50, std::nullopt), plus},
+                                 true);
+    for (QWidget *b : {static_cast<QWidget *>(minus), static_cast<QWidget *>(reset), static_cast<QWidget *>(plus)})
+        row->contentLayout()->setAlignment(b, Qt::AlignVCenter);
+    // 200 units high, higher when the buttons' shadows need it.
+    row->setFixedHeight(std::max(int(r(200)), row->content()->sizeHint().height()));
     return row;
 }
 

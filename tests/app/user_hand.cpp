@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <xcb/xcb.h>
 
@@ -118,6 +119,25 @@ std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
     return std::nullopt;
 }
 
+bool UserHand::askWhole(const QString &command, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const QString line = ask(command, u"ui "_s);
+        if (line.startsWith(u"ui at "_s) && line.contains(u" covered=0 "_s) && line.endsWith(u" cut=0"_s))
+            return true;
+        QThread::msleep(150);
+    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    return false;
+}
+
+bool UserHand::findWhole(const QString &text, int ms) { return askWhole(u"ui find "_s + text, ms); }
+
+bool UserHand::findRoleWhole(const QString &role, int ms) { return askWhole(u"ui role "_s + role, ms); }
+
+QString UserHand::cutTexts() { return ask(u"ui cut"_s, u"ui cut"_s); }
+
 bool UserHand::shows(const QString &text) { return askPlace(u"ui find "_s + text, true).has_value(); }
 
 bool UserHand::gone(const QString &text, int ms)
@@ -192,25 +212,24 @@ bool UserHand::wheel(QPoint at, int steps)
     return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
 }
 
-// The top-level window under `at` (without a window manager, the program's own), or none; the
-// root until the server has mapped the window.
 namespace {
-xcb_window_t windowAt(xcb_connection_t *c, UserHand &hand, QPoint at)
+// The top-level window under the pointer moved to `at` (without a window manager, the program's
+// own); none until the server has mapped it.
+xcb_window_t windowUnder(xcb_connection_t *c, xcb_window_t root, const std::function<bool(QPoint)> &moveTo, QPoint at)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_window_t window = XCB_WINDOW_NONE;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000 && (window == XCB_WINDOW_NONE || window == root)) {
         if (window != XCB_WINDOW_NONE)
             QThread::msleep(100);
-        if (!hand.moveTo(at))
+        if (!moveTo(at))
             break;
         xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
         window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
         free(r);
     }
-    return window == root ? xcb_window_t(XCB_WINDOW_NONE) : window;
+    return window == root ? XCB_WINDOW_NONE : window;
 }
 } // namespace
 
@@ -222,10 +241,11 @@ bool UserHand::closeWindowAt(QPoint at)
             xcb_disconnect(c);
         return false;
     }
-    const xcb_window_t window = windowAt(c, *this, at);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
     const auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
         free(r);
         return a;
     };
@@ -248,7 +268,7 @@ bool UserHand::closeWindowAt(QPoint at)
     return ok;
 }
 
-bool UserHand::resizeWindowAt(QPoint at, QSize size)
+bool UserHand::resizeWindowAt(QPoint at, int width, int height)
 {
     xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
     if (!c || xcb_connection_has_error(c)) {
@@ -256,13 +276,13 @@ bool UserHand::resizeWindowAt(QPoint at, QSize size)
             xcb_disconnect(c);
         return false;
     }
-    const xcb_window_t window = windowAt(c, *this, at);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
     bool ok = false;
     if (window != XCB_WINDOW_NONE) {
-        const uint32_t values[] = {uint32_t(size.width()), uint32_t(size.height())};
-        const xcb_void_cookie_t done =
-            xcb_configure_window_checked(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-        xcb_generic_error_t *error = xcb_request_check(c, done);
+        const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+        xcb_generic_error_t *error =
+            xcb_request_check(c, xcb_configure_window_checked(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size));
         ok = !error;
         free(error);
     }

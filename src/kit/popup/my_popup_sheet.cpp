@@ -248,13 +248,7 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
         t->maxLines = 0;
         t->elide = false;
         t->setObjectName(u"alertContent"_s);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(t);
-        scroll->setStyleSheet(u"background: transparent"_s);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        content = scroll;
+        content = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {t});
     }
     content->setMinimumHeight(int(r(std::min(B, 160.0))));
     content->setMaximumHeight(int(r(B)));
@@ -462,12 +456,8 @@ public:
                     MyPopup::showEasyToast(u"已复制"_s);
                 };
             list->rebuild();
-            auto *scroll = new QScrollArea;
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setWidget(list);
-            scroll->viewport()->setAutoFillBackground(false);
+            // The kit's scrolling list: wheel and keys, no platform scroll bar.
+            auto *scroll = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {list});
             list->setAutoFillBackground(false);
             m_body = scroll;
         }
