@@ -207,8 +207,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // The greeting page's kind switch.
-        {u"hello"_s, u"outside"_s, u"MySwitchText"_s},
         // Unstyled labels on the lyric style pages and the word-lyric info card.
         {u""_s, u"default-font"_s, u"MySettingContentBlock/QLabel"_s},
         {u""_s, u"default-font"_s, u"MySettingTitleContentBlock/QLabel"_s},
@@ -226,8 +224,6 @@ const QList<Allowed_c> &pendingList()
         {u"root"_s, u"outside"_s, u"favoryCard"_s},
         // Pages at the minimum window (400 x 400) wider than it.
         {u"root"_s, u"outside"_s, u"musicTypeLine"_s},
-        {u"root"_s, u"overlap"_s, u"musicTypeLine"_s},
-        {u"root"_s, u"cut"_s, u"musicTypeLine"_s},
         {u"user_"_s, u"outside"_s, u"Link/MyTextCross"_s},
         {u"user_"_s, u"overlap"_s, u"loginLeft"_s},
         {u""_s, u"outside"_s, u"cut by its view's edge"_s},
