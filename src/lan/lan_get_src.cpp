@@ -166,7 +166,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         co_return jsonAnswer(4010);
     // The program's own loopback reads carry the run's token; everybody else gets only what the
     // program holds as its own sources.
-    const bool own = request.isLocal() && SnvLanSrcUrls_c::isRunToken(request.queryValue(u"token"_s));
+    const bool own = SnvLanSrcUrls_c::isOwnRequest(request);
     if (crude && !parsed) {
         if (!own && !env.isKnownSource(*crude) && !SnvLanSrcUrls_c::isGrantedSource(*crude))
             co_return jsonAnswer(4011);
@@ -234,7 +234,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
     }
     Httpzq_Header headers = resolved.headers.value_or(Httpzq_Header());
     // Of the asker's headers only the range travels on: the rest stays with this device.
-    for (const QByteArray name : {QByteArray("Range"), QByteArray("If-Range")})
+    for (const QByteArray &name : {QByteArray("Range"), QByteArray("If-Range")})
         if (const auto v = request.header(name))
             headers.insert(QString::fromLatin1(name), QString::fromLatin1(*v));
     resetHttpHeader(headers, sourceUrl.toString());

@@ -124,8 +124,9 @@ TEST_F(ServerAdminTest, DownloadListIsSortedMainFirst)
         }
         hooks.toasts.clear();
         EXPECT_FALSE(runTask(ServerProcedureCalls_c::getDownloadList())) << code;
-        if (code == 4011)
+        if (code == 4011) {
             EXPECT_TRUE(toasted(u"下载列表获取失败"_s));
+        }
     }
 }
 

@@ -25,7 +25,7 @@ QString desktopQueryDefault(const QString &type)
 TEST(DesktopEntry, MimeTypesCoverTheMediaExtensionsAndTheScheme)
 {
     const QStringList types = SnvDesktopEntry_c::mimeTypes();
-    for (const QString t : {u"audio/mpeg"_s, u"audio/flac"_s, u"video/mp4"_s, u"video/x-matroska"_s,
+    for (const QString &t : {u"audio/mpeg"_s, u"audio/flac"_s, u"video/mp4"_s, u"video/x-matroska"_s,
                             u"x-scheme-handler/sonvia"_s})
         EXPECT_TRUE(types.contains(t)) << t.toStdString();
     EXPECT_FALSE(types.contains(u"application/octet-stream"_s));
