@@ -277,7 +277,7 @@ TEST_F(ListsSheetsTest, SortAndScanSheetsFitTheWindow)
     };
     for (const QSize size : {QSize(960, 540), QSize(540, 960), QSize(400, 400)}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE((c.name + u' ' + QString::number(size.width())).toStdString());
+            SCOPED_TRACE(QString(c.name + u' ' + QString::number(size.width())).toStdString());
             renderRoot(u"fit_%1_sheet_%2x%3"_s.arg(c.name).arg(size.width()).arg(size.height()), [&] {
                 openSheet(c.title, c.body);
                 QWidget *top = MyPopup::topModal();

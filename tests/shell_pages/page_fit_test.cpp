@@ -6,6 +6,8 @@
 #include "shell/global_pages.h"
 #include "shell/hello_page.h"
 #include "shell/window_padding_page.h"
+#include "kit/buttons.h"
+#include "kit/inputs.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,33 @@ TEST_F(ShellPagesFit, PagesFitEveryWindowSize)
     for (const FitCase &c : cases) {
         const QStringList findings = renderFits(u"fit_"_s + QString::fromLatin1(c.name), c.build, c.checked);
         EXPECT_TRUE(findings.isEmpty()) << c.name << ":\n" << findings.join(u'\n').toStdString();
+    }
+}
+
+// The text input page at the default window: the buttons keep their full height (face and
+// shadow), and in the wide layout the input takes the side slot's height.
+TEST_F(ShellPagesFit, TextInputPageButtonsWholeAndInputFillsItsSlot)
+{
+    for (const QSize size : {QSize(960, 540), QSize(1920, 1080), QSize(540, 960)}) {
+        SCOPED_TRACE(size.width());
+        MyScreen_c::setWindowSize(size);
+        TextInputPageArg_c arg;
+        arg.title = u"新建歌单"_s;
+        auto *page = new TextInputPage(QVariant::fromValue(arg));
+        page->resize(size);
+        page->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QList<MyBtn *> buttons = page->findChildren<MyBtn *>();
+        ASSERT_EQ(buttons.size(), 2);
+        for (MyBtn *b : buttons)
+            EXPECT_GE(b->height(), b->sizeHint().height()) << b->params().text.value_or(QString()).toStdString();
+        auto *input = page->findChild<MyInput *>();
+        ASSERT_TRUE(input);
+        if (size.width() > size.height()) {
+            EXPECT_GT(input->height(), size.height() / 2) << "the input fills the side slot";
+        }
+        delete page;
     }
 }
 
