@@ -207,10 +207,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // Unstyled labels on the lyric style pages and the word-lyric info card.
-        {u""_s, u"default-font"_s, u"MySettingContentBlock/QLabel"_s},
-        {u""_s, u"default-font"_s, u"MySettingTitleContentBlock/QLabel"_s},
-        {u"setting_lyric_"_s, u"outside"_s, u"MySettingContentBlock/QLabel"_s},
         // Grid tiles that crop their covers.
         {u""_s, u"outside"_s, u"MySongIcon#songIcon"_s},
         {u""_s, u"outside"_s, u"dirFolderIcon"_s},
