@@ -164,6 +164,13 @@ int main(int argc, char **argv)
         }
         for (const QString &c : s.commands)
             send(app, c);
+        // Measured once the song plays (and, for the paused state, after the tray's play/pause).
+        for (int i = 0; i < 100; ++i) {
+            send(app, u"player"_s);
+            if (readReply(app, u"player "_s).contains(u"state=Play"_s))
+                break;
+            QThread::msleep(100);
+        }
         if (s.pause)
             send(app, u"tray 播放/暂停"_s);
         QThread::sleep(5);

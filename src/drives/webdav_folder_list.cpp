@@ -98,7 +98,7 @@ QCoro::Task<bool> WebdavFolderList::cLoadDir(std::shared_ptr<WebdavClient_c> cli
     auto read = client->readDir(node->path);
     const WebdavListing_c listing = co_await std::move(read);
     if (!listing.files) {
-        AppHooks_c::current().showEasyToast(u"加载文件列表失败"_s);
+        AppHooks_c::current().showEasyToast(listing.tooLarge ? WebdavClient_c::listingTooLargeText() : u"加载文件列表失败"_s);
         WebdavStore::mylog().severe(
             LogzqItem(u"加载文件列表失败"_s, QStringList{listing.error, u"webdavID: "_s + QString::number(webdavId)}));
         co_return false;
