@@ -1,5 +1,6 @@
 #include "lyric_views_fixture.h"
 
+#include "kit/text_views.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
@@ -499,4 +500,29 @@ TEST_F(LyricListTest, LongLyricIsMeasuredInSlicesAndTheViewStaysPut)
     exact.setLyric(std::make_shared<const LyricSrcEntity_c>(small));
     grab(&exact, size);
     EXPECT_NEAR(l.itemTop(line + 5) - l.itemTop(line - 5), exact.itemTop(10) - exact.itemTop(0), 0.01);
+}
+
+TEST_F(LyricListTest, DesktopLikeOneLineListShowsItsCurrentLine)
+{
+    LyricScrollController fixed(words.get(), [] { return std::optional<int>(3); }, ScrollLyricAnimateStyleType_e::None);
+    LyricViewStyle_c s;
+    s.fontSize = 30;
+    s.enableMuiltLine = false;
+    s.isBlod = true;
+    s.itemLinePadding = 25;
+    s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
+    LyricSrcEntity_c lyric;
+    lyric.lrc = {LyricSrcItemEntity_c(longLine(u"第一行"_s), 0.2), LyricSrcItemEntity_c(longLine(u"第二行"_s), 50),
+                 LyricSrcItemEntity_c(u"短句"_s, 55)};
+    renderBoth(u"lyric_list_one_line_desktop"_s, [&] {
+        auto *w = new LyricListBase(&fixed);
+        w->useAnimate = false;
+        w->enableTap = false;
+        w->setLyricScrollStyle(s);
+        w->setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        w->setSlrcShowIndex(0);
+        advance(2500);
+        return w;
+    }, QSize(384, 216));
+    EXPECT_GT(inkPixels(lastRender.copy(0, 0, 384, 80)), 50);
 }
