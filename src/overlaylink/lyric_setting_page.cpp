@@ -240,6 +240,11 @@ QWidget *settingCodecCard()
     row.leaderSvgImg.reset();
     row.leaderSvgName = u"github"_s;
     row.infoCross = u"GitHub 开源项目"_s;
+    // No address supplied by the deployment: the row is listed with nothing to open.
+    if (LyricSettingHooks_c::to().codecRepository.isEmpty()) {
+        row.normalAction = nullptr;
+        row.onItemTap = nullptr;
+    }
     auto *card = new MySettingTitleContentBlock(settingXtr("labelText_lyriczq"), md);
     card->contentLayout()->addWidget(new MySettingList({row}, true));
     return card;

@@ -1,7 +1,7 @@
 // The real program on a display of its own, with the app-animation plugin installed: the user
-// opens the settings, then "歌词". The codec card offers its source repository ("前往『rovur_ad』"
-// asks before the browser opens), and the scrolling lyric style page lists the plugin's
-// "滚动歌词动画" choice first.
+// opens the settings, then "歌词". The codec card lists its source repository ("前往『rovur_ad』";
+// this build supplies no address, so it opens nothing), and the scrolling lyric style page lists
+// the plugin's "滚动歌词动画" choice first.
 
 #include "app_process.h"
 #include "data/db_managers.h"
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(LyricSettingRowsEndToEnd, CodecCardLinksItsRepositoryAndScrollStylePageChoosesTheAnimation)
+TEST_F(LyricSettingRowsEndToEnd, CodecCardListsItsRepositoryAndScrollStylePageChoosesTheAnimation)
 {
     UserHand hand(app, display);
     ASSERT_TRUE(userOpenSettings(hand)) << hand.texts().toStdString();
@@ -65,11 +65,10 @@ TEST_F(LyricSettingRowsEndToEnd, CodecCardLinksItsRepositoryAndScrollStylePageCh
     shot(hand, u"lyric_setting_codec_row"_s);
     ASSERT_TRUE(revealed) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"GitHub 开源项目"_s)) << hand.texts().toStdString();
+    // This build supplies no repository address: a tap opens nothing.
     ASSERT_TRUE(userClick(hand, u"前往『rovur_ad』"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.find(u"即将跳转浏览器访问"_s)) << hand.texts().toStdString();
-    EXPECT_TRUE(hand.find(u"GitHub rovur_ad"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"取消"_s)) << hand.texts().toStdString();
-    EXPECT_TRUE(hand.gone(u"即将跳转浏览器访问"_s)) << hand.texts().toStdString();
+    QThread::msleep(800);
+    EXPECT_FALSE(hand.shows(u"即将跳转浏览器访问"_s)) << hand.texts().toStdString();
 
     // The scrolling lyric style page: the plugin's animation choice, then the two switches.
     ASSERT_TRUE(userReveal(hand, u"滚动歌词样式"_s, -5)) << hand.texts().toStdString();
