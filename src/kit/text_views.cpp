@@ -3,6 +3,7 @@
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/marquee_run.h"
 #include "kit/painted_texts.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
@@ -279,18 +280,8 @@ double MyTextMarquee::offsetAt(qint64 elapsedMs) const
 {
     const MyTextStyle st = effectiveStyle();
     const QFontMetricsF fm(st.font());
-    const double distance = fm.horizontalAdvance(text + QString(10, u' '));
-    const double speed = r(velocity.value_or(100)); // px per second
-    if (distance <= 0 || speed <= 0)
-        return 0;
-    const qint64 startDelay = 1000;
-    if (elapsedMs < startDelay)
-        return 0;
-    const double runMs = distance / speed * 1000.0;
-    const double pause = std::max(0, pauseMs.value_or(3000));
-    const double cycle = runMs + pause;
-    const double t = std::fmod(double(elapsedMs - startDelay), cycle);
-    return t < runMs ? distance * t / runMs : 0;
+    return MyMarqueeRun::offset(fm.horizontalAdvance(text + MyMarqueeRun::gap()), r(velocity.value_or(100)),
+                                pauseMs.value_or(3000), elapsedMs);
 }
 
 void MyTextMarquee::restart()
@@ -335,7 +326,7 @@ void MyTextMarquee::paintEvent(QPaintEvent *)
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::TextAntialiasing);
         const double off = offsetAt(MyTicker_c::to().now() - m_start);
-        const double distance = QFontMetricsF(st.font()).horizontalAdvance(text + QString(10, u' '));
+        const double distance = QFontMetricsF(st.font()).horizontalAdvance(text + MyMarqueeRun::gap());
         for (double x = -off; x < box.width(); x += distance)
             MyTextPainter::paint(lp, QRectF(x, 0, distance + 1, box.height()), text, st, Qt::AlignLeft | Qt::AlignVCenter, 1, false);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
