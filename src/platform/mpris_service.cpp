@@ -2,6 +2,7 @@
 
 #include "platform/mpris_adaptors.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
@@ -151,9 +152,13 @@ void PlatformMprisService_c::stop()
 {
     if (!m_running)
         return;
+    m_running = false;
+    // At exit (a static owner outlives the application) the bus is gone with the application; the
+    // name goes with the connection.
+    if (!QCoreApplication::instance())
+        return;
     m_bus.unregisterService(m_serviceName);
     m_bus.unregisterObject(objectPath());
-    m_running = false;
 }
 
 QVariantMap PlatformMprisService_c::metadata() const
