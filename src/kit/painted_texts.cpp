@@ -56,7 +56,7 @@ void MyPaintedTexts_c::setRecording(bool on)
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
 
-void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, bool cut)
+void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut)
 {
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
@@ -66,7 +66,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
         slot.widget = w;
         slot.entries.clear();
     }
-    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, cut});
+    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut});
 }
 
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()

@@ -84,20 +84,23 @@ void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, 
     QString oneLine;
     QRectF wrapRect = rect;
     WrappedText wrapped;
+    QSizeF needed;  // within the line limit
     if (maxLines == 1) {
         // Half a pixel of slack: a text measured to its box is never cut by rounding.
         const bool over = fm.horizontalAdvance(text) > rect.width() + 0.5;
         oneLine = elide && over ? elided(text, style, rect.width()) : text;
         cut = over || rect.height() < fm.ascent();
+        needed = QSizeF(fm.horizontalAdvance(text), fm.height());
     } else {
         wrapped = wrapText(text, font, rect.width());
         if (maxLines > 0)
             wrapRect.setHeight(std::min(wrapRect.height(), wrapped.heightOf(maxLines)));
         cut = wrapped.height > wrapRect.height() + 1;
+        needed = QSizeF(std::min(rect.width(), wrapped.width), maxLines > 0 ? wrapped.heightOf(maxLines) : wrapped.height);
     }
-    MyPaintedTexts_c::record(p, rect, text, cut);
     p.save();
     p.setFont(font);
+    MyPaintedTexts_c::record(p, rect, text, needed, cut);
     const QColor color = style.color();
     if (maxLines == 1) {
         for (const MyShadow &s : style.shadows) {

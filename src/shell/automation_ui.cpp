@@ -1,5 +1,6 @@
 #include "shell/automation_ui.h"
 
+#include "kit/layout_findings.h"
 #include "kit/painted_texts.h"
 #include "shell/automation.h"
 
@@ -186,6 +187,13 @@ void ShellAutomationUi_c::install()
             const QRect g = win ? QRect(win->mapToGlobal(QPoint(0, 0)), win->size()) : QRect();
             ShellAutomation_c::say(u"ui window %1 %2 %3 %4 active=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                        .arg(int(win && win->isActiveWindow())));
+        } else if (word == u"layout"_s) {
+            // The layout faults of the main window as shown now: "ui layout <n>[ <finding> || ...]".
+            QStringList lines;
+            if (QWidget *win = ShellAutomation_c::mainWindow())
+                for (const LayoutFinding_c &f : layoutFindings(win))
+                    lines.append(u"%1 %2 %3"_s.arg(f.kind, f.where, f.detail));
+            ShellAutomation_c::say(u"ui layout %1%2"_s.arg(lines.size()).arg(lines.isEmpty() ? QString() : u' ' + lines.join(u" || "_s)));
         } else if (word == u"focus"_s) {
             QWidget *f = QApplication::focusWidget();
             ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()

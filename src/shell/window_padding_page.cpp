@@ -5,7 +5,6 @@
 #include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
-#include "kit/layout_views.h"
 #include "kit/text_views.h"
 #include "shell/theme_store.h"
 
@@ -50,6 +49,12 @@ QString WindowPaddingSettingPage::valueText(double v) { return QString::number(q
 QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, std::function<double()> value,
                                                 double maxLimit, double minLimit)
 {
+    auto *row = new QWidget;
+    row->setFixedHeight(int(r(200)));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(int(r(50)));
+    lay->addStretch(1);
     const auto button = [](std::optional<QString> svg, std::optional<QString> text, std::function<void()> onTap) {
         MyBtnParams p;
         p.svgName = std::move(svg);
@@ -64,18 +69,12 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
     };
     auto *minus = button(u"subtract"_s, std::nullopt, [step] { step(false); });
     minus->setObjectName(u"stepMinus"_s);
-    auto *reset = button(std::nullopt, valueText(value()), [apply] { apply(std::nullopt); });
+    lay->addWidget(minus);
+    lay->addWidget(button(std::nullopt, valueText(value()), [apply] { apply(std::nullopt); }));
     auto *plus = button(u"addtion"_s, std::nullopt, [step] { step(true); });
     plus->setObjectName(u"stepPlus"_s);
-    // Centred; in a window too narrow for the three buttons and their gaps the row scrolls, so
-    // that each button stays in reach.
-    auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {minus, new MySizedBox(50, std::nullopt), reset,
-                                                                  new MySizedBox(50, std::nullopt), plus},
-                                 true);
-    for (QWidget *b : {static_cast<QWidget *>(minus), static_cast<QWidget *>(reset), static_cast<QWidget *>(plus)})
-        row->contentLayout()->setAlignment(b, Qt::AlignVCenter);
-    // 200 units high, higher when the buttons' shadows need it.
-    row->setFixedHeight(std::max(int(r(200)), row->content()->sizeHint().height()));
+    lay->addWidget(plus);
+    lay->addStretch(1);
     return row;
 }
 

@@ -617,6 +617,12 @@ QCoro::Task<> MyPopup::showSelectColor(QColor initial, std::function<void(QColor
         for (int i = 0; i < std::min<qsizetype>(5, recent.size()); ++i)
             QColorDialog::setCustomColor(i, recent[i]);
         picker->setObjectName(u"colorPicker"_s);
+        // The picker's own labels, fields and buttons in the kit's secondary text style.
+        const MyTextStyle text = MyTextStyle::cross();
+        picker->setFont(text.font());
+        QPalette pal = picker->palette();
+        pal.setColor(QPalette::WindowText, text.color());
+        picker->setPalette(pal);
         QObject::connect(picker, &QColorDialog::currentColorChanged, picker, [onChange](const QColor &c) {
             if (onChange)
                 onChange(c);
