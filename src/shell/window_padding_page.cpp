@@ -8,7 +8,7 @@
 #include "kit/text_views.h"
 #include "shell/theme_store.h"
 
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <cmath>
 
