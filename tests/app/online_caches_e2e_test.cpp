@@ -268,4 +268,32 @@ TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
     EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
+// Once saved, the download page's row still names the song and tags its source as a link (not the
+// raw type word); the list menu starts with the download folder.
+TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /DownloadSrc"_s; }, 10000));
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+
+    EXPECT_TRUE(hand->find(u"beta"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(u"链接"_s)) << hand->texts().toStdString();
+    EXPECT_FALSE(hand->shows(u"link"_s)) << hand->texts().toStdString();
+
+    ASSERT_TRUE(hand->clickRole(u"menu"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(u"下载位置"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(dir.path() + u"/home/Downloads/sonvia/music"_s)) << hand->texts().toStdString();
+}
+
 } // namespace
