@@ -66,7 +66,7 @@ TEST_F(SongInfoEndToEnd, TheSheetNamesTheExternalLyric)
     ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
     lrc.write("[00:01.00]first line\n[00:03.00]second line\n[00:05.00]third line\n");
     lrc.close();
-    openInfo(song, u"lyric"_s);
+    openInfo(song, u"Lyric Song"_s);
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(reveal(u"外置歌词"_s)) << hand->texts().toStdString();
@@ -79,7 +79,7 @@ TEST_F(SongInfoEndToEnd, WithoutALyricFileTheRowSaysNone)
         GTEST_SKIP() << "ffmpeg missing";
     const QString song = makeSong();
     ASSERT_FALSE(song.isEmpty());
-    openInfo(song, u"lyric"_s);
+    openInfo(song, u"Lyric Song"_s);
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(reveal(u"外置歌词"_s)) << hand->texts().toStdString();
