@@ -297,6 +297,33 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
     EXPECT_TRUE(hand->find(dir.path() + u"/home/Downloads/sonvia/music"_s)) << hand->texts().toStdString();
 }
 
+// The download page opened from the now-playing screen: a tap on the footer's title brings the
+// now-playing screen back (it is never stacked twice, so the pages above it close).
+TEST_F(OnlineCachesEndToEnd, TheFooterTitleOnTheDownloadPageReturnsToNowPlaying)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s);
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    // The snack bar has gone before the footer is tapped.
+    const auto clearAt = hand->find(u"取消并清空"_s);
+    ASSERT_TRUE(clearAt);
+    hand->moveTo(*clearAt);
+    ASSERT_TRUE(hand->gone(u"已添加下载1首"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"alpha"_s)) << hand->texts().toStdString();
+    EXPECT_EQ(userRoute(*hand, u"/musicWarp"_s).toStdString(), "route /musicWarp") << hand->texts().toStdString();
+}
+
 // "清理所有缓存" on the cache page drops the lyric-cache rows and the cached songs, but not the row
 // of a downloaded song: with the server gone it still plays from its saved file.
 TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
