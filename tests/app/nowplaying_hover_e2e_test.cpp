@@ -1,6 +1,7 @@
 // The real program's now-playing screen: its controls hide after a while without input, and the
 // pointer moving over the screen (over the cover, whose children take the moves) brings them
-// back, without a click that would play or pause.
+// back, without a click that would play or pause. A sideways drag across the cover neither plays
+// nor pauses; a click on it still does.
 
 #include "support/media_files.h"
 #include "user_app_test.h"
@@ -47,6 +48,37 @@ TEST_F(NowplayingHoverEndToEnd, MovingThePointerBringsTheHiddenControlsBack)
     hand.moveTo(centre + QPoint(30, 20));
     EXPECT_TRUE(hand.findRole(u"warpDown"_s, 5000)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s)) << before.toStdString();
+}
+
+TEST_F(NowplayingHoverEndToEnd, ADragAcrossTheCoverIsNoTap)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    MediaSpec spec;
+    spec.fileName = u"drag.mp3"_s;
+    spec.seconds = 60;
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    const auto cover = userStill(hand, u"WarpIcon"_s, true);
+    ASSERT_TRUE(cover) << hand.texts().toStdString();
+    auto playing = [&] { return hand.ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s); };
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(hand.drag(*cover - QPoint(60, 0), *cover + QPoint(60, 0)));
+    QThread::msleep(800);
+    EXPECT_TRUE(playing()) << hand.ask(u"player"_s, u"player "_s).toStdString();
+    EXPECT_EQ(userRoute(hand, u"/musicWarp"_s).toStdString(), "route /musicWarp");
+    // A click is a tap: it pauses.
+    ASSERT_TRUE(hand.clickAt(*cover));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && playing())
+        QThread::msleep(200);
+    EXPECT_FALSE(playing()) << hand.ask(u"player"_s, u"player "_s).toStdString();
 }
 
 } // namespace
