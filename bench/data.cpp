@@ -3,6 +3,7 @@
 
 #include "data/db_managers.h"
 #include "data/snv_parse.h"
+#include "data/singletion_entity.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ QList<qint64> catalogueKeys()
     QList<qint64> keys;
     for (qint64 base : {1100000LL, 1110000LL, 1120000LL, 1130000LL, 1200000LL, 1210000LL, 1300000LL, 1400000LL})
         for (int i = 0; i < 20; ++i)
-            if (base + i != 1100002) // the current-list row goes through the keyring
+            if (!SingletionEntityDB::holdsSecret(base + i)) // those rows go through the keyring
                 keys << base + i;
     return keys;
 }

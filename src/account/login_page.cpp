@@ -34,13 +34,6 @@ std::function<void()> &loginStopSlot()
 
 const QString kLoginExpiredTip = u"密令已失效，请刷新"_s;
 
-QWidget *loginGap(double units)
-{
-    auto *g = new QWidget();
-    g->setFixedSize(int(r(units)), int(r(units)));
-    return g;
-}
-
 QString loginTabName(const _LoginShowType &t)
 {
     switch (t) {

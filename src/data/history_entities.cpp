@@ -160,8 +160,12 @@ void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::o
     out.reserve(songs.size());
     for (int i = 0; i < songs.size(); ++i) {
         const bool existed = rows[i].has_value();
-        HistorySongEntityDB row = existed ? std::move(*rows[i]) : HistorySongEntityDB();
-        const std::optional<qint64> oldPid = row.pid;
+        HistorySongEntityDB row;
+        if (existed)
+            row = std::move(*rows[i]);
+        // Kept as a flag and a value: GCC 12 misreads a copy of the optional as uninitialised.
+        const bool hadPid = row.pid.has_value();
+        const qint64 oldPid = row.pid.value_or(0);
         const bool countOk = row.count >= 0;
         if (row.count < 0)
             row.count = 0;
@@ -170,7 +174,8 @@ void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::o
             row.pid = pid;
         // A row that would be written back unchanged (same payload text, hence the same derived
         // fields, and the same pid) is left as it is: saving an unchanged library stays cheap.
-        if (existed && countOk && songs[i].second && row.info.data == songs[i].second && row.pid == oldPid)
+        if (existed && countOk && songs[i].second && row.info.data == songs[i].second && hadPid
+            && *row.pid == oldPid)
             continue;
         if (songs[i].second || !row.data())
             row.updateData(songs[i].first, songs[i].second);

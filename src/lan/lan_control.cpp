@@ -2,6 +2,10 @@
 
 #include "core/detached_task.h"
 #include "core/json_node.h"
+#include "core/net/target_address.h"
+
+#include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
@@ -81,8 +85,53 @@ QCoro::Task<int> SnvLanControl_c::onRequest(QByteArray body)
         co_return kLanCtrlRefused;
     const JsonNode_c doc = *json;
     const qint64 cmd = id->toInt();
+    auto check = namesForbiddenSource(doc);
+    if (co_await std::move(check))
+        co_return kLanCtrlRefused;
     auto running = run(doc, cmd);
     co_return co_await std::move(running);
+}
+
+QList<SongEntity_c> SnvLanControl_c::songsOf(const JsonNode_c &body)
+{
+    QList<SongEntity_c> songs;
+    for (const QString &key : {u"song"_s, u"songlist"_s, u"ssong"_s})
+        if (const JsonNode_c *v = body.find(key))
+            songs += readSongs(*v).value_or(QList<SongEntity_c>());
+    for (const QString &key : {u"playlist"_s, u"slist"_s}) {
+        const JsonNode_c *v = body.find(key);
+        if (!v || !v->isObject())
+            continue;
+        try {
+            songs += PlaylistEntity_c::fromJson(*v).song;
+        } catch (...) {
+        }
+    }
+    return songs;
+}
+
+QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
+{
+    const QList<SongEntity_c> songs = songsOf(body);
+    QSet<QString> hosts;
+    QList<QUrl> urls;
+    for (const SongEntity_c &song : songs)
+        for (const MySrc_c &a : song.audio) {
+            const QUrl url(a.src.trimmed());
+            const QString scheme = url.scheme().toLower();
+            if (scheme != u"http"_s && scheme != u"https"_s)
+                continue;
+            if (!hosts.contains(url.host().toLower())) {
+                hosts.insert(url.host().toLower());
+                urls.append(url);
+            }
+        }
+    for (const QUrl &url : std::as_const(urls)) {
+        auto check = SnvTargetAddress_c::isInnerUrl(url);
+        if (co_await std::move(check))
+            co_return true;
+    }
+    co_return false;
 }
 
 QCoro::Task<int> SnvLanControl_c::run(const JsonNode_c &body, qint64 id)

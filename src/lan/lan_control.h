@@ -64,6 +64,12 @@ public:
     static std::optional<QList<SongEntity_c>> readSongs(const JsonNode_c &value);
     static std::optional<SongEntity_c> readSong(const JsonNode_c &value);
 
+    // Every song a command body carries ("song", "songlist", "ssong", the songs of "playlist" and "slist").
+    static QList<SongEntity_c> songsOf(const JsonNode_c &body);
+    // Whether a song of the body has an http(s) source on this device or a link-local address
+    // (a peer must not make this device fetch those).
+    static QCoro::Task<bool> namesForbiddenSource(JsonNode_c body);
+
 private:
     QCoro::Task<int> run(const JsonNode_c &body, qint64 id);
     QCoro::Task<int> play21(const JsonNode_c &body);

@@ -6,6 +6,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -74,17 +75,25 @@ QCoro::Task<> lanHttpAnswer(SnvLanHttpServer_c::Handler handler, SnvLanRequest_c
 } // namespace
 
 std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress &address, Handler handler,
-                                                             QString *error)
+                                                             QString *error, quint16 port)
 {
     std::unique_ptr<SnvLanHttpServer_c> server(new SnvLanHttpServer_c());
     server->m_handler = std::move(handler);
-    server->m_port = server->listen(address, 0);
+    server->m_port = server->listen(address, port);
+    server->m_address = address;
     if (server->m_port == 0) {
         if (error)
             *error = u"cannot listen on "_s + address.toString();
         return nullptr;
     }
     return server;
+}
+
+void SnvLanHttpServer_c::stopListening()
+{
+    const QList<QTcpServer *> listeners = servers();
+    for (QTcpServer *l : listeners)
+        l->close();
 }
 
 bool SnvLanHttpServer_c::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -38,6 +38,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The question to the user when a device not seen before asks to control this one.
+QCoro::Task<bool> lanAskControl(SnvLanControlAsker_c asker)
+{
+    MyAlertOptions_c o;
+    const QString account = asker.account.isEmpty() ? u"未登录"_s : asker.account;
+    o.contentStr = u"设备「"_s + asker.deviceName + u"」（账号："_s + account + u"，地址："_s + asker.address
+                 + u"）请求控制本机。\n这台设备的答复会被记住，不再询问。"_s;
+    o.textConfirm = u" 允许 "_s;
+    o.textCancel = u" 拒绝 "_s;
+    o.enableDismissible = false;
+    o.closeOnConfirm = true;
+    o.onConfirm = [] { return QVariant(true); };
+    auto ask = MyPopup::showAlert(u"允许远程控制？"_s, o);
+    const QVariant answer = co_await std::move(ask);
+    co_return answer.toBool();
+}
+
 void lanFillEnv(SnvNetServerExt &s)
 {
     s.options = SnvLanNetOptions_c::fromEnvironment();
@@ -94,6 +111,7 @@ void lanFillEnv(SnvNetServerExt &s)
         return holds(ps->localSongs.song) || holds(ps->currentList.value().song);
     };
     s.routeEnv.isFileMedia = [](const QString &path) { return SnvLocalFileFinder_c::isFileMedia(path); };
+    s.routeEnv.askControl = &lanAskControl;
 }
 
 QCoro::Task<> lanPlaySong(PlaylistEntity_c list, SongEntity_c song)
@@ -368,6 +386,21 @@ void snvInstall_lan()
         co_await std::move(load);
         auto init = SnvNetServerExt::init(&lanFillEnv);
         co_await std::move(init);
+        if (SnvNetServerExt *s = SnvNetServerExt::instance()) {
+            auto answers = s->controlConsent.load();
+            co_await std::move(answers);
+            // A change of who may control this device drops the devices let in before and forgets
+            // the user's answers to devices (so that a refusal can be taken back).
+            auto rule = std::make_shared<LanServerConfig_AcceptRemoteCtrl_e>(SnvLanSettings_c::to().config().acceptRemoteCtrl);
+            QObject::connect(&SnvLanSettings_c::to(), &SnvLanSettings_c::changed, s, [s, rule] {
+                const LanServerConfig_AcceptRemoteCtrl_e now = SnvLanSettings_c::to().config().acceptRemoteCtrl;
+                if (now == *rule)
+                    return;
+                *rule = now;
+                s->controlRevoked();
+                s->controlConsent.forgetAll();
+            });
+        }
     });
 
     static StreamzqSubscriptions_c subs;
@@ -378,6 +411,13 @@ void snvInstall_lan()
             co_await std::move(scan);
         }
     });
+    // Signed out, the account's sign no longer admits anybody: the devices let in are dropped.
+    subs << SnvAccountEvents_c::signOut().watch(
+        [](const std::monostate &) {
+            if (SnvNetServerExt *s = SnvNetServerExt::instance())
+                s->controlRevoked();
+        },
+        false);
     installLanStream();
     installLanPages();
 }

@@ -12,6 +12,8 @@ MyQueryParams MyAvailableLanClientzq::signQuery(const SnvNetServer_c *server)
     MyQueryParams q;
     if (const auto uid = server->env.signedInUid())
         q.append({u"sign"_s, UserIdentify_c::identify(*uid)});
+    // Names this device among others at its address (the controlled device asks its user once per device).
+    q.append({u"clientId"_s, server->env.clientId()});
     return q;
 }
 

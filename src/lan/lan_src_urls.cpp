@@ -1,5 +1,6 @@
 #include "lan/lan_src_urls.h"
 
+#include "lan/lan_http_types.h"
 #include "lan/lan_peer_calls.h"
 #include "lan/snv_net_server.h"
 #include "lan/snv_net_server_ext.h"
@@ -37,6 +38,11 @@ QString SnvLanSrcUrls_c::runToken()
 }
 
 bool SnvLanSrcUrls_c::isRunToken(const std::optional<QString> &token) { return token && *token == runToken(); }
+
+bool SnvLanSrcUrls_c::isOwnRequest(const SnvLanRequest_c &request)
+{
+    return request.isLocal() && isRunToken(request.queryValue(u"token"_s));
+}
 
 void SnvLanSrcUrls_c::grantSource(const MySrc_c &src)
 {

@@ -11,12 +11,16 @@
 
 #include <optional>
 
+struct SnvLanRequest_c;
+
 class SnvLanSrcUrls_c
 {
 public:
     // A random token made once per run; loopback requests that carry it are the program's own.
     static QString runToken();
     static bool isRunToken(const std::optional<QString> &token);
+    // A loopback request that carries the run's token ("token" in its query).
+    static bool isOwnRequest(const SnvLanRequest_c &request);
     // Sources this run handed to a renderer: served to it like the program's own sources.
     static void grantSource(const MySrc_c &src);
     static bool isGrantedSource(const MySrc_c &src);

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +87,7 @@ void SnvEventSocket_c::send(const SnvEventSocketMsg_c &msg)
 void SnvEventSocket_c::close()
 {
     const QList<SnvEventPeer *> gone = std::exchange(peers, {});
+    m_peerFrom.clear();
     for (SnvEventPeer *p : gone) {
         p->close();
         delete p;
@@ -99,7 +102,9 @@ void SnvEventSocket_c::onNewConnection()
         QTcpSocket *socket = m_server->nextPendingConnection();
         if (!socket)
             continue;
-        if (!m_admitted.contains(eventSocketAddrKey(socket->peerAddress()))) {
+        const QString from = eventSocketAddrKey(socket->peerAddress());
+        const int fromThere = int(std::count(m_peerFrom.cbegin(), m_peerFrom.cend(), from));
+        if (!m_admitted.contains(from) || peers.size() >= maxPeers || fromThere >= maxPeersPerAddress) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -107,7 +112,9 @@ void SnvEventSocket_c::onNewConnection()
         auto *peer = new SnvEventPeer(socket, &SnvEventSocketMsg_c::tryFromJsonStr,
                                       [](const SnvEventSocketMsg_c &m) { return m.toJsonStr(); });
         peers.append(peer);
+        m_peerFrom.insert(peer, from);
         peer->listen({}, [this, peer] {
+            m_peerFrom.remove(peer);
             if (!peers.removeOne(peer))
                 return;
             delete peer;

@@ -5,6 +5,7 @@
 
 #include "core/net/my_socket_packge.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -57,8 +58,11 @@ public:
 
     quint16 port() const;
     int peerCount() const { return int(peers.size()); }
-    // Lets connections from this address in while the server is open.
+    // Lets connections from this address in while the server is open: at most
+    // maxPeersPerAddress from one address and maxPeers in all; more are closed at once.
     void admit(const QHostAddress &address);
+    static constexpr int maxPeers = 32;
+    static constexpr int maxPeersPerAddress = 4;
 
     // Writes one message to every connected peer, in connection order.
     void send(const SnvEventSocketMsg_c &msg);
@@ -77,6 +81,7 @@ protected:
 
     QTcpServer *m_server = nullptr;
     QSet<QString> m_admitted;
+    QHash<SnvEventPeer *, QString> m_peerFrom; // the address of each peer
 };
 
 class SnvEventSocketzq : public SnvEventSocket_c

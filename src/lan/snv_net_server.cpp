@@ -56,7 +56,7 @@ QCoro::Task<> SnvNetServer_c::init()
     m_isInit = true;
     QString error;
     auto server = SnvLanHttpServer_c::bind(
-        options.bindAddress, [this](SnvLanRequest_c r) { return onRequest(std::move(r)); }, &error);
+        listenAddress(), [this](SnvLanRequest_c r) { return onRequest(std::move(r)); }, &error);
     if (!server) {
         m_isInit = false;
         env.onInitFailed(error);
@@ -67,6 +67,47 @@ QCoro::Task<> SnvNetServer_c::init()
     qInfo().noquote() << u"[HttpServer] 已启动: http://127.0.0.1:"_s + QString::number(httpServer->port()) + u"/"_s;
     if (env.pluginEnabled())
         createScanClientTimer();
+    // The plugin can be turned on or off while the program runs.
+    auto *watch = new QTimer(this);
+    watch->setInterval(bindCheckIntervalMs);
+    connect(watch, &QTimer::timeout, this, &SnvNetServer_c::rebindForPlugin);
+    watch->start();
+}
+
+QHostAddress SnvNetServer_c::listenAddress() const
+{
+    if (env.pluginEnabled() || options.bindAddress.isLoopback())
+        return options.bindAddress;
+    return options.bindAddress.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::LocalHostIPv6)
+                                                                           : QHostAddress(QHostAddress::LocalHost);
+}
+
+void SnvNetServer_c::rebindForPlugin()
+{
+    if (!httpServer)
+        return;
+    const QHostAddress wanted = listenAddress();
+    if (httpServer->address() == wanted)
+        return;
+    // The new listener takes the same port, so that the addresses handed out stay good; the old
+    // one stops taking connections but finishes those it holds.
+    const quint16 port = httpServer->port();
+    httpServer->stopListening();
+    const auto handler = [this](SnvLanRequest_c r) { return onRequest(std::move(r)); };
+    QString error;
+    auto server = SnvLanHttpServer_c::bind(wanted, handler, &error, port);
+    if (!server)
+        server = SnvLanHttpServer_c::bind(wanted, handler, &error);
+    if (!server) {
+        snvLanLog().severe(LogzqItem(u"MyHttpServer_c 初始化失败"_s, QStringList{error}));
+        return;
+    }
+    m_retiredHttpServers.push_back(std::move(httpServer));
+    httpServer = std::move(server);
+    if (env.pluginEnabled())
+        createScanClientTimer();
+    else
+        clearClient(); // nor does discovery listen any longer
 }
 
 quint16 SnvNetServer_c::httpPort() const { return httpServer ? httpServer->port() : 0; }
@@ -122,6 +163,7 @@ QCoro::Task<> SnvNetServer_c::scanClient(bool reInit)
     }
     if (udpClient)
         udpClient->onScan();
+    expirePeers();
     cSend(selfMsg(reInit ? MyUDPBroadcastMsg_c::cmdGreeting : MyUDPBroadcastMsg_c::cmdAnnounce));
 }
 
@@ -336,10 +378,64 @@ void SnvNetServer_c::onUdpBytes(const QByteArray &bytes, const QHostAddress &sen
     handleDatagram(*msg);
 }
 
+qint64 SnvNetServer_c::nowMs() const
+{
+    return nowMsForTest ? nowMsForTest() : QDateTime::currentMSecsSinceEpoch();
+}
+
+bool SnvNetServer_c::takeDatagramFrom(const QString &sender)
+{
+    const qint64 now = nowMs();
+    auto it = m_senderWindows.find(sender);
+    if (it == m_senderWindows.end()) {
+        if (m_senderWindows.size() >= maxSenders) {
+            // Forget the windows that have ended; a flood of new senders beyond that waits.
+            for (auto w = m_senderWindows.begin(); w != m_senderWindows.end();)
+                w = now - w->startMs >= 1000 ? m_senderWindows.erase(w) : std::next(w);
+            if (m_senderWindows.size() >= maxSenders)
+                return false;
+        }
+        it = m_senderWindows.insert(sender, SenderWindow{now, 0});
+    }
+    if (now - it->startMs >= 1000 || now < it->startMs)
+        *it = SenderWindow{now, 0};
+    return ++it->count <= maxDatagramsPerSecond;
+}
+
+void SnvNetServer_c::expirePeers()
+{
+    const qint64 now = nowMs();
+    for (auto id = availClientOrder.begin(); id != availClientOrder.end();) {
+        const auto it = availClientMap.constFind(*id);
+        if (it == availClientMap.constEnd() || now - it->lastSeen.toMSecsSinceEpoch() > MyAvailableLanClient_c::defaultNotifyTimeOutMs) {
+            availClientMap.remove(*id);
+            id = availClientOrder.erase(id);
+        } else {
+            ++id;
+        }
+    }
+}
+
+bool SnvNetServer_c::roomForPeer(const QString &ip)
+{
+    int atAddress = 0;
+    for (const MyAvailableLanClient_c &p : std::as_const(availClientMap))
+        atAddress += p.ip == ip ? 1 : 0;
+    if (atAddress >= maxPeersPerAddress)
+        return false;
+    if (availClientMap.size() >= maxPeers)
+        expirePeers();
+    return availClientMap.size() < maxPeers;
+}
+
 void SnvNetServer_c::handleDatagram(const MyUDPBroadcastMsg_c &msg)
 {
+    if (!takeDatagramFrom(msg.ip))
+        return;
     MyAvailableLanClient_c peer;
     auto it = availClientMap.constFind(msg.clientId);
+    if (it == availClientMap.constEnd() && !roomForPeer(msg.ip))
+        return;
     if (it == availClientMap.constEnd()) {
         peer.version = msg.version;
         peer.appType = msg.appType;
@@ -349,7 +445,7 @@ void SnvNetServer_c::handleDatagram(const MyUDPBroadcastMsg_c &msg)
         peer = *it;
         peer.httpPort = msg.httpPort;
     }
-    peer.lastSeen = QDateTime::currentDateTime();
+    peer.lastSeen = QDateTime::fromMSecsSinceEpoch(nowMs());
     setAvailClient(msg.clientId, peer);
     if (msg.cmd == MyUDPBroadcastMsg_c::cmdGreeting)
         cSend(selfMsg(MyUDPBroadcastMsg_c::cmdAnnounce), msg.ip);

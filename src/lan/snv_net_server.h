@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
@@ -83,6 +84,12 @@ public:
     QCoro::Task<> init();
     quint16 httpPort() const;
     quint16 udpPort() const;
+    // Where the HTTP server listens: options.bindAddress while the plugin is enabled, else only
+    // the loopback address (a loopback bindAddress is kept).
+    QHostAddress listenAddress() const;
+    // Moves the HTTP server to listenAddress() when that changed (checked every second).
+    void rebindForPlugin();
+    static constexpr int bindCheckIntervalMs = 1000;
 
     // Cancels a running scan timer, scans once, then every 30 seconds.
     void createScanClientTimer();
@@ -130,8 +137,19 @@ public:
     // Tests: records the datagrams instead of sending them.
     std::function<void(const MyUDPBroadcastMsg_c &, const std::optional<QString> &)> datagramSinkForTest;
 
-    // A received datagram (its ip filled in).
+    // A received datagram (its ip filled in). A sender gets maxDatagramsPerSecond; a new peer is
+    // stored only while its address holds fewer than maxPeersPerAddress and the table fewer than
+    // maxPeers (after the expired ones went).
     void handleDatagram(const MyUDPBroadcastMsg_c &msg);
+    static constexpr int maxPeers = 256;
+    static constexpr int maxPeersPerAddress = 8;
+    static constexpr int maxDatagramsPerSecond = 20;
+    static constexpr int maxSenders = 4096;
+    // Forgets the peers not heard within MyAvailableLanClient_c::defaultNotifyTimeOutMs (at
+    // every scan, and when the table is full).
+    void expirePeers();
+    // Tests: the clock of the limits and the expiry (ms since the epoch).
+    std::function<qint64()> nowMsForTest;
 
     // The request dispatcher.
     virtual QCoro::Task<SnvLanAnswer_c> onRequest(SnvLanRequest_c request) = 0;
@@ -146,5 +164,17 @@ protected:
     void onUdpBytes(const QByteArray &bytes, const QHostAddress &sender);
 
 private:
+    // Whether another datagram of this sender fits its one-second window.
+    bool takeDatagramFrom(const QString &sender);
+    bool roomForPeer(const QString &ip);
+    qint64 nowMs() const;
+    struct SenderWindow
+    {
+        qint64 startMs = 0;
+        int count = 0;
+    };
+    QHash<QString, SenderWindow> m_senderWindows;
     bool m_isInit = false;
+    // Listeners replaced by a rebind, kept while they serve the connections they took.
+    std::vector<std::unique_ptr<SnvLanHttpServer_c>> m_retiredHttpServers;
 };

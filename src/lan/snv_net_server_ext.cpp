@@ -4,7 +4,9 @@
 #include "core/net/my_response.h"
 #include "data/src_infos.h"
 #include "lan/lan_control.h"
+#include "lan/lan_host_check.h"
 #include "lan/lan_http_types.h"
+#include "lan/lan_src_urls.h"
 #include "lan/lan_log.h"
 #include "lan/snv_event_socket.h"
 
@@ -84,6 +86,35 @@ void SnvNetServerExt::refreshPeersAt(const QString &address)
         cSend(selfMsg(MyUDPBroadcastMsg_c::cmdAnnounce), address);
 }
 
+QCoro::Task<bool> SnvNetServerExt::userAllowsControl(QString address, std::optional<QString> clientId)
+{
+    const MyAvailableLanClient_c *device = nullptr;
+    QString deviceId;
+    int atAddress = 0;
+    for (const QString &id : std::as_const(availClientOrder)) {
+        const auto it = availClientMap.constFind(id);
+        if (it == availClientMap.constEnd() || it->ip != address)
+            continue;
+        ++atAddress;
+        if (!device || (clientId && id == *clientId)) {
+            device = &*it;
+            deviceId = id;
+        }
+    }
+    // Several devices at one address: only the one the request names.
+    if (!device || (atAddress > 1 && (!clientId || deviceId != *clientId)))
+        co_return false;
+    SnvLanControlAsker_c asker;
+    asker.clientId = deviceId;
+    asker.address = address;
+    asker.account = device->name.value_or(QString());
+    asker.deviceName = device->viewName && !device->viewName->isEmpty() ? *device->viewName
+                     : !asker.account.isEmpty()                         ? asker.account
+                                                                        : address;
+    auto decide = controlConsent.decide(asker, routeEnv.askControl);
+    co_return co_await std::move(decide);
+}
+
 QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::onRequest(SnvLanRequest_c request)
 {
     const QString method = request.method.toUpper();
@@ -91,18 +122,29 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::onRequest(SnvLanRequest_c request)
         co_return SnvLanAnswer_c::status_(405);
     const QString path = request.path;
     const bool local = request.isLocal();
+    if (!snvLanHostAllowed(request.header("Host"), httpPort()))
+        co_return SnvLanAnswer_c::status_(403);
     if (path == u"/active")
         co_return onRequest_active();
     if (path == u"/proxy")
         co_return SnvLanAnswer_c::empty();
     if (!env.pluginEnabled() && !local)
         co_return SnvLanAnswer_c::empty();
+    // The program's own loopback reads carry the run's token; any other caller, a local process
+    // included, is answered as a peer is.
+    const bool own = SnvLanSrcUrls_c::isOwnRequest(request);
     try {
         if (!local)
             refreshPeersAt(request.remoteText());
         if (path == u"/control" || path == u"/connectEvent") {
-            if (!env.config().isAcceptRemoteCtrl(request.queryValue(u"sign"_s), env.signedInUid()))
+            const LanServerConfig_c config = env.config();
+            if (!config.isAcceptRemoteCtrl(request.queryValue(u"sign"_s), env.signedInUid()))
                 co_return jsonAnswer(4001);
+            if (config.acceptRemoteCtrl == LanServerConfig_AcceptRemoteCtrl_e::Self) {
+                auto consent = userAllowsControl(request.remoteText(), request.queryValue(u"clientId"_s));
+                if (!co_await std::move(consent))
+                    co_return jsonAnswer(4001);
+            }
             if (path == u"/control") {
                 auto run = _onRequest_control(std::move(request));
                 co_return co_await std::move(run);
@@ -111,7 +153,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::onRequest(SnvLanRequest_c request)
             co_return co_await std::move(run);
         }
         if (path == u"/getSrc" || path == u"/parseSrc") {
-            if (env.config().type != MyLanServerType_e::InAndOut && !local)
+            if (!own && (!env.pluginEnabled() || env.config().type != MyLanServerType_e::InAndOut))
                 co_return SnvLanAnswer_c::empty();
             if (path == u"/parseSrc") {
                 auto run = _onRequest_parseSrc(std::move(request));
@@ -139,7 +181,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_parseSrc(SnvLanRequest_c
     const MySrc_c src = found.value_or(asked);
     if ((src.type() == MySrcType_e::Local || src.type() == MySrcType_e::LocalCache) && QFileInfo(src.src).isFile()) {
         // A peer learns only of media files the program holds as its own sources.
-        if (!request.isLocal() && (!routeEnv.isFileMedia(src.src) || !routeEnv.isKnownSourceFile(src.src)))
+        if (!SnvLanSrcUrls_c::isOwnRequest(request) && (!routeEnv.isFileMedia(src.src) || !routeEnv.isKnownSourceFile(src.src)))
             co_return jsonAnswer(4004);
         co_return jsonAnswer(2000, src.toString());
     }
@@ -180,6 +222,8 @@ QCoro::Task<> SnvNetServerExt::createEventSocket()
     auto start = eventSocket->init();
     co_await std::move(start);
 }
+
+void SnvNetServerExt::controlRevoked() { closeEventSocket(); }
 
 void SnvNetServerExt::closeEventSocket()
 {

@@ -2,6 +2,7 @@
 // The LAN server with its routes: one dispatcher decides every request by method, path, the
 // caller's address, this device's LAN settings and, for the control routes, the caller's sign.
 
+#include "lan/lan_control_consent.h"
 #include "lan/snv_net_server.h"
 
 #include "core/media_src/my_src.h"
@@ -23,6 +24,8 @@ struct SnvLanRouteEnv_c
     std::function<bool(const QString &path)> isKnownSourceFile = [](const QString &) { return false; };
     // A path with an extension of the local scan's audio or video sets.
     std::function<bool(const QString &path)> isFileMedia = [](const QString &) { return false; };
+    // Asks the user whether a device not seen before may control this one (refused without a UI).
+    SnvLanControlConsent_c::Ask askControl = [](SnvLanControlAsker_c) -> QCoro::Task<bool> { co_return false; };
 };
 
 class SnvNetServerExt : public SnvNetServer_c
@@ -42,6 +45,8 @@ public:
     static void resetForTest();
 
     SnvLanRouteEnv_c routeEnv;
+    // The answers of the user to devices that asked for control under "own account only".
+    SnvLanControlConsent_c controlConsent;
     std::unique_ptr<SnvLanControl_c> control;
     std::unique_ptr<SnvEventSocketzq> eventSocket;
 
@@ -69,9 +74,18 @@ public:
     QCoro::Task<MyDlnaHandle_c> dlnaServer();
     std::shared_ptr<MyDLNAServer_c> dlnaWrapper;
 
+    // Control was taken back (the rule changed, or the account signed out): the devices that
+    // were let in are dropped and have to ask again.
+    void controlRevoked();
+
     // The event socket server: opened unless open; closed and forgotten.
     QCoro::Task<> createEventSocket();
     void closeEventSocket();
+
+    // Under "own account only", whether the user lets the calling device control this one: the
+    // device is the peer heard at the caller's address, the one named by `clientId` where several
+    // are (none, or several and none named: refused).
+    QCoro::Task<bool> userAllowsControl(QString address, std::optional<QString> clientId = std::nullopt);
 
 private:
     // Refreshes the peers at a caller's address, greeting an unknown one.

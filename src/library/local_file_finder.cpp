@@ -17,12 +17,6 @@ bool extIn(const QString &path, const QSet<QString> &set)
     return set.contains(ext->toLower());
 }
 
-const QSet<QString> &audioSet()
-{
-    static const QSet<QString> s(SnvLocalFileFinder_c::defAudioFileEXT().begin(),
-                                 SnvLocalFileFinder_c::defAudioFileEXT().end());
-    return s;
-}
 const QSet<QString> &videoSet()
 {
     static const QSet<QString> s(SnvLocalFileFinder_c::defVideoFileEXT().begin(),

@@ -407,7 +407,7 @@ QCoro::Task<> MyMediaHandler::cUpdateArt(MySrcImage_c cover)
         headers = co_await std::move(ask);
     }
     const std::function<QCoro::Task<MyMediaItem_c>(MyMediaItem_c)> change =
-        [uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
+        [uri = uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
         item.artUri = uri;
         item.artHeaders.clear();
         if (headers)

@@ -127,13 +127,6 @@ public:
     }
 };
 
-SnvPathMap localAddPaths(SnvPathMap map, const SnvPathMap &added)
-{
-    for (const auto &e : added)
-        SnvLocalFileFinder_c::setPath(map, e.first, e.second.value_or(QString()));
-    return map;
-}
-
 } // namespace
 
 // ---- state

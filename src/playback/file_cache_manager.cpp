@@ -106,7 +106,26 @@ QCoro::Task<bool> SnvFileCacheManager_c::onInit()
 
 QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) const
 {
-    return QDir(getCacheDirPath()).filePath(idText);
+    const QString id = QDir::fromNativeSeparators(idText);
+    if (id.isEmpty() || QDir::isAbsolutePath(id) || id.startsWith(u'~') || id.split(u'/').contains(u".."_s))
+        return QString();
+    const QString folder = getCacheDirPath();
+    const QString path = QDir(folder).filePath(id);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        return path;
+    // The deepest part that exists decides: wherever its links lead must be inside the folder.
+    QString existing = path;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing.size() > folder.size()) {
+        if (QFileInfo(existing).isSymLink())
+            return QString(); // a dangling link
+        rest = existing;
+        existing = QFileInfo(existing).path();
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    const bool inside = canonical.startsWith(canonicalFolder + u'/') || (canonical == canonicalFolder && !rest.isEmpty());
+    return inside ? path : QString();
 }
 
 QString SnvFileCacheManager_c::getPathByAudioSrc(const QString &key) const

@@ -46,6 +46,7 @@ public:
     // Creates the folder; false (logged) when it cannot.
     QCoro::Task<bool> onInit();
     QString getCacheDirPath() const;
+    // <folder>/<id>; "" for an id that is absolute, has ".." or leads outside the folder through links.
     QString getPathByLocalCacheId(const QString &idText) const;
     QString getPathByAudioSrc(const QString &key) const;
     // <folder>/<id>/<fileName> for a cached type, recording a use of the id; nothing otherwise.

@@ -53,8 +53,8 @@ public:
 
     // ---- covers and waveforms (media_cover.cpp, media_wave.cpp)
     using IconIds = std::pair<std::optional<MySrcImage_c>, std::optional<MySrcImage_c>>;
-    // (cover id, 96 px cover id) of `songSrc`, extracted from `played` with ffmpeg (a video: the
-    // frame at 1 s), or from the first embedded picture of a local file. Jobs run one at a time;
+    // (cover id, 96 px cover id) of `songSrc`: a local audio file's first embedded picture, read in
+    // process; else extracted from `played` with ffmpeg (a video: the frame at 1 s). Jobs run one at a time;
     // fastRun runs beside the queue. Without waitIconSave the ids are answered at once and the
     // job goes on by itself.
     QCoro::Task<IconIds> loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress, bool fastRun = false,
@@ -70,6 +70,12 @@ public:
     static QCoro::Task<std::optional<QByteArray>> compressIconAsync(QByteArray bytes, int side);
     // The first embedded picture of a local file (TagLib); nothing when it has none.
     static std::optional<QByteArray> readEmbeddedPicture(const QString &path);
+    struct EmbeddedPicture
+    {
+        bool tagsRead = false; // the file's format is one TagLib reads here, and it read the file
+        std::optional<QByteArray> bytes;
+    };
+    static EmbeddedPicture embeddedPictureOf(const QString &path);
     // The waveform of a local file drawn by ffmpeg (showwavespic, 10 columns a second).
     QCoro::Task<std::optional<SnvAudioWaveImage_c>> loadAudioWave(QString path, qint64 durationMs);
     // The ffmpeg filter of a duration: "showwavespic=s=<seconds x 10>x512".

@@ -1,5 +1,5 @@
-// Covers of MyMediaCoder_c: one serial queue of ffmpeg extractions, the embedded picture of local
-// files as the fall-back, and the 96 px square JPEG for lists (made in a worker).
+// Covers of MyMediaCoder_c: one serial queue of jobs (a local audio file's embedded picture read in
+// process, else an ffmpeg extraction), and the 96 px square JPEG for lists (made in a worker).
 
 #include "playback/media_coder.h"
 
@@ -84,47 +84,65 @@ std::optional<QByteArray> coverFromXiph(const TagLib::List<TagLib::FLAC::Picture
 
 } // namespace
 
-std::optional<QByteArray> MyMediaCoder_c::readEmbeddedPicture(const QString &path)
+MyMediaCoder_c::EmbeddedPicture MyMediaCoder_c::embeddedPictureOf(const QString &path)
 {
     const QByteArray local = QFile::encodeName(path);
     const QString ext = QFileInfo(path).suffix().toLower();
-    std::optional<QByteArray> out;
+    EmbeddedPicture out;
     try {
         if (ext == u"mp3"_s) {
             TagLib::MPEG::File f(local.constData(), false);
+            out.tagsRead = f.isValid();
             if (f.isValid() && f.ID3v2Tag()) {
                 const auto frames = f.ID3v2Tag()->frameListMap()["APIC"];
                 if (!frames.isEmpty())
                     if (auto *pic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frames.front()))
-                        out = coverBytesOf(pic->picture());
+                        out.bytes = coverBytesOf(pic->picture());
             }
         } else if (ext == u"flac"_s) {
             TagLib::FLAC::File f(local.constData(), false);
+            out.tagsRead = f.isValid();
             if (f.isValid())
-                out = coverFromXiph(f.pictureList());
-        } else if (ext == u"m4a"_s || ext == u"mp4"_s || ext == u"aac"_s) {
+                out.bytes = coverFromXiph(f.pictureList());
+        } else if (ext == u"m4a"_s || ext == u"aac"_s) {
+            TagLib::MP4::File f(local.constData(), false);
+            out.tagsRead = f.isValid();
+            if (f.isValid() && f.tag() && f.tag()->contains("covr")) {
+                const auto covers = f.tag()->item("covr").toCoverArtList();
+                if (!covers.isEmpty())
+                    out.bytes = coverBytesOf(covers.front().data());
+            }
+        } else if (ext == u"mp4"_s) {
+            // A video's cover is a frame (ffmpeg); only its embedded picture is read here.
             TagLib::MP4::File f(local.constData(), false);
             if (f.isValid() && f.tag() && f.tag()->contains("covr")) {
                 const auto covers = f.tag()->item("covr").toCoverArtList();
                 if (!covers.isEmpty())
-                    out = coverBytesOf(covers.front().data());
+                    out.bytes = coverBytesOf(covers.front().data());
             }
         } else if (ext == u"ogg"_s) {
             TagLib::Ogg::Vorbis::File f(local.constData(), false);
+            out.tagsRead = f.isValid();
             if (f.isValid() && f.tag())
-                out = coverFromXiph(f.tag()->pictureList());
+                out.bytes = coverFromXiph(f.tag()->pictureList());
         } else if (ext == u"opus"_s) {
             TagLib::Ogg::Opus::File f(local.constData(), false);
+            out.tagsRead = f.isValid();
             if (f.isValid() && f.tag())
-                out = coverFromXiph(f.tag()->pictureList());
+                out.bytes = coverFromXiph(f.tag()->pictureList());
         }
     } catch (const std::exception &e) {
         Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.readEmbeddedPicture", QStringList{QString::fromUtf8(e.what()), path}));
-        return std::nullopt;
+        return {};
     }
-    if (out && out->isEmpty())
-        return std::nullopt;
+    if (out.bytes && out.bytes->isEmpty())
+        out.bytes.reset();
     return out;
+}
+
+std::optional<QByteArray> MyMediaCoder_c::readEmbeddedPicture(const QString &path)
+{
+    return embeddedPictureOf(path).bytes;
 }
 
 std::optional<QByteArray> MyMediaCoder_c::compressIcon(const QByteArray &bytes, int side)
@@ -217,6 +235,29 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
 
     const auto *info = songSrc.infoAs<SongAudioSrcInfo_c>();
     const bool isVideo = info && info->fileName && PlaybackAsks::isFileVideo(*info->fileName);
+
+    // A local audio file's picture is read in process, off the loop: no ffmpeg process for each
+    // song of a scan. A file whose tags were read and hold no picture has no cover.
+    if (coverIsLocalType(played) && !isVideo) {
+        QFuture<EmbeddedPicture> read = QtConcurrent::run(&MyMediaCoder_c::embeddedPictureOf, *resolved.address);
+        const EmbeddedPicture pic = co_await read;
+        if (pic.bytes || pic.tagsRead) {
+            if (release.s) {
+                release.s->dispose();
+                release.s.reset();
+            }
+            if (!pic.bytes)
+                co_return IconIds{};
+            auto store = storeImageByData(*pic.bytes, songSrc, coverId, coverCacheBase());
+            const MySrcImage_c cover = co_await std::move(store);
+            std::optional<MySrcImage_c> small;
+            if (compress) {
+                auto storeSmall = storeCompressLocalCacheIcon(songSrc, *pic.bytes, false);
+                small = (co_await std::move(storeSmall)).second;
+            }
+            co_return IconIds{cover, small};
+        }
+    }
 
     QStringList args;
     args << u"-hide_banner"_s;

@@ -356,7 +356,7 @@ QCoro::Task<std::optional<int>> ScriptControlBottomSheet::showSetVolume(QString 
     o.upper = 1.3;
     o.svgName = u"volume"_s;
     auto sheet = scriptStepSheet(title, 1.0, o, &ScriptControlBottomSheet::clampVolume,
-                                 [](double v) { return QString::number(int(std::trunc(v * 100 + 1e-9))) + u'%'; });
+                                 [](double v) { return u"%1%"_s.arg(int(std::trunc(v * 100 + 1e-9))); });
     const std::optional<double> v = co_await std::move(sheet);
     if (!v)
         co_return std::nullopt;

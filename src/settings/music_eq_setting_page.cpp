@@ -330,8 +330,6 @@ namespace {
 
 using EqPagePtr = QPointer<MusicEQSettingPage>;
 
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> eqBehavior(std::optional<MyListCtrlBehavior_e> b) { co_return b; }
-
 QCoro::Task<std::optional<MyListCtrlBehavior_e>> eqBandsAdd(EqPagePtr page)
 {
     if (!page)

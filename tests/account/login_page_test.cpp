@@ -258,8 +258,9 @@ TEST_F(LoginPageTest, DeviceCodeExpiresOnCode4021OrTheFifthEmptyAnswer)
     maker.http().clearRequests();
     ASSERT_TRUE(pagesWaitUntil([&] { return maker.http().requestCount(u"/api/user/login/sign/zqcode/get_info"_s) >= 4; }, 8000));
     pagesSettle(200);
-    if (maker.http().requestCount(u"/api/user/login/sign/zqcode/get_info"_s) == 4)
+    if (maker.http().requestCount(u"/api/user/login/sign/zqcode/get_info"_s) == 4) {
         EXPECT_TRUE(page->isPolling()) << "the fourth empty answer keeps polling";
+    }
     ASSERT_TRUE(pagesWaitUntil([&] { return !page->isPolling(); }, 5000));
     EXPECT_EQ(page->codeBoxText(), u"密令已失效，请刷新"_s);
 

@@ -126,8 +126,9 @@ TEST(AhoCorasick, AgreesWithNaiveSearch)
     for (qsizetype i = 1; i < found.size(); ++i) {
         const auto endOf = [&](const std::pair<qsizetype, int> &m) { return m.first + patterns[m.second].size(); };
         ASSERT_LE(endOf(found[i - 1]), endOf(found[i]));
-        if (endOf(found[i - 1]) == endOf(found[i]))
+        if (endOf(found[i - 1]) == endOf(found[i])) {
             ASSERT_LE(found[i - 1].first, found[i].first);
+        }
     }
     std::sort(found.begin(), found.end());
     std::sort(expected.begin(), expected.end());

@@ -138,8 +138,9 @@ TEST_F(DbTest, SetSingleWritesTextFormsAndDeletesAtDefault)
         QCoro::waitFor(SnvDataBase::setSingle(c.value, 1130009, {.removeData = c.def}));
         const auto row = SnvDataBase::singletion->getSync(1130009);
         EXPECT_EQ(row.has_value(), c.stored.has_value()) << c.value.toText().toStdString();
-        if (row && c.stored)
+        if (row && c.stored) {
             EXPECT_EQ(row->info.data, *c.stored);
+        }
     }
     SnvDataBase::setSingleSync(5, 1200002);
     SnvDataBase::setSingleSync(6, 1200002, {.doRemove = true});

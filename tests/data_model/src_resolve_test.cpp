@@ -212,8 +212,9 @@ TEST(SrcResolveRows, AddressHeadersByKind)
         ASSERT_TRUE(r.headers.has_value());
         EXPECT_EQ(r.headers->value(u"Origin"_s), c.origin);
         EXPECT_EQ(r.headers->contains(u"User-Agent"), c.userAgent);
-        if (!c.host.isEmpty())
+        if (!c.host.isEmpty()) {
             EXPECT_EQ(r.headers->value(u"Host"_s), c.host);
+        }
     }
     const auto pan = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
         std::nullopt, SongAudioSrcInfo_c::create(u"https://pan.example/a.mp3"_s, MySrcType_e::BaiduPan), false));

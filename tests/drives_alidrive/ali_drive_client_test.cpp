@@ -311,8 +311,9 @@ TEST_F(AliDriveClient, UploadSendsOnePartAndSkipsKnownContent)
     EXPECT_FALSE(progress.isEmpty());
     // The presigned part address never gets the account's token.
     for (const StubRequest &r : ali.http().requests())
-        if (r.path.startsWith(u"/upload/"_s))
+        if (r.path.startsWith(u"/upload/"_s)) {
             EXPECT_FALSE(r.headers.contains("authorization"));
+        }
 
     // The same content again: the drive has it, no bytes are sent.
     ali.http().clearRequests();
@@ -365,8 +366,9 @@ TEST_F(AliDriveClient, AccountRecordLevelAndQrRequests)
     EXPECT_EQ(runTask(plugin().getLoginQrCodeStatu(u"sid-2"_s)), AliDrivePlugin_c::QrStatus(u"LoginSuccess"_s, u"auth-9"_s));
     // The status request carries no authorization.
     for (const StubRequest &r : ali.http().requests())
-        if (r.path.startsWith(u"/oauth/"_s))
+        if (r.path.startsWith(u"/oauth/"_s)) {
             EXPECT_FALSE(r.headers.contains("authorization"));
+        }
 
     // The auth code's exchange on the maker's server.
     maker.http().clearRequests();

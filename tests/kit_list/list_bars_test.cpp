@@ -81,8 +81,8 @@ TEST_F(ListBarsTest, WithoutSaveButtonRemoveAndCheckAllStandInTheTopBar)
 {
     QList<int> got;
     O o;
-    o.onEditSave = MyListCtrlBtn_c<O::EditSaveFun>(MyListCtrlBtnState_e::Hide);
-    o.onRemoveDo = removeDo(&got);
+    o.onEditSave.emplace(MyListCtrlBtnState_e::Hide);
+    o.onRemoveDo.emplace(removeDo(&got));
     auto c = Ctrl::make(letters(QStringLiteral("ABC")));
     auto *l = make(c, o);
     c->editOpen();
@@ -104,7 +104,7 @@ TEST_F(ListBarsTest, RemoveButtonLabel)
         O o;
         o.removeTipTitle = title;
         QList<int> got;
-        o.onRemoveDo = removeDo(&got);
+        o.onRemoveDo.emplace(removeDo(&got));
         auto *l = make(Ctrl::make(letters(QStringLiteral("AB"))), o);
         EXPECT_EQ(l->removeBtnText(), expected);
     }
@@ -114,7 +114,7 @@ TEST_F(ListBarsTest, RemoveConfirmation)
 {
     QList<int> got;
     O o;
-    o.onRemoveDo = removeDo(&got);
+    o.onRemoveDo.emplace(removeDo(&got));
     auto c = Ctrl::make(letters(QStringLiteral("ABCDEF")));
     auto *l = make(c, o);
 
@@ -178,7 +178,7 @@ TEST_F(ListBarsTest, LongPressOpensEditModeOnlyWhenShown)
 {
     for (auto state : {MyListCtrlBtnState_e::Show, MyListCtrlBtnState_e::Disable, MyListCtrlBtnState_e::Hide}) {
         O o;
-        o.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>(state);
+        o.onEditOpen.emplace(state);
         auto c = Ctrl::make(letters(QStringLiteral("AB")));
         auto *l = make(c, o);
         l->use_onLongPress(0);
@@ -196,7 +196,7 @@ TEST_F(ListBarsTest, FailingSavesKeepEditModeAndTheButtonUsable)
 {
     O o;
     bool answer = false;
-    o.onEditSave = MyListCtrlBtn_c<O::EditSaveFun>(MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool) -> QCoro::Task<bool> {
+    o.onEditSave.emplace(MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool) -> QCoro::Task<bool> {
         co_return answer;
     });
     auto c = Ctrl::make(letters(QStringLiteral("AB")));
@@ -240,7 +240,7 @@ TEST_F(ListBarsTest, BulkMoves)
     for (bool top : {true, false}) {
         int saves = 0;
         O o;
-        o.onEditSave = MyListCtrlBtn_c<O::EditSaveFun>(MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool ch) -> QCoro::Task<bool> {
+        o.onEditSave.emplace(MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool ch) -> QCoro::Task<bool> {
             saves += ch;
             co_return true;
         });
@@ -366,7 +366,7 @@ TEST_F(ListBarsTest, RendersOfTheBarInEditMode)
     render2(QStringLiteral("list_bar_edit"), [this]() -> QWidget * {
         auto c = Ctrl::make(letters(QStringLiteral("ABCDEF")));
         O o;
-        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [](QList<int>) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        o.onRemoveDo.emplace(MyListCtrlBtnState_e::Show, [](QList<int>) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
             co_return std::nullopt;
         });
         auto *w = new MyListWidget<QString>(c, info(), o);

@@ -247,7 +247,7 @@ TEST_F(ListBodyTest, ItemMenuRowsAndStates)
 {
     QList<QStringList> seen;
     MyListWidgetOptions_c<QString> o;
-    o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::ItemMenuFun>(
+    o.onItemMenu.emplace(
         MyListCtrlBtnState_e::Show, [&](const QString &, int, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
             QStringList titles;
             for (const auto &r : rows)
@@ -286,12 +286,12 @@ TEST_F(ListBodyTest, ItemMenuRowsAndStates)
 TEST_F(ListBodyTest, ItemMenuMovesToTheTopAndSaves)
 {
     MyListWidgetOptions_c<QString> o;
-    o.onItemMenu = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::ItemMenuFun>(
+    o.onItemMenu.emplace(
         MyListCtrlBtnState_e::Show, [](const QString &, int, QList<MySettingListItemData_c> rows) -> QCoro::Task<MyItemMenuAnswer_c> {
             co_return MyItemMenuAnswer_c{std::nullopt, std::nullopt, rows};
         });
     int saves = 0;
-    o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<QString>::EditSaveFun>(
+    o.onEditSave.emplace(
         MyListCtrlBtnState_e::Show, [&](const QList<QString> &, bool changed) -> QCoro::Task<bool> {
             saves += changed ? 1 : 0;
             co_return true;

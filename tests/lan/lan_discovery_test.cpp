@@ -307,3 +307,68 @@ TEST(LanDiscoveryLoopback, NothingIsSentWhileThePluginIsOff)
 }
 
 } // namespace
+
+namespace {
+
+// The peer table's limits on a clock of the test's own.
+struct LanFloodTest
+{
+    LanTestServer t;
+    qint64 now = 1'700'000'000'000;
+    LanFloodTest() { t.server.nowMsForTest = [this] { return now; }; }
+    void announce(const QString &id, const QString &ip) { t.server.handleDatagram(lanPeerMsg(id, ip, 10)); }
+};
+
+} // namespace
+
+TEST(LanPeers, OneSenderFillsAFewPlacesAtAGivenRate)
+{
+    LanFloodTest f;
+    SnvNetServerExt &s = f.t.server;
+    // Many ids from one address: only a device's room is taken.
+    for (int i = 0; i < 100; ++i)
+        f.announce(u"fake-"_s + QString::number(i), u"192.168.1.50"_s);
+    EXPECT_EQ(s.availClientMap.size(), SnvNetServer_c::maxPeersPerAddress);
+    // The sender's datagrams beyond its rate are dropped: a known peer is not even refreshed.
+    const qint64 before = s.availClientMap[u"fake-0"_s].lastSeen.toMSecsSinceEpoch();
+    f.now += 10;
+    f.announce(u"fake-0"_s, u"192.168.1.50"_s);
+    EXPECT_EQ(s.availClientMap[u"fake-0"_s].lastSeen.toMSecsSinceEpoch(), before);
+    // A second later its window is open again; another sender was never held back.
+    f.now += 1000;
+    f.announce(u"fake-0"_s, u"192.168.1.50"_s);
+    EXPECT_EQ(s.availClientMap[u"fake-0"_s].lastSeen.toMSecsSinceEpoch(), f.now);
+    f.announce(u"phone"_s, u"192.168.1.60"_s);
+    EXPECT_TRUE(s.availClientMap.contains(u"phone"_s));
+}
+
+TEST(LanPeers, TheTableIsCappedAndForgetsPeersNotHeardForLong)
+{
+    LanFloodTest f;
+    SnvNetServerExt &s = f.t.server;
+    const auto address = [](int i) { return u"10.0.%1.%2"_s.arg(i / 250).arg(i % 250 + 1); };
+    for (int i = 0; i < SnvNetServer_c::maxPeers + 50; ++i)
+        f.announce(u"peer-"_s + QString::number(i), address(i));
+    EXPECT_EQ(s.availClientMap.size(), SnvNetServer_c::maxPeers);
+    EXPECT_EQ(s.availClientOrder.size(), SnvNetServer_c::maxPeers);
+    EXPECT_FALSE(s.availClientMap.contains(u"peer-"_s + QString::number(SnvNetServer_c::maxPeers)));
+
+    // Half of them keep announcing; once the others were not heard for the limit, they go.
+    f.now += MyAvailableLanClient_c::defaultNotifyTimeOutMs / 2;
+    for (int i = 0; i < SnvNetServer_c::maxPeers / 2; ++i)
+        f.announce(u"peer-"_s + QString::number(i), address(i));
+    f.now += MyAvailableLanClient_c::defaultNotifyTimeOutMs / 2 + 1;
+    // A new device finds room: the table drops the stale ones first.
+    f.announce(u"newcomer"_s, u"192.168.9.9"_s);
+    EXPECT_TRUE(s.availClientMap.contains(u"newcomer"_s));
+    EXPECT_EQ(s.availClientMap.size(), SnvNetServer_c::maxPeers / 2 + 1);
+    EXPECT_EQ(s.availClientOrder.size(), s.availClientMap.size());
+    EXPECT_TRUE(s.availClientMap.contains(u"peer-0"_s));
+    EXPECT_FALSE(s.availClientMap.contains(u"peer-"_s + QString::number(SnvNetServer_c::maxPeers - 1)));
+
+    // Expiry alone (as at every scan) forgets whoever was not heard within the limit.
+    f.now += MyAvailableLanClient_c::defaultNotifyTimeOutMs + 1;
+    s.expirePeers();
+    EXPECT_TRUE(s.availClientMap.isEmpty());
+    EXPECT_TRUE(s.availClientOrder.isEmpty());
+}

@@ -3,6 +3,7 @@
 // over real loopback HTTP.
 
 #include "lan/lan_http_types.h"
+#include "lan/lan_src_urls.h"
 #include "lan/user_identify.h"
 
 #include "lan_test_server.h"
@@ -10,7 +11,9 @@
 #include "support/temp_dir.h"
 
 #include "core/net/my_response.h"
+#include "data/src_infos.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +21,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,14 @@ int lanCode(const SnvLanAnswer_c &a)
 }
 
 SnvLanAnswer_c lanAsk(LanTestServer &t, const SnvLanRequest_c &r) { return runTask(t.server.onRequest(r)); }
+
+// A request of the program itself: loopback, with the run's token.
+SnvLanRequest_c lanOwnReq(const QString &method, const QString &pathAndQuery)
+{
+    SnvLanRequest_c r = lanReq(method, pathAndQuery, u"127.0.0.1"_s);
+    r.query.addQueryItem(u"token"_s, SnvLanSrcUrls_c::runToken());
+    return r;
+}
 
 const QString kPeer = u"192.168.1.20"_s;
 const QString kLocal = u"127.0.0.1"_s;
@@ -84,13 +96,22 @@ TEST(LanDispatch, WithThePluginOffOnlyThisDeviceIsServed)
     const QString q = u"/parseSrc?src="_s + QString::fromUtf8(QUrl::toPercentEncoding(u"{\"type\":\"local\"}"_s + file));
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kPeer))), -1);
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"POST"_s, u"/control"_s, kPeer, R"({"id":99})"))), -1);
-    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kLocal))), 2000);
+    // A local process without the run's token is answered as a peer is.
+    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, q, kLocal))), -1);
+    EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, q))), 2000);
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"POST"_s, u"/control"_s, kLocal, R"({"id":99})"))), 4004);
 }
 
 TEST(LanDispatch, TheControlRuleAndTheSign)
 {
     LanTestServer t;
+    // Both callers are devices the user let in.
+    t.server.routeEnv.askControl = [](SnvLanControlAsker_c) -> QCoro::Task<bool> { co_return true; };
+    for (const QString &ip : {kPeer, kLocal}) {
+        MyAvailableLanClient_c p;
+        p.ip = ip;
+        t.server.setAvailClient(u"device at "_s + ip, p);
+    }
     using A = LanServerConfig_AcceptRemoteCtrl_e;
     const QString mine = UserIdentify_c::identify(1000007);
     const QString other = UserIdentify_c::identify(1000008);
@@ -133,7 +154,8 @@ TEST(LanDispatch, TheSharingModeClosesTheSourceRoutesToPeers)
     for (MyLanServerType_e type : {MyLanServerType_e::OnlyIn, MyLanServerType_e::Disable}) {
         t.config.type = type;
         EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kPeer))), -1);
-        EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), 4010);
+        EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), -1);
+        EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc"_s))), 4010);
     }
     t.config.type = MyLanServerType_e::InAndOut;
     EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kPeer))), 4010);
@@ -192,10 +214,15 @@ TEST(LanDispatch, ParseSrcAnswersALocalCopy)
     EXPECT_EQ(answered.src, song);
     // A file that is not a media source of this program is not reported to a peer.
     EXPECT_EQ(lanCode(ask(local + text, kPeer)), 4004);
-    EXPECT_EQ(lanCode(ask(local + text, kLocal)), 2000);
-    EXPECT_EQ(lanCode(ask(local + dir.path() + u"/gone.flac"_s, kLocal)), 4004);
-    EXPECT_EQ(lanCode(ask(u"https://example.invalid/a.mp3"_s, kLocal)), 4004);
-    EXPECT_EQ(lanCode(lanAsk(t, lanReq(u"GET"_s, u"/parseSrc"_s, kLocal))), 4010);
+    // Nor to a local process without the run's token (it would learn which files exist).
+    EXPECT_EQ(lanCode(ask(local + text, kLocal)), 4004);
+    const auto askOwn = [&](const QString &src) {
+        return lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc?src="_s + QString::fromUtf8(QUrl::toPercentEncoding(src))));
+    };
+    EXPECT_EQ(lanCode(askOwn(local + text)), 2000);
+    EXPECT_EQ(lanCode(askOwn(local + dir.path() + u"/gone.flac"_s)), 4004);
+    EXPECT_EQ(lanCode(askOwn(u"https://example.invalid/a.mp3"_s)), 4004);
+    EXPECT_EQ(lanCode(lanAsk(t, lanOwnReq(u"GET"_s, u"/parseSrc"_s))), 4010);
     // A copy the player finds (a cache file) is answered in its place.
     t.server.routeEnv.tryGetLocalCopy = [song](MySrc_c) -> QCoro::Task<std::optional<MySrc_c>> {
         co_return MySrc_c(song, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCache));
@@ -313,6 +340,95 @@ TEST(LanHeaders, LinkHeadersAreCompleted)
     EXPECT_EQ(keep.value(u"User-Agent"), u"mine/1"_s);
     EXPECT_EQ(keep.value(u"skip_zrok_interstitial"), u"0"_s);
     EXPECT_FALSE(keep.contains(u"Host"));
+}
+
+TEST(LanDispatch, OnlyTheNamesOfThisDeviceAreAnswered)
+{
+    LanTestServer t;
+    runTask(t.start());
+    const QByteArray port = QByteArray::number(t.server.httpPort());
+    const struct
+    {
+        std::optional<QByteArray> host;
+        bool answered;
+    } cases[] = {
+        {std::nullopt, true}, // an HTTP/1.0 caller
+        {"127.0.0.1:" + port, true},
+        {"127.0.0.1", true},
+        {"localhost:" + port, true},
+        {"LOCALHOST:" + port, true},
+        {"[::1]:" + port, true},
+        {"127.0.0.9:" + port, true},
+        {"attacker.example:" + port, false},
+        {"attacker.example", false},
+        {"127.0.0.1:1", false},            // another port
+        {"127.0.0.1.attacker.example:" + port, false},
+        {"user@127.0.0.1:" + port, false},
+        {"127.0.0.1:" + port + "/x", false},
+        {"", false},
+        {"8.8.8.8:" + port, false},        // not an address of this device
+    };
+    for (const auto &c : cases) {
+        SnvLanRequest_c r = lanReq(u"GET"_s, u"/active"_s, kLocal);
+        if (c.host)
+            r.headers.append(qMakePair(QByteArray("Host"), *c.host));
+        const SnvLanAnswer_c a = lanAsk(t, r);
+        EXPECT_EQ(a.status, c.answered ? 200 : 403) << c.host.value_or("(none)").toStdString();
+        EXPECT_EQ(lanCode(a), c.answered ? 2000 : -1) << c.host.value_or("(none)").toStdString();
+    }
+}
+
+// Without the plugin the server listens on the loopback address only; turned on and off, it moves
+// and keeps its port, and a transfer already running goes on.
+TEST(LanServerStart, TheListenerFollowsThePlugin)
+{
+    TempDataDir dir;
+    const QByteArray body(4 * 1024 * 1024, 'b');
+    const QString file = dir.writeFile(u"big.bin"_s, body);
+    LanTestServer t;
+    t.server.options.bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    t.pluginOn = false;
+    runTask(t.start());
+    ASSERT_TRUE(t.server.isInit());
+    const quint16 port = t.server.httpPort();
+    const auto reaches = [port](const QString &address) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress(address), port);
+        return s.waitForConnected(3000);
+    };
+    EXPECT_TRUE(reaches(u"127.0.0.1"_s));
+    EXPECT_FALSE(reaches(u"127.0.0.5"_s));
+
+    t.pluginOn = true;
+    t.server.rebindForPlugin();
+    EXPECT_EQ(t.server.httpPort(), port);
+    EXPECT_TRUE(reaches(u"127.0.0.5"_s));
+    EXPECT_TRUE(t.server.udpClient);
+
+    // A read of the program's own, under way while the plugin goes off.
+    const MySrc_c src(file, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(t.server.getHttpUrl_getSrc(std::nullopt, std::nullopt, false, src))));
+    reply->setReadBufferSize(64 * 1024); // the transfer waits for the reader
+    QSignalSpy head(reply, &QNetworkReply::metaDataChanged);
+    ASSERT_TRUE(head.wait(5000));
+    t.pluginOn = false;
+    t.server.rebindForPlugin();
+    EXPECT_EQ(t.server.httpPort(), port);
+    EXPECT_FALSE(reaches(u"127.0.0.5"_s));
+    EXPECT_FALSE(t.server.udpClient); // discovery no longer listens either
+    EXPECT_TRUE(reaches(u"127.0.0.1"_s));
+    QByteArray got;
+    QElapsedTimer t0;
+    t0.start();
+    while (!reply->isFinished() && t0.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        got += reply->readAll();
+    }
+    got += reply->readAll();
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+    EXPECT_EQ(got.size(), body.size());
+    reply->deleteLater();
 }
 
 } // namespace

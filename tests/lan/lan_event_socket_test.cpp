@@ -175,4 +175,59 @@ TEST(LanEventSocket, ConnectEventOpensTheSocketForTheCallerOnly)
     EXPECT_TRUE(t.server.eventSocket);
 }
 
+TEST(LanEventSocket, ConnectionsAreCappedAndRevokedControlDropsThem)
+{
+    FakeState state;
+    LanTestServer t;
+    t.config.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
+    quint16 port = 0;
+    // Nine controllers at addresses of their own.
+    for (int i = 2; i <= 10; ++i) {
+        SnvLanRequest_c r;
+        r.method = u"GET"_s;
+        r.path = u"/connectEvent"_s;
+        r.remote = QHostAddress(u"127.0.0.%1"_s.arg(i));
+        const SnvLanAnswer_c a = runTask(t.server.onRequest(r));
+        port = quint16(QJsonDocument::fromJson(a.body).object().value(u"data"_s).toInt());
+    }
+    ASSERT_GT(port, 0);
+    const auto stillOpen = [](const std::vector<std::unique_ptr<QTcpSocket>> &links) {
+        int n = 0;
+        for (const auto &l : links)
+            n += l->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return n;
+    };
+    // One address gets a few connections; the rest are closed.
+    std::vector<std::unique_ptr<QTcpSocket>> one;
+    for (int i = 0; i < 10; ++i) {
+        one.push_back(std::make_unique<QTcpSocket>());
+        ASSERT_TRUE(connectFrom(*one.back(), u"127.0.0.2"_s, port));
+    }
+    pumpUntil([&] { return stillOpen(one) == SnvEventSocket_c::maxPeersPerAddress; });
+    EXPECT_EQ(stillOpen(one), SnvEventSocket_c::maxPeersPerAddress);
+    EXPECT_EQ(t.server.eventSocket->peerCount(), SnvEventSocket_c::maxPeersPerAddress);
+    // All of them together get no more than the cap.
+    std::vector<std::unique_ptr<QTcpSocket>> all;
+    for (int i = 3; i <= 10; ++i)
+        for (int k = 0; k < SnvEventSocket_c::maxPeersPerAddress; ++k) {
+            all.push_back(std::make_unique<QTcpSocket>());
+            ASSERT_TRUE(connectFrom(*all.back(), u"127.0.0.%1"_s.arg(i), port));
+        }
+    const int room = SnvEventSocket_c::maxPeers - SnvEventSocket_c::maxPeersPerAddress;
+    pumpUntil([&] { return stillOpen(all) == room; });
+    EXPECT_EQ(stillOpen(all), room);
+    EXPECT_EQ(t.server.eventSocket->peerCount(), SnvEventSocket_c::maxPeers);
+
+    // Control taken back: every connection goes, and the addresses are no longer let in.
+    t.server.controlRevoked();
+    pumpUntil([&] { return stillOpen(one) + stillOpen(all) == 0; });
+    EXPECT_EQ(stillOpen(one) + stillOpen(all), 0);
+    EXPECT_FALSE(t.server.eventSocket);
+    QTcpSocket late;
+    if (connectFrom(late, u"127.0.0.2"_s, port)) {
+        pumpUntil([&] { return late.state() == QAbstractSocket::UnconnectedState; });
+        EXPECT_EQ(late.state(), QAbstractSocket::UnconnectedState);
+    }
+}
+
 } // namespace

@@ -43,6 +43,9 @@ TEST(LanPeerCalls, TwoCopiesOfOneAccountControlEachOther)
     runTask(target.start());
     ASSERT_TRUE(target.server.isInit());
     const MyAvailableLanClient_c peer = peerOf(target.server);
+    // The target heard the sender and its user lets it in.
+    target.server.setAvailClient(u"sender"_s, peerOf(sender.server));
+    target.server.routeEnv.askControl = [](SnvLanControlAsker_c) -> QCoro::Task<bool> { co_return true; };
 
     const auto speed = runTask(MyAvailableLanClientzq::sendHttpControlMsg(
         &sender.server, peer, {43, JsonNode_c::object({{u"speed"_s, 1.0}})}));

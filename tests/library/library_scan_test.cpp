@@ -157,8 +157,9 @@ TEST_F(LibraryScanTest, IncrementalScanAddsNewAndDropsVanishedFiles)
     ASSERT_TRUE(scan(true));
     EXPECT_EQ(paths(), (QSet<QString>{a, c}));
     for (const auto &s : store->localSongs.song)
-        if (s.audio.first().src == a)
+        if (s.audio.first().src == a) {
             EXPECT_EQ(s.sid, sidA);
+        }
     // The indexes were emptied in memory and are rebuilt from their rows on next use.
     EXPECT_FALSE(store->cateFloders.hasLoad());
     EXPECT_TRUE(runTask(store->cateFloders.loadFloders(store->localSongs.song)));

@@ -277,8 +277,9 @@ TEST_F(SearchPageTest, LibrarySearchMatchesNameOrArtist)
         // Only the help text brings the encouraging snack bar.
         const QList<MySnackBarView *> snacks = MyPopup::snackBars();
         EXPECT_EQ(snacks.size(), r.text == u"die"_s ? 1 : 0) << r.text.toStdString();
-        if (!snacks.isEmpty())
+        if (!snacks.isEmpty()) {
             EXPECT_EQ(snacks.first()->content, u"活着，会有无限可能"_s);
+        }
     }
     while (MyPopup::closeTop()) {
     }

@@ -178,8 +178,9 @@ TEST_F(CoverLayerTest, TheAudioWaveScaleSwellsThePicture)
         layer->setPicture(halves(), QStringLiteral("halves"));
         const QRectF box = layer->box();
         // The layer leaves room for the largest swell.
-        if (value)
+        if (value) {
             EXPECT_GE(layer->width(), int(box.width() * 1.2));
+        }
         EXPECT_NEAR(drawnWidth(frameOf(layer), box), box.width() * scale, 3.0) << (value ? *value : -1);
     }
 }

@@ -353,7 +353,7 @@ TEST_F(MediaProgressBubbleTest, RendersWithAndWithoutTheChart)
     for (bool night : {false, true}) {
         useNight(night);
         for (const int width : {540, 1280}) {
-            MyScreen_c::setWindowSize({width, 720});
+            MyScreen_c::setWindowSize(QSizeF(width, 720));
             host->resize(width, 720);
             host->setAutoFillBackground(true);
             QPalette pal = host->palette();

@@ -177,7 +177,7 @@ TEST_F(NowplayingRenders, PlayControlsBothThemesNarrowAndWide)
     for (bool night : {false, true}) {
         useTheme(night);
         for (const int width : {540, 1280}) {
-            MyScreen_c::setWindowSize({width, 720});
+            MyScreen_c::setWindowSize(QSizeF(width, 720));
             // The theme look and the mask look over the screen's background, with the title and
             // artist above.
             QWidget host;

@@ -79,8 +79,9 @@ TEST_F(OrvexCallsTest, ReadFailuresGiveNothing)
         const bool got = models ? runTask(OrvexCalls_c::load_orvex_modelList()).has_value()
                                 : runTask(OrvexCalls_c::load_orvex_modelSongList(7)).has_value();
         EXPECT_FALSE(got) << c.path.toStdString() << " " << c.code;
-        if (!c.toast.isEmpty())
+        if (!c.toast.isEmpty()) {
             EXPECT_TRUE(toasted(c.toast)) << c.toast.toStdString();
+        }
     }
 }
 

@@ -46,8 +46,9 @@ TEST(BarrageMsg, Decoding)
     for (const Case &c : cases) {
         const std::optional<BarrageMsg_c> m = BarrageMsg_c::formJsonStr(c.text);
         ASSERT_EQ(m.has_value(), c.cmd.has_value()) << c.text.toStdString();
-        if (m)
+        if (m) {
             EXPECT_EQ(m->cmd, *c.cmd) << c.text.toStdString();
+        }
     }
     const auto m = BarrageMsg_c::formJsonStr(u"{\"cmd\": 1130}"_s);
     ASSERT_TRUE(m);

@@ -229,8 +229,9 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
         const auto &rows = page->findChildren<MySettingList *>();
         for (MySettingList *list : rows)
             for (int i = 0; i < list->rows.size(); ++i)
-                if (list->rows[i].title == u"系统通知歌词"_s)
+                if (list->rows[i].title == u"系统通知歌词"_s) {
                     EXPECT_EQ(list->rows[i].leaderSvgImg, u"comment"_s);
+                }
     }
     installed = true;
     scale = 0.85;

@@ -233,12 +233,16 @@ TEST_F(CosUploadTest, RefusalsAndFailures)
         EXPECT_EQ(requestsTo(kDownPath).size(), c.downs);
         EXPECT_EQ(src.has_value(), c.hasSrc);
         EXPECT_EQ(name, c.name);
-        if (c.toast.isEmpty() && !c.doErrTip)
+        if (c.toast.isEmpty() && !c.doErrTip) {
             EXPECT_TRUE(hooks.toasts.isEmpty()) << hooks.toasts.join(u'|').toStdString();
-        if (!c.toast.isEmpty())
+        }
+        if (!c.toast.isEmpty()) {
             EXPECT_EQ(hooks.toasts, QStringList{c.toast});
-        if (c.urlAnswer.contains(R"("code":4013)")) // not just "4013": the presigned URL holds a random port
+        }
+        // Not just "4013": the presigned URL holds a random port.
+        if (c.urlAnswer.contains(R"("code":4013)")) {
             EXPECT_TRUE(hooks.toasts.isEmpty());
+        }
     }
     EXPECT_FALSE(logs.anyContains(u"SECRETSIG"_s));
 }

@@ -2,6 +2,7 @@
 // of a tagged mp3, a video's frame, the 96 px square copies, the ids answered at once, and the
 // waveform of a 20 s file with its JSON.
 
+#include "core/system/ffmpeg_helper.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
 #include "playback/audio_wave_image.h"
@@ -108,6 +109,60 @@ TEST_F(CoverWaveTest, CoverOfAVideoIsAFrameAndAToneWithoutPictureHasNone)
     const auto none = QCoro::waitFor(MyMediaCoder_c::to().loadMediaIcon(plain, plain, true));
     EXPECT_FALSE(none.first.has_value());
     EXPECT_FALSE(none.second.has_value());
+}
+
+// The covers of local audio files come without an ffmpeg process (a scan posts one job per song);
+// a video's cover is still a frame that ffmpeg takes.
+TEST_F(CoverWaveTest, LocalAudioCoversAreReadInProcess)
+{
+    ASSERT_TRUE(haveFfmpeg());
+    const QString pic = data.writeFile(u"pic.jpg"_s, coverJpegOf(QSize(120, 80), QColor(30, 200, 40)));
+    struct Case
+    {
+        QString file;
+        bool picture;
+    };
+    const QList<Case> cases{{u"a.mp3"_s, true}, {u"b.flac"_s, true}, {u"c.m4a"_s, true},
+                            {u"d.mp3"_s, false}, {u"e.flac"_s, false}};
+    QStringList paths;
+    for (const Case &c : cases) {
+        MediaSpec spec;
+        spec.fileName = c.file;
+        spec.seconds = 1.0;
+        if (c.picture)
+            spec.coverImage = pic;
+        paths << makeMedia(data.path(), spec);
+        ASSERT_FALSE(paths.last().isEmpty()) << c.file.toStdString();
+    }
+    MediaSpec video;
+    video.fileName = u"v.mp4"_s;
+    video.seconds = 2;
+    video.video = true;
+    const QString mp4 = makeMedia(data.path(), video);
+    ASSERT_FALSE(mp4.isEmpty());
+
+    // ffmpeg replaced by a program that only leaves a mark.
+    const QString mark = data.filePath(u"ffmpeg-ran"_s);
+    const QString fake = data.writeFile(u"fake-ffmpeg"_s, QByteArray("#!/bin/sh\ntouch '") + mark.toUtf8() + "'\nexit 1\n");
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString realProbe = FFMpegHelper::to().ffprobeProgram();
+    FFMpegHelper::to().setProgramPaths(fake, realProbe);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const MySrc_c src = coverLocalSrc(paths[i]);
+        const auto [cover, small] = QCoro::waitFor(MyMediaCoder_c::to().loadMediaIcon(src, src, true));
+        EXPECT_EQ(cover.has_value(), cases[i].picture) << cases[i].file.toStdString();
+        EXPECT_EQ(small.has_value(), cases[i].picture) << cases[i].file.toStdString();
+        if (cover) {
+            const QImage img(pathOf(*cover));
+            EXPECT_EQ(img.size(), QSize(120, 80)) << cases[i].file.toStdString();
+            EXPECT_GT(qGreen(img.pixel(60, 40)), 150) << cases[i].file.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(mark)) << "an audio file's cover ran ffmpeg";
+    const MySrc_c videoSrc = coverLocalSrc(mp4);
+    QCoro::waitFor(MyMediaCoder_c::to().loadMediaIcon(videoSrc, videoSrc, false));
+    EXPECT_TRUE(QFileInfo::exists(mark)) << "a video's frame is taken by ffmpeg";
+    FFMpegHelper::to().setProgramPaths({}, {});
 }
 
 TEST_F(CoverWaveTest, IdsAnsweredAtOnceWithoutWaiting)

@@ -132,6 +132,42 @@ TEST_F(FileCacheDbTest, CacheFileOfAnOnlineSourceRecordsAUse)
     EXPECT_FALSE(audio().getToCacheDirFile(5, local, u"audio_sq"_s).has_value());
 }
 
+// A cache id names an entry inside the cache folder; nothing else resolves, whatever the links.
+TEST_F(FileCacheDbTest, CacheIdsResolveOnlyInsideTheCacheFolder)
+{
+    const QString folder = audio().getCacheDirPath();
+    writeFile(folder + u"/21/audio_sq"_s);
+    const QString secret = writeFile(data.filePath(u"secret.txt"_s));
+    QDir().mkpath(data.filePath(u"outside"_s));
+    ASSERT_TRUE(QFile::link(secret, folder + u"/22"_s));
+    ASSERT_TRUE(QFile::link(data.filePath(u"outside"_s), folder + u"/23"_s));
+    ASSERT_TRUE(QFile::link(folder + u"/21"_s, folder + u"/24"_s));
+
+    const struct
+    {
+        QString id;
+        QString want; // relative to the cache folder; "" for refused
+    } cases[] = {
+        {u"21"_s, u"21"_s},
+        {u"21/audio_sq"_s, u"21/audio_sq"_s},
+        {u"25"_s, u"25"_s},         // not made yet: its place
+        {u"24/audio_sq"_s, u"24/audio_sq"_s}, // a link that stays inside
+        {secret, QString()},
+        {u"/etc/passwd"_s, QString()},
+        {u"../../secret.txt"_s, QString()},
+        {u"21/../../x"_s, QString()},
+        {u"~/x"_s, QString()},
+        {u"."_s, QString()},
+        {QString(), QString()},
+        {u"22"_s, QString()},       // a link to a file outside
+        {u"23/x"_s, QString()},     // through a linked folder outside
+    };
+    for (const auto &c : cases) {
+        const QString want = c.want.isEmpty() ? QString() : QDir(folder).filePath(c.want);
+        EXPECT_EQ(audio().getPathByLocalCacheId(c.id), want) << c.id.toStdString();
+    }
+}
+
 TEST_F(FileCacheDbTest, FileListsByRecordKind)
 {
     // A LocalCacheId folder with a finished file and the companions of an unfinished one.

@@ -185,8 +185,9 @@ TEST_F(MediaInfoResolveTest, LinkTokenNeverReachesTheProbeCommandLine)
         EXPECT_EQ(info->name, u"远端歌"_s);
         const auto reads = requestsTo(u"/pan/song.mp3"_s);
         ASSERT_FALSE(reads.isEmpty());
-        if (address.contains(u"sign="_s))
+        if (address.contains(u"sign="_s)) {
             EXPECT_EQ(reads.first().query(u"sign"_s), u"TOKEN-SECRET"_s);
+        }
 
         QFile args(argsFile);
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));

@@ -79,8 +79,9 @@ TEST_F(PlayerHeadersTest, PlayerAndAddressHeadersByKind)
         const PlaybackHeaders player = playerHeaders(c.type, raw);
         EXPECT_EQ(header(player, u"Origin"_s), c.playerOrigin);
         EXPECT_EQ(header(player, u"User-Agent"_s).has_value(), c.playerAgent);
-        if (c.playerOrigin)
+        if (c.playerOrigin) {
             EXPECT_EQ(header(player, u"Host"_s), u"media.example"_s);
+        }
         const PlaybackHeaders address = addressHeaders(c.type, raw);
         EXPECT_EQ(header(address, u"Origin"_s), c.addressOrigin);
         EXPECT_FALSE(header(address, u"User-Agent"_s).has_value());

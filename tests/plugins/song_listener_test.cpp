@@ -43,8 +43,9 @@ TEST(SongListener, JsonReadsItsKindsOfValuesAndDropsTheRest)
     for (const Case &c : cases) {
         const auto b = SongListenerBase_c::fromJson(parse(c.in));
         EXPECT_EQ(bool(b), c.reads) << c.in.toStdString();
-        if (b)
+        if (b) {
             EXPECT_EQ(b->toJson().toJsonText(), c.out) << c.in.toStdString();
+        }
     }
     // A playlist list keeps the maps that read, in order.
     const auto list = SongListenerBase_c::listFromJson({parse(u"{\"id\":30}"_s), JsonNode_c(5), parse(u"{\"id\":\"x\"}"_s), parse(u"{\"id\":1}"_s)});

@@ -98,8 +98,9 @@ TEST_F(EqPageTest, StoredIndexAndPresetFaultsFallBackWithoutLoss)
         ASSERT_TRUE(page);
         EXPECT_EQ(page->pageList.size(), c.presets);
         EXPECT_EQ(page->pageIndex.value(), c.wantIndex);
-        if (c.presets == 1)
+        if (c.presets == 1) {
             EXPECT_EQ(page->currentPage().name, u"自定义预设"_s);
+        }
         // Opening writes nothing: a bad stored row stays as it was.
         EXPECT_EQ(row(MyEQConfigPage_c::rowPages), c.pages);
         SnvRoute_c::back();

@@ -67,8 +67,9 @@ TEST_F(MyImageTest, PictureSourceOfEachType)
     for (const Row &r : rows) {
         const auto p = MyImage::getImageProviderByLastType(r.type, u"http://127.0.0.1/a.png"_s);
         EXPECT_EQ(p.has_value(), r.kind.has_value()) << int(r.type);
-        if (p && r.kind)
+        if (p && r.kind) {
             EXPECT_EQ(p->kind, *r.kind) << int(r.type);
+        }
     }
     EXPECT_FALSE(MyImage::getImageProviderByLastType(MySrcType_e::UrlLink, QString()).has_value());
     // The asynchronous form gives nothing for WebDAV, AliDrive and Baidu Netdisk.

@@ -8,6 +8,7 @@
 #include "core/net/snv_net_client.h"
 #include "kit/design_units.h"
 #include "kit/popup/my_popup.h"
+#include "kit/popup/popup_views.h"
 #include "shell/main_window.h"
 #include "shell/setting_store.h"
 #include "store_fixture.h"

@@ -61,7 +61,7 @@ TEST(AppLinks, SearchLinksAndIgnoredLinks)
     EXPECT_EQ(bili.searchArgs.value(u"type"_s).toString(), u"bili"_s);
     EXPECT_EQ(bili.searchArgs.value(u"keyword"_s).toString(), u"歌"_s);
 
-    for (const QString link : {u"sonvia://other/?url=x"_s, u"sonvia://play/"_s, u"sonvia://play/?media=&url="_s,
+    for (const QString &link : {u"sonvia://other/?url=x"_s, u"sonvia://play/"_s, u"sonvia://play/?media=&url="_s,
                                u"bilibili://video/1"_s, u"http://play/?url=a.mp3"_s}) {
         EXPECT_EQ(SnvAppLinks_c::parse(QUrl(link)).kind, SnvAppLinkAction_c::Kind_e::None) << link.toStdString();
     }

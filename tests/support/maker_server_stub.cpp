@@ -32,13 +32,6 @@ bool hasFormField(const StubRequest &r, const QString &key)
     return QUrlQuery(body).hasQueryItem(key);
 }
 
-// A value from the query or, failing that, the form body.
-QString param(const StubRequest &r, const QString &key)
-{
-    const QString q = r.query(key);
-    return q.isEmpty() ? formField(r, key) : q;
-}
-
 } // namespace
 
 MakerServerStub::MakerServerStub() { installRoutes(); }

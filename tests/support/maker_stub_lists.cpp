@@ -239,7 +239,7 @@ void installListRoutes(StubHttpServer &server, MakerListsState &state)
         if (it->uid != s.uid)
             return stubListsAnswer(4001);
         QJsonObject info = QJsonDocument::fromJson(it->info).object();
-        for (const QString key : {u"name"_s, u"depict"_s, u"icon"_s, u"passwd"_s})
+        for (const QString &key : {u"name"_s, u"depict"_s, u"icon"_s, u"passwd"_s})
             if (stubListsHas(r, key))
                 info.insert(key, r.query(key));
         if (stubListsHas(r, u"access"_s)) {

@@ -310,10 +310,12 @@ int MyListControllerBase::addWorker(std::optional<StreamzqSubscription_c> listen
 
 void MyListControllerBase::workersClear()
 {
+    // Disposed last first, outside the list: a dispose may add or clear workers.
     while (!eventWorkers.empty()) {
-        MyEventWorker_c w = std::move(eventWorkers.back());
-        eventWorkers.pop_back();
-        w.dispose();
+        auto workers = std::move(eventWorkers);
+        eventWorkers.clear();
+        for (auto it = workers.rbegin(); it != workers.rend(); ++it)
+            it->dispose();
     }
 }
 

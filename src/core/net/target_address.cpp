@@ -1,0 +1,92 @@
+#include "core/net/target_address.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+bool SnvTargetAddress_c::isInner(const QHostAddress &address)
+{
+    if (address.isNull())
+        return true;
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    if (v4) {
+        const quint32 top = ip >> 24;
+        if (top == 127 || top == 0 || (ip >> 16) == 0xA9FE || top >= 224)
+            return true; // loopback, "this network", link-local, multicast and reserved/broadcast
+    } else if (address.isLoopback() || address.isLinkLocal() || address.isMulticast()
+               || address == QHostAddress(QHostAddress::AnyIPv6)) {
+        return true;
+    }
+    const QHostAddress plain = v4 ? QHostAddress(ip) : address;
+    for (const QHostAddress &own : QNetworkInterface::allAddresses()) {
+        bool ownV4 = false;
+        const quint32 ownIp = own.toIPv4Address(&ownV4);
+        if ((ownV4 && v4 && ownIp == ip) || (!ownV4 && !v4 && own.isEqual(plain, QHostAddress::StrictConversion)))
+            return true;
+    }
+    return false;
+}
+
+bool SnvTargetAddress_c::anyInner(const QList<QHostAddress> &addresses)
+{
+    if (addresses.isEmpty())
+        return true;
+    for (const QHostAddress &a : addresses)
+        if (isInner(a))
+            return true;
+    return false;
+}
+
+QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
+{
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    host = host.toLower();
+    while (host.endsWith(u'.'))
+        host.chop(1);
+    if (host.isEmpty())
+        co_return {};
+    if (QHostAddress literal; literal.setAddress(host))
+        co_return QList<QHostAddress>{literal};
+    // "localhost" and the names under it are this machine (RFC 6761), without a lookup.
+    if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
+        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    auto promise = std::make_shared<QPromise<QList<QHostAddress>>>();
+    QFuture<QList<QHostAddress>> future = promise->future();
+    promise->start();
+    // The answer comes on this thread's loop, while the frame (and the context) lives.
+    QObject context;
+    QHostInfo::lookupHost(host, &context, [promise](const QHostInfo &info) {
+        promise->addResult(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+        promise->finish();
+    });
+    const QList<QHostAddress> found = co_await future;
+    co_return found;
+}
+
+QCoro::Task<bool> SnvTargetAddress_c::isInnerUrl(QUrl url)
+{
+    // Tasks are held in variables: GCC mishandles temporaries inside a co_await expression.
+    const QString host = url.host();
+    auto lookup = resolve(host);
+    const QList<QHostAddress> found = co_await std::move(lookup);
+    co_return anyInner(found);
+}
+
+QCoro::Task<bool> SnvTargetAddress_c::redirectAllowed(QUrl from, QUrl to)
+{
+    auto target = isInnerUrl(to);
+    const bool inward = co_await std::move(target);
+    if (!inward)
+        co_return true;
+    auto origin = isInnerUrl(from);
+    const bool fromInner = co_await std::move(origin);
+    co_return fromInner;
+}
