@@ -28,6 +28,8 @@ QByteArray dlBody(int n)
     return b;
 }
 
+} // namespace
+
 class DownloadsTest : public LibraryTest
 {
 protected:
@@ -72,8 +74,6 @@ protected:
     StubHttpServer server;
     std::unique_ptr<SrcStore> src;
 };
-
-} // namespace
 
 TEST(DownloadNames, SanitisedNamesAndExtensions)
 {
