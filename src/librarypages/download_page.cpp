@@ -1,6 +1,7 @@
 #include "librarypages/download_page.h"
 
 #include "core/detached_task.h"
+#include "data/src_infos.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/icons.h"
@@ -11,16 +12,18 @@
 #include "kit/theme.h"
 #include "library/playlist_store.h"
 #include "librarypages/page_bits.h"
+#include "lists/my_song_icon.h"
+#include "lists/playlist_songs.h"
 #include "playback/download_src_controller.h"
+#include "playback/src_store.h"
+#include "shell/global_store.h"
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -48,90 +51,109 @@ DownloadStateLook_c downloadLookOf(DownloadSrcItemState_e s)
     return {u"refresh"_s, 0xFF66CCFF};
 }
 
-QString downloadTypeTag(const SongEntity_c &s)
+// The progress of the item being saved: a track and its filled part.
+class DownloadProgressBar : public QWidget
 {
-    if (s.audio.isEmpty())
-        return QString();
-    return MySrcTypeStr_e::toStr(s.audio.first().type());
-}
-
-} // namespace
-
-DownloadSrcList::DownloadSrcList(QWidget *parent) : QWidget(parent) { setObjectName(u"DownloadSrcList"_s); }
-
-double DownloadSrcList::rowHeight() { return r(200); }
-
-QSize DownloadSrcList::sizeHint() const
-{
-    const int n = DownloadSrcController::exists() ? int(DownloadSrcController::to().items.size()) : 0;
-    return {int(r(600)), int(std::max(1, n) * rowHeight())};
-}
-
-void DownloadSrcList::refresh()
-{
-    updateGeometry();
-    adjustSize();
-    update();
-}
-
-void DownloadSrcList::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const MyTheme_c &t = MyKit_c::theme();
-    const double h = rowHeight();
-    const double pad = r(50);
-    if (!DownloadSrcController::exists() || DownloadSrcController::to().items.isEmpty()) {
-        MyTextPainter::paint(p, QRectF(0, 0, width(), h), u"『空空如也』"_s, MyTextStyle::cross(), Qt::AlignCenter);
-        return;
+public:
+    explicit DownloadProgressBar(std::function<double()> value) : m_value(std::move(value))
+    {
+        setObjectName(u"downloadProgress"_s);
+        setFixedHeight(int(r(12)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    const DownloadSrcController &q = DownloadSrcController::to();
-    for (int i = 0; i < q.items.size(); ++i) {
-        const DownloadSrcEntity_c &item = q.items[i];
-        const QRectF row(pad, i * h, width() - 2 * pad, h);
-        const double cover = h * 0.7;
-        const QRectF coverBox(row.left(), row.top() + (h - cover) / 2, cover, cover);
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(t.contentDecoration.innerListSelectedColor);
-        p.drawRoundedRect(coverBox, r(25), r(25));
-        MySvg::paint(p, coverBox.adjusted(cover / 3, cover / 3, -cover / 3, -cover / 3), u"music"_s, MySvg::defColor);
-        const double iconSide = r(70);
-        const DownloadStateLook_c look = downloadLookOf(item.state);
-        MySvg::paint(p, QRectF(row.right() - iconSide, row.center().y() - iconSide / 2, iconSide, iconSide), look.icon,
-                     QColor::fromRgba(look.color));
-        const QRectF text(coverBox.right() + r(40), row.top() + r(30), row.width() - cover - iconSide - r(100), h - r(60));
-        MyTextPainter::paint(p, QRectF(text.left(), text.top(), text.width(), text.height() / 2), item.song.name,
-                             MyTextStyle::main());
-        const QString tag = downloadTypeTag(item.song);
-        const QRectF second(text.left(), text.top() + text.height() / 2, text.width(), text.height() / 2);
-        MyTextPainter::paint(p, second, tag, MyTextStyle::cross());
-        const double tagW = MyTextPainter::measure(tag, MyTextStyle::cross()).width() + r(20);
-        if (i == q.currentIndex.value()) {
-            const QRectF bar(second.left() + tagW, second.center().y() - r(6), std::max(0.0, second.width() - tagW), r(12));
-            p.setBrush(t.contentDecoration.innerListSelectedColor);
-            p.drawRoundedRect(bar, r(6), r(6));
-            p.setBrush(QColor::fromRgba(0xFF66CCFF));
-            p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(progress.value(), 0.0, 1.0), bar.height()),
-                              r(6), r(6));
-        } else if (!item.song.artist.isEmpty()) {
-            MyTextPainter::paint(p, second.adjusted(tagW, 0, 0, 0), item.song.artist, MyTextStyle::cross());
-        }
+        const QRectF bar(0, 0, width(), height());
+        const double radius = height() / 2.0;
+        p.setBrush(MyKit_c::theme().contentDecoration.innerListSelectedColor);
+        p.drawRoundedRect(bar, radius, radius);
+        p.setBrush(QColor::fromRgba(0xFF66CCFF));
+        p.drawRoundedRect(QRectF(0, 0, bar.width() * std::clamp(m_value(), 0.0, 1.0), bar.height()), radius, radius);
     }
+
+private:
+    std::function<double()> m_value;
+};
+
+using DownloadListSelf = std::shared_ptr<QPointer<DownloadSrcList>>;
+
+QWidget *downloadItemInfo(const DownloadListSelf &self, const DownloadSrcEntity_c &item, int index)
+{
+    const SongEntity_c &s = item.song;
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(int(r(30)), 0, 0, 0);
+    col->setSpacing(0);
+    col->addStretch(1);
+    auto *name = new MyTextMain(s.name);
+    name->setObjectName(u"songName"_s);
+    col->addWidget(name);
+    col->addSpacing(int(r(10)));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(r(20)));
+    const MySrc_c *first = s.firstAudio();
+    bool hasHash = false;
+    if (first)
+        if (const auto *info = first->infoAs<SongAudioSrcInfo_c>())
+            hasHash = info->hasHash();
+    row->addWidget(PlaylistSongs::buildAudioSrcTypeTag(first ? std::optional<MySrcType_e>(first->type()) : std::nullopt, hasHash));
+    if (DownloadSrcController::exists() && index == DownloadSrcController::to().currentIndex.value()) {
+        auto *bar = new DownloadProgressBar([self] { return *self ? (*self)->progress.value() : 0.0; });
+        if (*self) {
+            QPointer<DownloadProgressBar> b(bar);
+            lpWatch<double>(bar, (*self)->progress, [b](const double &) {
+                if (b)
+                    b->update();
+            });
+        }
+        row->addWidget(bar, 1);
+    } else if (!s.artist.isEmpty()) {
+        auto *artist = new MyTextCross(s.artist);
+        artist->setObjectName(u"songArtist"_s);
+        row->addWidget(artist, 1);
+    } else {
+        row->addStretch(1);
+    }
+    col->addLayout(row);
+    col->addStretch(1);
+    return w;
 }
 
-void DownloadSrcList::mouseReleaseEvent(QMouseEvent *e)
+QWidget *downloadItemLeading(const DownloadSrcEntity_c &item)
 {
-    if (!DownloadSrcController::exists())
-        return;
-    const DownloadSrcController &q = DownloadSrcController::to();
-    const int i = int(e->position().y() / rowHeight());
-    if (i < 0 || i >= q.items.size())
-        return;
-    const DownloadSrcEntity_c item = q.items[i];
+    MySongIcon::Options o;
+    o.borderRadius = 25;
+    o.clearMemoryCacheWhenDispose = DownloadSrcController::exists() && DownloadSrcController::to().items.size() > 30;
+    std::optional<MySrcImage_c> icon = item.song.tryGetIcon_96();
+    if (!icon)
+        icon = item.song.tryGetTempIcon();
+    if (!icon)
+        icon = SongEntity_c::tryGetAudioImageSrc(&item.song);
+    o.icon = icon.value_or(MySrcImage_c());
+    auto *w = new MySongIcon(item.song, 160, 160, o);
+    w->setObjectName(u"songIcon"_s);
+    return w;
+}
+
+QWidget *downloadItemState(const DownloadSrcEntity_c &item)
+{
+    const DownloadStateLook_c look = downloadLookOf(item.state);
+    auto *w = new MySvg(look.icon, r(70), QColor::fromRgba(look.color));
+    w->setObjectName(u"downloadState"_s);
+    return w;
+}
+
+void downloadItemTap(const DownloadSrcEntity_c &item)
+{
     if (item.state != DownloadSrcItemState_e::Success && item.state != DownloadSrcItemState_e::Ignore)
         return;
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store)
+    if (!PlaylistStore::to())
         return;
     auto play = [](SongEntity_c song) -> QCoro::Task<> {
         PlaylistStore *s = PlaylistStore::to();
@@ -142,6 +164,88 @@ void DownloadSrcList::mouseReleaseEvent(QMouseEvent *e)
             SnvRoute_c::open(u"/musicWarp"_s);
     };
     snvDetach(play(item.song), "DownloadSrcList.play");
+}
+
+QCoro::Task<std::optional<MyList::MenuRows>> downloadListMenu(MyList::MenuRows rows, bool isEdit)
+{
+    const MyList::MenuTapFun standard = MyList::defOnMenuTap();
+    auto base = standard(std::move(rows), isEdit);
+    const std::optional<MyList::MenuRows> given = co_await std::move(base);
+    MyList::MenuRows out;
+    if (!isEdit)
+        out << DownloadSrcList::folderMenuRow();
+    out += given.value_or(MyList::MenuRows());
+    co_return out;
+}
+
+MyListWidgetOptions_c<DownloadSrcEntity_c> downloadListOptions(const DownloadListSelf &self)
+{
+    MyListWidgetOptions_c<DownloadSrcEntity_c> o;
+    o.itemLeading = [](const DownloadSrcEntity_c &item, int) { return downloadItemLeading(item); };
+    o.itemActions = [](const DownloadSrcEntity_c &item, int) { return downloadItemState(item); };
+    o.onItemTap = [self](const DownloadSrcEntity_c &item, int) {
+        if (*self && (*self)->typedController->isEdit())
+            return;
+        downloadItemTap(item);
+    };
+    o.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>::hide();
+    o.onPositionTap = MyListCtrlBtn_c<MyList::PositionFun>(MyListCtrlBtnState_e::Show, [self] {
+        if (*self && DownloadSrcController::exists())
+            snvDetach((*self)->typedController->scrollToIndex(std::max(0, DownloadSrcController::to().currentIndex.value())),
+                      "DownloadSrcList.locate");
+    });
+    o.onMenuTap = &downloadListMenu;
+    o.base.enableCheck = false;
+    o.base.enableDrop = false;
+    return o;
+}
+
+DownloadListCtrl downloadListController()
+{
+    QList<DownloadSrcEntity_c> items;
+    if (DownloadSrcController::exists())
+        items = DownloadSrcController::to().items;
+    return MyListController<DownloadSrcEntity_c>::make(items);
+}
+
+} // namespace
+
+DownloadSrcList::DownloadSrcList(QWidget *parent) : DownloadSrcList(std::make_shared<QPointer<DownloadSrcList>>(), parent) {}
+
+DownloadSrcList::DownloadSrcList(std::shared_ptr<QPointer<DownloadSrcList>> self, QWidget *parent)
+    : MyListWidget<DownloadSrcEntity_c>(
+          downloadListController(), [self](const DownloadSrcEntity_c &item, int i) { return downloadItemInfo(self, item, i); },
+          downloadListOptions(self), parent),
+      m_self(std::move(self))
+{
+    *m_self = this;
+    setObjectName(u"DownloadSrcList"_s);
+}
+
+void DownloadSrcList::refresh()
+{
+    typedController->update_list(DownloadSrcController::exists() ? DownloadSrcController::to().items
+                                                                  : QList<DownloadSrcEntity_c>());
+}
+
+QString DownloadSrcList::folderPath()
+{
+    const SrcStore *store = SrcStore::to();
+    const std::optional<QString> base = store ? store->getDownloadBasePath() : std::nullopt;
+    return base.value_or(u"."_s) + u"/music"_s;
+}
+
+MySettingListItemData_c DownloadSrcList::folderMenuRow()
+{
+    MySettingListItemData_c row;
+    row.leaderSvgName = u"folder"_s;
+    row.title = u"下载位置"_s;
+    row.infoCross = folderPath();
+    row.longInfo = MySettingListItemData_c::isLongInfo(row.infoCross);
+    row.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) {
+        snvDetach(GlobalStore::openDirectory(folderPath()), "DownloadSrcList.openFolder");
+    };
+    return row;
 }
 
 QStringList DownloadSrcPage::ctrlBarTexts()
@@ -198,13 +302,11 @@ QWidget *DownloadSrcPage::build(QWidget *parent)
     };
     (*rebuildBar)();
     lpWatch<DownloadSrcState_e>(bar, q.state, [rebuildBar](const DownloadSrcState_e &) { (*rebuildBar)(); });
-    lpWatch<double>(list, list->progress, [l](const double &) {
-        if (l)
-            l->update();
-    });
-    q.onItemStart = [l](int) {
-        if (l)
-            l->refresh();
+    q.onItemStart = [l](int index) {
+        if (!l)
+            return;
+        l->refresh();
+        snvDetach(l->typedController->scrollToIndex(index), "DownloadSrcList.follow");
     };
     q.onItemStateChange = [l](DownloadSrcItemState_e) {
         if (l)
@@ -218,17 +320,11 @@ QWidget *DownloadSrcPage::build(QWidget *parent)
         if (l && total > 0)
             l->progress.notify(v / total);
     };
-    auto *scroll = new QScrollArea();
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
     auto *body = new QWidget();
     auto *lay = new QVBoxLayout(body);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(bar);
-    lay->addWidget(scroll, 1);
+    lay->addWidget(list, 1);
     auto *page = new MyPageBase(u"下载管理"_s, body, true, parent);
     page->setObjectName(u"DownloadSrcPage"_s);
     return page;

@@ -1,27 +1,34 @@
 #pragma once
 // DownloadSrcPage ("/DownloadSrc"): the download queue with its start, pause and clear bar, each
-// song with its state and the progress of the one being saved.
+// song with its cover, source tag, state and the progress of the one being saved.
 
 #include "core/stream.h"
+#include "kit/list/list_widget.h"
+#include "playback/download_src_controller.h"
 
-#include <QWidget>
+#include <QPointer>
 
-class DownloadSrcController;
-class QHBoxLayout;
+#include <memory>
 
-class DownloadSrcList : public QWidget
+using DownloadListCtrl = std::shared_ptr<MyListController<DownloadSrcEntity_c>>;
+
+class DownloadSrcList : public MyListWidget<DownloadSrcEntity_c>
 {
     Q_OBJECT
 public:
+    // A list over a controller holding the queue's items.
     explicit DownloadSrcList(QWidget *parent = nullptr);
     Streamzq_c<double> progress{0.0, true};
-    QSize sizeHint() const override;
-    static double rowHeight();
+    // The controller takes the queue's items again.
     void refresh();
+    // The list menu's first row: the download folder, opened in the file manager.
+    static MySettingListItemData_c folderMenuRow();
+    // "<download base or .>/music".
+    static QString folderPath();
 
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
+private:
+    DownloadSrcList(std::shared_ptr<QPointer<DownloadSrcList>> self, QWidget *parent);
+    std::shared_ptr<QPointer<DownloadSrcList>> m_self;
 };
 
 class DownloadSrcPage

@@ -11,6 +11,7 @@
 #include "platform/mpris_service.h"
 #include "platform/taskbar.h"
 #include "playback/my_media_player.h"
+#include "playback/playback_events.h"
 #include "playback/src_store.h"
 #include "shell/global_store.h"
 #include "shell/shell_asks.h"
@@ -48,6 +49,8 @@ struct MediaHandlerState_c
     MediaHandlerSubs_c subscriptions;
     int trackCounter = 0;
     QString trackKey;
+    // Counts the player's items, so that an item whose art was looked up late does not replace a newer one.
+    int itemGeneration = 0;
 };
 
 namespace {
@@ -161,6 +164,37 @@ PlatformMprisCommands_c mhCommands()
     return c;
 }
 
+// The player's item of the song it opens: its duration, and its cover as an address the system can read.
+QCoro::Task<> mhPublishPlayerItem(PlaybackMediaItem_c m)
+{
+    const int generation = ++mhState().itemGeneration;
+    auto resolve = MySrcImageExtend_c::toUriWithDefaultAndTryProxy(m.cover);
+    const auto [viaLan, uri] = co_await std::move(resolve);
+    std::optional<MyHttpHeaders> headers;
+    if (!viaLan && m.cover) {
+        auto ask = SnvNetClient_c::imgAutoGetHeaders(*m.cover);
+        headers = co_await std::move(ask);
+    }
+    if (generation != mhState().itemGeneration)
+        co_return;
+    MyMediaItem_c item;
+    item.title = m.title;
+    item.album = m.album;
+    item.artist = m.artist;
+    if (m.durationMs > 0)
+        item.durationMs = m.durationMs;
+    // The duration the player found while the art was looked up.
+    if (const auto current = MyMediaHandler::getMediaItem();
+        current && current->title == item.title && current->durationMs && *current->durationMs > 0)
+        item.durationMs = current->durationMs;
+    item.artUri = uri;
+    if (headers)
+        for (const auto &[name, value] : headers->entries())
+            item.artHeaders.insert(name, value);
+    MyMediaHandler::updateWindowToolbarInfo();
+    MyMediaHandler::updateMediaItem(item);
+}
+
 } // namespace
 
 QString snvAudioHandlerBaseTypeText(SnvAudioHandlerBaseType_e t)
@@ -237,6 +271,8 @@ QCoro::Task<> MyMediaHandler::init()
                 cUpdateState();
             });
         }
+        s.subscriptions << SnvPlaybackEvents_c::mediaItem().addListener(
+            [](const PlaybackMediaItem_c &m, std::optional<bool>) { snvDetach(mhPublishPlayerItem(m), "MyMediaHandler.item"); });
         s.subscriptions << player->duration.addListener([](const qint64 &ms, std::optional<bool>) {
             if (auto item = getMediaItem(); item && ms > 0) {
                 item->durationMs = ms;
@@ -248,7 +284,7 @@ QCoro::Task<> MyMediaHandler::init()
         first.title = SnvLangs::appName();
         first.album = u"sonvia.local"_s;
         first.artist = u"Sonvia Studio"_s;
-        first.artUri = QUrl::fromLocalFile(SrcStore::getAssetInDataDirFilePath() + u"/images/music_icon.png"_s).toString();
+        first.artUri = QUrl::fromLocalFile(SrcStore::getAssetInDataDirFilePath()).toString();
         updateMediaItem(first);
 
         if (s.enableWindowTaskbar) {
@@ -370,7 +406,8 @@ QCoro::Task<> MyMediaHandler::cUpdateArt(MySrcImage_c cover)
         auto ask = SnvNetClient_c::imgAutoGetHeaders(cover);
         headers = co_await std::move(ask);
     }
-    auto change = [uri = uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
+    const std::function<QCoro::Task<MyMediaItem_c>(MyMediaItem_c)> change =
+        [uri = uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
         item.artUri = uri;
         item.artHeaders.clear();
         if (headers)

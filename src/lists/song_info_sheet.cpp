@@ -5,6 +5,7 @@
 #include "core/parsezq.h"
 #include "kit/popup/my_popup.h"
 #include "lists/song_append.h"
+#include "lyricstore/lyric_store.h"
 #include "playback/media_coder.h"
 #include "playback/media_info.h"
 
@@ -19,6 +20,41 @@ MySettingListItemData_c infoRow(const QString &title, const std::optional<QStrin
     r.infoCross = info && !info->isEmpty() ? info : std::optional<QString>(u"『未知』"_s);
     r.longInfo = true;
     return r;
+}
+
+const QString songInfoOutLyricTitle = u"外置歌词"_s;
+
+using SongInfoCtrl = MySimpleListController<MySettingListItemData_c>;
+
+// The external lyric as the sheet names it: "无", or its timing kind and line count.
+QString songInfoOutLyricText(const std::optional<LyricSrcEntity_c> &lyric)
+{
+    if (!lyric || lyric->lrc.isEmpty())
+        return u"无"_s;
+    const QString kind = lyric->timeType == LyricTimeType_e::Verbatim ? u"逐字"_s
+                         : lyric->timeType == LyricTimeType_e::Line   ? u"逐行"_s
+                                                                      : u"未知类型"_s;
+    return u"有（『"_s + kind + u"』"_s + QString::number(lyric->lrc.size()) + u" 行）"_s;
+}
+
+// Looks up the external lyric; its text goes to `found` and, once the sheet has its rows, into
+// the external-lyric row.
+QCoro::Task<> songInfoLoadOutLyric(std::weak_ptr<SongInfoCtrl> weak, MySrc_c src, std::shared_ptr<std::optional<QString>> found)
+{
+    std::optional<LyricSrcEntity_c> lyric;
+    if (QPointer<LyricStore> store = LyricStore::to()) {
+        auto load = store->load_lyric_builtOut(std::move(src));
+        lyric = (co_await std::move(load)).lyric;
+    }
+    *found = songInfoOutLyricText(lyric);
+    auto c = weak.lock();
+    if (!c)
+        co_return;
+    for (MySettingListItemData_c &row : c->list)
+        if (row.title == songInfoOutLyricTitle) {
+            row.infoCross = *found;
+            c->update();
+        }
 }
 
 } // namespace
@@ -61,6 +97,7 @@ QList<MySettingListItemData_c> SongBottomSheet::songInfoRows(const SongEntity_c 
         }
         rows.append(infoRow(u"内嵌歌词"_s, t));
     }
+    rows.append(infoRow(songInfoOutLyricTitle, u"加载中..."_s));
     rows.append(infoRow(u"大小"_s, Parsezq_c::tryFormatFileSizeToStr(info.tryGetSize())));
     const auto dur = info.tryGetDuration();
     rows.append(infoRow(u"时长"_s, Parsezq_c::tryFormatDurationToStr(dur ? std::optional(std::chrono::milliseconds(*dur)) : std::nullopt)));
@@ -115,15 +152,23 @@ QCoro::Task<> SongBottomSheet::showSongInfo(SongEntity_c song, bool enableCache)
         co_return;
     }
     const MySrc_c src = *first;
-    auto load = [song, src, enableCache](std::shared_ptr<MySimpleListController<MySettingListItemData_c>>)
-        -> QCoro::Task<QList<MySettingListItemData_c>> {
+    const std::function<QCoro::Task<QList<MySettingListItemData_c>>(std::shared_ptr<SongInfoCtrl>)> load =
+        [song, src, enableCache](std::shared_ptr<SongInfoCtrl> ctrl) -> QCoro::Task<QList<MySettingListItemData_c>> {
+        const auto outLyric = std::make_shared<std::optional<QString>>();
+        snvDetach(songInfoLoadOutLyric(ctrl, src, outLyric), "SongBottomSheet.outLyric");
         auto read = MyMediaCoder_c::to().loadMediaInfoByAudioSrc(src, true, enableCache);
         const auto [readSrc, info, tags] = co_await std::move(read);
         if (!info) {
             MyPopup::showEasyToast(u"读取歌曲信息失败"_s);
             co_return {};
         }
-        co_return songInfoRows(song, readSrc, *info, tags);
+        QList<MySettingListItemData_c> rows = songInfoRows(song, readSrc, *info, tags);
+        // The lookup may have ended while the file was read.
+        if (*outLyric)
+            for (MySettingListItemData_c &row : rows)
+                if (row.title == songInfoOutLyricTitle)
+                    row.infoCross = *outLyric;
+        co_return rows;
     };
     snvDetach(MyPopup::showListInfo(song.name, std::nullopt, load), "SongBottomSheet.songInfo");
     co_return;

@@ -22,7 +22,16 @@ bool songUpdateIsCurrent(qint64 sid)
     return ps && ps->currentSong.value().sid == sid;
 }
 
-// Fills the current song's name (only when empty) and artist; answers whether it changed.
+// A file opened from outside is named after its file until its tags are read.
+bool songUpdateNamedAfterFile(const PlaylistStore &ps, const SongEntity_c &song)
+{
+    const MySrc_c *first = song.firstAudio();
+    return ps.currentList.value().pid == PlaylistPid_e::ExternalFolder && first && first->type() == MySrcType_e::Local
+           && song.name == StringUtilzq_c::getFileName(first->src, true);
+}
+
+// Fills the current song's name (only when empty, or named after its file) and artist, in the
+// current song and in the current list; answers whether it changed.
 bool songUpdateTry(qint64 sid, std::optional<QString> name, std::optional<QString> artist)
 {
     PlaylistStore *ps = PlaylistStore::to();
@@ -32,7 +41,7 @@ bool songUpdateTry(qint64 sid, std::optional<QString> name, std::optional<QStrin
     artist = SnvGlobalUtil_c::getAvailSongInfo(artist);
     SongEntity_c song = ps->currentSong.value();
     bool changed = false;
-    if (name && !name->isEmpty() && song.name.isEmpty()) {
+    if (name && !name->isEmpty() && (song.name.isEmpty() || songUpdateNamedAfterFile(*ps, song)) && song.name != *name) {
         song.name = *name;
         changed = true;
     }
@@ -42,6 +51,12 @@ bool songUpdateTry(qint64 sid, std::optional<QString> name, std::optional<QStrin
     }
     if (!changed)
         return false;
+    PlaylistEntity_c list = ps->currentList.value();
+    if (const std::optional<int> at = list.findSongBySid(sid)) {
+        list.song[*at].name = song.name;
+        list.song[*at].artist = song.artist;
+        ps->currentList.notify(list, true);
+    }
     ps->currentSong.notify(song, true);
     ps->update({QStringList{u"SongInfo"_s}});
     return true;

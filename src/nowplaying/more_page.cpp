@@ -272,9 +272,12 @@ void MoreBtnWarp::refresh()
     QStringList lines;
     if (auto *mpv = qobject_cast<MyPlayerMpvlink_c *>(p)) {
         QString fileName;
-        if (const auto src = p->audioSrc())
+        if (const auto src = p->audioSrc()) {
             if (const auto *info = src->infoAs<SongAudioSrcInfo_c>(); info && info->fileName)
                 fileName = *info->fileName;
+            else if (src->type() == MySrcType_e::Local || src->type() == MySrcType_e::LocalCache)
+                fileName = QFileInfo(src->src).fileName();
+        }
         lines = musicInfoLines(fileName, mpv->audioParams, a ? a->audioSamplerate : 0, p->audioBitrate);
     }
     m_infoBlock->setVisible(!lines.isEmpty());

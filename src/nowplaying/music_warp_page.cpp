@@ -26,10 +26,12 @@
 #include "shell/shell_playlist.h"
 #include "shell/snv_route.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -194,10 +196,13 @@ MusicWarpPage::MusicWarpPage(QWidget *parent) : QWidget(parent)
                                               false);
     m_column = MyAdaptiveLayout::isColumn();
     rebuild();
+    // The window receives every pointer move, whichever child is under it.
+    qApp->installEventFilter(this);
 }
 
 MusicWarpPage::~MusicWarpPage()
 {
+    qApp->removeEventFilter(this);
     MyTicker_c::to().unwatch(this);
     if (MusicWarp::pager() == m_pager)
         MusicWarp::disposePageInnerController();
@@ -211,6 +216,7 @@ QWidget *MusicWarpPage::buildAppBar()
     row->setContentsMargins(int(r(10)), 0, int(r(10)), 0);
     row->setSpacing(0);
     auto *down = new WarpBarBtn([] { return u"down_full"_s; }, [] { SnvRoute_c::back(); }, bar);
+    down->setObjectName(u"warpDown"_s);
     auto *title = new WarpTitle(bar);
     auto *full = new WarpBarBtn([] { return SnvGlobalUtil_c::isFullScreen() ? u"circle_wave_l"_s : u"circle_wave_d"_s; },
                                 &warpToggleFullScreen, bar);
@@ -409,6 +415,19 @@ void MusicWarpPage::mousePressEvent(QMouseEvent *e)
     m_dragLastY = e->globalPosition().y();
     m_dragSpeed = 0;
     m_dragClock.start();
+}
+
+bool MusicWarpPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseMove || !watched->isWindowType() || !isVisible())
+        return false;
+    const auto *move = static_cast<QMouseEvent *>(event);
+    if (move->buttons() != Qt::NoButton)
+        return false;
+    const QPoint at = mapFromGlobal(move->globalPosition().toPoint());
+    if (rect().contains(at) && window()->windowHandle() == watched && MusicWarp::isHiddenMax().value())
+        MusicWarp::setIsHideMax(false, true);
+    return false;
 }
 
 void MusicWarpPage::mouseMoveEvent(QMouseEvent *e)

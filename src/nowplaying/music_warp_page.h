@@ -42,6 +42,8 @@ protected:
     void leaveEvent(QEvent *) override;
     void showEvent(QShowEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    // Pointer moves over any part of the screen (its children take them) bring hidden controls back.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildAppBar();

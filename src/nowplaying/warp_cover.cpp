@@ -18,12 +18,14 @@
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -205,10 +207,24 @@ void WarpIcon::resizeEvent(QResizeEvent *)
     m_loading->setGeometry(r);
 }
 
+void WarpIcon::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_pressAt = e->globalPosition();
+    // The screen behind follows the press (its drag closes the screen).
+    e->ignore();
+}
+
 void WarpIcon::mouseReleaseEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
+    // A drag is not a tap: it neither plays nor pauses, and the screen behind ends it.
+    if (pressAt && (e->globalPosition() - *pressAt).manhattanLength() > QApplication::startDragDistance()) {
+        e->ignore();
+        return;
+    }
     AudioStore *audio = AudioStore::to();
     if (m_video && audio && audio->iconShowType.value() == MyIconShowType_e::Video) {
         SnvRoute_c::open(u"/musicWarp/fullScreenVideo"_s);

@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <optional>
+
 class MyVideoBase;
 class MyVideoLoading;
 class WarpCoverLayer;
@@ -45,6 +47,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void showEvent(QShowEvent *) override;
     void hideEvent(QHideEvent *) override;
@@ -54,6 +57,7 @@ private:
     void syncTicker();
     void placeLayer();
     bool m_squareWave = false;
+    std::optional<QPointF> m_pressAt; // where the left button went down, for telling taps from drags
     qint64 m_flashStart = -1;
     bool m_flashPaused = false;
     QString m_coverPath;

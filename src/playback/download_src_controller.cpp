@@ -256,5 +256,6 @@ QCoro::Task<std::optional<DownloadSrcEntity_c>> DownloadSrcController::_doDownlo
     }
     progress(100, 100);
     setItemState(index, DownloadSrcItemState_e::Success);
-    co_return items[index];
+    // A copy: QCoro moves from an lvalue of another type than the task's, which would empty the queue's item.
+    co_return DownloadSrcEntity_c(items[index]);
 }

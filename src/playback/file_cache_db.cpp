@@ -65,3 +65,9 @@ void FileCacheDb_c::removeFlag(qint64 flag)
     if (FileCacheOndraDBManager *m = manager())
         m->table().removeWhere(u"flag = ?"_s, {SnvCell(flag)});
 }
+
+QList<FileCacheEntityDB> FileCacheDb_c::ofFlag(qint64 flag)
+{
+    FileCacheOndraDBManager *m = manager();
+    return m ? m->selectSync(u"flag = ?"_s, {SnvCell(flag)}) : QList<FileCacheEntityDB>();
+}

@@ -23,4 +23,6 @@ public:
     static void removes(const QList<qint64> &ids);
     // Deletes every record of the flag in one write transaction.
     static void removeFlag(qint64 flag);
+    // Every record of the flag.
+    static QList<FileCacheEntityDB> ofFlag(qint64 flag);
 };

@@ -305,9 +305,27 @@ QCoro::Task<void> SnvFileCacheManager_c::clearCache()
     const QString folder = QDir::cleanPath(getCacheDirPath());
     if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
         srcLog().severe(LogzqItem("SnvFileCacheManager_c.clearCache 删除缓存失败", QStringList{folder}));
-    if (FileCacheDb_c::available())
-        FileCacheDb_c::removeFlag(flag);
+    if (FileCacheDb_c::available()) {
+        // Rows that lead to a saved file outside the cache (a download) keep it playable.
+        QList<qint64> gone;
+        for (const FileCacheEntityDB &row : FileCacheDb_c::ofFlag(flag))
+            if (!leadsOutsideCache(row.info.data, folder))
+                gone << row.id;
+        FileCacheDb_c::removes(gone);
+    }
     co_return;
+}
+
+bool SnvFileCacheManager_c::leadsOutsideCache(const std::optional<QString> &data, const QString &cacheFolder)
+{
+    if (!data || data->isEmpty())
+        return false;
+    const MySrc_c src = MySrc_c::fromString(*data, std::make_shared<MySrcInfo_c>());
+    if (src.type() != MySrcType_e::Local || src.src.isEmpty())
+        return false;
+    const QString file = QDir::cleanPath(QFileInfo(src.src).absoluteFilePath());
+    const QString root = QDir::cleanPath(cacheFolder) + u'/';
+    return !file.startsWith(root) && QFileInfo(file).isFile();
 }
 
 QCoro::Task<qint64> SnvFileCacheManager_c::getSize()

@@ -63,7 +63,10 @@ public:
     QCoro::Task<void> subCacheByTime(qint64 deadlineMs);
     // Starts the size trim on a worker; `done` (optional) gets the deleted count on the loop.
     void subCacheBySize(qint64 limit, std::function<void(std::optional<int>)> done = {});
+    // Empties the folder and drops its rows, except rows that lead to a file saved elsewhere.
     QCoro::Task<void> clearCache();
+    // Whether a row's data is a Local source of an existing file outside `cacheFolder`.
+    static bool leadsOutsideCache(const std::optional<QString> &data, const QString &cacheFolder);
     QCoro::Task<qint64> getSize();
 
     // The worker body of the size trim: when the regular files under `folder` reach `limit`,

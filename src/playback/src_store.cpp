@@ -391,8 +391,11 @@ QCoro::Task<bool> SrcStore::clearMediaSrcCache(MySrc_c audioSrc)
 
 QCoro::Task<void> SrcStore::clearCache(bool all)
 {
-    if (all)
+    if (all) {
+        if (SnvDataBase::isOpen() && SnvDataBase::lyricCache)
+            co_await SnvDataBase::lyricCache->clear();
         co_await m_image->clearCache();
+    }
     co_await m_audio->clearCache();
 }
 

@@ -195,7 +195,8 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> listenerLoad(SongListenerBase_c 
         PlaylistStore *store = PlaylistStore::to();
         if (!store)
             co_return std::nullopt;
-        co_return store->localSongs.song;
+        // A copy: QCoro moves from an lvalue of another type than the task's (the library would lose its songs).
+        co_return QList<SongEntity_c>(store->localSongs.song);
     }
     case 2:
     case 3:

@@ -814,7 +814,7 @@ MyPageBaseHeader::MyPageBaseHeader(QWidget *titleText, QWidget *parent) : QWidge
     row->addSpacing(int(r(20)));
 }
 
-void MyPageBaseHeader::open() { SnvRoute_c::open(u"/musicWarp"_s); }
+void MyPageBaseHeader::open() { SnvRoute_c::openOrBackTo(u"/musicWarp"_s); }
 
 void MyPageBaseHeader::mousePressEvent(QMouseEvent *e)
 {
@@ -1041,7 +1041,7 @@ bool MyPageBaseFooter::releaseAt(qint64 ms)
         return true;
     }
     HapticFeedbackUtil_c::normal();
-    SnvRoute_c::open(u"/musicWarp"_s);
+    SnvRoute_c::openOrBackTo(u"/musicWarp"_s);
     return true;
 }
 

@@ -343,6 +343,16 @@ void SnvRoute_c::back(const QVariant &result)
     MyRoute_c::back(result);
 }
 
+void SnvRoute_c::openOrBackTo(const QString &name)
+{
+    if (openCount(name) <= 0 || !st().nav) {
+        open(name);
+        return;
+    }
+    while (st().nav->depth() > 1 && MyRoute_c::currentRoute() != name && openCount(name) > 0)
+        MyRoute_c::back();
+}
+
 void SnvRoute_c::removeWhenAutoPush(const QString &name)
 {
     MyRoute_c::remove(u"/musicWarp"_s);

@@ -107,6 +107,9 @@ public:
     static void open(const QString &name, const QVariant &arguments = {});
     // Closes the top page with `result`; nothing at the root page.
     static void back(const QVariant &result = {});
+    // Opens `name`; when a page of it is already on the stack (a route never stacked twice), closes
+    // the pages above it instead, so that it shows.
+    static void openOrBackTo(const QString &name);
     // Removes "/musicWarp" and then `name` from the stack.
     static void removeWhenAutoPush(const QString &name);
     // How many pages of `name` are on the stack.

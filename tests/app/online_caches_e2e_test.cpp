@@ -6,6 +6,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "user_hand.h"
+#include "user_steps.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 #include "support/stub_http_server.h"
@@ -266,6 +267,126 @@ TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
     ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
     EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(saved));
+}
+
+// Once saved, the download page's row still names the song and tags its source as a link (not the
+// raw type word); the list menu starts with the download folder.
+TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /DownloadSrc"_s; }, 10000));
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+
+    EXPECT_TRUE(hand->find(u"beta"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(u"链接"_s)) << hand->texts().toStdString();
+    EXPECT_FALSE(hand->shows(u"link"_s)) << hand->texts().toStdString();
+
+    ASSERT_TRUE(hand->clickRole(u"menu"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(u"下载位置"_s)) << hand->texts().toStdString();
+    EXPECT_TRUE(hand->find(dir.path() + u"/home/Downloads/sonvia/music"_s)) << hand->texts().toStdString();
+}
+
+// The download page opened from the now-playing screen: a tap on the footer's title brings the
+// now-playing screen back (it is never stacked twice, so the pages above it close).
+TEST_F(OnlineCachesEndToEnd, TheFooterTitleOnTheDownloadPageReturnsToNowPlaying)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s);
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    // The snack bar has gone before the footer is tapped.
+    const auto clearAt = hand->find(u"取消并清空"_s);
+    ASSERT_TRUE(clearAt);
+    hand->moveTo(*clearAt);
+    ASSERT_TRUE(hand->gone(u"已添加下载1首"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"alpha"_s)) << hand->texts().toStdString();
+    EXPECT_EQ(userRoute(*hand, u"/musicWarp"_s).toStdString(), "route /musicWarp") << hand->texts().toStdString();
+}
+
+// "清理所有缓存" on the cache page drops the lyric-cache rows and the cached songs, but not the row
+// of a downloaded song: with the server gone it still plays from its saved file.
+TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
+{
+    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+    LyricCacheEntityDB cached;
+    cached.audioSrc = u"http://127.0.0.1:9/old.mp3"_s;
+    cached.audioSrcKey = u"oldkey"_s;
+    cached.lyricSrcType = 1;
+    SnvDataBase::lyricCache->setSync(cached);
+    SnvDataBase::closeForTests();
+
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+        ASSERT_TRUE(at) << hand->texts().toStdString();
+        hand->wheel(*at, 2);
+    }
+    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s);
+    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
+    ASSERT_TRUE(QFileInfo::exists(saved));
+
+    // Back to the main page, then the settings' cache page.
+    const auto clearAt = hand->find(u"取消并清空"_s);
+    ASSERT_TRUE(clearAt);
+    hand->moveTo(*clearAt);
+    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    ASSERT_TRUE(hand->key(u"Escape"_s));
+    ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
+    ASSERT_TRUE(userOpenSettings(*hand)) << hand->texts().toStdString();
+    ASSERT_TRUE(userReveal(*hand, u"缓存 & 下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"缓存 & 下载"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userReveal(*hand, u"清理所有缓存"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"清理所有缓存"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->find(u"清除所有缓存"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"确定"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->find(u"请手动重启"_s, 20000)) << hand->texts().toStdString();
+    EXPECT_TRUE(completeCacheFiles().isEmpty());
+
+    server.reset();
+    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/setting"_s), u"route /setting"_s);
+    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
+    // The side drawer the settings were opened from closes.
+    ASSERT_TRUE(hand->key(u"Escape"_s));
+    ASSERT_TRUE(hand->gone(u"点击登录账号"_s)) << hand->texts().toStdString();
+    openCurrentList();
+    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
+    EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();
+
+    appQuit(app, 15000);
+    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+    EXPECT_TRUE(SnvDataBase::lyricCache->selectSync(u"1 = 1"_s, {}).isEmpty());
+    SnvDataBase::closeForTests();
 }
 
 } // namespace

@@ -128,11 +128,12 @@ TEST(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
     QString before;
     QElapsedTimer t;
     t.start();
-    while (before.isEmpty() && t.elapsed() < 20000) {
+    // The song takes its title tag once its file is read.
+    while (before != u"First"_s && t.elapsed() < 20000) {
         before = songAsk(app);
         QThread::msleep(200);
     }
-    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(before.toStdString(), "First");
     const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
     QDir().mkpath(renders);
     app.write(u"nowplaying shot %1/main_tabs_round_cover.png\n"_s.arg(renders).toUtf8());

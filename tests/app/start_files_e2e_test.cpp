@@ -127,6 +127,8 @@ QStringList startFilesExecFor(const QString &exec, const QString &file)
     return out;
 }
 
+} // namespace
+
 class StartFilesEndToEnd : public ::testing::Test
 {
 protected:
@@ -148,7 +150,11 @@ protected:
     }
     QString song(const QString &name, int frequency = 440)
     {
-        return makeMedia(music, {.fileName = name, .seconds = 30, .frequency = frequency});
+        MediaSpec spec;
+        spec.fileName = name;
+        spec.seconds = 30;
+        spec.frequency = frequency;
+        return makeMedia(music, spec);
     }
     // Stored rows in the database under the home, as the program keeps them.
     void putRows(const QList<QPair<qint64, QString>> &rows, const QList<SongEntity_c> &currentSongs = {})
@@ -171,8 +177,6 @@ protected:
     QProcess app;
 };
 
-} // namespace
-
 TEST_F(StartFilesEndToEnd, FileOnTheCommandLinePlays)
 {
     const QString tone = song(u"tone one.mp3"_s);
@@ -182,6 +186,28 @@ TEST_F(StartFilesEndToEnd, FileOnTheCommandLinePlays)
     UserHand hand(app, display);
     const QString p = startFilesWaitPlay(hand, app, tone);
     EXPECT_TRUE(startFilesPlaying(tone).match(p).hasMatch()) << p.toStdString();
+    appQuit(app);
+}
+
+// A file named after itself until its tags are read: then the footer and the now-playing queue show
+// the title tag and the artist.
+TEST_F(StartFilesEndToEnd, ACommandLineFileTakesItsTitleTag)
+{
+    MediaSpec spec;
+    spec.fileName = u"track01.mp3"_s;
+    spec.seconds = 30;
+    spec.tags = {{u"title"_s, u"Tagged Title"_s}, {u"artist"_s, u"Tag Artist"_s}};
+    const QString tagged = makeMedia(music, spec);
+    ASSERT_FALSE(tagged.isEmpty());
+    appFirstRunDone(home);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {tagged})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    EXPECT_TRUE(hand.find(u"Tagged Title"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickRole(u"circleMediaProgress"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.click(u"歌单"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"Tag Artist"_s)) << hand.texts().toStdString();
+    // The queue's row and the screen's title: no row is left named after the file.
+    EXPECT_FALSE(hand.shows(u"track01"_s)) << hand.texts().toStdString();
     appQuit(app);
 }
 
@@ -315,10 +341,16 @@ TEST_F(StartFilesEndToEnd, PlayLinkItStartsWithPlays)
 // plays and the library's song is no longer marked.
 TEST_F(StartFilesEndToEnd, DroppedVideoPlaysAndTheLibraryDoesNotMarkItsSong)
 {
-    MediaSpec spec{u"晴天.mp3"_s, 30.0, 440};
+    MediaSpec spec;
+    spec.fileName = u"晴天.mp3"_s;
+    spec.seconds = 30.0;
     spec.tags = {{u"title"_s, u"晴天"_s}, {u"artist"_s, u"歌手"_s}};
     const QString sunny = makeMedia(music + u"/library"_s, spec);
-    const QString video = makeMedia(music, {.fileName = u"video.mp4"_s, .seconds = 30, .video = true});
+    MediaSpec videoSpec;
+    videoSpec.fileName = u"video.mp4"_s;
+    videoSpec.seconds = 30;
+    videoSpec.video = true;
+    const QString video = makeMedia(music, videoSpec);
     ASSERT_FALSE(sunny.isEmpty());
     ASSERT_FALSE(video.isEmpty());
     appFirstRunDone(home);

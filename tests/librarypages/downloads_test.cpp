@@ -28,6 +28,8 @@ QByteArray dlBody(int n)
     return b;
 }
 
+} // namespace
+
 class DownloadsTest : public LibraryTest
 {
 protected:
@@ -72,8 +74,6 @@ protected:
     StubHttpServer server;
     std::unique_ptr<SrcStore> src;
 };
-
-} // namespace
 
 TEST(DownloadNames, SanitisedNamesAndExtensions)
 {
@@ -133,6 +133,9 @@ TEST_F(DownloadsTest, SavesSongAndLyricThenIgnoresTheSecondCopy)
     ASSERT_EQ(q.items.size(), 2);
     EXPECT_EQ(q.items[0].state, DownloadSrcItemState_e::Success);
     EXPECT_EQ(q.items[1].state, DownloadSrcItemState_e::Ignore);
+    // A saved item keeps its song for the page.
+    EXPECT_EQ(q.items[0].song.name, s.name);
+    EXPECT_EQ(q.items[0].song.audio.size(), 1);
     EXPECT_EQ(server.requestCount(u"/song.mp3"_s), 1);
     EXPECT_EQ(q.currentIndex.value(), 2);
     EXPECT_EQ(q.state.value(), DownloadSrcState_e::Pause);

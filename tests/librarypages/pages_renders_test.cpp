@@ -49,8 +49,12 @@ TEST_F(PagesRendersTest, DownloadPageBarAndRenders)
     EXPECT_EQ(DownloadSrcPage::ctrlBarTexts(), (QStringList{u" 暂停 "_s}));
     q.state.notify(DownloadSrcState_e::Pause);
     lpRenderPage(u"download_page"_s, [] { return DownloadSrcPage::build(); }, theme, [](QWidget *page) {
-        if (auto *l = page->findChild<DownloadSrcList *>())
-            l->progress.notify(0.45);
+        auto *l = page->findChild<DownloadSrcList *>();
+        ASSERT_TRUE(l);
+        // The queue moves on while the page shows: the list takes the items again.
+        DownloadSrcController::to().items[1].state = DownloadSrcItemState_e::Wait;
+        l->refresh();
+        l->progress.notify(0.45);
     });
 }
 

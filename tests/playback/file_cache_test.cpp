@@ -265,6 +265,35 @@ TEST_F(FileCacheDbTest, ACachingStreamKeepsTheRecordOfADownload)
     EXPECT_FALSE(entry->linkedFile);
 }
 
+// Emptying the cache drops the rows of cache entries but keeps a row that leads to a saved file
+// outside it; a row of a file inside the cache folder or of a missing file goes.
+TEST_F(FileCacheDbTest, ClearingTheCacheKeepsRowsOfFilesSavedElsewhere)
+{
+    const QString downloaded = writeFile(data.filePath(u"Downloads/music/kept.mp3"_s));
+    const QString inside = writeFile(QDir(audio().getCacheDirPath()).filePath(u"x/audio_upper"_s));
+    const struct Case
+    {
+        qint64 id;
+        QString data;
+        bool kept;
+    } cases[] = {
+        {11, SongAudioSrcInfo_c::create(downloaded, MySrcType_e::Local).toString(), true},
+        {12, SongAudioSrcInfo_c::create(inside, MySrcType_e::Local).toString(), false},
+        {13, SongAudioSrcInfo_c::create(data.filePath(u"Downloads/music/gone.mp3"_s), MySrcType_e::Local).toString(), false},
+        {14, MySrc_c(u"14"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString(), false},
+    };
+    for (const Case &c : cases) {
+        FileCacheEntityDB r = FileCacheDb_c::syncGetDB(c.data, 1, c.id);
+        FileCacheDb_c::set(r);
+    }
+    QCoro::waitFor(audio().clearCache());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        EXPECT_EQ(FileCacheDb_c::get(c.id).has_value(), c.kept);
+    }
+    EXPECT_TRUE(QFileInfo::exists(downloaded));
+}
+
 TEST_F(FileCacheDbTest, TrimByAgeRemovesOldEntriesButNeverLocalFiles)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -1,0 +1,42 @@
+// The real program's now-playing more page, reached by the user's clicks: while a song plays, its
+// "音乐" block, below the buttons, names the audio format: the file's extension, the sample format
+// and rate, the channels.
+
+#include "support/media_files.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+using NowplayingMoreEndToEnd = UserAppTest;
+
+TEST_F(NowplayingMoreEndToEnd, TheMorePageShowsThePlayingSongsAudioFormat)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    MediaSpec spec;
+    spec.fileName = u"format.flac"_s;
+    spec.seconds = 30;
+    spec.extraArgs = {u"-ar"_s, u"48000"_s};
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    ASSERT_TRUE(userClick(hand, u"更多"_s)) << hand.texts().toStdString();
+    // The block sits under the buttons: the page scrolls down to it.
+    const auto step = userStill(hand, u"步长"_s);
+    ASSERT_TRUE(step) << hand.texts().toStdString();
+    for (int i = 0; i < 10 && !hand.find(u"48000 Hz"_s, 1000); ++i)
+        hand.wheel(*step, 3);
+    EXPECT_TRUE(hand.find(u"48000 Hz"_s, 20000)) << hand.texts().toStdString();
+    // The first line starts with the file's extension.
+    EXPECT_TRUE(hand.find(u"FLAC S16 48000 Hz"_s)) << hand.texts().toStdString();
+}
+
+} // namespace
