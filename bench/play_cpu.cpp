@@ -155,9 +155,8 @@ int main(int argc, char **argv)
         QDir().mkpath(home);
         appFirstRunDone(home);
         QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
-        app.setProcessEnvironment(env);
+        // appStart takes this process's environment: the program's home is set there.
+        qputenv("HOME", home.toUtf8());
         if (!appStart(app, home, {song})) {
             std::fprintf(stderr, "%s: the program did not start\n", s.name);
             return 1;
