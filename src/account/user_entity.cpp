@@ -1,6 +1,7 @@
 #include "account/user_entity.h"
 
 #include "core/logger.h"
+#include "core/text/string_util.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,10 +23,11 @@ void takeInt(const JsonNode_c &json, const QString &key, qint64 &field)
         field = *v;
 }
 
+// Texts of the account come from the server: each is kept to a sane length before it is stored.
 void takeText(const JsonNode_c &json, const QString &key, QString &field)
 {
     if (const auto v = json.optString(key))
-        field = *v;
+        field = StringUtilzq_c::capLength(*v, UserDataEntity_c::maxTextChars);
 }
 
 void takeBool(const JsonNode_c &json, const QString &key, bool &field)
@@ -57,7 +59,7 @@ void UserDataEntity_c::cFromJson(const JsonNode_c &json, UserDataEntity_c &r)
     takeText(json, u"email"_s, r.email);
     takeInt(json, u"created_time"_s, r.created_time);
     if (const auto icon = json.optString(u"icon"_s))
-        r.icon = MySrcImage_c::fromString(*icon);
+        r.icon = MySrcImage_c::fromString(icon->size() <= UserDataEntity_c::maxIconChars ? *icon : QString());
     takeText(json, u"motto"_s, r.motto);
     takeInt(json, u"sex"_s, r.sex);
     takeInt(json, u"birthday"_s, r.birthday);
@@ -140,7 +142,7 @@ UserPrivateEntity_c UserPrivateEntity_c::fromJson(const JsonNode_c &json)
 {
     UserPrivateEntity_c p;
     p.uid = json.optInt(u"uid"_s).value_or(-1);
-    p.name = json.optString(u"name"_s).value_or(QString());
+    p.name = StringUtilzq_c::capLength(json.optString(u"name"_s).value_or(QString()), UserDataEntity_c::maxTextChars);
     p.passwd = json.optString(u"passwd"_s).value_or(QString());
     p.jwt = json.optString(u"jwt"_s);
     return p;

@@ -18,6 +18,11 @@ class QJsonValue;
 class UserDataEntity_c
 {
 public:
+    // Texts from the server (name, phone, email, motto) are cut to this many characters when
+    // read; an icon address longer than maxIconChars is dropped.
+    static constexpr qsizetype maxTextChars = 1000;
+    static constexpr qsizetype maxIconChars = 4096;
+
     explicit UserDataEntity_c(qint64 uid = -1, QString name = QString());
 
     qint64 uid = -1;

@@ -1,5 +1,7 @@
 #include "account/user_store.h"
 
+#include "core/text/string_util.h"
+
 #include "account/account_events.h"
 #include "account/user_icon.h"
 #include "core/detached_task.h"
@@ -7,6 +9,7 @@
 #include "core/logger.h"
 #include "core/net/snv_net_client.h"
 #include "core/system/app_hooks.h"
+#include "core/text/string_util.h"
 #include "data/db_managers.h"
 #include "data/secret_store.h"
 #include "data/snv_database.h"
@@ -162,7 +165,7 @@ void UserStore::reciveSignResult(std::optional<qint64> uid, std::optional<QStrin
 {
     UserDataEntity_c u = user.value();
     u.uid = uid.value_or(-1);
-    u.name = name.value_or(QString());
+    u.name = StringUtilzq_c::capLength(name.value_or(QString()), UserDataEntity_c::maxTextChars);
     user.notify(std::move(u));
     snvDetach(setAutoSignIn(std::move(refreshToken)), "UserStore.setAutoSignIn");
     snvDetach(signIn_todo(std::move(accessToken), true, showSnakeBar, false), "UserStore.signIn_todo");

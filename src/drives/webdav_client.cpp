@@ -1,5 +1,6 @@
 #include "drives/webdav_client.h"
 
+#include "core/net/capped_body.h"
 #include "core/net/my_net_client.h"
 
 #include <QAuthenticator>
@@ -151,9 +152,15 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
             connect(reply.data(), &QNetworkReply::uploadProgress, reply.data(),
                     [progress](qint64 sent, qint64 total) { progress(sent, total); });
         }
+        SnvCappedBody_c *capped = call.maxBodyBytes > 0 ? new SnvCappedBody_c(reply.data(), call.maxBodyBytes) : nullptr;
         co_await reply.data();
         if (!reply)
             co_return result;
+        if (capped && capped->tooLarge()) {
+            result.tooLarge = true;
+            result.error = u"answer larger than %1 bytes"_s.arg(call.maxBodyBytes);
+            co_return result;
+        }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.status = status;
         if (status == 401 && isOwnOrigin(url))
@@ -173,7 +180,7 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
             result.error = u"cancelled"_s;
             co_return result;
         }
-        result.body = reply->readAll();
+        result.body = capped ? capped->take() : reply->readAll();
         result.ok = status >= 200 && status < 300;
         if (!result.ok)
             result.error = webdavErrorText(reply.data(), status);
@@ -183,16 +190,22 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
     co_return result;
 }
 
+QString WebdavClient_c::listingTooLargeText()
+{
+    return u"文件夹的列表过大（超过 %1 MB），未能加载"_s.arg(maxListingBytes / (1024 * 1024));
+}
+
 QCoro::Task<WebdavResult_c> WebdavClient_c::ping()
 {
     if (!m_options.user.isEmpty() && !m_digest && !m_sawBasic) {
         // One request without credentials: its challenge tells Basic from Digest, whose state the
         // player's and the proxy's file requests need.
-        Call probe{.method = "OPTIONS", .path = u"/"_s, .headers = {{"Depth", "0"}}, .noCredentials = true};
+        Call probe("OPTIONS", u"/"_s, {{"Depth", "0"}});
+        probe.noCredentials = true;
         auto probing = send(std::move(probe));
         co_await std::move(probing);
     }
-    Call call{.method = "OPTIONS", .path = u"/"_s, .headers = {{"Depth", "0"}}};
+    Call call("OPTIONS", u"/"_s, {{"Depth", "0"}});
     auto task = send(std::move(call));
     co_return co_await std::move(task);
 }
@@ -201,32 +214,33 @@ QCoro::Task<WebdavListing_c> WebdavClient_c::readDir(QString path)
 {
     WebdavListing_c out;
     QString p = WebdavMultistatus_c::normalPath(path);
-    Call call{.method = "PROPFIND",
-              .path = p == u"/"_s ? p : p + u'/',
-              .headers = {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}},
-              .body = kPropfindBody};
+    Call call("PROPFIND", p == u"/"_s ? p : p + u'/', {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    call.body = kPropfindBody;
+    call.maxBodyBytes = maxListingBytes;
     auto task = send(std::move(call));
     const WebdavResult_c r = co_await std::move(task);
     if (!r.ok) {
         out.error = r.error;
+        out.tooLarge = r.tooLarge;
         co_return out;
     }
-    out.files = WebdavMultistatus_c::parse(r.body, m_base.path(QUrl::FullyEncoded), p);
+    QString why;
+    out.files = WebdavMultistatus_c::parse(r.body, m_base.path(QUrl::FullyEncoded), p, &why);
     if (!out.files)
-        out.error = u"unreadable listing"_s;
+        out.error = why.isEmpty() ? u"unreadable listing"_s : u"unreadable listing: "_s + why;
     co_return out;
 }
 
 QCoro::Task<WebdavResult_c> WebdavClient_c::mkdir(QString path)
 {
-    Call call{.method = "MKCOL", .path = WebdavMultistatus_c::normalPath(path) + u'/'};
+    Call call("MKCOL", WebdavMultistatus_c::normalPath(path) + u'/');
     auto task = send(std::move(call));
     co_return co_await std::move(task);
 }
 
 QCoro::Task<WebdavResult_c> WebdavClient_c::remove(QString path)
 {
-    Call call{.method = "DELETE", .path = path};
+    Call call("DELETE", path);
     auto task = send(std::move(call));
     co_return co_await std::move(task);
 }
@@ -234,7 +248,7 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::remove(QString path)
 QCoro::Task<WebdavResult_c> WebdavClient_c::move(QString from, QString to)
 {
     const QByteArray destination = urlOf(to).toEncoded();
-    Call call{.method = "MOVE", .path = from, .headers = {{"Destination", destination}, {"Overwrite", "F"}}};
+    Call call("MOVE", from, {{"Destination", destination}, {"Overwrite", "F"}});
     auto task = send(std::move(call));
     co_return co_await std::move(task);
 }
@@ -261,12 +275,10 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::write(QString path, QByteArray bytes
     }
     const QByteArray type = (contentType.isEmpty() ? u"application/octet-stream"_s : contentType).toUtf8();
     const QByteArray length = QByteArray::number(bytes.size());
-    Call call{.method = "PUT",
-              .path = file,
-              .headers = {{"Content-Type", type}, {"Content-Length", length}},
-              .body = std::move(bytes),
-              .cancel = std::move(cancel),
-              .onProgress = std::move(onProgress)};
+    Call call("PUT", file, {{"Content-Type", type}, {"Content-Length", length}});
+    call.body = std::move(bytes);
+    call.cancel = std::move(cancel);
+    call.onProgress = std::move(onProgress);
     auto task = send(std::move(call));
     co_return co_await std::move(task);
 }

@@ -40,18 +40,26 @@ struct WebdavResult_c
     int status = 0;    // HTTP status, 0 without an answer
     QString error;     // for the logs: never holds credentials
     QByteArray body;
+    bool tooLarge = false; // the answer was larger than the call allows; nothing of it is kept
 };
 
 struct WebdavListing_c
 {
     std::optional<QList<WebdavFile_c>> files;
     QString error;
+    bool tooLarge = false; // the listing was over WebdavClient_c::maxListingBytes
 };
 
 class WebdavClient_c : public QObject, public SnvWebdavClientView_i
 {
     Q_OBJECT
 public:
+    // A folder listing (PROPFIND) larger than this is refused, never read whole: about 50,000
+    // entries.
+    static constexpr qint64 maxListingBytes = 16 * 1024 * 1024;
+    // The user's text for such a folder.
+    static QString listingTooLargeText();
+
     explicit WebdavClient_c(WebdavClientOptions_c options, QObject *parent = nullptr);
     ~WebdavClient_c() override;
 
@@ -80,6 +88,10 @@ public:
 private:
     struct Call
     {
+        Call(QByteArray m, QString p, QList<QPair<QByteArray, QByteArray>> h = {})
+            : method(std::move(m)), path(std::move(p)), headers(std::move(h))
+        {
+        }
         QByteArray method;
         QString path;
         QList<QPair<QByteArray, QByteArray>> headers;
@@ -87,6 +99,7 @@ private:
         std::shared_ptr<MyCancelToken_c> cancel;
         MyProgressFn onProgress;
         bool noCredentials = false; // the server's challenge comes back as the answer
+        qint64 maxBodyBytes = 0;    // above it the answer is aborted (0: no cap)
     };
     void takeChallenge(const QByteArray &challenge);
     QCoro::Task<WebdavResult_c> send(Call call);

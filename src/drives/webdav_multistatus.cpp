@@ -59,7 +59,7 @@ QString WebdavMultistatus_c::normalPath(const QString &path)
 }
 
 std::optional<QList<WebdavFile_c>> WebdavMultistatus_c::parse(const QByteArray &xml, const QString &basePath,
-                                                              const QString &listedPath)
+                                                              const QString &listedPath, QString *error)
 {
     QXmlStreamReader r(xml);
     QList<MultistatusProps> responses;
@@ -83,6 +83,11 @@ std::optional<QList<WebdavFile_c>> WebdavMultistatus_c::parse(const QByteArray &
                 continue;
             } else if (n == u"href" && !inPropstat) {
                 cur->href = r.readElementText().trimmed();
+                if (cur->href.size() > maxHrefChars) {
+                    if (error)
+                        *error = u"an href longer than %1 characters"_s.arg(maxHrefChars);
+                    return std::nullopt;
+                }
             } else if (n == u"propstat") {
                 inPropstat = true;
                 stat = MultistatusProps();
@@ -123,8 +128,11 @@ std::optional<QList<WebdavFile_c>> WebdavMultistatus_c::parse(const QByteArray &
             }
         }
     }
-    if (r.hasError() || !sawMultistatus)
+    if (r.hasError() || !sawMultistatus) {
+        if (error)
+            *error = r.hasError() ? r.errorString() : u"no multistatus element"_s;
         return std::nullopt;
+    }
 
     const QString base = normalPath(QUrl::fromPercentEncoding(basePath.toUtf8()));
     const QString listed = normalPath(listedPath);

@@ -23,10 +23,15 @@ struct WebdavFile_c
 class WebdavMultistatus_c
 {
 public:
+    // An href longer than this is no real path (file systems keep paths to 4096 bytes): such a
+    // listing is refused rather than shown.
+    static constexpr qsizetype maxHrefChars = 8192;
+
     // The entries of `xml`; `basePath` is the path of the connection's base URL ("/dav/"), whose
-    // prefix is cut from every href. The folder `listedPath` itself is left out.
+    // prefix is cut from every href. The folder `listedPath` itself is left out. Nothing when
+    // the document does not read; the reason then goes to `error`.
     static std::optional<QList<WebdavFile_c>> parse(const QByteArray &xml, const QString &basePath,
-                                                    const QString &listedPath);
+                                                    const QString &listedPath, QString *error = nullptr);
     // "/a/b/" and "a/b" both give "/a/b"; "" and "/" give "/".
     static QString normalPath(const QString &path);
 };

@@ -64,6 +64,7 @@ bool SnvDlnaControlPoint_c::start()
 void SnvDlnaControlPoint_c::stop()
 {
     m_research.stop();
+    m_waiting.clear();
     if (m_socket) {
         m_socket->close();
         m_socket->deleteLater();
@@ -75,6 +76,9 @@ void SnvDlnaControlPoint_c::search()
 {
     if (!m_socket)
         return;
+    // A new wave: what the last one left waiting is answered again if it is still there.
+    m_triedThisSearch.clear();
+    m_waiting.clear();
     const QByteArray msg = "M-SEARCH * HTTP/1.1\r\n"
                            "HOST: 239.255.255.250:1900\r\n"
                            "MAN: \"ssdp:discover\"\r\n"
@@ -116,13 +120,25 @@ void SnvDlnaControlPoint_c::onDatagrams()
         const QUrl url(location);
         if (!url.isValid() || (url.scheme() != u"http"_s))
             continue;
-        if (m_describing.contains(location))
+        if (m_describing.contains(location) || m_triedThisSearch.contains(location))
             continue;
         bool known = false;
         for (const MyDlnaDevice_c &dev : std::as_const(m_devices))
             known = known || dev.descriptionUrl == location;
         if (known)
             continue;
+        if (m_triedThisSearch.size() >= maxDescribedPerSearch || m_devices.size() >= maxDevices)
+            continue;
+        m_triedThisSearch.insert(location);
+        m_waiting.append(location);
+    }
+    describeWaiting();
+}
+
+void SnvDlnaControlPoint_c::describeWaiting()
+{
+    while (m_socket && m_describing.size() < maxDescribing && !m_waiting.isEmpty()) {
+        const QString location = m_waiting.takeFirst();
         m_describing.insert(location);
         snvDetach(describe(location), "SnvDlnaControlPoint_c.describe");
     }
@@ -137,12 +153,16 @@ QCoro::Task<> SnvDlnaControlPoint_c::describe(QString location)
     r.extras.istip = false;
     r.connectTimeout = std::chrono::milliseconds(5000);
     r.receiveTimeout = std::chrono::milliseconds(10000);
+    r.maxBodyBytes = maxAnswerBytes;
     auto send = m_http->send(std::move(r));
     const MyHttpResult_c result = co_await std::move(send);
     if (!self)
         co_return;
     m_describing.remove(location);
-    if (result.error || !result.response || !m_socket)
+    describeWaiting();
+    if (result.error && result.error->kind == MyHttpFailure_e::TooLarge)
+        snvLanLog().warning(LogzqItem(u"DLNA device description too large, skipped"_s, QStringList{location}));
+    if (result.error || !result.response || !m_socket || m_devices.size() >= maxDevices)
         co_return;
     const auto dev = parseDescription(result.response->body, location);
     if (!dev || dev->avTransportControlUrl.isEmpty())
@@ -250,6 +270,7 @@ QCoro::Task<std::optional<QMap<QString, QString>>> SnvDlnaControlPoint_c::soap(M
     r.body = body.toUtf8();
     r.responseType = MyResponseType_e::Bytes;
     r.extras.istip = false;
+    r.maxBodyBytes = maxAnswerBytes;
     r.connectTimeout = std::chrono::milliseconds(5000);
     r.receiveTimeout = std::chrono::milliseconds(15000);
     auto send = m_http->send(std::move(r));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -54,6 +55,15 @@ class SnvDlnaControlPoint_c : public QObject
 {
     Q_OBJECT
 public:
+    // What any UDP sender can make this device fetch is bounded: a description or SOAP answer
+    // above maxAnswerBytes is dropped unread; at most maxDescribing descriptions are fetched at
+    // a time and maxDescribedPerSearch per search wave (a location is tried once a wave); at most
+    // maxDevices renderers are kept. Locations over the running limit wait their turn.
+    static constexpr qint64 maxAnswerBytes = 256 * 1024;
+    static constexpr int maxDescribing = 8;
+    static constexpr int maxDescribedPerSearch = 32;
+    static constexpr int maxDevices = 64;
+
     explicit SnvDlnaControlPoint_c(SnvDlnaOptions_c options = SnvDlnaOptions_c::fromEnvironment());
     ~SnvDlnaControlPoint_c() override;
 
@@ -85,6 +95,8 @@ private:
     void search();
     void onDatagrams();
     QCoro::Task<> describe(QString location);
+    // Starts descriptions of waiting locations while fewer than maxDescribing run.
+    void describeWaiting();
     // The action's answer arguments, or nothing on any failure.
     QCoro::Task<std::optional<QMap<QString, QString>>> soap(MyDlnaDevice_c device, QString action,
                                                            QList<QPair<QString, QString>> args);
@@ -95,4 +107,6 @@ private:
     std::unique_ptr<MyHttpClient_c> m_http;
     QMap<QString, MyDlnaDevice_c> m_devices;
     QSet<QString> m_describing;
+    QStringList m_waiting; // locations of this search wave not described yet
+    QSet<QString> m_triedThisSearch;
 };

@@ -127,7 +127,7 @@ QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
             }
         }
     for (const QUrl &url : std::as_const(urls)) {
-        auto check = snvIsForbiddenTargetUrl(url);
+        auto check = SnvTargetAddress_c::isInnerUrl(url);
         if (co_await std::move(check))
             co_return true;
     }

@@ -6,14 +6,15 @@
 #include "lan/lan_stream_env.h"
 #include "lan/snv_net_server_ext.h"
 
+#include "core/detached_task.h"
 #include "core/logger.h"
+#include "core/net/target_address.h"
 #include "data/src_asks.h"
 #include "data/src_infos.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,20 +58,23 @@ bool lanGetSrcIsImagePath(const QString &path)
     return exts.contains(QFileInfo(path).suffix().toLower());
 }
 
-// Addresses a relay never fetches: loopback, link-local, unspecified, and this device's names.
-bool lanGetSrcIsInnerHost(const QUrl &url)
+// A redirect of the relay's own request is followed only to an http(s) address that the target
+// rule allows (for a peer: never this device or link-local addresses, by what the name resolves to).
+QCoro::Task<> lanGetSrcCheckRedirect(QPointer<QNetworkReply> reply, QUrl to, bool own)
 {
-    const QString host = url.host().toLower();
-    if (host.isEmpty() || host == u"localhost"_s || host.endsWith(u".localhost"_s))
-        return true;
-    QHostAddress a;
-    if (!a.setAddress(host))
-        return false;
-    bool v4 = false;
-    const quint32 ip = a.toIPv4Address(&v4);
-    if (v4)
-        return (ip >> 24) == 127 || (ip >> 16) == 0xA9FE || ip == 0;
-    return a.isLoopback() || a.isLinkLocal() || a == QHostAddress(QHostAddress::AnyIPv6);
+    bool allowed = to.scheme() == u"http"_s || to.scheme() == u"https"_s;
+    if (allowed && !own) {
+        auto check = SnvTargetAddress_c::isInnerUrl(to);
+        allowed = !(co_await std::move(check));
+    }
+    if (!reply)
+        co_return;
+    if (allowed) {
+        emit reply->redirectAllowed();
+        co_return;
+    }
+    snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay redirect refused"_s, QStringList{to.host()}));
+    reply->abort();
 }
 
 QNetworkAccessManager &lanGetSrcNam()
@@ -227,8 +231,12 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
     if (!resolved.address || resolved.address->isEmpty())
         co_return SnvLanAnswer_c::empty();
     const QUrl sourceUrl(*resolved.address);
-    if (!sourceUrl.isValid() || (sourceUrl.scheme() != u"http"_s && sourceUrl.scheme() != u"https"_s)
-        || (!own && lanGetSrcIsInnerHost(sourceUrl))) {
+    bool refused = !sourceUrl.isValid() || (sourceUrl.scheme() != u"http"_s && sourceUrl.scheme() != u"https"_s);
+    if (!refused && !own) {
+        auto check = SnvTargetAddress_c::isInnerUrl(sourceUrl);
+        refused = co_await std::move(check);
+    }
+    if (refused) {
         snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay refused"_s, QStringList{sourceUrl.host()}));
         co_return SnvLanAnswer_c::empty();
     }
@@ -254,8 +262,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
             req.setRawHeader(k.toUtf8(), v.toUtf8());
     QPointer<QNetworkReply> reply = lanGetSrcNam().get(req);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [r = reply, own](const QUrl &to) {
-        if (r && (own || !lanGetSrcIsInnerHost(to)) && (to.scheme() == u"http"_s || to.scheme() == u"https"_s))
-            emit r->redirectAllowed();
+        snvDetach(lanGetSrcCheckRedirect(r, to, own), "LanGetSrc.redirect");
     });
     auto head = lanGetSrcWaitHead(reply);
     const bool gotHead = co_await std::move(head);

@@ -370,7 +370,7 @@ QCoro::Task<> MyMediaHandler::cUpdateArt(MySrcImage_c cover)
         auto ask = SnvNetClient_c::imgAutoGetHeaders(cover);
         headers = co_await std::move(ask);
     }
-    auto change = [uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
+    auto change = [uri = uri, headers](MyMediaItem_c item) -> QCoro::Task<MyMediaItem_c> {
         item.artUri = uri;
         item.artHeaders.clear();
         if (headers)

@@ -541,7 +541,7 @@ void SongsPage::scrollToLastIndex()
             p.isInContentBlock = false;
             p.selected = false;
             p.shadow = false;
-            p.onTap = [self, song, index, seconds] {
+            p.onTap = [self, song = song, index = index, seconds = seconds] {
                 if (self)
                     snvDetach(self->resumePlay(song, index, seconds), "SongsPage.resume");
             };

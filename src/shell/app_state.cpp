@@ -416,8 +416,9 @@ QCoro::Task<bool> runMain(QStringList args)
     auto sign = SingleInstancezq::signSingleInstance(args, u"sonvia"_s,
                                                      [](const QStringList &list) { MyAppState::onSecondLaunch(list); });
     const bool first = co_await std::move(sign);
+    // The running copy has answered (or could not be reached): nothing is left to do here.
     if (!first) {
-        QTimer::singleShot(3000, [] { MyGlobalStoreBase::appClose(); });
+        QTimer::singleShot(0, [] { MyGlobalStoreBase::appClose(); });
         co_return false;
     }
     static ShellAppHooks_c hooks;

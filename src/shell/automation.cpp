@@ -1,5 +1,6 @@
 #include "shell/automation.h"
 
+#include "library/playlist_store.h"
 #include "playback/my_media_player.h"
 #include "playback/play_enums.h"
 #include "platform/system_tray.h"
@@ -53,6 +54,15 @@ void handle(const QString &line)
         const QString state = p ? toLogText(p->state.value()).section(u'.', 1) : QString();
         const QString pos = QString::number(p ? p->position.value() : 0);
         say(u"player state=%1 pos=%2 src=%3"_s.arg(state, pos, src ? src->src : QString()));
+        return;
+    }
+    // The current list: its length and the first and last songs' first sources.
+    if (line == u"current-list"_s) {
+        PlaylistStore *store = PlaylistStore::to();
+        const QList<SongEntity_c> songs = store ? store->currentList.value().song : QList<SongEntity_c>();
+        const auto srcOf = [](const SongEntity_c &s) { return s.audio.isEmpty() ? QString() : s.audio.first().src; };
+        say(u"current-list n=%1 first=%2 last=%3"_s.arg(songs.size())
+                .arg(songs.isEmpty() ? QString() : srcOf(songs.first()), songs.isEmpty() ? QString() : srcOf(songs.last())));
         return;
     }
     if (line.startsWith(u"tray "_s)) {

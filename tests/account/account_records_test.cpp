@@ -91,6 +91,38 @@ TEST(UserDataEntity, MergeKeepsMissingScalarsAndReplacesTokens)
     EXPECT_EQ(c.name, u"y"_s);
 }
 
+// Texts from the server are kept to a sane length when read: a 10 MB name is cut, never
+// between the halves of a surrogate pair; an absurd icon address is dropped.
+TEST(UserDataEntity, ServerTextsAreCappedWhenRead)
+{
+    const qsizetype cap = UserDataEntity_c::maxTextChars;
+    const QString huge(10 * 1024 * 1024, u'名');
+    const QString pairAtTheCut = QString(cap - 1, u'a') + u"😀tail"_s; // the pair starts at cap - 1
+    struct Case
+    {
+        QString key, value, want;
+    } const cases[] = {
+        {u"name"_s, huge, huge.left(cap)},
+        {u"motto"_s, huge, huge.left(cap)},
+        {u"email"_s, huge, huge.left(cap)},
+        {u"phone"_s, huge, huge.left(cap)},
+        {u"name"_s, pairAtTheCut, QString(cap - 1, u'a')},
+        {u"name"_s, u"ada"_s, u"ada"_s},
+    };
+    for (const Case &c : cases) {
+        UserDataEntity_c u;
+        UserDataEntity_c::cFromJson(JsonNode_c::object({JsonNode_c::Member(c.key, JsonNode_c(c.value))}), u);
+        const QString got = c.key == u"name"_s ? u.name : c.key == u"motto"_s ? u.motto : c.key == u"email"_s ? u.email : u.phone;
+        EXPECT_EQ(got.size(), c.want.size()) << c.key.toStdString();
+        EXPECT_TRUE(got == c.want) << c.key.toStdString();
+    }
+    UserDataEntity_c u;
+    UserDataEntity_c::cFromJson(JsonNode_c::object({JsonNode_c::Member(u"icon"_s, JsonNode_c(u"http://x/"_s + huge))}), u);
+    EXPECT_TRUE(u.icon.toString().size() <= UserDataEntity_c::maxIconChars);
+    const UserPrivateEntity_c p = UserPrivateEntity_c::fromJson(JsonNode_c::object({JsonNode_c::Member(u"name"_s, JsonNode_c(huge))}));
+    EXPECT_EQ(p.name.size(), cap);
+}
+
 TEST(UserDataEntity, JsonFormOfAFreshRecordAndOfTokens)
 {
     const UserDataEntity_c fresh;

@@ -206,6 +206,37 @@ TEST_F(StartFilesEndToEnd, RelativePathsPlayFromTheLaunchFolder)
     appQuit(app);
 }
 
+// `sonvia` with 400 files of long names while it runs: the running copy gets every one of them,
+// in order, and the second launch ends with 0.
+TEST_F(StartFilesEndToEnd, ALaterLaunchWithHundredsOfLongPathsHandsThemAllOver)
+{
+    const QString first = song(u"first.mp3"_s);
+    MediaSpec spec;
+    spec.fileName = u"tone.mp3"_s;
+    const QString tone = makeMedia(music, spec);
+    ASSERT_FALSE(tone.isEmpty());
+    const QString folder = music + u"/"_s + QString(80, u'长');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList files;
+    for (int i = 0; i < 400; ++i) {
+        const QString path = folder + u"/%1 "_s.arg(i, 3, 10, QChar(u'0')) + QString(60, u'歌') + u".mp3"_s;
+        ASSERT_TRUE(QFile::copy(tone, path)) << path.toStdString();
+        files << path;
+    }
+    appFirstRunDone(home);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {first})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    QString p = startFilesWaitPlay(hand, app, first);
+    ASSERT_TRUE(startFilesPlaying(first).match(p).hasMatch()) << p.toStdString();
+
+    ASSERT_TRUE(startFilesSecondLaunch(dir.path(), display, QString::fromUtf8(SONVIA_EXE), files, music));
+    const QRegularExpression all(u"^current-list n=400 first=%1 last=%2$"_s.arg(QRegularExpression::escape(files.first()),
+                                                                              QRegularExpression::escape(files.last())));
+    const QString list = startFilesPoll(hand, app, u"current-list"_s, u"current-list "_s, all, 60000);
+    EXPECT_TRUE(all.match(list).hasMatch()) << list.toStdString();
+    appQuit(app);
+}
+
 // The program offers itself to the desktop in its entry; a file manager starts the entry's Exec
 // line with the file, first to start the program, then while it runs.
 TEST_F(StartFilesEndToEnd, FilesOpenedThroughTheDesktopEntryPlay)

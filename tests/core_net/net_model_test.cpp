@@ -86,6 +86,9 @@ TEST(MyNetClientUrl, Helpers)
     EXPECT_EQ(MyNetClient_c::getUrlHost(u"https://host.example/path/x"_s), u"host.example"_s);
     EXPECT_EQ(MyNetClient_c::getUrlHost(u"\\\\server\\share"_s), u"server"_s);
     EXPECT_EQ(MyNetClient_c::getUrlHost(u"no/separators\\here"_s), std::nullopt);
+    // User info never reaches a Host header.
+    EXPECT_EQ(MyNetClient_c::getUrlHost(u"http://user:pw@127.0.0.1:8080/a.mp3"_s), u"127.0.0.1:8080"_s);
+    EXPECT_EQ(MyNetClient_c::getUrlHost(u"http://a@b:c@host.example/x"_s), u"host.example"_s);
     EXPECT_EQ(MyNetClient_c::getUrlOrigin(u"https://host.example/path"_s), u"https://host.example"_s);
     EXPECT_EQ(MyNetClient_c::getUrlOrigin(u"https://host.example"_s), u"https://host.example"_s);
     EXPECT_EQ(MyNetClient_c::getUrlOrigin(u"host/path/"_s), std::nullopt);

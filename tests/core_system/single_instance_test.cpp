@@ -3,7 +3,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
 #include <QUuid>
@@ -22,14 +24,16 @@ QString uniqueKey()
     return u"test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString runHelper(const QStringList &args, int *exitCode = nullptr)
+QString runHelper(const QStringList &args, int *exitCode = nullptr, QString *errors = nullptr)
 {
     QProcess p;
     p.start(QString::fromUtf8(SINGLE_INSTANCE_HELPER), args);
     // The helper talks to this process, so keep the loop turning while it runs.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
     if (exitCode)
         *exitCode = p.exitCode();
+    if (errors)
+        *errors = QString::fromUtf8(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -60,6 +64,49 @@ TEST_F(SingleInstanceTest, SecondProcessHandsItsArgumentsToTheFirst)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == launches.size(); }, 5000));
     EXPECT_EQ(received, launches);
+}
+
+// Hundreds of long paths (well over 16 KiB of message) arrive whole, and the later launch hears
+// that they were taken.
+TEST_F(SingleInstanceTest, AHandOverOfHundredsOfLongPathsArrivesWhole)
+{
+    const QString key = uniqueKey();
+    QList<QStringList> received;
+    ASSERT_TRUE(runTask(
+        SingleInstancezq::signSingleInstance({}, key, [&](const QStringList &a) { received << a; })));
+    QStringList paths;
+    for (int i = 0; i < 400; ++i)
+        paths << u"/音乐/%1/"_s.arg(QString(200, QChar(u'a' + i % 26))) + QString::number(i) + u" 歌.mp3"_s;
+    int code = -1;
+    QString errors;
+    EXPECT_EQ(runHelper(QStringList{key, u"launch"_s} + paths, &code, &errors), u"handed-over"_s);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(errors.contains(u"MultiInstanceHandler"_s)) << errors.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], paths);
+}
+
+// A holder of the key that reads but never answers: the later launch says so instead of passing
+// over the loss in silence.
+TEST_F(SingleInstanceTest, ALaterLaunchSaysWhenTheHolderDidNotTakeItsArguments)
+{
+    const QString key = uniqueKey();
+    const QString name = SingleInstancezq::serverName(key);
+    QLockFile lock(name + u".lock"_s);
+    ASSERT_TRUE(lock.tryLock(0));
+    QLocalServer mute;
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(mute.listen(name));
+    QList<QLocalSocket *> kept;
+    QObject::connect(&mute, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket *s = mute.nextPendingConnection())
+            kept << s;
+    });
+    QString errors;
+    EXPECT_EQ(runHelper({key, u"launch"_s, u"/music/a.mp3"_s}, nullptr, &errors), u"handed-over"_s);
+    EXPECT_TRUE(errors.contains(u"did not take"_s)) << errors.toStdString();
+    EXPECT_EQ(kept.size(), 1);
 }
 
 TEST_F(SingleInstanceTest, ThisProcessIsTheLaterLaunchWhenAnotherHoldsTheKey)
@@ -100,7 +147,8 @@ TEST_F(SingleInstanceTest, BadAndOversizedMessagesAreDroppedAndTheReaderGoesOn)
         s.connectToServer(SingleInstancezq::serverName(key));
         ASSERT_TRUE(s.waitForConnected(3000));
         s.write(bytes);
-        s.waitForBytesWritten(3000);
+        // The reader runs on this loop: keep it turning while a long message goes out.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.bytesToWrite() == 0 || s.state() != QLocalSocket::ConnectedState; }, 20000));
         s.disconnectFromServer();
         QTest::qWait(50);
     };

@@ -215,6 +215,19 @@ TEST_F(WebdavClientTest, GetClientFetchesDecryptsCachesAndServesTheSourceRow)
     EXPECT_EQ(*headers.first, dav->url(u"/music/%E5%A4%9C%E6%9B%B2%201.mp3"_s));
     ASSERT_TRUE(headers.second);
     EXPECT_TRUE(headers.second->value(u"Authorization"_s).value_or(QString()).startsWith(u"Basic "_s));
+
+    // Sign-out forgets the account's connections: the record, its keyring entries and the client.
+    auto hasWebdavEntry = [this] {
+        for (const QString &k : db->keyring->entries.keys())
+            if (k.startsWith(u"webdav/"_s))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(hasWebdavEntry());
+    runTask(store->signOut_todo());
+    EXPECT_FALSE(SnvDataBase::webdav->getSync(id));
+    EXPECT_FALSE(hasWebdavEntry()) << db->keyring->entries.keys().join(u' ').toStdString();
+    EXPECT_EQ(store->clientCache.size(), 0);
 }
 
 TEST_F(WebdavClientTest, FailingConnectionIsTriedOncePerWave)
@@ -338,7 +351,7 @@ TEST_F(DrivesTest, ConnectionListLoadsFromTheServerAndFallsBackToItsRow)
     EXPECT_TRUE(runTask(store->load_createListInfo(MyLoadPlain_e::OnlyCache)));
     EXPECT_EQ(store->list_my.size(), 2);
 
-    // Sign-out empties the list only.
+    // Sign-out empties the list; the cached list (no credentials) stays for the offline view.
     runTask(store->signOut_todo());
     EXPECT_TRUE(store->list_my.isEmpty());
     EXPECT_TRUE(row(WebdavStore::createListRow).has_value());
@@ -515,4 +528,59 @@ TEST_F(DrivesTest, DigestServerIsAnsweredAndItsFileRequestsCarryAValidDigest)
     // Every call counts a new nonce use.
     const QString next = client->digestAuthorization(u"GET"_s, u"/a%20b.mp3"_s);
     EXPECT_EQ(digestStubParam(next, u"nc"_s), u"00000002"_s);
+}
+
+// Listings whose size the server chooses: one over the cap is refused however it is sent (with a
+// length, chunked, or ended by closing), without holding it; an href longer than any path is
+// refused too; a listing under the cap reads.
+TEST_F(DrivesTest, ListingsOverTheCapAreRefusedAndSaySo)
+{
+    const QByteArray entry = "<d:response><d:href>/dav/music/%1.mp3</d:href><d:propstat><d:prop><d:getcontentlength>9"
+                             "</d:getcontentlength></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+    auto listing = [&](int entries, const QByteArray &extra = {}) -> QByteArray {
+        QByteArray xml = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">";
+        for (int i = 0; i < entries; ++i)
+            xml += QByteArray(entry).replace("%1", QByteArray::number(i));
+        return xml + extra + "</d:multistatus>";
+    };
+    const int overCap = int(WebdavClient_c::maxListingBytes / entry.size()) + 100;
+    const QByteArray big = listing(overCap);
+    ASSERT_GT(big.size(), WebdavClient_c::maxListingBytes);
+    const QByteArray longName = listing(3, "<d:response><d:href>/dav/music/" + QByteArray(1 << 20, 'n')
+                                               + ".mp3</d:href></d:response>");
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        bool chunked = false, closeDelimited = false;
+        bool files = false, tooLarge = false;
+        QString errorPart;
+    } const cases[] = {
+        {"with a length", big, false, false, false, true, u"larger than"_s},
+        {"chunked", big, true, false, false, true, u"larger than"_s},
+        {"ended by closing", big, false, true, false, true, u"larger than"_s},
+        {"an over-long href", longName, false, false, false, false, u"href longer than"_s},
+        {"under the cap", listing(2000), false, false, true, false, QString()},
+    };
+    for (const Case &c : cases) {
+        sonvia::test::StubHttpServer server;
+        server.otherwise([&c](const sonvia::test::StubRequest &) {
+            sonvia::test::StubResponse r;
+            r.status = 207;
+            r.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/xml"));
+            r.body = c.body;
+            r.chunked = c.chunked;
+            r.closeDelimited = c.closeDelimited;
+            return r;
+        });
+        WebdavClient_c client({.baseUrl = server.url(u"/dav/"_s).toString(), .user = {}, .password = {}, .selfSignedCertPEM = {}});
+        const WebdavListing_c got = runTask(client.readDir(u"/music"_s));
+        EXPECT_EQ(got.files.has_value(), c.files) << c.what;
+        EXPECT_EQ(got.tooLarge, c.tooLarge) << c.what;
+        EXPECT_TRUE(got.error.contains(c.errorPart)) << c.what << ": " << got.error.toStdString();
+        if (c.files) {
+            EXPECT_EQ(got.files->size(), 2000) << c.what;
+        }
+    }
+    EXPECT_TRUE(WebdavClient_c::listingTooLargeText().contains(u"16 MB"_s));
 }

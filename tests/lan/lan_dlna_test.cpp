@@ -11,12 +11,15 @@
 #include "lan_test_server.h"
 #include "support/media_files.h"
 #include "support/run_task.h"
+#include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 #include "support/upnp_renderer_stub.h"
 
 #include "data/src_infos.h"
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -178,6 +181,60 @@ TEST_F(LanDlnaTest, DiscoverCastAndFollowTheRenderer)
     const MySrc_c asset(u"images/a.mp3"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Asset));
     EXPECT_FALSE(runTask(dlna.shareSong(tv, u"Asset"_s, asset)));
     EXPECT_EQ(renderer.actions().size(), before);
+}
+
+// A hostile SSDP answerer on loopback: every search is answered with 100 distinct locations on a
+// stub, whose descriptions are renderers; one of them is over the size cap. The control point
+// fetches a bounded number of descriptions a wave and keeps no renderer whose description is
+// too large.
+TEST(LanDlnaLimits, DescriptionsAreBoundedInSizeAndNumber)
+{
+    sonvia::test::StubHttpServer http;
+    auto description = [](const QString &udn, qsizetype padding) -> QByteArray {
+        return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><!--" + QByteArray(padding, 'p')
+               + "--><device><deviceType>urn:schemas-upnp-org:device:MediaRenderer:1</deviceType><friendlyName>f</friendlyName><UDN>"
+               + udn.toUtf8()
+               + "</UDN><serviceList><service><serviceType>urn:schemas-upnp-org:service:AVTransport:1</serviceType>"
+                 "<controlURL>/avt</controlURL></service></serviceList></device></root>";
+    };
+    http.otherwise([&](const sonvia::test::StubRequest &r) {
+        sonvia::test::StubResponse a;
+        const bool big = r.path == u"/desc/big.xml"_s;
+        a.body = description(u"uuid:"_s + r.path, big ? SnvDlnaControlPoint_c::maxAnswerBytes : 10);
+        return a;
+    });
+    QUdpSocket ssdp;
+    ASSERT_TRUE(ssdp.bind(QHostAddress::LocalHost, 0));
+    int searches = 0;
+    QObject::connect(&ssdp, &QUdpSocket::readyRead, &ssdp, [&] {
+        while (ssdp.hasPendingDatagrams()) {
+            const QNetworkDatagram d = ssdp.receiveDatagram();
+            if (!d.data().startsWith("M-SEARCH"))
+                continue;
+            ++searches;
+            QStringList paths{u"/desc/big.xml"_s};
+            for (int i = 0; i < 99; ++i)
+                paths << u"/desc/%1.xml"_s.arg(i);
+            for (const QString &path : paths) {
+                const QByteArray answer = "HTTP/1.1 200 OK\r\nLOCATION: " + http.url(path).toEncoded()
+                                          + "\r\nST: urn:schemas-upnp-org:device:MediaRenderer:1\r\n\r\n";
+                ssdp.writeDatagram(answer, d.senderAddress(), quint16(d.senderPort()));
+            }
+        }
+    });
+    SnvDlnaOptions_c o;
+    o.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    o.target = QHostAddress(QHostAddress::LocalHost);
+    o.targetPort = ssdp.localPort();
+    o.researchMs = 3600000; // one search wave
+    SnvDlnaControlPoint_c point(o);
+    ASSERT_TRUE(point.start());
+    ASSERT_TRUE(dlnaWaitFor([&] { return searches == 1 && point.devices().size() >= 20; }));
+    QTest::qWait(1500);
+    EXPECT_LE(http.requestCount(), SnvDlnaControlPoint_c::maxDescribedPerSearch);
+    EXPECT_GE(http.requestCount(u"/desc/big.xml"_s), 1);
+    EXPECT_FALSE(point.devices().contains(u"uuid:/desc/big.xml"_s)) << "a description over the cap is dropped";
+    EXPECT_LE(point.devices().size(), SnvDlnaControlPoint_c::maxDescribedPerSearch - 1);
 }
 
 TEST_F(LanDlnaTest, AFailingRendererIsReportedAsAFailure)

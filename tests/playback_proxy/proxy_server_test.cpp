@@ -3,8 +3,10 @@
 #include "proxy_fixture.h"
 #include "trickle_server.h"
 
+#include "core/net/target_address.h"
 #include "playback/proxy/cache_files.h"
 #include "playback/proxy/cache_metadata.h"
+#include "playback/proxy/custom_http_client.h"
 #include "support/stub_http_server.h"
 
 #include <QFile>
@@ -144,6 +146,9 @@ TEST_F(ProxyTest, ForwardsReaderHeadersExceptRangeHostAndEncoding)
     EXPECT_EQ(first.headers.value("referer"), "http://ref/");
     EXPECT_EQ(first.headers.value("authorization"), "Bearer T");
     EXPECT_EQ(first.query(u"sig"_s), u"1"_s);
+    // The proxy URL (a reader's command line) carries neither the source's query nor user info.
+    EXPECT_FALSE(stream->cacheUrl().hasQuery()) << stream->cacheUrl().toString().toStdString();
+    EXPECT_TRUE(stream->cacheUrl().path().endsWith(u"/h.flac"_s));
     EXPECT_FALSE(logLines.join(u'\n').contains(u"Bearer T"_s));
 }
 
@@ -271,6 +276,41 @@ TEST_F(ProxyTest, RedirectsAndPreResolutionWithReferer)
         EXPECT_FALSE(r.headers.contains("cookie"));
         EXPECT_EQ(r.headers.value("user-agent"), "ua");
     }
+}
+
+// A redirect from an address outside this machine to this machine is not followed. The upstream
+// `up` stands for an outside server (only its port tells it apart: every test server is on the
+// loopback address); what it points at is judged by the real rule.
+TEST_F(ProxyTest, ARedirectFromOutsideNeverReachesThisMachine)
+{
+    StubHttpServer up, inner;
+    const QByteArray data = patternBytes(4000, 9);
+    up.on(u"/in"_s, [&](const StubRequest &) {
+        StubResponse r;
+        r.status = 302;
+        r.headers.append(qMakePair(QByteArray("Location"), QByteArray(inner.url(u"/after-redirect"_s).toEncoded())));
+        return r;
+    });
+    inner.on(u"/after-redirect"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+    const auto rule = CustomHttpClientzq::redirectAllowed;
+    const int outside = up.url(u"/"_s).port();
+    CustomHttpClientzq::redirectAllowed = [outside](QUrl from, QUrl to) -> QCoro::Task<bool> {
+        if (from.port() == outside) {
+            auto inward = SnvTargetAddress_c::isInnerUrl(to);
+            co_return !(co_await std::move(inward));
+        }
+        auto rule = SnvTargetAddress_c::redirectAllowed(from, to);
+        co_return co_await std::move(rule);
+    };
+    for (const char *pre : {"0", "1"}) {
+        auto stream = manager->createStream(up.url(u"/in?pre="_s + QString::fromLatin1(pre)), cacheFile(QString::fromLatin1(pre)));
+        const Fetched f = pre[0] == '1' ? fetchUrl(stream->cacheUrl(), {{"X-PRE-Head", "1"}}) : fetchUrl(stream->cacheUrl());
+        EXPECT_NE(f.body, data) << pre;
+        disposeStream(stream);
+    }
+    CustomHttpClientzq::redirectAllowed = rule;
+    EXPECT_EQ(inner.requestCount(), 0);
+    EXPECT_GE(up.requestCount(), 2);
 }
 
 TEST_F(ProxyTest, ResumesFromThePartialFileWithARangeRequest)

@@ -90,6 +90,7 @@ struct MyHttpRequest_c
     MyProgressFn onReceiveProgress;
     MyProgressFn onSendProgress;
     QString downloadPath;      // when set, a 2xx body goes into this file
+    qint64 maxBodyBytes = 0;   // a larger answer (in memory) is aborted and fails as TooLarge; 0: no cap
     // Bookkeeping of the server client: replays done, the access token the request went out with.
     int replayCount = 0;
     QString tokenSent;
@@ -120,6 +121,7 @@ enum class MyHttpFailure_e {
     Cancel,
     ConnectionError,
     Unknown,
+    TooLarge,         // the answer was larger than the request's maxBodyBytes; nothing of it is kept
 };
 
 struct MyHttpError_c

@@ -1,5 +1,6 @@
 #include "core/net/my_http_client.h"
 
+#include "core/net/capped_body.h"
 #include "core/net/redirect_policy.h"
 
 #include <QFile>
@@ -100,6 +101,8 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
         std::unique_ptr<QFile> file;
         bool fileFailed = false;
         const bool toFile = !req->downloadPath.isEmpty();
+        // A body held in memory stays within its cap (the reply owns the reader).
+        SnvCappedBody_c *capped = !toFile && req->maxBodyBytes > 0 ? new SnvCappedBody_c(reply, req->maxBodyBytes) : nullptr;
         QObject::connect(reply, &QNetworkReply::readyRead, &ctx, [&] {
             arm(MyHttpFailure_e::ReceiveTimeout);
             if (!toFile)
@@ -154,7 +157,9 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             resp->headers = reply->rawHeaderPairs();
             resp->realUri = url;
             resp->request = req;
-            if (!(toFile && file))
+            if (capped)
+                resp->body = capped->take();
+            else if (!(toFile && file))
                 resp->body = reply->readAll();
             switch (req->responseType) {
             case MyResponseType_e::Bytes:
@@ -183,6 +188,8 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             }
         }
 
+        if (capped && capped->tooLarge())
+            co_return fail(MyHttpFailure_e::TooLarge, u"answer larger than %1 bytes"_s.arg(req->maxBodyBytes));
         const QNetworkReply::NetworkError err = reply->error();
         if (fileFailed) {
             if (file) {

@@ -408,7 +408,9 @@ std::optional<QString> MyNetClient_c::getUrlHost(const QString &url)
             qsizetype end = i + 2;
             while (end < url.size() && !isSep(url[end]))
                 ++end;
-            return url.mid(i + 2, end - i - 2);
+            // User info ("user:password@") is not part of the host, and must never reach a Host header.
+            const QString authority = url.mid(i + 2, end - i - 2);
+            return authority.mid(authority.lastIndexOf(u'@') + 1);
         }
     }
     return std::nullopt;

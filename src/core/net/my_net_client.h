@@ -138,6 +138,7 @@ public:
     void setPlainTimeouts(Timeouts t) { m_plainTimeouts = t; }
 
     // URL helpers.
+    // The host and port after the first "//" (or "\\"), without user info.
     static std::optional<QString> getUrlHost(const QString &url);
     static std::optional<QString> getUrlOrigin(const QString &url);
     static QString urlRtrim(const QString &s);

@@ -2,54 +2,91 @@
 
 #include <QHostInfo>
 #include <QNetworkInterface>
-#include <QPointer>
-#include <QTimer>
+#include <QPromise>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
-bool snvIsForbiddenTargetAddress(const QHostAddress &address)
+bool SnvTargetAddress_c::isInner(const QHostAddress &address)
 {
     if (address.isNull())
         return true;
     bool v4 = false;
     const quint32 ip = address.toIPv4Address(&v4);
     if (v4) {
-        if ((ip >> 24) == 127 || (ip >> 16) == 0xA9FE || ip == 0)
-            return true;
-    } else if (address.isLoopback() || address.isLinkLocal() || address == QHostAddress(QHostAddress::AnyIPv6)) {
+        const quint32 top = ip >> 24;
+        if (top == 127 || top == 0 || (ip >> 16) == 0xA9FE || top >= 224)
+            return true; // loopback, "this network", link-local, multicast and reserved/broadcast
+    } else if (address.isLoopback() || address.isLinkLocal() || address.isMulticast()
+               || address == QHostAddress(QHostAddress::AnyIPv6)) {
         return true;
     }
-    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
-    for (const QHostAddress &a : own)
-        if (a.isEqual(address, QHostAddress::TolerantConversion))
+    const QHostAddress plain = v4 ? QHostAddress(ip) : address;
+    for (const QHostAddress &own : QNetworkInterface::allAddresses()) {
+        bool ownV4 = false;
+        const quint32 ownIp = own.toIPv4Address(&ownV4);
+        if ((ownV4 && v4 && ownIp == ip) || (!ownV4 && !v4 && own.isEqual(plain, QHostAddress::StrictConversion)))
+            return true;
+    }
+    return false;
+}
+
+bool SnvTargetAddress_c::anyInner(const QList<QHostAddress> &addresses)
+{
+    if (addresses.isEmpty())
+        return true;
+    for (const QHostAddress &a : addresses)
+        if (isInner(a))
             return true;
     return false;
 }
 
-QCoro::Task<bool> snvIsForbiddenTargetUrl(QUrl url)
+QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
 {
-    QString host = url.host().toLower();
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    host = host.toLower();
     while (host.endsWith(u'.'))
         host.chop(1);
-    if (host.isEmpty() || host == u"localhost"_s || host.endsWith(u".localhost"_s))
-        co_return true;
-    QHostAddress literal;
-    if (literal.setAddress(host))
-        co_return snvIsForbiddenTargetAddress(literal);
-    // A name: every address it resolves to counts.
-    QTimer done;
-    done.setSingleShot(true);
-    auto info = std::make_shared<QHostInfo>();
+    if (host.isEmpty())
+        co_return {};
+    if (QHostAddress literal; literal.setAddress(host))
+        co_return QList<QHostAddress>{literal};
+    // "localhost" and the names under it are this machine (RFC 6761), without a lookup.
+    if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
+        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    auto promise = std::make_shared<QPromise<QList<QHostAddress>>>();
+    QFuture<QList<QHostAddress>> future = promise->future();
+    promise->start();
+    // The answer comes on this thread's loop, while the frame (and the context) lives.
     QObject context;
-    QHostInfo::lookupHost(host, &context, [info, &done](const QHostInfo &found) {
-        *info = found;
-        done.start(0);
+    QHostInfo::lookupHost(host, &context, [promise](const QHostInfo &info) {
+        promise->addResult(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+        promise->finish();
     });
-    co_await qCoro(&done, &QTimer::timeout);
-    for (const QHostAddress &a : info->addresses())
-        if (snvIsForbiddenTargetAddress(a))
-            co_return true;
-    co_return false;
+    const QList<QHostAddress> found = co_await future;
+    co_return found;
+}
+
+QCoro::Task<bool> SnvTargetAddress_c::isInnerUrl(QUrl url)
+{
+    // Tasks are held in variables: GCC mishandles temporaries inside a co_await expression.
+    const QString host = url.host();
+    auto lookup = resolve(host);
+    const QList<QHostAddress> found = co_await std::move(lookup);
+    co_return anyInner(found);
+}
+
+QCoro::Task<bool> SnvTargetAddress_c::redirectAllowed(QUrl from, QUrl to)
+{
+    auto target = isInnerUrl(to);
+    const bool inward = co_await std::move(target);
+    if (!inward)
+        co_return true;
+    auto origin = isInnerUrl(from);
+    const bool fromInner = co_await std::move(origin);
+    co_return fromInner;
 }

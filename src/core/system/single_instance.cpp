@@ -59,7 +59,8 @@ void reportError(const QString &text)
     fflush(stderr);
 }
 
-// Serves one connection: collects bytes until the peer closes, then hands the message over.
+// Serves one connection: collects bytes until they form a whole array or the peer closes, then
+// answers and hands the message over.
 void serveConnection(QLocalSocket *socket, const std::function<void(const QStringList &)> &callback)
 {
     auto buffer = std::make_shared<QByteArray>();
@@ -75,6 +76,14 @@ void serveConnection(QLocalSocket *socket, const std::function<void(const QStrin
             error = u"message longer than %1 bytes"_s.arg(SingleInstancezq::maxMessageBytes);
         else
             args = SingleInstancezq::parseMessage(*buffer, &error);
+        // Only a message taken is answered; the sender of another sees the connection end.
+        if (socket->state() == QLocalSocket::ConnectedState) {
+            if (args) {
+                socket->write(QByteArray(1, SingleInstancezq::ackByte));
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        }
         if (args) {
             if (callback)
                 callback(*args);
@@ -83,16 +92,23 @@ void serveConnection(QLocalSocket *socket, const std::function<void(const QStrin
         }
         socket->deleteLater();
     };
-    auto read = [socket, buffer, tooLong] {
+    // A whole JSON array ends the message at once: the sender is answered and need not close.
+    auto read = [socket, buffer, tooLong, finished, finish] {
         const QByteArray chunk = socket->readAll();
-        if (*tooLong)
+        if (*tooLong || *finished)
             return;
         if (buffer->size() + chunk.size() > SingleInstancezq::maxMessageBytes) {
             *tooLong = true;
             buffer->clear();
+            finish();
             return;
         }
         buffer->append(chunk);
+        if (!buffer->trimmed().endsWith(']'))
+            return;
+        const QJsonDocument doc = QJsonDocument::fromJson(*buffer);
+        if (doc.isArray())
+            finish();
     };
     QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [read, finish] {
@@ -208,18 +224,31 @@ QCoro::Task<bool> SingleInstancezq::signSingleInstance(QStringList args, QString
         array.append(a);
     const QByteArray message = QJsonDocument(array).toJson(QJsonDocument::Compact);
     QLocalSocket socket;
-    const bool connected = co_await qCoro(socket).connectToServer(name, QIODevice::WriteOnly,
+    const bool connected = co_await qCoro(socket).connectToServer(name, QIODevice::ReadWrite,
                                                                   std::chrono::milliseconds(3000));
+    bool answered = false;
     if (connected) {
         socket.write(message);
         while (socket.bytesToWrite() > 0) {
-            if (!co_await qCoro(socket).waitForBytesWritten(std::chrono::milliseconds(3000)))
+            if (!co_await qCoro(socket).waitForBytesWritten(std::chrono::milliseconds(answerWaitMs)))
                 break;
         }
+        // The first process answers once it holds the whole list.
+        while (!answered && socket.state() == QLocalSocket::ConnectedState) {
+            if (socket.bytesAvailable() == 0
+                && !co_await qCoro(socket).waitForReadyRead(std::chrono::milliseconds(answerWaitMs)))
+                break;
+            answered = socket.readAll().contains(ackByte);
+        }
+        if (!answered)
+            answered = socket.readAll().contains(ackByte);
         socket.disconnectFromServer();
         if (socket.state() != QLocalSocket::UnconnectedState)
             co_await qCoro(socket).waitForDisconnected(std::chrono::milliseconds(3000));
     }
+    if (!answered)
+        reportError(connected ? u"the running process did not take the arguments"_s
+                              : u"the running process could not be reached"_s);
     co_return false;
 }
 

@@ -430,3 +430,15 @@ QString StringUtilzq_c::toUnixStandardPath(const QString &path)
     collapseRuns(out, path, isSeparator, 1, QLatin1Char('/'));
     return out;
 }
+
+QString StringUtilzq_c::capLength(const QString &text, qsizetype maxChars)
+{
+    if (maxChars <= 0)
+        return QString();
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype n = maxChars;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}

@@ -78,6 +78,8 @@ public:
     // text[start, end) within bounds; absent when start is past the end or end < start.
     static std::optional<QString> subString(const QString &text, qsizetype start = 0,
                                             std::optional<qsizetype> end = std::nullopt);
+    // At most `maxChars` UTF-16 units of `text`, never ending inside a surrogate pair.
+    static QString capLength(const QString &text, qsizetype maxChars);
 
     // Last element of a path; with removeEXT, without its extension.
     static QString getFileName(const QString &path, bool removeEXT = false);

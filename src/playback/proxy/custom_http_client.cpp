@@ -2,6 +2,7 @@
 
 #include "core/log_redact.h"
 #include "core/net/redirect_policy.h"
+#include "core/net/target_address.h"
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/one_shot.h"
 
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 HttpClientOptions CustomHttpClientzq::baseOptions;
 QString CustomHttpClientzq::userAgent;
 std::function<void(const QStringList &)> CustomHttpClientzq::errorLog;
+std::function<QCoro::Task<bool>(QUrl, QUrl)> CustomHttpClientzq::redirectAllowed = &SnvTargetAddress_c::redirectAllowed;
 
 namespace {
 
@@ -180,6 +182,17 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
                     log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
                 throw HttpClientFailure(text);
             }
+            // An outside server never leads the proxy to this machine or link-local addresses.
+            auto check = redirectAllowed(url, *next);
+            const bool allowed = co_await std::move(check);
+            if (!allowed) {
+                const QString text = u"DioException [bad response]: redirect to an inner address refused"_s;
+                if (writeErrorLog)
+                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+                throw HttpClientFailure(text);
+            }
+            if (m_closed)
+                throw HttpClientFailure(u"HttpClient closed"_s, true);
             if (!sameOrigin(url, *next))
                 dropCrossOriginHeaders(headers);
             if (status == 303)

@@ -3,7 +3,8 @@
 // answer's body as a chunk source, redirect pre-resolution ("X-PRE-Head") and a closed state
 // that drops its connections. Redirects are followed here by the shared policy
 // (core/net/redirect_policy.h): headers that carry credentials never follow a redirect to another
-// origin.
+// origin, and a redirect from an outside address never leads to this machine
+// (core/net/target_address.h).
 
 #include "core/net/redirect_policy.h"
 #include "playback/proxy/byte_range.h"
@@ -68,6 +69,9 @@ public:
     // The error log hook; nothing is written while it is unset. Texts reach it redacted.
     static std::function<void(const QStringList &)> errorLog;
     static void log(const QString &text) { log(QStringList{text}); }
+    // Whether a redirect from one address to the next is followed (SnvTargetAddress_c's rule:
+    // an outside address never leads to this machine); tests replace it.
+    static std::function<QCoro::Task<bool>(QUrl from, QUrl to)> redirectAllowed;
     static void log(const QStringList &texts);
 
     explicit CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout = std::nullopt);

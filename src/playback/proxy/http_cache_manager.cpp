@@ -77,7 +77,7 @@ std::shared_ptr<HttpCacheStream> HttpCacheManager::lookup(const QUrl &requestUrl
     auto stream = m_streams.value(key);
     if (!stream)
         return nullptr;
-    // The rest of the request must be the source's own path and query.
+    // The rest of the request must be the source's own path (the proxy URL has no query).
     const QUrl expected = m_server->getCacheUrl(stream->sourceUrl(), token);
     if (expected.path(QUrl::FullyEncoded) != path || expected.query(QUrl::FullyEncoded) != requestUrl.query(QUrl::FullyEncoded))
         return nullptr;

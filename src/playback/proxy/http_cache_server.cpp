@@ -36,6 +36,10 @@ QUrl HttpCacheServer::getCacheUrl(const QUrl &sourceUrl, const QString &pathPref
     QUrl url = sourceUrl;
     url.setScheme(u"http"_s);
     url.setUserInfo(QString());
+    // The stream's token names the source: its query (link tokens) stays out of the proxy URL,
+    // which readers such as ffprobe get on their command line.
+    url.setQuery(QString());
+    url.setFragment(QString());
     url.setHost(u"127.0.0.1"_s);
     url.setPort(m_port);
     QString path = sourceUrl.path(QUrl::FullyEncoded);

@@ -29,7 +29,7 @@ public:
     void start(Lookup lookup) { m_lookup = std::move(lookup); }
     quint16 port() const { return m_port; }
     // The proxy URL of a source: scheme http, host 127.0.0.1, this port; `pathPrefix` (the
-    // stream's token) goes before the source's path; query and fragment stay.
+    // stream's token) goes before the source's path; user info, query and fragment are left out.
     QUrl getCacheUrl(const QUrl &sourceUrl, const QString &pathPrefix = QString()) const;
 
 protected:

@@ -1,0 +1,129 @@
+// The real program's LAN relay asked by a peer (without the run's token) for a song the user
+// plays from a link whose host name is one of this machine's names (the hosts file maps it to
+// 127.0.0.1): the relay judges the name by what it resolves to and fetches nothing for the peer,
+// while the user's own playing of the link goes on.
+
+#include "app_process.h"
+#include "data/src_infos.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+// A name of this machine other than "localhost" that the hosts file maps to a loopback address.
+QString lanRelayLoopbackName()
+{
+    QFile hosts(u"/etc/hosts"_s);
+    if (!hosts.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : hosts.readAll().split('\n')) {
+        const QStringList words = QString::fromUtf8(line).section(u'#', 0, 0).simplified().split(u' ', Qt::SkipEmptyParts);
+        QHostAddress a;
+        if (words.size() < 2 || !a.setAddress(words[0]) || a.toIPv4Address() != 0x7F000001)
+            continue;
+        for (const QString &name : words.mid(1))
+            if (!name.toLower().startsWith(u"localhost"_s) && !name.contains(u'.'))
+                return name;
+    }
+    return {};
+}
+
+QString lanRelayPoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &want,
+                     int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    QString line;
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.write((command + u'\n').toUtf8());
+        line = waitLine(app, prefix, 5000);
+        if (want.match(line).hasMatch())
+            return line;
+        QThread::msleep(300);
+    }
+    return line;
+}
+
+struct LanRelayAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+LanRelayAnswer lanRelayGet(const QUrl &url)
+{
+    QNetworkAccessManager nam;
+    QNetworkReply *r = nam.get(QNetworkRequest(url));
+    QSignalSpy done(r, &QNetworkReply::finished);
+    EXPECT_TRUE(done.wait(30000)) << url.toString().toStdString();
+    LanRelayAnswer a{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll()};
+    r->deleteLater();
+    return a;
+}
+
+} // namespace
+
+TEST(LanRelayEndToEnd, APeerIsNotRelayedToThisMachineThroughItsHostName)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString name = lanRelayLoopbackName();
+    if (name.isEmpty())
+        GTEST_SKIP() << "no name of this machine maps to 127.0.0.1 in /etc/hosts";
+    TempDataDir dir;
+    appFirstRunDone(dir.path() + u"/home"_s);
+    MediaSpec spec;
+    spec.fileName = u"tune.mp3"_s;
+    spec.seconds = 20;
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    StubHttpServer sink;
+    sink.on(u"/web/inner.mp3"_s, [bytes](const StubRequest &r) { return serveBytes(r, bytes, "audio/mpeg"); });
+
+    QProcess app;
+    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+    // The user drops the link; it plays.
+    QUrl link = sink.url(u"/web/inner.mp3"_s);
+    link.setHost(name);
+    app.write((u"droptext "_s + link.toString() + u'\n').toUtf8());
+    ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
+    const QString player = lanRelayPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s));
+    ASSERT_TRUE(player.contains(u"state=Play"_s) && player.contains(link.toString())) << player.toStdString();
+
+    const QString lan = lanRelayPoll(app, u"lan"_s, u"lan "_s, QRegularExpression(u"http=[1-9]"_s));
+    const QRegularExpressionMatch port = QRegularExpression(u"http=(\\d+)"_s).match(lan);
+    ASSERT_TRUE(port.hasMatch()) << lan.toStdString();
+
+    // A peer asks for the song's source, as another device builds the address (no token).
+    const MySrc_c src(link.toString(), std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::UrlLink));
+    QUrl ask(u"http://127.0.0.1:%1/getSrc"_s.arg(port.captured(1)));
+    ask.setQuery(u"isMediaSrc=true&crudeSrc=null&parsedSrc="_s + QString::fromLatin1(QUrl::toPercentEncoding(src.toString())),
+                 QUrl::StrictMode);
+    const LanRelayAnswer answer = lanRelayGet(ask);
+    EXPECT_TRUE(answer.body.isEmpty()) << "relayed " << answer.body.size() << " bytes, status " << answer.status;
+
+    // The user's own playing is not affected.
+    EXPECT_TRUE(lanRelayPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s)).contains(u"state=Play"_s));
+    appQuit(app);
+}
