@@ -1,8 +1,10 @@
 // The lyric views' hot paths: the current-line search on a 2,000-line lyric (one per position
-// tick), and one frame of the scrolling list with a word-by-word current line at 1920 x 1080.
+// tick), one frame of the scrolling list with a word-by-word current line at 1920 x 1080, and a
+// 10 MB ".lrc" (one endless line, or 142,000 short ones) from its text to the first frame shown.
 #include "kit/kit_env.h"
 #include "kit/design_units.h"
 #include "kit/theme_store_base.h"
+#include "lyrics/lrc_codec.h"
 #include "lyrics/lyric_line_search.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
@@ -88,6 +90,73 @@ static void BM_ScrollingListFrameWordByWord(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollingListFrameWordByWord)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+
+// The text of a 10 MB ".lrc": `lines` lines of `units` text units each.
+static QString benchLrcText(int lines, int units)
+{
+    const QString words = QStringLiteral("夜色温柔 the night is tender 星光落在河面上 ");
+    QString out;
+    out.reserve(qsizetype(lines) * (units + 12));
+    QString text;
+    while (text.size() < units)
+        text += words;
+    text.truncate(units);
+    for (int i = 0; i < lines; ++i) {
+        const int cs = (i % 6000) * 10;
+        out += QStringLiteral("[%1:%2.%3]").arg(cs / 6000, 2, 10, QLatin1Char('0')).arg(cs / 100 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(cs % 100, 2, 10, QLatin1Char('0'));
+        out += text;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+// Decoding (off the loop in the program) and the list's first frame (on the loop).
+static void BM_LargeLyricFirstFrame(benchmark::State &state)
+{
+    benchKit();
+    const bool oneLine = state.range(0) == 1;
+    const QString text = oneLine ? benchLrcText(1, 10'500'000) : benchLrcText(142'000, 36);
+    WordLyricController words([] { return 0.0; });
+    LyricScrollController controller(&words, [] { return std::optional<int>(142'000); },
+                                     ScrollLyricAnimateStyleType_e::Scale);
+    QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        LyricListBase list(&controller);
+        list.resize(1920, 1080);
+        state.ResumeTiming();
+        auto lyric = std::make_shared<const LyricSrcEntity_c>(Lyriczq_c::decodeLrcString(text));
+        list.setLyric(lyric);
+        list.setSlrcShowIndex(0);
+        list.render(&img);
+        benchmark::DoNotOptimize(img.bits());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
+}
+BENCHMARK(BM_LargeLyricFirstFrame)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);
+
+// The list's first frame alone (the loop's share), then one frame while the rest is measured.
+static void BM_LargeLyricListFrames(benchmark::State &state)
+{
+    benchKit();
+    const QString text = state.range(0) == 1 ? benchLrcText(1, 10'500'000) : benchLrcText(142'000, 36);
+    auto lyric = std::make_shared<const LyricSrcEntity_c>(Lyriczq_c::decodeLrcString(text));
+    WordLyricController words([] { return 0.0; });
+    LyricScrollController controller(&words, [] { return std::optional<int>(142'000); },
+                                     ScrollLyricAnimateStyleType_e::Scale);
+    QImage img(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        LyricListBase list(&controller);
+        list.resize(1920, 1080);
+        list.setLyric(lyric);
+        list.setSlrcShowIndex(0);
+        list.render(&img);
+        list.render(&img);
+        benchmark::DoNotOptimize(img.bits());
+    }
+}
+BENCHMARK(BM_LargeLyricListFrames)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);
 
 int main(int argc, char **argv)
 {

@@ -224,7 +224,12 @@ QWidget *AppDownloadPage::buildHelp(bool inColumn)
     help.onItemTap = [](MySettingList *, const MySettingListItemData_c &, int) {
         downloadOpen(ServerAdminLinks_c::selectBranchHelp().toString());
     };
-    auto *rows = new MySettingList({site, help}, true);
+    // No download page supplied by the deployment: no row that would open nothing.
+    QList<MySettingListItemData_c> helpRows;
+    if (!ServerAdminLinks_c::downloadPage.isEmpty())
+        helpRows << site;
+    helpRows << help;
+    auto *rows = new MySettingList(helpRows, true);
     rows->setObjectName(u"downloadHelpRows"_s);
     auto *footer = new MyTextCross(ServerAdminLinks_c::notice);
     footer->align = Qt::AlignCenter;

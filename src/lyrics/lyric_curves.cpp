@@ -37,13 +37,18 @@ const QEasingCurve &LyricCurves::easeOutBack()
 
 double LyricTimedValue_c::value() const
 {
+    return valueWith(m_curve);
+}
+
+double LyricTimedValue_c::valueWith(const QEasingCurve &curve) const
+{
     if (m_duration <= 0)
         return m_to;
     const qint64 now = MyTicker_c::to().now();
     const double p = std::clamp(double(now - m_start) / double(m_duration), 0.0, 1.0);
     if (p >= 1)
         return m_to;
-    return m_from + (m_to - m_from) * m_curve.valueForProgress(p);
+    return m_from + (m_to - m_from) * curve.valueForProgress(p);
 }
 
 bool LyricTimedValue_c::running() const
@@ -64,4 +69,10 @@ void LyricTimedValue_c::jumpTo(double v)
 {
     m_from = m_to = v;
     m_duration = 0;
+}
+
+void LyricTimedValue_c::shift(double d)
+{
+    m_from += d;
+    m_to += d;
 }

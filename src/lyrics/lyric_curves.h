@@ -22,12 +22,16 @@ class LyricTimedValue_c
 public:
     explicit LyricTimedValue_c(double v = 0) : m_from(v), m_to(v) {}
     double value() const;
+    // The value with the same progress through another curve (one timing, two looks).
+    double valueWith(const QEasingCurve &curve) const;
     double target() const { return m_to; }
     bool running() const;
     // The ticker time at which the animation ends.
     qint64 endsAt() const { return m_start + m_duration; }
     void animateTo(double to, int ms, const QEasingCurve &curve);
     void jumpTo(double v);
+    // Moves the value and its target by `d` without restarting.
+    void shift(double d);
 
 private:
     double m_from;

@@ -1,11 +1,14 @@
 #include "lyrics/lyric_list_base.h"
 
 #include "kit/design_units.h"
+#include "kit/marquee_run.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/lyric_text_shadow.h"
 #include "lyrics/word_lyric_controller.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +21,8 @@ LyricListBase::LyricListBase(LyricScrollController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
     setMouseTracking(false);
+    m_measureTimer.setInterval(0);
+    connect(&m_measureTimer, &QTimer::timeout, this, &LyricListBase::measureSlice);
     if (m_controller && m_controller->wordLyricController()) {
         m_wordListener = m_controller->wordLyricController()->position.addListener(
             [this](const qint64 &, std::optional<bool>) { onWordPosition(); });
@@ -106,11 +111,22 @@ double LyricListBase::lookOf(int i) const
     return isSelected(i) ? 1 : 0;
 }
 
+double LyricListBase::scaleOf(int i) const
+{
+    // 0.9 for other lines, 1.0 for the current one, with the look's timing through an
+    // ease-out-back curve (it overshoots a little).
+    double t = isSelected(i) ? 1 : 0;
+    if (auto s = m_select.constFind(i); s != m_select.constEnd())
+        t = s->valueWith(LyricCurves::easeOutBack());
+    return 0.9 + 0.1 * std::clamp(t, -0.5, 1.5);
+}
+
 void LyricListBase::setSlrcShowIndex(int index)
 {
     if (index == m_showIndex)
         return;
     const int before = m_showIndex;
+    m_marqueeStart = MyTicker_c::to().now();
     auto wasSelected = [&](int i) { return i == before || (before - i == 1 && m_lyric && m_lyric->isTranslate_original(i)); };
     m_showIndex = index;
     if (m_lyric) {
@@ -149,9 +165,44 @@ void LyricListBase::onWordPosition()
             continue;
         const LyricSrcItemEntity_c &line = m_lyric->lrc[i];
         if (line.timelist.size() >= 2)
-            w->updateValue(line, m_lyric->isTranslateLine(i), false, std::nullopt, true);
+            w->updateValue(line, m_lyric->isTranslateLine(i), true, std::nullopt, m_style.enableMuiltLine);
     }
 }
+
+namespace {
+
+// Lines laid out in one turn of the loop at most this long; the rest wait for later turns.
+constexpr qint64 kMeasureSliceMs = 8;
+// Layouts kept for painting.
+constexpr int kKeptPainters = 256;
+
+// The text size of a line before it is laid out: one font line per estimated wrapped line.
+struct LineEstimate_c
+{
+    explicit LineEstimate_c(const QFont &font)
+    {
+        const QFontMetricsF fm(font);
+        lineHeight = fm.height();
+        narrow = fm.averageCharWidth();
+        wide = fm.horizontalAdvance(QChar(0x4E00));
+    }
+    QSizeF of(const QString &text, bool multiLine, double textWidth) const
+    {
+        const int n = int(std::min<qsizetype>(text.size(), WordLyricPainter_c::maxLaidOutUnits));
+        if (!multiLine)
+            return QSizeF(n * narrow, lineHeight);
+        double w = 0;
+        for (int k = 0; k < n; ++k)
+            w += text.at(k).unicode() >= 0x1100 ? wide : narrow;
+        const double lines = std::max(1.0, std::ceil(w / std::max(1.0, textWidth)));
+        return QSizeF(textWidth, lines * lineHeight);
+    }
+    double lineHeight = 0;
+    double narrow = 0;
+    double wide = 0;
+};
+
+} // namespace
 
 void LyricListBase::ensureLayout()
 {
@@ -161,36 +212,130 @@ void LyricListBase::ensureLayout()
     m_layoutWidth = width();
     m_items.clear();
     m_imageOrder.clear();
+    m_painterOrder.clear();
+    m_measureTimer.stop();
+    m_measureNext = 0;
     m_padding = m_controller ? m_controller->setPadding(height()) : 0;
     if (!m_lyric) {
         m_contentHeight = 0;
         return;
     }
-    const QFont font = m_style.font(m_scale);
-    const double side = r(50);
-    const double textWidth = std::max(10.0, width() - 2 * side);
-    const double pad = m_style.linePaddingPx(m_scale);
+    m_font = m_style.font(m_scale);
+    m_textWidth = std::max(10.0, width() - 2 * r(50));
+    m_linePad = m_style.linePaddingPx(m_scale);
+    const LineEstimate_c estimate(m_font);
     const int n = int(m_lyric->lrc.size());
     m_items.resize(size_t(n));
-    double y = m_padding;
     for (int i = 0; i < n; ++i) {
         Item &it = m_items[size_t(i)];
         it.hasTr = m_lyric->isTranslate_original(i);
         it.isTr = m_lyric->isTranslate(i, it.hasTr);
         it.shown = m_style.showTrLyric || !it.isTr;
-        it.top = y;
-        if (!it.shown) {
-            it.height = 0;
-            continue;
+        it.padTop = it.isTr ? 0 : m_linePad;
+        if (it.shown)
+            it.textSize = estimate.of(m_lyric->lrc[i].content, m_style.enableMuiltLine, m_textWidth);
+        else
+            it.exact = true;
+    }
+    // A short lyric is measured at once; a long one in slices of later loop turns.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs)
+        measureLine(m_measureNext++);
+    restack();
+    if (m_measureNext < n)
+        m_measureTimer.start();
+}
+
+std::optional<double> LyricListBase::layoutWidth() const
+{
+    // Wrapped lines fill the text width; one line keeps its whole width (it runs or is elided).
+    if (m_style.enableMuiltLine)
+        return m_textWidth;
+    return std::nullopt;
+}
+
+const WordLyricPainter_c &LyricListBase::painterOf(int i)
+{
+    Item &it = m_items[size_t(i)];
+    if (!it.painter) {
+        it.painter = std::make_unique<WordLyricPainter_c>();
+        it.painter->layout(m_lyric->lrc[i].content, m_font, m_style.textAlign, m_style.enableMuiltLine, layoutWidth());
+        m_painterOrder.append(i);
+        while (m_painterOrder.size() > kKeptPainters) {
+            const int old = m_painterOrder.takeFirst();
+            if (old != i && old >= 0 && size_t(old) < m_items.size())
+                m_items[size_t(old)].painter.reset();
         }
-        const QString &text = m_lyric->lrc[i].content;
-        it.painter.layout(text, font, m_style.textAlign, m_style.enableMuiltLine, textWidth);
-        it.padTop = it.isTr ? 0 : pad;
-        const double padBottom = it.hasTr ? 0 : pad;
-        it.height = it.padTop + it.painter.textSize().height() + padBottom;
+    }
+    return *it.painter;
+}
+
+bool LyricListBase::measureLine(int i)
+{
+    Item &it = m_items[size_t(i)];
+    if (it.exact)
+        return false;
+    const double before = it.textSize.height();
+    it.textSize = it.painter ? it.painter->textSize()
+                             : WordLyricPainter_c::measure(m_lyric->lrc[i].content, m_font, m_style.enableMuiltLine,
+                                                           layoutWidth());
+    it.exact = true;
+    return it.textSize.height() != before;
+}
+
+void LyricListBase::restack()
+{
+    // The line at the top of the viewport keeps its place on screen.
+    const double offset = m_scroll.value();
+    auto at = std::upper_bound(m_items.begin(), m_items.end(), offset, [](double v, const Item &e) { return v < e.top; });
+    const int anchor = std::max(0, int(at - m_items.begin()) - 1);
+    const double anchorTop = m_items.empty() ? 0 : m_items[size_t(anchor)].top;
+    double y = m_padding;
+    for (Item &it : m_items) {
+        it.top = y;
+        it.height = it.shown ? it.padTop + it.textSize.height() + (it.hasTr ? 0 : m_linePad) : 0;
         y += it.height;
     }
     m_contentHeight = y + m_padding;
+    if (!m_items.empty() && offset > 0) {
+        const double moved = m_items[size_t(anchor)].top - anchorTop;
+        if (moved != 0)
+            m_scroll.shift(moved);
+    }
+}
+
+void LyricListBase::measureBetween(double from, double to)
+{
+    // Measuring lines above moves the ones below: a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        auto at = std::upper_bound(m_items.begin(), m_items.end(), from, [](double v, const Item &e) { return v < e.top; });
+        bool changed = false;
+        for (int i = std::max(0, int(at - m_items.begin()) - 1); size_t(i) < m_items.size(); ++i) {
+            if (m_items[size_t(i)].top >= to)
+                break;
+            changed = measureLine(i) || changed;
+        }
+        if (!changed)
+            return;
+        restack();
+    }
+}
+
+void LyricListBase::measureSlice()
+{
+    const int n = int(m_items.size());
+    QElapsedTimer clock;
+    clock.start();
+    bool changed = false;
+    while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs)
+        changed = measureLine(m_measureNext++) || changed;
+    if (m_measureNext >= n)
+        m_measureTimer.stop();
+    if (changed) {
+        restack();
+        update();
+    }
 }
 
 void LyricListBase::resizeEvent(QResizeEvent *)
@@ -242,6 +387,9 @@ void LyricListBase::wakeFor(qint64 untilMs)
 
 void LyricListBase::animateToItem(int index, int durationMs)
 {
+    ensureLayout();
+    if (index >= 0 && size_t(index) < m_items.size())
+        measureBetween(m_items[size_t(index)].top - height(), m_items[size_t(index)].top + height());
     const double target = clampOffset(itemTop(index) - placementFraction() * height());
     m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
     wakeFor(MyTicker_c::to().now() + durationMs + 20);
@@ -269,13 +417,20 @@ void LyricListBase::jumpTo(double offset)
     update();
 }
 
-const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow)
+const QImage &LyricListBase::lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow,
+                                       bool elided)
 {
     Item &it = m_items[size_t(index)];
-    if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale)
+    if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale && it.imageElided == elided)
         return it.image;
     const qreal dpr = devicePixelRatioF();
-    const QSizeF ts = it.painter.textSize();
+    WordLyricPainter_c cut;
+    if (elided)
+        cut.layout(QFontMetricsF(m_font).elidedText(WordLyricPainter_c::laidOutText(m_lyric->lrc[index].content),
+                                                    Qt::ElideRight, m_textWidth),
+                   m_font, Qt::AlignLeft, false, std::nullopt);
+    const WordLyricPainter_c &painter = elided ? cut : painterOf(index);
+    const QSizeF ts = painter.textSize();
     const double side = r(50);
     const double pad = shadow.reach();
     const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width()) + 2 * pad;
@@ -290,11 +445,12 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(scale, scale);
         for (const QPointF &d : shadow.offsets)
-            it.painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
-        it.painter.paint(p, QPointF(pad, pad), color, color, 0);
+            painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
+        painter.paint(p, QPointF(pad, pad), color, color, 0);
     }
     it.imageColor = color.rgba();
     it.imageScale = scale;
+    it.imageElided = elided;
     m_imageOrder.removeAll(index);
     m_imageOrder.append(index);
     while (m_imageOrder.size() > 64) {
@@ -425,17 +581,19 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
         c.setRgbF(base.redF() + (full.redF() - base.redF()) * t, base.greenF() + (full.greenF() - base.greenF()) * t,
                   base.blueF() + (full.blueF() - base.blueF()) * t,
                   base.alphaF() + (full.alphaF() - base.alphaF()) * t);
-        const QSizeF ts = it.painter.textSize();
+        const QSizeF ts = it.textSize;
+        const bool oneLine = !m_style.enableMuiltLine;
+        const bool overflows = oneLine && ts.width() > textWidth;
         QPointF origin(side, y + it.padTop);
-        if (!m_style.enableMuiltLine) {
+        if (oneLine) {
             const double free = textWidth - ts.width();
             if (free > 0 && (m_style.textAlign & Qt::AlignHCenter))
                 origin.rx() += free / 2;
             else if (free > 0 && (m_style.textAlign & Qt::AlignRight))
                 origin.rx() += free;
         }
-        // Scale about the alignment anchor: 0.9 for other lines, 1.0 for the current one.
-        const double sc = scales ? 0.9 + 0.1 * std::clamp(t, 0.0, 1.2) : 1.0;
+        // Scale about the alignment anchor.
+        const double sc = scales ? scaleOf(i) : 1.0;
         double ax = side;
         if (m_style.textAlign & Qt::AlignHCenter)
             ax = side + textWidth / 2;
@@ -444,6 +602,10 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
         const double ay = y + it.padTop + ts.height() / 2;
         const bool karaoke = selected && word && m_style.enableWordAnimate && m_lyric->lrc[i].timelist.size() >= 2;
         if (karaoke) {
+            const WordLyricPainter_c &painter = painterOf(i);
+            // A one-line karaoke line that does not fit runs sideways with the sung part.
+            if (overflows)
+                origin.rx() = side + (textWidth - ts.width()) * word->getScrollFraction(it.isTr);
             p.save();
             if (sc != 1.0) {
                 p.translate(ax, ay);
@@ -453,14 +615,19 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             if (!m_style.enableMuiltLine)
                 p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
             for (const QPointF &d : shadow.offsets)
-                it.painter.paint(p, origin + d, shadow.color, shadow.color, 0);
-            it.painter.paint(p, origin, base, full, word->getValue(it.isTr));
+                painter.paint(p, origin + d, shadow.color, shadow.color, 0);
+            painter.paint(p, origin, base, full, word->getValue(it.isTr));
             p.restore();
             continue;
         }
-        // Plain lines are blitted from their image, drawn once per colour and scale.
+        if (overflows && selected) {
+            paintMarquee(p, i, QRectF(side, y, textWidth, it.height), origin, QPointF(ax, ay), sc, c, shadow);
+            continue;
+        }
+        // Plain lines are blitted from their image, drawn once per colour and scale; in one line a
+        // line that does not fit ends in an ellipsis.
         const double imageX = m_style.enableMuiltLine ? side : origin.x();
-        const QImage &img = lineImage(i, c, sc, shadow);
+        const QImage &img = lineImage(i, c, sc, shadow, overflows);
         const double drawX = ax + (imageX - ax) * sc - pad * sc;
         const double drawY = ay + (origin.y() - ay) * sc - pad * sc;
         if (!m_style.enableMuiltLine) {
@@ -474,6 +641,48 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
     }
 }
 
+void LyricListBase::paintMarquee(QPainter &p, int index, const QRectF &box, QPointF origin, QPointF anchor,
+                                 double scale, const QColor &color, const LyricTextShadow_c &shadow)
+{
+    const WordLyricPainter_c &painter = painterOf(index);
+    const double distance = painter.textSize().width() + QFontMetricsF(m_font).horizontalAdvance(MyMarqueeRun::gap());
+    const qint64 now = MyTicker_c::to().now();
+    const double off = MyMarqueeRun::offset(distance, r(100), 3000, now - m_marqueeStart);
+    const qreal dpr = devicePixelRatioF();
+    QImage layer(QSize(int(std::ceil(box.width() * dpr)) + 1, int(std::ceil(box.height() * dpr)) + 1),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::TextAntialiasing, true);
+        lp.translate(-box.topLeft());
+        if (scale != 1.0) {
+            lp.translate(anchor);
+            lp.scale(scale, scale);
+            lp.translate(-anchor);
+        }
+        for (double x = -off; x < box.width(); x += distance) {
+            const QPointF at(origin.x() + x, origin.y());
+            for (const QPointF &d : shadow.offsets)
+                painter.paint(lp, at + d, shadow.color, shadow.color, 0);
+            painter.paint(lp, at, color, color, 0);
+        }
+        // The edges fade, as the kit's running text does.
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QLinearGradient g(0, 0, box.width(), 0);
+        g.setColorAt(0, Qt::transparent);
+        g.setColorAt(0.05, Qt::black);
+        g.setColorAt(0.95, Qt::black);
+        g.setColorAt(1, Qt::transparent);
+        lp.fillRect(QRectF(QPointF(0, 0), box.size()), g);
+    }
+    p.drawImage(box.topLeft(), layer);
+    // Keep the frames coming while it is on show.
+    wakeFor(now + 100);
+}
+
 void LyricListBase::paintEvent(QPaintEvent *)
 {
     ensureLayout();
@@ -481,6 +690,7 @@ void LyricListBase::paintEvent(QPaintEvent *)
         return;
     const int w = width();
     const int h = height();
+    measureBetween(scrollOffset() - h / 2.0, scrollOffset() + h * 1.5);
     QPainter wp(this);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
     if (!enableMask) {

@@ -3,7 +3,8 @@
 // current translation) in the full colour with the line-change style in force, karaoke progress
 // on the current line when it has word timing, and a tap on a line to seek. It takes everything
 // from its creator, so the play pages, the time-adjust sheet and the overlay's desktop lyric use
-// the same view. Lines are laid out once per lyric, width and style; a frame only paints.
+// the same view. Lines are measured once per lyric, width and style (a long lyric in slices of
+// the loop, estimated until then) and laid out only while near the viewport; a frame only paints.
 
 #include "core/stream.h"
 #include "lyrics/lyric_curves.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +55,8 @@ public:
     bool isSelected(int i) const;
     // How far line i has taken the current line's look now (0..1; the line-change style animates it).
     double lookOf(int i) const;
+    // The scale line i is drawn at now (the Scale line change: 0.9 to 1.0 through ease-out-back).
+    double scaleOf(int i) const;
     // Whether line i takes space (a translation with translations hidden does not).
     bool isShown(int i) const;
     // The line under a point of the widget, or -1.
@@ -89,10 +93,12 @@ protected:
 private:
     struct Item
     {
-        WordLyricPainter_c painter;
+        std::unique_ptr<WordLyricPainter_c> painter; // only while the line was painted lately
+        QSizeF textSize;                             // estimated until `exact`
         double top = 0;    // content y of the item box
         double height = 0; // box height (padding included)
         double padTop = 0;
+        bool exact = false;
         bool shown = true;
         bool hasTr = false;
         bool isTr = false;
@@ -100,12 +106,29 @@ private:
         QImage image;
         QRgb imageColor = 0;
         double imageScale = 1;
+        bool imageElided = false;
     };
-    // The line with its shadow, the text's top-left `shadow.reach()` pixels (x scale) inside.
-    const QImage &lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow);
+    // The line with its shadow, the text's top-left `shadow.reach()` pixels (x scale) inside;
+    // `elided`: cut to the text width with an ellipsis.
+    const QImage &lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow, bool elided);
+    // The current one-line text that does not fit, running sideways inside `box`.
+    void paintMarquee(QPainter &p, int index, const QRectF &box, QPointF origin, QPointF anchor, double scale,
+                      const QColor &color, const LyricTextShadow_c &shadow);
     void paintLines(QPainter &p, double yFrom, double yTo);
     void ensureLayout();
     void invalidateLayout();
+    // The width lines are laid out in: none in one-line mode.
+    std::optional<double> layoutWidth() const;
+    // Line i laid out (kept for the lines painted lately).
+    const WordLyricPainter_c &painterOf(int i);
+    // Gives line i its exact size; true when its height changed.
+    bool measureLine(int i);
+    // Measures the lines that meet content y [from, to) and restacks.
+    void measureBetween(double from, double to);
+    // Measures further lines for one slice of the loop.
+    void measureSlice();
+    // Recomputes the tops, keeping the line at the top of the viewport where it is on screen.
+    void restack();
     void onWordPosition();
     void wakeFor(qint64 untilMs);
     double clampOffset(double v) const;
@@ -116,6 +139,7 @@ private:
     LyricViewStyle_c m_style;
     std::optional<double> m_scale;
     int m_showIndex = -1;
+    qint64 m_marqueeStart = 0; // when the current line became current
     std::vector<Item> m_items;
     double m_contentHeight = 0;
     double m_padding = 0;
@@ -124,6 +148,12 @@ private:
     LyricTimedValue_c m_scroll;
     QHash<int, LyricTimedValue_c> m_select; // line -> 0..1 look of the current line
     QList<int> m_imageOrder;                // lines holding an image, oldest first
+    QList<int> m_painterOrder;              // lines holding a layout, oldest first
+    QFont m_font;
+    double m_textWidth = 10;
+    double m_linePad = 0;
+    int m_measureNext = 0; // lines before it are exact
+    QTimer m_measureTimer;
     QImage m_layer;                         // the edge-fade layer, kept between frames
     StreamzqSubscription_c m_wordListener;
     QPointF m_pressPos;

@@ -7,6 +7,8 @@
 
 #include "core/provider.h"
 
+#include <optional>
+
 class QWidget;
 
 class SnvLyricViewAsks
@@ -18,6 +20,10 @@ public:
     // The mini lyric of the current line at a font factor, wrapped (multiLine) or as a marquee.
     static inline SnvProvider_c<QWidget *(QWidget *parent, double scale, bool multiLine)> miniLyricBuilder{
         "miniLyricBuilder", "lyricstore", [](QWidget *, double, bool) -> QWidget * { return nullptr; }};
+    // The app-animation plugin's scale of the play pages' mini lyric ("miniLyricScale"), none
+    // when unset.
+    static inline SnvProvider_c<std::optional<double>()> miniLyricScale{
+        "miniLyricScale", "plugins", [] { return std::optional<double>(); }};
     // Resumes following the current line after a seek from the play controls.
     static inline SnvProvider_c<void()> resumeAutoScroll{"resumeAutoScroll", "lyricstore", [] {}};
 };

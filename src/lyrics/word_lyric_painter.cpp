@@ -7,22 +7,31 @@
 #include <algorithm>
 #include <limits>
 
-void WordLyricPainter_c::layout(const QString &text, const QFont &font, Qt::Alignment align, bool multiLine,
-                                std::optional<double> maxWidth)
+QString WordLyricPainter_c::laidOutText(const QString &text)
 {
-    m_text = text;
-    m_layout = std::make_unique<QTextLayout>(text, font);
+    if (text.size() <= maxLaidOutUnits)
+        return text;
+    qsizetype cut = maxLaidOutUnits - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+namespace {
+
+// Lays `text` out into `layout`; answers the size.
+QSizeF wordLyricLayout(QTextLayout &layout, Qt::Alignment align, bool multiLine, std::optional<double> maxWidth)
+{
     // One line starts at 0 (its view places it); wrapped lines are aligned inside the width.
     QTextOption opt(maxWidth && multiLine ? (align & Qt::AlignHorizontal_Mask) : Qt::AlignLeft);
     opt.setTextDirection(Qt::LeftToRight);
     opt.setWrapMode(multiLine && maxWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    m_layout->setTextOption(opt);
-    m_layout->setCacheEnabled(true);
+    layout.setTextOption(opt);
     double y = 0;
     double contentWidth = 0;
-    m_layout->beginLayout();
+    layout.beginLayout();
     for (;;) {
-        QTextLine line = m_layout->createLine();
+        QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         if (maxWidth)
@@ -35,9 +44,26 @@ void WordLyricPainter_c::layout(const QString &text, const QFont &font, Qt::Alig
         if (!multiLine)
             break;
     }
-    m_layout->endLayout();
-    m_size = QSizeF(maxWidth && multiLine ? *maxWidth : (maxWidth ? std::min(*maxWidth, contentWidth) : contentWidth), y);
+    layout.endLayout();
+    return QSizeF(maxWidth && multiLine ? *maxWidth : (maxWidth ? std::min(*maxWidth, contentWidth) : contentWidth), y);
+}
+
+} // namespace
+
+void WordLyricPainter_c::layout(const QString &text, const QFont &font, Qt::Alignment align, bool multiLine,
+                                std::optional<double> maxWidth)
+{
+    m_text = laidOutText(text);
+    m_layout = std::make_unique<QTextLayout>(m_text, font);
+    m_layout->setCacheEnabled(true);
+    m_size = wordLyricLayout(*m_layout, align, multiLine, maxWidth);
     calculateCharRects();
+}
+
+QSizeF WordLyricPainter_c::measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth)
+{
+    QTextLayout layout(laidOutText(text), font);
+    return wordLyricLayout(layout, Qt::AlignLeft, multiLine, maxWidth);
 }
 
 void WordLyricPainter_c::calculateCharRects()

@@ -19,10 +19,17 @@ class QPainter;
 class WordLyricPainter_c
 {
 public:
+    // The most UTF-16 units of a text laid out; a longer text is cut there and ends in "…".
+    static constexpr int maxLaidOutUnits = 1000;
+    // The text as laid out: `text`, cut at `maxLaidOutUnits` (never inside a surrogate pair).
+    static QString laidOutText(const QString &text);
     // `maxWidth` none: one unbounded line. `multiLine` false keeps one line.
     void layout(const QString &text, const QFont &font, Qt::Alignment align, bool multiLine,
                 std::optional<double> maxWidth);
+    // The size `layout` would give, without keeping the layout or the boxes.
+    static QSizeF measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth);
     bool isLaidOut() const { return m_layout != nullptr; }
+    // The laid-out text (see `laidOutText`).
     const QString &text() const { return m_text; }
     // (content width, height) of the layout.
     QSizeF textSize() const { return m_size; }

@@ -5,6 +5,7 @@
 #include "kit/ticker.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
+#include "lyrics/lyric_view_asks.h"
 #include "lyrics/mini_lyric.h"
 #include "lyricstore/lyric_store.h"
 #include "playback/my_media_player.h"
@@ -73,6 +74,11 @@ bool LyricList::isUseAnimated()
     return myIsAnimated(MyAnimatedLevel_e::Low);
 }
 
+std::optional<double> LyricList::getDefMusicWarpMiniScale()
+{
+    return SnvLyricViewAsks::miniLyricScale();
+}
+
 void LyricList::refresh()
 {
     LyricStore *store = LyricStore::to();
@@ -114,8 +120,14 @@ MiniLyric *snvMakeMiniLyric(QWidget *parent, double scale, bool multiLine)
             return MiniLyricLine_c{};
         return MiniLyric::defGetLyricLine(s->currentLyric().get(), s->slrcShowIndex.value(), snvLyricViewStyle().showTrLyric);
     };
-    auto *mini = new MiniLyric(store ? store->wordLyricController() : nullptr, multiLine, scale, getLine,
-                               [] { return snvLyricViewStyle(); }, parent);
+    auto style = [] {
+        LyricViewStyle_c v = snvLyricViewStyle();
+        v.selectFontColor.reset();
+        v.fontColor.reset();
+        return v;
+    };
+    auto *mini = new MiniLyric(store ? store->wordLyricController() : nullptr, multiLine, scale, getLine, style, parent);
+    mini->getScale = &LyricList::getDefMusicWarpMiniScale;
     if (store) {
         QPointer<MiniLyric> guard(mini);
         StreamzqSubscription_c sub = store->addWatcher(

@@ -27,6 +27,8 @@ public:
     // Reads the store again (its update ids "SLyricSrc" and "SlrcShowIndex" call it).
     void refresh();
     static bool isUseAnimated();
+    // The app-animation plugin's mini lyric scale, or none.
+    static std::optional<double> getDefMusicWarpMiniScale();
 
 protected:
     void showEvent(QShowEvent *) override;
@@ -38,5 +40,6 @@ private:
     std::unique_ptr<Subs> m_subs;
 };
 
-// The mini lyric bound to the lyric store.
+// The mini lyric of the play pages bound to the lyric store: its factor is the plugin's mini
+// lyric scale when set, else `scale`; its colour is the theme's.
 MiniLyric *snvMakeMiniLyric(QWidget *parent, double scale, bool multiLine);

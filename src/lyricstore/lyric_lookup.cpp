@@ -25,6 +25,9 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <chrono>
 
@@ -39,9 +42,23 @@ bool lookupIsHtml(const QString &text)
     return text.contains(u"<!DOCTYPE html"_s, Qt::CaseInsensitive) || head.startsWith(u"<html"_s, Qt::CaseInsensitive);
 }
 
-LyricLoaded_c lookupDecoded(const QString &text)
+// Text read or downloaded as a lyric, decoded off the loop (a lyric may be megabytes): none when
+// it is missing or a web page; an empty lyric for an empty text.
+enum class LookupText_e { File, Bytes };
+QCoro::Task<LyricLoaded_c> lookupDecoded(LookupText_e from, QString path, QByteArray bytes)
 {
-    return {Lyriczq_c::decodeLrcString(text), text};
+    QFuture<LyricLoaded_c> work = QtConcurrent::run([from, path, bytes]() -> LyricLoaded_c {
+        const std::optional<QString> text =
+            from == LookupText_e::File ? SrcStore::readFileToString(path) : SrcStore::decodeToString(bytes);
+        if (!text)
+            return {};
+        if (text->isEmpty())
+            return from == LookupText_e::File ? LyricLoaded_c{LyricSrcEntity_c(), QString()} : LyricLoaded_c{};
+        if (from == LookupText_e::Bytes && lookupIsHtml(*text))
+            return {};
+        return {Lyriczq_c::decodeLrcString(*text), *text};
+    });
+    co_return co_await work;
 }
 
 bool lookupIsFileKind(MySrcType_e t)
@@ -70,6 +87,17 @@ std::optional<QString> lookupHash(const MySrc_c &src, bool md5)
     return h->toLower();
 }
 
+// The lyric of a server row's text: none when it is not one, an empty lyric for an empty text.
+std::optional<LyricSrcEntity_c> lookupRowLyric(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    if (text->isEmpty())
+        return LyricSrcEntity_c();
+    auto base = LyricEntity_c::src_fromJsonStr(*text);
+    return base ? std::optional<LyricSrcEntity_c>(LyricSrcRef_c::lyricOf(*base)) : std::nullopt;
+}
+
 } // namespace
 
 QString LyricStore::sideLyricPath(const QString &path)
@@ -90,12 +118,7 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_src(LyricEntity_c lyric, bool 
             const QString path = lyric.src_info.src_position.value_or(QString());
             if (path.isEmpty())
                 co_return {};
-            const std::optional<QString> text = SrcStore::readFileToString(path);
-            if (!text)
-                co_return {};
-            if (text->isEmpty())
-                co_return {LyricSrcEntity_c(), QString()};
-            co_return lookupDecoded(*text);
+            co_return co_await lookupDecoded(LookupText_e::File, path, {});
         }
         if (lyric.type == 110) {
             const MySrcType_e kind = lyric.src_info.type;
@@ -113,10 +136,7 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_src(LyricEntity_c lyric, bool 
                 MyHttpResponsePtr resp = co_await net().get(position, std::move(args));
                 if (!resp || resp->statusCode < 200 || resp->statusCode > 299 || resp->body.isEmpty())
                     co_return {};
-                const std::optional<QString> text = SrcStore::decodeToString(resp->body);
-                if (!text || text->isEmpty() || lookupIsHtml(*text))
-                    co_return {};
-                co_return lookupDecoded(*text);
+                co_return co_await lookupDecoded(LookupText_e::Bytes, {}, resp->body);
             }
             if (kind == MySrcType_e::Webdav) {
                 const MySrc_c file = WebdavSrcInfo_c::fromString(position);
@@ -132,10 +152,7 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_src(LyricEntity_c lyric, bool 
                 MyHttpResponsePtr resp = co_await net().get(*headers.first, std::move(args));
                 if (!resp || resp->statusCode < 200 || resp->statusCode > 299 || resp->body.isEmpty())
                     co_return {};
-                const std::optional<QString> text = SrcStore::decodeToString(resp->body);
-                if (!text || text->isEmpty() || lookupIsHtml(*text))
-                    co_return {};
-                co_return lookupDecoded(*text);
+                co_return co_await lookupDecoded(LookupText_e::Bytes, {}, resp->body);
             }
             co_return {};
         }
@@ -144,14 +161,6 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_src(LyricEntity_c lyric, bool 
             if (id < 0)
                 co_return {};
             auto found = std::make_shared<std::optional<LyricSrcEntity_c>>();
-            auto rowLyric = [](const std::optional<QString> &text) -> std::optional<LyricSrcEntity_c> {
-                if (!text)
-                    return std::nullopt;
-                if (text->isEmpty())
-                    return LyricSrcEntity_c();
-                auto base = LyricEntity_c::src_fromJsonStr(*text);
-                return base ? std::optional<LyricSrcEntity_c>(LyricSrcRef_c::lyricOf(*base)) : std::nullopt;
-            };
             SnvServerCachedRead_c read;
             read.readKept = [id]() -> QCoro::Task<std::optional<SnvKeptCopy_c>> {
                 if (!SnvDataBase::isOpen())
@@ -178,18 +187,18 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_src(LyricEntity_c lyric, bool 
                     args.queryParameters.append({u"cache_time"_s, QString::number(*cacheTime)});
                 co_return co_await self->net().myGet(u"/api/lyric/get/src"_s, doErrTip, std::move(args));
             };
-            read.useKept = [found, rowLyric](const QString &text) {
-                *found = rowLyric(text);
+            read.useKept = [found](const QString &text) {
+                *found = lookupRowLyric(text);
                 return found->has_value();
             };
-            read.useAnswer = [found, rowLyric](const MyResponse_c &answer) -> std::optional<QString> {
+            read.useAnswer = [found](const MyResponse_c &answer) -> std::optional<QString> {
                 const JsonNode_c data = JsonNode_c::fromQJson(answer.data);
                 QString text;
                 if (data.isString())
                     text = data.toString();
                 else if (!data.isNull())
                     text = data.toJsonText();
-                *found = rowLyric(text);
+                *found = lookupRowLyric(text);
                 return text;
             };
             read.keep = [id](const QString &text, qint64 syncTime) {
@@ -414,14 +423,15 @@ QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c
             kind = LyricSourceType_e::Inner;
         }
     }
-    // 5. The side-car file.
+    // 5. The side-car file. A played link or cache file stands for the song's own source: the
+    // side-car sits beside that source (a cache file has none of its own).
     if (!found && args.enableExtendOutLyric) {
         const MySrcType_e pt = playedSrc.type();
-        const MySrcType_e deciding =
-            (pt == MySrcType_e::UrlLink || pt == MySrcType_e::LocalCache || pt == MySrcType_e::LocalCacheId) ? audioSrc.type() : pt;
+        const bool byAudio = pt == MySrcType_e::UrlLink || pt == MySrcType_e::LocalCache || pt == MySrcType_e::LocalCacheId;
+        const MySrcType_e deciding = byAudio ? audioSrc.type() : pt;
         if (deciding != MySrcType_e::UrlLink && deciding != MySrcType_e::MyLink && deciding != MySrcType_e::MyId &&
             deciding != MySrcType_e::MyCos && deciding != MySrcType_e::LocalCache) {
-            LyricLoaded_c l = co_await load_lyric_builtOut(playedSrc);
+            LyricLoaded_c l = co_await load_lyric_builtOut(byAudio && !audioSrc.src.isEmpty() ? audioSrc : playedSrc);
             if (!self)
                 co_return {};
             if (l.lyric) {

@@ -25,6 +25,7 @@
 #include "shell/theme_store.h"
 
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -231,7 +232,22 @@ QWidget *settingCodecCard()
     auto *md = new MyMarkdown(u"- Sonvia歌词编解码器『rovur_ad』\n- 支持多种标准和非标准LRC格式\n- 支持逐字歌词、逐行歌词和混合\n"
                     "- 支持同时间戳/无时间戳的翻译歌词\n- 允许歌词行乱序、前后置时间戳、一行多时间戳、一行多句歌词等\n"_s, std::nullopt, true);
     md->setMinimumHeight(int(r(420)));
-    return new MySettingTitleContentBlock(settingXtr("labelText_lyriczq"), md);
+    auto row = settingArrowRow(u"前往『rovur_ad』"_s, QString(), [] {
+        const QUrl url = LyricSettingHooks_c::to().codecRepository;
+        if (url.isValid())
+            snvDetach(MyPopup::showLaunchUrl(u"GitHub rovur_ad"_s, url), "LyricSettingPage.codecRepository");
+    });
+    row.leaderSvgImg.reset();
+    row.leaderSvgName = u"github"_s;
+    row.infoCross = u"GitHub 开源项目"_s;
+    // No address supplied by the deployment: the row is listed with nothing to open.
+    if (LyricSettingHooks_c::to().codecRepository.isEmpty()) {
+        row.normalAction = nullptr;
+        row.onItemTap = nullptr;
+    }
+    auto *card = new MySettingTitleContentBlock(settingXtr("labelText_lyriczq"), md);
+    card->contentLayout()->addWidget(new MySettingList({row}, true));
+    return card;
 }
 
 QList<QWidget *> settingLeft()

@@ -5,7 +5,10 @@
 
 #include "overlay/lyric_overlay_type.h"
 
+#include "kit/setting_rows.h"
+
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +34,10 @@ struct LyricSettingHooks_c
     std::function<void(int)> setMiniLyricType;
     std::function<std::optional<double>()> miniLyricScale;
     std::function<void(std::optional<double>)> setMiniLyricScale;
+    // The plugin's "滚动歌词动画" row of the scrolling lyric style page.
+    std::function<MySettingListItemData_c()> scrollLyricAnimateRow;
+    // The lyric codec's public source repository (a setting of the about pages).
+    QUrl codecRepository;
 
     static LyricSettingHooks_c &to();
 };

@@ -8,6 +8,7 @@
 #include "overlay/lyric_scroll_style.h"
 #include "overlay/lyric_statu_bar_style.h"
 #include "lyricstore/lyric_offset_editor.h"
+#include "overlaylink/lyric_setting_page.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "shell/shell_asks.h"
 #include "shell/snv_route.h"
@@ -227,9 +228,15 @@ QWidget *LyricStylePages_c::scrollPage()
             C::block(u"位置"_s, C::alignSwitch(s.textAlign, [](Qt::AlignmentFlag a) { scrollApply([a](L &x) { x.textAlign = a; }); })),
         };
     };
-    auto right = [] {
+    // The animation row shows when the app-animation plugin is installed as the page is made.
+    const auto &hooks = LyricSettingHooks_c::to();
+    const bool animateRow = hooks.appAnimateInstalled && hooks.appAnimateInstalled() && hooks.scrollLyricAnimateRow;
+    auto right = [animateRow] {
         const L s = liveScroll();
-        QList<MySettingListItemData_c> rows{
+        QList<MySettingListItemData_c> rows;
+        if (animateRow)
+            rows << LyricSettingHooks_c::to().scrollLyricAnimateRow();
+        rows << QList<MySettingListItemData_c>{
             C::switchRow(u"字体加粗"_s, s.isBlod, [](bool v) { scrollApply([v](L &x) { x.isBlod = v; }); }),
             C::switchRow(u"显示翻译歌词"_s, s.showTrLyric, [](bool v) { scrollApply([v](L &x) { x.showTrLyric = v; }); }),
         };

@@ -42,6 +42,7 @@ void pluginPagesAnswerAppAnimate()
             s->setAppAnimateConfig();
         }
     };
+    h.scrollLyricAnimateRow = [] { return AppAnimatePage::createScrollLyricAnimateType(); };
     h.miniLyricScale = [] {
         PluginsStore *s = PluginsStore::to();
         return s ? s->appAnimateConfig().miniLyricScale : std::nullopt;

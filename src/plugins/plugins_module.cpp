@@ -6,6 +6,7 @@
 #include "core/detached_task.h"
 #include "kit/popup/my_popup.h"
 #include "lists/lists_asks.h"
+#include "lyrics/lyric_view_asks.h"
 #include "musiccloud/music_cloud_store.h"
 #include "plugins/list_task_sheet.h"
 #include "plugins/plugin_pages.h"
@@ -55,6 +56,10 @@ void pluginsInstallAnswers()
             co_await std::move(vip);
         }(),
                   "PluginsStore.cloud_getVipInfo");
+    });
+    SnvLyricViewAsks::miniLyricScale.install([] {
+        PluginsStore *s = PluginsStore::to();
+        return s ? s->appAnimateConfig().miniLyricScale : std::nullopt;
     });
     ShellAsks::hasLyricWordPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemLyricWord_c::kTag); });
 

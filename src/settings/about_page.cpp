@@ -179,7 +179,7 @@ QList<MySettingListItemData_c> AboutPage::mainRows()
                  [] { snvDetach(checkUpdate(), "AboutPage.checkUpdate"); }),
         aboutRow(settingsIcon(u"page"_s), SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
                  [] { snvDetach(showVersionLog(), "AboutPage.versionLog"); }),
-        aboutRow(settingsIcon(u"github"_s), SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
+        aboutRow(u"github"_s, SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
                  [] { SnvRoute_c::open(u"/openSourceList"_s); }),
         aboutRow(settingsIcon(u"plane_l"_s), SnvLangs::btn_openSourceAllow(), u"感谢大佬们的支持"_s,
                  [] { SnvRoute_c::open(u"/setting/openSourceLicense"_s); })};

@@ -3,6 +3,8 @@
 
 #include "core/app_modules.h"
 #include "library/library_asks.h"
+#include "overlaylink/lyric_setting_page.h"
+#include "settings/about_links.h"
 #include "settings/about_page.h"
 #include "settings/audiofx_module.h"
 #include "settings/hotkeys_install.h"
@@ -21,6 +23,7 @@ void snvInstall_settings()
 {
     LibraryAsks::requiredNormalStoragePermission.install([] { return PermissionSettingPage::requiredNormalStoragePermission(); });
     installHotKeysAndHiddenSettings();
+    LyricSettingHooks_c::to().codecRepository = AboutLinks_c::lrcLibraryRepository;
 
     using B = SnvRoutePage::Builder;
     SnvRoute_c::registerPage(u"/setting"_s, B([](const QVariant &) { return new SettingPage(); }));

@@ -384,11 +384,17 @@ QCoro::Task<> SettingStore::firstRunDo()
         tap->setObjectName(name);
         return tap;
     };
+    // A document whose address the deployment does not supply has no link.
     row->addStretch(1);
-    row->addWidget(link(u"userAgreementLink"_s, SnvLangs::labelText_userAgreement(), userAgreementUrl));
-    row->addStretch(1);
-    row->addWidget(link(u"privacyPolicyLink"_s, SnvLangs::labelText_privacyPolicy(), privacyPolicyUrl));
-    row->addStretch(1);
+    if (!userAgreementUrl.isEmpty()) {
+        row->addWidget(link(u"userAgreementLink"_s, SnvLangs::labelText_userAgreement(), userAgreementUrl));
+        row->addStretch(1);
+    }
+    if (!privacyPolicyUrl.isEmpty()) {
+        row->addWidget(link(u"privacyPolicyLink"_s, SnvLangs::labelText_privacyPolicy(), privacyPolicyUrl));
+        row->addStretch(1);
+    }
+    links->setVisible(!userAgreementUrl.isEmpty() || !privacyPolicyUrl.isEmpty());
     col->addWidget(links);
     box->setFixedWidth(int(MyScreen_c::windowSize().width() * 0.8));
 

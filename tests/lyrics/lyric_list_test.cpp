@@ -1,9 +1,12 @@
 #include "lyric_views_fixture.h"
 
+#include "kit/text_views.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -281,4 +284,245 @@ TEST_F(LyricListTest, LineChangeStylesAnimateTheCurrentLook)
     l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyricOf({{1, u"a"}, {2, u"b"}})));
     l.setSlrcShowIndex(1);
     EXPECT_EQ(l.lookOf(1), 1.0);
+}
+
+namespace {
+
+// The columns of `img` in rows [top, bottom) that hold ink: (first, last), or (-1, -1).
+std::pair<int, int> inkColumns(const QImage &img, int top, int bottom)
+{
+    const QRgb bg = img.pixel(0, 0);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
+            if (img.pixel(x, y) != bg) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// The rows of `img` in columns [left, right] and rows [top, bottom) that hold ink: (first, last).
+std::pair<int, int> inkRows(const QImage &img, int left, int right, int top, int bottom)
+{
+    const QRgb bg = img.pixel(0, 0);
+    int first = -1;
+    int last = -1;
+    for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(img.width() - 1, right); ++x)
+            if (img.pixel(x, y) != bg) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// Which pixels of rows [top, bottom) hold ink, whatever their colour.
+QImage inkMask(const QImage &img, int top, int bottom)
+{
+    const QRgb bg = img.pixel(0, 0);
+    QImage mask(img.width(), bottom - top, QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != bg)
+                mask.setPixel(x, y - top, 1);
+    return mask;
+}
+
+QString longLine(const QString &head)
+{
+    QString s = head;
+    while (s.size() < 400)
+        s += u" 很长很长的一句歌词 a very long lyric line"_s;
+    return s;
+}
+
+} // namespace
+
+TEST_F(LyricListTest, OneLineModeRunsTheCurrentLineAndElidesTheOthers)
+{
+    LyricScrollController plain(words.get(), [] { return std::optional<int>(3); }, ScrollLyricAnimateStyleType_e::None);
+    LyricListBase l(&plain);
+    LyricViewStyle_c s;
+    s.enableMuiltLine = false;
+    s.enableWordAnimate = false;
+    l.setLyricScrollStyle(s);
+    l.enableMask = false;
+    LyricSrcEntity_c lyric;
+    lyric.lrc = {LyricSrcItemEntity_c(longLine(u"当前"_s), 1), LyricSrcItemEntity_c(longLine(u"下一"_s), 5),
+                 LyricSrcItemEntity_c(u"短句"_s, 9)};
+    l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+    l.setSlrcShowIndex(0);
+    const QSize size(700, 600);
+    const QImage still = grab(&l, size);
+    const int side = int(std::ceil(r(50)));
+    auto rowOf = [&](int i) { return std::pair(int(l.itemTop(i) - l.scrollOffset()), int(l.itemTop(i + 1) - l.scrollOffset())); };
+    const auto [curTop, curBottom] = rowOf(0);
+    const auto [nextTop, nextBottom] = rowOf(1);
+
+    // Other lines end inside the text width with an ellipsis (low dots), not with glyphs cut off.
+    const auto [nextFirst, nextLast] = inkColumns(still, nextTop, nextBottom);
+    ASSERT_GE(nextFirst, 0);
+    EXPECT_GE(nextFirst, side - 2);
+    EXPECT_LE(nextLast, size.width() - side + 1);
+    const auto [lineInkTop, lineInkBottom] = inkRows(still, nextFirst, nextLast, nextTop, nextBottom);
+    const auto [endInkTop, endInkBottom] = inkRows(still, nextLast - 3, nextLast, nextTop, nextBottom);
+    EXPECT_LT(endInkBottom - endInkTop, (lineInkBottom - lineInkTop) / 3) << "the line ends in a cut glyph";
+
+    // The current line stands still for a second, then runs to the left; the others do not move.
+    advance(900);
+    const QImage early = grab(&l, size);
+    EXPECT_EQ(early.copy(0, curTop, size.width(), curBottom - curTop), still.copy(0, curTop, size.width(), curBottom - curTop));
+    advance(1500);
+    const QImage running = grab(&l, size);
+    EXPECT_NE(running.copy(0, curTop, size.width(), curBottom - curTop), still.copy(0, curTop, size.width(), curBottom - curTop));
+    EXPECT_EQ(running.copy(0, nextTop, size.width(), nextBottom - nextTop), still.copy(0, nextTop, size.width(), nextBottom - nextTop));
+    // The running line fades at both ends of the text width and draws nothing outside it.
+    const auto [curFirst, curLast] = inkColumns(running, curTop, curBottom);
+    EXPECT_GE(curFirst, side - 2);
+    EXPECT_LE(curLast, size.width() - side + 1);
+
+    renderBoth(u"lyric_list_one_line"_s, [&] {
+        auto *w = new LyricListBase(&plain);
+        w->setLyricScrollStyle(s);
+        w->setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        w->setSlrcShowIndex(0);
+        advance(2500);
+        return w;
+    }, size);
+}
+
+TEST_F(LyricListTest, OneLineKaraokeLineRunsSidewaysWithTheSungPart)
+{
+    LyricScrollController plain(words.get(), [] { return std::optional<int>(2); }, ScrollLyricAnimateStyleType_e::None);
+    LyricListBase l(&plain);
+    LyricViewStyle_c s;
+    s.enableMuiltLine = false;
+    s.enableWordAnimate = true;
+    l.setLyricScrollStyle(s);
+    l.enableMask = false;
+    LyricSrcEntity_c lyric;
+    LyricSrcItemEntity_c sung(longLine(u"逐字"_s), 1);
+    const int n = int(sung.content.size());
+    for (int k = 0; k <= 10; ++k)
+        sung.timelist.append(LyricSrcTime_c(1 + k, n * k / 10));
+    lyric.lrc = {sung, LyricSrcItemEntity_c(u"短句"_s, 20)};
+    l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+    const QSize size(700, 600);
+    l.resize(size);
+    l.show();
+    l.setSlrcShowIndex(0);
+    const int side = int(std::ceil(r(50)));
+    struct Frame
+    {
+        QImage mask;
+        std::pair<int, int> columns;
+    };
+    auto frameAt = [&](qint64 ms) {
+        words->onUpdateWordAnimateController(ms);
+        l.setSlrcShowIndex(0);
+        advance(400);
+        const QImage img = grab(&l, size);
+        const int top = int(l.itemTop(0) - l.scrollOffset());
+        const int bottom = int(l.itemTop(1) - l.scrollOffset());
+        return Frame{inkMask(img, top, bottom), inkColumns(img, top, bottom)};
+    };
+    const Frame atStart = frameAt(1500);
+    const Frame nearEnd = frameAt(10500);
+    EXPECT_GT(words->getScrollFraction(false), 0.9);
+    // The glyphs have moved (not only changed colour), and the text stays inside its width.
+    EXPECT_NE(atStart.mask, nearEnd.mask);
+    for (const Frame &f : {atStart, nearEnd}) {
+        EXPECT_GE(f.columns.first, side - 2);
+        EXPECT_LE(f.columns.second, size.width() - side + 1);
+    }
+}
+
+TEST_F(LyricListTest, ScaleLineChangeEasesOutBack)
+{
+    LyricListBase *l = makeList(4);
+    l->setSlrcShowIndex(0);
+    advance(1000);
+    l->setSlrcShowIndex(1);
+    double newMax = 0;
+    double oldMin = 2;
+    for (int ms = 0; ms <= 720; ms += 20) {
+        newMax = std::max(newMax, l->scaleOf(1));
+        oldMin = std::min(oldMin, l->scaleOf(0));
+        advance(20);
+    }
+    // Both overshoot their targets before they settle.
+    EXPECT_GT(newMax, 1.005);
+    EXPECT_LT(oldMin, 0.895);
+    EXPECT_DOUBLE_EQ(l->scaleOf(1), 1.0);
+    EXPECT_DOUBLE_EQ(l->scaleOf(0), 0.9);
+    EXPECT_DOUBLE_EQ(l->scaleOf(3), 0.9);
+}
+
+TEST_F(LyricListTest, LongLyricIsMeasuredInSlicesAndTheViewStaysPut)
+{
+    // Lines of very different lengths: estimates are off until each line is laid out.
+    LyricSrcEntity_c lyric;
+    for (int i = 0; i < 30000; ++i)
+        lyric.lrc.append(LyricSrcItemEntity_c(i % 7 == 0 ? longLine(u"第%1行"_s.arg(i)).left(40 + i % 300) : u"第%1行"_s.arg(i), i));
+    count = int(lyric.lrc.size());
+    LyricListBase l(controller.get());
+    l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+    const QSize size(500, 800);
+    grab(&l, size);
+    const int line = 20000;
+    l.jumpTo(l.itemTop(line));
+    grab(&l, size);
+    const int atTop = l.indexAt(QPointF(250, 1));
+    const double onScreen = l.itemTop(atTop) - l.scrollOffset();
+    // The loop measures the rest; the line at the top keeps its place on screen.
+    QElapsedTimer clock;
+    clock.start();
+    for (int still = 0; still < 50 && clock.elapsed() < 120000;) {
+        const double before = l.itemTop(line + 5);
+        QCoreApplication::processEvents();
+        still = l.itemTop(line + 5) == before ? still + 1 : 0;
+    }
+    EXPECT_EQ(l.indexAt(QPointF(250, 1)), atTop);
+    EXPECT_NEAR(l.itemTop(atTop) - l.scrollOffset(), onScreen, 0.5);
+
+    // The tops now are the exact ones: a list measured at once agrees.
+    LyricSrcEntity_c small;
+    for (int i = line - 5; i <= line + 5; ++i)
+        small.lrc.append(lyric.lrc[i]);
+    LyricListBase exact(controller.get());
+    exact.setLyric(std::make_shared<const LyricSrcEntity_c>(small));
+    grab(&exact, size);
+    EXPECT_NEAR(l.itemTop(line + 5) - l.itemTop(line - 5), exact.itemTop(10) - exact.itemTop(0), 0.01);
+}
+
+TEST_F(LyricListTest, DesktopLikeOneLineListShowsItsCurrentLine)
+{
+    LyricScrollController fixed(words.get(), [] { return std::optional<int>(3); }, ScrollLyricAnimateStyleType_e::None);
+    LyricViewStyle_c s;
+    s.fontSize = 30;
+    s.enableMuiltLine = false;
+    s.isBlod = true;
+    s.itemLinePadding = 25;
+    s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
+    LyricSrcEntity_c lyric;
+    lyric.lrc = {LyricSrcItemEntity_c(longLine(u"第一行"_s), 0.2), LyricSrcItemEntity_c(longLine(u"第二行"_s), 50),
+                 LyricSrcItemEntity_c(u"短句"_s, 55)};
+    renderBoth(u"lyric_list_one_line_desktop"_s, [&] {
+        auto *w = new LyricListBase(&fixed);
+        w->useAnimate = false;
+        w->enableTap = false;
+        w->setLyricScrollStyle(s);
+        w->setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        w->setSlrcShowIndex(0);
+        advance(2500);
+        return w;
+    }, QSize(384, 216));
+    EXPECT_GT(inkPixels(lastRender.copy(0, 0, 384, 80)), 50);
 }

@@ -145,3 +145,37 @@ TEST_F(WordLyricTest, RendersTheKaraokeLine)
     }, QSize(600, 90));
     EXPECT_GT(inkPixels(lastRender), 100);
 }
+
+TEST_F(WordLyricTest, EndlessTextsAreLaidOutOnlyUpToACut)
+{
+    const int cut = WordLyricPainter_c::maxLaidOutUnits;
+    QString pairAtCut = QString(cut - 2, u'a') + QString::fromUtf16(u"\U0001F600") + u"tail"_s;
+    struct Case
+    {
+        QString text;
+        int laidOut; // units kept before the ellipsis, -1: unchanged
+    } cases[] = {
+        {u"短句 short"_s, -1},
+        {QString(cut, u'x'), -1},
+        {QString(cut + 1, u'x'), cut - 1},
+        {QString(10'000'000, u'字'), cut - 1},
+        // A surrogate pair is never split: it goes whole.
+        {pairAtCut, cut - 2},
+    };
+    for (const Case &c : cases) {
+        const QString shown = WordLyricPainter_c::laidOutText(c.text);
+        if (c.laidOut < 0) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        EXPECT_EQ(shown.size(), c.laidOut + 1) << c.text.size();
+        EXPECT_EQ(shown.back(), QChar(0x2026));
+        EXPECT_EQ(shown.left(c.laidOut), c.text.left(c.laidOut));
+    }
+    // A ten-million-unit line lays out as its cut, one line of one font line's height.
+    WordLyricPainter_c p;
+    p.layout(QString(10'000'000, u'字'), QFont(), Qt::AlignLeft, false, std::nullopt);
+    EXPECT_EQ(p.text().size(), cut);
+    EXPECT_EQ(p.charRects().size(), cut);
+    EXPECT_EQ(WordLyricPainter_c::measure(QString(10'000'000, u'字'), QFont(), false, std::nullopt), p.textSize());
+}

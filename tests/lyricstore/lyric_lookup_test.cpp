@@ -217,3 +217,21 @@ TEST_F(LyricLookupTest, DriveSideCarPlugsInThroughTheSourceTypeRow)
     ASSERT_TRUE(l.lyric);
     EXPECT_EQ(l.lyric->lrc.size(), 3);
 }
+
+TEST_F(LyricLookupTest, SongPlayedFromACacheFileFindsTheSideCarBesideItsOwnSource)
+{
+    const QString audio = media(u"cached song.mp3"_s);
+    ASSERT_FALSE(audio.isEmpty());
+    writeFile(u"cached song.lrc"_s, kLookupLrc.toUtf8());
+    // The player opened a copy of the audio in a cache folder (its name has no extension).
+    const QString cacheFile = writeFile(u"cache/audio/46507434"_s, QByteArray("ID3"));
+    const SongEntity_c song = songOf(localSrc(audio));
+    for (MySrcType_e played : {MySrcType_e::LocalCacheId, MySrcType_e::LocalCache}) {
+        const MySrc_c copy(cacheFile, std::make_shared<SongAudioSrcInfo_c>(played));
+        const LyricLookupResult_c r =
+            runTask(store->load_lyricSrc_fromSong(song, song.audio.first(), copy, lookupArgs(false)));
+        ASSERT_TRUE(r.lyric) << int(played);
+        EXPECT_EQ(r.kind, LyricSourceType_e::Out);
+        EXPECT_EQ(r.lyric->lrc.size(), 3);
+    }
+}

@@ -67,6 +67,15 @@ TEST_F(WelcomeDialog, ShowsTheTermsAndAgreeingKeepsTheMarker)
 {
     ASSERT_TRUE(store->isFirstRun);
     SettingStore::userAgreementUrl = QUrl(u"https://example.org/agreement"_s);
+    SettingStore::privacyPolicyUrl = QUrl(u"https://example.org/privacy"_s);
+    struct Reset
+    {
+        ~Reset()
+        {
+            SettingStore::userAgreementUrl.clear();
+            SettingStore::privacyPolicyUrl.clear();
+        }
+    } reset;
     auto task = store->firstRunDo();
     settle();
     ASSERT_TRUE(MyPopup::topModal());
@@ -88,6 +97,18 @@ TEST_F(WelcomeDialog, ShowsTheTermsAndAgreeingKeepsTheMarker)
     EXPECT_TRUE(task.isReady());
     EXPECT_FALSE(MyPopup::topModal());
     EXPECT_TRUE(hasRow(SettingStore::firstRunKey));
+}
+
+// Without addresses supplied by the deployment the dialog links to no made-up site.
+TEST_F(WelcomeDialog, WithoutSuppliedAddressesThereAreNoLinks)
+{
+    auto task = store->firstRunDo();
+    settle();
+    ASSERT_TRUE(MyPopup::topModal());
+    EXPECT_FALSE(inDialog(u"userAgreementLink"_s));
+    EXPECT_FALSE(inDialog(u"privacyPolicyLink"_s));
+    click(inDialog(u"alertConfirm"_s));
+    EXPECT_TRUE(task.isReady());
 }
 
 using WelcomeDialogDeathTest = WelcomeDialog;

@@ -1,0 +1,138 @@
+// The real program and its real overlay process on a display of their own: a song with a long
+// side-car lyric line plays, the user opens the lyric overlay from the tray with the desktop lyric
+// chosen and "允许换行" off. The current line does not fit the desktop lyric's width: it runs
+// sideways, so the overlay's picture of it changes while the line stays current.
+
+#include "app_process.h"
+#include "data/snv_database.h"
+#include "overlay/lyric_desktop_style.h"
+#include "support/media_files.h"
+#include "support/process_lines.h"
+#include "user_app_test.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+// Where the overlay process last said its window is ("overlay placed x y w h"), reading the
+// program's output for `ms`.
+std::optional<QRect> desktopLyricPlaced(QProcess &app, int ms)
+{
+    static const QRegularExpression placed(u"^overlay placed (-?\\d+) (-?\\d+) (\\d+) (\\d+)$"_s);
+    std::optional<QRect> last;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && app.state() == QProcess::Running) {
+        app.waitForReadyRead(100);
+        while (app.canReadLine()) {
+            const auto m = placed.match(QString::fromUtf8(app.readLine()).trimmed());
+            if (m.hasMatch())
+                last = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        }
+    }
+    return last;
+}
+
+// What `display` shows inside `r` now, as a user's eye would see it (a screen grab).
+QImage desktopLyricGrab(const UserDisplay &display, const QRect &r, const QString &file)
+{
+    QProcess g;
+    g.start(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-video_size"_s,
+                          u"%1x%2"_s.arg(r.width()).arg(r.height()), u"-i"_s,
+                          u"%1+%2,%3"_s.arg(display.name()).arg(r.x()).arg(r.y()), u"-frames:v"_s, u"1"_s, file});
+    if (!g.waitForFinished(30000) || g.exitCode() != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QString desktopLyricLong(const QString &head)
+{
+    QString s = head;
+    while (s.size() < 300)
+        s += u" 很长很长的一句歌词 a lyric line far wider than the desktop lyric"_s;
+    return s;
+}
+
+} // namespace
+
+class DesktopLyricEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString music = dir.path() + u"/music"_s;
+    MediaSpec spec;
+    spec.fileName = u"long line.mp3"_s;
+    spec.seconds = 60;
+    const QString audio = makeMedia(music, spec);
+    ASSERT_FALSE(audio.isEmpty());
+    QFile lrc(music + u"/long line.lrc"_s);
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write((u"[00:08.00]"_s + desktopLyricLong(u"第一行"_s) + u"\n[00:50.00]"_s + desktopLyricLong(u"第二行"_s) +
+               u"\n[00:55.00]短句\n"_s)
+                  .toUtf8());
+    lrc.close();
+
+    // The user chose the desktop lyric and switched "允许换行" off on its style page before.
+    const QString home = dir.path() + u"/home"_s;
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    MyLyricDesktopStyle_c style;
+    style.enableMuiltLine = false;
+    QCoro::waitFor([](QString json) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
+    }(style.toJsonStr()));
+    SnvDataBase::closeForTests();
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    // The tray's item opens the overlay while the song plays its first seconds.
+    app.write(u"tray 打开/关闭『悬浮歌词』\n"_s.toUtf8());
+    ASSERT_FALSE(waitLine(app, u"overlay connected"_s, 30000).isEmpty()) << "the overlay process did not connect";
+    const std::optional<QRect> window = desktopLyricPlaced(app, 3000);
+    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+
+    // The long first line becomes current.
+    static const QRegularExpression firstLine(u"^lyric kind=2 lines=3 index=0"_s);
+    QString lyric;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000 && !firstLine.match(lyric).hasMatch()) {
+        lyric = hand.ask(u"lyric"_s, u"lyric "_s);
+        QThread::msleep(250);
+    }
+    ASSERT_TRUE(firstLine.match(lyric).hasMatch()) << lyric.toStdString();
+
+    // Grabs of the overlay while the first line stays current: it moves between them.
+    const QString renders = QStringLiteral(SONVIA_BINARY_DIR "/renders");
+    QImage first;
+    QImage later;
+    bool moved = false;
+    t.restart();
+    QThread::msleep(1500);
+    first = desktopLyricGrab(display, *window, renders + u"/desktop_lyric_one_line_a.png"_s);
+    ASSERT_FALSE(first.isNull());
+    while (t.elapsed() < 20000 && !moved) {
+        QThread::msleep(700);
+        later = desktopLyricGrab(display, *window, renders + u"/desktop_lyric_one_line_b.png"_s);
+        ASSERT_FALSE(later.isNull());
+        moved = later != first;
+    }
+    EXPECT_TRUE(hand.ask(u"lyric"_s, u"lyric "_s).startsWith(u"lyric kind=2 lines=3 index=0"_s));
+    EXPECT_TRUE(moved) << "the long current line stood still";
+}
