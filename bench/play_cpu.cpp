@@ -2,10 +2,13 @@
 // 5-minute mp3 (null audio output), for a span per state, its process tree's utime+stime (the
 // overlay and the probe worker included) against `mpv --no-video` playing the same file, and
 // Strawberry where it is installed. Each figure is a share of one core; the ratios come from the
-// same run. SONVIA_BENCH_SECONDS sets the span (default 60).
+// same run. SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_ONLY=<text> runs only
+// the states whose name holds the text. The now-playing background is the
+// moving colourful one in every run.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
 #include "app/app_process.h"
+#include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 
@@ -101,7 +104,10 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir dir;
-    const QString song = makeMedia(dir.path(), MediaSpec{u"five.mp3"_s, 300.0});
+    MediaSpec spec;
+    spec.fileName = u"five.mp3"_s;
+    spec.seconds = 300.0;
+    const QString song = makeMedia(dir.path(), spec);
     if (song.isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not write the song\n");
         return 2;
@@ -149,15 +155,22 @@ int main(int argc, char **argv)
         {"now-playing paused, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, true},
         {"desktop lyric shown, 960x540", {u"shell window 960 540"_s, u"overlay show"_s}},
     };
+    // SONVIA_BENCH_ONLY: run only the states whose name holds this text.
+    const QString only = qEnvironmentVariable("SONVIA_BENCH_ONLY");
     for (const State &s : states) {
+        if (!QString::fromUtf8(s.name).contains(only))
+            continue;
         // A fresh program per state, started with the song as a user opens a file with it.
         const QString home = dir.filePath(QString::fromUtf8(s.name).replace(u' ', u'_').remove(u','));
         QDir().mkpath(home);
         appFirstRunDone(home);
+        // The moving colourful background (row 12000031 = 4), not one drawn at random per run.
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
+        SnvDataBase::closeForTests();
         QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
-        app.setProcessEnvironment(env);
+        // appStart takes this process's environment: the program's home is set there.
+        qputenv("HOME", home.toUtf8());
         if (!appStart(app, home, {song})) {
             std::fprintf(stderr, "%s: the program did not start\n", s.name);
             return 1;

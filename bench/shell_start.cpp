@@ -1,7 +1,11 @@
 // Cold start of the program to its first painted frame, with an empty database and with 10,000
 // songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
 // first paint; the resident memory at that moment is reported as a counter.
+// BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
+// page; the time until the page's list holds every row, and the longest gap between answers to
+// a question sent to the event loop every 10 ms meanwhile (a stall of the loop).
 
+#include "app/app_process.h"
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
 #include "data/song_entity.h"
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +131,71 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
     state.counters["songs"] = songs;
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OpenLibrary20000(benchmark::State &state)
+{
+    constexpr int songs = 20000;
+    const QByteArray fullList = "list=PlaylistLocalSongs:" + QByteArray::number(songs);
+    const QByteArray oldHome = qgetenv("HOME");
+    double shownMs = 0, longestGapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString home = dir.path() + u"/home"_s;
+        prepareHome(home, songs);
+        sonvia::test::appFirstRunDone(home);
+        qputenv("HOME", home.toUtf8());
+        QProcess app;
+        if (!sonvia::test::appStart(app, home)) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        // Settled start: the first frames and the start-up work are done.
+        QThread::sleep(2);
+        app.readAll();
+        state.ResumeTiming();
+
+        app.write("localsongs open\n");
+        QElapsedTimer t;
+        t.start();
+        qint64 nextPing = 0, nextPoll = 100, lastAnswer = 0;
+        bool shown = false;
+        QByteArray pending;
+        while (!shown && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
+            if (t.elapsed() >= nextPing) {
+                app.write("route\n");
+                nextPing += 10;
+            }
+            if (t.elapsed() >= nextPoll) {
+                app.write("localsongs\n");
+                nextPoll += 100;
+            }
+            app.waitForReadyRead(2);
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine();
+                if (line.startsWith("route ")) {
+                    longestGapMs = std::max(longestGapMs, double(t.elapsed() - lastAnswer));
+                    lastAnswer = t.elapsed();
+                } else if (line.startsWith("localsongs page=1") && line.contains(fullList)) {
+                    shown = true;
+                    shownMs = std::max(shownMs, double(t.elapsed()));
+                }
+            }
+        }
+
+        state.PauseTiming();
+        if (!shown)
+            state.SkipWithError("the library rows were not shown");
+        sonvia::test::appQuit(app);
+        state.ResumeTiming();
+        if (!shown)
+            break;
+    }
+    qputenv("HOME", oldHome);
+    state.counters["rows_shown_ms"] = shownMs;
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -2,7 +2,12 @@
 
 #include "core/text/string_util.h"
 #include "data/db_managers.h"
+#include "data/snv_table.h"
 #include "data/src_infos.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -120,11 +125,35 @@ QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs
     co_await HistorySongEntityDB::addListSign(std::move(signs), 101);
 }
 
-QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs()
+namespace {
+QList<SongEntity_c> songsOfRows(QList<SnvRawRow> &&raw)
 {
     QList<SongEntity_c> out;
-    for (const LocalSongEntityDB &row : SnvDataBase::localSong->findAllSync())
+    out.reserve(raw.size());
+    for (SnvRawRow &r : raw) {
+        const LocalSongEntityDB row = LocalSongOndraDBManager::fromRaw(std::move(r));
         if (const SongEntity_c *s = row.data())
             out << *s;
-    co_return out;
+    }
+    return out;
+}
+} // namespace
+
+QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs()
+{
+    // A large library takes a while to read and parse: a worker does it on a connection of its
+    // own, and the loop's connection is used only when that one cannot be opened.
+    const SnvCollectionDef def = collectionDef();
+    QFuture<std::optional<QList<SongEntity_c>>> read =
+        QtConcurrent::run([def]() -> std::optional<QList<SongEntity_c>> {
+            try {
+                const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
+                return songsOfRows(SnvTable::selectOn(*db, def, QString(), {}));
+            } catch (const std::exception &) {
+                return std::nullopt;
+            }
+        });
+    if (std::optional<QList<SongEntity_c>> songs = co_await read)
+        co_return std::move(*songs);
+    co_return songsOfRows(SnvDataBase::localSong->table().findAll());
 }

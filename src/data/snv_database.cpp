@@ -93,6 +93,11 @@ void assignOnce(T *&field, T *value, const char *name)
     field = value;
 }
 
+QString databaseFile(const QString &dir)
+{
+    return QDir(dir).filePath(u"sonvia.sqlite"_s);
+}
+
 QString documentsFolder()
 {
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -119,7 +124,7 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
         throw std::runtime_error("cannot create the database folder");
     }
     SnvSecretStore::setScope(newDir);
-    const QString file = QDir(newDir).filePath(u"sonvia.sqlite"_s);
+    const QString file = databaseFile(newDir);
     auto *db = new SQLite::Database(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     try {
         db->exec("PRAGMA journal_mode=WAL");
@@ -241,6 +246,17 @@ QCoro::Task<void> SnvDataBase::clearDataBase()
     const QStringList refs = dbAllStoredSecretRefs();
     dbClearAllRows();
     co_await SnvSecretStore::forgetAll(refs);
+}
+
+std::unique_ptr<SQLite::Database> SnvDataBase::openReader()
+{
+    if (s_dir.isEmpty())
+        throw std::logic_error("the database is not open");
+    const QString file = databaseFile(s_dir);
+    auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE);
+    db->exec("PRAGMA query_only=1");
+    db->setBusyTimeout(5000);
+    return db;
 }
 
 QString SnvDataBase::directoryPath()

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -87,6 +88,10 @@ public:
                                 const SnvSetSingleOptions &options = {});
 
     static QString directoryPath();
+    // A connection of its own to the database file for reading on another thread (the file is in
+    // WAL mode, so it reads the last committed state while the loop's connection writes). Throws
+    // when the database is not open or the file cannot be opened.
+    static std::unique_ptr<SQLite::Database> openReader();
     // Bytes of the database files in the folder.
     static qint64 sizeInBytes();
     static bool isOpen() { return database != nullptr; }

@@ -71,10 +71,15 @@ SnvTable::~SnvTable() = default;
 
 QString SnvTable::selectColumns() const
 {
+    return selectColumns(m_def);
+}
+
+QString SnvTable::selectColumns(const SnvCollectionDef &def)
+{
     QStringList cols{u"id"_s};
     for (const char *c : kInfoColumns)
         cols << QString::fromLatin1(c);
-    for (const auto &c : m_def.columns)
+    for (const auto &c : def.columns)
         cols << u'"' + c.name + u'"';
     return cols.join(u',');
 }
@@ -123,9 +128,9 @@ void SnvTable::createSchema()
         m_db, S(u"DELETE FROM "_s + table + u" WHERE id=?"));
 }
 
-SnvRawRow SnvTable::readRow(void *p)
+namespace {
+SnvRawRow readRow(SQLite::Statement &st, const SnvCollectionDef &def)
 {
-    auto &st = *static_cast<SQLite::Statement *>(p);
     SnvRawRow row;
     row.id = st.getColumn(0).getInt64();
     const auto created = colInt(st, 1);
@@ -133,18 +138,19 @@ SnvRawRow SnvTable::readRow(void *p)
                               colInt(st, 4).value_or(0));
     if (!st.getColumn(6).isNull())
         row.info.data = colText(st, 6);
-    for (int i = 0; i < m_def.columns.size(); ++i) {
+    for (int i = 0; i < def.columns.size(); ++i) {
         const int ci = 7 + i;
         SQLite::Column c = st.getColumn(ci);
         if (c.isNull())
             row.cells << SnvCell();
-        else if (m_def.columns[i].type == SnvColumnDef::Type::Int)
+        else if (def.columns[i].type == SnvColumnDef::Type::Int)
             row.cells << SnvCell(qint64(c.getInt64()));
         else
             row.cells << SnvCell(colText(st, ci));
     }
     return row;
 }
+} // namespace
 
 std::optional<SnvRawRow> SnvTable::get(qint64 id)
 {
@@ -153,7 +159,7 @@ std::optional<SnvRawRow> SnvTable::get(qint64 id)
     st.bind(1, static_cast<int64_t>(id));
     if (!st.executeStep())
         return std::nullopt;
-    SnvRawRow row = readRow(&st);
+    SnvRawRow row = readRow(st, m_def);
     st.reset();
     return row;
 }
@@ -288,19 +294,25 @@ qint64 SnvTable::count()
 QList<SnvRawRow> SnvTable::select(const QString &where, const QList<SnvCell> &binds,
                                   const QString &orderBy, int limit)
 {
-    QString sql = u"SELECT "_s + selectColumns() + u" FROM \""_s + m_def.name + u'"';
+    return selectOn(m_db, m_def, where, binds, orderBy, limit);
+}
+
+QList<SnvRawRow> SnvTable::selectOn(SQLite::Database &db, const SnvCollectionDef &def, const QString &where,
+                                    const QList<SnvCell> &binds, const QString &orderBy, int limit)
+{
+    QString sql = u"SELECT "_s + selectColumns(def) + u" FROM \""_s + def.name + u'"';
     if (!where.isEmpty())
         sql += u" WHERE "_s + where;
     if (!orderBy.isEmpty())
         sql += u" ORDER BY "_s + orderBy;
     if (limit >= 0)
         sql += u" LIMIT "_s + QString::number(limit);
-    SQLite::Statement st(m_db, sql.toStdString());
+    SQLite::Statement st(db, sql.toStdString());
     for (int i = 0; i < binds.size(); ++i)
         bindCell(st, i + 1, binds[i]);
     QList<SnvRawRow> out;
     while (st.executeStep())
-        out << readRow(&st);
+        out << readRow(st, def);
     return out;
 }
 

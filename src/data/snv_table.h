@@ -52,6 +52,11 @@ public:
                             const QString &orderBy = QStringLiteral("id ASC"), int limit = -1);
     // Deletes the rows matching a condition, in one write transaction; the number deleted.
     int removeWhere(const QString &where, const QList<SnvCell> &binds);
+    // The same query on another connection to the file (a reader of a worker thread); touches
+    // nothing of a table object, so it runs on any thread.
+    static QList<SnvRawRow> selectOn(SQLite::Database &db, const SnvCollectionDef &def, const QString &where,
+                                     const QList<SnvCell> &binds, const QString &orderBy = QStringLiteral("id ASC"),
+                                     int limit = -1);
 
     // Calls `visit` with the owner of each element of a side table in [from, to], in element
     // order, until it answers false.
@@ -66,9 +71,9 @@ public:
 private:
     struct Statements;
     void createSchema();
-    SnvRawRow readRow(void *stmt);
     SQLite::Statement &listInsert(int list, int n);
     QString selectColumns() const;
+    static QString selectColumns(const SnvCollectionDef &def);
 
     SQLite::Database &m_db;
     SnvCollectionDef m_def;

@@ -310,11 +310,13 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
         }
     }
     if (type == MusicWarpBackgroundType_e::MaskDynamicColorful && isMoving()) {
-        // The moving mesh: smooth fields drawn small and scaled up (a frame never fills the whole
-        // screen with gradients). Only a frame of its own moves it: a part repainted under
-        // something above (the turning cover) shows the last frame's mesh, so no seam shows.
+        // The moving mesh: smooth fields drawn small and scaled up once per frame into a picture
+        // of the whole screen (a frame never fills the screen with gradients). Only a frame of
+        // its own moves it: a part repainted under something above (the turning cover) copies
+        // the last frame's picture, so no seam shows and nothing is scaled again.
         const QSize small(std::max(2, width() / 8), std::max(2, height() / 8));
-        if (e->rect() == rect() || m_mesh.size() != small) {
+        const QSize full = size() * devicePixelRatioF();
+        if (e->rect() == rect() || m_mesh.size() != small || m_meshFrame.size() != full) {
             refreshColors();
             // 0.001 per 60th of a second, whatever the frame rate; a long gap (hidden) counts as one.
             if (m_lastFrame >= 0 && now > m_lastFrame) {
@@ -324,12 +326,20 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
             m_lastFrame = now;
             if (m_mesh.size() != small)
                 m_mesh = QImage(small, QImage::Format_RGB32);
-            QPainter mp(&m_mesh);
-            _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors,
-                                               _MaskColorfulBackground::meshTime() * 10);
+            {
+                QPainter mp(&m_mesh);
+                _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors,
+                                                   _MaskColorfulBackground::meshTime() * 10);
+            }
+            if (m_meshFrame.size() != full) {
+                m_meshFrame = QPixmap(full);
+                m_meshFrame.setDevicePixelRatio(devicePixelRatioF());
+            }
+            QPainter fp(&m_meshFrame);
+            fp.setRenderHint(QPainter::SmoothPixmapTransform);
+            snvPaintInBands(fp, rect(), [&] { fp.drawImage(QRectF(rect()), m_mesh); });
         }
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        snvPaintInBands(p, e->rect(), [&] { p.drawImage(QRectF(rect()), m_mesh); });
+        snvPaintInBands(p, e->rect(), [&] { p.drawPixmap(0, 0, m_meshFrame); });
         return;
     }
     const QString key = stillKey(type);

@@ -147,10 +147,16 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
         t.rotate(turn * 360);
         const QRect out = t.mapRect(QRectF(-side / 2, -side / 2, side, side)).toAlignedRect().intersected(rect());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        snvPaintInBands(p, out, [&] {
+        const auto draw = [&] {
             p.setTransform(t);
             p.drawImage(QPointF(-side / 2, -side / 2), img);
-        });
+        };
+        // Outside its disc a round face is transparent: the turned corners of its square are
+        // left out.
+        if (square)
+            snvPaintInBands(p, out, draw);
+        else
+            snvPaintDiscInBands(p, out, m_box.center(), side * scale / 2 + 1, draw);
     }
     paintFlash(p);
 }

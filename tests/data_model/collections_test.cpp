@@ -210,6 +210,44 @@ TEST_F(DbTest, LocalSongIndex)
     EXPECT_TRUE(QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()).isEmpty());
 }
 
+// The library is read on a connection of its own: the songs equal the stored rows parsed on the
+// loop's connection, in id order, rows whose text is not a song are skipped, and a rewrite
+// committed just before is what the next load returns.
+TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
+{
+    QList<SongEntity_c> lib;
+    for (int i = 0; i < 300; ++i) {
+        SongEntity_c s = song(u"歌 %1"_s.arg(i), u"/music/%1/t%2.flac"_s.arg(i % 7).arg(i), 1000 - i, u"Artist %1"_s.arg(i % 5));
+        s.info.album = u"Album %1"_s.arg(i % 11);
+        s.info.duration = 180000 + i;
+        lib << s;
+    }
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
+    // A row whose text is not a song.
+    QList<SnvRawRow> broken(1);
+    broken[0].id = 5;
+    broken[0].info.data = u"{not json"_s;
+    broken[0].cells = {SnvCell(), SnvCell(), SnvCell(), SnvCell()};
+    SnvDataBase::localSong->table().sets(broken);
+
+    QStringList expected;
+    for (const LocalSongEntityDB &row : SnvDataBase::localSong->findAllSync())
+        if (const SongEntity_c *s = row.data())
+            expected << s->toJsonStr();
+    ASSERT_EQ(expected.size(), 300);
+    QStringList loaded;
+    for (const SongEntity_c &s : QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()))
+        loaded << s.toJsonStr();
+    EXPECT_EQ(loaded, expected);
+    EXPECT_TRUE(loaded.first().contains(u"歌 299"_s)); // sid 701, the lowest id
+
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib.mid(0, 2)));
+    const auto again = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[0].sid, 999);
+    EXPECT_EQ(again[1].sid, 1000);
+}
+
 TEST_F(DbTest, AlbumsAreStoredSimplified)
 {
     SongEntity_c s = song(u"x"_s, u"/m/x.mp3"_s);

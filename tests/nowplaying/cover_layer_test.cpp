@@ -162,6 +162,57 @@ TEST_F(CoverLayerTest, AFrameTurnsTheFaceDrawnOnceWholeAndTheRightWayRound)
     EXPECT_EQ(layer->faceBuilds(), builds + 1);
 }
 
+// The turned round cover is the still cover turned about its centre: compared with the still
+// frame turned by a painter, inside the disc (the ripple lies under its edge).
+TEST_F(CoverLayerTest, ATurnedRoundCoverIsTheStillCoverTurned)
+{
+    WarpIcon icon;
+    icon.resize(400, 400);
+    icon.show();
+    QApplication::processEvents();
+    WarpCoverLayer *layer = icon.layer();
+    ASSERT_NE(layer, nullptr);
+    QImage picture = halves();
+    {
+        QPainter p(&picture);
+        p.fillRect(20, 40, 60, 30, Qt::yellow);
+        p.fillRect(130, 150, 40, 30, Qt::green);
+    }
+    layer->setPicture(picture, QStringLiteral("marked"));
+    const QImage still = frameOf(layer);
+    const QRectF box = layer->box();
+    const QPointF c = box.center();
+    CoverMotion_c::ctrl(true);
+    for (const qint64 ms : {1875, 3750 + 625, 9000}) {
+        now += ms;
+        const double turn = icon.turn();
+        ASSERT_GT(turn, 0.0);
+        const QImage turned = frameOf(layer);
+        QImage expected(still.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(c);
+            p.rotate(turn * 360);
+            p.translate(-c);
+            p.drawImage(0, 0, still);
+        }
+        const double inside = box.width() / 2 * 0.9;
+        int worst = 0;
+        for (int y = int(c.y() - inside); y <= int(c.y() + inside); ++y)
+            for (int x = int(c.x() - inside); x <= int(c.x() + inside); ++x) {
+                if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > inside)
+                    continue;
+                const QRgb a = turned.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        // Sampling the face once or the still frame twice differs by a few levels.
+        EXPECT_LE(worst, 32) << turn;
+    }
+}
+
 TEST_F(CoverLayerTest, TheAudioWaveScaleSwellsThePicture)
 {
     const QList<std::pair<std::optional<double>, double>> cases{
@@ -207,6 +258,42 @@ TEST_F(CoverLayerTest, TheBackgroundsStillPictureIsDrawnOncePerLook)
     bg.resize(320, 360);
     bg.render(&img);
     EXPECT_EQ(bg.stillBuilds(), 4);
+}
+
+// A part of the moving mesh repainted under something above shows the last frame as it was; a
+// frame of its own moves the mesh; after a resize even a part shows the new size's frame.
+TEST_F(CoverLayerTest, APartOfTheMovingMeshShowsItsLastFrame)
+{
+    MusicWarpBackground bg;
+    bg.resize(640, 360);
+    bg.setForcedType(MusicWarpBackgroundType_e::MaskDynamicColorful);
+    ASSERT_TRUE(bg.isMoving());
+    auto full = [&bg] {
+        QImage img(bg.size(), QImage::Format_ARGB32_Premultiplied);
+        bg.render(&img);
+        return img;
+    };
+    auto part = [&bg](const QRect &r) {
+        QImage img(bg.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        bg.render(&img, r.topLeft(), QRegion(r));
+        return img.copy(r);
+    };
+    const QRect middle(200, 100, 160, 120);
+    const QImage first = full();
+    now += 100;
+    EXPECT_EQ(part(middle), first.copy(middle));
+    QImage moved;
+    for (int i = 0; i < 20; ++i) {
+        now += 100;
+        moved = full();
+    }
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(part(middle), moved.copy(middle));
+    bg.resize(320, 360);
+    const QRect corner(10, 200, 120, 150);
+    const QImage small = part(corner);
+    EXPECT_EQ(small, full().copy(corner));
 }
 
 // Counts the full and the partial repaints of one widget.
