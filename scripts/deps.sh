@@ -36,6 +36,8 @@ packages=(
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring
+  # a compositing manager on the tests' X server (the screen mask needs one)
+  xcompmgr
 )
 # The fuzz build (tests/fuzz, scripts/fuzz.sh) needs Debian's clang and its sanitizer runtimes;
 # with --fuzz (scripts/test.sh and scripts/fuzz.sh pass it).

@@ -13,13 +13,14 @@
 
 #include <optional>
 
-// The deployment's addresses the administration and download pages use.
+// The deployment's addresses the administration and download pages use (empty until a
+// deployment supplies them).
 struct ServerAdminLinks_c
 {
     // Where release files are placed: the version form pre-fills its links with it.
-    static inline QString fileHost{QStringLiteral("https://sonvia.example/files/")};
+    static inline QString fileHost;
     // The maker's download page, sent as a release's "link" and opened by the download page.
-    static inline QUrl downloadPage{QStringLiteral("https://sonvia.example/download/")};
+    static inline QUrl downloadPage;
     // The help page on choosing a branch, on the maker's help site.
     static QUrl selectBranchHelp();
     // The footer line of the download page's help block.

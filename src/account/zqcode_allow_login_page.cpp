@@ -1,6 +1,7 @@
 #include "account/zqcode_allow_login_page.h"
 
 #include "account/account_form_bits.h"
+#include "account/app_version_type.h"
 #include "account/user_store.h"
 #include "core/detached_task.h"
 #include "kit/buttons.h"
@@ -32,13 +33,6 @@ const QRegularExpression &ZqcodeAllowLoginPage::codePattern()
 {
     static const QRegularExpression re(u"^[0-9a-zA-Z]{4,}$"_s);
     return re;
-}
-
-QString ZqcodeAllowLoginPage::systemViewName(const QString &system)
-{
-    if (system == u"windows"_s)
-        return u"Windows"_s;
-    return QString();
 }
 
 QWidget *ZqcodeAllowLoginPage::buildBody()
@@ -100,7 +94,7 @@ QWidget *ZqcodeAllowLoginPage::buildConfirmView()
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(int(r(30)));
     lay->addWidget(accountWrapText(u"• 请确认目标设备信息正确，否则请刷新重新输入密令"_s));
-    auto *device = static_cast<MyText *>(accountWrapText(u"•『密令』"_s + t.code + u"\n•『"_s + systemViewName(t.system) + u"』"_s + t.name,
+    auto *device = static_cast<MyText *>(accountWrapText(u"•『密令』"_s + t.code + u"\n•『"_s + MyAppVersionType_c::getSystemViewName(t.system) + u"』"_s + t.name,
                                                          true, u"targetDeviceText"_s));
     device->style.givenColor = MyKit_c::theme().errorTextColor;
     lay->addWidget(device);

@@ -20,8 +20,6 @@ public:
     explicit ZqcodeAllowLoginPage(QWidget *parent = nullptr);
 
     static const QRegularExpression &codePattern(); // "^[0-9a-zA-Z]{4,}$"
-    // The display name of a client system ("windows" → "Windows"; unknown → empty).
-    static QString systemViewName(const QString &system);
 
     MyRxObj_c<LoginZQCodeInfo_c> target;
     MyTextHolder code = std::make_shared<QString>();

@@ -4,6 +4,9 @@
 #include "core/logger.h"
 #include "core/pending_writes.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
+
 #include <qt6keychain/keychain.h>
 
 #include <qcoro/qcorosignal.h>
@@ -28,6 +31,17 @@ bool &noticeGiven()
 {
     static bool b = false;
     return b;
+}
+QString &scopePart()
+{
+    static QString s;
+    return s;
+}
+// The keyring's key of a reference key: under the data folder's scope, so that two data
+// folders of one user keep their own entries.
+QString scoped(const QString &key)
+{
+    return scopePart().isEmpty() ? key : scopePart() + u'/' + key;
 }
 const QString kService = u"sonvia"_s;
 } // namespace
@@ -57,7 +71,7 @@ QCoro::Task<bool> SnvKeychainSecretBackend::write(QString key, QString secret)
 {
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setAutoDelete(false);
-    job->setKey(key);
+    job->setKey(scoped(key));
     job->setTextData(secret);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
@@ -70,6 +84,18 @@ QCoro::Task<bool> SnvKeychainSecretBackend::write(QString key, QString secret)
 
 QCoro::Task<std::optional<QString>> SnvKeychainSecretBackend::read(QString key)
 {
+    std::optional<QString> out = co_await readKey(scoped(key));
+    if (!out && !scopePart().isEmpty()) {
+        // An entry from before keys were scoped: moved under this data folder's scope.
+        out = co_await readKey(key);
+        if (out && co_await write(key, *out))
+            co_await removeKey(key);
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> SnvKeychainSecretBackend::readKey(QString key)
+{
     auto *job = new QKeychain::ReadPasswordJob(kService);
     job->setAutoDelete(false);
     job->setKey(key);
@@ -78,11 +104,18 @@ QCoro::Task<std::optional<QString>> SnvKeychainSecretBackend::read(QString key)
     std::optional<QString> out;
     if (job->error() == QKeychain::NoError)
         out = job->textData();
+    else if (job->error() != QKeychain::EntryNotFound)
+        SnvSecretStore::reportUnavailable();
     job->deleteLater();
     co_return out;
 }
 
 QCoro::Task<bool> SnvKeychainSecretBackend::remove(QString key)
+{
+    co_return co_await removeKey(scoped(key));
+}
+
+QCoro::Task<bool> SnvKeychainSecretBackend::removeKey(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(kService);
     job->setAutoDelete(false);
@@ -122,13 +155,26 @@ QCoro::Task<QString> SnvSecretStore::protect(QString key, QString secret)
     const bool ok = co_await backend().write(key, secret);
     if (!ok) {
         runOnly().insert(key, secret);
-        if (!noticeGiven()) {
-            noticeGiven() = true;
-            if (onUnavailable)
-                onUnavailable(u"系统密钥环不可用：密码只在本次运行中保留"_s);
-        }
+        reportUnavailable();
     }
     co_return refPrefix + key;
+}
+
+void SnvSecretStore::reportUnavailable()
+{
+    if (noticeGiven())
+        return;
+    noticeGiven() = true;
+    Loggerzq::to().warning(LogzqItem(u"SnvSecretStore"_s, QStringList{u"keyring unavailable"_s}));
+    if (onUnavailable)
+        onUnavailable(u"系统密钥环不可用：登录信息和密码只在本次运行中保留，下次启动需要重新登录"_s);
+}
+
+void SnvSecretStore::setScope(const QString &dataFolder)
+{
+    const QString path = QFileInfo(dataFolder).canonicalFilePath();
+    const QString of = path.isEmpty() ? QFileInfo(dataFolder).absoluteFilePath() : path;
+    scopePart() = QString::fromLatin1(QCryptographicHash::hash(of.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QCoro::Task<QString> SnvSecretStore::restore(QString stored)
@@ -138,7 +184,7 @@ QCoro::Task<QString> SnvSecretStore::restore(QString stored)
     const QString key = stored.mid(refPrefix.size());
     if (runOnly().contains(key))
         co_return runOnly().value(key);
-    const auto secret = co_await backend().read(key);
+    const std::optional<QString> secret = co_await backend().read(key);
     co_return secret.value_or(QString(u""_s));
 }
 

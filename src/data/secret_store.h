@@ -36,12 +36,18 @@ public:
     QHash<QString, QString> entries;
 };
 
+// The OS keyring, shared by every data folder of the user: keys are kept under the scope that
+// SnvSecretStore::setScope sets.
 class SnvKeychainSecretBackend : public SnvSecretBackend_i
 {
 public:
     QCoro::Task<bool> write(QString key, QString secret) override;
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> remove(QString key) override;
+
+private:
+    static QCoro::Task<std::optional<QString>> readKey(QString key);
+    static QCoro::Task<bool> removeKey(QString key);
 };
 
 class SnvSecretStore
@@ -51,8 +57,12 @@ public:
 
     static void setBackend(std::shared_ptr<SnvSecretBackend_i> backend);
     static SnvSecretBackend_i &backend();
-    // Called once when a secret could not be written to the keyring.
+    // Called once when the keyring could not be written or read (the message for the user).
     static std::function<void(const QString &message)> onUnavailable;
+    static void reportUnavailable();
+    // The OS keyring keeps keys under a scope of this data folder (a hash of its path), so that
+    // data folders of one user do not share entries; an unscoped entry is moved when first read.
+    static void setScope(const QString &dataFolder);
 
     // Stores a secret under a key and gives the reference text that replaces it in a record.
     static QCoro::Task<QString> protect(QString key, QString secret);

@@ -1,6 +1,7 @@
 #include "data/snv_database.h"
 
 #include "data/db_managers.h"
+#include "data/secret_store.h"
 #include "data/snv_parse.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
     } else if (!QDir().mkpath(newDir)) {
         throw std::runtime_error("cannot create the database folder");
     }
+    SnvSecretStore::setScope(newDir);
     const QString file = QDir(newDir).filePath(u"sonvia.sqlite"_s);
     auto *db = new SQLite::Database(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     try {

@@ -4,6 +4,7 @@
 
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
+#include "core/checked_number.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
 #include "core/net/my_response.h"
@@ -168,10 +169,11 @@ MyDirPtr BaiduPanPlugin_c::parseItem(const QJsonObject &item, bool withFsId)
 
     auto node = MyDirEntity_c::make(path, name, isDir ? MyDirType_e::Dir : MyDirType_e::File);
     node->size = size;
+    // In milliseconds; a time too large for that (or negative) is left out.
     if (ctime)
-        node->createdTime = *ctime * 1000;
+        node->createdTime = SnvCheckedNumber_c::msFromSeconds(QJsonValue(double(*ctime)));
     if (mtime)
-        node->changedTime = *mtime * 1000;
+        node->changedTime = SnvCheckedNumber_c::msFromSeconds(QJsonValue(double(*mtime)));
     if (!isDir && fsId && isSongItem(category, path)) {
         const QString title = StringUtilzq_c::getFileName(name, true);
         auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::BaiduPan);

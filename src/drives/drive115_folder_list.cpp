@@ -222,16 +222,6 @@ JsonNode_c Drive115FolderList::songListenerOf(const MyDirPtr &folder)
                                                                                       {u"name"_s, folder->name}})})}});
 }
 
-bool Drive115FolderList::checkName(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || trimmed == u"."_s || trimmed == u".."_s || name.contains(u'/') || name.contains(u'\\')) {
-        AppHooks_c::current().showEasyToast(u"名称不能为空，不能包含“/”“\\”，也不能是“.”或“..”"_s);
-        return false;
-    }
-    return true;
-}
-
 // ---- hook bodies (coroutines of their own: a lambda's captures do not outlive its call)
 
 static QCoro::Task<MyRefreshResult_e> drive115ListLoadMore(QPointer<Drive115FolderList> self)
@@ -252,7 +242,7 @@ static QCoro::Task<std::optional<MyListCtrlBehavior_e>> drive115ListRemove(QPoin
 
 static QCoro::Task<bool> drive115ListRename(QPointer<Drive115FolderList> self, MyDirPtr node, QString newName)
 {
-    if (!node || !Drive115FolderList::checkName(newName))
+    if (!node || !OutDriveFolderList::checkName(newName))
         co_return false;
     auto rename = Drive115Plugin_c::to().updateFile(node->path, newName);
     if (!co_await std::move(rename))
@@ -271,7 +261,7 @@ static QCoro::Task<bool> drive115ListRename(QPointer<Drive115FolderList> self, M
 static QCoro::Task<bool> drive115ListCreateDir(QPointer<Drive115FolderList> self, QString name)
 {
     const MyDirPtr folder = self ? self->currentFolder() : nullptr;
-    if (!folder || !Drive115FolderList::checkName(name))
+    if (!folder || !OutDriveFolderList::checkName(name))
         co_return false;
     auto create = Drive115Plugin_c::to().createDir(name, folder->path);
     co_return co_await std::move(create);

@@ -68,8 +68,6 @@ public:
     void openSearch();
     // The search sheet's search: the drive's search for a text, the open folder for none.
     static QCoro::Task<> runSearch(MyDirCtrlPtr ctrl, MyDirPtr folder, QString text);
-    // Names the drive would take: not empty, no "/" or "\", not "." or "..". Tips otherwise.
-    static bool checkName(const QString &name);
 
 
 private:

@@ -1,6 +1,7 @@
 #include "drives/webdav_folder_list.h"
 
 #include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
 #include "core/system/app_hooks.h"
 #include "core/logger.h"
 #include "core/loop_clock.h"
@@ -11,6 +12,7 @@
 #include "folders/dir_loading.h"
 #include "folders/list_sort_config.h"
 #include "kit/popup/my_popup.h"
+#include "library/playlist_store.h"
 #include "library/local_file_finder.h"
 #include "shell/page_frame.h"
 
@@ -56,14 +58,14 @@ WebdavFolderList::WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webda
 
 WebdavFolderList::WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, OutDriveFolderListOptions_c options,
                                    QWidget *parent)
-    : OutDriveFolderList(std::move(controller), std::move(options), parent), webdav(std::move(webdav))
+    : OutDriveFolderList(std::move(controller), options, parent), webdav(std::move(webdav)), givenRemove(options.onRemoveDo)
 {
     setObjectName(u"webdavFolderList"_s);
 }
 
 MyDirPtr WebdavFolderList::createRootEntity()
 {
-    auto root = MyDirEntity_c::make(u"/"_s, u"/"_s, MyDirType_e::Dir);
+    auto root = MyDirEntity_c::make(u"/"_s, SnvLangs::labelText_rootFolders(), MyDirType_e::Dir);
     root->children = QList<MyDirPtr>();
     return root;
 }
@@ -130,8 +132,30 @@ QCoro::Task<bool> WebdavFolderList::cLoadDir(std::shared_ptr<WebdavClient_c> cli
     co_return true;
 }
 
+void WebdavFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
+{
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store || !ctrl)
+        return;
+    std::weak_ptr<MyDirCtrl> weak = ctrl;
+    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
+        if (auto c = weak.lock())
+            c->update();
+    }, nullptr, false));
+}
+
+std::function<QString()> WebdavFolderList::historyInfoPathFun()
+{
+    QPointer<WebdavFolderList> self = this;
+    const qint64 id = webdav.id;
+    return [self, id]() -> QString {
+        return QString::number(id) + u'-' + (self && self->use_folderPathBuilder ? self->use_folderPathBuilder() : QString());
+    };
+}
+
 QCoro::Task<> WebdavFolderList::cInitDo(MyDirCtrlPtr ctrl, Holder holder, WebdavEntity_c webdav, MyDirPtr root)
 {
+    initControllerWorker(ctrl);
     ctrl->setIsAllShimmer(true);
     WebdavStore *store = WebdavStore::to();
     std::shared_ptr<WebdavClient_c> client;
@@ -232,7 +256,7 @@ QWidget *WebdavFileListPage::build(const QVariant &argument)
     auto *list = new WebdavFolderList(ctrl, webdav, options);
     *holder = list;
     *upHolder = list;
-    auto *page = new MyPageBase(webdav.name.isEmpty() ? u"WebDAV"_s : webdav.name, list, true);
+    auto *page = new MyPageBase(u"webdav文件列表"_s, list, true);
     page->setObjectName(u"webdavFileListPage"_s);
     snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, root), "WebdavFileListPage.init");
     return page;

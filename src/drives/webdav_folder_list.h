@@ -22,8 +22,10 @@ public:
                      QWidget *parent = nullptr);
 
     const WebdavEntity_c webdav;
+    // The delete action given by the creator (search results use their browser's).
+    const std::optional<MyListCtrlBtn_c<RemoveDoFun>> givenRemove;
 
-    // The root node "/".
+    // The root node: path "/", named "根目录" (labelText_rootFolders).
     static MyDirPtr createRootEntity();
     // Lists the folder into its children (sorted) and songs; false (toast "加载文件列表失败") on failure.
     static QCoro::Task<bool> cLoadDir(std::shared_ptr<WebdavClient_c> client, MyDirPtr node, qint64 webdavId,
@@ -39,8 +41,24 @@ public:
     // The song of a listed file (media files only).
     static SongEntity_c songOf(const WebdavFile_c &file, qint64 webdavId);
 
+    // Keeps the playing song marked: the controller refreshes when the current song changes.
+    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
+
     QCoro::Task<bool> loadDir(MyDirPtr node) override;
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
+    // "<connection id>-<folder path>".
+    std::function<QString()> historyInfoPathFun() override;
+    // Delete, search, file information, rename and create folder on the server
+    // (webdav_folder_actions.cpp); the delete and search given by the creator win.
+    MyListCtrlBtn_c<RemoveDoFun> onRemoveDoFun() override;
+    MyListCtrlBtn_c<Action> onSearchTapFun() override;
+    MyListCtrlBtn_c<ViewInfoFun> onItemViewInfoTapFun() override;
+    MyListCtrlBtn_c<RenameFun> onItemRenameTapFun() override;
+    MyListCtrlBtn_c<CreateDirFun> onCreateDirTapFun() override;
+    // Deletes the chosen rows on the server (last first); failures are listed in an alert.
+    QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeOnServer(QList<int> checked);
+    // The rows of the information sheet of `node` (read from the server: its folder's listing).
+    static QCoro::Task<QList<MySettingListItemData_c>> infoRows(qint64 webdavId, MyDirPtr node);
     // A playlist bound to a folder of this connection: {"id": 20, "contextData": {"id": connection
     // id}, "listData": [{"path": folder path}]}.
     ListenerMaker onCreateSongListener() const override;

@@ -236,8 +236,15 @@ QCoro::Task<> WebdavStore::signIn_todo(bool isInitApp, bool offlineStart)
 
 QCoro::Task<> WebdavStore::signOut_todo()
 {
+    // The account's connections go with it: the stored records (their user names and passwords
+    // leave the keyring with them) and the clients that hold the credentials. The cached list
+    // row holds no credentials and stays.
     set_list_my({});
-    co_return;
+    clearCache();
+    if (SnvDataBase::isOpen() && SnvDataBase::webdav) {
+        auto clear = SnvDataBase::webdav->clear();
+        co_await std::move(clear);
+    }
 }
 
 void WebdavStore::set_list_my(QList<WebdavEntity_c> list)

@@ -1,5 +1,7 @@
 #include "folders/out_drive_folder_list.h"
 
+#include "core/system/app_hooks.h"
+
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "folders/folder_rows.h"
@@ -293,7 +295,7 @@ QCoro::Task<MyList::MenuRows> OutDriveFolderList::dirMenuRows()
         auto act = use_onCreateDirTap.fun;
         rows << FolderRows_c::row(u"addition"_s, std::nullopt, u"创建文件夹"_s, std::nullopt, [self, act] {
             auto create = [self, act](QString name) -> QCoro::Task<bool> {
-                if (!act)
+                if (!act || !checkName(name))
                     co_return false;
                 auto run = act(name);
                 const bool ok = co_await std::move(run);
@@ -367,7 +369,7 @@ QCoro::Task<MyItemMenuAnswer_c> OutDriveFolderList::itemMenu(MyDirPtr node, int 
         auto act = use_onItemRenameTap.fun;
         rows << FolderRows_c::row(u"edit"_s, std::nullopt, u"重命名"_s, std::nullopt, [node, act] {
             auto rename = [node, act](QString name) -> QCoro::Task<bool> {
-                if (!act)
+                if (!act || !checkName(name))
                     co_return false;
                 auto run = act(node, node->name, name);
                 co_return co_await std::move(run);
@@ -423,6 +425,16 @@ QCoro::Task<MyItemMenuAnswer_c> OutDriveFolderList::itemMenu(MyDirPtr node, int 
         });
     }
     co_return MyItemMenuAnswer_c{node->name, std::nullopt, rows};
+}
+
+bool OutDriveFolderList::checkName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed == u"."_s || trimmed == u".."_s || name.contains(u'/') || name.contains(u'\\')) {
+        AppHooks_c::current().showEasyToast(u"名称不能为空，不能包含“/”“\\”，也不能是“.”或“..”"_s);
+        return false;
+    }
+    return true;
 }
 
 MyList::LoadMoreFun OutDriveFolderList::givenLoadMoreOr(LoadMoreFun own) const

@@ -68,6 +68,9 @@ public:
     QCoro::Task<std::pair<std::optional<QList<SongEntity_c>>, std::optional<QList<MyDirPtr>>>> getAllCheckSongList();
     // The row menu of one node.
     QCoro::Task<MyItemMenuAnswer_c> itemMenu(MyDirPtr node, int index) override;
+    // Whether a typed file or folder name may be sent: not empty, no "/" or "\", not "." or "..";
+    // a toast says why when not.
+    static bool checkName(const QString &name);
     // Starts initDo on a later loop turn (subclasses are complete then).
     void scheduleInit(MyDirPtr initEntity);
 

@@ -82,6 +82,9 @@ void MyMarkdown::setData(const QString &markdown)
     data = markdown;
     document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     restyle();
+    // A new text is read from its start: the view's cursor (which it keeps in sight) at the top.
+    setTextCursor(QTextCursor(document()));
+    verticalScrollBar()->setValue(0);
 }
 
 void MyMarkdown::restyle()

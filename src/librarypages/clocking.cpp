@@ -6,9 +6,11 @@
 #include "core/parsezq.h"
 #include "core/system/app_hooks.h"
 #include "kit/popup/my_popup.h"
+#include "librarypages/clocking_sheet.h"
 #include "library/playlist_events.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "shell/msg_store.h"
 
 #include "kit/buttons.h"
 
@@ -137,6 +139,11 @@ void SnvClocking_c::tick()
     if (msgText) {
         const QString text = durationText(remainDuration);
         msgText = text.isEmpty() ? u"即将停止播放"_s : text + u' ' + SnvLangs::tip_setClocking_stop();
+        MsgStore &msgs = MsgStore::to();
+        if (auto it = msgs.msgMap.find(msgItemId); it != msgs.msgMap.end()) {
+            it->text = *msgText;
+            msgs.update();
+        }
         slot().notify(slot().value(), true);
     }
     if (remainDuration.count() > 0 && LoopClock_c::current().nowMs() < endTime)
@@ -167,6 +174,8 @@ void SnvClocking_c::tick()
 
 void SnvClocking_c::finish(bool removeInstance)
 {
+    if (msgText)
+        MsgStore::to().remove(msgItemId);
     msgText.reset();
     m_timer.reset();
     if (removeInstance) {
@@ -227,7 +236,17 @@ bool SnvClocking_c::setClock(std::chrono::seconds length, bool waitSongComplete,
             nullptr, false));
     }
     const QString text = durationText(length) + u' ' + SnvLangs::tip_setClocking_stop();
-    auto timer = std::make_shared<SnvClocking_c>(1, length, sleepMode, exitApp, waitSongComplete);
+    MsgItem_c item;
+    item.svgName = u"setClocking"_s;
+    item.text = text;
+    item.selected = true;
+    item.canClose = false;
+    item.onTap = [](int, const MsgItem_c &) {
+        MsgStore::to().spreadClose();
+        snvDetach(ClockingSheet_c::showSetClocking(), "SnvClocking_c.msgTap");
+    };
+    const int id = MsgStore::to().insert(std::move(item));
+    auto timer = std::make_shared<SnvClocking_c>(id, length, sleepMode, exitApp, waitSongComplete);
     timer->msgText = text;
     slot().notify(timer, true);
     MyPopup::showSnackBar(SnvLangs::labelText_setClocking(), durationText(length) + u' ' + SnvLangs::tip_setClocking_start());

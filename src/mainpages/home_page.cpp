@@ -9,6 +9,7 @@
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/list/list_widget.h"
 #include "kit/popup/my_popup.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
@@ -244,63 +245,47 @@ void BuildSrcManager::saveSort(std::optional<QStringList> routes)
 
 void BuildSrcManager::showSortSheet()
 {
-    // The rows move up and down; closing the sheet stores the order shown ("恢复默认": the default).
-    auto order = std::make_shared<QList<SrcItem_c>>(getCrudeList());
+    // The rows are dragged by their handles; closing the sheet stores the order shown ("恢复默认":
+    // the default).
+    auto ctrl = MyListController<SrcItem_c>::make(getCrudeList(), MyListControllerOptions_c{.layoutType = MyListLayoutType_e::ListBox});
+    ctrl->initialize();
+    ctrl->editOpen();
     auto restore = std::make_shared<bool>(false);
-    // The order and the restore mark are the coroutine's own parameters: a capturing lambda's
+    // The controller and the restore mark are the coroutine's own parameters: a capturing lambda's
     // captures would be gone once the sheet closes and the coroutine resumes.
-    auto run = [](std::shared_ptr<QList<SrcItem_c>> order, std::shared_ptr<bool> restore) -> QCoro::Task<> {
+    auto run = [](std::shared_ptr<MyListController<SrcItem_c>> ctrl, std::shared_ptr<bool> restore) -> QCoro::Task<> {
         MyBottomSheetOptions_c o;
         o.sizeBuilder = [](double h) { return MyPopup::bottomSheetMaxSize(h); };
         auto sheet = MyPopup::showBottomSheet(
-            [order, restore] {
+            [ctrl, restore] {
                 auto *body = new QWidget;
                 auto *lay = new QVBoxLayout(body);
-                auto *rowsBox = new QWidget;
-                auto *rows = new QVBoxLayout(rowsBox);
-                auto refill = std::make_shared<std::function<void()>>();
-                std::weak_ptr<std::function<void()>> self = refill;
-                *refill = [order, rows, self] {
-                    while (QLayoutItem *it = rows->takeAt(0)) {
-                        if (it->widget())
-                            it->widget()->deleteLater();
-                        delete it;
-                    }
-                    for (int i = 0; i < order->size(); ++i) {
+                MyListWidgetOptions_c<SrcItem_c> lo;
+                lo.base.enableCheck = false;
+                lo.base.enableDrop = true;
+                lo.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>::hide();
+                lo.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<SrcItem_c>::EditSaveFun>::hide();
+                lo.itemLeading = [](const SrcItem_c &, int i) -> QWidget * {
+                    auto *num = new MyTextCross(QString::number(i + 1));
+                    num->setFixedWidth(int(r(150)));
+                    num->align = Qt::AlignCenter;
+                    return num;
+                };
+                auto *list = new MyListWidget<SrcItem_c>(
+                    ctrl,
+                    [](const SrcItem_c &item, int) -> QWidget * {
                         auto *row = new QWidget;
                         auto *rl = new QHBoxLayout(row);
-                        auto *num = new MyTextCross(QString::number(i + 1));
-                        num->setFixedWidth(int(r(150)));
-                        num->align = Qt::AlignCenter;
-                        rl->addWidget(num);
-                        if (order->at(i).icon)
-                            rl->addWidget(new HomeSortIcon(*order->at(i).icon));
+                        rl->setContentsMargins(0, 0, 0, 0);
+                        if (item.icon)
+                            rl->addWidget(new HomeSortIcon(*item.icon));
                         rl->addSpacing(int(r(50)));
-                        rl->addWidget(new MyTextMain(SnvTranslationExtension::xtr(order->at(i).label)), 1);
-                        std::weak_ptr<std::function<void()>> weak = self;
-                        rl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointUp"_s, .onTap = [order, i, weak] {
-                                                                if (i > 0)
-                                                                    order->swapItemsAt(i, i - 1);
-                                                                if (auto f = weak.lock())
-                                                                    (*f)();
-                                                            },
-                                                            .shadow = false,
-                                                            .size = r(90)}));
-                        rl->addWidget(new MyBtn(MyBtnParams{.svgName = u"pointDown"_s, .onTap = [order, i, weak] {
-                                                                if (i + 1 < order->size())
-                                                                    order->swapItemsAt(i, i + 1);
-                                                                if (auto f = weak.lock())
-                                                                    (*f)();
-                                                            },
-                                                            .shadow = false,
-                                                            .size = r(90)}));
-                        rows->addWidget(row);
-                    }
-                };
-                (*refill)();
-                // The rows' builder lives as long as the sheet's body.
-                QObject::connect(body, &QObject::destroyed, body, [refill] {});
-                lay->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {rowsBox}), 1);
+                        rl->addWidget(new MyTextMain(SnvTranslationExtension::xtr(item.label)), 1);
+                        return row;
+                    },
+                    lo);
+                list->setObjectName(u"homeSortList"_s);
+                lay->addWidget(list, 1);
                 auto *reset = new MyFullBtn([restore] {
                     *restore = true;
                     MyPopup::closeTop();
@@ -315,11 +300,11 @@ void BuildSrcManager::showSortSheet()
             co_return;
         }
         QStringList routes;
-        for (const SrcItem_c &i : *order)
+        for (const SrcItem_c &i : ctrl->list)
             routes << i.route;
         saveSort(routes);
     };
-    snvDetach(run(order, restore), "BuildSrcManager.sortSheet");
+    snvDetach(run(ctrl, restore), "BuildSrcManager.sortSheet");
 }
 
 // ---- page

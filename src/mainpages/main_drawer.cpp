@@ -2,6 +2,7 @@
 
 #include "account/user_icon.h"
 #include "account/user_store.h"
+#include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/my_global_store_base.h"
@@ -170,12 +171,10 @@ QCoro::Task<> MainDrawer::alertExitApp()
         return QVariant();
     };
     o.onConfirmAsync = []() -> QCoro::Task<QVariant> {
-        if (SrcStore *s = MyStore::tryFind<SrcStore>()) {
-            auto clean = s->cleanWhenExit();
-            co_await std::move(clean);
-        }
-        MyPopup::closeTop();
-        MyGlobalStoreBase::appClose();
+        // The program's one quit: its exit phase cleans as chosen above, then the writes still on
+        // their way reach the disk before the process ends.
+        co_await SnvAppModules_c::quitApp();
+        co_return QVariant();
     };
     auto alert = MyPopup::showAlert(SnvLangs::alert_exitApp(), o);
     co_await std::move(alert);

@@ -1,25 +1,30 @@
 #include "overlaylink/screen_mask_store.h"
 
 #include "core/setting_key.h"
+#include "kit/popup/my_popup.h"
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
 #include "overlaylink/barrage_overlay.h"
+#include "platform/compositor.h"
 #include "playback/playback_asks.h"
 
-namespace {
+using namespace Qt::StringLiterals;
 
-struct ScreenMaskState_c
+// (Outside the anonymous namespace: coroutine frames hold references to it.)
+struct SnvScreenMaskState_c
 {
     std::optional<ScreenMaskConfig_c> config;
     // The plugin was removed: the mask user's close callback must not load the row again.
     bool removed = false;
 };
 
-ScreenMaskState_c &screenMaskState()
+static SnvScreenMaskState_c &screenMaskState()
 {
-    static ScreenMaskState_c s;
+    static SnvScreenMaskState_c s;
     return s;
 }
+
+namespace {
 
 void screenMaskSend(const ScreenMaskConfig_c &c)
 {
@@ -65,15 +70,24 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
         auto init = initScreenMaskConfig();
         co_await std::move(init);
     }
+    bool refused = false;
     if (s.config) {
         if (change)
             change(*s.config);
+        // Without a compositor X draws the translucent full-screen window opaque: the whole
+        // screen would go black. The mask stays off, also when a start finds it on.
+        if (s.config->enable && !PlatformCompositor_c::isActive()) {
+            s.config->enable = false;
+            refused = true;
+        }
         changed().setValue(changed().value() + 1);
         snv_setting_detail::startWrite(rowKey, s.config->toJsonStr());
     }
     const bool on = s.config && s.config->enable;
     PlaybackAsks::setScreenMaskButton(s.config && s.config->showNotifyButton ? std::optional(screenMaskButton())
                                                                            : std::nullopt);
+    if (refused)
+        MyPopup::showEasyToast(u"未检测到窗口合成器，屏幕遮罩会遮黑整个屏幕，无法开启"_s);
     if (on)
         screenMaskSend(*s.config);
     if (enableNotifyOverlay) {

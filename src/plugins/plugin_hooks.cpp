@@ -149,6 +149,8 @@ QCoro::Task<bool> PluginItemScript_c::onInstall() { co_return true; }
 QCoro::Task<> PluginItemScript_c::onRemove()
 {
     hookStore().enableScript = false;
+    SnvScriptManager::to().disposeSongScript();
+    SnvScriptManager::to().disposePlaylistScript();
     co_return;
 }
 

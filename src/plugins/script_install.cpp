@@ -47,20 +47,23 @@ void installScripts()
     ScriptEntity_c::installFactory();
 
     // Each song made current (also when the previous-song command restarts it) and each list made
-    // current has its set rebound.
+    // current has its set rebound, only while the automatic-task plugin is installed and on (a
+    // list or song from a server or a peer may carry tasks).
     static StreamzqSubscriptions_c subs;
     subs << SnvPlaylistEvents_c::songChosen().watch(
         [](const SongEntity_c &song) {
             SnvScriptManager &m = SnvScriptManager::to();
             m.disposeSongScript();
-            m.bindSongScript(song.script);
+            if (ListsAsks::enableScript())
+                m.bindSongScript(song.script);
         },
         false);
     subs << SnvPlaylistEvents_c::playlistChosen().watch(
         [](const PlaylistEntity_c &list) {
             SnvScriptManager &m = SnvScriptManager::to();
             m.disposePlaylistScript();
-            m.bindPlaylistScript(list.script);
+            if (ListsAsks::enableScript())
+                m.bindPlaylistScript(list.script);
         },
         false);
 

@@ -116,7 +116,19 @@ void aboutLaunch(const QString &title, const QUrl &url, std::optional<QString> c
     snvDetach(MyPopup::showLaunchUrl(title, url, std::move(content)), "AboutPage.launch");
 }
 
-QString aboutChatGroupLine() { return u"群号："_s + AboutLinks_c::chatGroupNumber; }
+QString aboutChatGroupLine()
+{
+    return AboutLinks_c::chatGroupNumber.isEmpty() ? QString() : u"群号："_s + AboutLinks_c::chatGroupNumber;
+}
+
+// A row that opens `url`; none while the deployment supplies no address.
+void aboutLinkRow(QList<MySettingListItemData_c> &rows, const QString &icon, const QString &title, std::optional<QString> info,
+                  const QUrl &url, std::optional<QString> content = std::nullopt)
+{
+    if (url.isEmpty())
+        return;
+    rows << aboutRow(icon, title, std::move(info), [title, url, content] { aboutLaunch(title, url, content); });
+}
 
 QWidget *aboutCard(QWidget *child)
 {
@@ -162,33 +174,36 @@ QWidget *AboutPage::buildIconInfo()
 QList<MySettingListItemData_c> AboutPage::mainRows()
 {
     const QString app = SnvLangs::appNameEmphasize();
-    return {aboutRow(settingsIcon(u"download"_s), SnvLangs::btn_checkUpdate(), u"作者会不会又偷偷更新了呢"_s,
-                     [] { snvDetach(checkUpdate(), "AboutPage.checkUpdate"); }),
-            aboutRow(settingsIcon(u"page"_s), SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
-                     [] { snvDetach(showVersionLog(), "AboutPage.versionLog"); }),
-            aboutRow(settingsIcon(u"github"_s), SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
-                     [] { SnvRoute_c::open(u"/openSourceList"_s); }),
-            aboutRow(settingsIcon(u"plane_l"_s), SnvLangs::btn_openSourceAllow(), u"感谢大佬们的支持"_s,
-                     [] { SnvRoute_c::open(u"/setting/openSourceLicense"_s); }),
-            aboutRow(u"help"_s, SnvLangs::btn_help(), std::nullopt, [] { aboutLaunch(SnvLangs::btn_help(), AboutLinks_c::helpPage); }),
-            aboutRow(settingsIcon(u"user_book_open"_s), SnvLangs::labelText_userAgreement(), std::nullopt,
-                     [] { aboutLaunch(SnvLangs::labelText_userAgreement(), SettingStore::userAgreementUrl); }),
-            aboutRow(settingsIcon(u"user_book_close"_s), SnvLangs::labelText_privacyPolicy(), std::nullopt,
-                     [] { aboutLaunch(SnvLangs::labelText_privacyPolicy(), SettingStore::privacyPolicyUrl); })};
+    QList<MySettingListItemData_c> rows{
+        aboutRow(settingsIcon(u"download"_s), SnvLangs::btn_checkUpdate(), u"作者会不会又偷偷更新了呢"_s,
+                 [] { snvDetach(checkUpdate(), "AboutPage.checkUpdate"); }),
+        aboutRow(settingsIcon(u"page"_s), SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
+                 [] { snvDetach(showVersionLog(), "AboutPage.versionLog"); }),
+        aboutRow(settingsIcon(u"github"_s), SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
+                 [] { SnvRoute_c::open(u"/openSourceList"_s); }),
+        aboutRow(settingsIcon(u"plane_l"_s), SnvLangs::btn_openSourceAllow(), u"感谢大佬们的支持"_s,
+                 [] { SnvRoute_c::open(u"/setting/openSourceLicense"_s); })};
+    aboutLinkRow(rows, u"help"_s, SnvLangs::btn_help(), std::nullopt, AboutLinks_c::helpPage);
+    aboutLinkRow(rows, settingsIcon(u"user_book_open"_s), SnvLangs::labelText_userAgreement(), std::nullopt,
+                 SettingStore::userAgreementUrl);
+    aboutLinkRow(rows, settingsIcon(u"user_book_close"_s), SnvLangs::labelText_privacyPolicy(), std::nullopt,
+                 SettingStore::privacyPolicyUrl);
+    return rows;
 }
 
 QList<MySettingListItemData_c> AboutPage::connectRows()
 {
-    return {aboutRow(settingsIcon(u"desktop_l"_s), SnvLangs::btn_mainWeb(), AboutLinks_c::webSite.toString(),
-                     [] { aboutLaunch(SnvLangs::btn_mainWeb(), AboutLinks_c::webSite); }),
-            aboutRow(settingsIcon(u"desktop_l"_s), SnvLangs::btn_downloadPage(), AboutLinks_c::downloadPage.toString(),
-                     [] { aboutLaunch(SnvLangs::btn_downloadPage(), AboutLinks_c::downloadPage); }),
-            aboutRow(settingsIcon(u"desktop_l"_s), u"我们开发的项目"_s, AboutLinks_c::projectsPage.toString(),
-                     [] { aboutLaunch(u"我们开发的项目"_s, AboutLinks_c::projectsPage); }),
-            aboutRow(settingsIcon(u"user_l"_s), SnvLangs::btn_contactMe(), AboutLinks_c::developerName,
-                     [] { snvDetach(showDeveloper(), "AboutPage.developer"); }),
-            aboutRow(u"comment"_s, SnvLangs::btn_commentQQ(), aboutChatGroupLine(),
-                     [] { aboutLaunch(SnvLangs::btn_commentQQ(), AboutLinks_c::chatGroupJoin, aboutChatGroupLine()); })};
+    QList<MySettingListItemData_c> rows;
+    aboutLinkRow(rows, settingsIcon(u"desktop_l"_s), SnvLangs::btn_mainWeb(), AboutLinks_c::webSite.toString(), AboutLinks_c::webSite);
+    aboutLinkRow(rows, settingsIcon(u"desktop_l"_s), SnvLangs::btn_downloadPage(), AboutLinks_c::downloadPage.toString(),
+                 AboutLinks_c::downloadPage);
+    aboutLinkRow(rows, settingsIcon(u"desktop_l"_s), u"我们开发的项目"_s, AboutLinks_c::projectsPage.toString(),
+                 AboutLinks_c::projectsPage);
+    rows << aboutRow(settingsIcon(u"user_l"_s), SnvLangs::btn_contactMe(), AboutLinks_c::developerName,
+                     [] { snvDetach(showDeveloper(), "AboutPage.developer"); });
+    aboutLinkRow(rows, u"comment"_s, SnvLangs::btn_commentQQ(), aboutChatGroupLine(), AboutLinks_c::chatGroupJoin,
+                 aboutChatGroupLine());
+    return rows;
 }
 
 QWidget *AboutPage::buildList()
@@ -212,11 +227,16 @@ QWidget *AboutPage::buildBottom()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(int(std::round(r(10))));
-    auto *filingText = new MyTextCross(AboutLinks_c::filingLine);
-    filingText->align = Qt::AlignCenter;
-    auto *filing = new MyGestureDetector(filingText, [] { snvDetach(openFiling(), "AboutPage.filing"); });
-    filing->setObjectName(u"aboutFiling"_s);
-    col->addWidget(filing);
+    if (!AboutLinks_c::filingLine.isEmpty()) {
+        auto *filingText = new MyTextCross(AboutLinks_c::filingLine);
+        filingText->align = Qt::AlignCenter;
+        auto *filing = new MyGestureDetector(filingText, [] {
+            if (!AboutLinks_c::filingAuthority.isEmpty())
+                snvDetach(openFiling(), "AboutPage.filing");
+        });
+        filing->setObjectName(u"aboutFiling"_s);
+        col->addWidget(filing);
+    }
     auto *owner = new MyTextCross(AboutLinks_c::ownershipLine);
     owner->align = Qt::AlignCenter;
     col->addWidget(owner);
@@ -341,10 +361,14 @@ AboutPage::AboutPage(QWidget *parent)
     : MyPageBaseVH(
           MyPageBaseVHParams_c{
               .title = SnvLangs::btn_about(),
+              .padding = std::nullopt,
               .bodyRatio = 0.5,
               .columnBody = [] { return new MyPageContent({buildIconInfo(), buildConnectList(), buildList(), buildBottom()}); },
               .rowBody = [] { return new MyPageContent({buildIconInfo(), buildConnectList()}); },
               .rowSBody = [] { return new MyPageContent({buildList(), buildBottom()}); },
+              .resizeToAvoidBottomInset = true,
+              .useBackgroundImage = true,
+              .enableAnimated = std::nullopt,
           },
           parent)
 {

@@ -21,6 +21,9 @@ MySettingListItemData_c openSourceRow(const QString &title, std::optional<QStrin
     d.title = title;
     d.infoCross = std::move(info);
     d.longInfo = MySettingListItemData_c::isLongInfo(d.infoCross);
+    // No address supplied by the deployment: the project is listed, with nothing to open.
+    if (url->isEmpty())
+        return d;
     d.normalAction = [] { return new MySimpleBtn_pointRight; };
     d.onItemTap = [linkTitle, url](MySettingList *, const MySettingListItemData_c &, int) {
         snvDetach(MyPopup::showLaunchUrl(linkTitle, *url), "OpenSourceListPage.launch");
@@ -55,9 +58,14 @@ OpenSourceListPage::OpenSourceListPage(QWidget *parent)
     : MyPageBaseVH(
           MyPageBaseVHParams_c{
               .title = SnvLangs::labelText_sonvia_open(),
+              .padding = std::nullopt,
               .bodyRatio = 0.5,
               .columnBody = [] { return new MyPageContent({buildPackages()}); },
               .rowBody = [] { return new MyPageContent({buildPackages()}); },
+              .rowSBody = {},
+              .resizeToAvoidBottomInset = true,
+              .useBackgroundImage = true,
+              .enableAnimated = std::nullopt,
           },
           parent)
 {

@@ -4,10 +4,15 @@
 #include "shell/automation.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +58,16 @@ QList<Shown> qtTexts()
             text = e->text().isEmpty() ? e->placeholderText() : e->text();
         else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
             text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
+        else if (auto *te = qobject_cast<QTextEdit *>(w)) {
+            // A rich text (Markdown) view: each paragraph where it is laid out in the scrolled
+            // viewport.
+            QTextDocument *doc = te->document();
+            const QPoint scrolled(-te->horizontalScrollBar()->value(), -te->verticalScrollBar()->value());
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                if (!b.text().trimmed().isEmpty())
+                    out.append({te->viewport(), b.text(), doc->documentLayout()->blockBoundingRect(b).translated(scrolled), 0});
+            continue;
+        }
         if (!text.isEmpty())
             out.append({w, text, QRectF(w->rect()), 0});
     }

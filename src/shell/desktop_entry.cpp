@@ -4,6 +4,7 @@
 #include "core/logger.h"
 #include "data/snv_database.h"
 #include "shell/global_store.h"
+#include "shell/media_defaults.h"
 #include "library/local_file_finder.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,10 @@ QStringList SnvDesktopEntry_c::mimeTypes()
     for (const QString &ext : exts) {
         const QList<QMimeType> types = db.mimeTypesForFileName(u"a."_s + ext);
         for (const QMimeType &t : types) {
-            if (t.isValid() && !t.isDefault() && !out.contains(t.name()))
+            // Only media: ".diff" also names patches (text/x-patch), which are not the program's.
+            const bool media = t.name().startsWith(u"audio/"_s) || t.name().startsWith(u"video/"_s) ||
+                               (t.name().startsWith(u"application/"_s) && !t.inherits(u"text/plain"_s));
+            if (t.isValid() && !t.isDefault() && media && !out.contains(t.name()))
                 out << t.name();
         }
     }
@@ -107,12 +111,7 @@ QCoro::Task<bool> SnvDesktopEntry_c::install(QString exe)
         auto run = desktopEntryRun(update, {u"-q"_s, dir});
         ok = co_await std::move(run) && ok;
     }
-    const QString xdgMime = QStandardPaths::findExecutable(u"xdg-mime"_s);
-    if (!xdgMime.isEmpty()) {
-        auto run = desktopEntryRun(xdgMime, QStringList{u"default"_s, fileName()} + mimeTypes());
-        ok = co_await std::move(run) && ok;
-    }
-    co_return ok;
+    co_return SnvMediaDefaults_c::setSchemeDefault() && ok;
 }
 
 // ---- the global store's registration step

@@ -21,7 +21,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -186,11 +189,29 @@ QString SnvFileDrop_c::notPlayableText(int count)
     return u"拖入的文件("_s + QString::number(count) + u")均不支持播放"_s;
 }
 
+QString SnvFileDrop_c::foundText(int count)
+{
+    return u"找到 "_s + QString::number(count) + u" 个媒体文件"_s;
+}
+
 QCoro::Task<> SnvFileDrop_c::handleDrop(SnvDropItems_c items)
 {
-    QStringList paths = expandFolders(items.paths);
+    const bool hasFolder = std::any_of(items.paths.cbegin(), items.paths.cend(), [](const QString &p) { return QFileInfo(p).isDir(); });
+    QStringList paths = items.paths;
+    if (hasFolder) {
+        // A folder may hold a whole disk: walked off the loop.
+        auto walk = QtConcurrent::run([in = items.paths] { return expandFolders(in); });
+        paths = co_await std::move(walk);
+    }
     const QStringList lyrics = takeLyrics(paths);
+    if (paths.isEmpty() && lyrics.isEmpty() && !items.paths.isEmpty() && items.links.isEmpty()) {
+        // Only folders without media.
+        MyPopup::showEasyToast(notPlayableText(int(items.paths.size())));
+        co_return;
+    }
     if (!paths.isEmpty()) {
+        if (hasFolder)
+            MyPopup::showEasyToast(foundText(int(paths.size())));
         PlaylistStore *store = PlaylistStore::to();
         bool played = false;
         if (store) {

@@ -48,7 +48,9 @@ public:
     static QStringList expandFolders(const QStringList &paths);
     // Moves the ".lrc" paths (any case) out of `paths`; answers them.
     static QStringList takeLyrics(QStringList &paths);
-    // The whole handling of one drop.
+    // The toast after walking dropped folders: how many media files they held.
+    static QString foundText(int count);
+    // The whole handling of one drop; dropped folders are walked on a worker thread.
     static QCoro::Task<> handleDrop(SnvDropItems_c items);
     // Answers the window's drop and adds the automation's drop commands.
     static void install();

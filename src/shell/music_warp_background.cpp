@@ -9,10 +9,10 @@
 #include "core/detached_task.h"
 #include "playback/audio_store.h"
 #include "playback/src_store.h"
+#include "shell/my_image.h"
 #include "shell/theme_store.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -375,17 +375,18 @@ QCoro::Task<> MusicWarpBackgroundType_c::getIconColor()
     std::optional<MySrcImage_c> src = audio->img96 && !audio->img96->src.isEmpty() ? audio->img96 : audio->iconSrc;
     if (!src || src->src.isEmpty())
         co_return;
-    QString path;
-    if (src->type() == MySrcType_e::LocalCacheId) {
-        if (SrcStore *store = SrcStore::to())
-            path = store->imageFileCache().getPathByLocalCacheId(src->src);
-    } else if (src->type() == MySrcType_e::Local || src->type() == MySrcType_e::LocalCache) {
-        path = src->src;
-    }
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // Any kind of picture source: files, the picture cache and web addresses (through the image
+    // view's disk cache).
+    auto providing = MyImage::getImageProviderByLastTypeAsync(src->type(), src->src);
+    const std::optional<MyImageProvider_c> provider = co_await std::move(providing);
+    if (!provider)
         co_return;
-    QFuture<std::optional<SnvIconPalette_c>> future = QtConcurrent::run([path]() -> std::optional<SnvIconPalette_c> {
-        const QImage img(path);
+    auto loading = MyImage::loadBytes(*provider);
+    const std::optional<QByteArray> bytes = co_await std::move(loading);
+    if (!bytes || bytes->isEmpty())
+        co_return;
+    QFuture<std::optional<SnvIconPalette_c>> future = QtConcurrent::run([data = *bytes]() -> std::optional<SnvIconPalette_c> {
+        const QImage img = QImage::fromData(data);
         if (img.isNull())
             return std::nullopt;
         return SnvIconPalette_c::generate(img);

@@ -30,8 +30,8 @@
 
 using namespace Qt::StringLiterals;
 
-QUrl SettingStore::userAgreementUrl(QStringLiteral("https://sonvia.example/agreement"));
-QUrl SettingStore::privacyPolicyUrl(QStringLiteral("https://sonvia.example/privacy"));
+QUrl SettingStore::userAgreementUrl;
+QUrl SettingStore::privacyPolicyUrl;
 
 SettingStore::SettingStore() = default;
 SettingStore::~SettingStore() = default;

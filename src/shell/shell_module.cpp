@@ -7,6 +7,7 @@
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
 #include "core/my_global_store_base.h"
+#include "data/secret_store.h"
 #include "data/snv_database.h"
 #include "data/snv_parse.h"
 #include "kit/missing_icons.h"
@@ -87,6 +88,39 @@ SnvAppStep withState(F f)
     };
 }
 
+// The keyring notice: shown once the window is up (a notice from the start waits for it).
+struct KeyringNotice_c
+{
+    bool windowUp = false;
+    QString pending;
+};
+KeyringNotice_c &keyringNotice()
+{
+    static KeyringNotice_c n;
+    return n;
+}
+void keyringNoticeShow(const QString &message)
+{
+    MyPopup::showSnackBar(u"系统密钥环不可用"_s, message, std::chrono::seconds(12));
+}
+void keyringNoticeReady()
+{
+    KeyringNotice_c &n = keyringNotice();
+    n.windowUp = true;
+    if (!n.pending.isEmpty())
+        keyringNoticeShow(std::exchange(n.pending, QString()));
+}
+void answerKeyring()
+{
+    SnvSecretStore::onUnavailable = [](const QString &message) {
+        KeyringNotice_c &n = keyringNotice();
+        if (n.windowUp)
+            keyringNoticeShow(message);
+        else
+            n.pending = message;
+    };
+}
+
 void addShellReadySteps()
 {
     using P = SnvPhase_e;
@@ -107,6 +141,7 @@ void addShellReadySteps()
                                  }
                                  if (self)
                                      ShellAutomation_c::reportReady(*self);
+                                 keyringNoticeReady();
                              }));
     SnvAppModules_c::addStep(P::ReadyFullScreen, u"fullScreen"_s, []() -> QCoro::Task<> {
         auto init = GlobalStore::setting_s().initFullScreen();
@@ -275,6 +310,7 @@ void snvInstall_shell()
     answerLibrary();
     answerNotices();
     answerAppLinks();
+    answerKeyring();
     SnvFileDrop_c::install();
     addShellPages();
     // A new song: the now-playing background follows it.

@@ -1,6 +1,7 @@
 #include "shell/tabs_page.h"
 
 #include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/icons.h"
 #include "kit/content_blocks.h"
@@ -521,7 +522,7 @@ QWidget *TabsPage::buildSelectBtn()
     auto *w = new TabIndexObserver([]() -> QWidget * {
         return MyAdaptSelectText<int>::build(
             false, {1, 0}, [](int v) { currentIndex().setValue(v); }, currentIndex().value().value_or(-1),
-            [](const int &v) { return v == 1 ? u"歌单"_s : u"主页"_s; }, 300);
+            [](const int &v) { return v == 1 ? SnvLangs::tabs_music() : SnvLangs::tabs_home(); }, 300);
     });
     w->setObjectName(u"tabChooser"_s);
     return w;

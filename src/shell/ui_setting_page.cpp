@@ -10,6 +10,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/switches.h"
 #include "shell/global_store.h"
+#include "shell/media_defaults.h"
 #include "shell/route_middlewares.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
@@ -229,6 +230,15 @@ QList<MySettingListItemData_c> UISettingPage::secondRows()
     rows << SnvStoreRows_c::linkRow(SnvLangs::btn_defaultKeyboard(), [] {
         snvDetach(MyPopup::showListInfo(SnvLangs::btn_defaultKeyboard(), shortcutInfoRows()), "UISettingPage.keys");
     });
+    rows << SnvStoreRows_c::switchRow(
+        s, u"设为默认播放器"_s, [] { return SnvMediaDefaults_c::isMediaDefault(); },
+        [] {
+            if (!SnvMediaDefaults_c::setMediaDefault(!SnvMediaDefaults_c::isMediaDefault()))
+                MyPopup::showEasyToast(u"设置失败: "_s + SnvMediaDefaults_c::listFile());
+            if (SettingStore *s = MyStore::tryFind<SettingStore>())
+                s->update();
+        },
+        u"• 开启后音频和视频文件默认用"_s + uiApp() + u"打开\n• 关闭后恢复为原来的默认程序"_s);
     return rows;
 }
 

@@ -46,7 +46,7 @@ std::optional<double> WindowPaddingSettingPage::stepValue(double v, bool plus, d
 
 QString WindowPaddingSettingPage::valueText(double v) { return QString::number(qint64(std::trunc(v * 100))) + u" %"_s; }
 
-QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, double value,
+QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, std::function<double()> value,
                                                 double maxLimit, double minLimit)
 {
     auto *row = new QWidget;
@@ -62,15 +62,18 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
         p.onTap = std::move(onTap);
         return new MyBtn(p);
     };
-    lay->addWidget(button(u"subtract"_s, std::nullopt, [apply, value, maxLimit, minLimit] {
-        if (auto w = stepValue(value, false, maxLimit, minLimit))
+    // Each tap steps from the stored value: taps faster than the rebuild still count.
+    auto step = [apply, value, maxLimit, minLimit](bool plus) {
+        if (auto w = stepValue(value(), plus, maxLimit, minLimit))
             apply(w);
-    }));
-    lay->addWidget(button(std::nullopt, valueText(value), [apply] { apply(std::nullopt); }));
-    lay->addWidget(button(u"addtion"_s, std::nullopt, [apply, value, maxLimit, minLimit] {
-        if (auto w = stepValue(value, true, maxLimit, minLimit))
-            apply(w);
-    }));
+    };
+    auto *minus = button(u"subtract"_s, std::nullopt, [step] { step(false); });
+    minus->setObjectName(u"stepMinus"_s);
+    lay->addWidget(minus);
+    lay->addWidget(button(std::nullopt, valueText(value()), [apply] { apply(std::nullopt); }));
+    auto *plus = button(u"addtion"_s, std::nullopt, [step] { step(true); });
+    plus->setObjectName(u"stepPlus"_s);
+    lay->addWidget(plus);
     lay->addStretch(1);
     return row;
 }
@@ -94,7 +97,7 @@ QWidget *WindowPaddingSettingPage::buildSetScan()
     return paddingCard(u"缩放"_s, [] {
         return buildSetSize(
             [](std::optional<double> v) { snvDetach(ThemeStore::to().setWindowScan(v.value_or(1.0)), "WindowPaddingSettingPage.scale"); },
-            ThemeStore::to().windowScale(), 1.5, 0.5);
+            [] { return ThemeStore::to().windowScale(); }, 1.5, 0.5);
     });
 }
 
@@ -107,7 +110,7 @@ QList<QWidget *> WindowPaddingSettingPage::buildSetPadding()
     for (const auto &[title, side] : sides) {
         out << paddingCard(title, [side = side] {
             return buildSetSize([side](std::optional<double> v) { paddingApplySide(side, v); },
-                                ThemeStore::to().windowPadding().*side);
+                                [side] { return ThemeStore::to().windowPadding().*side; });
         });
     }
     return out;

@@ -46,9 +46,14 @@ protected:
             opened << u.toString();
             return true;
         });
+        // The deployment's addresses (none are built in).
+        ServerAdminLinks_c::fileHost = u"https://example.org/files/"_s;
+        ServerAdminLinks_c::downloadPage = QUrl(u"https://example.org/download/"_s);
     }
     void TearDown() override
     {
+        ServerAdminLinks_c::fileHost.clear();
+        ServerAdminLinks_c::downloadPage.clear();
         MyKit_c::setUrlOpener({});
         AccountPagesTest::TearDown();
     }

@@ -19,10 +19,8 @@ class ZqcodeAllowPageTest : public AccountPagesTest
 {
 };
 
-TEST_F(ZqcodeAllowPageTest, SystemNamesAndCodePattern)
+TEST_F(ZqcodeAllowPageTest, CodePattern)
 {
-    EXPECT_EQ(ZqcodeAllowLoginPage::systemViewName(u"windows"_s), u"Windows"_s);
-    EXPECT_EQ(ZqcodeAllowLoginPage::systemViewName(u"beos"_s), QString());
     for (const auto &[text, ok] : QList<std::pair<QString, bool>>{
              {u"abc"_s, false}, {u"ab1D"_s, true}, {u"700013"_s, true}, {u"ab-1"_s, false}, {u"码码码码"_s, false}, {QString(), false}})
         EXPECT_EQ(UserStore::matches(ZqcodeAllowLoginPage::codePattern(), text), ok) << text.toStdString();
@@ -63,7 +61,8 @@ TEST_F(ZqcodeAllowPageTest, LooksUpConfirmsAndAllowsTheAskingDevice)
     EXPECT_EQ(me->text, u"•『UID』12\n•『用户名』ada"_s);
     MyText *device = page->findChild<MyText *>(u"targetDeviceText"_s);
     ASSERT_TRUE(device);
-    EXPECT_TRUE(device->text.startsWith(u"•『密令』"_s + asked->code + u"\n•『"_s)) << device->text.toStdString();
+    // The asking device (this one) runs Linux: its system shows by the client download's name.
+    EXPECT_TRUE(device->text.startsWith(u"•『密令』"_s + asked->code + u"\n•『Linux』"_s)) << device->text.toStdString();
 
     // Back to the input view with the code kept.
     page->reenterCode();

@@ -129,7 +129,12 @@ protected:
             << "state " << int(keyring.state()) << " exit " << keyring.exitCode() << ": "
             << keyring.readAll().toStdString();
 
-        maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAdaPassword});
+        MakerStubAccount ada;
+        ada.uid = 12;
+        ada.name = u"ada"_s;
+        ada.email = u"ada@example.org"_s;
+        ada.password = kAdaPassword;
+        maker.addAccount(ada);
         accountPrepareDatabase(dir.path() + u"/home"_s, maker.prefix());
     }
     void TearDown() override
@@ -156,11 +161,12 @@ protected:
         ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
     }
     // Signs in from the signed-out state; the password goes on its own line, never in the command.
-    static void signInAda(QProcess &app)
+    static void signInAda(QProcess &app) { signIn(app, u"ada"_s, kAdaPassword); }
+    static void signIn(QProcess &app, const QString &name, const QString &password)
     {
         EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
-        app.write("user signin ada\n");
-        app.write(kAdaPassword.toUtf8() + '\n');
+        app.write(u"user signin %1\n"_s.arg(name).toUtf8());
+        app.write(password.toUtf8() + '\n');
         EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
     }
     static void quitApp(QProcess &app)
@@ -243,6 +249,42 @@ TEST_F(AccountEndToEnd, QuitRightAfterSignInKeepsIt)
         signInAda(app);
         quitApp(app);
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    }
+    QProcess app;
+    startApp(app);
+    const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+    EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
+        << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
+    quitApp(app);
+}
+
+// Two data folders of one user on one keyring keep their own sign-ins: the second folder's
+// sign-in as bob leaves the first folder signed in as ada at its next start.
+TEST_F(AccountEndToEnd, TwoDataFoldersOnOneKeyringKeepTheirOwnSignIn)
+{
+    MakerStubAccount bob;
+    bob.uid = 13;
+    bob.name = u"bob"_s;
+    bob.email = u"bob@example.org"_s;
+    bob.password = u"babbage_1791"_s;
+    maker.addAccount(bob);
+    {
+        QProcess app;
+        startApp(app);
+        signInAda(app);
+        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 20000).startsWith(u"user login=1 uid=12"_s));
+        quitApp(app);
+    }
+    {
+        TempDataDir other; // HOME and the XDG folders of a second data folder, until the block ends
+        accountPrepareDatabase(other.path() + u"/home"_s, maker.prefix());
+        QProcess app;
+        startApp(app);
+        signIn(app, u"bob"_s, u"babbage_1791"_s);
+        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=13 name=bob ready=1"_s, 20000).startsWith(u"user login=1 uid=13"_s));
+        app.write("user signout\n");
+        EXPECT_FALSE(waitLine(app, u"user signout done"_s, 15000).isEmpty());
+        quitApp(app);
     }
     QProcess app;
     startApp(app);

@@ -107,7 +107,6 @@ TEST(BiliPagesEndToEnd, PicksAPartThatPlaysAndBindsTheAccountAcrossARestart)
         site.setStream(cid, bytes);
     site.setDeadline(QDateTime::currentSecsSinceEpoch() + 3600);
     site.setSearchVideos({kBiliPagesBvid});
-    site.setAccountNeedsLogin(true);
     site.setAccount(7788, u"听歌的人"_s);
     site.setQrPoll(86101, {});
 

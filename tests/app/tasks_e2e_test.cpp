@@ -4,6 +4,8 @@
 
 #include "app_process.h"
 
+#include "data/db_managers.h"
+#include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
@@ -49,6 +51,13 @@ TEST(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestart)
         GTEST_SKIP() << "ffmpeg missing";
     TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
+    // Tasks bind only while the automatic-task plugin is installed.
+    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+    PluginEntityDB plugin;
+    plugin.id = 5;
+    plugin.info.data = uR"({"tag":5,"name":"自动任务","version":10000,"isInstalled":true})"_s;
+    SnvDataBase::plugins->setSync(plugin);
+    SnvDataBase::closeForTests();
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
     // Above the scan's 500 KB floor.

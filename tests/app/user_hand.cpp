@@ -19,12 +19,61 @@ namespace sonvia::test {
 
 UserDisplay::~UserDisplay()
 {
+    if (m_compositor && m_compositor->state() != QProcess::NotRunning) {
+        m_compositor->terminate();
+        if (!m_compositor->waitForFinished(5000))
+            m_compositor->kill();
+        m_compositor->waitForFinished(2000);
+    }
     if (m_server && m_server->state() != QProcess::NotRunning) {
         m_server->terminate();
         if (!m_server->waitForFinished(5000))
             m_server->kill();
         m_server->waitForFinished(2000);
     }
+}
+
+bool UserDisplay::compositing() const
+{
+    if (m_name.isEmpty())
+        return false;
+    xcb_connection_t *c = xcb_connect(m_name.toUtf8().constData(), nullptr);
+    bool owned = false;
+    if (c && !xcb_connection_has_error(c)) {
+        const char name[] = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+        if (atom) {
+            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+            std::free(atom);
+        }
+    }
+    if (c)
+        xcb_disconnect(c);
+    return owned;
+}
+
+bool UserDisplay::startCompositor()
+{
+    if (m_name.isEmpty())
+        return false;
+    m_compositor = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_name);
+    m_compositor->setProcessEnvironment(env);
+    m_compositor->setProcessChannelMode(QProcess::MergedChannels);
+    m_compositor->start(u"xcompmgr"_s, {});
+    if (!m_compositor->waitForStarted(10000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000 && m_compositor->state() == QProcess::Running) {
+        if (compositing())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 bool UserDisplay::start()
@@ -61,8 +110,12 @@ bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &displ
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
     env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    for (const QString &kv : extraEnv)
-        env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    for (const QString &kv : extraEnv) {
+        if (kv.startsWith(u'-'))
+            env.remove(kv.mid(1));
+        else
+            env.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    }
     appLanOnLoopback(env);
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), args);

@@ -22,14 +22,19 @@ public:
     bool start();
     // ":<n>", empty before start().
     QString name() const { return m_name; }
+    // Starts a compositing manager (xcompmgr) on the display; true once it composites.
+    bool startCompositor();
+    // Whether a compositing manager owns the display's "_NET_WM_CM_S0" selection.
+    bool compositing() const;
 
 private:
     std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_compositor;
     QString m_name;
 };
 
 // Starts `sonvia` with `args` on `display` (xcb) without waiting for anything; true once the
-// process runs.
+// process runs. `extraEnv` holds "NAME=value" to set and "-NAME" to leave out.
 bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args = {},
                  const QStringList &extraEnv = {});
 // Starts `sonvia` with `args` on `display` (xcb), as appStart does otherwise.

@@ -58,7 +58,6 @@ protected:
         MyStore::put(user.get());
         BiliPlugin_c::resetForTest();
         ASSERT_TRUE(BiliHosts_c::setStubOriginForTest(site.origin()));
-        site.setAccountNeedsLogin(true);
         site.setAccount(7788, u"听歌的人"_s);
         BiliQrLogin_c::pollInterval() = std::chrono::milliseconds(30);
         MyKit_c::setUrlOpener([this](const QUrl &u) {

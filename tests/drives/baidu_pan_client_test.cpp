@@ -145,6 +145,31 @@ TEST_F(BaiduPanClient, ItemsBecomeNodesAndMediaFilesBecomeSongs)
     EXPECT_EQ(info->appInfo1, u"/m/夜曲.flac"_s);
 }
 
+// Times from the drive are seconds; one too large for milliseconds, negative or not a number
+// leaves the node's time out instead of overflowing.
+TEST_F(BaiduPanClient, ItemTimesOutOfRangeAreLeftOut)
+{
+    struct Case
+    {
+        QJsonValue seconds;
+        std::optional<qint64> ms;
+    };
+    const QList<Case> cases{{1700000000, 1700000000000LL},
+                            {u"1700000001"_s, 1700000001000LL},
+                            {QJsonValue(9007199259254740991.0), std::nullopt},
+                            {u"9007199259254740991"_s, std::nullopt},
+                            {u"9223372036854775807"_s, std::nullopt},
+                            {-5, std::nullopt},
+                            {u"abc"_s, std::nullopt}};
+    for (const Case &c : cases) {
+        const QJsonObject item{{u"fs_id"_s, 7}, {u"path"_s, u"/m/a.mp3"_s}, {u"server_filename"_s, u"a.mp3"_s}, {u"isdir"_s, 0},
+                               {u"category"_s, 2}, {u"server_ctime"_s, c.seconds}, {u"server_mtime"_s, c.seconds}};
+        const MyDirPtr n = BaiduPanPlugin_c::parseItem(item, false);
+        EXPECT_EQ(n->createdTime, c.ms) << c.seconds.toVariant().toString().toStdString();
+        EXPECT_EQ(n->changedTime, c.ms) << c.seconds.toVariant().toString().toStdString();
+    }
+}
+
 TEST_F(BaiduPanClient, SearchCutsTheTextAndReportsFailures)
 {
     signInBound();

@@ -215,6 +215,19 @@ TEST_F(WebdavClientTest, GetClientFetchesDecryptsCachesAndServesTheSourceRow)
     EXPECT_EQ(*headers.first, dav->url(u"/music/%E5%A4%9C%E6%9B%B2%201.mp3"_s));
     ASSERT_TRUE(headers.second);
     EXPECT_TRUE(headers.second->value(u"Authorization"_s).value_or(QString()).startsWith(u"Basic "_s));
+
+    // Sign-out forgets the account's connections: the record, its keyring entries and the client.
+    auto hasWebdavEntry = [this] {
+        for (const QString &k : db->keyring->entries.keys())
+            if (k.startsWith(u"webdav/"_s))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(hasWebdavEntry());
+    runTask(store->signOut_todo());
+    EXPECT_FALSE(SnvDataBase::webdav->getSync(id));
+    EXPECT_FALSE(hasWebdavEntry()) << db->keyring->entries.keys().join(u' ').toStdString();
+    EXPECT_EQ(store->clientCache.size(), 0);
 }
 
 TEST_F(WebdavClientTest, FailingConnectionIsTriedOncePerWave)
@@ -338,7 +351,7 @@ TEST_F(DrivesTest, ConnectionListLoadsFromTheServerAndFallsBackToItsRow)
     EXPECT_TRUE(runTask(store->load_createListInfo(MyLoadPlain_e::OnlyCache)));
     EXPECT_EQ(store->list_my.size(), 2);
 
-    // Sign-out empties the list only.
+    // Sign-out empties the list; the cached list (no credentials) stays for the offline view.
     runTask(store->signOut_todo());
     EXPECT_TRUE(store->list_my.isEmpty());
     EXPECT_TRUE(row(WebdavStore::createListRow).has_value());

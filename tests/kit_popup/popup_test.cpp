@@ -5,6 +5,7 @@
 #include "kit_list/kit2_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/kit_env.h"
 #include "kit/popup/choice_row.h"
 #include "kit/popup/kit_app_hooks.h"
 #include "kit/popup/popup_views.h"
@@ -593,4 +594,50 @@ TEST_F(PopupTest, ChoiceRowOpensTheSimpleSelection)
     drain();
     EXPECT_EQ(changes, QList<int>{3});
     delete list;
+}
+
+TEST_F(PopupTest, LaunchUrlShowsTheAddressAndSaysWhenItCannotOpen)
+{
+    QList<QUrl> opened;
+    MyKit_c::setUrlOpener([&](const QUrl &u) {
+        opened << u;
+        return true;
+    });
+    struct Case
+    {
+        const char *name;
+        QUrl url;
+        std::optional<QString> content;
+        QString text;
+        bool opens;
+    };
+    const QList<Case> cases{
+        {"plain", QUrl(QStringLiteral("https://example.org/help")), std::nullopt,
+         QStringLiteral("•『帮助』\n• https://example.org/help"), true},
+        {"with content", QUrl(QStringLiteral("https://example.org/group")), QStringLiteral("群号：123"),
+         QStringLiteral("•『帮助』\n• 群号：123\n• https://example.org/group"), true},
+        {"not http", QUrl(QStringLiteral("file:///etc/passwd")), std::nullopt, QStringLiteral("•『帮助』\n• file:///etc/passwd"), false},
+    };
+    for (const Case &c : cases) {
+        opened.clear();
+        auto a = MyPopup::showLaunchUrl(QStringLiteral("帮助"), c.url, c.content);
+        drain();
+        ASSERT_EQ(MyPopup::modalCount(), 1) << c.name;
+        bool shown = false;
+        for (MyTextCross *t : MyPopup::topModal()->findChildren<MyTextCross *>())
+            shown = shown || t->text == c.text;
+        EXPECT_TRUE(shown) << c.name;
+        click(modalBtn("alertConfirm"));
+        drain();
+        EXPECT_EQ(MyPopup::modalCount(), 0) << c.name;
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.name;
+        if (c.opens)
+            EXPECT_FALSE(MyPopup::currentToastKind()) << c.name;
+        else
+            EXPECT_EQ(MyPopup::currentToastText(), MyPopup::launchUrlFailedText(c.url)) << c.name;
+        runTask(MyPopup::closeEasy(false));
+        drain();
+        runTask(std::move(a));
+    }
+    MyKit_c::setUrlOpener({});
 }

@@ -3,6 +3,7 @@
 #include "account/user_store.h"
 #include "data/db_managers.h"
 #include "kit/buttons.h"
+#include "kit/list/list_widget.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "mainpages/home_page.h"
@@ -103,12 +104,12 @@ TEST_F(HomeEntries, SortSheetStoresTheShownOrderOnCloseAndRestoresTheDefault)
     BuildSrcManager::showSortSheet();
     settle();
     ASSERT_EQ(MyPopup::modalCount(), 1);
-    MyBtn *down = nullptr;
-    for (MyBtn *b : MyPopup::topModal()->findChildren<MyBtn *>())
-        if (b->params().svgName == std::optional<QString>(u"pointDown"_s) && !down)
-            down = b;
-    ASSERT_TRUE(down);
-    down->painter.params.onTap();
+    auto *list = MyPopup::topModal()->findChild<MyListWidget<SrcItem_c> *>(u"homeSortList"_s);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->typedController->isEdit()) << "rows are dragged by their handles in edit mode";
+    EXPECT_FALSE(list->findChildren<QWidget *>(u"dragHandle"_s).isEmpty());
+    list->typedController->moveItem(0, 1);
+    list->typedController->update();
     settle();
     MyPopup::closeTop();
     settle();

@@ -3,12 +3,19 @@
 
 #include "nowplaying/color_converters.h"
 #include "nowplaying/warp_background.h"
+#include "playback/audio_store.h"
 #include "shell/music_warp_background.h"
+#include "support/run_task.h"
+#include "support/stub_http_server.h"
+#include "support/temp_dir.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,3 +90,36 @@ TEST(MusicWarpBackgroundType, WeatherKindsKeepOnlyThoseOfferedForTheTheme)
 }
 
 } // namespace
+
+// The palette comes from the current cover whatever its source: a file, or an address on a web
+// server.
+TEST(IconPalette, ComesFromLocalAndWebCovers)
+{
+    sonvia::test::TempDataDir dir;
+    QImage img(60, 60, QImage::Format_RGB32);
+    img.fill(QColor(150, 20, 20));
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+    }
+    const QString file = dir.writeFile(u"cover.png"_s, png);
+    sonvia::test::StubHttpServer server;
+    server.on(u"/cover.png"_s, sonvia::test::StubResponse{.headers = {{"Content-Type", "image/png"}}, .body = png});
+    AudioStore audio(nullptr);
+    MyStore::put(&audio);
+    const QList<std::pair<const char *, MySrcImage_c>> cases{
+        {"file", MySrcImage_c(file, MySrcType_e::Local)},
+        {"web", MySrcImage_c(server.url(u"/cover.png"_s).toString(), MySrcType_e::UrlLink)},
+    };
+    for (const auto &[name, src] : cases) {
+        MusicWarpBackgroundType_c::resetForTest();
+        audio.setIconSrc(src);
+        sonvia::test::runTask(MusicWarpBackgroundType_c::getIconColor());
+        EXPECT_GT(MusicWarpBackgroundType_c::iconColorTime(), 0) << name;
+        ASSERT_TRUE(MusicWarpBackgroundType_c::iconColors().dominant) << name;
+        EXPECT_EQ(MusicWarpBackgroundType_c::iconColors().dominant->rgb(), QColor(150, 20, 20).rgb()) << name;
+    }
+    MyStore::forget<AudioStore>();
+}

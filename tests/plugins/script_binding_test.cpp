@@ -6,6 +6,7 @@
 #include "core/system/app_hooks.h"
 #include "data/db_managers.h"
 #include "library/play_mode.h"
+#include "lists/lists_asks.h"
 #include "library/playlist_store.h"
 #include "playback/my_player_mpvlink.h"
 #include "plugins/script_entity.h"
@@ -60,6 +61,8 @@ protected:
             GTEST_SKIP() << "ffmpeg missing";
         db.emplace();
         AppHooks_c::install(&hooks);
+        // The automatic-task plugin is installed and on.
+        ListsAsks::enableScript.install([] { return true; });
         store = std::make_unique<PlaylistStore>();
         MyStore::put(store.get());
         auto *p = new MyPlayerMpvlink_c(false, {{u"ao"_s, u"null"_s}, {u"vo"_s, u"null"_s}});
@@ -97,6 +100,7 @@ protected:
             store.reset();
         }
         AppHooks_c::install(nullptr);
+        ListsAsks::enableScript.reset();
         db.reset();
     }
     static QString typeName(ScriptType_e t) { return t == ScriptType_e::Song ? u"song"_s : (t == ScriptType_e::Playlist ? u"list"_s : u"other"_s); }
@@ -185,6 +189,26 @@ TEST_F(ScriptBindingTest, InitAndDisposeTasksRunForTheirOwnSongAndList)
     const PlaylistEntity_c other = list(205, {song(6, b)});
     ASSERT_TRUE(play(other, 0));
     EXPECT_EQ(store->playModel, MyPlayMode_e::Only);
+}
+
+// With the plugin off (removed, or never installed) neither a song's nor a list's tasks bind,
+// whatever the list or song carries.
+TEST_F(ScriptBindingTest, NothingBindsWhileThePluginIsOff)
+{
+    ListsAsks::enableScript.install([] { return false; });
+    auto set = std::make_shared<ScriptEntity_c>();
+    set->list << std::make_shared<ScriptItem_c>(ScriptType_e::Song, QList<ScriptConditionPtr>{cond(ScriptConditionType_e::StartPlay)},
+                                                QList<ScriptWorkPtr>{modeWork(MyPlayMode_e::Only)});
+    auto listSet = std::make_shared<ScriptEntity_c>();
+    listSet->list << std::make_shared<ScriptItem_c>(ScriptType_e::Playlist, QList<ScriptConditionPtr>{cond(ScriptConditionType_e::StartPlay)},
+                                                    QList<ScriptWorkPtr>{modeWork(MyPlayMode_e::RealRand)});
+    store->setPlayModel(MyPlayMode_e::Order);
+    ASSERT_TRUE(play(list(207, {song(1, a, set)}, listSet), 0));
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    settle();
+    EXPECT_FALSE(SnvScriptManager::to().songScript);
+    EXPECT_FALSE(SnvScriptManager::to().playlistScript);
+    EXPECT_EQ(store->playModel, MyPlayMode_e::Order);
 }
 
 TEST_F(ScriptBindingTest, SongStartPlayRunsOncePerBindingWhileEveryPlayRunsAtEachPlay)

@@ -34,9 +34,27 @@ protected:
             opened << u;
             return true;
         });
+        supplyAddresses(true);
+    }
+    // The addresses a deployment supplies (none by default).
+    static void supplyAddresses(bool on)
+    {
+        const auto url = [on](const char *path) { return on ? QUrl(u"https://example.org/"_s + QLatin1String(path)) : QUrl(); };
+        AboutLinks_c::webSite = url("");
+        AboutLinks_c::downloadPage = url("download/");
+        AboutLinks_c::projectsPage = url("projects/");
+        AboutLinks_c::helpPage = url("help/");
+        AboutLinks_c::codeRepository = url("code/sonvia");
+        AboutLinks_c::lrcLibraryRepository = url("code/rovur_ad");
+        AboutLinks_c::stringLibraryRepository = url("code/ziruvi_rave_de");
+        AboutLinks_c::chatGroupJoin = url("group/");
+        AboutLinks_c::chatGroupNumber = on ? u"123456"_s : QString();
+        SettingStore::userAgreementUrl = url("agreement");
+        SettingStore::privacyPolicyUrl = url("privacy");
     }
     void TearDown() override
     {
+        supplyAddresses(false);
         MyKit_c::setUrlOpener({});
         setting->serverClient = nullptr;
         SettingsTest::TearDown();
@@ -107,6 +125,19 @@ TEST_F(AboutPagesTest, RowsInOrderWithTheirIconsAndDescriptions)
     }
     EXPECT_EQ(titlesOf(OpenSourceListPage::packageRows()), (QStringList{u"SonviaGithub首页"_s, u"rovur_ad"_s, u"ziruvi_rave_de"_s}));
     EXPECT_EQ(AboutPage::versionLine(), u"Ver 0.80.5 - Public"_s);
+}
+
+// Without addresses supplied by the deployment no row shows or opens a made-up address: the link
+// rows are left out and the projects are listed with nothing to open.
+TEST_F(AboutPagesTest, WithoutSuppliedAddressesNoLinkRowIsShown)
+{
+    supplyAddresses(false);
+    EXPECT_EQ(titlesOf(AboutPage::mainRows()), (QStringList{u"检查更新"_s, u"更新日志"_s, u"Sonvia开源计划"_s, u"开源许可"_s}));
+    EXPECT_EQ(titlesOf(AboutPage::connectRows()), QStringList{u"联系开发者"_s});
+    const QList<MySettingListItemData_c> projects = OpenSourceListPage::packageRows();
+    EXPECT_EQ(titlesOf(projects), (QStringList{u"SonviaGithub首页"_s, u"rovur_ad"_s, u"ziruvi_rave_de"_s}));
+    for (const MySettingListItemData_c &r : projects)
+        EXPECT_FALSE(r.onItemTap || r.normalAction) << r.title.toStdString();
 }
 
 // Each link asks first: cancel opens nothing, confirm opens that address.

@@ -37,6 +37,12 @@ QString aliStubCategory(const AliStubFile &f)
     return u"others"_s;
 }
 
+// What the drive refuses as a name: empty, ".", "..", or with a "/" or "\\".
+bool aliStubValidName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/') && !name.contains(u'\\');
+}
+
 } // namespace
 
 AliDriveStub::AliDriveStub()
@@ -119,6 +125,14 @@ void AliDriveStub::failNext(const QString &path, int status, const QByteArray &b
 {
     QMutexLocker l(&m_mutex);
     m_fail[path] << StubResponse::json(body, status);
+}
+
+QString AliDriveStub::sibling(const QString &driveId, const QString &parent, const QString &name) const
+{
+    for (const QString &id : m_order)
+        if (m_files.contains(id) && m_files[id].driveId == driveId && m_files[id].file.parent == parent && m_files[id].file.name == name)
+            return id;
+    return QString();
 }
 
 QString AliDriveStub::namePath(const Stored &s) const
@@ -293,13 +307,30 @@ StubResponse AliDriveStub::api(const StubRequest &r)
         const QString id = b.value(u"file_id"_s).toString();
         if (!m_files.contains(id) || m_files[id].driveId != drive)
             return aliStubError(404, u"NotFound.FileId"_s);
-        m_files[id].file.name = b.value(u"name"_s).toString();
+        const QString name = b.value(u"name"_s).toString();
+        if (!aliStubValidName(name))
+            return aliStubError(400, u"InvalidParameter.Name"_s);
+        const QString same = sibling(drive, m_files[id].file.parent, name);
+        if (!same.isEmpty() && same != id)
+            return aliStubError(409, u"AlreadyExist.File"_s);
+        m_files[id].file.name = name;
         return aliStubJson(itemOf(m_files[id]));
     }
     if (r.path == u"/adrive/v1.0/openFile/create"_s) {
         const QString name = b.value(u"name"_s).toString();
         const QString parent = b.value(u"parent_file_id"_s).toString();
         const bool folder = b.value(u"type"_s).toString() == u"folder"_s;
+        if (!aliStubValidName(name))
+            return aliStubError(400, u"InvalidParameter.Name"_s);
+        if (b.value(u"check_name_mode"_s).toString() != u"refuse"_s)
+            return aliStubError(400, u"InvalidParameter.CheckNameMode"_s);
+        // "refuse": an existing name is answered with that entry, nothing is created.
+        if (const QString same = sibling(drive, parent, name); !same.isEmpty()) {
+            const Stored &s = m_files[same];
+            return aliStubJson(QJsonObject{{u"drive_id"_s, drive}, {u"file_id"_s, same}, {u"file_name"_s, name},
+                                           {u"parent_file_id"_s, parent}, {u"type"_s, s.file.folder ? u"folder"_s : u"file"_s},
+                                           {u"exist"_s, true}});
+        }
         const QString sha1 = b.value(u"content_hash"_s).toString();
         bool rapid = rapidUpload;
         if (!folder && !sha1.isEmpty())

@@ -8,6 +8,9 @@
 //   PUT  /upload/<file id>                     the one part of an upload
 //   GET  /download/<file id>                   the file's bytes (ranges)
 //   GET  /qr/<sid>.png                         the QR picture
+// Names with "/" or "\\", empty, "." and ".." are refused (400 InvalidParameter.Name); create must
+// carry check_name_mode "refuse" and answers an existing name with that entry and exist true;
+// a rename to a sibling's name gets 409 AlreadyExist.File.
 // Every API request must carry "Authorization: Bearer <token>" with a token the validator accepts
 // (any "Bearer " token by default; a revoked one gets 401). Handlers run on the server's thread.
 //
@@ -93,6 +96,8 @@ private:
     StubResponse api(const StubRequest &r);
     QJsonObject itemOf(const Stored &s) const;
     QString namePath(const Stored &s) const;
+    // The id of the entry named `name` in `parent`, empty when none (under m_mutex).
+    QString sibling(const QString &driveId, const QString &parent, const QString &name) const;
 
     mutable QMutex m_mutex;
     QMap<QString, Stored> m_files; // file id -> file

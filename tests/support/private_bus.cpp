@@ -6,9 +6,31 @@
 
 using namespace Qt::StringLiterals;
 
-PrivateSessionBus_c::PrivateSessionBus_c()
+PrivateSessionBus_c::PrivateSessionBus_c(Activation activation)
 {
-    m_daemon.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+    QStringList args{u"--session"_s, u"--nofork"_s, u"--print-address=1"_s};
+    if (activation == Activation::None) {
+        // A session bus without the system's service files: nothing starts on demand.
+        m_config = std::make_unique<QTemporaryFile>();
+        if (!m_config->open())
+            return;
+        m_config->write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+        m_config->flush();
+        args = {u"--config-file="_s + m_config->fileName(), u"--nofork"_s, u"--print-address=1"_s};
+    }
+    m_daemon.start(u"dbus-daemon"_s, args);
     if (!m_daemon.waitForStarted(5000))
         return;
     QElapsedTimer t;

@@ -6,13 +6,18 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
+#include <memory>
 #include <optional>
 
 class PrivateSessionBus_c
 {
 public:
-    PrivateSessionBus_c();
+    // Services: those the system's service files start on demand (a keyring, portals); None:
+    // only what the test starts itself.
+    enum class Activation { Services, None };
+    explicit PrivateSessionBus_c(Activation activation = Activation::Services);
     ~PrivateSessionBus_c();
     bool isUp() const { return m_connection.has_value() && m_connection->isConnected(); }
     QDBusConnection connection() const { return *m_connection; }
@@ -23,6 +28,7 @@ public:
     std::pair<int, QString> run(const QString &program, const QStringList &args, int timeoutMs = 10000);
 
 private:
+    std::unique_ptr<QTemporaryFile> m_config;
     QProcess m_daemon;
     QString m_address;
     QString m_name;

@@ -128,6 +128,8 @@ StubResponse VideoSiteStub::route(const StubRequest &r)
     }
     if (const auto it = m_failAlways.find(path); it != m_failAlways.end())
         return StubResponse::text("", *it);
+    if (std::optional<StubResponse> refused = refuseUnchecked(r))
+        return *refused;
     if (std::optional<StubResponse> pages = routePages(r))
         return *pages;
 

@@ -3,7 +3,11 @@
 // web ticket, the nav answer with the key picture addresses, the account, video information, page
 // lists, play URLs (DASH or whole-file answers, with the stream files served from the stub), audio
 // URLs, favourites, signed search, the QR login and the play reports. Every answer is
-// {"code": 0, "data": ...} unless a test says otherwise.
+// {"code": 0, "data": ...} unless a test says otherwise, or the site's checks refuse the request
+// (video_site_stub_checks.cpp): the account needs the SESSDATA login cookie (-101); the search
+// needs the anonymous cookies (HTTP 412) and a valid wts/w_rid signature (-403); likes, clicks
+// and heartbeats need the login cookie, a csrf form field equal to its bili_jct cookie (-111)
+// and, for clicks and heartbeats, the signature.
 //
 //   VideoSiteStub site;
 //   site.addVideo({.bvid = u"BV1xx411c7mQ"_s, .title = u"Song"_s, .pages = {{1, 501, u"P1"_s, 6}}});
@@ -83,9 +87,10 @@ public:
     // ---- the answers the video list and the account pages need (video_site_stub_pages.cpp)
     // The search answers these added videos, in this order, instead of its one fixed result.
     void setSearchVideos(const QStringList &bvids);
-    // The account answers "账号未登录" (code -101) to a request without the SESSDATA cookie, as
-    // the site does.
-    void setAccountNeedsLogin(bool on);
+    // How many requests of `path` (like, click, heartbeat) passed the site's checks.
+    int accepted(const QString &path) const;
+    // The mixing key the signature uses (from imgKey and subKey).
+    static QString mixinKey();
     // How many QR codes were handed out (each with a new key "key-<n>").
     int qrCodesGiven() const;
 
@@ -97,6 +102,10 @@ private:
     StubResponse route(const StubRequest &r);
     // The answers of video_site_stub_pages.cpp (called with the mutex held); none: route() answers.
     std::optional<StubResponse> routePages(const StubRequest &r);
+    // The site's refusal of a request that fails its checks (called with the mutex held).
+    std::optional<StubResponse> refuseUnchecked(const StubRequest &r);
+    static QString cookieOf(const StubRequest &r, const QString &name);
+    static bool signedQueryOk(const StubRequest &r);
 
     mutable QMutex m_mutex;
     QMap<QString, VideoSiteVideo> m_videos;
@@ -114,7 +123,7 @@ private:
     QJsonValue m_qrCode = 0;
     QList<QByteArray> m_qrCookies;
     QStringList m_searchVideos;
-    bool m_accountNeedsLogin = false;
+    QMap<QString, int> m_accepted;
     int m_qrCodes = 0;
     StubHttpServer m_http; // last: its handlers read the members above
 };

@@ -1,5 +1,5 @@
 // The video-site stub's answers for the video list and the account pages: a search over the added
-// videos, the account that needs the login cookie, and a new QR key for every code.
+// videos, and a new QR key for every code.
 #include "support/video_site_stub.h"
 
 #include <QJsonArray>
@@ -33,12 +33,6 @@ void VideoSiteStub::setSearchVideos(const QStringList &bvids)
     m_searchVideos = bvids;
 }
 
-void VideoSiteStub::setAccountNeedsLogin(bool on)
-{
-    QMutexLocker l(&m_mutex);
-    m_accountNeedsLogin = on;
-}
-
 int VideoSiteStub::qrCodesGiven() const
 {
     QMutexLocker l(&m_mutex);
@@ -65,9 +59,6 @@ std::optional<StubResponse> VideoSiteStub::routePages(const StubRequest &r)
         }
         return videoPagesOk(QJsonObject{{u"result"_s, result}});
     }
-    if (path == u"/x/member/web/account"_s && m_accountNeedsLogin
-        && !QString::fromUtf8(r.headers.value("cookie")).contains(u"SESSDATA="_s))
-        return StubResponse::json(R"({"code":-101,"message":"账号未登录","ttl":1})");
     if (path == u"/x/passport-login/web/qrcode/generate"_s) {
         const QString key = u"key-%1"_s.arg(++m_qrCodes);
         return videoPagesOk(QJsonObject{{u"url"_s, QString(u"https://passport.example/qr?k="_s + key)}, {u"qrcode_key"_s, key}});

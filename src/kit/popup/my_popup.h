@@ -165,7 +165,10 @@ public:
     // --- modal popups
     static QCoro::Task<QVariant> showAlert(QString title, MyAlertOptions_c options = {});
     static QWidget *buildAlertContentBlock(QWidget *view);
+    // Asks before the browser opens `url`: the name, `content` when given, and the address. When the
+    // address cannot open (not http(s), or no browser), the confirm says so in a toast.
     static QCoro::Task<> showLaunchUrl(QString name, QUrl url, std::optional<QString> content = std::nullopt);
+    static QString launchUrlFailedText(const QUrl &url);
     static QCoro::Task<> showBottomSheetBase(std::optional<QColor> background, std::function<QWidget *()> builder,
                                              bool closeByOutside, MySizeBuilder sizeBuilder = {});
     static QCoro::Task<> showBottomSheet(std::function<QWidget *()> body, QString title, MyBottomSheetOptions_c options = {});

@@ -331,13 +331,24 @@ QWidget *MyPopup::buildAlertContentBlock(QWidget *view)
     return MySettingContentBlock::inContent(view, std::nullopt, std::nullopt, w);
 }
 
+QString MyPopup::launchUrlFailedText(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http"_s || scheme == u"https"_s)
+        return u"无法打开浏览器访问: "_s + url.toString();
+    return u"只能在浏览器打开 http(s) 链接: "_s + url.toString();
+}
+
 QCoro::Task<> MyPopup::showLaunchUrl(QString name, QUrl url, std::optional<QString> content)
 {
     MyAlertOptions_c o;
-    o.contentStr = u"•『"_s + name + u"』\n• "_s + content.value_or(url.toString());
+    // The address is always shown: the user sees where the browser goes, also under a label.
+    o.contentStr = u"•『"_s + name + u"』\n• "_s + (content ? *content + u"\n• "_s : QString()) + url.toString();
     o.onConfirm = [url] {
-        MyKit_c::openUrl(url);
+        const bool opened = MyKit_c::openUrl(url);
         MyPopup::closeTop();
+        if (!opened)
+            MyPopup::showEasyToast(MyPopup::launchUrlFailedText(url));
         return QVariant();
     };
     auto awaited275 = showAlert(u"即将跳转浏览器访问"_s, o); // built outside co_await: GCC 12 mishandles temporaries there

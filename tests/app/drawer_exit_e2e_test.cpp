@@ -1,0 +1,45 @@
+// The real program: the drawer's exit confirm ends the program through its normal quit, cleaning
+// the cache as chosen in the dialog.
+
+#include "app_process.h"
+#include "data/snv_database.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class DrawerExitEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(DrawerExitEndToEnd, ExitConfirmCleansAsChosenAndEndsTheProgram)
+{
+    const QString home = dir.path() + u"/home"_s;
+    appFirstRunDone(home);
+    const QString cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
+    ASSERT_TRUE(appStartOn(app, dir.path(), display));
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"drawerBtn"_s)) << hand.texts().toStdString();
+    const auto row = userStill(hand, u"全屏显示"_s);
+    ASSERT_TRUE(row) << hand.texts().toStdString();
+    for (int i = 0; i < 20 && !hand.find(u"退出应用"_s, 300); ++i)
+        hand.wheel(*row, 2);
+    ASSERT_TRUE(userClick(hand, u"退出应用"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"退出应用?"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"全部"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(cached));
+    ASSERT_TRUE(userClick(hand, u"退出应用"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(app.waitForFinished(20000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(cached));
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The real program with a signed-in user whose AliDrive account is bound, the drive's open API on a
+// loopback stub that refuses bad names: in the backup drive's list the user renames a song and
+// creates folders with names that hold "/", "\" or are "..". The program refuses each with a
+// toast and sends nothing to the drive.
+
+#include "app_process.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/payload_entities.h"
+#include "data/snv_database.h"
+#include "account/drive_tokens.h"
+#include "support/ali_drive_stub.h"
+#include "support/maker_server_stub.h"
+#include "support/process_lines.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+const QString kNamesPassword = u"lovelace_1815"_s;
+
+void namesPutRow(qint64 key, const QString &value)
+{
+    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
+    };
+    QCoro::waitFor(put(key, value));
+}
+
+// A home past its first run, on the stub's server, with the AliDrive plugin installed.
+void namesPrepare(const QString &home, const QString &serverPrefix)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    namesPutRow(1200000, u"done"_s);
+    const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
+                             {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
+    namesPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
+    JsonNode_c plugin = JsonNode_c::object();
+    plugin.insert(u"tag"_s, 7);
+    plugin.insert(u"name"_s, u"阿里云盘"_s);
+    plugin.insert(u"version"_s, 10000);
+    plugin.insert(u"isInstalled"_s, true);
+    auto store = [](JsonNode_c item) -> QCoro::Task<> {
+        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 7));
+    };
+    QCoro::waitFor(store(plugin));
+    SnvDataBase::closeForTests();
+}
+
+// Whether `text` shows (a toast lets clicks through, so it counts as covered) within `ms`.
+bool namesShown(UserHand &hand, const QString &text, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (hand.shows(text))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class DriveNamesEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(DriveNamesEndToEnd, AliDriveRenameAndCreateFolderRefuseSeparatorsAndDotDot)
+{
+    AliDriveStub ali;
+    AliStubFile song;
+    song.name = u"晴天.mp3"_s;
+    song.bytes = QByteArray(4096, 'x');
+    ali.addFile(u"backup-1"_s, song);
+
+    MakerServerStub maker;
+    MakerStubAccount ada;
+    ada.uid = 12;
+    ada.name = u"ada"_s;
+    ada.email = u"ada@example.org"_s;
+    ada.password = kNamesPassword;
+    maker.addAccount(ada);
+    maker.setRecordKey(12, u"token_alidrive"_s,
+                       AliDriveToken_c{u"Bearer"_s, u"ali-at-1"_s, u"ali-rt-1"_s, QDateTime::currentSecsSinceEpoch() + 3600}
+                           .toJson()
+                           .toJsonText());
+    installAliDriveMakerRoutes(maker.http(), ali);
+    namesPrepare(dir.path() + u"/home"_s, maker.prefix());
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
+                           {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))
+        << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    // Signing in is where this test starts from, not what it tests.
+    app.write("user signin ada\n");
+    app.write(kNamesPassword.toUtf8() + '\n');
+    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"阿里云盘"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"『备份盘』文件列表"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"晴天.mp3"_s, false, 30000)) << hand.texts().toStdString();
+
+    struct Case
+    {
+        bool rename; // else create folder
+        QString name;
+    };
+    const QList<Case> cases{{true, u"../evil.mp3"_s}, {true, u"a\\b.mp3"_s}, {false, u"a/b"_s}, {false, u".."_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (c.rename) {
+            ASSERT_TRUE(userClickRole(hand, u"itemMenu"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(userClick(hand, u"重命名"_s)) << hand.texts().toStdString();
+            // The field holds the old name: select it and type over it.
+            ASSERT_TRUE(userClick(hand, u"晴天.mp3"_s)) << hand.texts().toStdString();
+        } else {
+            ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(userReveal(hand, u"创建文件夹"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(userClick(hand, u"创建文件夹"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(userClickRole(hand, u"QLineEdit"_s)) << hand.texts().toStdString();
+        }
+        ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
+        ASSERT_TRUE(hand.key(u"ctrl+a"_s));
+        ASSERT_TRUE(hand.type(c.name));
+        ASSERT_TRUE(userClick(hand, u"  确定  "_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(namesShown(hand, u"名称不能为空"_s)) << hand.texts().toStdString();
+        // The page stays for another try; the user leaves it.
+        EXPECT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
+        ASSERT_TRUE(userClick(hand, u"  取消  "_s)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/plugins/aliDrive/list"_s), u"route /plugins/aliDrive/list"_s);
+        ASSERT_TRUE(hand.gone(u"名称不能为空"_s, 15000));
+    }
+    EXPECT_EQ(ali.count(u"/adrive/v1.0/openFile/update"_s), 0);
+    EXPECT_EQ(ali.count(u"/adrive/v1.0/openFile/create"_s), 0);
+    EXPECT_EQ(ali.names(u"backup-1"_s, u"root"_s), QStringList{u"晴天.mp3"_s});
+}

@@ -1,0 +1,48 @@
+// The real program: a sleep timer set from the side drawer puts its countdown into the message
+// panel; tapping the panel's tab opens the timer sheet again, and cancelling the timer there takes
+// the message away.
+
+#include "app_process.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class SleepTimerMsgEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(SleepTimerMsgEndToEnd, TimerShowsInThePanelAndItsTabOpensTheSheet)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display));
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"drawerBtn"_s)) << hand.texts().toStdString();
+    // The drawer's list scrolls at a small window.
+    const auto row = userStill(hand, u"全屏显示"_s);
+    ASSERT_TRUE(row) << hand.texts().toStdString();
+    for (int i = 0; i < 20 && !hand.find(u"定时停止"_s, 300); ++i)
+        hand.wheel(*row, 2);
+    ASSERT_TRUE(userClick(hand, u"定时停止"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"30分钟"_s, 15000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << "the snack bar stays: " << hand.texts().toStdString();
+
+    // The tab: one message, so a tap runs its action.
+    ASSERT_TRUE(userClickRole(hand, u"msgTab"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"已有定时: "_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u" 取消 "_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.gone(u"已有定时: "_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    QThread::msleep(1500);
+    EXPECT_FALSE(hand.findRole(u"msgTab"_s, 2000)) << hand.texts().toStdString();
+}
+
+} // namespace
