@@ -8,6 +8,7 @@
 
 #include "user_app_test.h"
 
+#include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
 #include "data/song_entity.h"
