@@ -9,12 +9,15 @@
 #include "kit/theme.h"
 
 #include <QFileInfo>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -191,6 +194,7 @@ UserIcon::UserIcon(bool isMainIcon, std::function<void(const MySrcImage_c &)> on
     : QWidget(parent), m_isMainIcon(isMainIcon), m_onImagePicker(std::move(onImagePicker))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (UserStore *store = UserStore::to())
         m_sub = store->user.watch([this](const UserDataEntity_c &) { rebuild(); }, false);
     rebuild();
@@ -216,8 +220,19 @@ void UserIcon::rebuild()
                              .showDefStyle = true,
                              .onImagePicker = m_onImagePicker},
                             this);
-    m_icon->resize(m_icon->sizeHint());
     m_icon->show();
     resize(sizeHint());
+    placeIcon();
     updateGeometry();
 }
+
+void UserIcon::placeIcon()
+{
+    if (!m_icon)
+        return;
+    // The picture follows the design units: square, centred, never larger than this view.
+    const int side = std::min({width(), height(), m_icon->sizeHint().width()});
+    m_icon->setGeometry((width() - side) / 2, (height() - side) / 2, side, side);
+}
+
+void UserIcon::resizeEvent(QResizeEvent *) { placeIcon(); }

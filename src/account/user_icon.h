@@ -86,9 +86,14 @@ public:
     bool isMainIcon() const { return m_isMainIcon; }
     MyUserIcon *icon() const { return m_icon; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     void rebuild();
+    void placeIcon();
 
     bool m_isMainIcon = false;
     std::function<void(const MySrcImage_c &)> m_onImagePicker;

@@ -261,7 +261,13 @@ void MyInputBase::restyle()
     m_counter->setVisible(m_params.countMaxLimit.has_value());
     if (m_multi) {
         const int lines = std::max(1, m_params.maxLines);
-        m_multi->setFixedHeight(int(std::ceil(QFontMetricsF(f).lineSpacing() * lines + 8)));
+        const int h = int(std::ceil(QFontMetricsF(f).lineSpacing() * lines + 8));
+        if (m_params.fillHeight) {
+            m_multi->setMinimumHeight(h);
+            m_multi->setMaximumHeight(QWIDGETSIZE_MAX);
+        } else {
+            m_multi->setFixedHeight(h);
+        }
     }
 }
 
@@ -304,7 +310,8 @@ MyInput::MyInput(MyInputParams params, std::optional<MyEdgeInsets> m, bool isInC
     if (trailingBtn)
         row->addWidget(trailingBtn);
     applyMargins();
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const bool fill = m_base->params().fillHeight && m_base->params().maxLines > 1;
+    setSizePolicy(QSizePolicy::Expanding, fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
 }
 
 void MyInput::applyMargins()

@@ -42,6 +42,8 @@ struct MyInputParams
     std::optional<QRegularExpression> regex;
     std::optional<int> countMaxLimit;
     int maxLines = 1;
+    // A multi-line field takes all the height its place gives, at least `maxLines` lines.
+    bool fillHeight = false;
     bool obscureText = false;
     QStringList autofillHints;
     MyFocusNode_c *focusNode = nullptr;

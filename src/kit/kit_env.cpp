@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -67,10 +69,17 @@ void MyKit_c::repaintAll()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
-    const auto widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets) {
+    // A widget may build its children again on the event: the ones it deletes are skipped.
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *w : QApplication::allWidgets())
+        widgets.append(w);
+    for (const QPointer<QWidget> &w : std::as_const(widgets)) {
+        if (!w)
+            continue;
         MyKitRebuildEvent_c ev;
         QCoreApplication::sendEvent(w, &ev);
+        if (!w)
+            continue;
         w->updateGeometry();
         w->update();
     }
@@ -90,6 +99,41 @@ bool MyKit_c::openUrl(const QUrl &url)
 
 QString MyKit_c::fontFamily() { return u"HarmonyOS_Sans"_s; }
 
+namespace {
+// Every scroll bar of the program in the theme: a thin rounded handle in the secondary text
+// colour over a clear track, no arrow buttons. Set when a bar is polished and again on each
+// rebuild (a theme change).
+class ScrollBarTheme : public QObject
+{
+public:
+    using QObject::QObject;
+    static void apply(QScrollBar *bar)
+    {
+        QColor handle = MyKit_c::theme().textCrossColor;
+        handle.setAlphaF(0.45);
+        const QString c = handle.name(QColor::HexArgb);
+        bar->setStyleSheet(
+            u"QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+            "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+            "QScrollBar::handle:horizontal { background: %1; border-radius: 4px; min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"_s.arg(c));
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Polish || e->type() == MyKitRebuildEvent_c::type()) && o->isWidgetType())
+            if (auto *bar = qobject_cast<QScrollBar *>(o); bar && !bar->property("myThemed").toBool()) {
+                // The style sheet polishes the bar again: the flag keeps that from recursing.
+                bar->setProperty("myThemed", true);
+                apply(bar);
+                bar->setProperty("myThemed", false);
+            }
+        return false;
+    }
+};
+} // namespace
+
 void MyKit_c::init()
 {
     static bool done = false;
@@ -97,5 +141,7 @@ void MyKit_c::init()
         return;
     done = true;
     MyGlobalStoreBase::installRebuildHandler([] { MyKit_c::repaintAll(); });
+    if (qApp)
+        qApp->installEventFilter(new ScrollBarTheme(qApp));
     QFont::insertSubstitutions(fontFamily(), {u"Noto Sans CJK SC"_s, u"Noto Sans SC"_s, u"Noto Serif CJK SC"_s});
 }

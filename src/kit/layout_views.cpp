@@ -146,8 +146,11 @@ QSize MyScrollView::sizeHint() const { return widget()->sizeHint(); }
 
 QSize MyScrollView::minimumSizeHint() const
 {
-    const QSize s = widget()->sizeHint();
-    return axis == Qt::Horizontal ? QSize(0, s.height()) : QSize(s.width(), 0);
+    // Across the axis the view is as narrow as its content can be (a wrapping text asks for its
+    // one-line width as a hint, not as a minimum).
+    if (axis == Qt::Horizontal)
+        return QSize(0, widget()->sizeHint().height());
+    return QSize(std::max(0, widget()->minimumSizeHint().width()), 0);
 }
 
 void MyScrollView::wheelEvent(QWheelEvent *e)
@@ -196,7 +199,7 @@ bool MyAdaptiveLayout::animatesLayoutChange() const
     return m_enableAnimated ? *m_enableAnimated : myIsAnimated(MyAnimatedLevel_e::Medium);
 }
 
-void MyAdaptiveLayout::relayout()
+void MyAdaptiveLayout::relayout(bool rebuild)
 {
     // Each slot takes the last conforming breakpoint of its map.
     QString key;
@@ -204,8 +207,9 @@ void MyAdaptiveLayout::relayout()
         key = u"columnBody"_s;
     if (rowBreakpoint.isConform())
         key = u"rowBody"_s;
-    if (key != m_key) {
-        const bool hadBody = !m_key.isEmpty();
+    if (key != m_key || rebuild) {
+        const bool hadBody = !m_key.isEmpty() && key != m_key;
+        m_builtFactor = MyScreen_c::factor();
         delete m_body;
         delete m_second;
         m_body = m_second = nullptr;
@@ -272,8 +276,10 @@ void MyAdaptiveLayout::resizeEvent(QResizeEvent *) { relayout(); }
 
 bool MyAdaptiveLayout::event(QEvent *e)
 {
+    // Sizes in design units are read when a body is built: a body built at another window size
+    // is built again, so the look depends on the current size only.
     if (e->type() == MyKitRebuildEvent_c::type())
-        relayout();
+        relayout(!m_key.isEmpty() && std::abs(MyScreen_c::factor() - m_builtFactor) > 1e-9);
     return QWidget::event(e);
 }
 

@@ -95,8 +95,9 @@ public:
     QWidget *body() const { return m_body; }
     QWidget *secondaryBody() const { return m_second; }
     bool animatesLayoutChange() const;
-    // Re-evaluates the layout (after a window resize or a rebuild).
-    void relayout();
+    // Re-evaluates the layout (after a window resize or a rebuild); `rebuild` builds the bodies
+    // again even when the layout stays.
+    void relayout(bool rebuild = false);
     // 0..1 while the new bodies fade in after a layout change (1 s), else 1.
     double transitionValue() const { return m_fade.value(); }
 
@@ -112,6 +113,7 @@ private:
     double m_rowRatio, m_columnRatio;
     std::optional<bool> m_enableAnimated;
     QString m_key;
+    double m_builtFactor = 0; // the design-unit factor the bodies were built at
     QWidget *m_body = nullptr;
     QWidget *m_second = nullptr;
 };

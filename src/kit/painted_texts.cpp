@@ -1,9 +1,14 @@
 #include "kit/painted_texts.h"
 
+#include "kit/layout_views.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,7 +56,7 @@ void MyPaintedTexts_c::setRecording(bool on)
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
 
-void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text)
+void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut)
 {
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
@@ -61,7 +66,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
         slot.widget = w;
         slot.entries.clear();
     }
-    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq});
+    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut});
 }
 
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()
@@ -76,4 +81,57 @@ QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()
         ++it;
     }
     return out;
+}
+
+namespace {
+// The axes along which `p` scrolls what `w` lies in (`p` is the scroll area or its viewport):
+// its own axis for a kit scroll view; else vertically, and horizontally when its bar is on.
+Qt::Orientations scrolledBy(const QWidget *w, const QWidget *p)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(p);
+    if (!area || !area->viewport()->isAncestorOf(w))
+        area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+    if (!area || (area->viewport() != p && area != p))
+        return {};
+    if (const auto *view = qobject_cast<const MyScrollView *>(area))
+        return view->axis;
+    // Any other area scrolls vertically by the wheel, also without a bar.
+    Qt::Orientations o = Qt::Vertical;
+    if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        o |= Qt::Horizontal;
+    return o;
+}
+} // namespace
+
+bool MyPaintedTexts_c::insideParents(const QWidget *w, const QRectF &rect, bool scrolledOk)
+{
+    // A pixel of slack on each side for rounding.
+    QRect want = rect.toAlignedRect().adjusted(1, 1, -1, -1);
+    if (want.isEmpty())
+        return true;
+    QRect seen = want;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        const QRect shown(w->mapFrom(p, QPoint(0, 0)), p->size());
+        const Qt::Orientations scrolls = scrolledOk ? scrolledBy(w, p) : Qt::Orientations();
+        // Along a scrolled axis only the part in the scroll area's view has to be shown further
+        // up; the rest is reached by scrolling.
+        if (scrolls & Qt::Vertical) {
+            want.setTop(std::max(want.top(), shown.top()));
+            want.setBottom(std::min(want.bottom(), shown.bottom()));
+            seen.setTop(std::max(seen.top(), shown.top()));
+            seen.setBottom(std::min(seen.bottom(), shown.bottom()));
+        }
+        if (scrolls & Qt::Horizontal) {
+            want.setLeft(std::max(want.left(), shown.left()));
+            want.setRight(std::min(want.right(), shown.right()));
+            seen.setLeft(std::max(seen.left(), shown.left()));
+            seen.setRight(std::min(seen.right(), shown.right()));
+        }
+        if (want.isEmpty())
+            return true;
+        seen &= shown;
+        if (p->isWindow())
+            break;
+    }
+    return seen == want;
 }

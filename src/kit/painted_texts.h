@@ -3,6 +3,7 @@
 // while recording is on (the automation protocol turns it on), so that a test finds a text where
 // a user sees it on screen.
 
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -20,12 +21,21 @@ public:
         QString text;   // the whole text, also when it was drawn cut with "…"
         QRectF rect;    // in the widget's coordinates
         quint64 seq;    // paint order: higher is newer
+        QFont font;     // the font it was drawn in
+        QSizeF needed;  // the size the whole text needs (empty: not measured)
+        bool cut = false; // drawn with "…" or clipped by its rect
     };
     // Starts recording; a widget's entries are dropped when its next paint starts.
     static void setRecording(bool on);
     static bool recording();
-    // Called by the text painter.
-    static void record(QPainter &p, const QRectF &rect, const QString &text);
+    // Called by the text painter, with the painter's font set: `needed` is the size the whole
+    // text needs and `cut` whether it was drawn shortened or clipped.
+    static void record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut);
+    static void record(QPainter &p, const QRectF &rect, const QString &text, bool cut = false) { record(p, rect, text, {}, cut); }
     // Every entry of a widget that still exists.
     static QList<Entry> all();
+    // Whether all of `rect` (in `w`'s coordinates) lies inside `w`, each of its parents and its
+    // window; with `scrolledOk`, the viewport of a scroll area does not count along an axis it
+    // scrolls (what it hides is reached by scrolling).
+    static bool insideParents(const QWidget *w, const QRectF &rect, bool scrolledOk = false);
 };

@@ -245,6 +245,9 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
                            : static_cast<MyText *>(new MyTextCross(d.title, MyTextStyle::cross(50)));
     title->setObjectName(u"title"_s);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A title longer than the row wraps instead of being cut.
+    title->maxLines = 0;
+    title->elide = false;
     QWidget *control = nullptr;
     if (d.normalAction) {
         control = d.normalAction();
@@ -294,6 +297,13 @@ QSize MySettingRow::sizeHint() const
 {
     QSize s = layout() ? layout()->sizeHint() : QSize();
     return QSize(s.width(), std::max(s.height(), int(std::ceil(r(200)))));
+}
+
+bool MySettingRow::hasHeightForWidth() const { return layout() && layout()->hasHeightForWidth(); }
+
+int MySettingRow::heightForWidth(int w) const
+{
+    return std::max(layout()->totalHeightForWidth(w), int(std::ceil(r(200))));
 }
 
 QSize MySettingRow::minimumSizeHint() const

@@ -87,6 +87,9 @@ public:
     QColor leadingColor() const; // the palette colour of this row's index
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A title or info text that wraps makes the row as high as its lines at the row's width.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int w) const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -380,9 +380,25 @@ void MyDropdownButtonBase::openMenu()
     });
     const double screenH = screen() ? screen()->availableGeometry().height() : 1080;
     const double h = std::min({r(700), screenH * 0.75, m_entries.size() * r(180) + 2 * r(30)});
-    const double w = rWidth ? r(*rWidth) : width();
-    menu->resize(int(std::ceil(w)), int(std::ceil(h)));
-    menu->move(mapToGlobal(QPoint(0, height())));
+    const int w = int(std::ceil(rWidth ? r(*rWidth) : width()));
+    int mh = int(std::ceil(h));
+    // Inside the window: below the button when it fits, else on the side with more room (upward
+    // from the button's top), as high as that room; the entries scroll.
+    const QRect win(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+    const QPoint top = mapToGlobal(QPoint(0, 0));
+    const int below = win.bottom() + 1 - (top.y() + height());
+    const int above = top.y() - win.top();
+    int y = top.y() + height();
+    if (mh > below) {
+        if (above > below) {
+            mh = std::min(mh, above);
+            y = top.y() - mh;
+        } else {
+            mh = std::max(0, below);
+        }
+    }
+    const int x = std::clamp(top.x(), win.left(), std::max(win.left(), win.right() + 1 - w));
+    menu->setGeometry(x, y, w, mh);
     menu->show();
     menu->setFocus();
 }

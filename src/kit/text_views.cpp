@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,42 +27,118 @@ QString MyTextPainter::elided(const QString &text, const MyTextStyle &style, dou
     return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, width);
 }
 
+namespace {
+// `text` laid out in lines of `width`: broken at word boundaries, a word longer than a line
+// anywhere; "\n" starts a new line.
+struct WrappedText
+{
+    std::unique_ptr<QTextLayout> layout;
+    double width = 0;  // the widest line
+    double height = 0; // all lines
+    double heightOf(int lines) const
+    {
+        double h = 0;
+        for (int i = 0; i < std::min(lines, layout->lineCount()); ++i)
+            h += layout->lineAt(i).height();
+        return h;
+    }
+};
+
+WrappedText wrapText(const QString &text, const QFont &font, double width)
+{
+    WrappedText w;
+    QString t = text;
+    t.replace(u'\n', QChar::LineSeparator);
+    w.layout = std::make_unique<QTextLayout>(t, font);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    w.layout->setTextOption(o);
+    w.layout->beginLayout();
+    for (QTextLine line = w.layout->createLine(); line.isValid(); line = w.layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, w.height));
+        w.height += line.height();
+        w.width = std::max(w.width, line.naturalTextWidth());
+    }
+    w.layout->endLayout();
+    return w;
+}
+} // namespace
+
 QSizeF MyTextPainter::measure(const QString &text, const MyTextStyle &style, int maxLines, double width)
 {
     const QFontMetricsF fm(style.font());
     if (maxLines == 1 || width <= 0)
         return {fm.horizontalAdvance(text), fm.height()};
-    const QRectF br = fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    double h = br.height();
-    if (maxLines > 0)
-        h = std::min(h, fm.lineSpacing() * maxLines);
-    return {std::min(width, br.width()), h};
+    const WrappedText w = wrapText(text, style.font(), width);
+    const double h = maxLines > 0 ? w.heightOf(maxLines) : w.height;
+    return {std::min(width, w.width), h};
 }
 
 void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, const MyTextStyle &style,
                           Qt::Alignment align, int maxLines, bool elide)
 {
-    MyPaintedTexts_c::record(p, rect, text);
+    const QFont font = style.font();
+    const QFontMetricsF fm(font);
+    bool cut = false;
+    QString oneLine;
+    QRectF wrapRect = rect;
+    WrappedText wrapped;
+    QSizeF needed;  // within the line limit
+    if (maxLines == 1) {
+        // Half a pixel of slack: a text measured to its box is never cut by rounding.
+        const bool over = fm.horizontalAdvance(text) > rect.width() + 0.5;
+        oneLine = elide && over ? elided(text, style, rect.width()) : text;
+        cut = over || rect.height() < fm.ascent();
+        needed = QSizeF(fm.horizontalAdvance(text), fm.height());
+    } else {
+        wrapped = wrapText(text, font, rect.width());
+        if (maxLines > 0)
+            wrapRect.setHeight(std::min(wrapRect.height(), wrapped.heightOf(maxLines)));
+        cut = wrapped.height > wrapRect.height() + 1;
+        needed = QSizeF(std::min(rect.width(), wrapped.width), maxLines > 0 ? wrapped.heightOf(maxLines) : wrapped.height);
+    }
     p.save();
-    p.setFont(style.font());
+    p.setFont(font);
+    MyPaintedTexts_c::record(p, rect, text, needed, cut);
     const QColor color = style.color();
-    auto draw = [&](const QRectF &r, int flags, const QString &t) {
+    if (maxLines == 1) {
         for (const MyShadow &s : style.shadows) {
             p.setPen(s.color);
-            p.drawText(r.translated(s.offset.px()), flags, t);
+            p.drawText(rect.translated(s.offset.px()), int(align) | Qt::TextSingleLine, oneLine);
         }
         p.setPen(color);
-        p.drawText(r, flags, t);
-    };
-    if (maxLines == 1) {
-        const QString t = elide ? elided(text, style, rect.width()) : text;
-        draw(rect, int(align) | Qt::TextSingleLine, t);
-    } else {
-        QRectF r = rect;
-        if (maxLines > 0)
-            r.setHeight(std::min(r.height(), QFontMetricsF(style.font()).lineSpacing() * maxLines));
-        draw(r, int(align) | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+        p.drawText(rect, int(align) | Qt::TextSingleLine, oneLine);
+        p.restore();
+        return;
     }
+    // Lines that do not fit are cut at the box; a block lower than the box follows the
+    // vertical alignment.
+    p.setClipRect(wrapRect, Qt::IntersectClip);
+    double top = wrapRect.top();
+    if (wrapped.height < wrapRect.height()) {
+        if (align & Qt::AlignVCenter)
+            top += (wrapRect.height() - wrapped.height) / 2;
+        else if (align & Qt::AlignBottom)
+            top += wrapRect.height() - wrapped.height;
+    }
+    auto drawLines = [&](QPointF offset) {
+        for (int i = 0; i < wrapped.layout->lineCount(); ++i) {
+            const QTextLine line = wrapped.layout->lineAt(i);
+            double dx = 0;
+            if (align & Qt::AlignHCenter)
+                dx = (rect.width() - line.naturalTextWidth()) / 2;
+            else if (align & Qt::AlignRight)
+                dx = rect.width() - line.naturalTextWidth();
+            line.draw(&p, QPointF(rect.left() + dx, top) + offset);
+        }
+    };
+    for (const MyShadow &s : style.shadows) {
+        p.setPen(s.color);
+        drawLines(s.offset.px());
+    }
+    p.setPen(color);
+    drawLines({});
     p.restore();
 }
 

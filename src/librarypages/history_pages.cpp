@@ -344,11 +344,15 @@ QWidget *historyItemPage(const QString &pageTitle, const QString &infoTitle, boo
             if (!b)
                 return;
             while (QLayoutItem *it = b->layout()->takeAt(0)) {
-                if (QWidget *w = it->widget())
+                if (QWidget *w = it->widget()) {
+                    w->hide();
                     w->deleteLater();
+                }
                 delete it;
             }
             b->layout()->addWidget(historyInfoBlock(st->title, st->list));
+            // The new block takes its place now, not at its default size until the next pass.
+            b->layout()->activate();
         }));
         return box;
     };

@@ -16,7 +16,6 @@
 #include "library/playlist_store.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -279,25 +278,15 @@ QWidget *PlaylistLocalSongs::buildScanSheetBody(QPointer<PlaylistLocalSongs> lis
     box->setContentsMargins(0, 0, 0, 0);
     if (column) {
         // The settings and the folders scroll together above the button.
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(u"background: transparent"_s);
-        auto *inner = new QWidget;
-        auto *ic = new QVBoxLayout(inner);
-        ic->setContentsMargins(0, 0, 0, 0);
-        ic->addWidget(configHost);
         paths->setMinimumHeight(int(r(900)));
-        ic->addWidget(paths, 1);
-        scroll->setWidget(inner);
-        box->addWidget(scroll, 1);
+        box->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {configHost, paths}), 1);
         box->addWidget(scan);
     } else {
+        // The settings keep the height their notes need and scroll above the button.
         auto *left = new QWidget;
         auto *lc = new QVBoxLayout(left);
         lc->setContentsMargins(0, 0, 0, 0);
-        lc->addWidget(configHost);
-        lc->addStretch(1);
+        lc->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {configHost}), 1);
         lc->addWidget(scan);
         box->addWidget(left, 1);
         box->addWidget(paths, 1);

@@ -241,8 +241,8 @@ public:
         m_rowsHost = new QWidget;
         new QVBoxLayout(m_rowsHost);
         m_rowsHost->layout()->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(m_rowsHost);
-        col->addStretch(1);
+        // The rows keep their height and scroll when the sheet is lower than they are.
+        col->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {m_rowsHost}), 1);
         QPointer<ListsSortSheetBody_c> self = this;
         auto *ok = MyFullBtn::loading([self]() -> QCoro::Task<> {
             if (!self || !self->m_onSort)

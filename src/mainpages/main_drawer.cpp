@@ -60,8 +60,6 @@ QWidget *drawerUserRow(bool large)
     row->addWidget(new MySimpleBtn_pointRight);
     if (large)
         tap->setFixedHeight(int(r(250)));
-    else
-        tap->setMinimumHeight(row->sizeHint().height());
     return tap;
 }
 

@@ -174,9 +174,11 @@ QWidget *MusicPage::buildPlaylistManager()
                 auto *t = new MyGestureDetector;
                 t->setObjectName(u"musicTypeLine"_s);
                 auto *tl = new QHBoxLayout(t);
+                // No margins of the style's own: the line is as tall as its text, inside the bar.
+                tl->setContentsMargins(0, 0, 0, 0);
                 auto *text = new MyTextMain(SnvTranslationExtension::xtr(key),
                                             selected ? MyTextStyle::main() : MyTextStyle::cross());
-                tl->addWidget(text);
+                tl->addWidget(text, 0, Qt::AlignVCenter);
                 t->onTap = [type] { MusicPage::setPlaylistContentType(type); };
                 t->setMinimumSize(tl->sizeHint());
                 return t;

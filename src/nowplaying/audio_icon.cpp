@@ -268,6 +268,12 @@ QString AudioIcon::shownPath() const
 
 QSize AudioIcon::sizeHint() const { return QSize(int(r(m_p.size)), int(r(m_p.size))); }
 
+void AudioIcon::setSide(double units)
+{
+    m_p.size = units;
+    applySize();
+}
+
 void AudioIcon::applySize()
 {
     setFixedSize(sizeHint());

@@ -53,6 +53,8 @@ public:
     ~AudioIcon() override;
 
     const Params &params() const { return m_p; }
+    // A new side in design units (a holder that sizes in whole pixels sets it).
+    void setSide(double units);
     // The picture view of the current icon (rebuilt for every new icon).
     SnvAudioIcon *image() const;
     QWidget *coverLayer() const;

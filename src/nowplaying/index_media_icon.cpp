@@ -63,6 +63,14 @@ protected:
     }
 };
 
+// The icon fills what the rings' and the holder's margins leave of a box of `size` units; each
+// margin is rounded down to whole pixels on its own, so the design units alone come out too big.
+double iconSide(int size)
+{
+    const int inner = int(r(size)) - 2 * (int(r(kPadding)) + int(r(kInset)) + int(r(kIconPadding)));
+    return std::max(1.0, inner / r(1));
+}
+
 QWidget *tipText(const QString &text)
 {
     auto *t = new MyTextMain(text, MyTextStyle::main(40));
@@ -112,7 +120,7 @@ MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent) : QWidget(parent),
 {
     setObjectName(u"indexMediaIcon"_s);
     AudioIcon::Params ip;
-    ip.size = std::max(1.0, size - 2 * (kPadding + kInset + kIconPadding));
+    ip.size = iconSide(size);
     ip.circle = true;
     ip.loading = true;
     ip.open = true;
@@ -149,7 +157,18 @@ MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent) : QWidget(parent),
 
 QSize MyIndexMediaIcon::sizeHint() const { return QSize(int(r(m_size)), int(r(m_size))); }
 
-void MyIndexMediaIcon::applySize() { setFixedSize(sizeHint()); }
+void MyIndexMediaIcon::applySize()
+{
+    // Design units follow the window's size: every margin is set again in pixels of now.
+    setFixedSize(sizeHint());
+    const int in = int(r(kInset));
+    const int ipad = int(r(kIconPadding));
+    if (QWidget *inner = m_drag->parentWidget(); inner && inner->layout())
+        inner->layout()->setContentsMargins(in, in, in, in);
+    if (QWidget *holder = m_icon->parentWidget(); holder && holder->layout())
+        holder->layout()->setContentsMargins(ipad, ipad, ipad, ipad);
+    m_icon->setSide(iconSide(m_size));
+}
 
 void MyIndexMediaIcon::resizeEvent(QResizeEvent *)
 {

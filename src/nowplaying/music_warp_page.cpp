@@ -156,7 +156,8 @@ protected:
                 c.setAlphaF(0.6);
             p.setPen(c);
             const QRectF b = btn(i);
-            MyPaintedTexts_c::record(p, b, texts[i]);
+            const QSizeF needed(p.fontMetrics().horizontalAdvance(texts[i]), p.fontMetrics().height());
+            MyPaintedTexts_c::record(p, b, texts[i], needed, needed.width() > b.width());
             p.drawText(b, Qt::AlignCenter, p.fontMetrics().elidedText(texts[i], Qt::ElideRight, int(b.width())));
             if (sel) {
                 p.setPen(Qt::NoPen);

@@ -18,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,9 +33,11 @@ QWidget *block(const QString &title, QWidget *control)
 
 QWidget *tip(const QString &text, bool centred)
 {
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    label->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    // The kit's secondary text, wrapped to the block's width.
+    auto *label = new MyTextCross(text);
+    label->maxLines = 0;
+    label->elide = false;
+    label->align = centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
     if (centred)
         label->setMinimumHeight(int(r(100)));
     return MySettingContentBlock::inContent(label);

@@ -5,12 +5,12 @@
 #include "core/setting_key.h"
 #include "kit/content_blocks.h"
 #include "kit/rx_obj.h"
+#include "kit/text_views.h"
 #include "overlay/barrage_out.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -81,11 +81,12 @@ QWidget *LyricWordPage::build()
 {
     snvDetach(LyricWordConfig_c::load(), "LyricWordConfig.load");
     auto info = [] {
-        auto *label = new QLabel(u"• 当歌词源为逐字LRC歌词时，以KTV歌词动画展示歌词播放进度\n"
-                                 "• 当歌词源为逐行歌词时，仍按行高亮展示歌词播放进度\n"
-                                 "• 在首页播放助手曲库中的歌曲即可体验\n"
-                                 "• 逐字歌词会增加性能负担，卸载该插件时自动解除该功能"_s);
-        label->setWordWrap(true);
+        auto *label = new MyTextCross(u"• 当歌词源为逐字LRC歌词时，以KTV歌词动画展示歌词播放进度\n"
+                                      "• 当歌词源为逐行歌词时，仍按行高亮展示歌词播放进度\n"
+                                      "• 在首页播放助手曲库中的歌曲即可体验\n"
+                                      "• 逐字歌词会增加性能负担，卸载该插件时自动解除该功能"_s);
+        label->maxLines = 0;
+        label->elide = false;
         return static_cast<QWidget *>(new MySettingTitleContentBlock(u"逐字歌词"_s, label));
     };
     auto list = [] { return LyricStyleCtl::settingList({createOverlayWordLyric()}); };

@@ -104,11 +104,13 @@ QWidget *AudioWavePage::buildList()
             auto *name = new MyTextMain(AudioWaveType_c::toName(t));
             name->setObjectName(u"waveName"_s);
             col->addWidget(name);
-            // One elided line per description line: the row's height is known before its width.
+            // Each description line drawn whole: a long one wraps, the row grows with it.
             if (const auto depict = AudioWaveType_c::toDepict(t)) {
                 for (const QString &text : depict->split(u'\n')) {
                     auto *line = new MyTextCross(text);
                     line->setObjectName(u"waveDepict"_s);
+                    line->maxLines = 0;
+                    line->elide = false;
                     col->addWidget(line);
                 }
             }

@@ -1,5 +1,6 @@
 #include "shell/automation_ui.h"
 
+#include "kit/layout_findings.h"
 #include "kit/painted_texts.h"
 #include "shell/automation.h"
 
@@ -27,6 +28,7 @@ struct Shown
     QString text;
     QRectF rect; // in the widget's coordinates
     quint64 seq;
+    bool cut = false; // the painter cut it
 };
 
 bool reallyVisible(const QWidget *w) { return w && w->isVisible() && w->window()->isVisible() && !w->visibleRegion().isEmpty(); }
@@ -69,7 +71,7 @@ QList<Shown> qtTexts()
             continue;
         }
         if (!text.isEmpty())
-            out.append({w, text, QRectF(w->rect()), 0});
+            out.append({w, text, QRectF(w->rect()), 0, false});
     }
     return out;
 }
@@ -79,7 +81,7 @@ QList<Shown> shownTexts()
     QList<Shown> out;
     for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
         if (e.widget)
-            out.append({e.widget.data(), e.text, e.rect, e.seq});
+            out.append({e.widget.data(), e.text, e.rect, e.seq, e.cut});
     out += qtTexts();
     QList<Shown> visible;
     for (const Shown &s : out)
@@ -98,6 +100,7 @@ struct Place
     QPoint global;
     bool covered;
     QWidget *widget;
+    bool cut = false; // cut by its painter, or partly outside a parent or the window
 };
 
 // The centre of the part of `rect` that is not clipped away, on screen.
@@ -106,15 +109,16 @@ Place placeOf(QWidget *w, const QRectF &rect)
     const QRect seen = w->visibleRegion().boundingRect().intersected(rect.toAlignedRect());
     const QPoint global = w->mapToGlobal(seen.center());
     QWidget *at = QApplication::widgetAt(global);
-    return {global, !at || !related(at, w), w};
+    return {global, !at || !related(at, w), w, !MyPaintedTexts_c::insideParents(w, rect)};
 }
 
 void sayPlace(const Place &p)
 {
-    ShellAutomation_c::say(u"ui at %1 %2 covered=%3 widget=%4"_s.arg(p.global.x())
+    ShellAutomation_c::say(u"ui at %1 %2 covered=%3 widget=%4 cut=%5"_s.arg(p.global.x())
                                .arg(p.global.y())
                                .arg(int(p.covered))
-                               .arg(QString::fromLatin1(p.widget->metaObject()->className())));
+                               .arg(QString::fromLatin1(p.widget->metaObject()->className()))
+                               .arg(int(p.cut)));
 }
 
 void find(const QString &text)
@@ -126,7 +130,8 @@ void find(const QString &text)
         const bool exact = s.text.trimmed() == text;
         if (!exact && !s.text.contains(text))
             continue;
-        const Place p = placeOf(s.widget, s.rect);
+        Place p = placeOf(s.widget, s.rect);
+        p.cut = p.cut || s.cut;
         const int rank = (exact ? 2 : 0) + (p.covered ? 0 : 1);
         if (rank > bestRank || (rank == bestRank && s.seq >= bestSeq)) {
             best = p;
@@ -170,11 +175,25 @@ void ShellAutomationUi_c::install()
             for (const Shown &s : shownTexts())
                 texts.append(s.text.simplified());
             ShellAutomation_c::say(u"ui texts "_s + texts.join(u" | "_s));
+        } else if (word == u"cut"_s) {
+            // The texts shown cut with "…", by their box or by a parent or the window's edge.
+            QStringList texts;
+            for (const Shown &s : shownTexts())
+                if (s.cut || !MyPaintedTexts_c::insideParents(s.widget, s.rect))
+                    texts.append(s.text.simplified());
+            ShellAutomation_c::say(u"ui cut "_s + texts.join(u" | "_s));
         } else if (word == u"window"_s) {
             QWidget *win = ShellAutomation_c::mainWindow();
             const QRect g = win ? QRect(win->mapToGlobal(QPoint(0, 0)), win->size()) : QRect();
             ShellAutomation_c::say(u"ui window %1 %2 %3 %4 active=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                        .arg(int(win && win->isActiveWindow())));
+        } else if (word == u"layout"_s) {
+            // The layout faults of the main window as shown now: "ui layout <n>[ <finding> || ...]".
+            QStringList lines;
+            if (QWidget *win = ShellAutomation_c::mainWindow())
+                for (const LayoutFinding_c &f : layoutFindings(win))
+                    lines.append(u"%1 %2 %3"_s.arg(f.kind, f.where, f.detail));
+            ShellAutomation_c::say(u"ui layout %1%2"_s.arg(lines.size()).arg(lines.isEmpty() ? QString() : u' ' + lines.join(u" || "_s)));
         } else if (word == u"focus"_s) {
             QWidget *f = QApplication::focusWidget();
             ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()

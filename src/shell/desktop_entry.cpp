@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -114,12 +115,21 @@ QCoro::Task<bool> SnvDesktopEntry_c::install(QString exe)
     co_return SnvMediaDefaults_c::setSchemeDefault() && ok;
 }
 
+bool SnvDesktopEntry_c::isInstalled(const QString &exe)
+{
+    const QDir bin = QFileInfo(exe).absoluteDir();
+    return bin.dirName() == u"bin"_s && QFileInfo::exists(bin.filePath(u"../share/applications/"_s + fileName()));
+}
+
 // ---- the global store's registration step
 
 
 void GlobalStore::registerWin32Scheme(std::optional<int> version)
 {
     if (version && *version == registerWin32Version)
+        return;
+    // Installed, the desktop finds the installed entry; nothing of the user's is written.
+    if (SnvDesktopEntry_c::isInstalled(QCoreApplication::applicationFilePath()))
         return;
     auto run = []() -> QCoro::Task<> {
         auto install = SnvDesktopEntry_c::install(QCoreApplication::applicationFilePath());

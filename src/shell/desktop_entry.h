@@ -24,4 +24,8 @@ public:
     // the files are written and every installed tool succeeded. A tool that is not installed is
     // skipped.
     static QCoro::Task<bool> install(QString exe);
+    // The executable `exe` is an installed one: its prefix holds the entry
+    // (<prefix>/bin/sonvia beside <prefix>/share/applications/sonvia.desktop). An installed
+    // program writes no entry of its own.
+    static bool isInstalled(const QString &exe);
 };

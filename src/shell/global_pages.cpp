@@ -115,6 +115,7 @@ void TextInputPage::rebuild()
     params.focusNode = m_focus;
     // No limit: a multi-line field six lines high that scrolls beyond.
     params.maxLines = pageArg.maxLines.value_or(6);
+    params.fillHeight = true;
     auto bind = pageArg.bindStr;
     params.onChanged = [bind](const QString &t) { bind->setValue(t); };
     m_input = new MyInput(params, MyEdgeInsets::all(30), true);
@@ -122,6 +123,7 @@ void TextInputPage::rebuild()
     auto *btns = new QWidget;
     btns->setFixedHeight(int(r(180)));
     auto *bl = new QHBoxLayout(btns);
+    bl->setContentsMargins(0, 0, 0, 0);
     bl->addStretch(1);
     bl->addWidget(new MyBtn(MyBtnParams{.text = u"  取消  "_s, .onTap = [this] { cancel(); }}));
     bl->addStretch(1);

@@ -48,15 +48,12 @@ QWidget *helloTipRow(const HelloTip_c &tip)
     const QString content = StringUtilzq_c::removeBetweenSpace(tip.content);
     if (!content.isEmpty()) {
         auto *c = new MyTextCross(content);
+        // Wrapped lines take the height they need at the list's width.
         c->maxLines = 0;
         c->elide = false;
-        // Wrapped lines take the height they need at the list's width.
-        const double w = std::max(100.0, MyScreen_c::windowSize().width() * (MyAdaptiveLayout::isColumn() ? 0.75 : 0.45));
-        c->setMinimumHeight(int(std::ceil(MyTextPainter::measure(content, c->style, 0, w).height())));
         col->addWidget(c);
     }
     lay->addLayout(col, 1);
-    row->setMinimumHeight(lay->sizeHint().height());
     if (tip.hasTarget()) {
         lay->addWidget(new MySimpleBtn_pointRight);
         row->onTap = [tip] { HelloPage::tapTip(tip); };
@@ -261,15 +258,35 @@ void HelloPage::tapTip(const HelloTip_c &tip)
 
 QWidget *HelloPage::buildSelectBtn(bool lineForm)
 {
-    const QList<HelloPageShowType_e> values{HelloPageShowType_e::Help, HelloPageShowType_e::Recommend, HelloPageShowType_e::NewFuture};
-    auto *sw = new MySwitchText({u"使用帮助"_s, u"推荐"_s, u"新功能"_s}, int(values.indexOf(showType().value())),
-                                [values](int i) { showType().setValue(values.value(i)); });
-    // 500 units, wider when the longest label would not fit its third.
-    const double label = MyTextPainter::measure(u"使用帮助"_s, MyTextStyle::main()).width();
-    sw->setFixedWidth(int(std::max(r(500), 3 * (label + r(60)))));
-    if (!lineForm)
-        sw->setFixedHeight(int(r(300)));
-    return sw;
+    // Lines in the column layout, a vertical list of items in the side column; rebuilt with the
+    // current kind marked after each choice.
+    const SnvRebuildingHolder_c r = snvRebuildingHolder([lineForm]() -> QWidget * {
+        const QList<HelloPageShowType_e> values{HelloPageShowType_e::Help, HelloPageShowType_e::Recommend,
+                                                HelloPageShowType_e::NewFuture};
+        return MyAdaptSelectText<HelloPageShowType_e>::build(
+            lineForm, values, [](HelloPageShowType_e v) { showType().setValue(v); }, showType().value(),
+            [](const HelloPageShowType_e &v) {
+                switch (v) {
+                case HelloPageShowType_e::Help: return u"使用帮助"_s;
+                case HelloPageShowType_e::Recommend: return u"推荐"_s;
+                case HelloPageShowType_e::NewFuture: break;
+                }
+                return u"新功能"_s;
+            },
+            ::r(500));
+    });
+    QWidget *holder = r.holder;
+    holder->setObjectName(u"helloKinds"_s);
+    const auto &refresh = r.refresh;
+    StreamzqSubscription_c::keepWhileAlive(holder, showType().watch([refresh](const HelloPageShowType_e &) { refresh(); }, false));
+    if (lineForm) {
+        holder->setFixedHeight(int(::r(100)));
+    } else {
+        holder->setFixedWidth(int(std::ceil(::r(500))));
+        holder->setMinimumHeight(int(std::ceil(::r(150))));
+        holder->setMaximumHeight(int(std::ceil(3 * ::r(150))));
+    }
+    return holder;
 }
 
 QWidget *HelloPage::buildContent()
@@ -307,7 +324,7 @@ HelloPage::HelloPage(QWidget *parent) : QWidget(parent)
             auto *inner = new QWidget;
             auto *il = new QVBoxLayout(inner);
             il->setContentsMargins(0, 0, 0, 0);
-            il->addWidget(buildSelectBtn(true), 0, Qt::AlignHCenter);
+            il->addWidget(buildSelectBtn(true));
             il->addWidget(buildContent(), 1);
             l->addWidget(new MySettingTitleContentBlock(u"欢迎使用Sonvia"_s, inner), 1);
             l->addWidget(buildBtn());
@@ -318,8 +335,7 @@ HelloPage::HelloPage(QWidget *parent) : QWidget(parent)
             auto *side = new QWidget;
             auto *l = new QVBoxLayout(side);
             l->addSpacing(int(r(50)));
-            l->addWidget(buildSelectBtn(false), 0, Qt::AlignHCenter);
-            l->addStretch(1);
+            l->addWidget(buildSelectBtn(false), 1, Qt::AlignHCenter | Qt::AlignTop);
             l->addWidget(buildBtn());
             return side;
         },

@@ -6,32 +6,33 @@
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
+#include "shell/my_image.h"
 #include "shell/snv_route.h"
 
 #include <QBoxLayout>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray cropPageReadSource(const MySrcImage_c &img)
+// The source's type for the image loader: a plain address or a file path when it names none.
+MySrcType_e cropPageSourceType(const MySrcImage_c &img)
 {
-    QString path = img.src;
-    if (path.startsWith(u"file:"_s))
-        path = QUrl(path).toLocalFile();
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    if (img.type() != MySrcType_e::Undefined)
+        return img.type();
+    const QString scheme = QUrl(img.src).scheme().toLower();
+    return scheme == u"http"_s || scheme == u"https"_s ? MySrcType_e::UrlLink : MySrcType_e::Local;
 }
 
 } // namespace
@@ -213,11 +214,8 @@ EditImagePage::EditImagePage(const QVariant &arguments, QWidget *parent)
 {
     imageArg = arguments.canConvert<EditImagePageArg_c>() ? arguments.value<EditImagePageArg_c>()
                                                           : EditImagePageArg_c{MySrcImage_c(QString(), MySrcType_e::Undefined), {}, {}};
-    m_bytes = cropPageReadSource(imageArg.image);
     m_editor = new SnvCropEditor;
-    const SnvImageFrames_c frames = SnvImageCrop_c::decode(m_bytes);
-    if (!frames.frames.isEmpty())
-        m_editor->setImage(frames.frames.first(), imageArg.initCropRatio, imageArg.cropRatio);
+    snvDetach(loadSource(), "EditImagePage.load");
 
     m_btnBox = new QWidget;
     m_btnLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_btnBox);
@@ -243,6 +241,37 @@ EditImagePage::EditImagePage(const QVariant &arguments, QWidget *parent)
     m_bodyLayout->addWidget(m_editor, 1);
     m_bodyLayout->addWidget(m_btnBox);
     relayoutButtons();
+}
+
+QCoro::Task<> EditImagePage::loadSource()
+{
+    QPointer<EditImagePage> self = this;
+    const MySrcImage_c img = imageArg.image;
+    // Files, the picture cache and web addresses alike; the raw bytes, not a re-encoded picture.
+    auto providing = MyImage::getImageProviderByLastTypeAsync(cropPageSourceType(img), img.src, true, true);
+    const std::optional<MyImageProvider_c> provider = co_await std::move(providing);
+    std::optional<QByteArray> bytes;
+    if (provider) {
+        auto loading = MyImage::loadBytes(*provider);
+        bytes = co_await std::move(loading);
+    }
+    if (!self)
+        co_return;
+    if (!bytes || bytes->isEmpty()) {
+        m_loaded = true;
+        MyPopup::showEasyToast(u"图片加载失败"_s);
+        co_return;
+    }
+    QFuture<SnvImageFrames_c> decoding = QtConcurrent::run([data = *bytes] { return SnvImageCrop_c::decode(data); });
+    const SnvImageFrames_c frames = co_await decoding;
+    if (!self)
+        co_return;
+    m_bytes = *bytes;
+    m_loaded = true;
+    if (!frames.frames.isEmpty())
+        m_editor->setImage(frames.frames.first(), imageArg.initCropRatio, imageArg.cropRatio);
+    else
+        MyPopup::showEasyToast(u"图片加载失败"_s);
 }
 
 void EditImagePage::relayoutButtons()

@@ -68,7 +68,10 @@ public:
     explicit EditImagePage(const QVariant &arguments, QWidget *parent = nullptr);
     EditImagePageArg_c imageArg;
     SnvCropEditor *editor() const { return m_editor; }
+    // The image source's bytes once loaded (loading runs off the UI thread from the constructor).
     QByteArray sourceBytes() const { return m_bytes; }
+    // The load has finished, with the image or without.
+    bool sourceLoaded() const { return m_loaded; }
     // Confirm: the cropped bytes, or none (the page then stays open).
     QCoro::Task<std::optional<QByteArray>> cropImageData();
     QCoro::Task<> onConfirm();
@@ -83,7 +86,9 @@ protected:
 
 private:
     void relayoutButtons();
+    QCoro::Task<> loadSource();
     SnvCropEditor *m_editor = nullptr;
+    bool m_loaded = false;
     class QBoxLayout *m_bodyLayout = nullptr;
     class QBoxLayout *m_btnLayout = nullptr;
     QWidget *m_btnBox = nullptr;

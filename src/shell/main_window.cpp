@@ -231,8 +231,13 @@ bool MyMainWindow::event(QEvent *e)
 void MyMainWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    const double factor = MyScreen_c::factor();
     MyScreen_c::setWindowSize(size());
     layoutPages();
+    // Design units follow the new size: every view measures and lays itself out again (the
+    // rebuild is throttled while the size keeps changing).
+    if (MyScreen_c::factor() != factor)
+        MyKit_c::appRebuild(false);
     scheduleSave();
 }
 

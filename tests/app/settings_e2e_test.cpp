@@ -68,7 +68,9 @@ TEST(SettingsEndToEnd, IndexAboutLicenceAndBack)
     EXPECT_EQ(settingsE2eSend(app, u"settings tap 关于"_s, u"settings "_s), u"settings tapped 关于"_s);
     ASSERT_EQ(settingsE2eRoute(app, u"/setting/about"_s), u"route /setting/about"_s);
     const QString aboutRows = settingsE2eSend(app, u"settings rows"_s, u"settings rows"_s);
-    EXPECT_TRUE(aboutRows.contains(u"检查更新|更新日志|Sonvia开源计划|开源许可|使用帮助|用户协议|隐私政策"_s)) << aboutRows.toStdString();
+    // Rows whose address this build has none for (help, agreement, privacy) are not shown.
+    EXPECT_TRUE(aboutRows.contains(u"检查更新|更新日志|Sonvia开源计划|开源许可"_s)) << aboutRows.toStdString();
+    EXPECT_FALSE(aboutRows.contains(u"用户协议"_s)) << aboutRows.toStdString();
     QTest::qWait(500);
     settingsE2eGrab(app, u"settings_about"_s);
 

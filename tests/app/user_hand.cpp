@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <xcb/xcb.h>
 
@@ -171,6 +172,25 @@ std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
     return std::nullopt;
 }
 
+bool UserHand::askWhole(const QString &command, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const QString line = ask(command, u"ui "_s);
+        if (line.startsWith(u"ui at "_s) && line.contains(u" covered=0 "_s) && line.endsWith(u" cut=0"_s))
+            return true;
+        QThread::msleep(150);
+    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    return false;
+}
+
+bool UserHand::findWhole(const QString &text, int ms) { return askWhole(u"ui find "_s + text, ms); }
+
+bool UserHand::findRoleWhole(const QString &role, int ms) { return askWhole(u"ui role "_s + role, ms); }
+
+QString UserHand::cutTexts() { return ask(u"ui cut"_s, u"ui cut"_s); }
+
 bool UserHand::shows(const QString &text) { return askPlace(u"ui find "_s + text, true).has_value(); }
 
 bool UserHand::gone(const QString &text, int ms)
@@ -245,17 +265,11 @@ bool UserHand::wheel(QPoint at, int steps)
     return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
 }
 
-bool UserHand::closeWindowAt(QPoint at)
+namespace {
+// The top-level window under the pointer moved to `at` (without a window manager, the program's
+// own); none until the server has mapped it.
+xcb_window_t windowUnder(xcb_connection_t *c, xcb_window_t root, const std::function<bool(QPoint)> &moveTo, QPoint at)
 {
-    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
-    if (!c || xcb_connection_has_error(c)) {
-        if (c)
-            xcb_disconnect(c);
-        return false;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    // The top-level window under the pointer (without a window manager, the program's own); the
-    // root until the server has mapped the window.
     xcb_window_t window = XCB_WINDOW_NONE;
     QElapsedTimer t;
     t.start();
@@ -268,14 +282,28 @@ bool UserHand::closeWindowAt(QPoint at)
         window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
         free(r);
     }
+    return window == root ? XCB_WINDOW_NONE : window;
+}
+} // namespace
+
+bool UserHand::closeWindowAt(QPoint at)
+{
+    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
     const auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
         free(r);
         return a;
     };
     bool ok = false;
-    if (window != XCB_WINDOW_NONE && window != root) {
+    if (window != XCB_WINDOW_NONE) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
@@ -286,6 +314,28 @@ bool UserHand::closeWindowAt(QPoint at)
         const xcb_void_cookie_t sent =
             xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
         xcb_generic_error_t *error = xcb_request_check(c, sent);
+        ok = !error;
+        free(error);
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
+bool UserHand::resizeWindowAt(QPoint at, int width, int height)
+{
+    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
+    bool ok = false;
+    if (window != XCB_WINDOW_NONE) {
+        const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+        xcb_generic_error_t *error =
+            xcb_request_check(c, xcb_configure_window_checked(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size));
         ok = !error;
         free(error);
     }

@@ -50,6 +50,13 @@ public:
     std::optional<QPoint> find(const QString &text, int ms = 10000);
     // Where the newest visible widget of class (or object name) `role` is.
     std::optional<QPoint> findRole(const QString &role, int ms = 10000);
+    // Whether `text` is shown uncovered and whole (not cut with "…", not clipped by a parent or the
+    // window's edge), asking until `ms` pass; false when it is not shown or stays cut.
+    bool findWhole(const QString &text, int ms = 10000);
+    // The same for the newest visible widget of class (or object name) `role`.
+    bool findRoleWhole(const QString &role, int ms = 10000);
+    // Every text shown cut now (for failure messages).
+    QString cutTexts();
     // Whether `text` is shown now (covered or not), without waiting.
     bool shows(const QString &text);
     // Waits until `text` is no longer shown.
@@ -67,6 +74,9 @@ public:
     // Closes the top-level window under `at` as a window manager does when the user closes it: a
     // WM_DELETE_WINDOW message to the window (there is no window manager on the display).
     bool closeWindowAt(QPoint at);
+    // Resizes the top-level window under `at` as a window manager does when the user drags its
+    // border (a configure request to the window).
+    bool resizeWindowAt(QPoint at, int width, int height);
     // Presses a key combination ("Return", "ctrl+a", "Escape").
     bool key(const QString &combo);
     // Types `text` into the focused widget.
@@ -78,6 +88,7 @@ public:
 
 private:
     bool xdotool(const QStringList &args);
+    bool askWhole(const QString &command, int ms);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
     QProcess &m_app;
     QString m_display;

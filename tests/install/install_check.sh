@@ -38,20 +38,38 @@ if grep '^MimeType=' "$root/share/applications/sonvia.desktop" | tr '=;' '\n\n' 
 fi
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" >/dev/null
 
-# The installed program, started as a user would from the menu, with a home of its own.
-home=$tmp/home
-mkdir -p "$home" "$tmp/run"
-chmod 700 "$tmp/run"
-HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-XDG_RUNTIME_DIR=$tmp/run QT_QPA_PLATFORM=offscreen SONVIA_AUTOMATION=1 SONVIA_AUDIO_OUTPUT=null \
-SONVIA_LAN_BIND=127.0.0.1 SONVIA_LAN_TARGETS=127.0.0.1 PATH=$root/bin:$PATH \
-  setsid sonvia >"$tmp/out" 2>"$tmp/err" </dev/null &
-pid=$!
-for _ in $(seq 600); do
-  if grep -q '^ready ' "$tmp/out"; then
-    exit 0
-  fi
-  kill -0 "$pid" 2>/dev/null || { echo "the installed program ended"; cat "$tmp/err"; exit 1; }
+# Starts `$1` (a program path) offscreen with a home of its own under $tmp/$2, as a user would from
+# the menu; waits until it has shown its window.
+start() {
+  local home=$tmp/$2
+  mkdir -p "$home" "$tmp/run-$2"
+  chmod 700 "$tmp/run-$2"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+  XDG_RUNTIME_DIR=$tmp/run-$2 QT_QPA_PLATFORM=offscreen SONVIA_AUTOMATION=1 SONVIA_AUDIO_OUTPUT=null \
+  SONVIA_LAN_BIND=127.0.0.1 SONVIA_LAN_TARGETS=127.0.0.1 \
+    setsid "$1" >"$tmp/out-$2" 2>"$tmp/err-$2" </dev/null &
+  pid=$!
+  for _ in $(seq 600); do
+    grep -q '^ready ' "$tmp/out-$2" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "$1 ended"; cat "$tmp/err-$2"; exit 1; }
+    sleep 0.1
+  done
+  echo "$1 did not show its window in 60 s"; tail -20 "$tmp/err-$2"; exit 1
+}
+stop() { kill -9 -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=""; }
+
+# Run from the build, the program writes its own menu entry (it is not installed) ...
+start "$build/src/app/sonvia" uninstalled
+for _ in $(seq 300); do
+  [ -f "$tmp/uninstalled/.local/share/applications/sonvia.desktop" ] && break
   sleep 0.1
 done
-echo "the installed program did not show its window in 60 s"; tail -20 "$tmp/err"; exit 1
+[ -f "$tmp/uninstalled/.local/share/applications/sonvia.desktop" ] ||
+  { echo "the program run from the build wrote no menu entry"; exit 1; }
+stop
+# ... installed, it writes none and takes no defaults.
+start "$root/bin/sonvia" installed
+sleep 5
+if [ -e "$tmp/installed/.local/share/applications/sonvia.desktop" ] || [ -e "$tmp/installed/.config/mimeapps.list" ]; then
+  echo "the installed program wrote a menu entry or defaults of its own"; exit 1
+fi

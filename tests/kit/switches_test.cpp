@@ -96,6 +96,44 @@ TEST_F(SwitchesTest, DropdownDefaultMarkAndChoice)
     EXPECT_EQ(chosen.last(), 2);
 }
 
+// The menu stays inside the window: below the button when there is room, upward from a button
+// near the bottom edge, and never past the window's right edge.
+TEST_F(SwitchesTest, DropdownMenuStaysInsideTheWindow)
+{
+    MyScreen_c::setWindowSize({960, 540});
+    QWidget window;
+    window.resize(960, 540);
+    auto *dd = new MyDropdownButton<int>([](int) {}, 1, [](const int &v) { return QStringLiteral("entry %1").arg(v); }, {1, 2, 3, 4}, std::nullopt,
+                                         std::nullopt, &window);
+    window.show();
+    struct Case
+    {
+        QRect button;
+        bool upward;
+    };
+    const QList<Case> cases{
+        {{40, 40, 300, 60}, false},   // room below
+        {{40, 460, 300, 60}, true},   // near the bottom edge
+        {{800, 440, 300, 60}, true},  // near the bottom right corner
+        {{40, 200, 300, 60}, false},  // middle: more room below
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button.y());
+        dd->setGeometry(c.button);
+        QCoreApplication::processEvents();
+        dd->openMenu();
+        QWidget *menu = dd->menu();
+        ASSERT_TRUE(menu);
+        const QRect win(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_TRUE(win.contains(menu->geometry())) << menu->geometry().y() << "+" << menu->height();
+        EXPECT_GT(menu->height(), r(180)) << "at least one entry shows";
+        const QPoint buttonTop = dd->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(menu->geometry().bottom() < buttonTop.y(), c.upward);
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(SwitchesTest, SelectionsReportTaps)
 {
     QList<int> tapped;

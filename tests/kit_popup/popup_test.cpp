@@ -10,6 +10,7 @@
 #include "kit/popup/kit_app_hooks.h"
 #include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
+#include "support/layout_probe.h"
 #include "support/run_task.h"
 
 #include <QClipboard>
@@ -76,6 +77,79 @@ TEST_F(PopupTest, ToastTimings)
     EXPECT_EQ(MyPopup::currentToastText(), QStringLiteral("失败"));
     loop.advance(1);
     EXPECT_EQ(MyPopup::currentToastKind(), std::nullopt);
+}
+
+// A toast is as wide as its text up to 90 % of the window; a longer text wraps to more lines and
+// is drawn whole, the box inside the window, at the smallest and the default window.
+TEST_F(PopupTest, ToastsWrapLongTextsInsideTheWindow)
+{
+    const QString longText = QStringLiteral("拖入的文件(1)均不支持播放，请拖入音频或视频文件，或是包含它们的文件夹");
+    const QString english = QStringLiteral("Permissions requested: 4, granted: 3, refused: 1 (notifications)");
+    struct Case
+    {
+        QSize window;
+        std::function<void()> show;
+    };
+    const QList<Case> cases{
+        {{960, 540}, [&] { MyPopup::showEasyToast(longText); }},
+        {{400, 400}, [&] { MyPopup::showEasyToast(longText); }},
+        {{400, 400}, [&] { MyPopup::showEasyToast(english); }},
+        {{960, 540}, [&] { runTask(MyPopup::showEasySuccess(longText)); }},
+        {{400, 400}, [&] { runTask(MyPopup::showEasyError(longText)); }},
+        {{960, 540}, [&] { runTask(MyPopup::showEasyInfo(QStringLiteral("共申请4个权限，成功3个，失败1个，请在系统设置中手动开启"))); }},
+    };
+    setLevel(MyAnimatedLevel_e::Low); // shown at rest at once
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        MyScreen_c::setWindowSize(c.window);
+        root->resize(c.window);
+        c.show();
+        loop.advance(400);
+        drain();
+        QWidget *toast = MyPopup::currentToast();
+        ASSERT_TRUE(toast);
+        const QRectF box = static_cast<MyToastView *>(toast)->boxRect();
+        EXPECT_TRUE(QRectF(root->rect()).contains(box.translated(toast->mapTo(root.get(), QPoint(0, 0)))))
+            << box.width() << "x" << box.height();
+        EXPECT_LE(box.width(), 0.9 * c.window.width() + 1);
+        const QStringList cut = sonvia::test::cutTexts(root.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        runTask(MyPopup::closeEasy(false));
+        drain();
+    }
+}
+
+// A selection or bottom sheet title that has room is drawn whole, at every width a short title
+// measures to (no "…" from rounding the text's own width).
+TEST_F(PopupTest, SheetTitlesWithRoomAreWhole)
+{
+    const QStringList titles{QStringLiteral("语言 • Lang"), QStringLiteral("播放模式"), QStringLiteral("Theme • Mode"),
+                             QStringLiteral("选择歌词弹幕样式 • Barrage style"), QStringLiteral("音质 • Quality (320k)")};
+    for (const QSize size : {QSize(960, 540), QSize(1920, 1080), QSize(1400, 800)}) {
+        MyScreen_c::setWindowSize(size);
+        root->resize(size);
+        for (const QString &title : titles) {
+            SCOPED_TRACE(title.toStdString() + " " + std::to_string(size.width()));
+            for (bool select : {true, false}) {
+                if (select) {
+                    auto t = MyPopup::showSelectSimple<int>({1, 2}, title, [](const int &v) { return QString::number(v); });
+                    (void)t;
+                } else {
+                    auto t = MyPopup::showBottomSheet([] { return new QWidget; }, title);
+                    (void)t;
+                }
+                loop.advance(600);
+                drain();
+                ASSERT_TRUE(MyPopup::topModal());
+                const QStringList cut = sonvia::test::cutTexts(root.get());
+                EXPECT_FALSE(std::any_of(cut.begin(), cut.end(), [&](const QString &c) { return c.startsWith(title + QStringLiteral(" (")); }))
+                    << cut.join(QLatin1Char('\n')).toStdString();
+                while (MyPopup::closeTop()) {
+                }
+                drain();
+            }
+        }
+    }
 }
 
 TEST_F(PopupTest, ToastsAnimateOnlyFromLevelMedium)

@@ -141,9 +141,28 @@ TEST_F(Kit2RendersTest, ListLayouts)
 
 TEST_F(Kit2RendersTest, Popups)
 {
+    // Toasts and overlays drawn at rest, not at the first frame of their slide-in.
+    setLevel(MyAnimatedLevel_e::Low);
+    const auto shownNotBlank = [this](const QString &name) {
+        for (const char *theme : {"_light.png", "_night.png"}) {
+            const QImage img(QStringLiteral(SONVIA_BINARY_DIR "/renders/kit2/") + name + QLatin1String(theme));
+            const QRgb first = img.pixel(0, 0);
+            bool varied = false;
+            for (int y = 0; y < img.height() && !varied; y += 4)
+                for (int x = 0; x < img.width() && !varied; x += 4)
+                    varied = img.pixel(x, y) != first;
+            EXPECT_TRUE(varied) << name.toStdString() << theme << " is one colour";
+        }
+    };
     renderRoot(QStringLiteral("popup_toast"), [] { MyPopup::showEasyToast(QStringLiteral("已复制到剪贴板")); });
     renderRoot(QStringLiteral("popup_success"), [] { runTask(MyPopup::showEasySuccess(QStringLiteral("保存成功"))); });
     renderRoot(QStringLiteral("popup_error"), [] { runTask(MyPopup::showEasyError(QStringLiteral("网络错误"))); });
+    renderRoot(QStringLiteral("popup_toast_long"), [] {
+        MyPopup::showEasyToast(QStringLiteral("拖入的文件(1)均不支持播放，请拖入音频或视频文件，或是包含它们的文件夹。") +
+                               QStringLiteral("Dropped files are not supported: drop audio or video files, or folders holding them."));
+    });
+    for (const char *name : {"popup_toast", "popup_success", "popup_error", "popup_toast_long"})
+        shownNotBlank(QString::fromLatin1(name));
     renderRoot(QStringLiteral("popup_loading"), [] { runTask(MyPopup::showEasyLoading(QStringLiteral("正在加载..."))); });
     renderRoot(QStringLiteral("popup_loading_cancel"), [] {
         auto t = MyPopup::showEasyLoadingFuture<int>(QStringLiteral("正在上传"), std::nullopt,

@@ -4,12 +4,15 @@
 
 #include "data/src_infos.h"
 #include "kit/list/list_item_view.h"
+#include "kit/setting_rows.h"
 #include "kit/switches.h"
+#include "kit/text_views.h"
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"
 #include "lists/song_bottom_sheet.h"
 #include "lists/song_menu_rows.h"
 #include "playback/media_info.h"
+#include "support/layout_probe.h"
 #include "support/media_files.h"
 
 #include <QJsonObject>
@@ -254,6 +257,45 @@ TEST_F(ListsSheetsTest, RendersOfMenusSheetsAndLists)
             QTest::qWait(450);
             drain();
         }, size);
+    }
+}
+
+// The sort and scan sheets at the default window, a narrow one and the smallest: their rows
+// keep the height their texts need and lie one below the other (a tap hits the row it is on),
+// every note drawn whole; the sort rows scroll when the sheet is lower than they are.
+TEST_F(ListsSheetsTest, SortAndScanSheetsFitTheWindow)
+{
+    struct Case
+    {
+        QString name;
+        QString title;
+        std::function<QWidget *()> body;
+    };
+    const QList<Case> cases{
+        {u"sort"_s, u"排序"_s, [] { return SongBottomSheet::buildSortSongsBody({}, MySortOrder_e::Desc, SnvLocalFileSortType_e::Artist); }},
+        {u"scan"_s, u"扫描歌曲"_s, [] { return PlaylistLocalSongs::buildScanSheetBody(nullptr); }},
+    };
+    for (const QSize size : {QSize(960, 540), QSize(540, 960), QSize(400, 400)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString(c.name + u' ' + QString::number(size.width())).toStdString());
+            renderRoot(u"fit_%1_sheet_%2x%3"_s.arg(c.name).arg(size.width()).arg(size.height()), [&] {
+                openSheet(c.title, c.body);
+                QWidget *top = MyPopup::topModal();
+                ASSERT_TRUE(top);
+                const QList<MySettingRow *> rows = top->findChildren<MySettingRow *>();
+                ASSERT_FALSE(rows.isEmpty());
+                for (int i = 0; i < rows.size(); ++i) {
+                    MySettingRow *row = rows[i];
+                    const int need = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+                    EXPECT_GE(row->height() + 1, need) << row->findChild<MyText *>(u"title"_s)->text.toStdString();
+                    if (i + 1 < rows.size() && rows[i + 1]->parentWidget() == row->parentWidget())
+                        EXPECT_LE(row->geometry().bottom(), rows[i + 1]->geometry().top());
+                }
+                const QStringList cut = sonvia::test::cutTexts(top);
+                EXPECT_FALSE(std::any_of(cut.begin(), cut.end(), [](const QString &t) { return t.startsWith(u"• "_s) || t.startsWith(u"按"_s); }))
+                    << cut.join(u'\n').toStdString();
+            }, size);
+        }
     }
 }
 

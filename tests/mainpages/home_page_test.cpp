@@ -72,7 +72,7 @@ TEST_F(HomeEntries, StoredOrderComesFirstAndUnknownOrHiddenRoutesAreIgnored)
 
 TEST_F(HomeEntries, RowsThatAreNotArraysOfTextsAreIgnored)
 {
-    for (const QString &bad : {u"not json"_s, u"{\"a\":1}"_s, uR"(["/lyrics",3])"_s}) {
+    for (const QString &bad : QStringList{u"not json"_s, u"{\"a\":1}"_s, uR"(["/lyrics",3])"_s}) {
         EXPECT_FALSE(BuildSrcManager::parseSortRow(bad)) << bad.toStdString();
     }
     EXPECT_EQ(BuildSrcManager::parseSortRow(uR"(["/a","/b"])"_s), (QStringList{u"/a"_s, u"/b"_s}));

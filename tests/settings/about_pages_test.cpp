@@ -169,7 +169,9 @@ TEST_F(AboutPagesTest, LinksOpenOnlyAfterTheConfirm)
         EXPECT_EQ(alertTitle(), u"即将跳转浏览器访问"_s);
         auto *content = MyPopup::topModal()->findChild<MyText *>(u"alertContent"_s);
         ASSERT_TRUE(content);
-        EXPECT_TRUE(content->text.endsWith(u"\n• "_s + l.shownLine)) << content->text.toStdString();
+        // The labelled line, and the address itself last.
+        EXPECT_TRUE(content->text.contains(u"\n• "_s + l.shownLine)) << content->text.toStdString();
+        EXPECT_TRUE(content->text.endsWith(u"\n• "_s + l.url.toString())) << content->text.toStdString();
         answerAlert(false);
         EXPECT_TRUE(opened.isEmpty()) << l.title.toStdString();
         tapRow(&list, l.title);

@@ -13,6 +13,7 @@
 #include "settings/audio_wave_controller.h"
 #include "settings/audio_wave_page.h"
 #include "settings/audio_wave_view.h"
+#include "support/layout_probe.h"
 #include "shell/shell_asks.h"
 
 using namespace Qt::StringLiterals;
@@ -156,6 +157,41 @@ TEST_F(AudioWaveTest, PluginSwitchMakesTheControllerFromItsRows)
     ASSERT_TRUE(AudioWaveController::held());
     EXPECT_EQ(AudioWaveController::held()->type, AudioWaveType_e::None);
     EXPECT_FALSE(AudioWaveController::held()->hasPositionWorker());
+}
+
+// Each type's description is drawn whole at the default window and a narrow one: a long line
+// wraps and its row grows with it, the next row's name below it.
+TEST_F(AudioWaveTest, TypeDescriptionsAreDrawnWhole)
+{
+    enable();
+    for (const QSize size : {QSize(960, 540), QSize(540, 960)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        MyScreen_c::setWindowSize(size);
+        SnvRoute_c::open(u"/plugins/audioWave"_s);
+        drain();
+        auto *page = qobject_cast<AudioWavePage *>(topPage());
+        ASSERT_TRUE(page);
+        page->resize(window->size());
+        drain();
+        const QStringList cut = sonvia::test::cutTexts(page);
+        EXPECT_FALSE(std::any_of(cut.begin(), cut.end(), [](const QString &c) { return c.startsWith(u"• "_s) || c.startsWith(u"在播放页面"_s); }))
+            << cut.join(u'\n').toStdString();
+        auto *list = page->findChild<MyListBase *>(u"waveList"_s);
+        ASSERT_TRUE(list);
+        for (int i = 0; i + 1 < 4; ++i) {
+            QWidget *a = list->itemView(i), *b = list->itemView(i + 1);
+            if (a && b) {
+                EXPECT_LE(a->geometry().bottom(), b->geometry().top()) << i;
+            }
+            if (a) {
+                EXPECT_GE(a->height() + 1, a->hasHeightForWidth() ? a->heightForWidth(a->width()) : a->sizeHint().height())
+                    << i << " hfw=" << a->hasHeightForWidth() << " w=" << a->width();
+            }
+        }
+        SnvRoute_c::back();
+        drain();
+    }
 }
 
 TEST_F(AudioWaveTest, PageUsesTypesAndSwitchesTheSpectrum)

@@ -2,6 +2,7 @@
 // the hot keys (offscreen: no global grab, so every combination works inside the window), the
 // in-window shortcuts on real key events, and the page with its binding dialog.
 #include "settings_fixture.h"
+#include "support/layout_probe.h"
 
 #include "platform/global_hot_keys.h"
 #include "playback/my_player_mpvlink.h"
@@ -269,6 +270,39 @@ TEST_F(CustomKeyboardTest, BindingDialogRecordsWarnsAndSaves)
     EXPECT_TRUE(setting->customShortKeys.isEmpty());
     EXPECT_FALSE(row(12000034).has_value());
     EXPECT_EQ(rowText(page, 0), u"『无』"_s);
+}
+
+// The binding dialog at the default and the smallest window: the hint, the combination and the
+// warning are drawn whole, one below the other with their 30-unit gaps.
+TEST_F(CustomKeyboardTest, BindingDialogTextsAreWhole)
+{
+    for (const QSize size : {QSize(960, 540), QSize(400, 400)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        MyScreen_c::setWindowSize(size);
+        CustomKeyboardPage *page = openPage();
+        ASSERT_TRUE(page);
+        tapRow(page->list(), u"播放"_s);
+        HotKeyCaptureView *view = capture();
+        ASSERT_TRUE(view);
+        QTest::keyClick(view, Qt::Key_P, Qt::AltModifier | Qt::ControlModifier);
+        drain();
+        QTest::qWait(600);
+        drain();
+        ASSERT_EQ(view->comboText(), u"Alt + Control + Key P"_s);
+        const QStringList cut = sonvia::test::cutTexts(MyPopup::topModal());
+        for (const QString &t : {view->hintText(), view->comboText()})
+            EXPECT_FALSE(std::any_of(cut.begin(), cut.end(), [&](const QString &c) { return c.startsWith(t + u" ("_s); }))
+                << t.toStdString() << "\n" << cut.join(u'\n').toStdString();
+        auto *hint = view->findChild<QWidget *>(u"hotKeyHint"_s);
+        auto *combo = view->findChild<QWidget *>(u"hotKeyCombo"_s);
+        ASSERT_TRUE(hint && combo);
+        EXPECT_GE(combo->geometry().top() - hint->geometry().bottom(), int(r(30)) - 1);
+        while (MyPopup::closeTop()) {
+        }
+        SnvRoute_c::back();
+        drain();
+    }
 }
 
 TEST_F(CustomKeyboardTest, Renders)

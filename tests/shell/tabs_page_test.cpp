@@ -1,5 +1,6 @@
 #include "playlist_probe.h"
 #include "route_host.h"
+#include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
@@ -152,8 +153,9 @@ TEST_F(TabsPageTest, RowChooserListsMusicFirstAndFollowsTheTab)
     std::sort(items.begin(), items.end(), [chooser](QWidget *a, QWidget *b) {
         return a->mapTo(chooser, QPoint()).y() < b->mapTo(chooser, QPoint()).y();
     });
-    EXPECT_EQ(items[0]->text, u"歌单"_s);
-    EXPECT_EQ(items[1]->text, u"主页"_s);
+    // The labels come from the translation table (the end-to-end test reads them in each language).
+    EXPECT_EQ(items[0]->text, SnvLangs::tabs_music());
+    EXPECT_EQ(items[1]->text, SnvLangs::tabs_home());
     EXPECT_TRUE(items[1]->selected);
     // A change from elsewhere (a shortcut, a route) shows in the chooser.
     TabsPage::currentIndex().setValue(1);
@@ -161,7 +163,7 @@ TEST_F(TabsPageTest, RowChooserListsMusicFirstAndFollowsTheTab)
     const auto now = chooser->findChildren<MySelectTextItem *>();
     const auto selected = std::find_if(now.begin(), now.end(), [](MySelectTextItem *i) { return i->selected; });
     ASSERT_NE(selected, now.end());
-    EXPECT_EQ((*selected)->text, u"歌单"_s);
+    EXPECT_EQ((*selected)->text, SnvLangs::tabs_music());
 }
 
 TEST_F(TabsPageTest, SelectionMarkAnimatesOrJumpsByLevel)

@@ -10,6 +10,8 @@
 #include "kit/route.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +46,13 @@ TEST_F(ShellPagesRenders, GlobalPages)
     const QString path = dir.filePath(u"pic.png"_s);
     img.save(path);
     renderBoth(u"edit_image"_s, [path] {
-        return new EditImagePage(QVariant::fromValue(EditImagePageArg_c{MySrcImage_c(path, MySrcType_e::Local), 1.0, 1.0}));
+        auto *page = new EditImagePage(QVariant::fromValue(EditImagePageArg_c{MySrcImage_c(path, MySrcType_e::Local), 1.0, 1.0}));
+        // The picture loads off the UI thread.
+        QElapsedTimer t;
+        t.start();
+        while (!page->sourceLoaded() && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return page;
     });
 }
 

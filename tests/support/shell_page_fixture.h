@@ -16,6 +16,7 @@
 #include "shell/global_store.h"
 #include "shell/setting_store.h"
 #include "shell/theme_store.h"
+#include "support/layout_probe.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,39 @@ protected:
             }
         }
         return out;
+    }
+    // Renders the page of `build` in both themes at the smallest window (400×400), a narrow one
+    // (540×960), the default (960×540) and a large one (1920×1080) to <name>_<theme>_<w>x<h>.png; answers what the look
+    // at each of the `checked` sizes found: texts drawn cut and children outside their parent
+    // ("<size> <theme>: …").
+    QStringList renderFits(const QString &name, const std::function<QWidget *()> &build,
+                           const QList<QSize> &checked = {QSize(400, 400), QSize(540, 960), QSize(960, 540), QSize(1920, 1080)})
+    {
+        const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/"_qs + m_renderFolder;
+        QDir().mkpath(dir);
+        QStringList findings;
+        for (bool night : {false, true}) {
+            useNight(night);
+            for (const QSize size : {QSize(400, 400), QSize(540, 960), QSize(960, 540), QSize(1920, 1080)}) {
+                MyScreen_c::setWindowSize(size);
+                QWidget *page = build();
+                page->resize(size);
+                page->show();
+                for (int i = 0; i < 5; ++i)
+                    QCoreApplication::processEvents();
+                const QImage img = page->grab().toImage();
+                const QString theme = night ? u"night"_qs : u"light"_qs;
+                const QString file = u"%1/%2_%3_%4x%5.png"_qs.arg(dir, name, theme).arg(size.width()).arg(size.height());
+                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                const QString where = u"%1x%2 %3: "_qs.arg(size.width()).arg(size.height()).arg(theme);
+                for (const QString &t : checked.contains(size) ? cutTexts(page) : QStringList())
+                    findings << where + u"cut "_qs + t;
+                for (const QString &c : checked.contains(size) ? childrenOutside(page) : QStringList())
+                    findings << where + u"outside "_qs + c;
+                delete page;
+            }
+        }
+        return findings;
     }
     // Renders a popup over an empty window in both themes, narrow and wide: `open` shows it on the
     // window's overlay (without awaiting it); every popup is closed again before the window goes.

@@ -361,6 +361,15 @@ void MyListBase::layoutContent()
                     for (int i = 0; i <= n; ++i)
                         m_rowTops[i] = i * m_cellH;
                 }
+                // Rows whose texts wrap are measured again at a new width: they are built anew.
+                if (std::abs(avail - m_rowsWidth) > 0.5 && m_dragIndex < 0) {
+                    m_rowsWidth = avail;
+                    for (MyListItemView *row : std::as_const(m_rows)) {
+                        row->hide();
+                        row->deleteLater();
+                    }
+                    m_rows.clear();
+                }
                 m_itemsHeight = m_rowTops.value(n);
             }
         }
@@ -439,7 +448,9 @@ void MyListBase::syncRows()
             row = makeRow(i);
             m_rows.insert(i, row);
             if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
-                const double h = std::max<double>(row->sizeHint().height(), 1);
+                // A row whose texts wrap is as high as its lines at the row's width.
+                const int w = int(itemRect(i).width());
+                const double h = std::max<double>(row->hasHeightForWidth() && w > 0 ? row->heightForWidth(w) : row->sizeHint().height(), 1);
                 const double old = m_rowTops[i + 1] - m_rowTops[i];
                 if (std::abs(h - old) > 0.5) {
                     for (int k = i + 1; k < m_rowTops.size(); ++k)

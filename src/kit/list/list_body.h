@@ -204,6 +204,7 @@ private:
     double m_spacingY = 0;
     double m_itemsLeft = 0;
     QList<double> m_rowTops; // variable-height list rows: prefix tops
+    double m_rowsWidth = -1; // the width the variable-height rows were measured at
     QPointer<QVariantAnimation> m_anim;
     double m_pull = 0;
     bool m_noMore = false;

@@ -248,13 +248,7 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
         t->maxLines = 0;
         t->elide = false;
         t->setObjectName(u"alertContent"_s);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(t);
-        scroll->setStyleSheet(u"background: transparent"_s);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        content = scroll;
+        content = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {t});
     }
     content->setMinimumHeight(int(r(std::min(B, 160.0))));
     content->setMaximumHeight(int(r(B)));
@@ -473,12 +467,8 @@ public:
                     MyPopup::showEasyToast(u"已复制"_s);
                 };
             list->rebuild();
-            auto *scroll = new QScrollArea;
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setWidget(list);
-            scroll->viewport()->setAutoFillBackground(false);
+            // The kit's scrolling list: wheel and keys, no platform scroll bar.
+            auto *scroll = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {list});
             list->setAutoFillBackground(false);
             m_body = scroll;
         }
@@ -627,6 +617,12 @@ QCoro::Task<> MyPopup::showSelectColor(QColor initial, std::function<void(QColor
         for (int i = 0; i < std::min<qsizetype>(5, recent.size()); ++i)
             QColorDialog::setCustomColor(i, recent[i]);
         picker->setObjectName(u"colorPicker"_s);
+        // The picker's own labels, fields and buttons in the kit's secondary text style.
+        const MyTextStyle text = MyTextStyle::cross();
+        picker->setFont(text.font());
+        QPalette pal = picker->palette();
+        pal.setColor(QPalette::WindowText, text.color());
+        picker->setPalette(pal);
         QObject::connect(picker, &QColorDialog::currentColorChanged, picker, [onChange](const QColor &c) {
             if (onChange)
                 onChange(c);

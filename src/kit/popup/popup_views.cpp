@@ -156,11 +156,15 @@ QRectF MyToastView::boxRect() const
         return {(w - bw) / 2, h - r(50) - bh, bw, bh};
     }
     const MyTextStyle st = toastTextStyle();
-    const QSizeF ts = MyTextPainter::measure(text, st);
     const double pad = r(40);
+    // As wide as the text, at most 90 % of the window: a longer text wraps to more lines.
+    const double maxTextW = std::max(1.0, w * 0.9 - 2 * pad);
+    QSizeF ts = MyTextPainter::measure(text, st);
+    if (ts.width() > maxTextW)
+        ts = MyTextPainter::measure(text, st, 0, maxTextW);
     const bool icon = kind != MyToastKind_e::Plain;
     const double iconH = icon ? 40 + r(20) : 0;
-    const double bw = std::min(w * 0.9, std::max(ts.width(), icon ? 40.0 : 0.0) + 2 * pad);
+    const double bw = std::min(w * 0.9, std::max(std::ceil(ts.width()) + 1, icon ? 40.0 : 0.0) + 2 * pad);
     const double bh = (text.isEmpty() ? 0 : ts.height()) + iconH + 2 * pad - (icon && text.isEmpty() ? r(20) : 0);
     if (kind == MyToastKind_e::Plain)
         return {(w - bw) / 2, r(100), bw, bh};
@@ -255,7 +259,7 @@ void MyToastView::paintToast(QPainter &p)
     if (!text.isEmpty()) {
         MyTextStyle st = toastTextStyle();
         st.givenColor = fg;
-        MyTextPainter::paint(p, inner, text, st, Qt::AlignCenter);
+        MyTextPainter::paint(p, inner, text, st, Qt::AlignCenter, 0, false);
     }
 }
 

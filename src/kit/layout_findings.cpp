@@ -1,0 +1,351 @@
+#include "kit/layout_findings.h"
+
+#include "kit/layout_views.h"
+#include "kit/painted_texts.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool shown(const QWidget *w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
+
+// A scroll area's viewport clips its content on purpose.
+bool isScrollViewport(const QWidget *w)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(w->parentWidget());
+    return area && area->viewport() == w;
+}
+
+bool insideScrollContent(const QWidget *w, const QWidget *root)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != root->parentWidget(); p = p->parentWidget())
+        if (isScrollViewport(p))
+            return true;
+    return false;
+}
+
+QList<QWidget *> shownChildren(const QWidget *w)
+{
+    QList<QWidget *> out;
+    for (QObject *o : w->children())
+        if (o->isWidgetType()) {
+            auto *c = static_cast<QWidget *>(o);
+            if (!c->isWindow() && shown(c))
+                out << c;
+        }
+    return out;
+}
+
+// Characters of `text` that `font` has no glyph for (spaces and format characters aside).
+QString missingGlyphs(const QString &text, const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x20 || QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format || QChar::category(c) == QChar::Mark_NonSpacing
+            || (c >= 0xFE00 && c <= 0xFE0F))
+            continue;
+        if (!fm.inFontUcs4(c)) {
+            const QString hex = u"U+%1"_s.arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+            if (!out.contains(hex))
+                out += (out.isEmpty() ? QString() : u" "_s) + hex;
+        }
+    }
+    return out;
+}
+
+// The width the parent's row could give `w`: the parent's inner width less its visible siblings
+// that share w's row.
+double rowRoom(const QWidget *w)
+{
+    const QWidget *p = w->parentWidget();
+    if (!p)
+        return w->width();
+    double room = p->width();
+    if (const QLayout *l = p->layout()) {
+        const QMargins m = l->contentsMargins();
+        room -= m.left() + m.right();
+    }
+    const QRect g = w->geometry();
+    for (const QWidget *s : shownChildren(p)) {
+        if (s == w)
+            continue;
+        const QRect o = s->geometry();
+        if (o.top() < g.bottom() && o.bottom() > g.top() && !o.contains(g) && !g.contains(o))
+            room -= o.width();
+    }
+    return room;
+}
+
+QString shortText(const QString &t)
+{
+    QString s = t;
+    s.replace(u'\n', u' ');
+    return s.size() > 40 ? s.left(39) + u'…' : s;
+}
+
+bool isTextWidget(const QWidget *w)
+{
+    return qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+        || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w);
+}
+
+// A Qt widget that draws its text itself in its own font (kit widgets built on Qt's button
+// classes draw theirs through the kit's painter).
+bool drawsOwnText(const QWidget *w)
+{
+    if (qobject_cast<const QLabel *>(w) || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w))
+        return true;
+    return qobject_cast<const QAbstractButton *>(w) && QByteArray(w->metaObject()->className()).startsWith('Q');
+}
+
+// A label's or button's text as drawn: "&" marks the shortcut letter, "&&" draws one "&".
+QString withoutMnemonic(QString t)
+{
+    t.replace(u"&&"_s, QChar(1));
+    t.remove(u'&');
+    t.replace(QChar(1), u'&');
+    return t;
+}
+
+QString widgetText(const QWidget *w)
+{
+    if (const auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+            QTextDocument doc;
+            doc.setHtml(l->text());
+            return doc.toPlainText();
+        }
+        return withoutMnemonic(l->text());
+    }
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return withoutMnemonic(b->text());
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text().isEmpty() ? e->placeholderText() : e->text();
+    if (const auto *e = qobject_cast<const QTextEdit *>(w))
+        return e->toPlainText();
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->toPlainText();
+    return {};
+}
+
+// A rich text view styles its text through the document's character formats.
+bool usesDefaultFont(const QWidget *w)
+{
+    if (w->font() != QApplication::font())
+        return false;
+    if (const auto *e = qobject_cast<const QTextEdit *>(w)) {
+        QTextCursor c(e->document());
+        c.setPosition(std::min(1, e->document()->characterCount() - 1));
+        return c.charFormat().fontFamilies().toStringList().isEmpty();
+    }
+    return true;
+}
+
+class Walker
+{
+public:
+    Walker(const QWidget *root, const QWidget *skip) : m_root(root), m_skip(skip)
+    {
+        for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
+            if (e.widget)
+                m_painted[e.widget.data()] << e;
+    }
+
+    void walk(const QWidget *w)
+    {
+        checkTexts(w);
+        const QList<QWidget *> kids = shownChildren(w);
+        const bool clips = isScrollViewport(w) || qobject_cast<const QAbstractScrollArea *>(w);
+        for (const QWidget *c : kids) {
+            if (!clips && !w->rect().adjusted(-1, -1, 1, 1).contains(c->geometry()))
+                add(u"outside"_s, c, u"%1 in %2x%3"_s.arg(rectText(c->geometry())).arg(w->width()).arg(w->height()));
+        }
+        if (!clips && !qobject_cast<const QStackedWidget *>(w))
+            checkOverlaps(w, kids);
+        // A text in a scroll area's content that the view's side edge cuts, where the view does
+        // not scroll sideways.
+        if (const auto *area = qobject_cast<const QScrollArea *>(w); area && area->widget() && area->widget()->isVisible()) {
+            const auto *kit = qobject_cast<const MyScrollView *>(area);
+            if (kit ? kit->axis == Qt::Vertical : area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                checkSideCut(area);
+        }
+        for (const QWidget *c : kids)
+            if (c != m_skip)
+                walk(c);
+    }
+
+    QList<LayoutFinding_c> findings;
+
+private:
+    static QString rectText(const QRect &r) { return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+    void add(const QString &kind, const QWidget *w, const QString &detail)
+    {
+        findings << LayoutFinding_c{kind, layoutWidgetPath(w, m_root), detail};
+    }
+
+    void checkOverlaps(const QWidget *parent, const QList<QWidget *> &kids)
+    {
+        // One sibling wholly over another is a layer (a badge, a rim, a background); siblings
+        // that partly cover each other are laid out wrong.
+        for (qsizetype i = 0; i < kids.size(); ++i) {
+            const QRect a = kids[i]->geometry();
+            for (qsizetype j = i + 1; j < kids.size(); ++j) {
+                const QRect b = kids[j]->geometry();
+                if (a.contains(b) || b.contains(a))
+                    continue;
+                const QRect x = a.intersected(b);
+                if (x.width() < 2 || x.height() < 2)
+                    continue;
+                add(u"overlap"_s, kids[i],
+                    u"%1 over %2 (%3)"_s.arg(rectText(a), layoutWidgetPath(kids[j], m_root), rectText(x)));
+            }
+        }
+    }
+
+    void checkSideCut(const QScrollArea *area)
+    {
+        const QWidget *view = area->viewport();
+        const int edge = view->width();
+        // Where a text's ink runs, from its left (texts are taken as drawn from the left).
+        auto cutAt = [&](const QWidget *d, QRectF r, double width) {
+            r.moveTopLeft(r.topLeft() + QPointF(d->mapTo(view, QPoint(0, 0))));
+            const double right = r.left() + std::min(r.width(), width);
+            if (r.left() < edge && right > edge + 1 && r.bottom() > 0 && r.top() < view->height()) {
+                add(u"outside"_s, d, u"text at %1..%2 cut by its view's edge at %3"_s.arg(int(r.left())).arg(int(right)).arg(edge));
+                return true;
+            }
+            return false;
+        };
+        for (const QWidget *d : area->widget()->findChildren<QWidget *>()) {
+            if (!d->isVisible())
+                continue;
+            for (const MyPaintedTexts_c::Entry &e : m_painted.value(d))
+                if (cutAt(d, e.rect, e.needed.isEmpty() ? e.rect.width() : e.needed.width()))
+                    return;
+            if (isTextWidget(d) && drawsOwnText(d) && !widgetText(d).trimmed().isEmpty()
+                && cutAt(d, QRectF(d->rect()), d->sizeHint().width()))
+                return;
+        }
+    }
+
+    void checkTexts(const QWidget *w)
+    {
+        for (const MyPaintedTexts_c::Entry &e : m_painted.value(w)) {
+            if (const QString miss = missingGlyphs(e.text, e.font); !miss.isEmpty())
+                add(u"glyph"_s, w, u"\"%1\" %2"_s.arg(shortText(e.text), miss));
+            if (!e.cut)
+                continue;
+            const QFontMetricsF fm(e.font);
+            const bool oneLine = e.needed.height() <= fm.height() + 0.5;
+            if (oneLine) {
+                // Fonts with tall line boxes (CJK) fit a line into less than their height: the
+                // inked part decides. Cut in width: a fault only where the parent's row had room.
+                const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
+                const double padding = w->width() - e.rect.width();
+                if (!vertical && e.needed.width() + padding > rowRoom(w) + 0.5)
+                    continue;
+            } else if (e.needed.height() <= e.rect.height() + 0.5) {
+                continue;  // shortened to its line limit, which its box holds
+            }
+            add(u"cut"_s, w,
+                u"\"%1\" needs %2x%3 in %4x%5"_s.arg(shortText(e.text)).arg(e.needed.width(), 0, 'f', 0).arg(e.needed.height(), 0, 'f', 0)
+                    .arg(e.rect.width(), 0, 'f', 0).arg(e.rect.height(), 0, 'f', 0));
+        }
+        if (!isTextWidget(w) || !drawsOwnText(w))
+            return;
+        const QString text = widgetText(w);
+        if (text.trimmed().isEmpty())
+            return;
+        if (usesDefaultFont(w))
+            add(u"default-font"_s, w, u"\"%1\""_s.arg(shortText(text)));
+        if (const QString miss = missingGlyphs(text, w->font()); !miss.isEmpty())
+            add(u"glyph"_s, w, u"\"%1\" %2"_s.arg(shortText(text), miss));
+        if (const auto *l = qobject_cast<const QLabel *>(w)) {
+            const QRect inner = l->contentsRect();
+            const bool cutNow = l->wordWrap() ? l->heightForWidth(l->width()) > l->height() + 1
+                                              : l->sizeHint().width() > l->width() + 1 || l->minimumSizeHint().height() > l->height() + 1;
+            if (cutNow && !insideScrollContent(w, m_root))
+                add(u"cut"_s, w, u"\"%1\" needs %2x%3 in %4x%5"_s.arg(shortText(text)).arg(l->sizeHint().width()).arg(l->sizeHint().height())
+                                     .arg(inner.width()).arg(inner.height()));
+            else if (cutNow)
+                add(u"cut"_s, w, u"\"%1\" needs %2 wide in %3"_s.arg(shortText(text)).arg(l->sizeHint().width()).arg(inner.width()));
+        } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+            const QFontMetricsF fm(b->font());
+            if (fm.horizontalAdvance(text) > b->contentsRect().width() + 1 || fm.tightBoundingRect(text).height() > b->height() + 1)
+                add(u"cut"_s, w, u"\"%1\" needs %2 wide in %3"_s.arg(shortText(text)).arg(fm.horizontalAdvance(text), 0, 'f', 0).arg(b->width()));
+        }
+    }
+
+    const QWidget *m_root;
+    const QWidget *m_skip;
+    QHash<const QWidget *, QList<MyPaintedTexts_c::Entry>> m_painted;
+};
+
+} // namespace
+
+QString layoutWidgetPath(const QWidget *w, const QWidget *root)
+{
+    QStringList parts;
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        QString part = QString::fromLatin1(p->metaObject()->className());
+        if (!p->objectName().isEmpty())
+            part += u'#' + p->objectName();
+        parts.prepend(part);
+        if (p == root)
+            break;
+    }
+    return parts.join(u'/');
+}
+
+QList<LayoutFinding_c> layoutFindings(const QWidget *root, const QWidget *skip)
+{
+    Walker walker(root, skip);
+    if (shown(root))
+        walker.walk(root);
+    return walker.findings;
+}
+
+bool layoutImageIsBlank(const QImage &img)
+{
+    if (img.isNull())
+        return true;
+    const QImage rgb = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = rgb.pixel(0, 0);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (line[x] != first)
+                return false;
+    }
+    return true;
+}
+
+bool layoutShowsText(const QWidget *root)
+{
+    for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
+        if (e.widget && e.widget->isVisible() && (e.widget == root || root->isAncestorOf(e.widget)))
+            return true;
+    for (const QWidget *w : root->findChildren<QWidget *>())
+        if (shown(w) && isTextWidget(w) && drawsOwnText(w) && !widgetText(w).trimmed().isEmpty())
+            return true;
+    return false;
+}

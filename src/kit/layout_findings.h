@@ -1,0 +1,29 @@
+#pragma once
+// Faults of layout in a shown widget tree: texts cut where the layout had room, children outside
+// their parent or cut by a view's edge, overlapping siblings, characters the font cannot draw,
+// text widgets in the application's default font, and blank renders of something with content.
+// Texts the kit's text painter drew are read from its record (MyPaintedTexts_c must be
+// recording). The layout check and the automation protocol ("ui layout") read them.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+struct LayoutFinding_c
+{
+    QString kind;   // "cut", "outside", "overlap", "glyph", "default-font", "blank"
+    QString where;  // the widget's path below the checked root
+    QString detail;
+};
+
+// Every finding in the shown widgets below `root` (root included), leaving out the subtree of
+// `skip` (a page under a popup is checked as its own case).
+QList<LayoutFinding_c> layoutFindings(const QWidget *root, const QWidget *skip = nullptr);
+// Whether every pixel of `img` has one colour.
+bool layoutImageIsBlank(const QImage &img);
+// Whether `root` shows any text (a text widget or a text the kit's painter drew).
+bool layoutShowsText(const QWidget *root);
+// "ClassName#objectName/ClassName/..." from below `root` down to `w`.
+QString layoutWidgetPath(const QWidget *w, const QWidget *root);

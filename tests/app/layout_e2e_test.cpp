@@ -1,0 +1,128 @@
+// The real program's pages at the window sizes a user has (the default 960×540, a larger one and
+// a narrow one): what the user opens shows its texts whole, not cut with "…", by a box that is too
+// small or by a parent or the window's edge, and what is there to tap is inside the window.
+
+#include "user_app_test.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+// Clicks `text` once it has stayed in place for 750 ms (a page or sheet come to rest).
+bool layoutClickSettled(UserHand &hand, const QString &text, bool role = false)
+{
+    QElapsedTimer t;
+    t.start();
+    std::optional<QPoint> last;
+    int still = 0;
+    while (t.elapsed() < 30000) {
+        const std::optional<QPoint> now = role ? hand.findRole(text, 2000) : hand.find(text, 2000);
+        still = now && now == last ? still + 1 : 0;
+        if (still >= 3)
+            return hand.clickAt(*now);
+        last = now;
+        QThread::msleep(250);
+    }
+    return false;
+}
+
+// Resizes the program's window (found under the text `anchor`, or at its centre) and waits
+// until it has the size.
+bool layoutResize(UserHand &hand, const QString &anchor, int w, int h)
+{
+    std::optional<QPoint> at = hand.find(anchor, 5000);
+    if (!at) {
+        const QStringList g = hand.ask(u"ui window"_s, u"ui window"_s).split(u' ');
+        if (g.size() >= 6)
+            at = QPoint(g[2].toInt() + g[4].toInt() / 2, g[3].toInt() + g[5].toInt() / 2);
+    }
+    if (!at || !hand.resizeWindowAt(*at, w, h)) {
+        ADD_FAILURE() << "no window to resize";
+        return false;
+    }
+    const QString want = u" %1 %2 active="_s.arg(w).arg(h);
+    QString last;
+    for (int i = 0; i < 100; ++i) {
+        last = hand.ask(u"ui window"_s, u"ui window"_s);
+        if (last.contains(want))
+            return true;
+        QThread::msleep(100);
+    }
+    ADD_FAILURE() << "the window did not take " << w << "x" << h << ": " << last.toStdString();
+    return false;
+}
+
+} // namespace
+
+class LayoutEndToEnd : public UserAppTest
+{
+};
+
+// The first start's agreement leads to the greeting page: at the default window its three kinds
+// are whole, and a tap on the third shows its list.
+TEST_F(LayoutEndToEnd, GreetingPageShowsEveryKindWhole)
+{
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(layoutClickSettled(hand, u"同意并进入"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"欢迎使用Sonvia"_s, 20000)) << hand.texts().toStdString();
+    for (const QString &kind : {u"使用帮助"_s, u"推荐"_s, u"新功能"_s})
+        EXPECT_TRUE(hand.findWhole(kind)) << kind.toStdString() << "\n" << hand.cutTexts().toStdString();
+    EXPECT_TRUE(hand.findWhole(u" 开始使用 "_s)) << hand.cutTexts().toStdString();
+}
+
+// The drawer's user row: the avatar and both lines whole at the default window and at 1400×800.
+TEST_F(LayoutEndToEnd, DrawerUserRowIsWholeAtCommonSizes)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    for (const QSize size : {QSize(960, 540), QSize(1400, 800)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(layoutResize(hand, u"主页"_s, size.width(), size.height()));
+        ASSERT_TRUE(layoutClickSettled(hand, u"drawerBtn"_s, true)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.findWhole(u"点击登录账号"_s)) << hand.cutTexts().toStdString();
+        EXPECT_TRUE(hand.findRoleWhole(u"UserIcon"_s)) << hand.cutTexts().toStdString();
+        ASSERT_TRUE(hand.key(u"Escape"_s));
+        ASSERT_TRUE(hand.gone(u"点击登录账号"_s));
+    }
+}
+
+// The main screen at the default window looks the same after the window went to a portrait size
+// and back: where its tab buttons, menu button and tiles are shown depends on the size only.
+TEST_F(LayoutEndToEnd, MainScreenLooksTheSameAfterAPortraitTrip)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
+    const QStringList probes{u"ui role drawerBtn"_s, u"ui find 主页"_s, u"ui find 歌单"_s, u"ui find 我喜欢的音乐"_s};
+    // Each probe's answer once it has stayed the same for a second (the rebuild after a resize
+    // has run).
+    auto settled = [&] {
+        QStringList last;
+        for (int i = 0; i < 60; ++i) {
+            QStringList now;
+            for (const QString &p : probes)
+                now << hand.ask(p, u"ui "_s);
+            if (now == last)
+                return now;
+            last = now;
+            QThread::msleep(1000);
+        }
+        return last;
+    };
+    const QStringList before = settled();
+    for (const QString &line : before)
+        ASSERT_TRUE(line.startsWith(u"ui at "_s)) << line.toStdString() << "\n" << hand.texts().toStdString();
+    ASSERT_TRUE(layoutResize(hand, u"主页"_s, 540, 960));
+    (void)settled();
+    ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
+    EXPECT_EQ(settled().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+}

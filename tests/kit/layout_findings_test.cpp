@@ -1,0 +1,144 @@
+#include "kit_fixture.h"
+
+#include "kit/layout_findings.h"
+#include "kit/painted_texts.h"
+#include "kit/text_views.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LayoutFindingsTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        MyPaintedTexts_c::setRecording(true);
+    }
+    void TearDown() override
+    {
+        MyPaintedTexts_c::setRecording(false);
+        KitTest::TearDown();
+    }
+};
+
+struct Case_c
+{
+    const char *name;
+    std::function<void(QWidget *root)> build;  // on a 400 x 300 root
+    QString kind;                              // "" : no finding at all
+    QString where;                             // a part of the finding's path
+};
+
+template<typename W>
+W *at(W *w, QRect g)
+{
+    w->setGeometry(g);
+    return w;
+}
+
+// One tree per behaviour: what the check reports, and the trees it must leave alone.
+TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot)
+{
+    const QString longText = u"An Extraordinarily Long English Title That Needs Room"_s;
+    const QList<Case_c> cases{
+        {"child past its parent's edge", [](QWidget *r) {
+             auto *box = at(new QWidget(r), {10, 10, 100, 100});
+             at(new QWidget(box), {20, 20, 100, 50})->setObjectName(u"spill"_s);
+         }, u"outside"_s, u"spill"_s},
+        {"content inside a scroll view is clipped on purpose", [](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 200, 100});
+             auto *content = new QWidget;
+             content->resize(200, 900);
+             area->setWidget(content);
+             at(new QWidget(content), {0, 850, 50, 50});
+         }, u""_s, u""_s},
+        {"siblings that partly cover each other", [](QWidget *r) {
+             at(new QWidget(r), {0, 0, 100, 50})->setObjectName(u"rowA"_s);
+             at(new QWidget(r), {0, 40, 100, 50})->setObjectName(u"rowB"_s);
+         }, u"overlap"_s, u"rowA"_s},
+        {"a layer wholly over its sibling", [](QWidget *r) {
+             at(new QWidget(r), {0, 0, 100, 100});
+             at(new QWidget(r), {70, 0, 30, 30});
+         }, u""_s, u""_s},
+        {"a label in the application's default font", [](QWidget *r) {
+             at(new QLabel(u"说明"_s, r), {0, 0, 200, 40})->setObjectName(u"plain"_s);
+         }, u"default-font"_s, u"plain"_s},
+        {"a label in a kit style", [](QWidget *r) {
+             auto *l = at(new QLabel(u"说明"_s, r), {0, 0, 200, 40});
+             l->setFont(MyTextStyle::cross().font());
+         }, u""_s, u""_s},
+        {"a label too narrow for its line", [longText](QWidget *r) {
+             auto *l = at(new QLabel(longText, r), {0, 0, 60, 40});
+             l->setFont(MyTextStyle::cross().font());
+             l->setObjectName(u"narrowLabel"_s);
+         }, u"cut"_s, u"narrowLabel"_s},
+        {"a kit text cut with room beside it", [](QWidget *r) {
+             auto *t = new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, r);
+             t->setObjectName(u"squeezed"_s);
+             at(t, {0, 0, 80, 40});
+         }, u"cut"_s, u"squeezed"_s},
+        {"a kit text cut where its row is full", [](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 200, 40});
+             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 80, 40});
+             at(new QWidget(row), {80, 0, 120, 40});
+         }, u""_s, u""_s},
+        {"a wrapping kit text lower than its lines", [longText](QWidget *r) {
+             auto *t = new MyTextMain(longText + u' ' + longText, std::nullopt, r);
+             t->maxLines = 0;
+             t->setObjectName(u"wrapCut"_s);
+             at(t, {0, 0, 150, 30});
+         }, u"cut"_s, u"wrapCut"_s},
+        {"a character the font has no glyph for", [](QWidget *r) {
+             auto *t = new MyTextMain(u"100"_s + QString::fromUcs4(U"\U000F0001"), std::nullopt, r);
+             t->setObjectName(u"noGlyph"_s);
+             at(t, {0, 0, 300, 40});
+         }, u"glyph"_s, u"noGlyph"_s},
+        {"a kit text cut by its view's side edge", [longText](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 150, 100});
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto *content = new QWidget;
+             content->resize(400, 100);
+             area->setWidget(content);
+             at(new MyTextMain(longText, std::nullopt, content), {0, 0, 400, 40})->setObjectName(u"sideCut"_s);
+         }, u"outside"_s, u"sideCut"_s},
+    };
+    for (const Case_c &c : cases) {
+        QWidget root;
+        root.resize(400, 300);
+        c.build(&root);
+        root.show();
+        QCoreApplication::processEvents();
+        (void)root.grab();  // paints: the kit's painter records its texts
+        const QList<LayoutFinding_c> found = layoutFindings(&root);
+        QStringList lines;
+        for (const LayoutFinding_c &f : found)
+            lines << f.kind + u' ' + f.where + u' ' + f.detail;
+        if (c.kind.isEmpty()) {
+            EXPECT_TRUE(found.isEmpty()) << c.name << ":\n" << lines.join(u'\n').toStdString();
+            continue;
+        }
+        const bool hit = std::any_of(found.begin(), found.end(),
+                                     [&c](const LayoutFinding_c &f) { return f.kind == c.kind && f.where.contains(c.where); });
+        EXPECT_TRUE(hit) << c.name << ":\n" << lines.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(LayoutFindingsTest, ABlankRenderIsOneColourThroughout)
+{
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    EXPECT_TRUE(layoutImageIsBlank(img));
+    img.setPixel(39, 29, qRgb(250, 250, 250));
+    EXPECT_FALSE(layoutImageIsBlank(img));
+    EXPECT_TRUE(layoutImageIsBlank(QImage()));
+}
+
+} // namespace

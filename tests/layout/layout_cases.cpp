@@ -1,0 +1,243 @@
+#include "layout_cases.h"
+
+#include "layout_app.h"
+#include "kit/layout_findings.h"
+
+#include "core/detached_task.h"
+#include "kit/popup/my_popup.h"
+#include "kit/text_views.h"
+#include "librarypages/search_type.h"
+#include "librarypages/songs_page.h"
+#include "musiccloud/music_cloud_song_edit.h"
+#include "plugins/script_types.h"
+#include "shell/global_pages.h"
+#include "shell/image_crop_page.h"
+
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Arg = std::function<QVariant(const LayoutApp_c &)>;
+
+const QString kLongZh = u"这是一段很长很长的中文提示文字，窗口窄的时候它应该换行而不是被截断成省略号或者被切掉一半"_s;
+const QString kLongEn = u"A long English message that should wrap onto further lines instead of being cut with an ellipsis"_s;
+
+QVariant songsArg(const LayoutApp_c &a) { return SongsPage::arguments(a.bigList); }
+
+QVariant textInputArg(const LayoutApp_c &)
+{
+    TextInputPageArg_c arg;
+    arg.title = u"请输入一个很长的歌单名字 — Enter A Long Playlist Name"_s;
+    arg.tip = kLongZh;
+    arg.bindStr->setValue(u"我收藏的所有很长很长名字的歌曲合集"_s);
+    arg.maxLines = 5;
+    return QVariant::fromValue(arg);
+}
+
+QVariant editImageArg(const LayoutApp_c &a)
+{
+    EditImagePageArg_c arg;
+    arg.image = MySrcImage_c::fromMySrc(MySrc_c(a.imagePath, std::make_shared<MySrcInfo_c>(MySrcType_e::Local)));
+    arg.initCropRatio = 1.0;
+    arg.cropRatio = 1.0;
+    return QVariant::fromValue(arg);
+}
+
+QVariant cloudSongArg(const LayoutApp_c &a)
+{
+    MusicCloudFileEntity_c f;
+    f.fileNameId = u"cloud-1"_s;
+    f.size = 7340032;
+    f.fileName = a.longSong.name + u".mp3"_s;
+    f.info = std::make_shared<SongInfoEntity_c>(a.longSong.info);
+    f.info->name = a.longSong.name;
+    f.info->artist = a.longSong.artist;
+    return QVariant::fromValue(f);
+}
+
+} // namespace
+
+const QList<LayoutRouteCase_c> &layoutRouteCases()
+{
+    static const QList<LayoutRouteCase_c> cases = [] {
+        const Arg none;
+        QList<LayoutRouteCase_c> c;
+        auto add = [&c](const QString &route, Arg arg = {}, QString label = {}) { c << LayoutRouteCase_c{route, std::move(arg), std::move(label)}; };
+        // Start, accounts and song lists.
+        for (const char16_t *r : {u"/", u"/home/user", u"/404", u"/unknown", u"/hello", u"/user/login", u"/user/zqcode/allowLogin",
+                                  u"/user/retrieve", u"/user/bindEmail", u"/user/resetPasswd", u"/user/info", u"/user/reset/name"})
+            add(QString::fromUtf16(r));
+        add(u"/songs"_s, songsArg);
+        add(u"/songs"_s, [](const LayoutApp_c &a) { return SongsPage::arguments(a.emptyList); }, u"empty"_s);
+        add(u"/songs/local"_s);
+        add(u"/song/history"_s);
+        add(u"/song/history/artist/item"_s, [](const LayoutApp_c &a) { return QVariant(QStringList{a.longSong.artist}); });
+        add(u"/song/history/alumb/item"_s, [](const LayoutApp_c &a) { return QVariant(a.longSong.info.album.value_or(QString())); });
+        // Now playing, search and shared pages.
+        add(u"/musicWarp"_s);
+        add(u"/musicWarp/showTime"_s);
+        add(u"/musicWarp/fullScreenVideo"_s);
+        add(u"/search"_s);
+        add(u"/search"_s, [](const LayoutApp_c &) {
+            return QVariant(QVariantMap{{u"type"_s, QVariant::fromValue(SearchType_e::LocalSong)}, {u"keyword"_s, u"Long"_s}});
+        }, u"keyword"_s);
+        add(u"/global/textInput"_s, textInputArg);
+        add(u"/global/editImage"_s, editImageArg);
+        add(u"/global/initData"_s);
+        // Playlists, plugins and drives.
+        add(u"/playlist/addlist"_s, [](const LayoutApp_c &) { return QVariant::fromValue(PlayListContentType_e::Local); });
+        add(u"/playlist/editlist"_s, [](const LayoutApp_c &a) { return QVariant::fromValue(a.bigList.copyWidth_noSong()); });
+        add(u"/playlist/editsong"_s, [](const LayoutApp_c &a) { return QVariant::fromValue(a.longSong); });
+        for (const char16_t *r : {u"/playlist/songFolderView", u"/plugins/manager", u"/plugins/cloud", u"/plugins/cloud/info"})
+            add(QString::fromUtf16(r));
+        add(u"/plugins/cloud/editSong"_s, cloudSongArg);
+        for (const char16_t *r : {u"/plugins/screenMask", u"/plugins/bilibiliSetting", u"/plugins/115Drive/list",
+                                  u"/plugins/115Drive/setting", u"/plugins/aliDrive/setting"})
+            add(QString::fromUtf16(r));
+        add(u"/plugins/aliDrive/list"_s, [](const LayoutApp_c &) { return QVariant(u"drive-1"_s); });
+        for (const char16_t *r :
+             {u"/plugins/audioWave", u"/plugins/audioWave/view", u"/plugins/tavrelClock", u"/plugins/tavrelClock/setting",
+              u"/plugins/baidupan/list", u"/plugins/baidupan/setting", u"/plugins/lab", u"/plugins/lanServer",
+              u"/plugins/lanServer/control", u"/plugins/lanServer/setting", u"/plugins/lyricWord", u"/plugins/appAnimate",
+              u"/plugins/musicBgWeather", u"/plugins/helloMRV", u"/plugins/scrollBarrage/view", u"/plugins/scrollBarrage/setting",
+              u"/plugins/orvexai", u"/plugins/orvexai/addModel", u"/plugins/orvexai/addSong"})
+            add(QString::fromUtf16(r));
+        // Lyrics, settings, server administration, WebDAV, scripts and downloads.
+        for (const char16_t *r :
+             {u"/lyrics", u"/lyric/srcEditList", u"/setting", u"/setting/about", u"/setting/theme", u"/setting/systemPermission",
+              u"/setting/ui", u"/setting/ui/windowPadding", u"/setting/ui/customKeyboard", u"/setting/musicplay",
+              u"/setting/musicplay/eq", u"/setting/lyric", u"/setting/lyric/barrageStyle", u"/setting/lyric/statuBarStyle",
+              u"/setting/lyric/desktopStyle", u"/setting/lyric/scrollStyle", u"/setting/cacheManager",
+              u"/setting/openSourceLicense", u"/setting/hideSetting", u"/setting/hideSetting/serverNetworkSetting",
+              u"/setting/hideSetting/log", u"/setting/hideSetting/libmpvConsole", u"/setting/localFileView", u"/serverManage",
+              u"/serverManage/app/version", u"/serverManage/app/download", u"/webdav", u"/webdav/addwebdav"})
+            add(QString::fromUtf16(r));
+        add(u"/webdav/editwebdav"_s, [](const LayoutApp_c &a) { return QVariant::fromValue(a.webdav); });
+        add(u"/webdav/folders"_s, [](const LayoutApp_c &a) { return QVariant::fromValue(a.webdav); });
+        add(u"/webdav/setting"_s);
+        add(u"/script/addscript"_s, [](const LayoutApp_c &) { return QVariant::fromValue(ScriptType_e::Song); });
+        add(u"/script/editscript"_s);
+        for (const char16_t *r : {u"/DownloadSrc", u"/plugins/audioEffect", u"/openSourceList"})
+            add(QString::fromUtf16(r));
+        return c;
+    }();
+    return cases;
+}
+
+const QList<LayoutPopupCase_c> &layoutPopupCases()
+{
+    static const QList<LayoutPopupCase_c> cases{
+        {u"toast_plain"_s, [](const LayoutApp_c &) { MyPopup::showEasyToast(u"拖入的文件(1)均不支持播放，请拖入音频或视频文件"_s); }},
+        {u"toast_success"_s, [](const LayoutApp_c &) { snvDetach(MyPopup::showEasySuccess(u"共申请4个权限，成功3个，失败1个"_s), "layout"); }},
+        {u"toast_error"_s, [](const LayoutApp_c &) { snvDetach(MyPopup::showEasyError(kLongEn), "layout"); }},
+        {u"toast_info"_s, [](const LayoutApp_c &) { snvDetach(MyPopup::showEasyInfo(kLongZh), "layout"); }},
+        {u"toast_loading"_s, [](const LayoutApp_c &) { snvDetach(MyPopup::showEasyLoading(u"正在加载很长很长的歌单列表..."_s), "layout"); }},
+        {u"snackbar"_s, [](const LayoutApp_c &) { MyPopup::showSnackBar(u"语言 • Language"_s, kLongZh, std::chrono::seconds(30)); }},
+        {u"alert"_s, [](const LayoutApp_c &) {
+             MyAlertOptions_c o;
+             o.contentStr = kLongZh + u"\n"_s + kLongEn;
+             snvDetach(MyPopup::showAlert(u"确认删除歌单「我收藏的所有很长很长名字的歌曲合集」吗？"_s, o), "layout");
+         }},
+        {u"sheet"_s, [](const LayoutApp_c &) {
+             MyBottomSheetOptions_c o;
+             o.depict = kLongZh;
+             snvDetach(MyPopup::showBottomSheet([] { return new MyTextMain(kLongEn); }, u"语言 • Language And Region Settings"_s, o), "layout");
+         }},
+        {u"select"_s, [](const LayoutApp_c &) {
+             QList<MyPopup::SimpleRow_c> rows;
+             for (int i = 0; i < 9; ++i)
+             {
+                 MyPopup::SimpleRow_c r;
+                 r.text = i % 2 ? u"按歌曲名称排序 (很长的说明)"_s : u"Sort By Song Title, Then Artist"_s;
+                 r.infoCross = kLongZh;
+                 r.isSelected = i == 2;
+                 rows << r;
+             }
+             snvDetach(MyPopup::showSelectSimpleRows(rows, u"排序方式 • Sort Order"_s, {}, kLongEn), "layout");
+         }},
+        {u"list_info"_s, [](const LayoutApp_c &) {
+             QList<MySettingListItemData_c> rows;
+             for (int i = 0; i < 6; ++i) {
+                 MySettingListItemData_c d;
+                 d.title = u"歌曲名称"_s;
+                 d.infoCross = i % 2 ? kLongEn : kLongZh;
+                 d.longInfo = MySettingListItemData_c::isLongInfo(d.infoCross);
+                 rows << d;
+             }
+             snvDetach(MyPopup::showListInfo(u"歌曲信息 • Song Information"_s, rows), "layout");
+         }},
+        {u"markdown"_s, [](const LayoutApp_c &) {
+             snvDetach(MyPopup::showBottomSheetMarkdown(u"# 更新说明 — Release Notes\n\n"_s + kLongZh + u"\n\n- "_s + kLongEn), "layout");
+         }},
+        {u"select_color"_s, [](const LayoutApp_c &) {
+             snvDetach(MyPopup::showSelectColor(QColor(0x66, 0xcc, 0xff), [](QColor) {}, {Qt::red, Qt::green}, u"选择颜色 • Pick A Colour"_s),
+                       "layout");
+         }},
+    };
+    return cases;
+}
+
+namespace {
+
+// One allowed finding: the case (empty: any), the kind, a part of the widget path or detail.
+struct Allowed_c
+{
+    QString caseName;
+    QString kind;
+    QString contains;
+};
+
+const QList<Allowed_c> &allowList()
+{
+    static const QList<Allowed_c> list{
+        // The debug middleware cancels a push of "/404" and "/unknown" while a page is shown: the
+        // screen stays as it was.
+        {u"404"_s, u"not-shown"_s, u"/404"_s},
+        {u"unknown"_s, u"not-shown"_s, u"/unknown"_s},
+        // The user-info middleware sends a signed-out user to the sign-in page instead.
+        {u"user_info"_s, u"not-shown"_s, u"on top: /user/login"_s},
+    };
+    return list;
+}
+
+// Not wanted, still open: findings on the pages and kit parts that another change mends at the
+// same time, and pages not yet mended at the minimum window. Each line goes when its fix lands.
+const QList<Allowed_c> &pendingList()
+{
+    static const QList<Allowed_c> list{
+        // Grid tiles that crop their covers.
+        {u""_s, u"outside"_s, u"MySongIcon#songIcon"_s},
+        {u""_s, u"outside"_s, u"dirFolderIcon"_s},
+        // Setting rows whose titles and notes do not wrap.
+        {u""_s, u"cut"_s, u"MySettingRow/QWidget/MyTextMain#title"_s},
+        {u"plugins_lanServer_setting"_s, u"cut"_s, u"MyTextCross#info"_s},
+        {u"plugins_lanServer_setting"_s, u"outside"_s, u"MySettingRow"_s},
+        {u"plugins_lanServer_setting"_s, u"overlap"_s, u"MySettingRow"_s},
+        // The music tab's favourites card after a rebuild and in a narrow window.
+        {u"root"_s, u"cut"_s, u"favoryCard"_s},
+        {u"root"_s, u"outside"_s, u"favoryCard"_s},
+        // Pages at the minimum window (400 x 400) wider than it.
+        {u"root"_s, u"outside"_s, u"musicTypeLine"_s},
+        {u"user_"_s, u"outside"_s, u"Link/MyTextCross"_s},
+        {u"user_"_s, u"overlap"_s, u"loginLeft"_s},
+        {u""_s, u"outside"_s, u"cut by its view's edge"_s},
+        {u"plugins_audioEffect"_s, u"cut"_s, u"effectInfo"_s},
+        {u"plugins_audioWave_view"_s, u"outside"_s, u"waveChart"_s},
+        // The history item pages keep their list's placeholders under the loaded songs.
+        {u"song_history_a"_s, u"loading"_s, u"PlaylistSongs#historyList"_s},
+    };
+    return list;
+}
+
+} // namespace
+
+bool layoutAllowed(const QString &caseName, const LayoutFinding_c &f)
+{
+    for (const Allowed_c &a : allowList() + pendingList())
+        if ((a.caseName.isEmpty() || caseName.startsWith(a.caseName)) && a.kind == f.kind
+            && (f.where.contains(a.contains) || f.detail.contains(a.contains)))
+            return true;
+    return false;
+}
