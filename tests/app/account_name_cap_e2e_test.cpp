@@ -56,15 +56,13 @@ TEST(AccountNameCapEndToEnd, ATenMegabyteNameFromTheServerIsStoredCut)
     ASSERT_TRUE(hand.clickRole(u"passwdInput"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.type(password));
     ASSERT_TRUE(hand.clickRole(u"passwdSignBtn"_s)) << hand.texts().toStdString();
-    // The agreement is asked for once.
-    if (hand.find(u"是否同意以下协议"_s, 5000)) {
-        ASSERT_TRUE(hand.click(u"确定"_s)) << hand.texts().toStdString();
-    }
-
+    // The agreement is asked for once, when the sign-in starts.
     QElapsedTimer t;
     t.start();
     QString user;
     while (t.elapsed() < 60000 && !user.startsWith(u"user login=1 uid=12"_s)) {
+        if (hand.shows(u"是否同意以下协议"_s))
+            hand.click(u"确定"_s);
         user = hand.ask(u"user"_s, u"user "_s, 20000);
         QThread::msleep(300);
     }

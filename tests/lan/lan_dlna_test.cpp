@@ -118,7 +118,9 @@ protected:
         // The player keeps a local file as it is.
         SnvLanStreamEnv_c::to().parseCrude = [](MySrc_c s) -> QCoro::Task<std::optional<MySrc_c>> { co_return s; };
         runTask(t.start());
-        song = makeMedia(dir.path(), {u"cast.mp3"_s, 2.0});
+        MediaSpec spec;
+        spec.fileName = u"cast.mp3"_s;
+        song = makeMedia(dir.path(), spec);
         ASSERT_FALSE(song.isEmpty());
         QFile f(song);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -17,11 +17,16 @@ void SnvCappedBody_c::checkLength()
 {
     bool ok = false;
     const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-    if (!m_tooLarge && ok && length > m_cap) {
-        m_tooLarge = true;
-        m_body.clear();
-        m_reply->abort();
-    }
+    if (!m_tooLarge && ok && length > m_cap)
+        stop();
+}
+
+void SnvCappedBody_c::stop()
+{
+    m_tooLarge = true;
+    m_body.clear();
+    // Not from inside the reply's own signal: the reader of `finished` may delete the reply.
+    QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 void SnvCappedBody_c::read()
@@ -30,9 +35,7 @@ void SnvCappedBody_c::read()
         return;
     const qint64 room = m_cap - m_body.size();
     if (m_reply->bytesAvailable() > room) {
-        m_tooLarge = true;
-        m_body.clear();
-        m_reply->abort();
+        stop();
         return;
     }
     m_body += m_reply->readAll();

@@ -26,6 +26,7 @@ public:
 private:
     void read();
     void checkLength();
+    void stop();
     QNetworkReply *m_reply;
     qint64 m_cap;
     QByteArray m_body;
