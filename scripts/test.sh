@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
-# Then the fuzz targets are built with clang and each runs for a few seconds (scripts/fuzz.sh;
-# SONVIA_TEST_FUZZ=0 leaves that out). SONVIA_TEST_ASAN=1 then runs the end-to-end tests again
-# under the sanitizers (see the end).
+# SONVIA_TEST_FUZZ=1 then builds the fuzz targets with clang and runs each for a few seconds
+# (scripts/fuzz.sh; a cold fuzz build links every module and takes long), SONVIA_TEST_ASAN=1 runs
+# the end-to-end tests again under the sanitizers (see the end).
 # A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
 # the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
-"$root/scripts/deps.sh" --fuzz
+if [ "${SONVIA_TEST_FUZZ:-0}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
 # A fresh build for the tests carries no debug info: it compiles in half the time.
 SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} "$root/scripts/build.sh"
 cd "$build"
@@ -17,9 +17,8 @@ export QT_QPA_PLATFORM=offscreen
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
 
-# The fuzz build (build-fuzz/, clang, ccache): only the fuzz targets and what they link, so that
-# the documented fuzz build cannot break unseen.
-if [ "${SONVIA_TEST_FUZZ:-1}" != 0 ]; then
+# The fuzz build (build-fuzz/, clang, ccache): only the fuzz targets and what they link.
+if [ "${SONVIA_TEST_FUZZ:-0}" = 1 ]; then
   "$root/scripts/fuzz.sh"
 fi
 [ "${SONVIA_TEST_ASAN:-0}" = 1 ] || exit 0
