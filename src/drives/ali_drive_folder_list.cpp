@@ -247,14 +247,8 @@ static QCoro::Task<bool> aliListRename(QPointer<AliDriveFolderList> self, MyDirC
     auto rename = AliDrivePlugin_c::to().updateFile(*driveId, node->path, newName);
     if (!co_await std::move(rename))
         co_return false;
-    if (self && self->use_onEditSave.isShow() && self->use_onEditSave.fun) {
-        auto save = self->use_onEditSave.fun(false);
-        co_await std::move(save);
-    }
-    if (self && self->use_onReflush) {
-        auto again = self->use_onReflush();
-        co_await std::move(again);
-    }
+    auto refresh = OutDriveFolderList::saveAndReflush(self.data());
+    co_await std::move(refresh);
     co_return true;
 }
 

@@ -61,14 +61,8 @@ QCoro::Task<bool> webdavRename(QPointer<WebdavFolderList> self, qint64 id, MyDir
         WebdavStore::mylog().severe(LogzqItem(u"webdav 重命名失败"_s, QStringList{r.error, folder, oldName, newName}));
         co_return false;
     }
-    if (self && self->use_onEditSave.isShow() && self->use_onEditSave.fun) {
-        auto save = self->use_onEditSave.fun(false);
-        co_await std::move(save);
-    }
-    if (self && self->use_onReflush) {
-        auto again = self->use_onReflush();
-        co_await std::move(again);
-    }
+    auto refresh = OutDriveFolderList::saveAndReflush(self.data());
+    co_await std::move(refresh);
     co_return true;
 }
 

@@ -437,6 +437,18 @@ bool OutDriveFolderList::checkName(const QString &name)
     return true;
 }
 
+QCoro::Task<void> OutDriveFolderList::saveAndReflush(QPointer<OutDriveFolderList> self)
+{
+    if (self && self->use_onEditSave.isShow() && self->use_onEditSave.fun) {
+        auto save = self->use_onEditSave.fun(false);
+        co_await std::move(save);
+    }
+    if (self && self->use_onReflush) {
+        auto again = self->use_onReflush();
+        co_await std::move(again);
+    }
+}
+
 MyList::LoadMoreFun OutDriveFolderList::givenLoadMoreOr(LoadMoreFun own) const
 {
     if (givenLoadMore) {

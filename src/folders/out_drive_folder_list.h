@@ -7,6 +7,8 @@
 
 #include "folders/dir_list.h"
 
+#include <QPointer>
+
 struct OutDriveFolderListOptions_c : MyDirListOptions_c
 {
     OutDriveFolderListOptions_c()
@@ -71,6 +73,9 @@ public:
     // Whether a typed file or folder name may be sent: not empty, no "/" or "\", not "." or "..";
     // a toast says why when not.
     static bool checkName(const QString &name);
+    // After a change on the drive: the edit mode's save, then the folder read again (either may be
+    // left out; nothing when the list is gone).
+    static QCoro::Task<void> saveAndReflush(QPointer<OutDriveFolderList> self);
     // Starts initDo on a later loop turn (subclasses are complete then).
     void scheduleInit(MyDirPtr initEntity);
 

@@ -26,12 +26,7 @@ TEST_F(DrawerExitEndToEnd, ExitConfirmCleansAsChosenAndEndsTheProgram)
     const QString cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickRole(hand, u"drawerBtn"_s)) << hand.texts().toStdString();
-    const auto row = userStill(hand, u"全屏显示"_s);
-    ASSERT_TRUE(row) << hand.texts().toStdString();
-    for (int i = 0; i < 20 && !hand.find(u"退出应用"_s, 300); ++i)
-        hand.wheel(*row, 2);
-    ASSERT_TRUE(userClick(hand, u"退出应用"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickDrawerRow(hand, u"退出应用"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"退出应用?"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"全部"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(QFileInfo::exists(cached));

@@ -21,13 +21,7 @@ TEST_F(HelloGuidesEndToEnd, GuideSheetsExplainTheirHeadings)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickRole(hand, u"drawerBtn"_s)) << hand.texts().toStdString();
-    // The drawer's list scrolls at a small window.
-    const auto row = userStill(hand, u"全屏显示"_s);
-    ASSERT_TRUE(row) << hand.texts().toStdString();
-    for (int i = 0; i < 20 && !hand.find(u"使用帮助"_s, 300); ++i)
-        hand.wheel(*row, 2);
-    ASSERT_TRUE(userClick(hand, u"使用帮助"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickDrawerRow(hand, u"使用帮助"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/hello"_s), u"route /hello"_s);
 
     const QString filler = u"在设置中找到对应的选项"_s;

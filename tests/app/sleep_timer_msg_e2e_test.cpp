@@ -24,13 +24,7 @@ TEST_F(SleepTimerMsgEndToEnd, TimerShowsInThePanelAndItsTabOpensTheSheet)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickRole(hand, u"drawerBtn"_s)) << hand.texts().toStdString();
-    // The drawer's list scrolls at a small window.
-    const auto row = userStill(hand, u"全屏显示"_s);
-    ASSERT_TRUE(row) << hand.texts().toStdString();
-    for (int i = 0; i < 20 && !hand.find(u"定时停止"_s, 300); ++i)
-        hand.wheel(*row, 2);
-    ASSERT_TRUE(userClick(hand, u"定时停止"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickDrawerRow(hand, u"定时停止"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"30分钟"_s, 15000)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << "the snack bar stays: " << hand.texts().toStdString();

@@ -80,4 +80,18 @@ inline bool userOpenSettings(UserHand &hand)
         && userRoute(hand, QStringLiteral("/setting")) == QStringLiteral("route /setting");
 }
 
+// Opens the side drawer and taps its row `title`, wheeling the drawer's list (it scrolls in a small
+// window) until the row shows.
+inline bool userClickDrawerRow(UserHand &hand, const QString &title)
+{
+    if (!userClickRole(hand, QStringLiteral("drawerBtn")))
+        return false;
+    const auto row = userStill(hand, QStringLiteral("全屏显示"));
+    if (!row)
+        return false;
+    for (int i = 0; i < 20 && !hand.find(title, 300); ++i)
+        hand.wheel(*row, 2);
+    return userClick(hand, title);
+}
+
 } // namespace sonvia::test
