@@ -7,7 +7,11 @@ set(SONVIA_ALL_MODULES "" CACHE INTERNAL "")
 # SONVIA_UNITY_BATCH files, so that a cold build runs few, mid-sized units in parallel.
 function(sonvia_unity target)
   if(SONVIA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONVIA_UNITY_BATCH})
+    # A batch includes each source file, so GCC takes it for a header and warns about every type
+    # of its anonymous namespace that a coroutine frame or a test fixture holds; the same files
+    # compiled one by one give no such warning.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONVIA_UNITY_BATCH}
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
   endif()
 endfunction()
 

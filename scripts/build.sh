@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Sonvia into build/ (or $SONVIA_BUILD_DIR). Extra arguments go to the build.
-# SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info.
+# SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info; SONVIA_WERROR=ON one that
+# fails on any compiler warning (GCC).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
@@ -14,6 +15,6 @@ linker=""
 if command -v ld.lld >/dev/null; then linker=lld; elif command -v mold >/dev/null; then linker=mold; fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" \
-    -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" >/dev/null
+    -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" -DSONVIA_WERROR="${SONVIA_WERROR:-OFF}" >/dev/null
 fi
 cmake --build "$build" "$@"

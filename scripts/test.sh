@@ -10,7 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
 if [ "${SONVIA_TEST_FUZZ:-0}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
 # A fresh build for the tests carries no debug info: it compiles in half the time.
-SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} "$root/scripts/build.sh"
+# A warning fails the build, so that none comes back unseen.
+SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
@@ -36,10 +37,11 @@ reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"
 status=0
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan" \
+# verify_asan_link_order=0: the LAN tests preload a small address shim into the program.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan" \
 UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$|^fuzz_replay_' || status=$?
+  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$|^fuzz_replay_|^install_' || status=$?
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports in $reports:" >&2
   ls "$reports" >&2

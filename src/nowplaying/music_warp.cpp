@@ -139,12 +139,11 @@ MyImmersionModel_e MusicWarp::immersionModel()
 
 void MusicWarp::setImmersionModelForTest(std::optional<MyImmersionModel_e> mode) { warpState().modeOverride = mode; }
 
-void MusicWarp::setCurrentIndex(MusicWarpIndex_e page, bool movePager, bool usePageAnimated)
+// The pager changes pages without an animation, so the animation flag asks nothing yet.
+void MusicWarp::setCurrentIndex(MusicWarpIndex_e page, bool movePager, bool /*usePageAnimated*/)
 {
     auto &s = warpState();
     const int n = MusicWarpIndex_c::toIndex(page);
-    if (std::abs(s.currentIndex.value() - n) > 1)
-        usePageAnimated = false;
     s.currentIndex.notify(n);
     if (movePager && s.pager && n < s.pager->count())
         s.pager->setCurrentIndex(n);

@@ -122,6 +122,8 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
     }
 
     // A tap plays the second song; its end plays another song of the list.
+    // At the default window the songs are tiles under the list's header: the user scrolls to them.
+    ASSERT_TRUE(userReveal(hand, titles[1])) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, titles[1])) << hand.texts().toStdString();
     const QString first = playlistPagePlaying(hand, [&](const QString &src) { return paths.contains(src); });
     ASSERT_FALSE(first.isEmpty()) << hand.ask(u"player"_s, u"player "_s).toStdString();

@@ -124,6 +124,8 @@ TEST_F(TasksGateEndToEnd, ASongsTaskStopsRunningOnceTheTaskPluginIsRemoved)
     // With the plugin: a tap on the song binds its task and the notification shows.
     ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, kGateList, 20000)) << hand.texts().toStdString();
+    // The songs are tiles under the list's header at this window: the user scrolls to them.
+    ASSERT_TRUE(userReveal(hand, u"Gate Tune"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"Gate Tune"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(gatePlaying(hand)) << hand.ask(u"player"_s, u"player "_s).toStdString();
     const QString ran = gateState(hand, QRegularExpression(u"^tasks state song=1 .*snacks=.*Task ran OK"_s));
@@ -152,9 +154,12 @@ TEST_F(TasksGateEndToEnd, ASongsTaskStopsRunningOnceTheTaskPluginIsRemoved)
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
     // The side drawer the settings were opened from is still open: a key closes it.
-    if (userStill(hand, u"夜间模式"_s, false, 3000))
+    if (userStill(hand, u"夜间模式"_s, false, 3000)) {
         ASSERT_TRUE(hand.key(u"Escape"_s));
+    }
     ASSERT_TRUE(userClick(hand, kGateList, 20000)) << hand.texts().toStdString();
+    // The songs are tiles under the list's header at this window: the user scrolls to them.
+    ASSERT_TRUE(userReveal(hand, u"Gate Tune"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"Gate Tune"_s)) << hand.texts().toStdString();
     QThread::msleep(3000);
     ASSERT_TRUE(gatePlaying(hand)) << hand.ask(u"player"_s, u"player "_s).toStdString();

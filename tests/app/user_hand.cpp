@@ -282,7 +282,7 @@ xcb_window_t windowUnder(xcb_connection_t *c, xcb_window_t root, const std::func
         window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
         free(r);
     }
-    return window == root ? XCB_WINDOW_NONE : window;
+    return window == root ? xcb_window_t(XCB_WINDOW_NONE) : window;
 }
 } // namespace
 
@@ -298,7 +298,7 @@ bool UserHand::closeWindowAt(QPoint at)
     const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
     const auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };

@@ -288,8 +288,9 @@ TEST_F(ListsSheetsTest, SortAndScanSheetsFitTheWindow)
                     MySettingRow *row = rows[i];
                     const int need = row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
                     EXPECT_GE(row->height() + 1, need) << row->findChild<MyText *>(u"title"_s)->text.toStdString();
-                    if (i + 1 < rows.size() && rows[i + 1]->parentWidget() == row->parentWidget())
+                    if (i + 1 < rows.size() && rows[i + 1]->parentWidget() == row->parentWidget()) {
                         EXPECT_LE(row->geometry().bottom(), rows[i + 1]->geometry().top());
+                    }
                 }
                 const QStringList cut = sonvia::test::cutTexts(top);
                 EXPECT_FALSE(std::any_of(cut.begin(), cut.end(), [](const QString &t) { return t.startsWith(u"• "_s) || t.startsWith(u"按"_s); }))
