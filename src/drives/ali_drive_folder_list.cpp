@@ -121,17 +121,6 @@ MyDirPtr AliDriveFolderList::createRootEntity()
     return root;
 }
 
-void AliDriveFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
-{
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store || !ctrl)
-        return;
-    std::weak_ptr<MyDirCtrl> weak = ctrl;
-    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
-        if (auto c = weak.lock())
-            c->update();
-    }, nullptr, false));
-}
 
 QCoro::Task<bool> AliDriveFolderList::cInitDo(MyDirCtrlPtr ctrl, QString driveId, Holder holder, MyDirPtr start)
 {

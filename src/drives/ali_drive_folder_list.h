@@ -31,7 +31,6 @@ public:
 
     // ---- loading
     static MyDirPtr createRootEntity();
-    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
     static QCoro::Task<bool> cInitDo(MyDirCtrlPtr ctrl, QString driveId, Holder holder, MyDirPtr start);
     static QCoro::Task<bool> cLoadDir(MyDirCtrlPtr ctrl, QString driveId, MyDirPtr node,
                                       std::optional<QString> pageMarker = std::nullopt, int loadPageSize = 50);

@@ -116,17 +116,6 @@ void BaiduPanFolderList::setControllerNextPageMark(const MyDirCtrlPtr &ctrl, con
 
 // ---- loading
 
-void BaiduPanFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
-{
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store || !ctrl)
-        return;
-    std::weak_ptr<MyDirCtrl> weak = ctrl;
-    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
-        if (auto c = weak.lock())
-            c->update();
-    }, nullptr, false));
-}
 
 QCoro::Task<bool> BaiduPanFolderList::cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr root)
 {

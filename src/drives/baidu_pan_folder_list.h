@@ -35,7 +35,6 @@ public:
     static void setControllerNextPageMark(const MyDirCtrlPtr &ctrl, const QString &path, qint64 marker);
 
     // ---- loading
-    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
     static QCoro::Task<bool> cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr root);
     // One page; `sortConfig` none: the stored sort of row 1300014.
     static QCoro::Task<bool> cLoadDir(MyDirCtrlPtr ctrl, MyDirPtr node, std::optional<qint64> pageMarker = std::nullopt,

@@ -117,17 +117,6 @@ MyDirPtr Drive115FolderList::createRootEntity()
     return root;
 }
 
-void Drive115FolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
-{
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store || !ctrl)
-        return;
-    std::weak_ptr<MyDirCtrl> weak = ctrl;
-    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
-        if (auto c = weak.lock())
-            c->update();
-    }, nullptr, false));
-}
 
 QCoro::Task<bool> Drive115FolderList::cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr start)
 {

@@ -37,7 +37,6 @@ public:
 
     // ---- loading
     static MyDirPtr createRootEntity();
-    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
     static QCoro::Task<bool> cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr start);
     static QCoro::Task<bool> cLoadDir(MyDirCtrlPtr ctrl, MyDirPtr node, std::optional<qint64> pageOffset = std::nullopt,
                                       int loadPageSize = defPageSize);

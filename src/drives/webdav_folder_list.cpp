@@ -132,17 +132,6 @@ QCoro::Task<bool> WebdavFolderList::cLoadDir(std::shared_ptr<WebdavClient_c> cli
     co_return true;
 }
 
-void WebdavFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
-{
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store || !ctrl)
-        return;
-    std::weak_ptr<MyDirCtrl> weak = ctrl;
-    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
-        if (auto c = weak.lock())
-            c->update();
-    }, nullptr, false));
-}
 
 std::function<QString()> WebdavFolderList::historyInfoPathFun()
 {

@@ -41,8 +41,6 @@ public:
     // The song of a listed file (media files only).
     static SongEntity_c songOf(const WebdavFile_c &file, qint64 webdavId);
 
-    // Keeps the playing song marked: the controller refreshes when the current song changes.
-    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
 
     QCoro::Task<bool> loadDir(MyDirPtr node) override;
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;

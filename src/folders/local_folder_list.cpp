@@ -67,17 +67,6 @@ MyDirPtr LocalFolderList::createRootEntity()
     return root;
 }
 
-void LocalFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
-{
-    PlaylistStore *store = PlaylistStore::to();
-    if (!store)
-        return;
-    std::weak_ptr<MyDirCtrl> weak = ctrl;
-    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
-        if (auto c = weak.lock())
-            c->update();
-    }, nullptr, false));
-}
 
 QCoro::Task<bool> LocalFolderList::cLoadDir(MyDirPtr node)
 {

@@ -24,8 +24,6 @@ public:
     static QCoro::Task<> cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr root);
     // Loads a node: the root gets the storage roots, any other node its folder listing.
     static QCoro::Task<bool> cLoadDir(MyDirPtr node);
-    // Rebuilds the list whenever the playing song changes.
-    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
     // The storage roots (tests replace them; default SrcStore::getFilesDirectory(true)).
     static inline std::function<std::optional<QStringList>()> storageRoots;
 

@@ -437,6 +437,18 @@ bool OutDriveFolderList::checkName(const QString &name)
     return true;
 }
 
+void OutDriveFolderList::initControllerWorker(const MyDirCtrlPtr &ctrl)
+{
+    PlaylistStore *store = PlaylistStore::to();
+    if (!store || !ctrl)
+        return;
+    std::weak_ptr<MyDirCtrl> weak = ctrl;
+    ctrl->addWorker(store->currentSong.addListener([weak](const SongEntity_c &, std::optional<bool>) {
+        if (auto c = weak.lock())
+            c->update();
+    }, nullptr, false));
+}
+
 QCoro::Task<void> OutDriveFolderList::saveAndReflush(QPointer<OutDriveFolderList> self)
 {
     if (self && self->use_onEditSave.isShow() && self->use_onEditSave.fun) {

@@ -73,6 +73,8 @@ public:
     // Whether a typed file or folder name may be sent: not empty, no "/" or "\", not "." or "..";
     // a toast says why when not.
     static bool checkName(const QString &name);
+    // The rows follow the playing song (its mark).
+    static void initControllerWorker(const MyDirCtrlPtr &ctrl);
     // After a change on the drive: the edit mode's save, then the folder read again (either may be
     // left out; nothing when the list is gone).
     static QCoro::Task<void> saveAndReflush(QPointer<OutDriveFolderList> self);
