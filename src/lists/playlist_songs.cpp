@@ -538,7 +538,7 @@ std::pair<std::optional<int>, bool> PlaylistSongs::s_scrollToItem(const SongList
     if (!ctrl)
         return {std::nullopt, false};
     const qint64 sid = song.sid;
-    const auto index = ctrl->scrollToFirstWhen([sid](const SongEntity_c &s, int) { return s.sid == sid; }, useAnimatedType);
+    const auto index = ctrl->scrollToFirstWhen([sid](const SongEntity_c &s, int) { return s.sid == sid; }, useAnimatedType).index;
     return {index, index.has_value()};
 }
 
