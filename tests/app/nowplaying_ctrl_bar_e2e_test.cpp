@@ -29,10 +29,10 @@ TEST_F(NowplayingCtrlBarEndToEnd, ThePlayButtonOfTheBarPausesAndPlays)
     UserHand hand(app, display);
     ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-    const auto bar = userStill(hand, u"warpCtrlBar"_s, true);
-    ASSERT_TRUE(bar) << hand.texts().toStdString();
-    const auto play = hand.findRole(u"musicPlayButton"_s, 5000);
+    const auto play = userStill(hand, u"musicPlayButton"_s, true);
     ASSERT_TRUE(play) << "no play button on the screen";
+    const auto bar = hand.findRole(u"warpCtrlBar"_s, 5000);
+    ASSERT_TRUE(bar) << hand.texts().toStdString();
     EXPECT_LT(std::abs(play->y() - bar->y()), 20) << "the play button is not in the bar";
     auto state = [&] { return hand.ask(u"player"_s, u"player "_s).section(u' ', 1, 1); };
     auto waitState = [&](const QString &want) {

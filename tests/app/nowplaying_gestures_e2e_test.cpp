@@ -101,17 +101,17 @@ protected:
         const qsizetype at = line.indexOf(u"src="_s);
         return at < 0 ? QString() : line.mid(at + 4);
     }
-    // The narrow screen on its cover page: a tap on the title toggles between the main page and
-    // the queue, so it brings the cover from any other page in at most two taps.
+    // The narrow screen on its cover page (the only page with the cover): a tap on the title
+    // toggles between the main page and the queue, so it brings the cover in at most two taps.
     bool onCoverPage()
     {
         for (int i = 0; i < 3; ++i) {
-            if (waitRole(u"ColumnIndexWarp"_s, true, 2000))
+            if (waitRole(u"WarpIcon"_s, true, 2000))
                 return true;
             if (!userClickRole(*hand, u"warpTitle"_s))
                 return false;
         }
-        return waitRole(u"ColumnIndexWarp"_s, true, 2000);
+        return waitRole(u"WarpIcon"_s, true, 2000);
     }
     std::unique_ptr<UserHand> hand;
 };
@@ -129,14 +129,14 @@ TEST_F(NowplayingGesturesEndToEnd, SidewaysDragsTurnTheNarrowPagerToTheLyricAndM
     // Rightwards over the cover: the page before it, the lyric page.
     ASSERT_TRUE(swipe(0.4, 0.2, 0.8));
     EXPECT_TRUE(waitRole(u"LyricListBase"_s, true)) << hand->texts().toStdString();
-    EXPECT_TRUE(waitRole(u"ColumnIndexWarp"_s, false));
+    EXPECT_TRUE(waitRole(u"WarpIcon"_s, false));
     // Again: the more page.
     ASSERT_TRUE(swipe(0.4, 0.2, 0.8));
     EXPECT_TRUE(hand->find(u"定时停止"_s, 10000)) << hand->texts().toStdString();
     // Leftwards twice: back on the cover; the screen stays open and the song plays on.
     ASSERT_TRUE(swipe(0.4, 0.8, 0.2));
     ASSERT_TRUE(swipe(0.4, 0.8, 0.2));
-    EXPECT_TRUE(waitRole(u"ColumnIndexWarp"_s, true)) << hand->texts().toStdString();
+    EXPECT_TRUE(waitRole(u"WarpIcon"_s, true)) << hand->texts().toStdString();
     EXPECT_EQ(userRoute(*hand, u"/musicWarp"_s).toStdString(), "route /musicWarp");
     EXPECT_TRUE(hand->ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s));
 }
@@ -159,7 +159,7 @@ TEST_F(NowplayingGesturesEndToEnd, TheNarrowCoverShowsTheLyricLineWhoseTapOpensT
     EXPECT_GT(line->y(), cover->y());
     ASSERT_TRUE(hand->clickAt(*line));
     EXPECT_TRUE(waitRole(u"LyricListBase"_s, true)) << hand->texts().toStdString();
-    EXPECT_TRUE(waitRole(u"ColumnIndexWarp"_s, false));
+    EXPECT_TRUE(waitRole(u"WarpIcon"_s, false));
     // A tap on the lyric line is no tap on the cover: the song plays on.
     EXPECT_TRUE(hand->ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s));
 }
@@ -231,7 +231,7 @@ TEST_F(NowplayingGesturesEndToEnd, ADragDownOverTheQueuePageClosesTheScreen)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(waitRole(u"LyricListBase"_s, true)) << hand->texts().toStdString();
-    ASSERT_TRUE(swipe(0.45, 0.9, 0.6));
+    ASSERT_TRUE(userClick(*hand, u"歌单"_s)) << hand->texts().toStdString();
     ASSERT_TRUE(waitRole(u"LyricListBase"_s, false)) << hand->texts().toStdString();
     // Down over the queue, past half the window.
     const QRect w = window();

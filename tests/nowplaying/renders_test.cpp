@@ -94,7 +94,9 @@ TEST_F(NowplayingRenders, EveryPageBothThemesBothLayouts)
             const bool named = size == QSize(540, 960) || size == QSize(1280, 720);
             const QString suffix = named ? shape : u"%1_%2x%3"_s.arg(shape).arg(size.width()).arg(size.height());
             for (int i = 0; i < names.size(); ++i) {
-                page.pager()->jumpTo(i);
+                // As the screen shows a page: the page buttons follow.
+                MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(i, column), true);
+                ASSERT_EQ(page.pager()->currentIndex(), i);
                 save(page, u"screen_%1_%2_%3"_s.arg(names[i], theme, suffix));
             }
         }
