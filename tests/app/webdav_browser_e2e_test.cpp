@@ -121,6 +121,36 @@ TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServ
     ASSERT_TRUE(userStill(hand, u"专辑"_s, false, 30000)) << hand.texts().toStdString();
 }
 
+// Signing out through the account page forgets the account's connections: none of the copies
+// kept when a connection was opened (nor the credentials they refer to) is left in the data
+// folder.
+TEST_F(WebdavBrowserEndToEnd, SigningOutRemovesTheStoredConnections)
+{
+    startSignedIn(u"http://127.0.0.1:9/"_s);
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    // Opening the connection keeps a copy of it, with its credentials.
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"webdav文件列表"_s, 20000)) << hand.texts().toStdString();
+    for (int i = 0; i < 3 && !hand.find(u"主页"_s, 2000); ++i)
+        ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+
+    ASSERT_TRUE(userClickDrawerRow(hand, u"UID: 12"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/user/info"_s), u"route /user/info"_s) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"退出登录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"退出登录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"确定退出账号?"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(browserUntil([&] { return hand.ask(u"user"_s, u"user "_s).startsWith(u"user login=0"_s); }));
+    appQuit(app);
+
+    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+    const qsizetype left = SnvDataBase::webdav->findAllSync().size();
+    SnvDataBase::closeForTests();
+    EXPECT_EQ(left, 0) << "stored connections after sign-out";
+}
+
 // A song on a connection with a password, played and played again (the second time from its
 // cache file): every read of the file carries the credentials (the probe of its media
 // information and the cover's too), so the server never answers a reader of the file "401".
