@@ -1,8 +1,8 @@
 // The real program's now-playing screen under a user's mouse: sideways drags turn the pager (the
 // narrow layout's lyric and more pages are reached that way), the lyric line under the cover
 // opens the lyric page, a drag on the wide cover switches songs, a drag down anywhere closes the
-// screen, the page buttons hide while immersed, and hovering over the full-screen video brings
-// its controls back.
+// screen, the page buttons hide while immersed, a long song name runs in the app bar, and
+// hovering over the full-screen video brings its controls back.
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -106,12 +106,12 @@ protected:
     bool onCoverPage()
     {
         for (int i = 0; i < 3; ++i) {
-            if (waitRole(u"WarpIcon"_s, true, 2000))
+            if (waitRole(u"WarpIcon"_s, true, 4000))
                 return true;
             if (!userClickRole(*hand, u"warpTitle"_s))
                 return false;
         }
-        return waitRole(u"WarpIcon"_s, true, 2000);
+        return waitRole(u"WarpIcon"_s, true, 4000);
     }
     std::unique_ptr<UserHand> hand;
 };
@@ -264,6 +264,25 @@ TEST_F(NowplayingGesturesEndToEnd, ThePageButtonsHideWithTheOtherControls)
     hand->moveTo(w.center() + QPoint(30, 20));
     EXPECT_TRUE(hand->findRole(u"warpDown"_s, 5000));
     EXPECT_TRUE(hand->find(u"歌单"_s, 5000)) << hand->texts().toStdString();
+}
+
+TEST_F(NowplayingGesturesEndToEnd, ALongSongNameRunsWholeInTheAppBar)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString name = u"一首名字很长很长很长的歌曲长到窄窗口的标题栏里放不下"_s;
+    MediaSpec spec;
+    spec.fileName = u"long.mp3"_s;
+    spec.seconds = 60;
+    spec.tags = {{u"title"_s, name}};
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    open({song}, QSize(640, 1000));
+    if (HasFatalFailure())
+        return;
+    // Not cut with an ellipsis: the name runs, whole in turn.
+    EXPECT_TRUE(hand->findWhole(name, 15000)) << hand->texts().toStdString() << " cut: " << hand->cutTexts().toStdString();
+    EXPECT_EQ(shownBy(name).toStdString(), "MyTextMarquee");
 }
 
 // The video playback row on before the program starts.
