@@ -378,9 +378,20 @@ void MusicWarpPage::paintEvent(QPaintEvent *)
 void MusicWarpPage::resizeEvent(QResizeEvent *)
 {
     const bool column = MyAdaptiveLayout::isColumn();
-    if (column != m_column) {
-        m_column = column;
-        rebuild();
+    if (column != m_column && !m_rebuildPending) {
+        // Built again from the event loop: a resize can arrive while a view inside is being
+        // rendered (its window is laid out first), and that view must outlive its rendering.
+        m_rebuildPending = true;
+        QMetaObject::invokeMethod(this, [self = QPointer<MusicWarpPage>(this)] {
+            if (!self)
+                return;
+            self->m_rebuildPending = false;
+            const bool now = MyAdaptiveLayout::isColumn();
+            if (now != self->m_column) {
+                self->m_column = now;
+                self->rebuild();
+            }
+        }, Qt::QueuedConnection);
     }
     placeFrame();
 }

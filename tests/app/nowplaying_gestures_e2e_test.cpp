@@ -43,22 +43,30 @@ protected:
         }
         return out;
     }
-    // Starts the program on `args`, opens the now-playing screen and gives the window `size`.
+    // Starts the program on `args` in a window of `size` (the size the window had when the
+    // program last ran) and opens the now-playing screen from the main tab's cover (the round
+    // player of a narrow window).
     void open(const QStringList &args, QSize size)
     {
-        appFirstRunDone(dir.path() + u"/home"_s);
+        const QString home = dir.path() + u"/home"_s;
+        appFirstRunDone(home);
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        const QString sizeRow = u"{\"width\":%1,\"height\":%2}"_s.arg(size.width()).arg(size.height());
+        QCoro::waitFor([](QString sizeRow) -> QCoro::Task<> {
+            co_await SnvDataBase::setSingle(sizeRow, 1300009);
+            co_await SnvDataBase::setSingle(u"{\"dx\":0,\"dy\":0}"_s, 1300010);
+        }(sizeRow));
+        SnvDataBase::closeForTests();
         ASSERT_TRUE(appStartOn(app, dir.path(), display, args)) << app.readAllStandardError().toStdString();
         hand = std::make_unique<UserHand>(app, display);
-        ASSERT_TRUE(userClickRole(*hand, u"circleMediaProgress"_s)) << hand->texts().toStdString();
-        ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-        // The window resized on the screen (a narrow one takes the narrow layout).
-        const QRect w0 = window();
-        ASSERT_TRUE(hand->resizeWindowAt(w0.center(), size.width(), size.height()));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && window().size() != size)
             QThread::msleep(100);
         ASSERT_EQ(window().size(), size);
+        const bool narrow = size.width() < size.height();
+        ASSERT_TRUE(userClickRole(*hand, narrow ? u"MyIndexMediaIcon"_s : u"circleMediaProgress"_s)) << hand->texts().toStdString();
+        ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     }
     QRect window()
     {
