@@ -94,6 +94,17 @@ inline bool userClickDrawerRow(UserHand &hand, const QString &title)
     return userClick(hand, title);
 }
 
+// From the home tab: the local library page, its empty list's scan sheet, `folder` typed as the
+// folder to scan, and 扫描; true once `shown` (a song's title) is on the page.
+inline bool userScanLibrary(UserHand &hand, const QString &folder, const QString &shown)
+{
+    return userClick(hand, QStringLiteral("主页")) && userClick(hand, QStringLiteral("本地歌曲"))
+        && userClick(hand, QStringLiteral("扫描本地歌曲")) && userClick(hand, QStringLiteral("添加目录"))
+        && userClick(hand, QStringLiteral("手动输入路径")) && userClick(hand, QStringLiteral("请输入文件夹路径"))
+        && hand.type(folder) && userClick(hand, QStringLiteral("确定")) && userClick(hand, QStringLiteral("扫描"))
+        && hand.find(shown, 60000);
+}
+
 // On the login page: the password tab, the account and the password typed, the sign-in button,
 // and the agreement accepted when it is asked for; true once the program is signed in.
 inline bool userSignInByPassword(UserHand &hand, const QString &account, const QString &password, int ms = 60000)
