@@ -238,9 +238,15 @@ PlayListsDetail::showSelectPlaylistOrMultiCreate(SnvDirGroups groups, QString gr
         header = [groups, groupWord, songs, groupKind](PlayListContentType_e kind) -> QWidget * {
             auto *inner = new QWidget;
             auto *row = new QHBoxLayout(inner);
+            // No margins of the style's own: the card's padding is the only inset.
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(int(r(20)));
             row->addWidget(new MySvg(u"add_circle_l"_s, r(100)));
             auto *col = new QVBoxLayout;
-            col->addWidget(new MyTextMain(u"分组创建"_s));
+            auto *head = new MyTextMain(u"分组创建"_s);
+            head->maxLines = 0;
+            head->elide = false;
+            col->addWidget(head);
             auto *t = new MyTextCross(u"• 将"_s + QString::number(songs.size()) + u"首歌曲按第一级"_s + groupWord + u"分为"_s +
                                       QString::number(groups.size()) + u"组，创建并添加到"_s +
                                       (kind == PlayListContentType_e::Mine ? u"在线"_s : u"本地"_s) + u"歌单"_s);

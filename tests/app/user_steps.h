@@ -125,4 +125,25 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
     return false;
 }
 
+// Resizes the program's window as a user drags its border (found under the text `anchor`, or at
+// its centre) and waits until the window has the size; false when it never takes it.
+inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h)
+{
+    std::optional<QPoint> at = hand.find(anchor, 5000);
+    if (!at) {
+        const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).split(u' ');
+        if (g.size() >= 6)
+            at = QPoint(g[2].toInt() + g[4].toInt() / 2, g[3].toInt() + g[5].toInt() / 2);
+    }
+    if (!at || !hand.resizeWindowAt(*at, w, h))
+        return false;
+    const QString want = QStringLiteral(" %1 %2 active=").arg(w).arg(h);
+    for (int i = 0; i < 100; ++i) {
+        if (hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).contains(want))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 } // namespace sonvia::test
