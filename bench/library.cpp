@@ -3,7 +3,10 @@
 //                         by the program's probe worker, saving included; counters files_per_s
 //                         (target >= 1,000 on 8 cores, >= 300 pinned to 2 cores with taskset),
 //                         cpu_ms_per_file of the program and the worker together (target <= 5),
-//                         peak_rss_mb of the program and worker_peak_rss_mb (target <= 100 each)
+//                         peak_rss_mb of the program and worker_peak_rss_mb (target <= 100 each);
+//                         every file holds a cover picture: cover_pass_cpu_ms is the program's CPU
+//                         from the scan's end until its cover jobs are done, cover_to_scan_cpu that
+//                         over the scan's CPU (target <= 2; covers read during the scan count as scan)
 //   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
 //   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
@@ -12,6 +15,7 @@
 #include "data/secret_store.h"
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
+#include "playback/media_coder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,18 +73,27 @@ double processCpuMs(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Tagged 20 s tones, a few per container.
+// Tagged 20 s tones with a 500 px cover picture, a few per container.
 QStringList makeTones(const QString &folder)
 {
     QStringList out;
+    const QString cover = QDir(folder).filePath(u"cover.jpg"_s);
+    QProcess c;
+    c.start(u"ffmpeg"_s, {u"-y"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=500x500"_s,
+                          u"-frames:v"_s, u"1"_s, cover});
+    c.waitForFinished(60000);
+    if (!QFile::exists(cover))
+        return {};
     const QStringList exts{u"mp3"_s, u"flac"_s, u"m4a"_s};
     for (int i = 0; i < 6; ++i) {
         const QString path = QDir(folder).filePath(u"tone%1.%2"_s.arg(i).arg(exts[i % 3]));
         QProcess p;
         p.start(u"ffmpeg"_s, {u"-y"_s, u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                              u"sine=frequency=%1:duration=20"_s.arg(300 + 40 * i), u"-metadata"_s,
-                              u"title=Song %1"_s.arg(i), u"-metadata"_s, u"artist=Ann/Bob"_s, u"-metadata"_s,
-                              u"album=Bench %1"_s.arg(i % 2), u"-metadata"_s, u"track=%1"_s.arg(i + 1), path});
+                              u"sine=frequency=%1:duration=20"_s.arg(300 + 40 * i), u"-i"_s, cover, u"-map"_s,
+                              u"0:a"_s, u"-map"_s, u"1:v"_s, u"-c:v"_s, u"mjpeg"_s, u"-disposition:v"_s,
+                              u"attached_pic"_s, u"-metadata"_s, u"title=Song %1"_s.arg(i), u"-metadata"_s,
+                              u"artist=Ann/Bob"_s, u"-metadata"_s, u"album=Bench %1"_s.arg(i % 2), u"-metadata"_s,
+                              u"track=%1"_s.arg(i + 1), path});
         p.waitForFinished(60000);
         if (!QFile::exists(path))
             return {};
@@ -121,6 +134,7 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     const double baseHwmMb = double(peakRssKb()) / 1024.0;
     qint64 songs = 0;
     double cpuMs = 0;
+    double coverCpuMs = 0;
     double workerPeakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -139,6 +153,13 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         const qint64 pid = worker.workerPid();
         workerPeakMb = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmHWM:")) / 1024.0;
         cpuMs = selfCpuMs() - cpuBefore + processCpuMs(pid);
+        // The cover jobs run one at a time after the scan: one more job, awaited, ends behind them.
+        const double coverBefore = selfCpuMs();
+        if (!store.localSongs.song.isEmpty()) {
+            const MySrc_c last = store.localSongs.song.last().audio.first();
+            QCoro::waitFor(MyMediaCoder_c::to().loadMediaIcon(last, last, true, false, true));
+        }
+        coverCpuMs = selfCpuMs() - coverBefore;
         worker.stop();
         songs = store.localSongs.song.size();
         MyStore::forget<PlaylistStore>();
@@ -147,6 +168,8 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     state.counters["songs"] = double(songs);
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cpu_ms_per_file"] = cpuMs / files;
+    state.counters["cover_pass_cpu_ms"] = coverCpuMs;
+    state.counters["cover_to_scan_cpu"] = cpuMs > 0 ? coverCpuMs / cpuMs : 0;
     state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
     state.counters["base_rss_mb"] = baseRssMb;
     state.counters["base_hwm_mb"] = baseHwmMb;

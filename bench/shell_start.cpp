@@ -4,22 +4,32 @@
 // BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
 // page; the time until the page's list holds every row, and the longest gap between answers to
 // a question sent to the event loop every 10 ms meanwhile (a stall of the loop).
+// BM_ScanLoopGap2000: the program scans a folder of 2,000 songs as the scan sheet does; the
+// longest gap and the 95th percentile of the gaps between answers to a question sent to the event
+// loop every 10 ms, until the scan has ended.
 
 #include "app/app_process.h"
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
+#include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/src_infos.h"
+#include "support/media_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -196,6 +206,97 @@ void BM_OpenLibrary20000(benchmark::State &state)
     state.counters["longest_gap_ms"] = longestGapMs;
 }
 BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ScanLoopGap2000(benchmark::State &state)
+{
+    constexpr int files = 2000;
+    const QByteArray oldHome = qgetenv("HOME");
+    double longestGapMs = 0, p95GapMs = 0, scanMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString music = dir.path() + u"/music"_s;
+        QStringList tones;
+        for (int i = 0; i < 6; ++i)
+            tones << sonvia::test::makeMedia(dir.path() + u"/tones"_s,
+                                             {.fileName = u"tone%1.%2"_s.arg(i).arg(i % 2 ? u"flac"_s : u"mp3"_s),
+                                              .seconds = 5,
+                                              .frequency = 300 + 40 * i,
+                                              .tags = {{u"title"_s, u"Song %1"_s.arg(i)}, {u"artist"_s, u"Ann"_s}}});
+        if (tones.contains(QString())) {
+            state.SkipWithError("ffmpeg missing");
+            break;
+        }
+        for (int i = 0; i < files; ++i) {
+            const QString folder = music + u"/album%1"_s.arg(i / 50);
+            QDir().mkpath(folder);
+            const QString &tone = tones[i % tones.size()];
+            const QString target = folder + u"/track %1."_s.arg(i) + QFileInfo(tone).suffix();
+            if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(target).constData()) != 0)
+                QFile::copy(tone, target);
+        }
+        const QString home = dir.path() + u"/home"_s;
+        prepareHome(home, 0);
+        // No size floor: the 5 s songs are small.
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        SnvDataBase::setSingleSync(SnvSingleValue(u"{\"limitSize\":-1}"_s), 1100005);
+        SnvDataBase::closeForTests();
+        sonvia::test::appFirstRunDone(home);
+        qputenv("HOME", home.toUtf8());
+        QProcess app;
+        if (!sonvia::test::appStart(app, home)) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QThread::sleep(2);
+        app.write("lists-library\n");
+        app.waitForReadyRead(5000);
+        QThread::sleep(1);
+        app.readAll();
+        state.ResumeTiming();
+
+        app.write(QByteArray("lists-scan ") + music.toUtf8() + '\n');
+        QElapsedTimer t;
+        t.start();
+        qint64 nextPing = 0, lastAnswer = 0;
+        bool done = false;
+        QList<double> gaps;
+        while (!done && t.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
+            if (t.elapsed() >= nextPing) {
+                app.write("route\n");
+                nextPing += 10;
+            }
+            app.waitForReadyRead(2);
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine();
+                if (line.startsWith("route ")) {
+                    gaps << double(t.elapsed() - lastAnswer);
+                    lastAnswer = t.elapsed();
+                } else if (line.startsWith("lists-scanned ")) {
+                    done = true;
+                    scanMs = std::max(scanMs, double(t.elapsed()));
+                }
+            }
+        }
+        state.PauseTiming();
+        if (!done)
+            state.SkipWithError("the scan did not end");
+        std::sort(gaps.begin(), gaps.end());
+        if (!gaps.isEmpty()) {
+            longestGapMs = std::max(longestGapMs, gaps.last());
+            p95GapMs = std::max(p95GapMs, gaps[qsizetype(double(gaps.size() - 1) * 0.95)]);
+        }
+        sonvia::test::appQuit(app);
+        state.ResumeTiming();
+        if (!done)
+            break;
+    }
+    qputenv("HOME", oldHome);
+    state.counters["scan_ms"] = scanMs;
+    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["p95_gap_ms"] = p95GapMs;
+}
+BENCHMARK(BM_ScanLoopGap2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

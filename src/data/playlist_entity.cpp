@@ -224,7 +224,8 @@ bool PlaylistEntity_c::removeFirstSongByAudio(const QList<MySrc_c> &audio)
 
 void PlaylistEntity_c::updateFirstSongImg()
 {
-    first_song_icon = SongEntity_c::tryGetAudioImageSrc(song.isEmpty() ? nullptr : &song.first());
+    // Read without detaching: the songs are often shared with the caller's copy.
+    first_song_icon = SongEntity_c::tryGetAudioImageSrc(song.isEmpty() ? nullptr : &song.constFirst());
 }
 
 int PlaylistEntity_c::cAddSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs, bool doDedup)

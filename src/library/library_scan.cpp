@@ -407,11 +407,12 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             throttle.notify(hasList);
     };
     auto doSave = std::make_shared<bool>(false);
+    auto sorted = std::make_shared<bool>(false);
     bool ok = false;
     try {
         // The list is picked outside co_await: GCC 12 destroys a conditional's temporaries there twice.
         std::shared_ptr<QList<SongEntity_c>> added = args.onAddNewSongs ? newSongs : nullptr;
-        auto load = _load_localSongs(args, doSave, std::move(added), offer);
+        auto load = _load_localSongs(args, doSave, sorted, std::move(added), offer);
         ok = co_await std::move(load);
     } catch (const std::exception &e) {
         mylog().severe(LogzqItem(u"读取本地歌曲出错"_s, QStringList{QString::fromUtf8(e.what())}));
@@ -419,7 +420,10 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     if (!self)
         co_return false;
     if (ok) {
-        setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
+        if (*sorted)
+            eventSaveLocalSongs.notify(false);
+        else
+            setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
         offer(true);
     }
     throttle.clear(true, true);
@@ -430,7 +434,7 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
 }
 
 QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
-                                                  std::shared_ptr<QList<SongEntity_c>> newSongs,
+                                                  std::shared_ptr<bool> sorted, std::shared_ptr<QList<SongEntity_c>> newSongs,
                                                   std::function<void(bool)> offer)
 {
     if (!args.reload && localSongs.songAvailable)
@@ -443,7 +447,21 @@ QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, 
     if (args.fromDB && SnvDataBase::isOpen()) {
         QList<SongEntity_c> songs = co_await LocalSongEntityDB::loadLocalSongs();
         if (!songs.isEmpty()) {
-            localSongs.setSongs(songs);
+            // Sorted by a worker too: a large library holds the loop too long (a shuffle uses the
+            // loop's generator and stays here).
+            const SnvLocalFileSortType_e type = localSongsConfig.type;
+            const MySortOrder_e order = localSongsConfig.order;
+            if (type != SnvLocalFileSortType_e::Rand) {
+                QFuture<QList<SongEntity_c>> sorting = QtConcurrent::run(
+                    [type, order](QList<SongEntity_c> list) {
+                        sortSongs(list, type, order);
+                        return list;
+                    },
+                    std::move(songs));
+                songs = co_await sorting;
+                *sorted = true;
+            }
+            localSongs.setSongs(std::move(songs));
             offer(true);
             update();
             co_return true;

@@ -267,8 +267,9 @@ private:
     void applySonglistScrollType(SonglistAutoScrollType_e type);
     QCoro::Task<void> afterSourceOpened(qint64 sid, SongEntity_c song, MySrc_c audioSrc, MySrc_c openedSrc);
     QCoro::Task<void> saveAndHistory(qint64 sid);
+    // `sorted`: the songs read were sorted by the configured order on the way.
     QCoro::Task<bool> _load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
-                                       std::shared_ptr<QList<SongEntity_c>> newSongs,
+                                       std::shared_ptr<bool> sorted, std::shared_ptr<QList<SongEntity_c>> newSongs,
                                        std::function<void(bool)> offer);
     QCoro::Task<void> autoScanAtStart();
     void addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,

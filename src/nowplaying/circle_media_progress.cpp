@@ -69,7 +69,11 @@ MyCircleProgress::MyCircleProgress(QWidget *child, QColor color, std::function<C
     m_subs << c.target.addListener([this](const double &v, std::optional<bool>) {
         if (m_value.target() == v)
             return;
-        if (CircleProgressTarget_c::animate())
+        // A step shorter than a pixel along the ring (a second of a long song) jumps: the frames
+        // of its animation would all look the same.
+        const double radius = std::min(width(), height()) / 2.0;
+        const bool seen = std::abs(v - m_value.value()) * 2 * std::numbers::pi * radius >= 1.0;
+        if (CircleProgressTarget_c::animate() && seen)
             m_value.animateAlways(v, 300, QEasingCurve::OutQuad); // decelerate
         else
             m_value.jumpTo(v);

@@ -269,3 +269,49 @@ TEST_F(LibraryScanTest, ScannedAndOutsideSongsNeverShareASid)
     }
     EXPECT_EQ(store->localSongs.song.first().sid, 1000000);
 }
+
+// The library read back from the database comes in the configured order: by each key and
+// direction; a shuffle keeps every song.
+TEST_F(LibraryScanTest, TheLibraryReadFromTheDatabaseComesInTheConfiguredOrder)
+{
+    QList<SongEntity_c> stored;
+    const QStringList names{u"b2"_s, u"a10"_s, u"C1"_s, u"a2"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->size = 100 * (i % 3 + 1) + i;
+        stored << SongEntity_c(names[i], u"Artist"_s, {MySrc_c(QDir(root).filePath(names[i] + u".mp3"_s), info)}, i + 1);
+    }
+    runTask(LocalSongEntityDB::saveLocalSonglist(stored));
+    struct Case
+    {
+        SnvLocalFileSortType_e type;
+        MySortOrder_e order;
+        QStringList want; // empty: any order of all the names
+    };
+    const QList<Case> cases{
+        {SnvLocalFileSortType_e::Name, MySortOrder_e::Asc, {u"a2"_s, u"a10"_s, u"b2"_s, u"C1"_s}},
+        {SnvLocalFileSortType_e::Name, MySortOrder_e::Desc, {u"C1"_s, u"b2"_s, u"a10"_s, u"a2"_s}},
+        {SnvLocalFileSortType_e::Size, MySortOrder_e::Asc, {u"b2"_s, u"a2"_s, u"a10"_s, u"C1"_s}},
+        {SnvLocalFileSortType_e::Rand, MySortOrder_e::Asc, {}},
+    };
+    for (const Case &c : cases) {
+        newStore();
+        store->localSongsConfig.type = c.type;
+        store->localSongsConfig.order = c.order;
+        SnvLoadLocalSongsArgs_c fromDb;
+        fromDb.fromDB = true;
+        fromDb.doScan = false;
+        EXPECT_TRUE(runTask(store->load_localSongs(fromDb)));
+        QStringList got;
+        for (const SongEntity_c &s : store->localSongs.song)
+            got << s.name;
+        if (c.want.isEmpty()) {
+            got.sort();
+            QStringList all = names;
+            all.sort();
+            EXPECT_EQ(got, all) << int(c.type);
+        } else {
+            EXPECT_EQ(got, c.want) << int(c.type) << " " << int(c.order);
+        }
+    }
+}

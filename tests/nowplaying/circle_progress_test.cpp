@@ -67,4 +67,28 @@ TEST(CircleProgress, RingsFollowTheSharedTarget)
     CircleProgressTarget_c::animate() = true;
 }
 
+TEST(CircleProgress, AStepShorterThanAPixelAlongTheRingJumps)
+{
+    CircleProgressTarget_c target(0.5);
+    auto get = [&target]() -> CircleProgressTarget_c & { return target; };
+    MyCircleProgress ring(nullptr, Qt::red, get);
+    ring.resize(60, 60); // 188 px around
+    CircleProgressTarget_c::animate() = true;
+    struct Step
+    {
+        double to;
+        bool animates;
+    };
+    // A second of a 5-minute song, then of a 1-minute one, then a seek.
+    const Step steps[] = {{0.5 + 1.0 / 300, false}, {0.5 + 1.0 / 300 + 1.0 / 60, true}, {0.9, true}};
+    for (const Step &s : steps) {
+        target.target.notify(s.to);
+        EXPECT_DOUBLE_EQ(ring.target(), s.to);
+        if (s.animates)
+            EXPECT_LT(ring.value(), s.to) << s.to;
+        else
+            EXPECT_DOUBLE_EQ(ring.value(), s.to) << s.to;
+    }
+}
+
 } // namespace
