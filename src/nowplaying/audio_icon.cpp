@@ -49,7 +49,11 @@ public:
             }, nullptr, false);
         rebuildImage(false);
     }
-    ~AudioIconCover() override { MyTicker_c::to().unwatch(this); }
+    ~AudioIconCover() override
+    {
+        MyTicker_c::to().unwatch(this);
+        delete m_image.data();
+    }
 
     SnvAudioIcon *image() const { return m_image; }
     const QImage &face() const { return m_face; }
@@ -79,7 +83,13 @@ public:
         AudioStore *audio = AudioStore::to();
         const std::optional<MySrcImage_c> src = audio ? audio->iconSrc : std::nullopt;
         const double side = pictureSide();
-        m_image = new SnvAudioIcon(src, side, m_owner->params().circle, r(m_owner->params().borderRadius), this);
+        // A window of its own that is never shown: rendering it lays out only itself, never the
+        // window of this cover (whose pending resizes may rebuild a page and delete this cover
+        // in the middle of the render).
+        m_image = new SnvAudioIcon(src, side, m_owner->params().circle, r(m_owner->params().borderRadius));
+        m_image->setAttribute(Qt::WA_DontShowOnScreen);
+        m_image->setPalette(palette());
+        m_image->setFont(font());
         m_image->hide();
         QObject::connect(m_image, &MyImage::imageLoaded, this, [this] { grabFace(true); });
         grabFace(fade);
@@ -148,9 +158,7 @@ private:
         QImage picture(m_image->size() * dpr, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
-        // Rendering a hidden view lays out its whole window first and delivers the pending
-        // resize events there: a resize of this cover is handled once this picture is done, and
-        // a page that builds itself again on its resize may delete this cover with it.
+        // A resize of this cover during the render is handled once this picture is done.
         m_grabbing = true;
         const QPointer<AudioIconCover> self(this);
         m_image->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -5,7 +5,10 @@
 #include "user_app_test.h"
 #include "user_steps.h"
 
+#include "support/media_files.h"
+
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <optional>
@@ -110,4 +113,39 @@ TEST_F(LayoutEndToEnd, MainScreenLooksTheSameAfterAPortraitTrip)
     (void)settled();
     ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
     EXPECT_EQ(settled().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+}
+
+// A song plays (its cover shows in the footer and on the now-playing screen) while the user drags
+// the window between a wide and a narrow size again and again, on the main screen and on the
+// now-playing screen: the program keeps running and answering.
+TEST_F(LayoutEndToEnd, WindowGoingBetweenWideAndNarrowWhileASongPlaysKeepsTheProgramRunning)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    MediaSpec spec;
+    spec.fileName = u"trip.mp3"_s;
+    spec.seconds = 60;
+    spec.tags = {{u"title"_s, u"Trip Song"_s}};
+    const QString song = makeMedia(dir.path() + u"/music"_s, spec);
+    ASSERT_FALSE(song.isEmpty());
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.find(u"Trip Song"_s, 30000)) << hand.texts().toStdString();
+    for (const bool nowPlaying : {false, true}) {
+        SCOPED_TRACE(nowPlaying ? "now-playing screen" : "main screen");
+        if (nowPlaying) {
+            ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
+        }
+        for (int trip = 0; trip < 6; ++trip) {
+            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 480, 800))
+                << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
+            QThread::msleep(300);
+            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 960, 540))
+                << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
+            QThread::msleep(300);
+        }
+    }
+    EXPECT_TRUE(hand.ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s));
+    appQuit(app);
 }
