@@ -207,9 +207,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // Grid tiles that crop their covers.
-        {u""_s, u"outside"_s, u"MySongIcon#songIcon"_s},
-        {u""_s, u"outside"_s, u"dirFolderIcon"_s},
         // Setting rows whose titles and notes do not wrap.
         {u""_s, u"cut"_s, u"MySettingRow/QWidget/MyTextMain#title"_s},
         {u"plugins_lanServer_setting"_s, u"cut"_s, u"MyTextCross#info"_s},
