@@ -222,8 +222,6 @@ const QList<Allowed_c> &pendingList()
         {u""_s, u"outside"_s, u"cut by its view's edge"_s},
         {u"plugins_audioEffect"_s, u"cut"_s, u"effectInfo"_s},
         {u"plugins_audioWave_view"_s, u"outside"_s, u"waveChart"_s},
-        // The history item pages keep their list's placeholders under the loaded songs.
-        {u"song_history_a"_s, u"loading"_s, u"PlaylistSongs#historyList"_s},
     };
     return list;
 }
