@@ -207,11 +207,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // Setting rows whose titles and notes do not wrap.
-        {u""_s, u"cut"_s, u"MySettingRow/QWidget/MyTextMain#title"_s},
-        {u"plugins_lanServer_setting"_s, u"cut"_s, u"MyTextCross#info"_s},
-        {u"plugins_lanServer_setting"_s, u"outside"_s, u"MySettingRow"_s},
-        {u"plugins_lanServer_setting"_s, u"overlap"_s, u"MySettingRow"_s},
         // The music tab's favourites card after a rebuild and in a narrow window.
         {u"root"_s, u"cut"_s, u"favoryCard"_s},
         {u"root"_s, u"outside"_s, u"favoryCard"_s},
