@@ -10,6 +10,7 @@
 #include "kit/design_units.h"
 #include "kit/icons.h"
 #include "kit/layout_views.h"
+#include "kit/list/list_leading_box.h"
 #include "kit/list/list_item_view.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
@@ -48,25 +49,6 @@ MyListWidgetOptions_c<MyDirPtr> dirListKitOptions(const MyDirListOptions_c &o)
 }
 
 // The folder row's square: a faint cyan rounded background.
-class DirListFolderBox_c : public QWidget
-{
-public:
-    DirListFolderBox_c(double radius) : m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0x66 / 255.0, 0xCC / 255.0, 1.0, 0.05));
-        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    double m_radius;
-};
-
 bool dirListShowsCovers()
 {
     const MySettingStoreBase *s = MySettingStoreBase::current();
@@ -449,8 +431,9 @@ QWidget *MyDirList::buildItemLeading(int index)
     const double radius = grid ? 30 : 25;
     if (n->isFile()) {
         if (!n->song) {
-            auto *img = new MySvgImage(u"file"_s, r(side) * 0.7);
-            return new MySizedBox(r(side), r(side), img);
+            auto *box = new MyListLeadingBox(side);
+            box->place(new MySvgImage(u"file"_s), QRectF(0.15, 0.15, 0.7, 0.7));
+            return box;
         }
         MySongIcon::Options o;
         o.borderRadius = radius;
@@ -470,19 +453,15 @@ QWidget *MyDirList::buildItemLeading(int index)
         return w;
     }
     // A folder: the folder image on a faint cyan square, with its first song's cover over it.
-    auto *box = new DirListFolderBox_c(r(radius));
+    auto *box = new MyListLeadingBox(side, radius, QColor::fromRgbF(0x66 / 255.0, 0xCC / 255.0, 1.0, 0.05));
     box->setObjectName(u"dirFolderIcon"_s);
-    box->setFixedSize(int(r(side)), int(r(side)));
-    const double inner = r(side) * 0.7;
-    auto *folder = new MySvgImage(u"folder"_s, inner, MyBoxFit_e::contain, std::nullopt, box);
-    folder->setGeometry(int((r(side) - inner) / 2), int((r(side) - inner) / 2), int(inner), int(inner));
+    box->place(new MySvgImage(u"folder"_s), QRectF(0.15, 0.15, 0.7, 0.7));
     if (n->songs && !n->songs->isEmpty()) {
         const double half = side / 2;
         MySongIcon::Options o;
         o.borderRadius = half / 10;
         o.icon = SongEntity_c::tryGetAudioImageSrc(&n->songs->first()).value_or(MySrcImage_c());
-        auto *cover = new MySongIcon(n->songs->first(), half, half, o, box);
-        cover->setGeometry(int(r(side) * 0.3), int(r(side) * 0.5 - r(half) / 2), int(r(half)), int(r(half)));
+        box->place(new MySongIcon(n->songs->first(), half, half, o), QRectF(0.3, 0.25, 0.5, 0.5));
     }
     return box;
 }

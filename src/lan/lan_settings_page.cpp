@@ -4,6 +4,7 @@
 
 #include "core/detached_task.h"
 #include "kit/content_blocks.h"
+#include "kit/layout_views.h"
 #include "kit/popup/choice_row.h"
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
@@ -86,8 +87,8 @@ LanServerSettingPage::LanServerSettingPage(QWidget *parent) : MyPageBase(lanSett
     m_list = new MySettingList(items(), true, MyEdgeInsets::all(0));
     m_list->setObjectName(u"lanSettingList"_s);
     auto *card = MySettingContentBlock::inContent(m_list);
-    lay->addWidget(MyPageBase::buildLimitWidth(card));
-    lay->addStretch(1);
+    // A window too low for every row scrolls them.
+    lay->addWidget(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {MyPageBase::buildLimitWidth(card)}), 1);
 }
 
 std::optional<QString> LanServerSettingPage::nameError(const QString &name)

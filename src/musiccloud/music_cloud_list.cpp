@@ -8,6 +8,7 @@
 #include "kit/design_units.h"
 #include "kit/icons.h"
 #include "kit/layout_views.h"
+#include "kit/list/list_leading_box.h"
 #include "kit/list/my_setting_store_base.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
@@ -410,9 +411,11 @@ QWidget *MusicCloudList::buildItemLeading(int index)
     const bool grid = controller->useLayoutType() == MyListLayoutType_e::GridBox;
     const double size = grid ? MyListBase::defGridBoxItemLeadingSize : MyListBase::defListBoxItemLeadingSize;
     if (row->kind == MusicCloudListItemType_e::DirItem || !row->file) {
-        auto *icon = new MySvgImage(u"folder"_s, r(size * 0.6));
+        auto *icon = new MySvgImage(u"folder"_s);
         icon->setObjectName(u"cloudFolderIcon"_s);
-        return new MySizedBox(size, size, icon);
+        auto *box = new MyListLeadingBox(size);
+        box->place(icon, QRectF(0.2, 0.2, 0.6, 0.6));
+        return box;
     }
     MySongIconOptions_c o;
     o.borderRadius = grid ? 30 : 25;

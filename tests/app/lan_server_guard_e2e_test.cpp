@@ -18,6 +18,7 @@
 #include "lan/udp_broadcast_msg.h"
 #include "lan/user_identify.h"
 #include "support/maker_server_stub.h"
+#include "support/process_lines.h"
 #include "support/stub_http_server.h"
 #include "user_steps.h"
 

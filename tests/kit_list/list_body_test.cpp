@@ -112,9 +112,13 @@ TEST_F(ListBodyTest, LoadingPlaceholdersWhateverTheList)
     ASSERT_TRUE(body->shimmerWidget());
     EXPECT_EQ(body->shimmerWidget()->itemCount, 4);
     EXPECT_TRUE(body->liveIndexes().isEmpty());
+    // The loaded rows replace the placeholders at once, before the old views are deleted.
     c->setIsAllShimmer(false);
-    drain();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(body->liveIndexes().isEmpty());
+    EXPECT_EQ(body->shimmerWidget(), nullptr);
+    for (const MyShimmerList *s : body->viewport()->findChildren<MyShimmerList *>())
+        EXPECT_FALSE(s->isVisible()) << "a placeholder list is shown under the rows";
 }
 
 TEST_F(ListBodyTest, MaskSettingDecidesDefaultPadding)

@@ -307,14 +307,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // Grid tiles that crop their covers.
-        {u""_s, u"outside"_s, u"MySongIcon#songIcon"_s},
-        {u""_s, u"outside"_s, u"dirFolderIcon"_s},
-        // Setting rows whose titles and notes do not wrap.
-        {u""_s, u"cut"_s, u"MySettingRow/QWidget/MyTextMain#title"_s},
-        {u"plugins_lanServer_setting"_s, u"cut"_s, u"MyTextCross#info"_s},
-        {u"plugins_lanServer_setting"_s, u"outside"_s, u"MySettingRow"_s},
-        {u"plugins_lanServer_setting"_s, u"overlap"_s, u"MySettingRow"_s},
         // The music tab's favourites card after a rebuild and in a narrow window (also in the
         // pick-a-playlist sheet).
         {u"root"_s, u"cut"_s, u"favoryCard"_s},
@@ -327,8 +319,6 @@ const QList<Allowed_c> &pendingList()
         {u"plugins_lanServer"_s, u"outside"_s, u"lanDevicesScan"_s},
         {u"popup_theme_time"_s, u"overlap"_s, u"timeWheelPicker"_s},
         {u"popup_lyric_time"_s, u"overlap"_s, u"msBox"_s},
-        // The history item pages keep their list's placeholders under the loaded songs.
-        {u"song_history_a"_s, u"loading"_s, u"PlaylistSongs#historyList"_s},
     };
     return list;
 }

@@ -17,6 +17,7 @@
 #include "kit/theme_store_base.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -197,20 +198,14 @@ void MyListBase::rebuild()
     for (MyListItemView *row : std::as_const(m_rows))
         row->deleteLater(), row->hide();
     m_rows.clear();
-    for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip})
+    // The old views go at the next turn of the event loop: until then they stay children of the
+    // viewport, so they are forgotten now and not shown again below.
+    for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip, &m_shimmer, &m_loadMoreBtn})
         if (*w) {
             (*w)->hide();
             (*w)->deleteLater();
             *w = nullptr;
         }
-    if (m_shimmer) {
-        m_shimmer->hide();
-        m_shimmer->deleteLater();
-    }
-    if (m_loadMoreBtn) {
-        m_loadMoreBtn->hide();
-        m_loadMoreBtn->deleteLater();
-    }
     QWidget *vp = viewport();
     if ((m_header = buildHeader()))
         m_header->setParent(vp);
@@ -302,6 +297,9 @@ void MyListBase::layoutContent()
         y += r(pad.top);
         w->setProperty("contentY", y);
         w->setGeometry(int(r(pad.left)), int(y - scrollOffset()), int(wWidth), int(h));
+        // Nested layouts that were never run (the view was built hidden) take the new size now.
+        for (QLayout *l : w->findChildren<QLayout *>())
+            l->activate();
         y += h + r(pad.bottom);
     };
 

@@ -25,6 +25,45 @@ QWidget *padded(QWidget *w, int left, int right)
     l->addWidget(w);
     return box;
 }
+
+// The image area of a tile: the leading as the largest square the area holds, at its top centre,
+// and the action bar at that square's top right. The tile decides the leading's size.
+class TileImage_c : public QWidget
+{
+public:
+    void setLeading(QWidget *w)
+    {
+        m_leading = w;
+        w->setParent(this);
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    void setBar(QWidget *w)
+    {
+        m_bar = w;
+        w->setParent(this);
+    }
+    QSize sizeHint() const override { return {0, 0}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int side = std::min(width(), height());
+        const QRect square((width() - side) / 2, 0, side, side);
+        if (m_leading)
+            m_leading->setGeometry(square);
+        if (m_bar) {
+            const QSize s = m_bar->sizeHint().boundedTo(size());
+            const int right = m_leading ? square.right() + 1 : width();
+            m_bar->setGeometry(std::max(0, right - s.width()), 0, s.width(), s.height());
+        }
+    }
+
+private:
+    QPointer<QWidget> m_leading;
+    QPointer<QWidget> m_bar;
+};
 } // namespace
 
 MyBuildItemDargHandle::MyBuildItemDargHandle(QWidget *parent) : QWidget(parent)
@@ -130,12 +169,11 @@ void MyListItemView::buildTile()
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), int(r(15)));
     col->setSpacing(0);
-    auto *image = new QWidget;
-    auto *imageLay = new QGridLayout(image);
-    imageLay->setContentsMargins(0, 0, 0, 0);
+    auto *image = new TileImage_c;
+    image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QWidget *leading = c.isHideItemLeading ? b->buildItemLeadingWhenHide(index) : b->buildItemLeading(index);
     if (leading)
-        imageLay->addWidget(leading, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+        image->setLeading(leading);
     QWidget *actions = b->buildItemActions(index);
     QWidget *menu = b->buildBtnItemMenu(index);
     const bool checkShown = b->enableCheck && c.isEdit();
@@ -172,7 +210,7 @@ void MyListItemView::buildTile()
         auto *bbl = new QHBoxLayout(barBox);
         bbl->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), 0);
         bbl->addWidget(bar);
-        imageLay->addWidget(barBox, 0, 0, Qt::AlignTop | Qt::AlignRight);
+        image->setBar(barBox);
     }
     col->addWidget(image, 1);
     m_info = b->buildItemInfo(index);

@@ -1,0 +1,92 @@
+// The real program at its default window: a local playlist opened from the music tab lists its
+// songs (added through its add-songs sheet) as grid tiles, and each tile shows its whole cover
+// inside the tile.
+
+#include "app_process.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/playlist_entity.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "library/playlist_store_rows.h"
+#include "support/media_files.h"
+#include "support/temp_dir.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+const QString kGridListName = u"封面歌单"_s;
+
+// A home past its first run with `songs` as the local library and one empty local playlist.
+void gridTilesPrepare(const QString &home, const QList<SongEntity_c> &songs)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    PlaylistEntity_c list;
+    list.pid = 200;
+    list.uid = 0;
+    list.type = 101;
+    list.access = 200;
+    list.state = 200;
+    list.name = kGridListName;
+    list.setSongs(QList<SongEntity_c>());
+    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
+        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
+    };
+    QCoro::waitFor(store(list));
+    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
+    SnvDataBase::closeForTests();
+}
+
+TEST(GridTilesEndToEnd, PlaylistTilesShowTheirWholeCovers)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    TempDataDir dir;
+    const QString music = dir.path() + u"/music"_s;
+    const QStringList titles{u"Cover One"_s, u"Cover Two"_s, u"Cover Three"_s};
+    QList<SongEntity_c> songs;
+    for (int i = 0; i < titles.size(); ++i) {
+        MediaSpec spec;
+        spec.fileName = u"cover%1.mp3"_s.arg(i);
+        spec.tags = {{u"title"_s, titles[i]}, {u"artist"_s, u"Tile Band"_s}};
+        const QString path = makeMedia(music, spec);
+        ASSERT_FALSE(path.isEmpty());
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 2000;
+        songs << SongEntity_c(titles[i], u"Tile Band"_s, {MySrc_c(path, info)}, i + 1);
+    }
+    gridTilesPrepare(dir.path() + u"/home"_s, songs);
+
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess app;
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, kGridListName, 20000)) << hand.texts().toStdString();
+    // The library's songs go into the list through the page's add-songs sheet.
+    ASSERT_TRUE(userClick(hand, u"添加歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"导入本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"全选"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"3 首"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, titles[0])) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, titles[0])) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"songIcon"_s, true)) << "the songs are not shown as tiles: " << hand.texts().toStdString();
+    // No cover reaches past its tile.
+    const QString layout = hand.ask(u"ui layout"_s, u"ui layout "_s);
+    EXPECT_FALSE(layout.contains(u"MySongIcon"_s)) << layout.toStdString();
+    appQuit(app);
+}
+
+} // namespace
