@@ -28,10 +28,11 @@ struct SnvSrcAsks
     using CacheStreamTask = QCoro::Task<std::shared_ptr<SnvCacheStream_i>>;
 
     // A caching stream on the loopback proxy for a remote address, its files bound to the song's
-    // source (`cacheSrc`); nothing: the address is opened directly.
-    static inline SnvProvider_c<CacheStreamTask(MySrc_c cacheSrc, QUrl uri)> getCacheStream{
+    // source (`cacheSrc`), fetched with `headers` (the source's credentials stay in the program);
+    // nothing: the address is opened directly.
+    static inline SnvProvider_c<CacheStreamTask(MySrc_c cacheSrc, QUrl uri, Httpzq_Header headers)> getCacheStream{
         "getCacheStream", "playback",
-        [](MySrc_c, QUrl) -> CacheStreamTask { co_return std::shared_ptr<SnvCacheStream_i>(); }};
+        [](MySrc_c, QUrl, Httpzq_Header) -> CacheStreamTask { co_return std::shared_ptr<SnvCacheStream_i>(); }};
     // The path of an image in the image file cache by its local cache id ("" when unknown).
     static inline SnvProvider_c<QString(const QString &cacheId)> imageCachePath{
         "imageCachePath", "playback", [](const QString &) { return QString(); }};

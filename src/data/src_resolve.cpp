@@ -175,7 +175,10 @@ QCoro::Task<SnvResolvedSrc> SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(std::
     const auto uri = tryParseFullUri(address);
     if (!uri || uri->scheme() == u"file"_s || uri->scheme() == u"content"_s)
         co_return out;
-    auto streamTask = SnvSrcAsks::getCacheStream(*cacheSrc, *uri);
+    // A played copy that is not cached itself (a local cache file) binds the stream to the
+    // song's own source, whose cache files it has.
+    const MySrc_c streamSrc = SnvSrcTypeTable_c::row(cacheSrc->type()).cacheable ? *cacheSrc : src;
+    auto streamTask = SnvSrcAsks::getCacheStream(streamSrc, *uri, out.headers.value_or(Httpzq_Header()));
     std::shared_ptr<SnvCacheStream_i> stream = co_await std::move(streamTask);
     if (stream) {
         out.address = stream->proxyUrl();

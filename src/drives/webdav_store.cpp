@@ -325,9 +325,12 @@ QCoro::Task<std::shared_ptr<WebdavClient_c>> WebdavStore::getClientByEntity(Webd
     }
     auto read = client->readDir(u"/"_s);
     const WebdavListing_c root = co_await std::move(read);
+    // A listing over the cap still shows the server answers: the client is kept, and the folder
+    // page says why the folder is not shown.
     if (!root.files) {
         mylog().severe(LogzqItem(u"Ping Client/readDir 失败"_s, QStringList{root.error, idText}));
-        co_return std::shared_ptr<WebdavClient_c>();
+        if (!root.tooLarge)
+            co_return std::shared_ptr<WebdavClient_c>();
     }
     if (appendToCache && self)
         self->clientCache.set(entity.id, client);

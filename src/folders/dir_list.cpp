@@ -747,7 +747,7 @@ std::optional<int> MyDirList::focusNode(const MyDirPtr &node, bool play)
     const QString name = node->name;
     const auto index = typedController->scrollToFirstWhen(
         [sid, name](const MyDirPtr &n, int) { return sid ? (n->song && n->song->sid == *sid) : n->name == name; },
-        MyAnimationUseType_e::Disable);
+        MyAnimationUseType_e::Disable).index;
     if (play && index) {
         QPointer<MyDirList> self = this;
         const int i = *index;

@@ -115,17 +115,27 @@ QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
     const QList<SongEntity_c> songs = songsOf(body);
     QSet<QString> hosts;
     QList<QUrl> urls;
-    for (const SongEntity_c &song : songs)
-        for (const MySrc_c &a : song.audio) {
-            const QUrl url(a.src.trimmed());
-            const QString scheme = url.scheme().toLower();
-            if (scheme != u"http"_s && scheme != u"https"_s)
-                continue;
-            if (!hosts.contains(url.host().toLower())) {
-                hosts.insert(url.host().toLower());
-                urls.append(url);
-            }
+    const auto add = [&](const QString &text) {
+        const QUrl url(text.trimmed());
+        const QString scheme = url.scheme().toLower();
+        if (scheme != u"http"_s && scheme != u"https"_s)
+            return;
+        if (!hosts.contains(url.host().toLower())) {
+            hosts.insert(url.host().toLower());
+            urls.append(url);
         }
+    };
+    for (const SongEntity_c &song : songs) {
+        for (const QList<MySrc_c> *list : {&song.audio, &song.video})
+            for (const MySrc_c &a : *list)
+                add(a.src);
+        add(song.icon.src);
+        if (song.icon_96)
+            add(song.icon_96->src);
+        add(song.lyric.src);
+    }
+    if (const JsonNode_c *bound = body.find(u"lyricSrc"_s); bound && bound->isString())
+        add(MySrc_c::fromString(bound->toString(), std::make_shared<MySrcInfo_c>()).src);
     for (const QUrl &url : std::as_const(urls)) {
         auto check = SnvTargetAddress_c::isInnerUrl(url);
         if (co_await std::move(check))

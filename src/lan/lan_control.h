@@ -66,8 +66,9 @@ public:
 
     // Every song a command body carries ("song", "songlist", "ssong", the songs of "playlist" and "slist").
     static QList<SongEntity_c> songsOf(const JsonNode_c &body);
-    // Whether a song of the body has an http(s) source on this device or a link-local address
-    // (a peer must not make this device fetch those).
+    // Whether a song of the body has an http(s) address on this device or a link-local one (a peer
+    // must not make this device fetch those): its audio, video, cover and lyric sources, and the
+    // lyric source the body binds ("lyricSrc").
     static QCoro::Task<bool> namesForbiddenSource(JsonNode_c body);
 
 private:

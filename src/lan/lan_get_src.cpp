@@ -251,7 +251,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
     std::shared_ptr<SnvCacheStream_i> cacheStream;
     if (isMediaSrc && crude) {
         const MySrc_c key = *crude;
-        auto open = SnvSrcAsks::getCacheStream(key, sourceUrl);
+        auto open = SnvSrcAsks::getCacheStream(key, sourceUrl, Httpzq_Header());
         cacheStream = co_await std::move(open);
         if (cacheStream && !cacheStream->proxyUrl().isEmpty())
             fetchUrl = QUrl(cacheStream->proxyUrl());

@@ -609,7 +609,7 @@ std::optional<int> PlayListsDetail::s_scrollToItem(const PlaylistListCtrlPtr &ct
     if (!ctrl)
         return std::nullopt;
     const qint64 pid = list.pid;
-    return ctrl->scrollToFirstWhen([pid](const PlaylistEntity_c &l, int) { return l.pid == pid; }, useAnimatedType);
+    return ctrl->scrollToFirstWhen([pid](const PlaylistEntity_c &l, int) { return l.pid == pid; }, useAnimatedType).index;
 }
 
 QList<PlaylistEntity_c> PlayListsDetail::searchList(const QList<PlaylistEntity_c> &lists, const QString &text,

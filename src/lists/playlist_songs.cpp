@@ -18,6 +18,7 @@
 #include "lists/my_song_icon.h"
 #include "lists/song_bottom_sheet.h"
 #include "playback/my_media_player.h"
+#include "shell/music_warp_mask_style.h"
 #include "shell/setting_store.h"
 
 #include <QHBoxLayout>
@@ -266,11 +267,8 @@ std::optional<MyBoxDecoration_c> PlaylistSongs::createListBoxItemStyle(bool sele
     if (!so.useMaskStyle)
         return MyListWidget<SongEntity_c>::createListBoxItemStyle(selected);
     const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
-    const bool night = t && t->isNight();
     MyBoxDecoration_c d;
-    QColor c = night ? QColor(90, 95, 100) : QColor(180, 180, 180);
-    c.setAlphaF(0.15);
-    d.color = c;
+    d.color = MusicWarpCrudeMaskStyle_c::of(!(t && t->isNight())).blockColor;
     d.borderRadius = MyBorderRadius::circular(MyRadius{40});
     return d;
 }
@@ -538,7 +536,7 @@ std::pair<std::optional<int>, bool> PlaylistSongs::s_scrollToItem(const SongList
     if (!ctrl)
         return {std::nullopt, false};
     const qint64 sid = song.sid;
-    const auto index = ctrl->scrollToFirstWhen([sid](const SongEntity_c &s, int) { return s.sid == sid; }, useAnimatedType);
+    const auto index = ctrl->scrollToFirstWhen([sid](const SongEntity_c &s, int) { return s.sid == sid; }, useAnimatedType).index;
     return {index, index.has_value()};
 }
 

@@ -1,5 +1,7 @@
 #include "lyrics/word_lyric_painter.h"
 
+#include "kit/painted_texts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLine>
@@ -123,6 +125,7 @@ void WordLyricPainter_c::paint(QPainter &p, QPointF origin, const QColor &base, 
     p.save();
     p.setPen(base);
     m_layout->draw(&p, origin);
+    MyPaintedTexts_c::record(p, QRectF(origin, m_size), m_text);
     if (value > 0) {
         p.setPen(highlight);
         // The sung part of each visual line is one run of boxes from its left: a rectangle clip

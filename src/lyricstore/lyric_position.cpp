@@ -176,6 +176,14 @@ void LyricStore::setBarrageSelectID(int i)
     SnvBarrageOut::send(BarrageMsg_c::selectLine(createBarrageID(i)));
 }
 
+void LyricStore::sendCurrentLinesToBarrage()
+{
+    barrageShowIndex = -1;
+    barrageSelectIndex = -2;
+    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    setSlyricIndex_byTime(player ? double(player->position.value()) / 1000.0 : 0);
+}
+
 void LyricStore::republishMediaItem(std::optional<QString> title, std::optional<QString> artist)
 {
     PlaylistStore *ps = PlaylistStore::to();

@@ -158,6 +158,9 @@ public:
     BarrageMsg_c barrageLyricSrc() const;
     void setSlyricShowBarrageIndex(int i);
     void setBarrageSelectID(int i);
+    // A newly started overlay knows no line yet: forgets the lines sent before and sends the
+    // selected and shown lines of the player's position (110, 102).
+    void sendCurrentLinesToBarrage();
     qint64 createBarrageID(int i) const;
     void setLyricToNotifyType(LyricToNotifyType_e kind);
 

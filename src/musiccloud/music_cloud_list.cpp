@@ -504,7 +504,7 @@ MyIndexBar *MusicCloudList::buildIndexBar()
             return std::nullopt;
         const QString id = row.file->fileNameId;
         const auto index = self->typedController->scrollToFirstWhen(
-            [id](const Row &r, int) { return r.file && r.file->fileNameId == id; }, MyAnimationUseType_e::Disable);
+            [id](const Row &r, int) { return r.file && r.file->fileNameId == id; }, MyAnimationUseType_e::Disable).index;
         if (play && index) {
             const int i = *index;
             const Row copy = self->typedController->list[i];

@@ -19,9 +19,11 @@
 #include "shell/shell_playlist.h"
 #include "shell/snv_route.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,7 @@ public:
     FsvBar(bool top, QList<Btn> left, QList<Btn> middle, QList<Btn> right, QWidget *parent)
         : QWidget(parent), m_top(top), m_left(std::move(left)), m_middle(std::move(middle)), m_right(std::move(right))
     {
+        setObjectName(top ? u"fsvTopBar"_s : u"fsvBottomBar"_s);
         setFixedHeight(int(r(top ? 200 : 320)));
         if (!top) {
             m_seek = new MediaProgress(true, MyTextStyle::main(40, QColor(Qt::white), 400), this);
@@ -306,9 +309,22 @@ FullScreenVideo::FullScreenVideo(QWidget *parent) : QWidget(parent)
             m_flash->update();
         }, nullptr, false);
     applyHidden();
+    qApp->installEventFilter(this);
 }
 
-FullScreenVideo::~FullScreenVideo() = default;
+FullScreenVideo::~FullScreenVideo() { qApp->removeEventFilter(this); }
+
+bool FullScreenVideo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseMove || !watched->isWindowType() || !isVisible() || !window() ||
+        window()->windowHandle() != watched)
+        return false;
+    const auto *move = static_cast<QMouseEvent *>(event);
+    QWidget *under = window()->childAt(window()->mapFromGlobal(move->globalPosition().toPoint()));
+    if (under && (under == this || isAncestorOf(under)))
+        setIsHideMax(false);
+    return false;
+}
 
 void FullScreenVideo::applyHidden()
 {

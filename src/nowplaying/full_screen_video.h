@@ -46,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     void showEvent(QShowEvent *) override;
     void paintEvent(QPaintEvent *) override;
+    // A mouse hovering anywhere over the page (the video and the bars take the moves) shows the
+    // controls.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutChildren();

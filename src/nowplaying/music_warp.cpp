@@ -6,7 +6,7 @@
 #include "kit/layout_views.h"
 #include "kit/list/my_setting_store_base.h"
 
-#include <QStackedWidget>
+#include "kit/misc/pager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ struct WarpState
     Streamzq_c<int> currentIndex{MusicWarpIndex_c::toIndex(MusicWarpIndex_c::getMainIndex())};
     Streamzq_c<bool> isHiddenMax{true};
     MyAnimValue_c offset{0.0};
-    QPointer<QStackedWidget> pager;
+    QPointer<MyPager> pager;
     std::optional<MyImmersionModel_e> modeOverride;
     // The 500 ms leading throttle window and the 3 s debounce of the show requests.
     std::unique_ptr<LoopTimer_c> throttle;
@@ -139,14 +139,23 @@ MyImmersionModel_e MusicWarp::immersionModel()
 
 void MusicWarp::setImmersionModelForTest(std::optional<MyImmersionModel_e> mode) { warpState().modeOverride = mode; }
 
-// The pager changes pages without an animation, so the animation flag asks nothing yet.
-void MusicWarp::setCurrentIndex(MusicWarpIndex_e page, bool movePager, bool /*usePageAnimated*/)
+void MusicWarp::setCurrentIndex(MusicWarpIndex_e page, bool movePager, bool usePageAnimated)
 {
     auto &s = warpState();
     const int n = MusicWarpIndex_c::toIndex(page);
+    if (std::abs(s.currentIndex.value() - n) > 1)
+        usePageAnimated = false;
     s.currentIndex.notify(n);
-    if (movePager && s.pager && n < s.pager->count())
-        s.pager->setCurrentIndex(n);
+    if (movePager && s.pager && n < s.pager->count()) {
+        if (usePageAnimated) {
+            // The standard curve: cubic-bezier(0.4, 0, 0.2, 1).
+            QEasingCurve standard(QEasingCurve::BezierSpline);
+            standard.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+            s.pager->animateTo(n, pageMoveMs, standard);
+        } else {
+            s.pager->jumpTo(n);
+        }
+    }
     if (SnvDataBase::singletion)
         snvDetach([](int v) -> QCoro::Task<> {
             auto write = SnvDataBase::setSingle(QString::number(v), indexRow);
@@ -189,19 +198,19 @@ void MusicWarp::setIsHideMax(bool hide, bool ignoreLock, bool isMust)
     warpRunShow();
 }
 
-void MusicWarp::initPageInnerController(QStackedWidget *pager, int lastPage)
+void MusicWarp::initPageInnerController(MyPager *pager, int lastPage)
 {
     auto &s = warpState();
     s.pager = pager;
     if (pager) {
         const int first = std::min(s.currentIndex.value(), lastPage);
         if (first >= 0 && first < pager->count())
-            pager->setCurrentIndex(first);
+            pager->jumpTo(first);
     }
 }
 
 void MusicWarp::disposePageInnerController() { warpState().pager = nullptr; }
-QStackedWidget *MusicWarp::pager() { return warpState().pager; }
+MyPager *MusicWarp::pager() { return warpState().pager; }
 
 void MusicWarp::restoreIndex(const QString &rowText)
 {

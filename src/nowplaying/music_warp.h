@@ -19,7 +19,7 @@ class LoopTimer_c;
 class LyricEntity_c;
 class MySrc_c;
 class PlaylistEntity_c;
-class QStackedWidget;
+class MyPager;
 class SongEntity_c;
 class QWidget;
 
@@ -72,10 +72,12 @@ public:
     static void subCurrentIndex();
     static void setIsHideMax(bool hide, bool ignoreLock = false, bool isMust = false);
 
-    // The pager on screen (one at a time); pages are its children in page-number order.
-    static void initPageInnerController(QStackedWidget *pager, int lastPage);
+    // The pager on screen (one at a time); its pages are in page-number order.
+    static void initPageInnerController(MyPager *pager, int lastPage);
     static void disposePageInnerController();
-    static QStackedWidget *pager();
+    static MyPager *pager();
+    // A page move of the pager by the owner: 300 ms.
+    static constexpr int pageMoveMs = 300;
 
     // The row of the saved page (restored at start when it parses and is in range).
     static void restoreIndex(const QString &rowText);

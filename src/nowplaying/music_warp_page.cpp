@@ -7,6 +7,8 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/misc/drag_over.h"
+#include "kit/misc/pager.h"
 #include "kit/painted_texts.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
@@ -17,6 +19,7 @@
 #include "nowplaying/warp_audio_wave.h"
 #include "nowplaying/warp_background.h"
 #include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_pages.h"
 #include "nowplaying/warp_ctrl_bar.h"
 #include "nowplaying/warp_icons.h"
 #include "nowplaying/warp_pages.h"
@@ -30,7 +33,6 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -73,7 +75,11 @@ protected:
         const double s = width() * 0.45;
         snvWarpIcon(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), m_icon(), warpFg());
     }
-    void mouseReleaseEvent(QMouseEvent *) override { m_tap(); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (rect().contains(e->position().toPoint()))
+            m_tap();
+    }
 
 private:
     std::function<QString()> m_icon;
@@ -86,6 +92,7 @@ class WarpTitle : public QWidget
 public:
     explicit WarpTitle(QWidget *parent) : QWidget(parent)
     {
+        setObjectName(u"warpTitle"_s);
         setCursor(Qt::PointingHandCursor);
         if (PlaylistStore *s = PlaylistStore::to())
             m_sub = s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { update(); }, nullptr, false);
@@ -114,8 +121,10 @@ protected:
         p.drawText(QRectF(0, height() * 0.6, width(), height() * 0.4), Qt::AlignHCenter | Qt::AlignTop,
                    p.fontMetrics().elidedText(artist, Qt::ElideRight, width()));
     }
-    void mouseReleaseEvent(QMouseEvent *) override
+    void mouseReleaseEvent(QMouseEvent *e) override
     {
+        if (!rect().contains(e->position().toPoint()))
+            return;
         const MusicWarpIndex_e main = MusicWarpIndex_c::getMainIndex();
         const bool onMain = MusicWarp::currentIndex().value() == MusicWarpIndex_c::toIndex(main);
         MusicWarp::setCurrentIndex(onMain ? MusicWarpIndex_e::List : main, true,
@@ -132,6 +141,7 @@ class WarpPageBtns : public QWidget
 public:
     explicit WarpPageBtns(QWidget *parent) : QWidget(parent)
     {
+        setObjectName(u"warpPageBtns"_s);
         setFixedHeight(int(r(150)));
         m_sub = MusicWarp::currentIndex().addListener([this](const int &, std::optional<bool>) { update(); }, nullptr, false);
     }
@@ -234,15 +244,20 @@ void MusicWarpPage::rebuild()
     delete m_content;
     m_wave = nullptr;
     m_hideable.clear();
+    m_gesture = {};
     m_content = new QWidget(m_frame);
     m_content->setMouseTracking(true);
-    m_pager = new QStackedWidget;
-    m_pager->addWidget(new MoreBtnWarp);
-    m_pager->addWidget(LyricWarp::build());
-    m_cover = new WarpIcon;
+    m_pager = new MyPager;
+    m_pager->setObjectName(u"warpPager"_s);
+    // A swipe shows its page; the pager is already there.
+    m_pager->onPageChanged = [](int n) { MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(n), false); };
+    m_pager->addPage(new MoreBtnWarp);
+    m_pager->addPage(LyricWarp::build());
     if (m_column) {
-        m_pager->addWidget(m_cover);
-        m_pager->addWidget(new ListWarp);
+        auto *coverPage = new ColumnIndexWarp;
+        m_cover = coverPage->cover();
+        m_pager->addPage(coverPage);
+        m_pager->addPage(new ListWarp);
         auto *col = new QVBoxLayout(m_content);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
@@ -253,14 +268,17 @@ void MusicWarpPage::rebuild()
         col->addWidget(m_ctrl);
         MusicWarp::initPageInnerController(m_pager, 3);
     } else {
-        m_pager->addWidget(new ListWarp);
+        m_pager->addPage(new ListWarp);
         MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
         const bool tall = t && t->windowHeight() >= r(1300);
         auto *row = new QHBoxLayout(m_content);
         row->setContentsMargins(0, 0, 0, 0);
         auto *left = new QVBoxLayout;
         left->addWidget(buildAppBar());
-        left->addWidget(m_cover, 1);
+        auto *rowIcon = new _RowIcon;
+        m_cover = rowIcon->cover();
+        left->addWidget(rowIcon, 1);
+        left->addWidget(new WarpRowLyric);
         left->addSpacing(int(r(15)));
         left->addWidget(new MediaProgress(true));
         auto *right = new QVBoxLayout;
@@ -268,8 +286,11 @@ void MusicWarpPage::rebuild()
         m_ctrl = new _MusicWarpCtrlBar(false);
         if (tall) {
             left->addWidget(m_ctrl);
-            auto *btns = new WarpPageBtns(m_content);
-            right->addWidget(btns);
+            m_pageBtns = new WarpPageBtns(m_content);
+            m_pageBtnsGap = new QWidget(m_content);
+            m_pageBtnsGap->setFixedHeight(int(r(10)));
+            right->addWidget(m_pageBtns);
+            right->addWidget(m_pageBtnsGap);
         } else {
             left->addSpacing(int(r(30)));
             right->addWidget(m_ctrl);
@@ -294,6 +315,11 @@ void MusicWarpPage::applyImmersion()
             w->setSizePolicy(sp);
             w->setVisible(!hide);
         }
+    // The page buttons give way to a small gap.
+    if (m_pageBtns)
+        m_pageBtns->setVisible(!hide);
+    if (m_pageBtnsGap)
+        m_pageBtnsGap->setVisible(hide);
 }
 
 void MusicWarpPage::placeFrame()
@@ -409,60 +435,158 @@ void MusicWarpPage::keyPressEvent(QKeyEvent *e)
     e->accept();
 }
 
-void MusicWarpPage::mousePressEvent(QMouseEvent *e)
+bool MusicWarpPage::ownsPoint(QPointF global) const
 {
-    MusicWarp::setIsHideMax(false);
-    m_dragLastY = e->globalPosition().y();
-    m_dragSpeed = 0;
-    m_dragClock.start();
+    QWidget *win = window();
+    if (!isVisible() || !win)
+        return false;
+    QWidget *under = win->childAt(win->mapFromGlobal(global.toPoint()));
+    return under && (under == this || isAncestorOf(under));
 }
 
 bool MusicWarpPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseMove || !watched->isWindowType() || !isVisible())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) ||
+        m_sendingCancel)
         return false;
-    const auto *move = static_cast<QMouseEvent *>(event);
-    if (move->buttons() != Qt::NoButton)
+    const auto *me = static_cast<QMouseEvent *>(event);
+    if (watched->isWindowType()) {
+        // Each pointer event once, as the window gets it, before any child does.
+        if (window() && window()->windowHandle() == watched)
+            onWindowMouse(*me);
         return false;
-    const QPoint at = mapFromGlobal(move->globalPosition().toPoint());
-    if (rect().contains(at) && window()->windowHandle() == watched && MusicWarp::isHiddenMax().value())
-        MusicWarp::setIsHideMax(false, true);
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (w != this && !isAncestorOf(w))
+        return false;
+    // A drag the screen took is the screen's alone.
+    if (type == QEvent::MouseMove && (m_gesture.claim == Claim::Pager || m_gesture.claim == Claim::Close)) {
+        event->accept();
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease && m_eatRelease) {
+        m_eatRelease = false;
+        cancelPress();
+        event->accept();
+        return true;
+    }
     return false;
 }
 
-void MusicWarpPage::mouseMoveEvent(QMouseEvent *e)
+void MusicWarpPage::onWindowMouse(const QMouseEvent &e)
 {
-    if (!(e->buttons() & Qt::LeftButton)) {
-        MusicWarp::setIsHideMax(false, true);
+    const QPointF g = e.globalPosition();
+    switch (e.type()) {
+    case QEvent::MouseButtonPress:
+        if (!ownsPoint(g)) {
+            m_gesture = {};
+            return;
+        }
+        MusicWarp::setIsHideMax(false);
+        if (e.button() != Qt::LeftButton)
+            return;
+        m_gesture = {};
+        m_gesture.active = true;
+        m_gesture.start = m_gesture.last = g;
+        m_gesture.target = window()->childAt(window()->mapFromGlobal(g.toPoint()));
+        m_eatRelease = false;
+        m_dragClock.start();
+        return;
+    case QEvent::MouseMove: {
+        if (!(e.buttons() & Qt::LeftButton)) {
+            // A mouse hovering over the screen shows the controls, even when they are locked.
+            if (ownsPoint(g))
+                MusicWarp::setIsHideMax(false, true);
+            return;
+        }
+        if (!m_gesture.active)
+            return;
+        MusicWarp::setIsHideMax(false);
+        if (m_gesture.claim == Claim::Undecided) {
+            const QPointF total = g - m_gesture.start;
+            if (total.manhattanLength() < QApplication::startDragDistance())
+                return;
+            m_gesture.claim = decide(total);
+            if (m_gesture.claim == Claim::Pager)
+                m_pager->dragStart();
+            m_gesture.last = m_gesture.start;
+        }
+        const QPointF d = g - m_gesture.last;
+        const qint64 ms = std::max<qint64>(1, m_dragClock.restart());
+        m_gesture.speed = d * (1000.0 / double(ms));
+        m_gesture.last = g;
+        dragBy(d);
         return;
     }
-    MusicWarp::setIsHideMax(false);
-    if (!m_dragLastY)
+    case QEvent::MouseButtonRelease:
+        if (e.button() != Qt::LeftButton || !m_gesture.active)
+            return;
+        // A release long after the last move carries no fling.
+        if (m_dragClock.isValid() && m_dragClock.elapsed() > 100)
+            m_gesture.speed = {};
+        if (m_gesture.claim == Claim::Pager || m_gesture.claim == Claim::Close) {
+            m_eatRelease = true;
+            endDrag();
+        }
+        m_gesture.active = false;
+        m_gesture.claim = Claim::Undecided;
         return;
-    const double y = e->globalPosition().y();
-    const double d = y - *m_dragLastY;
-    if (d == 0)
+    default:
         return;
-    const qint64 ms = std::max<qint64>(1, m_dragClock.restart());
-    m_dragSpeed = d * 1000.0 / ms;
-    m_dragLastY = y;
+    }
+}
+
+MusicWarpPage::Claim MusicWarpPage::decide(QPointF total) const
+{
+    const bool sideways = std::abs(total.x()) > std::abs(total.y());
+    // A child that drags along this axis keeps the drag: the song-switching cover, sliders, the
+    // seek bar, the index bar, the lyric list's scroll.
+    for (QWidget *w = m_gesture.target; w && w != this; w = w->parentWidget()) {
+        if (auto *over = qobject_cast<MyDragOver *>(w))
+            if (sideways ? over->horizontalEnabled() : over->verticalEnabled())
+                return Claim::Child;
+        if (w->inherits("MyProgressBase") || w->inherits("MediaProgressBase") || w->inherits("QAbstractSlider") ||
+            w->inherits("MyIndexBar"))
+            return Claim::Child;
+        if (!sideways && w->inherits("LyricListBase"))
+            return Claim::Child;
+    }
+    if (sideways)
+        return m_pager && m_gesture.target && m_pager->isAncestorOf(m_gesture.target) ? Claim::Pager : Claim::Child;
+    return Claim::Close;
+}
+
+void MusicWarpPage::dragBy(QPointF d)
+{
+    if (m_gesture.claim == Claim::Pager) {
+        if (m_pager)
+            m_pager->dragUpdate(d.x());
+        return;
+    }
+    if (m_gesture.claim != Claim::Close || d.y() == 0)
+        return;
     const double h = height() > 0 ? height() : 1;
-    const double v = MusicWarpDrag_c::update(MusicWarp::pageAnimateController().value(), d, h);
+    const double v = MusicWarpDrag_c::update(MusicWarp::pageAnimateController().value(), d.y(), h);
     MusicWarp::pageAnimateController().jumpTo(v);
     if (v < 0)
         MusicWarp::setIsHideMax(false, false, MusicWarp::isHiddenMax().value());
     placeFrame();
 }
 
-void MusicWarpPage::mouseReleaseEvent(QMouseEvent *)
+void MusicWarpPage::endDrag()
 {
-    if (!m_dragLastY)
+    if (m_gesture.claim == Claim::Pager) {
+        if (m_pager)
+            m_pager->dragEnd(m_gesture.speed.x());
         return;
-    m_dragLastY.reset();
+    }
     const double v = MusicWarp::pageAnimateController().value();
     if (v == 0)
         return;
-    const MusicWarpDrag_c::End end = MusicWarpDrag_c::end(v, m_dragSpeed);
+    const MusicWarpDrag_c::End end = MusicWarpDrag_c::end(v, m_gesture.speed.y());
     MyAnimValue_c &c = MusicWarp::pageAnimateController();
     c.setHost(this);
     if (end.close) {
@@ -472,6 +596,18 @@ void MusicWarpPage::mouseReleaseEvent(QMouseEvent *)
         c.animateAlways(0.0, end.durationMs, QEasingCurve::OutBack);
     }
     placeFrame();
+}
+
+void MusicWarpPage::cancelPress()
+{
+    QWidget *target = m_gesture.target;
+    if (!target)
+        return;
+    const QPointF far(-1e5, -1e5);
+    QMouseEvent cancel(QEvent::MouseButtonRelease, far, far, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    m_sendingCancel = true;
+    QCoreApplication::sendEvent(target, &cancel);
+    m_sendingCancel = false;
 }
 
 void MusicWarpPage::leaveEvent(QEvent *) { MusicWarp::setIsHideMax(true); }

@@ -11,7 +11,7 @@
 
 class MusicWarpBackground;
 class _BuildAudioWave;
-class QStackedWidget;
+class MyPager;
 class WarpIcon;
 class _MusicWarpCtrlBar;
 
@@ -25,7 +25,7 @@ public:
     bool isColumnLayout() const { return m_column; }
     MusicWarpBackground *background() const { return m_background; }
     WarpIcon *cover() const { return m_cover; }
-    QStackedWidget *pager() const { return m_pager; }
+    MyPager *pager() const { return m_pager; }
     _MusicWarpCtrlBar *ctrlBar() const { return m_ctrl; }
     _BuildAudioWave *audioWave() const { return m_wave; }
     // Builds the layout again (after a layout switch).
@@ -36,31 +36,50 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
-    void mouseMoveEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
     void leaveEvent(QEvent *) override;
     void showEvent(QShowEvent *) override;
     void paintEvent(QPaintEvent *) override;
-    // Pointer moves over any part of the screen (its children take them) bring hidden controls back.
+    // The screen's gestures over all of it, whichever child is under the pointer: pointer
+    // activity drives immersion; a drag that no child takes along its axis moves the pager
+    // (sideways, over the pager) or pulls the screen down to close it.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Claim { Undecided, Child, Pager, Close };
+    struct Gesture
+    {
+        bool active = false;
+        Claim claim = Claim::Undecided;
+        QPointF start;
+        QPointF last;
+        QPointF speed; // pixels per second
+        QPointer<QWidget> target;
+    };
     QWidget *buildAppBar();
     void applyImmersion();
     void placeFrame();
+    bool ownsPoint(QPointF global) const;
+    void onWindowMouse(const QMouseEvent &e);
+    Claim decide(QPointF total) const;
+    void dragBy(QPointF d);
+    void endDrag();
+    // The child under the press gets a release far outside it: no tap, no drag of its own.
+    void cancelPress();
 
     bool m_column = true;
     MusicWarpBackground *m_background = nullptr;
     QWidget *m_frame = nullptr;
     QWidget *m_content = nullptr;
-    QStackedWidget *m_pager = nullptr;
+    MyPager *m_pager = nullptr;
+    QPointer<QWidget> m_pageBtns;
+    QPointer<QWidget> m_pageBtnsGap;
     WarpIcon *m_cover = nullptr;
     _MusicWarpCtrlBar *m_ctrl = nullptr;
     _BuildAudioWave *m_wave = nullptr;
     QList<QPointer<QWidget>> m_hideable;
-    std::optional<double> m_dragLastY;
-    double m_dragSpeed = 0;
+    Gesture m_gesture;
+    bool m_eatRelease = false;
+    bool m_sendingCancel = false;
     QElapsedTimer m_dragClock;
     bool m_closing = false;
     StreamzqSubscriptions_c m_subs;

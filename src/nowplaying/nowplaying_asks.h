@@ -22,6 +22,9 @@ struct NowplayingAsks
     // IconScale; none without that animation.
     static inline SnvProvider_c<std::optional<double>()> audioWaveScale{"audioWaveScale", "settings",
                                                                         [] { return std::optional<double>(); }};
+    // The app-animation plugin's play-page mini lyric type is Auto (a scrolling lyric under the
+    // cover when there is room); false for its default, the mini lyric.
+    static inline SnvProvider_c<bool()> miniLyricAuto{"miniLyricAuto", "plugins", [] { return false; }};
     // The LAN share and cast sheet for a list and its chosen songs, casting on
     // (PlaylistSongs::showSelectLanSharePlaylistAndSong); the menu offers it only while the LAN
     // server plugin is enabled.

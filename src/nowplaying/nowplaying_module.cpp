@@ -68,6 +68,7 @@ void nowplayingAnswerShell()
     });
     ShellAsks::setMusicWarpHideMax.install([](bool isColumn) { MusicWarp::setIsHideMax(isColumn, true); });
     ShellAsks::disposeMusicWarpInner.install([] { MusicWarp::disposePageInnerController(); });
+    ShellAsks::coverCtrlAnimation.install([] { AudioIcon::ctrlAnimation(); });
     ShellAsks::miniPlayerBuilder.install([](int sizeUnits) -> QWidget * { return new MyIndexMediaIcon(sizeUnits); });
     // The taskbar thumbnail buttons have no meaning on this platform.
     ShellAsks::setWindowToolbar.install([] {});

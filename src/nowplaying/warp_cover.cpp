@@ -174,8 +174,18 @@ void WarpIcon::hideEvent(QHideEvent *)
         MyTicker_c::to().unwatch(m_layer);
 }
 
+void WarpIcon::setCoverSide(std::optional<double> side)
+{
+    m_coverSide = side;
+    resizeEvent(nullptr);
+}
+
 QRectF WarpIcon::coverRect() const
 {
+    if (m_coverSide) {
+        const double s = std::min({*m_coverSide, double(width()), double(height())});
+        return QRectF((width() - s) / 2, height() - s, s, s);
+    }
     // Room for the frame and the slot's breathing space.
     const double s = rowIconSize(width(), height(), r(500)) * 0.96;
     return QRectF((width() - s) / 2, (height() - s) / 2, s, s);
@@ -201,8 +211,10 @@ void WarpIcon::resizeEvent(QResizeEvent *)
     placeLayer();
     if (!m_video)
         return;
-    const QSizeF box = videoBox(std::min<double>(height(), width()), width());
-    const QRect r(int((width() - box.width()) / 2), int((height() - box.height()) / 2), int(box.width()), int(box.height()));
+    const QRectF cover = coverRect();
+    const QSizeF box = videoBox(m_coverSide ? cover.height() : std::min<double>(height(), width()), width());
+    const double top = m_coverSide ? cover.bottom() - box.height() : (height() - box.height()) / 2;
+    const QRect r(int((width() - box.width()) / 2), int(top), int(box.width()), int(box.height()));
     m_video->setGeometry(r);
     m_loading->setGeometry(r);
 }

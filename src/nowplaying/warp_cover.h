@@ -44,6 +44,8 @@ public:
     WarpCoverLayer *layer() const { return m_layer; }
     // The cover's box in this widget's coordinates.
     QRectF coverRect() const;
+    // A cover of this side at the bottom centre (the narrow cover page); none: the slot's size.
+    void setCoverSide(std::optional<double> side);
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -57,6 +59,7 @@ private:
     void syncTicker();
     void placeLayer();
     bool m_squareWave = false;
+    std::optional<double> m_coverSide;
     std::optional<QPointF> m_pressAt; // where the left button went down, for telling taps from drags
     qint64 m_flashStart = -1;
     bool m_flashPaused = false;

@@ -10,11 +10,13 @@
 #include "nowplaying/warp_icons.h"
 #include "nowplaying/warp_menu.h"
 #include "playback/my_media_player.h"
+#include "shell/music_play_button.h"
 #include "shell/shell_playlist.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <qcoro/qcorotimer.h>
 
@@ -58,12 +60,15 @@ bool _MusicWarpCtrlBar::followFavorite(PlaylistEntity_c &current, qint64 favorit
 
 _MusicWarpCtrlBar::_MusicWarpCtrlBar(bool column, QWidget *parent) : QWidget(parent), m_column(column)
 {
+    setObjectName(u"warpCtrlBar"_s);
+    m_heartFade.setHost(this);
+    // The animated play button (its half turn and press), in the screen's foreground colour.
+    m_play = new MusicPlayButton(228, false, true, ctrlForeground(), this);
     m_subs << MusicWarp::isHiddenMax().addListener([this](const bool &, std::optional<bool>) { relayout(); }, nullptr, false);
-    if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-        m_subs << p->state.addListener([this](const SnvPlayState_e &, std::optional<bool>) { update(); }, nullptr, false);
     if (PlaylistStore *s = PlaylistStore::to()) {
-        m_subs << s->addWatcher([this] { update(); }, {u"PlaylistFavory"_s, u"CurrentSong"_s});
-        m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { update(); }, nullptr, false);
+        m_subs << s->addWatcher([this] { syncHeart(); }, {u"PlaylistFavory"_s, u"CurrentSong"_s});
+        m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { syncHeart(); }, nullptr, false);
+        m_heart = m_heartBefore = isFavorite(s->currentSong.value(), s->favorySongKeys);
     }
     relayout();
 }
@@ -72,11 +77,67 @@ _MusicWarpCtrlBar::~_MusicWarpCtrlBar() = default;
 
 bool _MusicWarpCtrlBar::contentShown() const { return !(MusicWarp::immersionOn() && MusicWarp::isHiddenMax().value()); }
 
+bool _MusicWarpCtrlBar::isAnimating() const { return m_anim && m_anim->state() == QAbstractAnimation::Running; }
+
 void _MusicWarpCtrlBar::relayout()
 {
     MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
     const double h = t ? t->windowHeight() : 1080;
-    setFixedHeight(int(barHeight(MusicWarp::immersionOn(), MusicWarp::isHiddenMax().value(), m_column, h, r(1))));
+    const int target = int(barHeight(MusicWarp::immersionOn(), MusicWarp::isHiddenMax().value(), m_column, h, r(1)));
+    const bool first = m_target < 0;
+    if (target != m_target) {
+        m_target = target;
+        if (m_anim)
+            m_anim->stop(); // deletes itself
+        // Max: 350 ms ease-out-back; Medium and High: 150 ms on the standard curve; else at once.
+        int ms = 0;
+        QEasingCurve curve(QEasingCurve::OutBack);
+        if (myIsAnimated(MyAnimatedLevel_e::Max)) {
+            ms = 350;
+        } else if (myIsAnimated(MyAnimatedLevel_e::Medium)) {
+            ms = 150;
+            curve = QEasingCurve(QEasingCurve::BezierSpline);
+            curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+        }
+        if (first || ms == 0 || !isVisible() || height() == target) {
+            setFixedHeight(target);
+        } else {
+            auto *a = new QVariantAnimation(this);
+            a->setStartValue(height());
+            a->setEndValue(target);
+            a->setDuration(ms);
+            a->setEasingCurve(curve);
+            connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setFixedHeight(std::max(0, v.toInt())); });
+            connect(a, &QVariantAnimation::finished, this, [this] { setFixedHeight(m_target); });
+            m_anim = a;
+            a->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+    }
+    m_play->setVisible(contentShown());
+    placePlay();
+    update();
+}
+
+void _MusicWarpCtrlBar::placePlay()
+{
+    const QRectF b = buttonRect(2);
+    const double side = std::min<double>(r(228), height());
+    m_play->setGeometry(QRectF(b.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toAlignedRect());
+}
+
+void _MusicWarpCtrlBar::resizeEvent(QResizeEvent *) { placePlay(); }
+
+void _MusicWarpCtrlBar::syncHeart()
+{
+    PlaylistStore *s = PlaylistStore::to();
+    const bool fav = s && isFavorite(s->currentSong.value(), s->favorySongKeys);
+    if (fav != m_heart) {
+        m_heartBefore = m_heart;
+        m_heart = fav;
+        // The hearts cross-fade over 300 ms (animation level Low and above).
+        m_heartFade.jumpTo(0);
+        m_heartFade.animateTo(1, 300, MyAnimatedLevel_e::Low, QEasingCurve::Linear);
+    }
     update();
 }
 
@@ -133,10 +194,6 @@ void _MusicWarpCtrlBar::mouseReleaseEvent(QMouseEvent *e)
         case 1:
             ShellPlaylist_c::prev(false);
             break;
-        case 2:
-            if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
-                snvDetach(p->playOrPause(true), "_MusicWarpCtrlBar.play");
-            break;
         case 3:
             ShellPlaylist_c::next(false);
             break;
@@ -155,20 +212,27 @@ void _MusicWarpCtrlBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fg = ctrlForeground();
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    const bool playing = player && player->state.value() == SnvPlayState_e::Play;
-    bool fav = false;
-    if (PlaylistStore *s = PlaylistStore::to())
-        fav = isFavorite(s->currentSong.value(), s->favorySongKeys);
-    const QStringList names{u"menu_2"_s, u"pointLeft2"_s, playing ? u"pauseMedia"_s : u"playMedia"_s, u"pointRight2"_s,
-                            fav ? u"heart_l"_s : u"heart_d"_s};
-    for (int i = 0; i < 5; ++i) {
+    const QStringList names{u"menu_2"_s, u"pointLeft2"_s, QString(), u"pointRight2"_s};
+    for (int i = 0; i < 4; ++i) {
+        if (names[i].isEmpty())
+            continue; // the play button is a child
         QRectF b = buttonRect(i);
-        if (i != 2)
-            b = b.adjusted(b.width() * 0.2, b.height() * 0.2, -b.width() * 0.2, -b.height() * 0.2);
-        QColor c = (i == 4 && fav) ? QColor::fromRgba(0xFFFF6B81) : fg;
-        if (i == 4 && m_busy)
-            c.setAlphaF(0.4);
-        snvWarpIcon(p, b, names[i], c);
+        b = b.adjusted(b.width() * 0.2, b.height() * 0.2, -b.width() * 0.2, -b.height() * 0.2);
+        snvWarpIcon(p, b, names[i], fg);
     }
+    QRectF heart = buttonRect(4);
+    heart = heart.adjusted(heart.width() * 0.2, heart.height() * 0.2, -heart.width() * 0.2, -heart.height() * 0.2);
+    auto drawHeart = [&](bool fav, double opacity) {
+        if (opacity <= 0)
+            return;
+        QColor c = fav ? QColor::fromRgba(0xFFFF6B81) : fg;
+        if (m_busy)
+            c.setAlphaF(0.4);
+        p.setOpacity(opacity);
+        snvWarpIcon(p, heart, fav ? u"heart_l"_s : u"heart_d"_s, c);
+    };
+    const double fade = std::clamp(m_heartFade.value(), 0.0, 1.0);
+    drawHeart(m_heartBefore, 1.0 - fade);
+    drawHeart(m_heart, fade);
+    p.setOpacity(1.0);
 }

@@ -5,8 +5,14 @@
 #include "core/stream.h"
 #include "data/playlist_entity.h"
 
+#include "kit/ticker.h"
+
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
+
+class MusicPlayButton;
+class QVariantAnimation;
 
 class _MusicWarpCtrlBar : public QWidget
 {
@@ -27,15 +33,30 @@ public:
     QRectF buttonRect(int i) const;
     // Taps the heart (what a click on it does).
     void tapHeart();
+    // The height the bar goes to, and whether it is on its way there.
+    int targetHeight() const { return m_target; }
+    bool isAnimating() const;
+    // The heart's cross-fade: 1 once the new heart shows fully.
+    double heartFade() const { return m_heartFade.value(); }
+    MusicPlayButton *playButton() const { return m_play; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     QSize sizeHint() const override;
 
 private:
     void relayout();
+    void placePlay();
+    void syncHeart();
     bool m_column;
     bool m_busy = false;
+    int m_target = -1;
+    bool m_heart = false;
+    bool m_heartBefore = false;
+    MyAnimValue_c m_heartFade{1.0};
+    MusicPlayButton *m_play = nullptr;
+    QPointer<QVariantAnimation> m_anim;
     StreamzqSubscriptions_c m_subs;
 };

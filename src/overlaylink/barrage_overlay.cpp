@@ -135,6 +135,8 @@ void overlaySendInitial(const SnvBarrageOverlayEvent &user)
     overlaySubscribePosition();
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
     overlaySend(BarrageMsg_c::position(player ? player->position.value() : 0));
+    if (LyricStore *lyric = LyricStore::to())
+        lyric->sendCurrentLinesToBarrage();
 }
 
 void overlayAccept(OverlayPending_c *p)

@@ -128,27 +128,13 @@ MySettingListItemData_c settingMiniLyricTypeRow()
         u"调整竖屏时播放页面迷你歌词类型"_s, u"textSize"_s);
 }
 
-// The app-animation plugin's mini lyric scale card: 0.1..1.0 in steps of 0.1 and 0.01, 0.7 when
-// unset; the value button sets it back to unset.
+// The app-animation plugin's mini lyric scale card.
 QWidget *settingMiniLyricScaleCard()
 {
     const auto &h = LyricSettingHooks_c::to();
-    if (!settingAppAnimate() || !h.miniLyricScale || !h.setMiniLyricScale)
+    if (!settingAppAnimate() || !h.miniLyricScaleCard)
         return nullptr;
-    MySetBtnsOptions o;
-    o.interval = 0.1;
-    o.littleInterval = 0.01;
-    o.lower = 0.1;
-    o.upper = 1.0;
-    o.isInContentBlock = true;
-    auto *btns = MyCtrlBtns::buildSetBtns(
-        [](std::optional<double> v) {
-            const auto &hk = LyricSettingHooks_c::to();
-            if (hk.setMiniLyricScale)
-                hk.setMiniLyricScale(v ? std::optional<double>(std::round(*v * 100) / 100) : std::nullopt);
-        },
-        &LyricSettingPage::miniLyricScaleLabel, h.miniLyricScale().value_or(0.7), o);
-    return new MySettingTitleContentBlock(u"迷你歌词缩放"_s, btns);
+    return h.miniLyricScaleCard();
 }
 
 QWidget *settingListCard()

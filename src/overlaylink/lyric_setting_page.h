@@ -28,12 +28,11 @@ struct LyricSettingHooks_c
     std::function<int()> lyricToNotifyType;
     std::function<void(int)> setLyricToNotifyType;
     // The app-animation plugin: installed, its play-page mini lyric form (MiniLyricAutoType_e)
-    // and its mini lyric scale (none: the view's default).
+    // and its mini lyric scale card (the plugin page's own, following the stored value).
     std::function<bool()> appAnimateInstalled;
     std::function<int()> miniLyricType;
     std::function<void(int)> setMiniLyricType;
-    std::function<std::optional<double>()> miniLyricScale;
-    std::function<void(std::optional<double>)> setMiniLyricScale;
+    std::function<QWidget *()> miniLyricScaleCard;
     // The plugin's "滚动歌词动画" row of the scrolling lyric style page.
     std::function<MySettingListItemData_c()> scrollLyricAnimateRow;
     // The lyric codec's public source repository (a setting of the about pages).

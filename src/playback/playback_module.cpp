@@ -41,13 +41,16 @@ private:
     std::shared_ptr<HttpCacheStream> m_stream;
 };
 
-SnvSrcAsks::CacheStreamTask cacheStreamOf(MySrc_c cacheSrc, QUrl uri)
+SnvSrcAsks::CacheStreamTask cacheStreamOf(MySrc_c cacheSrc, QUrl uri, Httpzq_Header headers)
 {
     std::shared_ptr<SnvCacheStream_i> view;
     SrcStore *store = SrcStore::to();
     if (!store)
         co_return view;
-    auto task = store->getCacheStream(uri.toString(), cacheSrc);
+    QList<QPair<QString, QString>> list;
+    for (const auto &[k, v] : headers.entries())
+        list.append({k, v});
+    auto task = store->getCacheStream(uri.toString(), cacheSrc, true, list);
     std::shared_ptr<HttpCacheStream> stream = co_await std::move(task);
     if (stream)
         view = std::make_shared<SrcStoreCacheStream_c>(std::move(stream));

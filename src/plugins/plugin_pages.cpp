@@ -43,16 +43,7 @@ void pluginPagesAnswerAppAnimate()
         }
     };
     h.scrollLyricAnimateRow = [] { return AppAnimatePage::createScrollLyricAnimateType(); };
-    h.miniLyricScale = [] {
-        PluginsStore *s = PluginsStore::to();
-        return s ? s->appAnimateConfig().miniLyricScale : std::nullopt;
-    };
-    h.setMiniLyricScale = [](std::optional<double> v) {
-        if (PluginsStore *s = PluginsStore::to()) {
-            s->appAnimateConfig().miniLyricScale = AppAnimatePage::scaleFromStep(v);
-            s->setAppAnimateConfig();
-        }
-    };
+    h.miniLyricScaleCard = [] { return AppAnimatePage::buildMiniLyricScale(); };
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "lists/lists_asks.h"
 #include "lyrics/lyric_view_asks.h"
 #include "musiccloud/music_cloud_store.h"
+#include "nowplaying/nowplaying_asks.h"
 #include "plugins/list_task_sheet.h"
 #include "plugins/plugin_pages.h"
 #include "plugins/plugins_automation.h"
@@ -60,6 +61,10 @@ void pluginsInstallAnswers()
     SnvLyricViewAsks::miniLyricScale.install([] {
         PluginsStore *s = PluginsStore::to();
         return s ? s->appAnimateConfig().miniLyricScale : std::nullopt;
+    });
+    NowplayingAsks::miniLyricAuto.install([] {
+        PluginsStore *s = PluginsStore::to();
+        return s && s->appAnimateConfig().musicWarpMiniLyricType == MiniLyricAutoType_e::Auto;
     });
     ShellAsks::hasLyricWordPlugin.install([] { return PluginsStore::hasInstallTag(PluginItemLyricWord_c::kTag); });
 

@@ -114,6 +114,8 @@ struct ShellAsks
     // The decoded-image cache limits of the animation level (count, bytes).
     static inline SnvProvider_c<void(int count, qint64 bytes)> setImageCacheLimits{
         "setImageCacheLimits", "nowplaying", [](int, qint64) {}};
+    // AudioIcon::ctrlAnimation: the cover animations restart or settle for the player's state.
+    static inline SnvProvider_c<void()> coverCtrlAnimation{"coverCtrlAnimation", "nowplaying", [] {}};
     // The current song's cover of a side and corner radius in design units (none: the frame's
     // empty cover box).
     static inline SnvProvider_c<QWidget *(double size, double radius)> songCoverView{

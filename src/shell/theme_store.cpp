@@ -151,6 +151,13 @@ void ThemeStore::setUseModel(MyThemeUseModel_e model, bool doRebuild)
         writeRow(MyThemeStoreRows_c::useModelKey, MyThemeStoreRows_c::useModelText(model));
 }
 
+std::optional<MusicWarpCrudeMaskStyle_c> ThemeStore::tryCrudeMaskStyle() const
+{
+    if (!MusicWarpBackgroundType_c::useMaskStyle())
+        return std::nullopt;
+    return crudeMaskStyle();
+}
+
 std::pair<int, qint64> ThemeStore::imageCacheLimits(MyAnimatedLevel_e level)
 {
     switch (level) {

@@ -11,6 +11,7 @@
 #include "overlay/lyric_overlay_type.h"
 #include "overlay/lyric_scroll_style.h"
 #include "overlay/lyric_statu_bar_style.h"
+#include "shell/music_warp_mask_style.h"
 
 class Loggerzq;
 
@@ -68,6 +69,11 @@ public:
     // and a new weather; then the background is redrawn.
     QCoro::Task<> setMusicWarpBackgroundType(int code);
     void saveLyricScrollStyle();
+
+    // The mask colours of the theme in use; `tryCrudeMaskStyle` only while the now-playing
+    // screen draws its mask style.
+    MusicWarpCrudeMaskStyle_c crudeMaskStyle() const { return MusicWarpCrudeMaskStyle_c::of(isLight()); }
+    std::optional<MusicWarpCrudeMaskStyle_c> tryCrudeMaskStyle() const;
 
     // Image cache limits of an animation level: (images, bytes).
     static std::pair<int, qint64> imageCacheLimits(MyAnimatedLevel_e level);

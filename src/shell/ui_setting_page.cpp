@@ -15,7 +15,11 @@
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
 #include "shell/store_setting_rows.h"
+#include "shell/shell_asks.h"
 #include "shell/theme_store.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +34,13 @@ MySettingListItemData_c uiInfoRow(QString title, std::optional<QString> text)
     d.infoCross = std::move(text);
     d.longInfo = MySettingListItemData_c::isLongInfo(d.infoCross);
     return d;
+}
+
+// 500 ms after a cover-motion switch (the rebuild has passed), the cover animations restart or
+// settle for the player's state. Owned by the application: the rebuild replaces this page.
+void uiCoverMotionLater()
+{
+    QTimer::singleShot(500, qApp, [] { ShellAsks::coverCtrlAnimation(); });
 }
 
 } // namespace
@@ -133,9 +144,18 @@ QList<MySettingListItemData_c> UISettingPage::firstRows()
     rows << SnvStoreRows_c::switchRow(s, SnvLangs::btn_showSquareIcon(), flag(&SettingStore::showSquareIcon),
                                       [st] { if (st()) st()->setShowSquareIcon(); }, u"在播放页面显示的歌曲图为方形，且将禁用旋转和波浪"_s);
     rows << SnvStoreRows_c::switchRow(s, SnvLangs::btn_rotateIcon(), flag(&SettingStore::enable_icon_rotate),
-                                      [st] { if (st()) st()->setEnable_icon_rotate(); }, u"• 播放时旋转圆形歌曲图\n• 动效会增加性能负担"_s);
+                                      [st] {
+                                          if (st())
+                                              st()->setEnable_icon_rotate();
+                                          uiCoverMotionLater();
+                                      },
+                                      u"• 播放时旋转圆形歌曲图\n• 动效会增加性能负担"_s);
     rows << SnvStoreRows_c::switchRow(s, SnvLangs::btn_waveIcon(), flag(&SettingStore::enable_icon_wave),
-                                      [st] { if (st()) st()->setEnable_icon_wave(); },
+                                      [st] {
+                                          if (st())
+                                              st()->setEnable_icon_wave();
+                                          uiCoverMotionLater();
+                                      },
                                       u"• 播放时在圆形歌曲图周围出现波浪，在方形歌曲图周围出现旋转边框\n• 动效会增加性能负担"_s);
     rows << SnvStoreRows_c::switchRow(s, SnvLangs::btn_enableIconUpDownSwitchSong(), flag(&SettingStore::enableIconUpDownSwitchSong),
                                       [st] { if (st()) st()->setEnableIconUpDownSwitchSong(); },

@@ -1,7 +1,7 @@
-// The real program and its real overlay process on a display of their own: a song with a long
-// side-car lyric line plays, the user opens the lyric overlay from the tray with the desktop lyric
-// chosen and "允许换行" off. The current line does not fit the desktop lyric's width: it runs
-// sideways, so the overlay's picture of it changes while the line stays current.
+// The real program and its real overlay process on a display of their own: a song with a
+// side-car lyric plays and the user opens the lyric overlay from the tray with the desktop lyric
+// chosen. With "允许换行" off a current line that does not fit runs sideways; an overlay opened
+// while a line is current shows that line highlighted at once.
 
 #include "app_process.h"
 #include "data/snv_database.h"
@@ -10,8 +10,10 @@
 #include "support/process_lines.h"
 #include "user_app_test.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -46,6 +48,7 @@ std::optional<QRect> desktopLyricPlaced(QProcess &app, int ms)
 // What `display` shows inside `r` now, as a user's eye would see it (a screen grab).
 QImage desktopLyricGrab(const UserDisplay &display, const QRect &r, const QString &file)
 {
+    QDir().mkpath(QFileInfo(file).path());
     QProcess g;
     g.start(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"x11grab"_s, u"-video_size"_s,
                           u"%1x%2"_s.arg(r.width()).arg(r.height()), u"-i"_s,
@@ -61,6 +64,44 @@ QString desktopLyricLong(const QString &head)
     while (s.size() < 300)
         s += u" 很长很长的一句歌词 a lyric line far wider than the desktop lyric"_s;
     return s;
+}
+
+// The user chose the desktop lyric with `style` on its style page before (rows of `home`).
+void desktopLyricChosen(const QString &home, const MyLyricDesktopStyle_c &style)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor([](QString json) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
+    }(style.toJsonStr()));
+    SnvDataBase::closeForTests();
+}
+
+// Polls the program's lyric state until it matches `re`; the last answer.
+QString desktopLyricWaitState(UserHand &hand, const QRegularExpression &re, int ms)
+{
+    QString lyric;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !re.match(lyric).hasMatch()) {
+        lyric = hand.ask(u"lyric"_s, u"lyric "_s);
+        QThread::msleep(250);
+    }
+    return lyric;
+}
+
+// The bounding box of the pure-red pixels of `img` (the highlighted line's colour of these tests).
+QRect desktopLyricRedBox(const QImage &img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 160 && qGreen(c) < 70 && qBlue(c) < 70)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
 }
 
 } // namespace
@@ -87,16 +128,9 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     lrc.close();
 
     // The user chose the desktop lyric and switched "允许换行" off on its style page before.
-    const QString home = dir.path() + u"/home"_s;
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     MyLyricDesktopStyle_c style;
     style.enableMuiltLine = false;
-    QCoro::waitFor([](QString json) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
-    }(style.toJsonStr()));
-    SnvDataBase::closeForTests();
+    desktopLyricChosen(dir.path() + u"/home"_s, style);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
@@ -109,13 +143,7 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
 
     // The long first line becomes current.
     static const QRegularExpression firstLine(u"^lyric kind=2 lines=3 index=0"_s);
-    QString lyric;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000 && !firstLine.match(lyric).hasMatch()) {
-        lyric = hand.ask(u"lyric"_s, u"lyric "_s);
-        QThread::msleep(250);
-    }
+    const QString lyric = desktopLyricWaitState(hand, firstLine, 60000);
     ASSERT_TRUE(firstLine.match(lyric).hasMatch()) << lyric.toStdString();
 
     // Grabs of the overlay while the first line stays current: it moves between them.
@@ -123,7 +151,8 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     QImage first;
     QImage later;
     bool moved = false;
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     QThread::msleep(1500);
     first = desktopLyricGrab(display, *window, renders + u"/desktop_lyric_one_line_a.png"_s);
     ASSERT_FALSE(first.isNull());
@@ -135,4 +164,62 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     }
     EXPECT_TRUE(hand.ask(u"lyric"_s, u"lyric "_s).startsWith(u"lyric kind=2 lines=3 index=0"_s));
     EXPECT_TRUE(moved) << "the long current line stood still";
+}
+
+TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString music = dir.path() + u"/music"_s;
+    MediaSpec spec;
+    spec.fileName = u"mid line.mp3"_s;
+    spec.seconds = 90;
+    const QString audio = makeMedia(music, spec);
+    ASSERT_FALSE(audio.isEmpty());
+    // Short lines around one long line that stays current for a minute.
+    QFile lrc(music + u"/mid line.lrc"_s);
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write(u"[00:01.00]一\n[00:02.00]这一行是现在唱到的句子 the current line\n[01:10.00]三\n[01:12.00]四\n"
+              u"[01:14.00]五\n"_s.toUtf8());
+    lrc.close();
+
+    // Desktop lyric, highlighted line pure red and the other lines green, without shadows.
+    MyLyricDesktopStyle_c style;
+    style.fontSize = 30;
+    style.selectFontColor = 0xFFFF0000u;
+    style.fontColor = 0xFF00C000u;
+    style.textShadowStyle = MyTextShadowStyle_e::None;
+    style.hWidth = 0.9;
+    style.hHeight = 0.5;
+    desktopLyricChosen(dir.path() + u"/home"_s, style);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    // The long line is current before the user opens the overlay.
+    static const QRegularExpression secondLine(u"^lyric kind=2 lines=5 index=1"_s);
+    QString lyric = desktopLyricWaitState(hand, secondLine, 60000);
+    ASSERT_TRUE(secondLine.match(lyric).hasMatch()) << lyric.toStdString();
+
+    app.write(u"tray 打开/关闭『悬浮歌词』\n"_s.toUtf8());
+    ASSERT_FALSE(waitLine(app, u"overlay connected"_s, 30000).isEmpty()) << "the overlay process did not connect";
+    const std::optional<QRect> window = desktopLyricPlaced(app, 3000);
+    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+
+    // Within seconds, while the long line is still current, it shows highlighted: a red run far
+    // wider than a one-character line.
+    const QString shot = QStringLiteral(SONVIA_BINARY_DIR "/renders/desktop_lyric_opened_mid_line.png");
+    QRect red;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && red.width() < 6 * 30) {
+        QThread::msleep(500);
+        const QImage grab = desktopLyricGrab(display, *window, shot);
+        ASSERT_FALSE(grab.isNull());
+        red = desktopLyricRedBox(grab);
+    }
+    lyric = hand.ask(u"lyric"_s, u"lyric "_s);
+    EXPECT_TRUE(secondLine.match(lyric).hasMatch()) << "the line changed meanwhile: " << lyric.toStdString();
+    EXPECT_GE(red.width(), 6 * 30) << "no highlighted current line in the overlay (red box " << red.width() << "x"
+                                   << red.height() << ")";
 }

@@ -3,7 +3,8 @@
 // and a web page that reaches the port by a name of its own. None of them reads a file the
 // program does not share; the server listens beyond the loopback address only while the LAN
 // plugin is installed; a device not seen before controls this one only once its user allowed it;
-// a peer's song never makes the player fetch this device's own addresses; a flood of announces
+// a peer's song never makes the player fetch this device's own addresses (for its audio, video,
+// cover or lyric); a flood of announces
 // fills no more than the table's room; revoked control drops the event connections.
 
 #include "user_app_test.h"
@@ -33,6 +34,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -394,15 +397,31 @@ TEST_F(LanServerGuardEndToEnd, APeersSongNeverMakesThePlayerFetchThisDevicesOwnA
     const quint16 port = start(true, peerEnv(peerUdp), LanServerConfig_AcceptRemoteCtrl_e::Public);
     ASSERT_NE(port, 0) << app.readAllStandardError().toStdString();
 
-    const QStringList targets{sink.url(u"/probe.mp3?from=peer"_s).toString(),
-                              u"http://localhost:"_s + QString::number(sink.url().port()) + u"/probe-by-name.mp3"_s};
-    for (const QString &target : targets) {
+    // Songs whose audio is a file of the peer's own (nothing to fetch here), each with one address
+    // of this device in another of its sources.
+    const QString own = sink.url(u"/probe.mp3?from=peer"_s).toString();
+    const QString byName = u"http://localhost:"_s + QString::number(sink.url().port()) + u"/probe-by-name.mp3"_s;
+    const auto link = [](const QString &url) { return SongAudioSrcInfo_c::create(url, MySrcType_e::UrlLink); };
+    struct Case
+    {
+        const char *what;
+        std::function<void(SongEntity_c &)> aim;
+    } const cases[] = {
+        {"audio", [&](SongEntity_c &s) { s.audio = {link(own)}; }},
+        {"audio by this device's name", [&](SongEntity_c &s) { s.audio = {link(byName)}; }},
+        {"video", [&](SongEntity_c &s) { s.video = {link(own)}; }},
+        {"cover", [&](SongEntity_c &s) { s.icon = MySrcImage_c(own, MySrcType_e::UrlLink); }},
+        {"small cover", [&](SongEntity_c &s) { s.icon_96 = MySrcImage_c(byName, MySrcType_e::UrlLink); }},
+        {"lyric", [&](SongEntity_c &s) { s.lyric = link(own); }},
+    };
+    for (const Case &c : cases) {
         SongEntity_c song(u"probe"_s, u"peer"_s);
-        song.audio = {SongAudioSrcInfo_c::create(target, MySrcType_e::UrlLink)};
+        song.audio = {SongAudioSrcInfo_c::create(u"/peer/only/probe.mp3"_s, MySrcType_e::Local)};
+        c.aim(song);
         const QJsonObject body{{u"id"_s, 21}, {u"song"_s, QJsonDocument::fromJson(song.toJson().toJsonText().toUtf8()).object()}};
         GuardPending play;
         ASSERT_TRUE(play.send(kPeerSource, port, "POST", "/control", QJsonDocument(body).toJson(QJsonDocument::Compact)));
-        EXPECT_EQ(play.code(20000), 4010) << target.toStdString();
+        EXPECT_EQ(play.code(20000), 4010) << c.what;
     }
     // Nothing reached this device's own server, and the player plays none of it.
     UserHand hand(app, display);

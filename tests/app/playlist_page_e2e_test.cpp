@@ -1,7 +1,8 @@
 // The real program under a display server of the test's own, driven by the mouse: an empty local
 // playlist is opened from the music tab, songs of the library go into it through the page's
 // add-songs sheet, the header counts them, and playback moves through them (track end and the
-// next button play other songs of the list).
+// next button play other songs of the list). A sync of the list's bound sources imports songs,
+// and the header counts them.
 
 #include "app_process.h"
 #include "user_steps.h"
@@ -136,5 +137,67 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
     const QString afterNext = playlistPagePlaying(hand, [&](const QString &src) { return src != before; }, 10000);
     EXPECT_TRUE(paths.contains(afterNext)) << "after next: " << afterNext.toStdString() << " before: " << before.toStdString();
 
+    appQuit(app);
+}
+
+// The list menu's source sync binds the whole library to the empty playlist and imports it: once
+// the sheet is closed, the page's header counts the imported songs.
+TEST(PlaylistPageEndToEnd, AfterASourceSyncTheHeaderCountsTheImportedSongs)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    TempDataDir dir;
+    // Songs of the library on disk, in a folder the library scans without a size floor (the sync
+    // rescans the library first).
+    const QString music = dir.path() + u"/music"_s;
+    QList<SongEntity_c> songs;
+    for (int i = 0; i < 3; ++i) {
+        MediaSpec spec;
+        spec.fileName = u"sync%1.mp3"_s.arg(i);
+        spec.seconds = 2.0;
+        spec.frequency = 300 + 150 * i;
+        spec.tags = {{u"title"_s, u"Sync Tune %1"_s.arg(i)}, {u"artist"_s, u"E2E Band"_s}};
+        const QString path = makeMedia(music, spec);
+        ASSERT_FALSE(path.isEmpty());
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 2000;
+        songs << SongEntity_c(u"Sync Tune %1"_s.arg(i), u"E2E Band"_s, {MySrc_c(path, info)}, i + 1);
+    }
+    const QString home = dir.path() + u"/home"_s;
+    playlistPagePrepare(home, songs);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    SnvDataBase::setSingleSync(SnvSingleValue(u"{\"paths\":{\"%1\":null},\"limitSize\":-1}"_s.arg(music)), 1100005);
+    SnvDataBase::closeForTests();
+
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess app;
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"0 首"_s, 20000)) << hand.texts().toStdString();
+
+    ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"众里寻她千百度，蓦然回首"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"同步歌单音源"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"同步歌单音源"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"添加音源"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"开始同步音源"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"同步完成"_s, 30000)) << hand.texts().toStdString();
+    // What the sheet says it imported is what the header counts, on the page and when it opens again.
+    const QRegularExpression importedRe(u"同步完成，共新增导入(\\d+)首"_s);
+    const QRegularExpressionMatch imported = importedRe.match(hand.texts());
+    ASSERT_TRUE(imported.hasMatch()) << hand.texts().toStdString();
+    ASSERT_GT(imported.captured(1).toInt(), 0) << hand.texts().toStdString();
+    const QString count = u"本地歌单  ·  "_s + imported.captured(1) + u" 首"_s;
+    ASSERT_TRUE(userClick(hand, u"完成"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"开始同步音源"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(count, 20000)) << count.toStdString() << ": " << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(count, 20000)) << count.toStdString() << ": " << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u" 0 首"_s)) << hand.texts().toStdString();
     appQuit(app);
 }

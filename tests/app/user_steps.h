@@ -80,11 +80,11 @@ inline bool userOpenSettings(UserHand &hand)
         && userRoute(hand, QStringLiteral("/setting")) == QStringLiteral("route /setting");
 }
 
-// Opens the side drawer and taps its row `title`, wheeling the drawer's list (it scrolls in a small
-// window) until the row shows.
+// Opens the side drawer (unless it is open: a page opened from it leaves it open behind) and taps
+// its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {
-    if (!userClickRole(hand, QStringLiteral("drawerBtn")))
+    if (!hand.find(QStringLiteral("全屏显示"), 1000) && !userClickRole(hand, QStringLiteral("drawerBtn")))
         return false;
     const auto row = userStill(hand, QStringLiteral("全屏显示"));
     if (!row)
@@ -92,6 +92,26 @@ inline bool userClickDrawerRow(UserHand &hand, const QString &title)
     for (int i = 0; i < 20 && !hand.find(title, 300); ++i)
         hand.wheel(*row, 2);
     return userClick(hand, title);
+}
+
+// On the login page: the password tab, the account and the password typed, the sign-in button,
+// and the agreement accepted when it is asked for; true once the program is signed in.
+inline bool userSignInByPassword(UserHand &hand, const QString &account, const QString &password, int ms = 60000)
+{
+    if (!userClick(hand, QStringLiteral("密码登录")) || !userClickRole(hand, QStringLiteral("accountInput"))
+        || !hand.type(account) || !userClickRole(hand, QStringLiteral("passwdInput")) || !hand.type(password)
+        || !userClickRole(hand, QStringLiteral("passwdSignBtn")))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (hand.shows(QStringLiteral("是否同意以下协议")))
+            hand.click(QStringLiteral("确定"));
+        if (hand.ask(QStringLiteral("user"), QStringLiteral("user ")).startsWith(QStringLiteral("user login=1")))
+            return true;
+        QThread::msleep(300);
+    }
+    return false;
 }
 
 } // namespace sonvia::test

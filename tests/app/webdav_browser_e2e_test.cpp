@@ -3,6 +3,7 @@
 // the user renames a file, reads its information, deletes it and creates a folder, each through
 // the menus; the served folder on disk changes accordingly. With Apache (its access log
 // names every request's user): a song played twice is never read without the credentials.
+// With a loopback server whose listing is larger than any folder's: the user is told so.
 
 #include "app_process.h"
 #include "user_app_test.h"
@@ -16,6 +17,7 @@
 #include "support/media_files.h"
 #include "support/apache_dav.h"
 #include "support/process_lines.h"
+#include "support/stub_http_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -212,10 +214,40 @@ TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServ
     ASSERT_TRUE(userStill(hand, u"专辑"_s, false, 30000)) << hand.texts().toStdString();
 }
 
-// A song on a connection with a password, played and played again: every read of the file
-// carries the credentials (the probe of its media information too), so the server never
-// answers a reader of the file "401". Disabled: reads without the credentials remain.
-TEST_F(WebdavBrowserEndToEnd, DISABLED_ASongPlayedTwiceIsNeverReadWithoutTheCredentials)
+// Signing out through the account page forgets the account's connections: none of the copies
+// kept when a connection was opened (nor the credentials they refer to) is left in the data
+// folder.
+TEST_F(WebdavBrowserEndToEnd, SigningOutRemovesTheStoredConnections)
+{
+    startSignedIn(u"http://127.0.0.1:9/"_s);
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    // Opening the connection keeps a copy of it, with its credentials.
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"webdav文件列表"_s, 20000)) << hand.texts().toStdString();
+    for (int i = 0; i < 3 && !hand.find(u"主页"_s, 2000); ++i)
+        ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+
+    ASSERT_TRUE(userClickDrawerRow(hand, u"UID: 12"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/user/info"_s), u"route /user/info"_s) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"退出登录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"退出登录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"确定退出账号?"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(browserUntil([&] { return hand.ask(u"user"_s, u"user "_s).startsWith(u"user login=0"_s); }));
+    appQuit(app);
+
+    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
+    const qsizetype left = SnvDataBase::webdav->findAllSync().size();
+    SnvDataBase::closeForTests();
+    EXPECT_EQ(left, 0) << "stored connections after sign-out";
+}
+
+// A song on a connection with a password, played and played again (the second time from its
+// cache file): every read of the file carries the credentials (the probe of its media
+// information and the cover's too), so the server never answers a reader of the file "401".
+TEST_F(WebdavBrowserEndToEnd, ASongPlayedTwiceIsNeverReadWithoutTheCredentials)
 {
     if (!ApacheDav::available())
         GTEST_SKIP() << "apache2 is not installed (scripts/deps.sh installs it)";
@@ -257,4 +289,51 @@ TEST_F(WebdavBrowserEndToEnd, DISABLED_ASongPlayedTwiceIsNeverReadWithoutTheCred
     for (const QString &line : dav.log())
         readWithCredentials = readWithCredentials || (line.startsWith(u"20"_s) && line.contains(u" /song.mp3 "_s + kBrowserDavUser));
     EXPECT_TRUE(readWithCredentials) << dav.log().join(u'\n').toStdString();
+}
+
+// A server that answers the folder listing with more than 16 MB (sent chunked, so no length
+// warns ahead): the program stops reading, says why, and its pages still answer.
+TEST_F(WebdavBrowserEndToEnd, AListingOverTheCapIsRefusedWithItsOwnMessage)
+{
+    const QByteArray entry = "<d:response><d:href>/dav/%1.mp3</d:href><d:propstat><d:prop><d:getcontentlength>9"
+                             "</d:getcontentlength></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                             "</d:response>";
+    QByteArray huge = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">";
+    for (int i = 0; huge.size() <= 17 * 1024 * 1024; ++i)
+        huge += QByteArray(entry).replace("%1", QByteArray::number(i));
+    huge += "</d:multistatus>";
+    StubHttpServer dav;
+    dav.otherwise([&huge](const StubRequest &r) {
+        StubResponse out;
+        if (r.method == "OPTIONS") {
+            out.headers << qMakePair(QByteArray("DAV"), QByteArray("1, 2"))
+                        << qMakePair(QByteArray("Allow"), QByteArray("OPTIONS, GET, HEAD, PROPFIND"));
+            return out;
+        }
+        if (r.method != "PROPFIND") {
+            out.status = 405;
+            return out;
+        }
+        out.status = 207;
+        out.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/xml; charset=utf-8"));
+        out.body = huge;
+        out.chunked = true;
+        return out;
+    });
+    startSignedIn(dav.url(u"/dav/"_s).toString());
+    if (HasFatalFailure())
+        return;
+    UserHand hand(app, display);
+
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    const QString tooLarge = u"文件夹的列表过大（超过 16 MB），未能加载"_s;
+    // A toast lets the pointer through, so it counts as shown where the page is under it.
+    EXPECT_TRUE(browserUntil([&] { return hand.shows(tooLarge); }, 40000)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"加载文件列表失败"_s)) << hand.texts().toStdString();
+    EXPECT_GE(dav.requestCount(), 1);
+    // The program still answers the user: back to the connection list.
+    ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"NAS"_s, 20000)) << hand.texts().toStdString();
 }

@@ -86,9 +86,9 @@ protected:
     }
 
     std::shared_ptr<FakeClient> client;
-    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl)> streams{
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl, Httpzq_Header)> streams{
         SnvSrcAsks::getCacheStream,
-        [](MySrc_c, QUrl) -> SnvSrcAsks::CacheStreamTask { co_return std::make_shared<FakeStream>(); }};
+        [](MySrc_c, QUrl, Httpzq_Header) -> SnvSrcAsks::CacheStreamTask { co_return std::make_shared<FakeStream>(); }};
     SnvProviderGuard_c<QString(const MySrc_c &)> lan{
         SnvSrcAsks::lanGetSrcUrl, [](const MySrc_c &img) -> QString { return u"http://127.0.0.1:7/getSrc?p="_s + img.src; }};
     SnvProviderGuard_c<QString()> cover{SnvSrcAsks::defaultCoverPath, [] { return u"/data/cover.png"_s; }};
@@ -149,6 +149,43 @@ TEST_F(SrcResolveTest, WebdavFilesGetTheirConnectionsHeaders)
     EXPECT_TRUE(resolve(dav(u"/x.mp3"_s, 13), false).isEmpty());
     EXPECT_FALSE(QCoro::waitFor(SnvSrcResolve_c::webdavClient(MySrc_c(u"abc"_s, std::make_shared<WebdavSrcInfo_c>(MySrcType_e::MyId)))));
     EXPECT_FALSE(QCoro::waitFor(SnvSrcResolve_c::webdavClient(MySrc_c(u"12"_s, std::make_shared<WebdavSrcInfo_c>(MySrcType_e::Local)))));
+}
+
+// The caching stream of a remote file is fetched with the file's headers, and bound to a source
+// that has cache files: the played copy when it is cached, else the song's own source.
+TEST_F(SrcResolveTest, CachingStreamsCarryTheHeadersAndACachedSource)
+{
+    client->mode = SnvWebdavClientView_i::Auth::Basic;
+    std::optional<MySrc_c> boundTo;
+    Httpzq_Header given;
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl, Httpzq_Header)> recorded{
+        SnvSrcAsks::getCacheStream, [&](MySrc_c c, QUrl, Httpzq_Header h) -> SnvSrcAsks::CacheStreamTask {
+            boundTo = c;
+            given = h;
+            co_return std::make_shared<FakeStream>();
+        }};
+    const MySrc_c song = dav(u"/m/a.mp3"_s);
+    const MySrc_c otherDav = dav(u"/m/b.mp3"_s);
+    const MySrc_c cachedCopy = SongAudioSrcInfo_c::create(u"/cache/a.mp3"_s, MySrcType_e::LocalCache);
+    struct Case
+    {
+        const char *what;
+        MySrc_c played;
+        QString boundSrc;
+    } const cases[] = {
+        {"played from the server", song, song.src},
+        {"another cached copy", otherDav, otherDav.src},
+        {"played from a local cache file", cachedCopy, song.src},
+    };
+    for (const Case &c : cases) {
+        boundTo.reset();
+        given = Httpzq_Header();
+        const SnvResolvedSrc got = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(c.played, song, false));
+        EXPECT_TRUE(got.stream) << c.what;
+        ASSERT_TRUE(boundTo) << c.what;
+        EXPECT_EQ(boundTo->src, c.boundSrc) << c.what;
+        EXPECT_EQ(given.value(u"authorization"_s), u"Basic YTpi"_s) << c.what;
+    }
 }
 
 TEST_F(SrcResolveTest, Images)

@@ -2,6 +2,7 @@
 // the focus highlight, context values and workers.
 #include "kit2_fixture.h"
 
+#include "kit/design_units.h"
 #include "kit/list/list_controller.h"
 #include "kit/list/list_widget.h"
 #include "support/run_task.h"
@@ -181,6 +182,46 @@ TEST_F(ListControllerTest, ScrollToIndexShiftAndAnimationGate)
         setLevel(MyAnimatedLevel_e::Low);
         EXPECT_FALSE(ctrl->isableScrollAnimated(MyAnimationUseType_e::Auto, 1));
     }
+}
+
+// The answer of scrollToFirstWhen: the found index, and a completion that waits for the scroll's
+// end (an animated scroll is still under way when the index is answered).
+TEST_F(ListControllerTest, ScrollToFirstWhenCompletesWhenTheScrollHasEnded)
+{
+    struct Case
+    {
+        const char *name;
+        MyAnimatedLevel_e level;
+        int wanted;
+        bool runsAfterTheAnswer;
+    };
+    const Case cases[] = {
+        {"animated", MyAnimatedLevel_e::Medium, 8, true},
+        {"jump", MyAnimatedLevel_e::Disable, 8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctrl = IntCtrl::make(range(500));
+        MyListBaseWidget<int> body(ctrl, [](const int &, int) { return nullptr; });
+        body.setAttribute(Qt::WA_DontShowOnScreen);
+        body.resize(1080, 1500);
+        body.show();
+        setLevel(c.level);
+        const MyListScrollFound_c found = ctrl->scrollToFirstWhen([&c](const int &v, int) { return v == c.wanted; });
+        ASSERT_EQ(found.index, c.wanted);
+        ASSERT_TRUE(found.scrolled.has_value());
+        EXPECT_EQ(!found.scrolled->isCompleted(), c.runsAfterTheAnswer);
+        const double target = body.offsetOfIndex(c.wanted - 1, r(100));
+        if (c.runsAfterTheAnswer) {
+            EXPECT_NE(body.scrollOffset(), target) << "the answer came after the scroll";
+        }
+        runTask([](Completerzq_c<bool> done) -> QCoro::Task<> { co_await done; }(*found.scrolled));
+        EXPECT_DOUBLE_EQ(body.scrollOffset(), target);
+    }
+    auto ctrl = IntCtrl::make(range(5));
+    const MyListScrollFound_c none = ctrl->scrollToFirstWhen([](const int &v, int) { return v > 10; });
+    EXPECT_EQ(none.index, std::nullopt);
+    EXPECT_FALSE(none.scrolled.has_value());
 }
 
 TEST_F(ListControllerTest, ScrollWithoutBodyOrItemsDoesNothing)

@@ -5,6 +5,7 @@
 #include "nowplaying/warp_background.h"
 #include "playback/audio_store.h"
 #include "shell/music_warp_background.h"
+#include "shell/music_warp_mask_style.h"
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -41,6 +42,29 @@ TEST(MaskColorful, FallBackColoursOfBothThemes)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(night[i].rgba(), wantNight[i]) << i;
         EXPECT_EQ(light[i].rgba(), wantLight[i]) << i;
+    }
+}
+
+TEST(MusicWarpCrudeMaskStyle, ForegroundDimmedForegroundAndBlockFillOfBothThemes)
+{
+    struct Case
+    {
+        bool light;
+        QRgb color;
+        QRgb second;
+        QRgb block;
+    };
+    // Opacity 0.5 is alpha 128, 0.7 is 179, 0.15 is 38.
+    const Case cases[] = {
+        {true, 0xFF323232, 0x80323232, 0x26B4B4B4},
+        {false, 0xFFFFFFFF, 0xB3FFFFFF, 0x265A5F64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.light ? "light" : "night");
+        const MusicWarpCrudeMaskStyle_c s = MusicWarpCrudeMaskStyle_c::of(c.light);
+        EXPECT_EQ(s.color.rgba(), c.color);
+        EXPECT_EQ(s.secondColor.rgba(), c.second);
+        EXPECT_EQ(s.blockColor.rgba(), c.block);
     }
 }
 

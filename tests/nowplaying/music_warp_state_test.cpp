@@ -1,7 +1,9 @@
-// The now-playing screen's page numbers, the immersion flag with its throttle and debounce, and
-// the physics of the drag that closes the screen.
+// The now-playing screen's page numbers, the immersion flag with its throttle and debounce, the
+// pager's page moves and the physics of the drag that closes the screen.
 
 #include "core/loop_clock.h"
+#include "kit/design_units.h"
+#include "kit/misc/pager.h"
 #include "nowplaying/music_warp.h"
 
 #include <gtest/gtest.h>
@@ -139,3 +141,46 @@ TEST_F(MusicWarpImmersion, PageStepsWrapAroundWithoutAPager)
 }
 
 } // namespace
+
+TEST_F(MusicWarpImmersion, ThePagerAnimatesOnlyToANeighbourPage)
+{
+    MyScreen_c::setWindowSize({540, 960});
+    MyPager pager;
+    pager.resize(540, 600);
+    for (int i = 0; i < 4; ++i)
+        pager.addPage(new QWidget);
+    pager.show();
+    MusicWarp::setCurrentIndex(MusicWarpIndex_e::ColumnIndex, true);
+    MusicWarp::initPageInnerController(&pager, 3);
+    ASSERT_EQ(pager.currentIndex(), 2);
+    struct Row
+    {
+        const char *name;
+        MusicWarpIndex_e from, to;
+        bool animated, moves;
+    };
+    const Row rows[] = {
+        {"next page, animated", MusicWarpIndex_e::ColumnIndex, MusicWarpIndex_e::List, true, true},
+        {"previous page, animated", MusicWarpIndex_e::ColumnIndex, MusicWarpIndex_e::Lyric, true, true},
+        {"two pages apart jumps", MusicWarpIndex_e::MoreBtn, MusicWarpIndex_e::ColumnIndex, true, false},
+        {"without the flag jumps", MusicWarpIndex_e::Lyric, MusicWarpIndex_e::ColumnIndex, false, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        MusicWarp::setCurrentIndex(r.from, true);
+        MusicWarp::setCurrentIndex(r.to, true, r.animated);
+        const int n = MusicWarpIndex_c::toIndex(r.to, true);
+        EXPECT_EQ(MusicWarp::currentIndex().value(), n);
+        EXPECT_EQ(pager.currentIndex(), n);
+        EXPECT_EQ(pager.isMoving(), r.moves);
+        EXPECT_EQ(pager.position() == n, !r.moves);
+    }
+    // A swipe has moved the pager already: the page number follows, the pager stays.
+    pager.jumpTo(1);
+    MusicWarp::setCurrentIndex(MusicWarpIndex_e::Lyric, false);
+    MusicWarp::setCurrentIndex(MusicWarpIndex_e::List, false);
+    EXPECT_EQ(MusicWarp::currentIndex().value(), 3);
+    EXPECT_EQ(pager.currentIndex(), 1);
+    MusicWarp::disposePageInnerController();
+    MyScreen_c::setWindowSize({1920, 1080});
+}

@@ -21,7 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStackedWidget>
+#include "kit/misc/pager.h"
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
@@ -81,7 +81,7 @@ TEST_F(NowplayingRenders, EveryPageBothThemesBothLayouts)
     for (bool night : {false, true}) {
         useTheme(night);
         const QString theme = night ? u"night"_s : u"light"_s;
-        for (const QSize size : {QSize(540, 960), QSize(1280, 720)}) {
+        for (const QSize size : {QSize(540, 960), QSize(1280, 720), QSize(400, 400), QSize(960, 540), QSize(1920, 1080)}) {
             MyScreen_c::setWindowSize(size);
             const bool column = size.width() < size.height();
             MusicWarpPage page;
@@ -90,9 +90,14 @@ TEST_F(NowplayingRenders, EveryPageBothThemesBothLayouts)
             const QStringList names = column ? QStringList{u"more"_s, u"lyric"_s, u"cover"_s, u"queue"_s}
                                              : QStringList{u"more"_s, u"lyric"_s, u"queue"_s};
             ASSERT_EQ(page.pager()->count(), names.size());
+            const QString shape = column ? u"narrow"_s : u"wide"_s;
+            const bool named = size == QSize(540, 960) || size == QSize(1280, 720);
+            const QString suffix = named ? shape : u"%1_%2x%3"_s.arg(shape).arg(size.width()).arg(size.height());
             for (int i = 0; i < names.size(); ++i) {
-                page.pager()->setCurrentIndex(i);
-                save(page, u"screen_%1_%2_%3"_s.arg(names[i], theme, column ? u"narrow"_s : u"wide"_s));
+                // As the screen shows a page: the page buttons follow.
+                MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(i, column), true);
+                ASSERT_EQ(page.pager()->currentIndex(), i);
+                save(page, u"screen_%1_%2_%3"_s.arg(names[i], theme, suffix));
             }
         }
     }
@@ -139,7 +144,7 @@ TEST_F(NowplayingRenders, AudioWaveOverTheCoverPage)
                 MusicWarpPage page;
                 page.resize(size);
                 page.background()->setForcedType(MusicWarpBackgroundType_e::MaskStaticColorful);
-                page.pager()->setCurrentIndex(column ? 2 : 1);
+                page.pager()->jumpTo(column ? 2 : 1);
                 ASSERT_NE(page.audioWave(), nullptr);
                 EXPECT_TRUE(page.audioWave()->shown());
                 save(page, u"audiowave_%1_%2_%3"_s.arg(name, night ? u"night"_s : u"light"_s, column ? u"narrow"_s : u"wide"_s));

@@ -1,16 +1,24 @@
-// The control bar's height and heart, the cover's sizes, the more page's format lines and the
+// The control bar's height (and its animation) and heart, the cover's sizes, the more page's format lines and the
 // full-screen page's control flag.
 
 #include "core/loop_clock.h"
 #include "data/playlist_entity.h"
 #include "data/src_infos.h"
+#include "kit/kit_env.h"
+#include "kit/theme_store_base.h"
 #include "nowplaying/full_screen_video.h"
+#include "nowplaying/music_warp.h"
 #include "nowplaying/more_page.h"
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_ctrl_bar.h"
 #include "nowplaying/warp_pages.h"
 #include "core/provider.h"
 #include "lyrics/lyric_view_asks.h"
+
+#include "shell/music_play_button.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +46,47 @@ TEST(MusicWarpCtrlBar, HeightByImmersionAndLayout)
     for (const Row &r : rows)
         EXPECT_DOUBLE_EQ(_MusicWarpCtrlBar::barHeight(r.on, r.hidden, r.column, r.h, 1.0), r.want)
             << r.on << r.hidden << r.column << r.h;
+}
+
+TEST(MusicWarpCtrlBar, HeightAnimatesByTheAnimationLevel)
+{
+    MyKit_c::init();
+    MyKit_c::resetForTests();
+    MyThemeStoreBase store(false);
+    ASSERT_TRUE(MyKit_c::setThemeStore(&store));
+    MusicWarp::resetForTest();
+    MusicWarp::setImmersionModelForTest(MyImmersionModel_e::OnlyHide);
+    struct Row
+    {
+        MyAnimatedLevel_e level;
+        bool animates;
+    };
+    for (const Row r : {Row{MyAnimatedLevel_e::Max, true}, Row{MyAnimatedLevel_e::Medium, true},
+                        Row{MyAnimatedLevel_e::Low, false}}) {
+        SCOPED_TRACE(int(r.level));
+        store.animatedLevel = r.level;
+        MusicWarp::setIsHideMax(true);
+        _MusicWarpCtrlBar bar(true);
+        bar.resize(900, bar.height());
+        bar.show();
+        const int hidden = bar.height();
+        // The controls show: the bar grows, over time or at once.
+        MusicWarp::setIsHideMax(false, true, true);
+        EXPECT_GT(bar.targetHeight(), hidden);
+        EXPECT_EQ(bar.isAnimating(), r.animates);
+        EXPECT_EQ(bar.height() == bar.targetHeight(), !r.animates);
+        EXPECT_TRUE(bar.playButton()->isVisible());
+        QElapsedTimer t;
+        t.start();
+        while (bar.isAnimating() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(bar.height(), bar.targetHeight());
+        // Hidden again: the play button goes with the other controls.
+        MusicWarp::setIsHideMax(true);
+        EXPECT_FALSE(bar.playButton()->isVisible());
+    }
+    MusicWarp::resetForTest();
+    MyKit_c::resetForTests();
 }
 
 TEST(MusicWarpCtrlBar, HeartFollowsTheFirstAudioSourcesKey)

@@ -193,15 +193,14 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
     const LyricSettingHooks_c saved = hooks;
     int notify = 1;
     int miniType = 1;
-    std::optional<double> scale;
     bool installed = false;
     hooks.lyricToNotifyType = [&] { return notify; };
     hooks.setLyricToNotifyType = [&](int v) { notify = v; };
     hooks.appAnimateInstalled = [&] { return installed; };
     hooks.miniLyricType = [&] { return miniType; };
     hooks.setMiniLyricType = [&](int v) { miniType = v; };
-    hooks.miniLyricScale = [&] { return scale; };
-    hooks.setMiniLyricScale = [&](std::optional<double> v) { scale = v; };
+    // The plugin's own card (built by the plugin pages) stands in as a titled block.
+    hooks.miniLyricScaleCard = [] { return new MySettingTitleContentBlock(u"迷你歌词缩放"_s, new QWidget); };
     const auto titles = [](QWidget *page) {
         QStringList out;
         for (MySettingList *list : page->findChildren<MySettingList *>())
@@ -234,7 +233,6 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
                 }
     }
     installed = true;
-    scale = 0.85;
     {
         std::unique_ptr<QWidget> page(LyricSettingPage::build());
         page->resize(1280, 720);

@@ -219,8 +219,8 @@ TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
     std::optional<MySrc_c> cacheSrc;
     QUrl asked;
     int madeCount = 0;
-    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl)> streams(
-        SnvSrcAsks::getCacheStream, [&](MySrc_c c, QUrl uri) -> SnvSrcAsks::CacheStreamTask {
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl, Httpzq_Header)> streams(
+        SnvSrcAsks::getCacheStream, [&](MySrc_c c, QUrl uri, Httpzq_Header) -> SnvSrcAsks::CacheStreamTask {
             ++madeCount;
             cacheSrc = c;
             asked = uri;

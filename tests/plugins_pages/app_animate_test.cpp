@@ -174,16 +174,19 @@ TEST_F(AppAnimateTest, TheLyricViewsAndTheLyricSettingsPageReadTheConfig)
 {
     installPluginPages();
     LyricSettingHooks_c &h = LyricSettingHooks_c::to();
-    ASSERT_TRUE(h.appAnimateInstalled && h.miniLyricScale && h.setMiniLyricType);
+    ASSERT_TRUE(h.appAnimateInstalled && h.miniLyricScaleCard && h.setMiniLyricType);
     EXPECT_FALSE(h.appAnimateInstalled());
     store->enableAppAnimate = true;
     EXPECT_TRUE(h.appAnimateInstalled());
     store->appAnimateConfig().scrollLyricAnimateType = ScrollLyricAnimateStyleType_e::None;
     EXPECT_EQ(LyricScrollController::defaultStyleType()(), ScrollLyricAnimateStyleType_e::None);
     h.setMiniLyricType(int(MiniLyricAutoType_e::Auto));
-    h.setMiniLyricScale(0.333);
     EXPECT_EQ(store->appAnimateConfig().musicWarpMiniLyricType, MiniLyricAutoType_e::Auto);
-    EXPECT_DOUBLE_EQ(h.miniLyricScale().value_or(0), 0.33);
+    EXPECT_DOUBLE_EQ(AppAnimatePage::scaleFromStep(0.333).value_or(0), 0.33);
+    // The settings page shows the plugin page's own scale card.
+    std::unique_ptr<QWidget> card(h.miniLyricScaleCard());
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->objectName(), u"miniLyricScaleCard"_s);
     const QJsonObject o = rowObject(row(AppAnimateConfig_c::rowKey));
     EXPECT_EQ(o.value(u"musicWarpMiniLyricType"_s).toInt(), 1);
     EXPECT_EQ(o.value(u"scrollLyricAnimateType"_s).toInt(), 1);

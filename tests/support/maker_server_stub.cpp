@@ -113,6 +113,23 @@ QString MakerServerStub::lastDeviceCode() const
     return m_lastDeviceCode;
 }
 
+QString MakerServerStub::addDeviceCode(const QString &system, const QString &name)
+{
+    QMutexLocker l(&m_mutex);
+    return newDeviceCode(system, name).code;
+}
+
+MakerServerStub::DeviceCode MakerServerStub::newDeviceCode(const QString &system, const QString &name)
+{
+    DeviceCode d;
+    d.code = QString::number(700000 + m_deviceCodes.size() * 13);
+    d.sign = u"sign-"_s + d.code + u"-Hk2"_s;
+    d.system = system;
+    d.name = name;
+    m_deviceCodes.insert(d.code, d);
+    return d;
+}
+
 void MakerServerStub::answerNextWith(const QString &path, int code, const QJsonValue &data, const QString &tip)
 {
     QMutexLocker l(&m_mutex);
@@ -307,12 +324,7 @@ void MakerServerStub::installRoutes()
 
     // ---- device login code
     route(u"/api/user/login/sign/zqcode/get"_s, [this](const StubRequest &r) {
-        DeviceCode d;
-        d.code = QString::number(700000 + m_deviceCodes.size() * 13);
-        d.sign = u"sign-"_s + d.code + u"-Hk2"_s;
-        d.system = r.query(u"system"_s);
-        d.name = r.query(u"name"_s);
-        m_deviceCodes.insert(d.code, d);
+        const DeviceCode d = newDeviceCode(r.query(u"system"_s), r.query(u"name"_s));
         m_lastDeviceCode = d.code;
         return answer(2000, QJsonObject{{u"code"_s, d.code}, {u"sign"_s, d.sign},
                                         {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 300}});

@@ -73,6 +73,8 @@ public:
 
     // The device-code flow as a signed-in device would approve it.
     QString lastDeviceCode() const;
+    // Another device asks for a device code, as its "zqcode/get" request would: the code.
+    QString addDeviceCode(const QString &system, const QString &name);
 
     // The renewal answers of the drives: lifetime in seconds of a renewed drive token.
     void setDriveLifetime(qint64 seconds) { QMutexLocker l(&m_mutex); m_driveLifetime = seconds; }
@@ -90,6 +92,7 @@ private:
         QString loginReflushToken;
     };
     using Route = std::function<QJsonObject(const StubRequest &)>;
+    DeviceCode newDeviceCode(const QString &system, const QString &name); // under m_mutex
 
     void route(const QString &path, Route handler);
     QJsonObject signData(qint64 uid); // issues a pair of tokens

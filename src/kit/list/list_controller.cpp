@@ -215,6 +215,26 @@ QCoro::Task<> MyListControllerBase::scrollToIndex(int index, std::optional<int> 
     }
 }
 
+namespace {
+QCoro::Task<> listCompleteAfter(QCoro::Task<> scroll, Completerzq_c<bool> done)
+{
+    try {
+        co_await std::move(scroll);
+    } catch (...) {
+        done.complete(true);
+        throw;
+    }
+    done.complete(true);
+}
+} // namespace
+
+MyListScrollFound_c MyListControllerBase::startScrollToIndex(int index, MyAnimationUseType_e useAnimatedType)
+{
+    Completerzq_c<bool> done;
+    snvDetach(listCompleteAfter(scrollToIndex(index, std::nullopt, useAnimatedType), done), "MyListController.scrollToFirstWhen");
+    return {index, done};
+}
+
 QCoro::Task<> MyListControllerBase::scrollToTop(bool bounce, MyAnimationUseType_e useAnimatedType)
 {
     QPointer<MyListBase> b = body();

@@ -9,6 +9,7 @@
 //   ctrl->editOpen();
 
 #include "core/detached_task.h"
+#include "core/completer.h" // after the QCoro header: moc cannot read <coroutine> first
 #include "core/loop_clock.h"
 #include "core/stream.h"
 #include "kit/list/list_types.h"
@@ -41,6 +42,14 @@ struct MyListControllerOptions_c
     std::optional<std::chrono::milliseconds> hideItemLeadingDuration;
     bool isAllShimmer = false;
     bool enableAutoDelete = true;
+};
+
+// What `scrollToFirstWhen` found: the index of the first passing item and the completion of the
+// scroll to it, completed once that scroll has ended; both empty when no item passes.
+struct MyListScrollFound_c
+{
+    std::optional<int> index;
+    std::optional<Completerzq_c<bool>> scrolled;
 };
 
 class MyListControllerBase : public MyRxControllerAdapt<MyListControllerBase>
@@ -104,6 +113,8 @@ public:
     QCoro::Task<> scrollToTop(bool bounce = false, MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto);
     QCoro::Task<> scrollToEnd(bool bounce = false);
     bool isableScrollAnimated(MyAnimationUseType_e type, int targetIndex) const;
+    // Starts scrollToIndex with the default shift; the answer completes when it has ended.
+    MyListScrollFound_c startScrollToIndex(int index, MyAnimationUseType_e useAnimatedType);
     // The index the last scrollToIndex aimed at after shift and clamping (tests).
     std::optional<int> lastScrollTarget() const { return m_lastScrollTarget; }
 
@@ -236,15 +247,13 @@ public:
 
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
 
-    // Scrolls to the first item passing `test`; answers its index, or none.
-    std::optional<int> scrollToFirstWhen(const std::function<bool(const T &, int)> &test,
-                                         MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto)
+    // Scrolls to the first item passing `test`; answers its index and the scroll's completion.
+    MyListScrollFound_c scrollToFirstWhen(const std::function<bool(const T &, int)> &test,
+                                          MyAnimationUseType_e useAnimatedType = MyAnimationUseType_e::Auto)
     {
         for (int i = 0; i < list.size(); ++i)
-            if (test(list[i], i)) {
-                snvDetach(scrollToIndex(i, std::nullopt, useAnimatedType), "MyListController.scrollToFirstWhen");
-                return i;
-            }
-        return std::nullopt;
+            if (test(list[i], i))
+                return this->startScrollToIndex(i, useAnimatedType);
+        return {};
     }
 };

@@ -1,0 +1,68 @@
+// The real program with the LAN plugin installed, signed in on the maker's server stub: from the
+// home tab the user opens the LAN devices page and its help button; the help sheet opens at its
+// top, heading first.
+
+#include "app_process.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/payload_entities.h"
+#include "data/snv_database.h"
+#include "support/maker_server_stub.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+class LanHelpEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(LanHelpEndToEnd, TheDevicesPageHelpButtonOpensTheHelpAtItsHeading)
+{
+    MakerServerStub maker;
+    maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = u"lovelace_1815"_s});
+    const QString home = dir.path() + u"/home"_s;
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    JsonNode_c plugin = JsonNode_c::object();
+    plugin.insert(u"tag"_s, 11);
+    plugin.insert(u"name"_s, u"共享与控制"_s);
+    plugin.insert(u"version"_s, 10000);
+    plugin.insert(u"isInstalled"_s, true);
+    QCoro::waitFor([](JsonNode_c item) -> QCoro::Task<> {
+        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
+    }(plugin));
+    SnvDataBase::closeForTests();
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display));
+    UserHand hand(app, display);
+    // The home tab's LAN entry is for signed-in users.
+    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, u"lovelace_1815"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s) << hand.texts().toStdString();
+
+    ASSERT_TRUE(userClickRole(hand, u"lanDevicesHelp"_s)) << hand.texts().toStdString();
+    // The heading and the first line show without scrolling, once the sheet has risen.
+    ASSERT_TRUE(userStill(hand, u"共享和控制"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"该功能用于支持局域网内不同设备互相控制"_s)) << hand.texts().toStdString();
+    const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/lan_devices_help.png"_s;
+    QDir().mkpath(QFileInfo(shot).path());
+    EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
+}
+
+} // namespace
