@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
-# SONVIA_TEST_FUZZ=1 then builds the fuzz targets with clang and runs each for a few seconds
-# (scripts/fuzz.sh; a cold fuzz build links every module and takes long), SONVIA_TEST_ASAN=1 runs
-# the end-to-end tests again under the sanitizers (see the end).
+# Then it builds the fuzz targets with clang and runs each for a few seconds (scripts/fuzz.sh; a
+# cold fuzz build compiles only the few modules the targets read: about 7 minutes on 2 cores);
+# SONVIA_TEST_FUZZ=0 leaves that out. SONVIA_TEST_ASAN=1 runs the end-to-end tests again under the
+# sanitizers (see the end).
 # A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
 # the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
-if [ "${SONVIA_TEST_FUZZ:-0}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
+if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
 # A fresh build for the tests carries no debug info: it compiles in half the time.
 # A warning fails the build, so that none comes back unseen.
 SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "$root/scripts/build.sh"
@@ -19,7 +20,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
 
 # The fuzz build (build-fuzz/, clang, ccache): only the fuzz targets and what they link.
-if [ "${SONVIA_TEST_FUZZ:-0}" = 1 ]; then
+if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then
   "$root/scripts/fuzz.sh"
 fi
 [ "${SONVIA_TEST_ASAN:-0}" = 1 ] || exit 0

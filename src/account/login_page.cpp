@@ -66,6 +66,7 @@ LoginPage::LoginPage(QWidget *parent) : QWidget(parent)
     const UserStore *s = UserStore::to();
     account = std::make_shared<QString>(s ? s->user.value().name : QString());
     auto *adaptive = new MyAdaptiveLayout([this] { return buildColumnBody(); }, [this] { return buildRowBody(); });
+    adaptive->setColumnWhenNarrow(true);
     auto *frame = new MyWindowBase(MyPageBase::buildLimitWidth(adaptive, 1800));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -169,6 +169,19 @@ QCoro::Task<MyList::MenuRows> MyDirList::dirMenuRows()
 {
     MenuRows rows;
     QPointer<MyDirList> self = this;
+    if (dirOptions.enableCheck && ListsAsks::enableLanServer()) {
+        rows << FolderRows_c::row(u"server"_s, std::nullopt, SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, [self] {
+            if (!self)
+                return;
+            const auto songs = self->showLoadCheckSongList();
+            MyPopup::closeTop();
+            if (!songs)
+                return;
+            PlaylistEntity_c list = self->createPlaylist();
+            list.addSongs(*songs);
+            ListsAsks::showLanShare(list, *songs, false);
+        }, true, true, false);
+    }
     if (dirOptions.listSortId) {
         const int id = *dirOptions.listSortId;
         rows << FolderRows_c::row(std::nullopt, u"sort_alt"_s, u"排序"_s, u"按 名称、时间或大小 重新排序"_s, [self, id] {
@@ -846,6 +859,29 @@ std::optional<QList<SongEntity_c>> MyDirList::showLoadCheckSongList()
 }
 
 // ---- statics
+
+std::optional<MySettingListItemData_c> MyDirList::createItemMenu_lanShare(MyDirPtr node, LanSharePlaylistMaker maker)
+{
+    if (!node || !ListsAsks::enableLanServer())
+        return std::nullopt;
+    const bool dir = node->isDir();
+    if (!dir && !node->song)
+        return std::nullopt;
+    return FolderRows_c::row(u"server"_s, std::nullopt, SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, [node, maker, dir] {
+        snvDetach([](MyDirPtr node, LanSharePlaylistMaker maker, bool dir) -> QCoro::Task<> {
+            std::optional<PlaylistEntity_c> list;
+            if (maker) {
+                auto make = maker(dir ? node : nullptr);
+                list = co_await std::move(make);
+            }
+            QList<SongEntity_c> songs;
+            if (!dir && node->song)
+                songs << *node->song;
+            if (list || !songs.isEmpty())
+                ListsAsks::showLanShare(list, songs, true);
+        }(node, maker, dir), "MyDirList.lanShare");
+    });
+}
 
 QString MyDirList::defFolderPathBuilder(const QList<MyDirPtr> &stack)
 {

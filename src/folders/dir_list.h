@@ -163,6 +163,13 @@ public:
     static QCoro::Task<> defOnItemTap(QPointer<MyDirList> list, MyDirPtr node, MyDirCtrlPtr ctrl, QList<MyDirPtr> stack, Loader loader);
     static void defOnPositionTap(const MyDirCtrlPtr &ctrl);
     static PlaylistEntity_c s_createPlaylist(const QList<MyDirPtr> &nodes);
+    // The playlist a row menu's share row sends: for no node, the current folder's; for a folder,
+    // its songs' (none after a toast when it holds none).
+    using LanSharePlaylistMaker = std::function<QCoro::Task<std::optional<PlaylistEntity_c>>(MyDirPtr node)>;
+    // The share row of a row menu (to another device on the local network), or none: none unless
+    // the LAN server plugin is on, none for a file without a song. A file shares its song with the
+    // maker's playlist for no node; a folder the maker's playlist for it.
+    static std::optional<MySettingListItemData_c> createItemMenu_lanShare(MyDirPtr node, LanSharePlaylistMaker maker);
     // The time of a song node in seconds (the history step's), or none.
     static std::optional<qint64> nodeSongTime(const MyDirEntity_c &node);
     // The baseline and the row to write for one history step (pure: tests drive it).

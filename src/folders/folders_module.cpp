@@ -9,6 +9,7 @@
 #include "folders/out_drive_upload_sheet.h"
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
+#include "lists/lists_asks.h"
 #include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,7 @@ void snvInstall_folders()
     OutDriveUploadController_c::openSheet = [](std::shared_ptr<OutDriveUploadController_c> queue) {
         snvDetach(OutDriveBottomSheet::showUploadList(std::move(queue)), "OutDriveUploadController_c.openSheet");
     };
+    ListsAsks::showSelectLocalDir.install([] { return LocalFolderList::showSelectLocalDir(); });
     FoldersAutomation_c::install();
     LibraryGroupViews_c::install();
 }

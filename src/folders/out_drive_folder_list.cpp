@@ -365,6 +365,24 @@ QCoro::Task<MyItemMenuAnswer_c> OutDriveFolderList::itemMenu(MyDirPtr node, int 
             snvDetach(run(self, node), "OutDriveFolderList.itemAddToPlay");
         });
     }
+    const auto share = createItemMenu_lanShare(node, [self](MyDirPtr of) -> QCoro::Task<std::optional<PlaylistEntity_c>> {
+        if (!self)
+            co_return std::nullopt;
+        if (!of)
+            co_return self->createPlaylist();
+        auto load = self->onAddFolderSongs({of});
+        const FolderSongs got = co_await std::move(load);
+        if (!got.first || got.first->isEmpty()) {
+            if (!got.second)
+                MyPopup::showEasyToast(u"该文件夹内没有歌曲"_s);
+            co_return std::nullopt;
+        }
+        PlaylistEntity_c temp = PlaylistPid_e::createPlaylist_Temp();
+        temp.setSongs(*got.first);
+        co_return temp;
+    });
+    if (share)
+        rows << *share;
     if (!use_onItemRenameTap.isHide()) {
         auto act = use_onItemRenameTap.fun;
         rows << FolderRows_c::row(u"edit"_s, std::nullopt, u"重命名"_s, std::nullopt, [node, act] {

@@ -247,6 +247,17 @@ QCoro::Task<MyItemMenuAnswer_c> MySongDirList::itemMenu(MyDirPtr node, int index
                                   else if (node->songs && !node->songs->isEmpty())
                                       SongBottomSheet::showAppendSongToPlay(*node->songs);
                               });
+    const auto share = createItemMenu_lanShare(node, [self](MyDirPtr of) -> QCoro::Task<std::optional<PlaylistEntity_c>> {
+        if (!of)
+            co_return self ? std::optional<PlaylistEntity_c>(self->createPlaylist()) : std::nullopt;
+        if (!of->songs || of->songs->isEmpty()) {
+            MyPopup::showEasyToast(u"该文件夹内没有歌曲"_s);
+            co_return std::nullopt;
+        }
+        co_return s_createPlaylist(QList<MyDirPtr>{of});
+    });
+    if (share)
+        rows << *share;
     if (node->song)
         rows << FolderRows_c::row(u"info"_s, std::nullopt, SnvLangs::btn_songInfo(), std::nullopt, [node] {
             snvDetach(SongBottomSheet::showSongInfo(*node->song), "MySongDirList.info");

@@ -235,8 +235,17 @@ private:
             }
             return false;
         };
+        // A text inside a nested view that scrolls sideways is reached by scrolling that view.
+        auto scrollsSideways = [area](const QWidget *d) {
+            for (const QWidget *p = d->parentWidget(); p && p != area; p = p->parentWidget()) {
+                const auto *kit = qobject_cast<const MyScrollView *>(p);
+                if (kit && kit->axis == Qt::Horizontal)
+                    return true;
+            }
+            return false;
+        };
         for (const QWidget *d : area->widget()->findChildren<QWidget *>()) {
-            if (!d->isVisible())
+            if (!d->isVisible() || scrollsSideways(d))
                 continue;
             for (const MyPaintedTexts_c::Entry &e : m_painted.value(d))
                 if (cutAt(d, e.rect, e.needed.isEmpty() ? e.rect.width() : e.needed.width()))

@@ -2,6 +2,7 @@
 
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
+#include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 
 #include <QBoxLayout>
@@ -194,6 +195,29 @@ std::chrono::milliseconds MyAdaptiveLayout::routeAnimatedDuration(bool useColumn
     return 400ms;
 }
 
+bool MyAdaptiveLayout::rowTooNarrow() const
+{
+    if (!m_columnBody || !m_columnWhenNarrow.value_or(bool(m_rowSBody)))
+        return false;
+    const double f = MyScreen_c::factor();
+    if (f <= 0)
+        return false;
+    // Before its first layout the view is taken as wide as the usable window.
+    const MyThemeStoreBase *store = MyKit_c::themeStoreOrNull();
+    const double w = testAttribute(Qt::WA_Resized) ? width() : store ? store->windowWidth() : MyScreen_c::windowSize().width();
+    return w / f < rowMinUnits;
+}
+
+void MyAdaptiveLayout::setColumnWhenNarrow(bool on)
+{
+    const bool was = rowTooNarrow();
+    m_columnWhenNarrow = on;
+    // Not laid out yet: the new body replaces the first one without a fade.
+    if (!testAttribute(Qt::WA_Resized) && was != rowTooNarrow())
+        m_key.clear();
+    relayout();
+}
+
 bool MyAdaptiveLayout::animatesLayoutChange() const
 {
     return m_enableAnimated ? *m_enableAnimated : myIsAnimated(MyAnimatedLevel_e::Medium);
@@ -206,7 +230,7 @@ void MyAdaptiveLayout::relayout(bool rebuild)
     if (columnBreakpoint.isConform())
         key = u"columnBody"_s;
     if (rowBreakpoint.isConform())
-        key = u"rowBody"_s;
+        key = rowTooNarrow() ? u"columnBody"_s : u"rowBody"_s;
     if (key != m_key || rebuild) {
         const bool hadBody = !m_key.isEmpty() && key != m_key;
         m_builtFactor = MyScreen_c::factor();

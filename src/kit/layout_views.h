@@ -1,6 +1,7 @@
 #pragma once
 // Layout views in design units: a fixed-size box, a scrolling row or column, and the adaptive
-// column/row layout chosen by the usable window's aspect ratio.
+// column/row layout chosen by the usable window's aspect ratio (a two-column one also by its
+// width).
 
 #include "kit/design_units.h"
 #include "kit/ticker.h"
@@ -89,6 +90,14 @@ public:
 
     MyScaleBreakpoints columnBreakpoint = MyScaleBreakpoints::column;
     MyScaleBreakpoints rowBreakpoint = MyScaleBreakpoints::row;
+    // A two-column view (a row body and a side body) narrower than this many design units shows
+    // its column body in a row window too: two columns of a 1080-unit design do not fit in it.
+    static constexpr double rowMinUnits = 1620;
+    // Whether the row layout's two columns would be too narrow here (see rowMinUnits).
+    bool rowTooNarrow() const;
+    // Whether the rule applies: by default to a view with a side body; on for a row body that
+    // is itself two columns, off for a column body that needs a tall window.
+    void setColumnWhenNarrow(bool on);
 
     // "columnBody", "rowBody" or "" (nothing conforms: the window has no size yet).
     QString currentBodyKey() const { return m_key; }
@@ -114,6 +123,7 @@ private:
     std::optional<bool> m_enableAnimated;
     QString m_key;
     double m_builtFactor = 0; // the design-unit factor the bodies were built at
+    std::optional<bool> m_columnWhenNarrow;
     QWidget *m_body = nullptr;
     QWidget *m_second = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "kit/route.h"
 
+#include "kit/popup/my_popup.h"
 #include "kit/rx_controller.h"
 #include "kit/text_views.h"
 
@@ -125,6 +126,7 @@ QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
     const int scope = MyRxCtrlManager_c::to().pageInto();
     // A copy: the router may be replaced while this page is open.
     const Router router = g_router;
+    const QList<QPointer<QWidget>> hiddenModals = MyPopup::hideModalsForPage();
     QVariant result;
     if (router) {
         auto routed = router(std::move(name), std::move(arguments));
@@ -134,6 +136,7 @@ QCoro::Task<QVariant> MyRoute_c::toNamedRaw(QString name, QVariant arguments)
         result = co_await std::move(pushed);
     }
     MyRxCtrlManager_c::to().pageBack(scope);
+    MyPopup::showModalsAfterPage(hiddenModals);
     co_return result;
 }
 

@@ -560,13 +560,14 @@ QWidget *MySelectLists::buildAdapt(bool lines, const QStringList &texts, int cur
 
 // ---- time picker
 
-MyTimePicker::MyTimePicker(std::chrono::seconds initial, std::function<void(std::chrono::seconds)> onChange, QWidget *parent)
-    : QWidget(parent), m_onChange(std::move(onChange))
+MyTimePicker::MyTimePicker(std::chrono::seconds initial, std::function<void(std::chrono::seconds)> onChange, QWidget *parent,
+                           bool withSeconds)
+    : QWidget(parent), m_wheels(withSeconds ? 3 : 2), m_onChange(std::move(onChange))
 {
     const qint64 s = std::max<qint64>(0, initial.count());
     m_parts[0] = int(std::min<qint64>(s / 3600, 23));
     m_parts[1] = int((s / 60) % 60);
-    m_parts[2] = int(s % 60);
+    m_parts[2] = withSeconds ? int(s % 60) : 0;
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -574,6 +575,8 @@ std::chrono::seconds MyTimePicker::value() const { return std::chrono::seconds(m
 
 void MyTimePicker::stepWheel(int wheel, int delta)
 {
+    if (wheel < 0 || wheel >= m_wheels)
+        return;
     const int mod = wheel == 0 ? 24 : 60;
     m_parts[wheel] = ((m_parts[wheel] + delta) % mod + mod) % mod;
     update();
@@ -581,7 +584,7 @@ void MyTimePicker::stepWheel(int wheel, int delta)
         m_onChange(value());
 }
 
-int MyTimePicker::wheelAt(double x) const { return std::clamp(int(x / (width() / 3.0)), 0, 2); }
+int MyTimePicker::wheelAt(double x) const { return std::clamp(int(x / (width() / double(m_wheels))), 0, m_wheels - 1); }
 
 QSize MyTimePicker::sizeHint() const { return QSize(int(r(900)), int(r(500))); }
 
@@ -589,13 +592,13 @@ void MyTimePicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double colW = width() / 3.0, rowH = height() / 5.0;
+    const double colW = width() / double(m_wheels), rowH = height() / 5.0;
     MyBoxDecoration_c band;
     band.color = MyKit_c::theme().innerLineColor;
     band.borderRadius = MyBorderRadius::circular({30});
     MyDecorationPainter::paint(p, QRectF(0, rowH * 2, width(), rowH), band);
     static const char16_t *units[] = {u"时", u"分", u"秒"};
-    for (int w = 0; w < 3; ++w) {
+    for (int w = 0; w < m_wheels; ++w) {
         const int mod = w == 0 ? 24 : 60;
         for (int k = -2; k <= 2; ++k) {
             const int v = ((m_parts[w] + k) % mod + mod) % mod;
@@ -639,7 +642,7 @@ void MyTimePicker::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Up: stepWheel(m_focus, -1); break;
     case Qt::Key_Down: stepWheel(m_focus, 1); break;
     case Qt::Key_Left: m_focus = std::max(0, m_focus - 1); update(); break;
-    case Qt::Key_Right: m_focus = std::min(2, m_focus + 1); update(); break;
+    case Qt::Key_Right: m_focus = std::min(m_wheels - 1, m_focus + 1); update(); break;
     default: QWidget::keyPressEvent(e);
     }
 }

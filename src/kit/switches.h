@@ -276,15 +276,18 @@ public:
     }
 };
 
-// Hours, minutes and seconds on three wheels (mouse wheel, arrow keys, clicks above/below).
+// Hours, minutes and seconds on three wheels (mouse wheel, arrow keys, clicks above/below);
+// without seconds, hours and minutes on two.
 class MyTimePicker : public QWidget
 {
     Q_OBJECT
 public:
-    MyTimePicker(std::chrono::seconds initial, std::function<void(std::chrono::seconds)> onChange, QWidget *parent = nullptr);
+    MyTimePicker(std::chrono::seconds initial, std::function<void(std::chrono::seconds)> onChange, QWidget *parent = nullptr,
+                 bool withSeconds = true);
     std::chrono::seconds value() const;
     // Steps one wheel (0 hours, 1 minutes, 2 seconds) by `delta`, wrapping around.
     void stepWheel(int wheel, int delta);
+    int wheels() const { return m_wheels; }
     int focusedWheel() const { return m_focus; }
     QSize sizeHint() const override;
 
@@ -297,6 +300,7 @@ protected:
 private:
     int wheelAt(double x) const;
     int m_parts[3];
+    int m_wheels = 3;
     int m_focus = 0;
     std::function<void(std::chrono::seconds)> m_onChange;
 };

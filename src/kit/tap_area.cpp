@@ -36,6 +36,18 @@ void MyGestureDetector::setChild(QWidget *child)
 QSize MyGestureDetector::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
 QSize MyGestureDetector::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
 
+bool MyGestureDetector::hasHeightForWidth() const { return m_child ? m_child->hasHeightForWidth() : QWidget::hasHeightForWidth(); }
+
+int MyGestureDetector::heightForWidth(int w) const { return m_child ? m_child->heightForWidth(w) : QWidget::heightForWidth(w); }
+
+bool MyGestureDetector::event(QEvent *e)
+{
+    // The child's size hints changed: so did this widget's.
+    if (e->type() == QEvent::LayoutRequest && m_child)
+        updateGeometry();
+    return QWidget::event(e);
+}
+
 void MyGestureDetector::resizeEvent(QResizeEvent *)
 {
     if (m_child)

@@ -41,6 +41,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A child whose height follows its width (wrapped texts) lends this its height for a width.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int w) const override;
     // The part of the widget that reacts (buttons leave room for their shadows around it).
     virtual QRectF hitRect() const { return QRectF(rect()); }
 
@@ -53,6 +56,7 @@ protected:
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     QPointer<QWidget> m_child;

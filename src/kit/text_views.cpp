@@ -338,6 +338,9 @@ void MyTextMarquee::paintEvent(QPaintEvent *)
         lp.fillRect(box, g);
     }
     p.drawImage(0, 0, layer);
+    // The running text shows whole in turn, inside its box: recorded as the widget's, not cut.
+    p.setFont(st.font());
+    MyPaintedTexts_c::record(p, box, text, box.size(), false);
 }
 
 // ---- MyTag

@@ -34,6 +34,8 @@ LanServerPage::LanServerPage(std::shared_ptr<LanServerClientList::Holder> holder
               MyPageBaseVHParams_c p;
               p.title = SnvLangs::plugin_lanServer();
               p.bodyRatio = 0.5;
+              // The note over the list needs a tall window: a low narrow one keeps the two columns.
+              p.columnWhenNarrow = false;
               p.columnBody = [holder]() -> QWidget * {
                   auto *box = new QWidget();
                   auto *v = new QVBoxLayout(box);

@@ -48,6 +48,10 @@ void installPlaybackAnswers()
         return s && !s->hasSongIntent && s->restoredSsong;
     });
     PlaybackAsks::isFileVideo.install([](const QString &fileName) { return SnvLocalFileFinder_c::isFileVideo(fileName); });
+    PlaybackAsks::coverQueueStep.install([] {
+        if (PlaylistStore *s = PlaylistStore::to())
+            s->update(QStringList{u"MediaCoderCurrentLoadIconLine"_s});
+    });
     PlaybackAsks::preferredAudioQuality.install([] {
         const PlaylistStore *s = PlaylistStore::to();
         return MyAudioQuality_c::toName(s ? s->useAudioQuality : MyAudioQuality_e::Upper);

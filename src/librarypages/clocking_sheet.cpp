@@ -122,7 +122,7 @@ QWidget *ClockingSheet_c::buildBody(std::shared_ptr<ClockingSheetState_c> st, st
     left << MySettingContentBlock::inContent(new MySettingList(rows, true));
 
     std::shared_ptr<qint64> picked = st->pickedSeconds;
-    auto *picker = new MyTimePicker(0s, [picked](std::chrono::seconds v) { *picked = (v.count() / 60) * 60; });
+    auto *picker = new MyTimePicker(0s, [picked](std::chrono::seconds v) { *picked = (v.count() / 60) * 60; }, nullptr, false);
     picker->setObjectName(u"clockingPicker"_s);
     auto *confirm = new MyFullBtn([pick, picked] { pick(std::chrono::seconds(*picked)); }, u"确 定"_s);
     if (MyAdaptiveLayout::isRow()) {

@@ -19,6 +19,9 @@
 QCoro::Task<std::optional<QList<JsonNode_c>>> listsNoListenerManage(std::shared_ptr<PlaylistEntity_c>,
                                                                    std::shared_ptr<MyListController<SongEntity_c>>);
 
+// The default of showSelectLocalDir: no folder chosen.
+QCoro::Task<std::optional<QString>> listsNoLocalDir();
+
 // The default of showControlScript: nothing confirmed.
 QCoro::Task<std::optional<std::shared_ptr<ScriptEntityBase_c>>> listsNoControlScript(std::shared_ptr<ScriptEntityBase_c>);
 
@@ -38,6 +41,9 @@ struct ListsAsks
     // and whether renderers on the LAN are offered.
     static inline SnvProvider_c<void(std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool)> showLanShare{
         "showLanShare", "lan", [](std::optional<PlaylistEntity_c>, QList<SongEntity_c>, bool) {}};
+    // The built-in folder picker (LocalFolderList::showSelectLocalDir): the chosen folder, or none.
+    static inline SnvProvider_c<QCoro::Task<std::optional<QString>>()> showSelectLocalDir{"showSelectLocalDir", "folders",
+                                                                                        &listsNoLocalDir};
     // The automatic-task plugin is enabled (PluginsStore::enableScript).
     static inline SnvProvider_c<bool()> enableScript{"enableScript", "plugins", [] { return false; }};
     // The number of tasks in a song's task set (0 for none).

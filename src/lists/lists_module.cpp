@@ -46,3 +46,8 @@ QCoro::Task<std::optional<PlaylistEntity_c>> listsNoControlListScript(PlaylistEn
 {
     co_return std::nullopt;
 }
+
+QCoro::Task<std::optional<QString>> listsNoLocalDir()
+{
+    co_return std::nullopt;
+}

@@ -27,7 +27,7 @@ public:
     ListsSearchBar_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onSearch)
         : m_history(std::move(history)), m_onSearch(std::move(onSearch))
     {
-        setObjectName(u"searchBar"_s);
+        setObjectName(QStringLiteral("searchBar"));
         m_col = new QVBoxLayout(this);
         m_col->setContentsMargins(0, 0, 0, 0);
         m_col->setSpacing(0);
@@ -41,12 +41,12 @@ public:
         bp.shadow = false;
         bp.onTap = [this] { search(); };
         auto *btn = new MyBtn(bp);
-        btn->setObjectName(u"searchBtn"_s);
+        btn->setObjectName(QStringLiteral("searchBtn"));
         m_input = new MyInput(p, std::nullopt, false, btn);
-        m_input->setObjectName(u"searchInput"_s);
+        m_input->setObjectName(QStringLiteral("searchInput"));
         m_col->addWidget(m_input);
         m_historyHost = new QWidget;
-        m_historyHost->setObjectName(u"searchHistory"_s);
+        m_historyHost->setObjectName(QStringLiteral("searchHistory"));
         new QHBoxLayout(m_historyHost);
         m_historyHost->layout()->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
         m_col->addWidget(m_historyHost);
@@ -92,12 +92,12 @@ public:
                 setText(h);
                 search();
             });
-            tag->setObjectName(u"historyItem"_s);
+            tag->setObjectName(QStringLiteral("historyItem"));
             l->addWidget(tag);
         }
         l->addStretch(1);
         MyBtnParams bp;
-        bp.svgName = u"subtract"_s;
+        bp.svgName = QStringLiteral("subtract");
         bp.shadow = false;
         bp.size = r(72);
         QPointer<ListsSearchBar_c> self = this;
@@ -111,7 +111,7 @@ public:
             }(self, history), "SongBottomSheet.clearHistory");
         };
         auto *del = new MyBtn(bp);
-        del->setObjectName(u"historyClear"_s);
+        del->setObjectName(QStringLiteral("historyClear"));
         l->addWidget(del);
     }
 

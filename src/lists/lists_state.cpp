@@ -25,6 +25,7 @@ QWidget *ListsState_c::buildMusicContent()
     o.enable_itemScript = true;
     o.enable_checkFavory = true;
     o.showAccess = mine;
+    o.enable_lanShare = mine;
     o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [ctrl, kind](QList<int> checked)
                                                           -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
         auto run = PlayListsDetail::playlist_onRemoveTap(kind, ctrl, checked);

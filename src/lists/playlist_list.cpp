@@ -272,6 +272,17 @@ MyListCtrlBtn_c<MyListBase::ItemMenuFun> PlayListsDetail::onItemMenuFun()
                     SongBottomSheetAppend_c::appendSongToPlay(*songs);
             }(l), "PlayListsDetail.addToQueue");
         }));
+        if (self->po.enable_lanShare && ListsAsks::enableLanServer())
+            rows.append(plRow(SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, u"server"_s, std::nullopt, [l] {
+                snvDetach([](PlaylistEntity_c l) -> QCoro::Task<> {
+                    auto load = showLoadPlaylistSongs(l);
+                    const auto songs = co_await std::move(load);
+                    if (!songs)
+                        co_return;
+                    l.setSongs(*songs);
+                    ListsAsks::showLanShare(l, {}, false);
+                }(l), "PlayListsDetail.lanShare");
+            }));
         if (self->po.enable_itemScript && ListsAsks::enableScript()) {
             std::weak_ptr<PlaylistListCtrl> weak = self->typedController;
             rows.append(plScriptRow(l, [weak](PlaylistEntity_c saved) {
@@ -370,6 +381,9 @@ MyList::MenuTapFun PlayListsDetail::onMenuTapFun()
             })));
             rows.append(plRow(SnvLangs::btn_addToPlaylist(), u"share"_s, std::nullopt, u"将选择的歌曲添加到播放列表，并且会从下一曲开始播放"_s,
                               withChecked([](QList<SongEntity_c> songs) { SongBottomSheetAppend_c::appendSongToPlay(songs); })));
+            if (self->po.enable_lanShare && ListsAsks::enableLanServer())
+                rows.append(plRow(SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, u"server"_s, std::nullopt,
+                                  withChecked([](QList<SongEntity_c> songs) { ListsAsks::showLanShare(std::nullopt, songs, false); })));
         }
         rows.append(kitRows);
         if (self->po.onMenuTap) {
@@ -903,6 +917,7 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
     ol->setContentsMargins(0, 0, 0, 0);
     ol->addWidget(stack);
     outer->onLongPress = [] { snvDetach(showMenu(), "BuildPlaylistFavory.menu"); };
+    outer->onSecondaryTap = [] { snvDetach(showMenu(), "BuildPlaylistFavory.menu"); };
     outer->setMinimumHeight(int(r(260)));
     outer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return outer;
@@ -945,8 +960,23 @@ QCoro::Task<> BuildPlaylistFavory::showMenu()
                 SongBottomSheetAppend_c::appendSongToPlay(*songs);
         }(favNow()), "BuildPlaylistFavory.addToQueue");
     }));
+    if (ListsAsks::enableLanServer())
+        rows.append(plRow(SnvLangs::plugin_lanServer_shareToOtherDevice(), std::nullopt, u"server"_s, std::nullopt,
+                          [favNow] { ListsAsks::showLanShare(favNow(), {}, false); }));
     if (ListsAsks::enableScript())
         rows.append(plScriptRow(favNow(), {}));
+    rows.append(plRow(SnvLangs::btn_editInfo(), std::nullopt, u"edit"_s, std::nullopt, [favNow] {
+        snvDetach([](PlaylistEntity_c l) -> QCoro::Task<> {
+            auto open = MyRoute_c::toNamedRaw(u"/playlist/editlist"_s, QVariant::fromValue(l));
+            const QVariant answer = co_await std::move(open);
+            if (answer.metaType() != QMetaType::fromType<PlaylistEntity_c>())
+                co_return;
+            if (PlaylistStore *store = PlaylistStore::to()) {
+                auto reload = store->load_playlist_favory();
+                co_await std::move(reload);
+            }
+        }(favNow()), "BuildPlaylistFavory.edit");
+    }));
     MySelectOptions_c o;
     o.data = rows;
     o.depict = SnvLangs::labelText_favorySongList_depict();

@@ -8,13 +8,16 @@
 #include "data/src_infos.h"
 #include "core/completer.h"
 #include "kit/buttons.h"
+#include "lists/lists_asks.h"
 #include "lists/scan_path_remove.h"
 #include "kit/inputs.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
+#include "kit/rebuilding_holder.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
+#include "playback/media_coder.h"
 #include "shell/global_store.h"
 #include "lists/song_bottom_sheet.h"
 #include "lists/song_menu_rows.h"
@@ -23,6 +26,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
 
@@ -387,6 +393,23 @@ QCoro::Task<SnvPathMap> PlaylistLocalSongs::showSelectDir()
         }(result, done), "PlaylistLocalSongs.pickDirectory");
     };
     rows.append(sys);
+    MySettingListItemData_c own;
+    own.leaderSvgImg = u"picture_d"_s;
+    own.title = u"Sonvia内置文件选择"_s;
+    own.infoCross = u"若使用系统文件选择时闪退或无响应可使用该功能"_s;
+    own.longInfo = true;
+    own.onItemTap = [result, done, chosen](MySettingList *, const MySettingListItemData_c &, int) {
+        *chosen = true;
+        MyPopup::closeTop();
+        snvDetach([](std::shared_ptr<SnvPathMap> result, std::shared_ptr<Completerzq_c<bool>> done) -> QCoro::Task<> {
+            auto pick = ListsAsks::showSelectLocalDir();
+            const auto path = co_await std::move(pick);
+            if (path && !path->isEmpty())
+                SnvLocalFileFinder_c::setPath(*result, *path, QString());
+            done->complete(true);
+        }(result, done), "PlaylistLocalSongs.builtInPicker");
+    };
+    rows.append(own);
     MySettingListItemData_c manual;
     manual.leaderSvgImg = u"addition"_s;
     manual.title = u"手动输入路径"_s;
@@ -569,6 +592,34 @@ QList<QWidget *> PlaylistLocalSongs::buildBtnRightCtrlAppend()
     return {buildCtrlBtn(b)};
 }
 
+namespace {
+
+// The list menu's row with the length of the media coder's cover queue, told again after each
+// cover it reads.
+MySettingListItemData_c coverQueueRow()
+{
+    MySettingListItemData_c row;
+    row.leaderSvgImg = u"loading"_s;
+    row.title = u"封面读取队列"_s;
+    row.infoCross = u"正在读取歌曲封面的队列长度，如果希望退出 App，建议先等待该队列读取完成"_s;
+    row.longInfo = MySettingListItemData_c::isLongInfo(row.infoCross);
+    row.normalAction = [] {
+        const SnvRebuildingHolder_c r = snvRebuildingHolder([] {
+            const int n = MyMediaCoder_c::to().iconQueueLength();
+            auto *t = new MyTextCross(n > 0 ? QString::number(n) : u"空"_s);
+            t->setObjectName(u"coverQueueLength"_s);
+            return static_cast<QWidget *>(t);
+        });
+        if (PlaylistStore *store = PlaylistStore::to())
+            StreamzqSubscription_c::keepWhileAlive(r.holder,
+                                                   store->addWatcher(r.refresh, QStringList{u"MediaCoderCurrentLoadIconLine"_s}));
+        return r.holder;
+    };
+    return row;
+}
+
+} // namespace
+
 MyList::MenuTapFun PlaylistLocalSongs::onMenuTapFun()
 {
     QPointer<PlaylistLocalSongs> self = this;
@@ -636,6 +687,7 @@ MyList::MenuTapFun PlaylistLocalSongs::onMenuTapFun()
             }), "PlaylistLocalSongs.deleteFiles");
         };
         rows.append(del);
+        rows.append(coverQueueRow());
         rows.append(kitRows);
         co_return rows;
     };
@@ -835,19 +887,46 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> PlaylistLocalSongs::deleteCheck
     const int total = int(order.size());
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
-    int done = 0;
-    int failed = 0;
+    // Highest row first; the files go to the trash off the loop, the rows go afterwards.
+    QList<int> rowsDown;
+    QStringList paths;
     for (int k = int(order.size()) - 1; k >= 0; --k) {
         const int i = order[k];
         if (i < 0 || i >= own->list.size())
             continue;
-        const QString path = localSongPath(own->list[i]);
-        if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::moveToTrash(path)) {
-            PlaylistStore::mylog().severe(LogzqItem(u"删除歌曲文件失败"_s, QStringList{u"cannot move to the trash"_s, path}));
+        rowsDown << i;
+        paths << localSongPath(own->list[i]);
+    }
+    auto trash = [paths]() -> QCoro::Task<QList<bool>> {
+        auto run = QtConcurrent::run([paths] {
+            QList<bool> ok;
+            for (const QString &path : paths)
+                ok << (path.isEmpty() || !QFileInfo::exists(path) || QFile::moveToTrash(path));
+            return ok;
+        });
+        co_return co_await std::move(run);
+    };
+    QList<bool> removed;
+    if (rowsDown.size() >= 10) {
+        auto shown = MyPopup::showEasyLoadingFuture<QList<bool>>(u"正在删除歌曲文件..."_s, trash());
+        removed = (co_await std::move(shown)).value_or(QList<bool>());
+    } else {
+        auto run = trash();
+        removed = co_await std::move(run);
+    }
+    if (!self)
+        co_return MyListCtrlBehavior_e::None;
+    int done = 0;
+    int failed = 0;
+    for (qsizetype k = 0; k < rowsDown.size() && k < removed.size(); ++k) {
+        if (!removed[k]) {
+            PlaylistStore::mylog().severe(LogzqItem(u"删除歌曲文件失败"_s, QStringList{u"cannot move to the trash"_s, paths[k]}));
             ++failed;
             continue;
         }
-        own->list.removeAt(i);
+        const int i = rowsDown[k];
+        if (i < own->list.size())
+            own->list.removeAt(i);
         ++done;
     }
     own->checkIndexList.clear();

@@ -14,6 +14,7 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
+#include "lists/lists_search_bar.h"
 #include "lists/lists_state.h"
 #include "lists/song_bottom_sheet.h"
 
@@ -45,7 +46,8 @@ struct PickState_c
     PlayListContentType_e kind = PlayListContentType_e::Local;
     MyTextHolder text = std::make_shared<QString>();
     PlaylistListCtrlPtr ctrl;
-    ListsSearchHistory_c history{ListsSearchHistory_c::listRow};
+    std::unique_ptr<LoopTimer_c> focusTimer;
+    std::unique_ptr<LoopTimer_c> searchTimer;
 };
 
 } // namespace
@@ -66,20 +68,15 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
     auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
     box->setContentsMargins(0, 0, 0, 0);
 
-    auto search = [st] {
-        snvDetach(st->history.add(*st->text), "PlayListsDetail.pickHistory");
-        st->ctrl->update_list(searchList(pickListsOf(st->kind), *st->text));
-    };
-    MyInputParams ip;
-    ip.value = st->text;
-    ip.hintText = SnvLangs::tip_needInputSearchStr();
-    ip.onSubmitted = [search](const QString &) { search(); };
-    MyBtnParams sb;
-    sb.text = SnvLangs::labelText_search();
-    sb.shadow = false;
-    sb.onTap = search;
-    auto *input = new MyInput(ip, std::nullopt, false, new MyBtn(sb));
-    input->setObjectName(u"pickSearch"_s);
+    // The search block: the field and the search history under it. A search filters the kind
+    // shown by the text.
+    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::listRow);
+    auto *bar = new ListsSearchBar_c(history, [st](const QString &text) {
+        *st->text = text;
+        st->ctrl->update_list(searchList(pickListsOf(st->kind), text));
+    });
+    bar->setObjectName(u"pickSearch"_s);
+    QPointer<ListsSearchBar_c> barGuard = bar;
 
     auto *fav = BuildPlaylistFavory::build(false, [st] {
         if (!pickSignedIn()) {
@@ -91,25 +88,34 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
         MyPopup::closeTop();
     });
 
-    // Kind switch: Local, then Mine.
+    // Kind switch: Local, then Mine; the kind shown is the highlighted one.
     auto *kinds = new QWidget;
     kinds->setObjectName(u"pickKinds"_s);
     auto *kl = new QHBoxLayout(kinds);
     kl->setContentsMargins(int(r(50)), int(r(10)), int(r(50)), int(r(10)));
-    QList<QPointer<MyBtn>> kindBtns;
-    auto kindHolder = std::make_shared<QList<QPointer<MyBtn>>>();
+    auto kindBtns = std::make_shared<QList<std::pair<PlayListContentType_e, QPointer<MyBtn>>>>();
     for (PlayListContentType_e k : {PlayListContentType_e::Local, PlayListContentType_e::Mine}) {
         MyBtnParams kp;
         kp.text = k == PlayListContentType_e::Local ? SnvLangs::btn_localPlaylist() : SnvLangs::btn_createdPlaylist();
         kp.shadow = false;
         kp.selected = st->kind == k;
-        kp.onTap = [st, k, search] {
+        kp.onTap = [st, k, barGuard, kindBtns] {
             st->kind = k;
+            for (const auto &[kind, b] : std::as_const(*kindBtns)) {
+                if (!b)
+                    continue;
+                b->painter.params.selected = kind == k;
+                b->update();
+            }
             st->ctrl->update_list(pickListsOf(k));
-            LoopClock_c::current().startTimer(std::chrono::milliseconds(500), search);
+            st->searchTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [barGuard] {
+                if (barGuard)
+                    barGuard->search();
+            });
         };
         auto *b = new MyBtn(kp);
         b->setObjectName(k == PlayListContentType_e::Local ? u"kindLocal"_s : u"kindMine"_s);
+        kindBtns->append({k, b});
         kl->addWidget(b);
     }
     kl->addStretch(1);
@@ -130,16 +136,35 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
         *st->chosen = l;
         MyPopup::closeTop();
     };
-    o.emptyBuilder = [] {
-        auto *t = new MyTextCross(SnvLangs::tip_list_empty());
-        t->align = Qt::AlignCenter;
-        return static_cast<QWidget *>(new MySizedBox(std::nullopt, 400, t));
+    // The add button and the empty list's button create a playlist of the kind shown.
+    std::weak_ptr<PlaylistListCtrl> weakCtrl = st->ctrl;
+    auto create = [st, weakCtrl]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+        auto run = createdPlaylist_onAddTap(weakCtrl.lock(), st->kind);
+        co_return co_await std::move(run);
+    };
+    o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, create);
+    o.emptyBuilder = [st, weakCtrl, create] {
+        MyBtnParams cp;
+        cp.svgName = u"addition"_s;
+        cp.text = st->kind == PlayListContentType_e::Mine ? SnvLangs::btn_createNetPlaylist() : SnvLangs::btn_createLocalPlaylist();
+        cp.shadow = true;
+        cp.onTap = [weakCtrl, create] {
+            if (auto c = weakCtrl.lock())
+                snvDetach(MyListControllerBase::autoSave(c, create), "PlayListsDetail.pickCreate");
+        };
+        auto *b = new MyBtn(cp);
+        b->setObjectName(u"pickCreate"_s);
+        auto *centre = new QWidget;
+        auto *cl = new QHBoxLayout(centre);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->addWidget(b, 0, Qt::AlignCenter);
+        return static_cast<QWidget *>(new MySizedBox(std::nullopt, 400, centre));
     };
     auto *list = new PlayListsDetail(st->ctrl, o);
     list->setObjectName(u"pickList"_s);
 
     if (column) {
-        box->addWidget(input);
+        box->addWidget(bar);
         box->addWidget(fav);
         box->addWidget(kinds);
         box->addWidget(list, 1);
@@ -147,7 +172,7 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
         auto *left = new QWidget;
         auto *lc = new QVBoxLayout(left);
         lc->setContentsMargins(0, 0, 0, 0);
-        lc->addWidget(input);
+        lc->addWidget(bar);
         lc->addWidget(fav);
         lc->addStretch(1);
         auto *right = new QWidget;
@@ -158,7 +183,21 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
         box->addWidget(left, 1);
         box->addWidget(right, 1);
     }
-    snvDetach(st->history.load(), "PlayListsDetail.pickHistoryLoad");
+    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
+        auto load = history->load();
+        co_await std::move(load);
+        if (guard)
+            guard->rebuildHistory();
+    }(history, barGuard), "PlayListsDetail.pickHistoryLoad");
+    st->focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [barGuard] {
+        if (barGuard)
+            barGuard->focusInput();
+    });
+    // The timers end with the sheet.
+    QObject::connect(body, &QObject::destroyed, body, [st] {
+        st->focusTimer.reset();
+        st->searchTimer.reset();
+    });
     return body;
 }
 
@@ -199,9 +238,15 @@ PlayListsDetail::showSelectPlaylistOrMultiCreate(SnvDirGroups groups, QString gr
         header = [groups, groupWord, songs, groupKind](PlayListContentType_e kind) -> QWidget * {
             auto *inner = new QWidget;
             auto *row = new QHBoxLayout(inner);
+            // No margins of the style's own: the card's padding is the only inset.
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(int(r(20)));
             row->addWidget(new MySvg(u"add_circle_l"_s, r(100)));
             auto *col = new QVBoxLayout;
-            col->addWidget(new MyTextMain(u"分组创建"_s));
+            auto *head = new MyTextMain(u"分组创建"_s);
+            head->maxLines = 0;
+            head->elide = false;
+            col->addWidget(head);
             auto *t = new MyTextCross(u"• 将"_s + QString::number(songs.size()) + u"首歌曲按第一级"_s + groupWord + u"分为"_s +
                                       QString::number(groups.size()) + u"组，创建并添加到"_s +
                                       (kind == PlayListContentType_e::Mine ? u"在线"_s : u"本地"_s) + u"歌单"_s);

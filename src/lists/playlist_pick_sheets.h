@@ -47,6 +47,8 @@ struct PlayListsDetailOptions_c
     bool enable_indexBar = false;
     // The item menu offers the playlist's automatic tasks.
     bool enable_itemScript = false;
+    // The menus offer sharing to another device on the local network.
+    bool enable_lanShare = false;
     bool enable_checkFavory = false;
     bool showAccess = false;
     bool showPid = false;

@@ -1,5 +1,7 @@
 #include "lyrics/lyric_list_base.h"
 
+#include "kit/painted_texts.h"
+
 #include "kit/design_units.h"
 #include "kit/marquee_run.h"
 #include "kit/ticker.h"
@@ -638,6 +640,8 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
         } else {
             p.drawImage(QPointF(drawX, drawY), img);
         }
+        MyPaintedTexts_c::record(p, QRectF(drawX + pad * sc, drawY + pad * sc, ts.width() * sc, ts.height() * sc),
+                                 m_lyric->lrc[i].content);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "lyrics/mini_lyric.h"
 
-#include "kit/painted_texts.h"
-
 #include "kit/design_units.h"
 #include "kit/ticker.h"
 #include "lyrics/word_lyric_controller.h"
@@ -214,7 +212,6 @@ void MiniLyric::paintContent(QPainter &p, const Content &c, double opacity, doub
                 p.setClipRect(rect());
                 part->painter.paint(p, QPointF(x, y), full, full, 0);
                 part->painter.paint(p, QPointF(x + cycle, y), full, full, 0);
-                MyPaintedTexts_c::record(p, QRectF(0, y, width(), ts.height()), part->painter.text(), ts, false);
                 p.restore();
                 y += ts.height();
                 continue;
@@ -224,7 +221,6 @@ void MiniLyric::paintContent(QPainter &p, const Content &c, double opacity, doub
             part->painter.paint(p, QPointF(x, y), base, full, m_word->getValue(part->isTranslation));
         else
             part->painter.paint(p, QPointF(x, y), full, full, 0);
-        MyPaintedTexts_c::record(p, QRectF(QPointF(x, y), ts), part->painter.text(), ts, false);
         y += ts.height();
     }
     p.restore();

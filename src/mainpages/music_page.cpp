@@ -96,6 +96,7 @@ QWidget *musicPlaylistsView(PlayListContentType_e type)
     o.enable_itemScript = true;
     o.enable_checkFavory = true;
     o.showAccess = !local;
+    o.enable_lanShare = !local;
     o.emptyBuilder = [local] { return musicEmptyButton(local); };
     o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [local, type](QList<int> checked)
                                                           -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {

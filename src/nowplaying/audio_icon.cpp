@@ -148,11 +148,17 @@ private:
         QImage picture(m_image->size() * dpr, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(dpr);
         picture.fill(Qt::transparent);
-        // Rendering delivers pending resize events of the views around; a resize that arrives
-        // meanwhile is handled once this picture is done.
+        // Rendering a hidden view lays out its whole window first and delivers the pending
+        // resize events there: a resize of this cover is handled once this picture is done, and
+        // a page that builds itself again on its resize may delete this cover with it.
         m_grabbing = true;
+        const QPointer<AudioIconCover> self(this);
         m_image->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (!self)
+            return;
         m_grabbing = false;
+        if (!m_image)
+            return;
         if (m_again) {
             m_again = false;
             QMetaObject::invokeMethod(this, [this] { resizeFace(); }, Qt::QueuedConnection);
@@ -286,7 +292,10 @@ void AudioIcon::placeLayers()
         return;
     const QRect box = rect();
     m_cover->setGeometry(box);
+    const QPointer<AudioIcon> self(this);
     static_cast<AudioIconCover *>(m_cover)->resizeFace();
+    if (!self) // the face's rendering can end this view's page
+        return;
     if (m_loading)
         m_loading->setGeometry(box);
     for (QWidget *w : m_built) {
@@ -338,9 +347,12 @@ void AudioIcon::hideEvent(QHideEvent *)
 
 bool AudioIcon::event(QEvent *e)
 {
-    if (e->type() == MyKitRebuildEvent_c::type())
+    if (e->type() == MyKitRebuildEvent_c::type()) {
+        const QPointer<AudioIcon> self(this);
         applySize();
-    else if (e->type() == QEvent::ParentChange)
+        if (!self)
+            return true;
+    } else if (e->type() == QEvent::ParentChange)
         placeHalo();
     return QWidget::event(e);
 }

@@ -180,8 +180,13 @@ void MyIndexMediaIcon::resizeEvent(QResizeEvent *)
 
 bool MyIndexMediaIcon::event(QEvent *e)
 {
-    if (e->type() == MyKitRebuildEvent_c::type())
+    if (e->type() == MyKitRebuildEvent_c::type()) {
+        // The cover's new face can end the page this view is on.
+        const QPointer<MyIndexMediaIcon> self(this);
         applySize();
+        if (!self)
+            return true;
+    }
     return QWidget::event(e);
 }
 

@@ -10,6 +10,8 @@
 #include "kit/misc/drag_over.h"
 #include "kit/misc/pager.h"
 #include "kit/painted_texts.h"
+#include "kit/text_style.h"
+#include "kit/text_views.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -86,7 +88,8 @@ private:
     std::function<void()> m_tap;
 };
 
-// The title and artist of the app bar; a tap toggles between the main page and the queue.
+// The title and artist of the app bar: the name runs as a marquee when it does not fit, the
+// artist is cut with an ellipsis; a tap toggles between the main page and the queue.
 class WarpTitle : public QWidget
 {
 public:
@@ -94,33 +97,30 @@ public:
     {
         setObjectName(u"warpTitle"_s);
         setCursor(Qt::PointingHandCursor);
-        if (PlaylistStore *s = PlaylistStore::to())
-            m_sub = s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { update(); }, nullptr, false);
+        MyTextStyle nameStyle = MyTextStyle::maskMain(55);
+        nameStyle.fontWeight = 400;
+        m_name = new MyTextMarquee(QString(), Qt::AlignHCenter | Qt::AlignVCenter, std::nullopt, nameStyle);
+        m_artist = new MyText(QString(), MyTextStyle::maskCross(45));
+        m_artist->align = Qt::AlignHCenter | Qt::AlignVCenter;
+        // Taps reach the title area itself.
+        m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_artist->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addStretch(1);
+        col->addWidget(m_name);
+        col->addWidget(m_artist);
+        col->addStretch(1);
+        if (PlaylistStore *s = PlaylistStore::to()) {
+            m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { refresh(); }, nullptr,
+                                                 false);
+            m_subs << s->addWatcher([this] { refresh(); }, {u"SongInfo"_s, u"CurrentSong"_s});
+        }
+        refresh();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        SongEntity_c song;
-        if (PlaylistStore *s = PlaylistStore::to())
-            song = s->currentSong.value();
-        const QString name = song.name.isEmpty() ? SnvLangs::songInfo_name_default() : song.name;
-        const QString artist = song.artist.isEmpty() ? SnvLangs::songInfo_artist_default() : song.artist;
-        QFont f = p.font();
-        f.setPixelSize(std::max(8, int(r(55))));
-        p.setFont(f);
-        p.setPen(warpFg());
-        const QRectF top(0, 0, width(), height() * 0.58);
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignBottom, p.fontMetrics().elidedText(name, Qt::ElideRight, width()));
-        f.setPixelSize(std::max(8, int(r(45))));
-        p.setFont(f);
-        QColor c = warpFg();
-        c.setAlphaF(0.6);
-        p.setPen(c);
-        p.drawText(QRectF(0, height() * 0.6, width(), height() * 0.4), Qt::AlignHCenter | Qt::AlignTop,
-                   p.fontMetrics().elidedText(artist, Qt::ElideRight, width()));
-    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (!rect().contains(e->position().toPoint()))
@@ -132,7 +132,23 @@ protected:
     }
 
 private:
-    StreamzqSubscription_c m_sub;
+    void refresh()
+    {
+        SongEntity_c song;
+        if (PlaylistStore *s = PlaylistStore::to())
+            song = s->currentSong.value();
+        const QString name = song.name.isEmpty() ? SnvLangs::songInfo_name_default() : song.name;
+        if (m_name->text != name) {
+            m_name->text = name;
+            m_name->restart();
+            m_name->updateGeometry();
+            m_name->update();
+        }
+        m_artist->setText(song.artist.isEmpty() ? SnvLangs::songInfo_artist_default() : song.artist);
+    }
+    MyTextMarquee *m_name = nullptr;
+    MyText *m_artist = nullptr;
+    StreamzqSubscriptions_c m_subs;
 };
 
 // The page buttons of the wide layout.
@@ -362,9 +378,20 @@ void MusicWarpPage::paintEvent(QPaintEvent *)
 void MusicWarpPage::resizeEvent(QResizeEvent *)
 {
     const bool column = MyAdaptiveLayout::isColumn();
-    if (column != m_column) {
-        m_column = column;
-        rebuild();
+    if (column != m_column && !m_rebuildPending) {
+        // Built again from the event loop: a resize can arrive while a view inside is being
+        // rendered (its window is laid out first), and that view must outlive its rendering.
+        m_rebuildPending = true;
+        QMetaObject::invokeMethod(this, [self = QPointer<MusicWarpPage>(this)] {
+            if (!self)
+                return;
+            self->m_rebuildPending = false;
+            const bool now = MyAdaptiveLayout::isColumn();
+            if (now != self->m_column) {
+                self->m_column = now;
+                self->rebuild();
+            }
+        }, Qt::QueuedConnection);
     }
     placeFrame();
 }

@@ -82,5 +82,6 @@ private:
     bool m_sendingCancel = false;
     QElapsedTimer m_dragClock;
     bool m_closing = false;
+    bool m_rebuildPending = false;
     StreamzqSubscriptions_c m_subs;
 };

@@ -7,7 +7,6 @@
 #include "data/song_caches.h"
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
-#include "lyrics/lrc_codec.h"
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
 #include "playback/probe_redirect.h"
@@ -79,23 +78,6 @@ bool MyMediaCoder_c::isSupportGetMediaInfo(std::optional<MySrcType_e> type)
 std::optional<QString> MyMediaCoder_c::availTag(const std::optional<QString> &text)
 {
     return SnvGlobalUtil_c::getAvailSongInfo(text);
-}
-
-std::optional<SnvTagLyric_c> MyMediaCoder_c::getTagLyric(const SnvMediaInfo_c &info)
-{
-    std::optional<SnvTagLyric_c> choice;
-    for (const auto &[name, text] : info.getTagLyricList()) {
-        SnvTagLyric_c candidate{name, text, Lyriczq_c::decodeLrcString(text)};
-        if (!choice) {
-            choice = std::move(candidate);
-            continue;
-        }
-        const bool choiceUnknown = choice->lyric.timeType == LyricTimeType_e::Unknown;
-        const bool laterTimed = candidate.lyric.timeType != LyricTimeType_e::Unknown;
-        if (choiceUnknown || (laterTimed && candidate.text.size() > choice->text.size()))
-            choice = std::move(candidate);
-    }
-    return choice;
 }
 
 QCoro::Task<std::optional<SnvMediaInfo_c>> MyMediaCoder_c::_loadMediaInfo(QString path, std::optional<Headers> headers,

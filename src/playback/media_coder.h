@@ -80,6 +80,8 @@ public:
     QCoro::Task<std::optional<SnvAudioWaveImage_c>> loadAudioWave(QString path, qint64 durationMs);
     // The ffmpeg filter of a duration: "showwavespic=s=<seconds x 10>x512".
     static QString audioWaveFilter(qint64 durationMs);
+    // Cover jobs queued and not yet done (the one running counts).
+    int iconQueueLength() const;
     // How many cover jobs ran (tests).
     int iconJobCount() const { return m_iconJobs; }
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -307,6 +308,11 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
     co_return IconIds{cover, small};
 }
 
+int MyMediaCoder_c::iconQueueLength() const
+{
+    return m_iconQueue ? std::static_pointer_cast<CoverQueue>(m_iconQueue)->length() : 0;
+}
+
 QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress,
                                                                    bool fastRun, bool waitIconSave)
 {
@@ -316,7 +322,18 @@ QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c playe
     auto item = CoverQueue::Item::make([this, played, songSrc, compress](std::optional<std::monostate>)
                                            -> QCoro::Task<std::optional<IconIds>> {
         auto job = runIconJob(played, songSrc, compress);
-        co_return co_await std::move(job);
+        std::optional<IconIds> ids;
+        std::exception_ptr failure;
+        try {
+            ids = co_await std::move(job);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Told on the next turn of the loop, once the queue has let the job go.
+        QTimer::singleShot(0, [] { PlaybackAsks::coverQueueStep(); });
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return ids;
     });
     if (!waitIconSave && !fastRun) {
         queue->post(item);

@@ -3,12 +3,15 @@
 #include "playback/mpv_engine.h"
 
 #include <QList>
+#include <QResizeEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
 
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,17 @@ QList<QPointer<SnvMpvVideoView_c>> &videoViewStack()
 {
     static QList<QPointer<SnvMpvVideoView_c>> s;
     return s;
+}
+
+// libmpv sizes text subtitles in pixels of a 720-pixel-high output; these give the view's own
+// pixels: white text of 32 on 0xAA000000, centred, 16 free at the sides and 24 at the bottom.
+constexpr double kSubFontPx = 32;
+constexpr double kSubMarginXPx = 16;
+constexpr double kSubMarginYPx = 24;
+
+QString subScaled(double px, int outputHeight)
+{
+    return QString::number(qRound(px * 720.0 / std::max(1, outputHeight)));
 }
 
 void *videoViewProcAddress(void *, const char *name)
@@ -98,6 +112,7 @@ void SnvMpvVideoView_c::detach()
         next->update();
     } else if (m_engine && m_engine->isValid()) {
         m_engine->setPropertyAsync(u"vid"_s, u"no"_s);
+        m_engine->setPropertyAsync(u"sid"_s, u"no"_s);
     }
 }
 
@@ -122,15 +137,45 @@ void SnvMpvVideoView_c::createRender()
     mpv_render_context_set_update_callback(m_render, &SnvMpvVideoView_c::onUpdateCallback, this);
     doneCurrent();
     m_engine->setProperty(u"vo"_s, u"libmpv"_s);
+    applySubtitleStyle();
     m_engine->setPropertyAsync(u"vid"_s, u"auto"_s);
+    m_engine->setPropertyAsync(u"sid"_s, u"auto"_s);
+    m_engine->setPropertyAsync(u"sub-visibility"_s, u"yes"_s);
+}
+
+void SnvMpvVideoView_c::applySubtitleStyle()
+{
+    if (!m_render || !m_engine || !m_engine->isValid())
+        return;
+    const int h = std::max(1, int(height() * devicePixelRatioF()));
+    const std::pair<QString, QString> style[] = {
+        {u"sub-color"_s, u"#FFFFFFFF"_s},
+        {u"sub-back-color"_s, u"#AA000000"_s},
+        {u"sub-align-x"_s, u"center"_s},
+        {u"sub-align-y"_s, u"bottom"_s},
+        {u"sub-font-size"_s, subScaled(kSubFontPx, h)},
+        {u"sub-margin-x"_s, subScaled(kSubMarginXPx, h)},
+        {u"sub-margin-y"_s, subScaled(kSubMarginYPx, h)},
+    };
+    for (const auto &[name, value] : style)
+        m_engine->setPropertyAsync(name, value);
+}
+
+void SnvMpvVideoView_c::resizeEvent(QResizeEvent *e)
+{
+    QOpenGLWidget::resizeEvent(e);
+    if (e->size().height() != e->oldSize().height())
+        applySubtitleStyle();
 }
 
 void SnvMpvVideoView_c::freeRender()
 {
     if (!m_render)
         return;
-    if (m_engine && m_engine->isValid())
+    if (m_engine && m_engine->isValid()) {
         m_engine->setProperty(u"vid"_s, u"no"_s);
+        m_engine->setProperty(u"sid"_s, u"no"_s);
+    }
     if (context())
         makeCurrent();
     mpv_render_context_set_update_callback(m_render, nullptr, nullptr);

@@ -2,7 +2,8 @@
 // The player's video output drawn into a widget: libmpv renders through mpv_render_context into
 // this QOpenGLWidget's framebuffer. Video decoding starts when the first view attaches to the
 // engine ("vo" libmpv, "vid" auto) and stops when the last one goes ("vid" no). libmpv allows one
-// render context per player, so the newest view shown draws and the ones below it wait.
+// render context per player, so the newest view shown draws and the ones below it wait. While a
+// view draws, the video's subtitle track shows in the view's subtitle style.
 
 #include <QColor>
 #include <QOpenGLWidget>
@@ -30,6 +31,7 @@ protected:
     void paintGL() override;
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     Q_INVOKABLE void onMpvUpdate();
@@ -38,6 +40,8 @@ private:
     void detach();
     void createRender();
     void freeRender();
+    // Subtitles of the drawing view, in its pixels (sizes follow its height).
+    void applySubtitleStyle();
 
     MpvEngine *m_engine;
     mpv_render_context *m_render = nullptr;

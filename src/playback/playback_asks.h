@@ -66,6 +66,9 @@ struct PlaybackAsks
     // store's useAudioQuality).
     static inline SnvProvider_c<QString()> preferredAudioQuality{
         "preferredAudioQuality", "library", [] { return QStringLiteral("upper"); }};
+    // The media coder's cover queue read a cover (the playlist store tells its watchers of
+    // "MediaCoderCurrentLoadIconLine").
+    static inline SnvProvider_c<void()> coverQueueStep{"coverQueueStep", "library", [] {}};
     // A LAN peer's address of the source, within 3 s.
     static inline SnvProvider_c<QCoro::Task<std::optional<QString>>(MySrc_c)> lanParseSrc{
         "lanParseSrc", "lan", [](MySrc_c) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }};

@@ -124,14 +124,10 @@ MyPageBaseVHParams_c audioEffectParams()
         col->addWidget(AudioEffectPage::buildList(), 1);
         return w;
     };
-    p.rowBody = []() -> QWidget * {
-        auto *w = new QWidget;
-        auto *col = new QVBoxLayout(w);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(AudioEffectPage::buildInfo());
-        col->addStretch(1);
-        return w;
-    };
+    // The note over the list needs a tall window: a low narrow one keeps the two columns, and
+    // the note scrolls in its own.
+    p.columnWhenNarrow = false;
+    p.rowBody = [] { return new MyPageContent({AudioEffectPage::buildInfo()}); };
     p.rowSBody = [] { return AudioEffectPage::buildList(); };
     return p;
 }

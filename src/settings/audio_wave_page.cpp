@@ -137,6 +137,8 @@ MyPageBaseVHParams_c audioWaveParams()
     MyPageBaseVHParams_c p;
     p.title = SnvLangs::plugin_audioWave();
     p.bodyRatio = 0.5;
+    // The note over the list needs a tall window: a low narrow one keeps the two columns.
+    p.columnWhenNarrow = false;
     p.columnBody = []() -> QWidget * {
         auto *w = new QWidget;
         auto *col = new QVBoxLayout(w);

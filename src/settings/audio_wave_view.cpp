@@ -21,7 +21,9 @@ AudioWaveChart::AudioWaveChart(QWidget *parent) : QWidget(parent)
 {
     setObjectName(u"waveChart"_s);
     m_t.setHost(this);
-    setMinimumHeight(int(r(600)));
+    // The card gives the chart the page's free height; a low window may leave it less than a
+    // tall one, never less than 200 units.
+    setMinimumHeight(int(r(200)));
 }
 
 QList<QPointF> AudioWaveChart::spectrumPoints(const QList<int> &c)

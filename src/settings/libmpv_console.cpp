@@ -24,6 +24,8 @@ MyPageBaseVHParams_c LibmpvConsole::params(std::shared_ptr<LibmpvConsoleState_c>
     MyPageBaseVHParams_c p;
     p.title = u"libmpv 控制台"_s;
     p.bodyRatio = 0.5;
+    // The log over the inputs needs a tall window: a low narrow one keeps the two columns.
+    p.columnWhenNarrow = false;
     p.columnBody = [st]() -> QWidget * {
         auto *w = new QWidget;
         auto *col = new QVBoxLayout(w);

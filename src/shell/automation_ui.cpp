@@ -145,16 +145,33 @@ void find(const QString &text)
         ShellAutomation_c::say(u"ui none "_s + text);
 }
 
-void role(const QString &name)
+// The newest visible widget of a class or object name.
+QWidget *roleWidget(const QString &name)
 {
     QWidget *found = nullptr;
     for (QWidget *w : windowsWidgets())
         if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
             found = w;
-    if (found)
+    return found;
+}
+
+void role(const QString &name)
+{
+    if (QWidget *found = roleWidget(name))
         sayPlace(placeOf(found, QRectF(found->rect())));
     else
         ShellAutomation_c::say(u"ui none "_s + name);
+}
+
+// Where a widget is on screen, for controls it paints itself: "ui rect <x> <y> <w> <h>".
+void rect(const QString &name)
+{
+    if (QWidget *found = roleWidget(name)) {
+        const QPoint at = found->mapToGlobal(QPoint(0, 0));
+        ShellAutomation_c::say(u"ui rect %1 %2 %3 %4"_s.arg(at.x()).arg(at.y()).arg(found->width()).arg(found->height()));
+    } else {
+        ShellAutomation_c::say(u"ui none "_s + name);
+    }
 }
 
 
@@ -170,6 +187,8 @@ void ShellAutomationUi_c::install()
             find(arg);
         } else if (word == u"role"_s && !arg.isEmpty()) {
             role(arg);
+        } else if (word == u"rect"_s && !arg.isEmpty()) {
+            rect(arg);
         } else if (word == u"texts"_s) {
             QStringList texts;
             for (const Shown &s : shownTexts())

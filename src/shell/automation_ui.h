@@ -6,6 +6,8 @@
 //                   line edit's text), an exact match before one that contains it, an uncovered
 //                   one before one under another widget; "ui none <text>" when none is shown
 //   ui role <name>  the same for the newest visible widget of that class (or object name)
+//   ui rect <name>  prints "ui rect <x> <y> <w> <h>": that widget's place on screen (for
+//                   controls it paints itself)
 //   ui texts        prints "ui texts <text> | <text> | …": every visible text
 //   ui window       prints "ui window <x> <y> <w> <h> active=<0|1>": the main window on screen
 //   ui focus        prints "ui focus <class> <object name>": the widget with keyboard focus

@@ -23,8 +23,11 @@ MyPageBaseParams_c vhPageParams(MyPageBaseVHParams_c &p)
     page.resizeToAvoidBottomInset = p.resizeToAvoidBottomInset;
     page.useBackgroundImage = p.useBackgroundImage;
     page.limitWidth = false;
-    page.body = new MyAdaptiveLayout(std::move(p.columnBody), std::move(p.rowBody), std::move(p.rowSBody), p.bodyRatio,
-                                     p.bodyRatio, p.enableAnimated);
+    auto *adaptive = new MyAdaptiveLayout(std::move(p.columnBody), std::move(p.rowBody), std::move(p.rowSBody), p.bodyRatio,
+                                          p.bodyRatio, p.enableAnimated);
+    if (!p.columnWhenNarrow)
+        adaptive->setColumnWhenNarrow(false);
+    page.body = adaptive;
     return page;
 }
 } // namespace

@@ -22,6 +22,9 @@ struct MyPageBaseVHParams_c
     bool resizeToAvoidBottomInset = true;
     bool useBackgroundImage = true;
     std::optional<bool> enableAnimated;  // none: by animation level Medium
+    // A row window too narrow for two columns shows the column body; off for a column body
+    // that needs a tall window.
+    bool columnWhenNarrow = true;
 };
 
 // A page frame whose body is the adaptive column/row layout; never width-limited.

@@ -6,6 +6,7 @@
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/text_views.h"
+#include "kit/wrap_layout.h"
 #include "shell/theme_store.h"
 
 #include <QVBoxLayout>
@@ -49,12 +50,10 @@ QString WindowPaddingSettingPage::valueText(double v) { return QString::number(q
 QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional<double>)> apply, std::function<double()> value,
                                                 double maxLimit, double minLimit)
 {
+    // A centred line 200 units high; where the card is narrower than the three buttons, they run
+    // onto further lines of that height instead of past the card's edge.
     auto *row = new QWidget;
-    row->setFixedHeight(int(r(200)));
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(int(r(50)));
-    lay->addStretch(1);
+    auto *lay = new MyWrapLayout(int(r(50)), int(r(200)), row);
     const auto button = [](std::optional<QString> svg, std::optional<QString> text, std::function<void()> onTap) {
         MyBtnParams p;
         p.svgName = std::move(svg);
@@ -74,7 +73,6 @@ QWidget *WindowPaddingSettingPage::buildSetSize(std::function<void(std::optional
     auto *plus = button(u"addtion"_s, std::nullopt, [step] { step(true); });
     plus->setObjectName(u"stepPlus"_s);
     lay->addWidget(plus);
-    lay->addStretch(1);
     return row;
 }
 

@@ -3,6 +3,7 @@
 // small or by a parent or the window's edge, and what is there to tap is inside the window.
 
 #include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -32,29 +33,13 @@ bool layoutClickSettled(UserHand &hand, const QString &text, bool role = false)
     return false;
 }
 
-// Resizes the program's window (found under the text `anchor`, or at its centre) and waits
-// until it has the size.
+// Resizes the program's window and waits until it has the size.
 bool layoutResize(UserHand &hand, const QString &anchor, int w, int h)
 {
-    std::optional<QPoint> at = hand.find(anchor, 5000);
-    if (!at) {
-        const QStringList g = hand.ask(u"ui window"_s, u"ui window"_s).split(u' ');
-        if (g.size() >= 6)
-            at = QPoint(g[2].toInt() + g[4].toInt() / 2, g[3].toInt() + g[5].toInt() / 2);
-    }
-    if (!at || !hand.resizeWindowAt(*at, w, h)) {
-        ADD_FAILURE() << "no window to resize";
-        return false;
-    }
-    const QString want = u" %1 %2 active="_s.arg(w).arg(h);
-    QString last;
-    for (int i = 0; i < 100; ++i) {
-        last = hand.ask(u"ui window"_s, u"ui window"_s);
-        if (last.contains(want))
-            return true;
-        QThread::msleep(100);
-    }
-    ADD_FAILURE() << "the window did not take " << w << "x" << h << ": " << last.toStdString();
+    if (userResizeWindow(hand, anchor, w, h))
+        return true;
+    ADD_FAILURE() << "the window did not take " << w << "x" << h << ": "
+                  << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
     return false;
 }
 

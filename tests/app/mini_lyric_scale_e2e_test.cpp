@@ -1,7 +1,8 @@
 // The real program on a display of its own, with the app-animation plugin installed and a song
 // with a side-car lyric playing. The music tab's lyric takes its one-line form in a low window
 // (a taller one shows the scrolling list). The user turns "迷你歌词缩放" down on the lyric settings
-// page in a larger window, makes the window low again, and the one-line lyric is drawn smaller.
+// page in a larger window (the card shows the new value where it was, the page does not move),
+// makes the window low again, and the one-line lyric is drawn smaller.
 
 #include "app_process.h"
 #include "data/db_managers.h"
@@ -110,7 +111,9 @@ TEST_F(MiniLyricScaleEndToEnd, ScaleSettingChangesTheOneLineLyricsSize)
     ASSERT_TRUE(value) << hand.texts().toStdString();
     // "−" is the leftmost of the card's step buttons, left of the value.
     ASSERT_TRUE(hand.clickAt(*value - QPoint(168, 0)));
-    EXPECT_TRUE(hand.find(u"60 %"_s)) << "the card does not show the new value: " << hand.texts().toStdString();
+    const auto stepped = userStill(hand, u"60 %"_s);
+    ASSERT_TRUE(stepped) << "the card does not show the new value: " << hand.texts().toStdString();
+    EXPECT_LE(std::abs(stepped->y() - value->y()), 4) << "the page moved under the pointer";
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/setting"_s), u"route /setting"_s);
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();

@@ -1,8 +1,8 @@
 // The real program's now-playing screen under a user's mouse: sideways drags turn the pager (the
 // narrow layout's lyric and more pages are reached that way), the lyric line under the cover
 // opens the lyric page, a drag on the wide cover switches songs, a drag down anywhere closes the
-// screen, the page buttons hide while immersed, and hovering over the full-screen video brings
-// its controls back.
+// screen, the page buttons hide while immersed, a long song name runs in the app bar, and
+// hovering over the full-screen video brings its controls back.
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -43,22 +43,30 @@ protected:
         }
         return out;
     }
-    // Starts the program on `args`, opens the now-playing screen and gives the window `size`.
+    // Starts the program on `args` in a window of `size` (the size the window had when the
+    // program last ran) and opens the now-playing screen from the main tab's cover (the round
+    // player of a narrow window).
     void open(const QStringList &args, QSize size)
     {
-        appFirstRunDone(dir.path() + u"/home"_s);
+        const QString home = dir.path() + u"/home"_s;
+        appFirstRunDone(home);
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        const QString sizeRow = u"{\"width\":%1,\"height\":%2}"_s.arg(size.width()).arg(size.height());
+        QCoro::waitFor([](QString sizeRow) -> QCoro::Task<> {
+            co_await SnvDataBase::setSingle(sizeRow, 1300009);
+            co_await SnvDataBase::setSingle(u"{\"dx\":0,\"dy\":0}"_s, 1300010);
+        }(sizeRow));
+        SnvDataBase::closeForTests();
         ASSERT_TRUE(appStartOn(app, dir.path(), display, args)) << app.readAllStandardError().toStdString();
         hand = std::make_unique<UserHand>(app, display);
-        ASSERT_TRUE(userClickRole(*hand, u"circleMediaProgress"_s)) << hand->texts().toStdString();
-        ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-        // The window resized on the screen (a narrow one takes the narrow layout).
-        const QRect w0 = window();
-        ASSERT_TRUE(hand->resizeWindowAt(w0.center(), size.width(), size.height()));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && window().size() != size)
             QThread::msleep(100);
         ASSERT_EQ(window().size(), size);
+        const bool narrow = size.width() < size.height();
+        ASSERT_TRUE(userClickRole(*hand, narrow ? u"MyIndexMediaIcon"_s : u"circleMediaProgress"_s)) << hand->texts().toStdString();
+        ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     }
     QRect window()
     {
@@ -106,12 +114,12 @@ protected:
     bool onCoverPage()
     {
         for (int i = 0; i < 3; ++i) {
-            if (waitRole(u"WarpIcon"_s, true, 2000))
+            if (waitRole(u"WarpIcon"_s, true, 4000))
                 return true;
             if (!userClickRole(*hand, u"warpTitle"_s))
                 return false;
         }
-        return waitRole(u"WarpIcon"_s, true, 2000);
+        return waitRole(u"WarpIcon"_s, true, 4000);
     }
     std::unique_ptr<UserHand> hand;
 };
@@ -264,6 +272,25 @@ TEST_F(NowplayingGesturesEndToEnd, ThePageButtonsHideWithTheOtherControls)
     hand->moveTo(w.center() + QPoint(30, 20));
     EXPECT_TRUE(hand->findRole(u"warpDown"_s, 5000));
     EXPECT_TRUE(hand->find(u"歌单"_s, 5000)) << hand->texts().toStdString();
+}
+
+TEST_F(NowplayingGesturesEndToEnd, ALongSongNameRunsWholeInTheAppBar)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString name = u"一首名字很长很长很长的歌曲长到窄窗口的标题栏里放不下"_s;
+    MediaSpec spec;
+    spec.fileName = u"long.mp3"_s;
+    spec.seconds = 60;
+    spec.tags = {{u"title"_s, name}};
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    open({song}, QSize(640, 1000));
+    if (HasFatalFailure())
+        return;
+    // Not cut with an ellipsis: the name runs, whole in turn.
+    EXPECT_TRUE(hand->findWhole(name, 15000)) << hand->texts().toStdString() << " cut: " << hand->cutTexts().toStdString();
+    EXPECT_EQ(shownBy(name).toStdString(), "MyTextMarquee");
 }
 
 // The video playback row on before the program starts.

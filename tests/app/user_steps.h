@@ -94,6 +94,17 @@ inline bool userClickDrawerRow(UserHand &hand, const QString &title)
     return userClick(hand, title);
 }
 
+// From the home tab: the local library page, its empty list's scan sheet, `folder` typed as the
+// folder to scan, and 扫描; true once `shown` (a song's title) is on the page.
+inline bool userScanLibrary(UserHand &hand, const QString &folder, const QString &shown)
+{
+    return userClick(hand, QStringLiteral("主页")) && userClick(hand, QStringLiteral("本地歌曲"))
+        && userClick(hand, QStringLiteral("扫描本地歌曲")) && userClick(hand, QStringLiteral("添加目录"))
+        && userClick(hand, QStringLiteral("手动输入路径")) && userClick(hand, QStringLiteral("请输入文件夹路径"))
+        && hand.type(folder) && userClick(hand, QStringLiteral("确定")) && userClick(hand, QStringLiteral("扫描"))
+        && hand.find(shown, 60000);
+}
+
 // On the login page: the password tab, the account and the password typed, the sign-in button,
 // and the agreement accepted when it is asked for; true once the program is signed in.
 inline bool userSignInByPassword(UserHand &hand, const QString &account, const QString &password, int ms = 60000)
@@ -110,6 +121,27 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
         if (hand.ask(QStringLiteral("user"), QStringLiteral("user ")).startsWith(QStringLiteral("user login=1")))
             return true;
         QThread::msleep(300);
+    }
+    return false;
+}
+
+// Resizes the program's window as a user drags its border (found under the text `anchor`, or at
+// its centre) and waits until the window has the size; false when it never takes it.
+inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h)
+{
+    std::optional<QPoint> at = hand.find(anchor, 5000);
+    if (!at) {
+        const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).split(u' ');
+        if (g.size() >= 6)
+            at = QPoint(g[2].toInt() + g[4].toInt() / 2, g[3].toInt() + g[5].toInt() / 2);
+    }
+    if (!at || !hand.resizeWindowAt(*at, w, h))
+        return false;
+    const QString want = QStringLiteral(" %1 %2 active=").arg(w).arg(h);
+    for (int i = 0; i < 100; ++i) {
+        if (hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).contains(want))
+            return true;
+        QThread::msleep(100);
     }
     return false;
 }

@@ -3,20 +3,14 @@
 // the user renames a file, reads its information, deletes it and creates a folder, each through
 // the menus; the served folder on disk changes accordingly. With Apache (its access log
 // names every request's user): a song played twice is never read without the credentials.
-// With a loopback server whose listing is larger than any folder's: the user is told so.
+// With a loopback server whose listing is larger than any folder's: the user is told so. With
+// rclone again: a song's side-car lyric shows when it plays and when it plays again from the
+// audio cache.
 
-#include "app_process.h"
-#include "user_app_test.h"
-#include "user_steps.h"
+#include "webdav_signed_in.h"
 
-#include "data/db_managers.h"
-#include "data/payload_entities.h"
-#include "data/snv_database.h"
-#include "support/maker_server_stub.h"
-#include "support/maker_stub_webdav.h"
 #include "support/media_files.h"
 #include "support/apache_dav.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
 
 #include <QDir>
@@ -32,93 +26,36 @@
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
-namespace {
-
-const QString kBrowserPassword = u"lovelace_1815"_s;
-const QString kBrowserDavUser = u"dav-user"_s;
-const QString kBrowserDavPassword = u"dav-pass-9"_s;
-
-void browserPutRow(qint64 key, const QString &value)
+class WebdavBrowserEndToEnd : public WebdavSignedInTest
 {
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
+};
 
-// A home past its first run, on the stub's server, with the WebDAV plugin installed.
-void browserPrepare(const QString &home, const QString &serverPrefix)
+// `rclone serve webdav` of `root` on a free loopback port with the test's credentials, stopped
+// with the test.
+class BrowserRclone
 {
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    browserPutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
-                             {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
-    browserPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(u"tag"_s, 3);
-    plugin.insert(u"name"_s, u"WebDAV"_s);
-    plugin.insert(u"version"_s, 10000);
-    plugin.insert(u"isInstalled"_s, true);
-    auto store = [](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 3));
-    };
-    QCoro::waitFor(store(plugin));
-    SnvDataBase::closeForTests();
-}
-
-bool browserUntil(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done())
-            return true;
-        QThread::msleep(150);
-    }
-    return done();
-}
-
-// Opens the menu of the only row whose menu button is newest on screen after `row` shows.
-bool browserItemMenu(UserHand &hand, const QString &row)
-{
-    return userStill(hand, row) && userClickRole(hand, u"itemMenu"_s);
-}
-
-// Types `text` over the text input page's field and confirms.
-bool browserTypeAndConfirm(UserHand &hand, const QString &field, const QString &text)
-{
-    return userClick(hand, field) && hand.key(u"ctrl+a"_s) && hand.type(text) && userClick(hand, u"  确定  "_s);
-}
-
-} // namespace
-
-class WebdavBrowserEndToEnd : public UserAppTest
-{
-protected:
-    // The maker's server holds the connection "NAS" to `link`; the program runs signed in.
-    void startSignedIn(const QString &link)
+public:
+    bool start(const QString &root)
     {
-        MakerStubAccount ada;
-        ada.uid = 12;
-        ada.name = u"ada"_s;
-        ada.email = u"ada@example.org"_s;
-        ada.password = kBrowserPassword;
-        maker.addAccount(ada);
-        connections.uidOf = [this](const StubRequest &r) { return maker.signedInUid(r); };
-        connections.records.append({.id = 1, .uid = 12, .access = 0, .name = u"NAS"_s, .depict = QString(), .link = link,
-                                    .username = kBrowserDavUser, .passwd = kBrowserDavPassword, .pem = QString()});
-        connections.nextId = 2;
-        installWebdavRoutes(maker.http(), connections);
-        WebdavTestKey::install(qEnvironmentVariable("XDG_CONFIG_HOME"));
-        browserPrepare(dir.path() + u"/home"_s, maker.prefix());
-        ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-        // Signing in is where these tests start from, not what they test.
-        app.write("user signin ada\n");
-        app.write(kBrowserPassword.toUtf8() + '\n');
-        ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+        const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
+        port = appFreeTcpPort();
+        if (rclone.isEmpty() || port == 0)
+            return false;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // Files the test writes into `root` show at once (no directory cache).
+        p.start(rclone, {u"serve"_s, u"webdav"_s, root, u"--addr"_s, u"127.0.0.1:%1"_s.arg(port), u"--user"_s,
+                         kBrowserDavUser, u"--pass"_s, kBrowserDavPassword, u"--dir-cache-time"_s, u"0s"_s});
+        return p.waitForStarted(10000) && appTcpListening(port, 20000);
     }
-    MakerServerStub maker;
-    MakerWebdavState connections;
+    ~BrowserRclone()
+    {
+        p.terminate();
+        if (!p.waitForFinished(10000))
+            p.kill();
+    }
+    QString url() const { return u"http://127.0.0.1:%1/"_s.arg(port); }
+    QProcess p;
+    quint16 port = 0;
 };
 
 TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServer)
@@ -337,3 +274,83 @@ TEST_F(WebdavBrowserEndToEnd, AListingOverTheCapIsRefusedWithItsOwnMessage)
     ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"NAS"_s, 20000)) << hand.texts().toStdString();
 }
+
+// Side-car lyrics of a song on the connection, "读取外置歌词" on. The user plays the song from its
+// file page and watches the music tab's lyric; the song plays on a loop, and after its first play
+// its audio comes from the cache. With the lyric beside it from
+// the start, every play shows it (the first finds the file, the replays take it from the lyric
+// cache); with the lyric put beside it only during the first play, the replay from the audio
+// cache finds it (it has no lyric cache entry yet).
+class WebdavSideCarLyricEndToEnd : public WebdavBrowserEndToEnd
+{
+protected:
+    void playsShowTheLyric(bool lyricFromTheStart)
+    {
+        if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
+            GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "no ffmpeg";
+        const QString davRoot = dir.path() + u"/dav"_s;
+        ASSERT_TRUE(QDir().mkpath(davRoot));
+        MediaSpec spec;
+        spec.fileName = u"night.mp3"_s;
+        spec.seconds = 8.0;
+        spec.tags = {{u"title"_s, u"Night Tune"_s}, {u"artist"_s, u"E2E Band"_s}};
+        ASSERT_FALSE(makeMedia(davRoot, spec).isEmpty());
+        const auto putLyric = [&] {
+            QFile lrc(davRoot + u"/night.lrc"_s);
+            ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+            lrc.write(u"[00:00.50]夜色里的第一句\n[00:06.00]夜色里的第二句\n[00:07.00]夜色里的第三句\n"_s.toUtf8());
+        };
+        if (lyricFromTheStart)
+            putLyric();
+        BrowserRclone dav;
+        ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
+        rows.append({1140003, u"true"_s});
+        startSignedIn(dav.url());
+        if (HasFatalFailure())
+            return;
+        UserHand hand(app, display);
+
+        ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"night"_s, 30000)) << hand.texts().toStdString();
+        // Back on the music tab, where the lyric list shows.
+        for (int i = 0; i < 4 && hand.ask(u"route"_s, u"route "_s) != u"route /"_s; ++i) {
+            ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
+            QThread::msleep(600);
+        }
+        ASSERT_EQ(userRoute(hand, u"/"_s), u"route /"_s);
+        ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();
+
+        static const QRegularExpression pos(u"^player state=Play pos=(\\d+) "_s);
+        const auto position = [&] {
+            const auto m = pos.match(hand.ask(u"player"_s, u"player "_s));
+            return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+        };
+        qint64 was = 0;
+        for (int play = 0; play < 2; ++play) {
+            SCOPED_TRACE(play);
+            // This play's start (a replay starts again from the beginning).
+            ASSERT_TRUE(browserUntil([&] { const qint64 p = position(); const bool started = p >= 0 && p < 3000 && (play == 0 || p < was); was = std::max(p, was); return started; }, 40000))
+                << hand.ask(u"player"_s, u"player "_s).toStdString();
+            was = 0;
+            if (play == 0 && !lyricFromTheStart) {
+                // Looked up without a lyric; the lyric is put beside the song meanwhile.
+                EXPECT_TRUE(browserUntil([&] { return hand.ask(u"lyric"_s, u"lyric "_s).contains(u" lines=0 "_s) && position() > 2000; }, 20000));
+                putLyric();
+                continue;
+            }
+            QString lyric;
+            EXPECT_TRUE(browserUntil([&] { return (lyric = hand.ask(u"lyric"_s, u"lyric "_s)).contains(u" lines=3 index=0 "_s); }, 15000))
+                << lyric.toStdString();
+            EXPECT_TRUE(hand.find(u"夜色里的第一句"_s, 10000)) << hand.texts().toStdString();
+            was = position();
+        }
+    }
+};
+
+TEST_F(WebdavSideCarLyricEndToEnd, LyricBesideTheSongShowsOnEveryPlay) { playsShowTheLyric(true); }
+
+TEST_F(WebdavSideCarLyricEndToEnd, LyricPutBesideTheSongShowsWhenItIsReplayedFromTheAudioCache) { playsShowTheLyric(false); }

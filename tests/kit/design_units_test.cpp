@@ -124,17 +124,58 @@ TEST_F(DesignUnitsTest, AdaptiveLayoutSwitchesBodies)
     MyAdaptiveLayout layout([&] { ++columnBuilt; return new QLabel(QStringLiteral("c")); },
                             [&] { ++rowBuilt; return new QLabel(QStringLiteral("r")); },
                             [] { return new QLabel(QStringLiteral("s")); }, 0.25);
-    layout.resize(800, 400);
+    layout.resize(1200, 400);
     layout.show();
     EXPECT_EQ(layout.currentBodyKey(), QStringLiteral("rowBody"));
     ASSERT_TRUE(layout.secondaryBody());
-    EXPECT_EQ(layout.body()->width(), 200);
+    EXPECT_EQ(layout.body()->width(), 300);
     MyScreen_c::setWindowSize({1080, 1920});
     layout.relayout();
     EXPECT_EQ(layout.currentBodyKey(), QStringLiteral("columnBody"));
     EXPECT_EQ(layout.secondaryBody(), nullptr);
     EXPECT_EQ(columnBuilt, 1);
     EXPECT_EQ(rowBuilt, 1);
+}
+
+// A row window too narrow for two columns of the design (under 1620 units) shows the column
+// body of a two-column view; a view without a side body keeps its row body.
+TEST_F(DesignUnitsTest, TwoColumnViewFallsToItsColumnWhenNarrow)
+{
+    struct Case_c
+    {
+        QSize window;
+        int width;            // the view's width
+        bool side;            // a side body, or a row body marked as two columns
+        QString key;
+    };
+    const QList<Case_c> cases{
+        {{400, 400}, 400, true, QStringLiteral("columnBody")},    // 1097 units
+        {{960, 540}, 960, true, QStringLiteral("rowBody")},       // 2633 units
+        {{1920, 1080}, 800, true, QStringLiteral("columnBody")},  // 1422 units
+        {{1920, 1080}, 1000, true, QStringLiteral("rowBody")},    // 1778 units
+        {{400, 400}, 400, false, QStringLiteral("rowBody")},
+    };
+    for (const Case_c &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " view " << c.width << " side " << c.side);
+        MyScreen_c::setWindowSize(c.window);
+        MyAdaptiveLayout layout([] { return new QLabel(QStringLiteral("c")); }, [] { return new QLabel(QStringLiteral("r")); });
+        layout.resize(c.width, 300);
+        if (c.side)
+            layout.setColumnWhenNarrow(true);
+        layout.show();
+        layout.relayout();
+        EXPECT_EQ(layout.currentBodyKey(), c.key);
+    }
+    // Growing the view brings the row back.
+    MyScreen_c::setWindowSize({1920, 1080});
+    MyAdaptiveLayout layout([] { return new QLabel(QStringLiteral("c")); }, [] { return new QLabel(QStringLiteral("r")); },
+                            [] { return new QLabel(QStringLiteral("s")); });
+    layout.resize(800, 300);
+    layout.show();
+    EXPECT_EQ(layout.currentBodyKey(), QStringLiteral("columnBody"));
+    layout.resize(1200, 300);
+    EXPECT_EQ(layout.currentBodyKey(), QStringLiteral("rowBody"));
+    EXPECT_TRUE(layout.secondaryBody());
 }
 
 TEST_F(DesignUnitsTest, DirectionAndFitNames)

@@ -1,6 +1,7 @@
 #include "kit_fixture.h"
 
 #include "kit/layout_findings.h"
+#include "kit/layout_views.h"
 #include "kit/painted_texts.h"
 #include "kit/text_views.h"
 
@@ -109,6 +110,12 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              area->setWidget(content);
              at(new MyTextMain(longText, std::nullopt, content), {0, 0, 400, 40})->setObjectName(u"sideCut"_s);
          }, u"outside"_s, u"sideCut"_s},
+        {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
+             auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
+             row->setFixedSize(150, 40);
+             auto *view = at(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {row}), {0, 0, 150, 100});
+             view->setObjectName(u"column"_s);
+         }, u""_s, u""_s},
     };
     for (const Case_c &c : cases) {
         QWidget root;

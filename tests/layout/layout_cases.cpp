@@ -4,15 +4,33 @@
 #include "kit/layout_findings.h"
 
 #include "core/detached_task.h"
+#include "drives/webdav_folder_list.h"
+#include "kit/misc/shimmer_list.h"
 #include "kit/popup/my_popup.h"
+#include "kit/route.h"
 #include "kit/text_views.h"
+#include "librarypages/clocking_sheet.h"
 #include "librarypages/search_type.h"
 #include "librarypages/songs_page.h"
+#include "lists/playlist_local_songs.h"
+#include "lists/playlist_pick_sheets.h"
+#include "lists/playlist_songs.h"
+#include "lists/song_append.h"
+#include "lists/song_bottom_sheet.h"
+#include "lyricstore/lyric_time_editor.h"
 #include "musiccloud/music_cloud_song_edit.h"
+#include "nowplaying/full_screen_more.h"
 #include "plugins/script_types.h"
+#include "settings/about_page.h"
+#include "settings/hide_setting_page.h"
 #include "shell/global_pages.h"
 #include "shell/image_crop_page.h"
+#include "shell/page_frame.h"
+#include "shell/snv_route.h"
+#include "shell/theme_setting_page.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +73,51 @@ QVariant cloudSongArg(const LayoutApp_c &a)
     f.info->name = a.longSong.name;
     f.info->artist = a.longSong.artist;
     return QVariant::fromValue(f);
+}
+
+// Opens `route` as its callers do and waits until it is shown with its lists loaded.
+void openPage(const LayoutApp_c &a, const QString &route, const QVariant &arg)
+{
+    SnvRoute_c::open(route, arg);
+    QElapsedTimer t;
+    t.start();
+    while (MyRoute_c::currentRoute() != route && t.elapsed() < 3000)
+        LayoutApp_c::settle(20);
+    LayoutApp_c::settle(350);
+    auto loading = [&a] {
+        for (const MyShimmerList *s : a.window()->findChildren<MyShimmerList *>())
+            if (s->isVisible())
+                return true;
+        return false;
+    };
+    t.restart();
+    while (loading() && t.elapsed() < 8000)
+        LayoutApp_c::settle(50);
+}
+
+// The first shown widget of type T (named `name` when given) in the window.
+template<typename T>
+T *firstShown(const LayoutApp_c &a, const QString &name = {})
+{
+    for (T *w : a.window()->findChildren<T *>())
+        if (w->isVisible() && !w->visibleRegion().isEmpty() && (name.isEmpty() || w->objectName() == name))
+            return w;
+    return nullptr;
+}
+
+// Clicks the first shown widget named `name` as the mouse does.
+void clickFirst(const LayoutApp_c &a, const QString &name)
+{
+    if (QWidget *w = firstShown<QWidget>(a, name))
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The big list's songs in two folders with long names, as a folder import hands them over.
+SnvDirGroups folderGroups(const LayoutApp_c &a)
+{
+    const QList<SongEntity_c> songs = a.bigList.song.mid(0, 40);
+    return {{u"/music/一个名字很长很长的文件夹/其中的子文件夹 — A Folder With A Long Name"_s, {std::nullopt, songs.mid(0, 20)}},
+            {u"/music/Another Folder/第二个文件夹"_s, {std::nullopt, songs.mid(20)}}};
 }
 
 } // namespace
@@ -175,6 +238,43 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              snvDetach(MyPopup::showSelectColor(QColor(0x66, 0xcc, 0xff), [](QColor) {}, {Qt::red, Qt::green}, u"选择颜色 • Pick A Colour"_s),
                        "layout");
          }},
+        // The program's own sheets and menus, opened as their buttons open them.
+        {u"song_menu"_s, [](const LayoutApp_c &a) {
+             openPage(a, u"/songs"_s, songsArg(a));
+             clickFirst(a, u"itemMenu"_s);
+         }, 900},
+        {u"song_search"_s, [](const LayoutApp_c &a) {
+             openPage(a, u"/songs"_s, songsArg(a));
+             if (auto *list = firstShown<PlaylistSongs>(a))
+                 snvDetach(list->createSearchPopup(), "layout");
+         }, 900},
+        {u"song_sort"_s, [](const LayoutApp_c &) {
+             snvDetach(SongBottomSheet::showSortSongs([](SnvLocalFileSortType_e, MySortOrder_e) -> QCoro::Task<> { co_return; },
+                                                      MySortOrder_e::Asc, SnvLocalFileSortType_e::Name),
+                       "layout");
+         }},
+        {u"song_info"_s, [](const LayoutApp_c &a) { snvDetach(SongBottomSheet::showSongInfo(a.longSong), "layout"); }, 2500},
+        {u"song_pick_playlist"_s, [](const LayoutApp_c &a) {
+             snvDetach(SongBottomSheetAppend_c::showAppendSongToList(a.bigList.song.mid(0, 40), folderGroups(a)), "layout");
+         }, 900},
+        {u"song_pick_local"_s, [](const LayoutApp_c &) { snvDetach(SongBottomSheet::showSelectLocalSong(), "layout"); }, 1500},
+        {u"list_search"_s, [](const LayoutApp_c &a) {
+             if (auto *list = firstShown<PlayListsDetail>(a))
+                 snvDetach(list->createSearchPopup(), "layout");
+         }, 900},
+        {u"list_favourites_menu"_s, [](const LayoutApp_c &) { snvDetach(BuildPlaylistFavory::showMenu(), "layout"); }},
+        {u"scan"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showScanSheet(nullptr), "layout"); }},
+        {u"scan_ignore"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showIgnoreSheet(), "layout"); }, 900},
+        {u"sleep_timer"_s, [](const LayoutApp_c &) { snvDetach(ClockingSheet_c::showSetClocking(), "layout"); }, 900},
+        {u"theme_time"_s, [](const LayoutApp_c &) { snvDetach(ThemeSettingPage::showTimeSheet(true), "layout"); }},
+        {u"lyric_time"_s, [](const LayoutApp_c &) { snvDetach(LyricTimeEditor::showSelectLyricTime(83456, [](qint64) {}), "layout"); }},
+        {u"video_more"_s, [](const LayoutApp_c &) { snvDetach(FullScreenVideoMore::showMoreList(), "layout"); }},
+        {u"exit_dialog"_s, [](const LayoutApp_c &) { snvDetach(MyWindowBase::showExitDialog(), "layout"); }},
+        {u"version_log"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showVersionLog(), "layout"); }, 900},
+        {u"developer"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showDeveloper(), "layout"); }},
+        {u"log_upload"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showLogUpload(), "layout"); }},
+        {u"play_info"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showPlayInfo(), "layout"); }},
+        {u"webdav_pick"_s, [](const LayoutApp_c &) { snvDetach(WebdavBottomSheet::showSelectSongs(), "layout"); }, 900},
     };
     return cases;
 }
@@ -215,16 +315,18 @@ const QList<Allowed_c> &pendingList()
         {u"plugins_lanServer_setting"_s, u"cut"_s, u"MyTextCross#info"_s},
         {u"plugins_lanServer_setting"_s, u"outside"_s, u"MySettingRow"_s},
         {u"plugins_lanServer_setting"_s, u"overlap"_s, u"MySettingRow"_s},
-        // The music tab's favourites card after a rebuild and in a narrow window.
+        // The music tab's favourites card after a rebuild and in a narrow window (also in the
+        // pick-a-playlist sheet).
         {u"root"_s, u"cut"_s, u"favoryCard"_s},
         {u"root"_s, u"outside"_s, u"favoryCard"_s},
-        // Pages at the minimum window (400 x 400) wider than it.
-        {u"root"_s, u"outside"_s, u"musicTypeLine"_s},
-        {u"user_"_s, u"outside"_s, u"Link/MyTextCross"_s},
-        {u"user_"_s, u"overlap"_s, u"loginLeft"_s},
-        {u""_s, u"outside"_s, u"cut by its view's edge"_s},
-        {u"plugins_audioEffect"_s, u"cut"_s, u"effectInfo"_s},
-        {u"plugins_audioWave_view"_s, u"outside"_s, u"waveChart"_s},
+        {u"popup_song_pick_playlist"_s, u"cut"_s, u"favoryCard"_s},
+        // At the minimum window (400 x 400): the LAN page's scan button is wider than its half
+        // of the row, and its column (the note over the list) does not fit the window's height;
+        // two sheets whose bodies do not shrink to a low window (the time wheels over the
+        // confirm button, the lyric time editor's steps beside its millisecond box).
+        {u"plugins_lanServer"_s, u"outside"_s, u"lanDevicesScan"_s},
+        {u"popup_theme_time"_s, u"overlap"_s, u"timeWheelPicker"_s},
+        {u"popup_lyric_time"_s, u"overlap"_s, u"msBox"_s},
         // The history item pages keep their list's placeholders under the loaded songs.
         {u"song_history_a"_s, u"loading"_s, u"PlaylistSongs#historyList"_s},
     };

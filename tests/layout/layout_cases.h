@@ -1,7 +1,8 @@
 #pragma once
 // What the layout check opens: one case per route of the route table (with the argument its
-// callers pass, over the seeded data) and the kit's toasts, snack bars, alerts and sheets with
-// long texts. A finding the program is meant to show is allowed by a commented entry.
+// callers pass, over the seeded data), the kit's toasts, snack bars, alerts and sheets with long
+// texts, and each sheet and menu the program opens, over the same data. A finding the program is
+// meant to show is allowed by a commented entry.
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,7 @@ struct LayoutPopupCase_c
 {
     QString name;
     std::function<void(const LayoutApp_c &)> show;
+    int settleMs = 450;  // how long the popup takes to fill in (sheets that read data take longer)
 };
 
 const QList<LayoutRouteCase_c> &layoutRouteCases();

@@ -156,7 +156,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
             continue;
         app->backToRoot();
         p.show(*app);
-        LayoutApp_c::settle(450);
+        LayoutApp_c::settle(p.settleMs);
         check(u"popup_"_s + p.name, true);
     }
     app->backToRoot();

@@ -13,10 +13,13 @@
 class LoopbackWorker : public QObject
 {
 public:
-    quint16 listen()
+    // `address` is a loopback address (127.0.0.1 unless a test stands for another host).
+    quint16 listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
     {
         m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost, 0);
+        if (!address.isLoopback())
+            return 0;
+        m_server->listen(address, 0);
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server->nextPendingConnection())
                 serve(s);
@@ -35,12 +38,14 @@ class ServerThread
 {
 public:
     // `worker` is owned from here on.
-    explicit ServerThread(LoopbackWorker *worker) : m_worker(worker)
+    explicit ServerThread(LoopbackWorker *worker, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+        : m_worker(worker)
     {
         worker->moveToThread(&m_thread);
         m_thread.start();
         quint16 port = 0;
-        QMetaObject::invokeMethod(worker, [worker, &port] { port = worker->listen(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(worker, [worker, &port, &address] { port = worker->listen(address); },
+                                  Qt::BlockingQueuedConnection);
         m_port = port;
     }
     ~ServerThread()

@@ -156,9 +156,9 @@ private:
     StubHttpServer *m_owner;
 };
 
-StubHttpServer::StubHttpServer()
+StubHttpServer::StubHttpServer(const QString &address) : m_address(address)
 {
-    m_server = std::make_unique<ServerThread>(new StubHttpWorker(this));
+    m_server = std::make_unique<ServerThread>(new StubHttpWorker(this), QHostAddress(address));
     m_port = m_server->port();
 }
 
@@ -183,7 +183,7 @@ void StubHttpServer::otherwise(Handler handler)
 
 QUrl StubHttpServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(m_address).arg(m_port).arg(pathAndQuery));
 }
 
 QList<StubRequest> StubHttpServer::requests() const

@@ -50,7 +50,8 @@ class StubHttpServer
 public:
     using Handler = std::function<StubResponse(const StubRequest &)>;
 
-    StubHttpServer();
+    // Listens on 127.0.0.1, or on another loopback address (one that stands for another host).
+    explicit StubHttpServer(const QString &address = QStringLiteral("127.0.0.1"));
     ~StubHttpServer();
     StubHttpServer(const StubHttpServer &) = delete;
     StubHttpServer &operator=(const StubHttpServer &) = delete;
@@ -77,6 +78,7 @@ private:
     Handler m_fallback;
     QList<StubRequest> m_requests;
     quint16 m_port = 0;
+    QString m_address;
     std::unique_ptr<ServerThread> m_server; // last: its worker reads the members above
 };
 

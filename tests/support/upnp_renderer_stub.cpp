@@ -28,7 +28,15 @@ struct UpnpRendererStub::State
     int fetchStatus = 0;
     bool fetchDone = false;
     int searches = 0;
+    QStringList advertised; // the locations named besides its own
 };
+
+namespace {
+QByteArray paddingComment(qint64 bytes)
+{
+    return bytes > 0 ? "<!--" + QByteArray(bytes, 'p') + "-->" : QByteArray();
+}
+} // namespace
 
 class UpnpRendererStub::SsdpWorker : public QObject
 {
@@ -47,19 +55,23 @@ public:
                 const QByteArray text = d.data();
                 if (!text.startsWith("M-SEARCH") || !text.contains("ssdp:discover"))
                     continue;
+                QStringList locations{m_location};
                 {
                     QMutexLocker lock(&m_state->mutex);
                     ++m_state->searches;
+                    locations += m_state->advertised;
                 }
-                const QByteArray answer = "HTTP/1.1 200 OK\r\n"
-                                          "CACHE-CONTROL: max-age=1800\r\n"
-                                          "EXT:\r\n"
-                                          "LOCATION: " + m_location.toUtf8() + "\r\n"
-                                          "SERVER: Linux/6 UPnP/1.0 LoopbackRenderer/1.0\r\n"
-                                          "ST: urn:schemas-upnp-org:device:MediaRenderer:1\r\n"
-                                          "USN: " + m_udn.toUtf8() + "::urn:schemas-upnp-org:device:MediaRenderer:1\r\n"
-                                          "\r\n";
-                m_socket->writeDatagram(answer, d.senderAddress(), quint16(d.senderPort()));
+                for (const QString &location : std::as_const(locations)) {
+                    const QByteArray answer = "HTTP/1.1 200 OK\r\n"
+                                              "CACHE-CONTROL: max-age=1800\r\n"
+                                              "EXT:\r\n"
+                                              "LOCATION: " + location.toUtf8() + "\r\n"
+                                              "SERVER: Linux/6 UPnP/1.0 LoopbackRenderer/1.0\r\n"
+                                              "ST: urn:schemas-upnp-org:device:MediaRenderer:1\r\n"
+                                              "USN: " + m_udn.toUtf8() + "::urn:schemas-upnp-org:device:MediaRenderer:1\r\n"
+                                              "\r\n";
+                    m_socket->writeDatagram(answer, d.senderAddress(), quint16(d.senderPort()));
+                }
             }
         });
         return m_socket->localPort();
@@ -72,9 +84,10 @@ private:
     QUdpSocket *m_socket = nullptr;
 };
 
-UpnpRendererStub::UpnpRendererStub(QString friendlyName, qint64 trackDurationMs)
+UpnpRendererStub::UpnpRendererStub(QString friendlyName, qint64 trackDurationMs, Padding padding)
     : m_name(std::move(friendlyName)), m_udn(u"uuid:"_s + QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_durationMs(trackDurationMs), m_state(std::make_shared<State>()), m_http(std::make_unique<StubHttpServer>())
+      m_durationMs(trackDurationMs), m_padding(padding), m_state(std::make_shared<State>()),
+      m_http(std::make_unique<StubHttpServer>())
 {
     const QByteArray description =
         "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major><minor>0</minor></specVersion>"
@@ -86,7 +99,8 @@ UpnpRendererStub::UpnpRendererStub(QString friendlyName, qint64 trackDurationMs)
           "<SCPDURL>/rc.xml</SCPDURL><controlURL>/upnp/control/rc</controlURL><eventSubURL>/upnp/event/rc</eventSubURL></service>"
           "<service><serviceType>urn:schemas-upnp-org:service:AVTransport:1</serviceType><serviceId>urn:upnp-org:serviceId:AVTransport</serviceId>"
           "<SCPDURL>/avt.xml</SCPDURL><controlURL>upnp/control/avt</controlURL><eventSubURL>/upnp/event/avt</eventSubURL></service>"
-          "</serviceList></device></root>";
+          "</serviceList></device>"
+        + paddingComment(padding.description) + "</root>";
     StubResponse d;
     d.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml; charset=\"utf-8\"")));
     d.body = description;
@@ -97,6 +111,8 @@ UpnpRendererStub::UpnpRendererStub(QString friendlyName, qint64 trackDurationMs)
         a.body = soap(r.body);
         if (a.body.isEmpty())
             a.status = 500;
+        else
+            a.body += paddingComment(m_padding.answers);
         return a;
     });
     m_ssdpThread = std::make_unique<QThread>();
@@ -114,6 +130,12 @@ UpnpRendererStub::~UpnpRendererStub()
     m_ssdpThread->quit();
     m_ssdpThread->wait();
     m_http.reset();
+}
+
+void UpnpRendererStub::alsoAdvertise(const QString &location)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->advertised.append(location);
 }
 
 QString UpnpRendererStub::descriptionUrl() const { return m_http->url(u"/description.xml"_s).toString(); }

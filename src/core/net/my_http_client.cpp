@@ -2,6 +2,7 @@
 
 #include "core/net/capped_body.h"
 #include "core/net/redirect_policy.h"
+#include "core/net/target_address.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -212,6 +213,9 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
             if (!next)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"bad redirect address"_s);
+            auto check = SnvTargetAddress_c::redirectAllowed(url, *next);
+            if (!co_await std::move(check))
+                co_return fail(MyHttpFailure_e::ConnectionError, u"redirect to an inner address refused"_s);
             if (status == 303 || ((status == 301 || status == 302) && method != "GET" && method != "HEAD")) {
                 if (method != "HEAD")
                     method = "GET";

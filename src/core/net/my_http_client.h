@@ -1,7 +1,8 @@
 #pragma once
 // One HTTP client on QNetworkAccessManager: time-outs per phase (connect, send, receive),
 // cancellation, redirects followed by hand (SnvRedirectPolicy_c: credentials never follow to
-// another origin), progress callbacks and downloads into a file. It never throws: every outcome is a
+// another origin; SnvTargetAddress_c: an outside server never leads to this machine or a
+// link-local address), progress callbacks and downloads into a file. It never throws: every outcome is a
 // MyHttpResult_c with an answer, an error, or both (an error status still carries its answer).
 
 #include "core/net/http_types.h"

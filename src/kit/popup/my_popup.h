@@ -244,7 +244,13 @@ public:
     static bool closeTop(const QVariant &result = {});
     // The back button: closes the top modal popup when it is dismissible; consumed either way.
     // False when no modal popup is open.
+    // Back with the topmost popup open and shown: closes it when it may be dismissed; false when
+    // no popup is shown (a page opened above the popups takes the back).
     static bool backPressed();
+    // A page opened from a popup shows above the open popups: they hide while it is open and
+    // come back when it closes.
+    static QList<QPointer<QWidget>> hideModalsForPage();
+    static void showModalsAfterPage(const QList<QPointer<QWidget>> &hidden);
     static int modalCount();
     static QWidget *topModal();
 

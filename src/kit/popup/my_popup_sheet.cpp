@@ -208,9 +208,31 @@ bool MyPopup::backPressed()
 {
     if (g_modals.isEmpty())
         return false;
-    if (MyModalRoute *top = g_modals.last().route; top && top->dismissible)
+    MyModalRoute *top = g_modals.last().route;
+    if (top && top->isHidden())
+        return false;
+    if (top && top->dismissible)
         closeRoute(top, {});
     return true;
+}
+
+QList<QPointer<QWidget>> MyPopup::hideModalsForPage()
+{
+    QList<QPointer<QWidget>> hidden;
+    for (const ModalEntry &e : std::as_const(g_modals)) {
+        if (e.route && !e.route->isHidden()) {
+            e.route->hide();
+            hidden << QPointer<QWidget>(e.route.data());
+        }
+    }
+    return hidden;
+}
+
+void MyPopup::showModalsAfterPage(const QList<QPointer<QWidget>> &hidden)
+{
+    for (const QPointer<QWidget> &w : hidden)
+        if (w)
+            w->show();
 }
 
 int MyPopup::modalCount() { return int(g_modals.size()); }

@@ -1,0 +1,115 @@
+#include "kit/wrap_layout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+MyWrapLayout::MyWrapLayout(int spacing, int lineHeight, QWidget *parent) : QLayout(parent), m_lineHeight(std::max(0, lineHeight))
+{
+    setSpacing(std::max(0, spacing));
+    setContentsMargins(0, 0, 0, 0);
+}
+
+MyWrapLayout::~MyWrapLayout()
+{
+    while (QLayoutItem *it = takeAt(0))
+        delete it;
+}
+
+void MyWrapLayout::addItem(QLayoutItem *item) { m_items << item; }
+
+QLayoutItem *MyWrapLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    return m_items.takeAt(index);
+}
+
+QList<QList<QLayoutItem *>> MyWrapLayout::lines(int width) const
+{
+    QList<QList<QLayoutItem *>> out;
+    int used = 0;
+    for (QLayoutItem *it : m_items) {
+        if (it->isEmpty())
+            continue;
+        const int w = it->sizeHint().width();
+        if (out.isEmpty() || (used > 0 && used + spacing() + w > width)) {
+            out.append(QList<QLayoutItem *>());
+            used = 0;
+        }
+        used += (out.last().isEmpty() ? 0 : spacing()) + w;
+        out.last() << it;
+    }
+    return out;
+}
+
+int MyWrapLayout::lineHeight(const QList<QLayoutItem *> &line) const
+{
+    int h = m_lineHeight;
+    for (const QLayoutItem *it : line)
+        h = std::max(h, it->sizeHint().height());
+    return h;
+}
+
+int MyWrapLayout::lineCount(int width) const
+{
+    const QMargins m = contentsMargins();
+    return int(lines(width - m.left() - m.right()).size());
+}
+
+int MyWrapLayout::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    int h = 0;
+    for (const QList<QLayoutItem *> &line : lines(width - m.left() - m.right()))
+        h += lineHeight(line);
+    return h + m.top() + m.bottom();
+}
+
+QSize MyWrapLayout::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    int w = 0;
+    int h = m_lineHeight;
+    for (const QLayoutItem *it : m_items) {
+        if (it->isEmpty())
+            continue;
+        w += (w ? spacing() : 0) + it->sizeHint().width();
+        h = std::max(h, it->sizeHint().height());
+    }
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+QSize MyWrapLayout::minimumSize() const
+{
+    const QMargins m = contentsMargins();
+    int w = 0;
+    int h = m_lineHeight;
+    for (const QLayoutItem *it : m_items) {
+        if (it->isEmpty())
+            continue;
+        w = std::max(w, it->sizeHint().width());
+        h = std::max(h, it->sizeHint().height());
+    }
+    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+}
+
+void MyWrapLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    const QRect inner = rect.marginsRemoved(contentsMargins());
+    int y = inner.top();
+    for (const QList<QLayoutItem *> &line : lines(inner.width())) {
+        int lineWidth = 0;
+        for (const QLayoutItem *it : line)
+            lineWidth += (lineWidth ? spacing() : 0) + it->sizeHint().width();
+        const int h = lineHeight(line);
+        int x = inner.left() + std::max(0, (inner.width() - lineWidth) / 2);
+        for (QLayoutItem *it : line) {
+            const QSize s = it->sizeHint();
+            it->setGeometry(QRect(x, y + (h - s.height()) / 2, s.width(), s.height()));
+            x += s.width() + spacing();
+        }
+        y += h;
+    }
+}

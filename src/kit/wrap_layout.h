@@ -1,0 +1,35 @@
+#pragma once
+// A row of widgets, each at its preferred size, that runs onto further lines when the width
+// given is too small for it: each line centred, its items centred in the line's height.
+
+#include <QLayout>
+#include <QList>
+
+class MyWrapLayout : public QLayout
+{
+    Q_OBJECT
+public:
+    // `spacing` between items of a line, every line at least `lineHeight` high (pixels).
+    MyWrapLayout(int spacing, int lineHeight, QWidget *parent = nullptr);
+    ~MyWrapLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;      // every item on one line
+    QSize minimumSize() const override;   // the widest item on a line of its own
+    void setGeometry(const QRect &rect) override;
+    // How many lines the items take at `width` (pixels, margins included).
+    int lineCount(int width) const;
+
+private:
+    // The items of each line at inner width `width`.
+    QList<QList<QLayoutItem *>> lines(int width) const;
+    int lineHeight(const QList<QLayoutItem *> &line) const;
+    QList<QLayoutItem *> m_items;
+    int m_lineHeight;
+};
