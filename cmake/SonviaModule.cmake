@@ -15,6 +15,30 @@ function(sonvia_unity target)
   endif()
 endfunction()
 
+# sonvia_pch_donor(<kind> <links>...): with GCC, precompiles cmake/pch_<kind>.h once, in a target
+# of its own that links only what the header needs, for every target of that kind to reuse (a
+# cold build compiled one per target before, each about as long as a mid-sized unit). GCC refuses
+# a header built under a define that its user lacks, so the donor's defines are the fewest; its
+# -Winvalid-pch (added with every precompiled header) fails a SONVIA_WERROR build if one ever
+# becomes unusable. Clang checks the defines both ways, so there each target keeps its own.
+function(sonvia_pch_donor kind)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_library(sonvia_pch_${kind} OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(sonvia_pch_${kind} PRIVATE sonvia_flags ${ARGN})
+    set_target_properties(sonvia_pch_${kind} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(sonvia_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${kind}.h)
+  endif()
+endfunction()
+
+# sonvia_pch(<target> core|widgets): the target's precompiled header, the donor's if there is one.
+function(sonvia_pch target kind)
+  if(TARGET sonvia_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM sonvia_pch_${kind})
+  else()
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${kind}.h)
+  endif()
+endfunction()
+
 function(sonvia_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
@@ -27,9 +51,9 @@ function(sonvia_module name)
   target_link_libraries(${target} PUBLIC sonvia_flags ${M_DEPS})
   sonvia_unity(${target})
   if(name MATCHES "^(core|data)$")
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_core.h)
+    sonvia_pch(${target} core)
   else()
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+    sonvia_pch(${target} widgets)
   endif()
   # Files under resources/<name>/ are compiled in as Qt resources at ":/<name>/...".
   set(res_dir ${CMAKE_SOURCE_DIR}/resources/${name})

@@ -1,1 +1,1 @@
-// Placeholder for a module folder that has no sources yet.
+// Placeholder source for a target that compiles nothing of its own (a module folder without sources, a precompiled-header donor).

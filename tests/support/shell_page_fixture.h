@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -143,12 +144,7 @@ protected:
                 host->show();
                 MyOverlayManager::setRoot(host);
                 open();
-                // Let the opening animations run out.
-                for (int i = 0; i < 40; ++i) {
-                    QCoreApplication::processEvents();
-                    QTest::qWait(20);
-                }
-                const QImage img = host->grab().toImage();
+                const QImage img = settledGrab(host);
                 const QString file = u"%1/%2_%3_%4.png"_qs.arg(dir, name, night ? u"night"_qs : u"light"_qs,
                                                                size.width() < size.height() ? u"narrow"_qs : u"wide"_qs);
                 EXPECT_TRUE(img.save(file)) << file.toStdString();
@@ -165,6 +161,23 @@ protected:
             }
         }
         return out;
+    }
+    // What `host` shows once it has stopped moving: the popups' opening animations are over when
+    // three grabs 40 ms apart are alike. At most 0.8 s (a spinner never stops).
+    static QImage settledGrab(QWidget *host)
+    {
+        QElapsedTimer t;
+        t.start();
+        QImage last;
+        int alike = 0;
+        while (alike < 2 && t.elapsed() < 800) {
+            QCoreApplication::processEvents();
+            QTest::qWait(40);
+            QImage now = host->grab().toImage();
+            alike = !last.isNull() && now == last ? alike + 1 : 0;
+            last = std::move(now);
+        }
+        return last;
     }
     sonvia::test::TempDataDir dataDir;
     ThemeStore *theme = nullptr;
