@@ -181,9 +181,13 @@ TEST_F(NowplayingGesturesEndToEnd, TheWideOneLineLyricShowsOffTheLyricPageAndOpe
     open(songs, QSize(1280, 720));
     if (HasFatalFailure())
         return;
-    // The wide screen opens on the lyric page: no line under the cover.
+    // The wide screen opens on the lyric page: no line under the cover (the lyric's lines are
+    // the lyric list's own).
     ASSERT_TRUE(waitRole(u"LyricListBase"_s, true)) << hand->texts().toStdString();
-    EXPECT_FALSE(hand->find(u"星河"_s, 3000).has_value()) << hand->texts().toStdString();
+    EXPECT_TRUE(waitRole(u"warpRowLyric"_s, false)) << hand->texts().toStdString();
+    if (hand->find(u"星河"_s, 3000)) {
+        EXPECT_NE(shownBy(u"星河"_s).toStdString(), "MiniLyric");
+    }
     // The right half swiped leftwards: the queue, and the line under the cover.
     ASSERT_TRUE(swipe(0.45, 0.9, 0.6));
     EXPECT_TRUE(waitRole(u"LyricListBase"_s, false)) << hand->texts().toStdString();
