@@ -3,6 +3,7 @@
 // inside the tile.
 
 #include "app_process.h"
+#include "local_playlist_home.h"
 #include "user_steps.h"
 
 #include "data/db_managers.h"
@@ -25,28 +26,6 @@ namespace {
 
 const QString kGridListName = u"封面歌单"_s;
 
-// A home past its first run with `songs` as the local library and one empty local playlist.
-void gridTilesPrepare(const QString &home, const QList<SongEntity_c> &songs)
-{
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
-    PlaylistEntity_c list;
-    list.pid = 200;
-    list.uid = 0;
-    list.type = 101;
-    list.access = 200;
-    list.state = 200;
-    list.name = kGridListName;
-    list.setSongs(QList<SongEntity_c>());
-    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
-        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
-    };
-    QCoro::waitFor(store(list));
-    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
-    SnvDataBase::closeForTests();
-}
-
 TEST(GridTilesEndToEnd, PlaylistTilesShowTheirWholeCovers)
 {
     if (!haveFfmpeg())
@@ -65,7 +44,7 @@ TEST(GridTilesEndToEnd, PlaylistTilesShowTheirWholeCovers)
         info->duration = 2000;
         songs << SongEntity_c(titles[i], u"Tile Band"_s, {MySrc_c(path, info)}, i + 1);
     }
-    gridTilesPrepare(dir.path() + u"/home"_s, songs);
+    appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, songs, kGridListName);
 
     UserDisplay display;
     ASSERT_TRUE(display.start());

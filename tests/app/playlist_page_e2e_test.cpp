@@ -5,6 +5,7 @@
 // and the header counts them.
 
 #include "app_process.h"
+#include "local_playlist_home.h"
 #include "user_steps.h"
 
 #include "data/db_managers.h"
@@ -32,28 +33,6 @@ using namespace sonvia::test;
 namespace {
 
 const QString kPlaylistName = u"晚风歌单"_s;
-
-// A home past its first run with `songs` as the local library and one empty local playlist.
-void playlistPagePrepare(const QString &home, const QList<SongEntity_c> &songs)
-{
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
-    PlaylistEntity_c list;
-    list.pid = 200;
-    list.uid = 0;
-    list.type = 101;
-    list.access = 200;
-    list.state = 200;
-    list.name = kPlaylistName;
-    list.setSongs(QList<SongEntity_c>());
-    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
-        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
-    };
-    QCoro::waitFor(store(list));
-    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
-    SnvDataBase::closeForTests();
-}
 
 // The source the player plays, once it plays one that `accept` takes; empty when none comes.
 QString playlistPagePlaying(UserHand &hand, const std::function<bool(const QString &)> &accept, int ms = 40000)
@@ -94,7 +73,7 @@ TEST(PlaylistPageEndToEnd, SongsAddedOnThePagePlayAsPartOfTheList)
         songs << SongEntity_c(titles[i], u"E2E Band"_s, {MySrc_c(path, info)}, i + 1);
         paths << path;
     }
-    playlistPagePrepare(dir.path() + u"/home"_s, songs);
+    appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, songs, kPlaylistName);
 
     UserDisplay display;
     ASSERT_TRUE(display.start());
@@ -164,7 +143,7 @@ TEST(PlaylistPageEndToEnd, AfterASourceSyncTheHeaderCountsTheImportedSongs)
         songs << SongEntity_c(u"Sync Tune %1"_s.arg(i), u"E2E Band"_s, {MySrc_c(path, info)}, i + 1);
     }
     const QString home = dir.path() + u"/home"_s;
-    playlistPagePrepare(home, songs);
+    appPrepareEmptyLocalPlaylist(home, songs, kPlaylistName);
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     SnvDataBase::setSingleSync(SnvSingleValue(u"{\"paths\":{\"%1\":null},\"limitSize\":-1}"_s.arg(music)), 1100005);
     SnvDataBase::closeForTests();
@@ -198,6 +177,7 @@ TEST(PlaylistPageEndToEnd, AfterASourceSyncTheHeaderCountsTheImportedSongs)
     ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(count, 20000)) << count.toStdString() << ": " << hand.texts().toStdString();
-    EXPECT_FALSE(hand.shows(u" 0 首"_s)) << hand.texts().toStdString();
+    // (A find matches a part of a text, so the whole header form: "0 首" is a part of "20 首".)
+    EXPECT_FALSE(hand.shows(u"本地歌单  ·  0 首"_s)) << hand.texts().toStdString();
     appQuit(app);
 }
