@@ -10,8 +10,13 @@ function(sonvia_unity target)
     # A batch includes each source file, so GCC takes it for a header and warns about every type
     # of its anonymous namespace that a coroutine frame or a test fixture holds; the same files
     # compiled one by one give no such warning.
+    # (clang has no such warning and would warn about the unknown name.)
+    set(before "")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(before "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+    endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONVIA_UNITY_BATCH}
-      UNITY_BUILD_CODE_BEFORE_INCLUDE "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+      UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}")
   endif()
 endfunction()
 
