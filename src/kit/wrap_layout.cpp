@@ -66,21 +66,11 @@ int MyWrapLayout::heightForWidth(int width) const
     return h + m.top() + m.bottom();
 }
 
-QSize MyWrapLayout::sizeHint() const
-{
-    const QMargins m = contentsMargins();
-    int w = 0;
-    int h = m_lineHeight;
-    for (const QLayoutItem *it : m_items) {
-        if (it->isEmpty())
-            continue;
-        w += (w ? spacing() : 0) + it->sizeHint().width();
-        h = std::max(h, it->sizeHint().height());
-    }
-    return {w + m.left() + m.right(), h + m.top() + m.bottom()};
-}
+QSize MyWrapLayout::sizeHint() const { return itemsSize(true); }
 
-QSize MyWrapLayout::minimumSize() const
+QSize MyWrapLayout::minimumSize() const { return itemsSize(false); }
+
+QSize MyWrapLayout::itemsSize(bool oneLine) const
 {
     const QMargins m = contentsMargins();
     int w = 0;
@@ -88,8 +78,9 @@ QSize MyWrapLayout::minimumSize() const
     for (const QLayoutItem *it : m_items) {
         if (it->isEmpty())
             continue;
-        w = std::max(w, it->sizeHint().width());
-        h = std::max(h, it->sizeHint().height());
+        const QSize hint = it->sizeHint();
+        w = oneLine ? w + (w ? spacing() : 0) + hint.width() : std::max(w, hint.width());
+        h = std::max(h, hint.height());
     }
     return {w + m.left() + m.right(), h + m.top() + m.bottom()};
 }

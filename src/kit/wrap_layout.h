@@ -30,6 +30,8 @@ private:
     // The items of each line at inner width `width`.
     QList<QList<QLayoutItem *>> lines(int width) const;
     int lineHeight(const QList<QLayoutItem *> &line) const;
+    // Every item on one line, or the widest item alone, with the margins.
+    QSize itemsSize(bool oneLine) const;
     QList<QLayoutItem *> m_items;
     int m_lineHeight;
 };
