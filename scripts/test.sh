@@ -16,8 +16,23 @@ SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
+# Every test runs behind tests/support/network_shim.c, which refuses and records in
+# network-guard.log each packet bound outside loopback ("packet") and each name it kept from the
+# DNS server ("lookup"); one refused packet fails the run.
+guard=$build/network-guard.log
+rm -f "$guard"
+status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+  ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@" || status=$?
+if [ -f "$guard" ]; then
+  echo "network guard: $(grep -c '^lookup ' "$guard" || true) name lookups kept from the DNS server" >&2
+  if grep -q '^packet ' "$guard"; then
+    echo "network guard: packets bound outside loopback were refused:" >&2
+    grep '^packet ' "$guard" | sort | uniq -c | sort -rn | head -20 >&2
+    status=1
+  fi
+fi
+[ "$status" = 0 ] || exit "$status"
 
 # The fuzz build (build-fuzz/, clang, ccache): only the fuzz targets and what they link.
 if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then
@@ -38,7 +53,7 @@ reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"
 status=0
-# verify_asan_link_order=0: the LAN tests preload a small address shim into the program.
+# verify_asan_link_order=0: every test and program runs with the network shim preloaded.
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan" \
 UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \

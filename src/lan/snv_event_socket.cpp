@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -75,7 +76,24 @@ QString eventSocketAddrKey(const QHostAddress &a)
 }
 } // namespace
 
-void SnvEventSocket_c::admit(const QHostAddress &address) { m_admitted.insert(eventSocketAddrKey(address)); }
+void SnvEventSocket_c::admit(const QHostAddress &address)
+{
+    m_admitted.insert(eventSocketAddrKey(address));
+    // Longer than a peer's connect timeout (5 s) after it was told the port. When it never comes,
+    // the end of its wait counts as a peer gone.
+    constexpr auto wait = std::chrono::seconds(10);
+    m_expected.append(QDeadlineTimer(wait));
+    QTimer::singleShot(wait + std::chrono::milliseconds(50), this, [this] {
+        if (peers.isEmpty() && !expectsPeer() && onPeerGone)
+            onPeerGone();
+    });
+}
+
+bool SnvEventSocket_c::expectsPeer()
+{
+    m_expected.removeIf([](const QDeadlineTimer &d) { return d.hasExpired(); });
+    return !m_expected.isEmpty();
+}
 
 void SnvEventSocket_c::send(const SnvEventSocketMsg_c &msg)
 {
@@ -113,6 +131,8 @@ void SnvEventSocket_c::onNewConnection()
                                       [](const SnvEventSocketMsg_c &m) { return m.toJsonStr(); });
         peers.append(peer);
         m_peerFrom.insert(peer, from);
+        if (!m_expected.isEmpty())
+            m_expected.removeFirst();
         peer->listen({}, [this, peer] {
             m_peerFrom.remove(peer);
             if (!peers.removeOne(peer))

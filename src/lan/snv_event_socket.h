@@ -5,6 +5,7 @@
 
 #include "core/net/my_socket_packge.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -61,6 +62,8 @@ public:
     // Lets connections from this address in while the server is open: at most
     // maxPeersPerAddress from one address and maxPeers in all; more are closed at once.
     void admit(const QHostAddress &address);
+    // True while an admitted peer has not connected yet (for up to 10 s after its admission).
+    bool expectsPeer();
     static constexpr int maxPeers = 32;
     static constexpr int maxPeersPerAddress = 4;
 
@@ -81,6 +84,7 @@ protected:
 
     QTcpServer *m_server = nullptr;
     QSet<QString> m_admitted;
+    QList<QDeadlineTimer> m_expected; // one per admission not yet followed by a connection
     QHash<SnvEventPeer *, QString> m_peerFrom; // the address of each peer
 };
 

@@ -216,7 +216,8 @@ QCoro::Task<> SnvNetServerExt::createEventSocket()
     }
     eventSocket = std::move(server);
     eventSocket->onPeerGone = [this] {
-        if (eventSocket && eventSocket->peerCount() == 0)
+        // A peer that reconnects is told the port before its old connection's end arrives here.
+        if (eventSocket && eventSocket->peerCount() == 0 && !eventSocket->expectsPeer())
             closeEventSocket();
     };
     auto start = eventSocket->init();

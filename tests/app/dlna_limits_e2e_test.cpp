@@ -171,7 +171,7 @@ TEST_F(DlnaLimitsEndToEnd, ALocationOnTheLanIsNotFollowedIntoThisMachine)
         return r;
     });
     good.alsoAdvertise(u"http://192.168.77.77:%1/description.xml"_s.arg(lanDevice.port()));
-    startPlaying(good.ssdpPort(), {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_PEER_SHIM),
+    startPlaying(good.ssdpPort(), {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_NETWORK_SHIM),
                                    u"SONVIA_TEST_PEER_AS=127.0.0.77=192.168.77.77"_s});
     if (HasFatalFailure() || IsSkipped())
         return;

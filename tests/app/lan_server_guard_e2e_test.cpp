@@ -220,7 +220,7 @@ protected:
     // socket takes the same port on 127.0.0.1).
     QStringList peerEnv(const QUdpSocket &peerUdp) const
     {
-        return {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_PEER_SHIM), u"SONVIA_TEST_PEER_AS="_s + kPeerSource + u'=' + kPeerSeen,
+        return {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_NETWORK_SHIM), u"SONVIA_TEST_PEER_AS="_s + kPeerSource + u'=' + kPeerSeen,
                 u"SONVIA_LAN_UDP_PORT="_s + QString::number(peerUdp.localPort())};
     }
 
@@ -286,7 +286,7 @@ TEST_F(LanServerGuardEndToEnd, PeersLocalProcessesAndForeignHostsReadNoFileOutsi
     // The peer's discovery socket: the program greets a caller it does not know there.
     QUdpSocket peerUdp;
     ASSERT_TRUE(peerUdp.bind(QHostAddress(kPeerSource), 0));
-    const quint16 port = start(true, {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_PEER_SHIM),
+    const quint16 port = start(true, {u"LD_PRELOAD="_s + QString::fromUtf8(SONVIA_NETWORK_SHIM),
                                       u"SONVIA_TEST_PEER_AS="_s + kPeerSource + u'=' + kPeerSeen,
                                       u"SONVIA_LAN_UDP_PORT="_s + QString::number(peerUdp.localPort())});
     ASSERT_NE(port, 0) << app.readAllStandardError().toStdString();

@@ -175,6 +175,41 @@ TEST(LanEventSocket, ConnectEventOpensTheSocketForTheCallerOnly)
     EXPECT_TRUE(t.server.eventSocket);
 }
 
+// A controller that reconnects asks for the port again before the end of its old connection reaches
+// the server: the socket stays for the new connection, and closes once no one is left or expected.
+TEST(LanEventSocket, AReconnectingControllerFindsTheSocketStillOpen)
+{
+    FakeState state;
+    LanTestServer t;
+    t.config.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
+    SnvLanRequest_c r;
+    r.method = u"GET"_s;
+    r.path = u"/connectEvent"_s;
+    r.remote = QHostAddress(u"127.0.0.2"_s);
+    const auto askPort = [&] {
+        const SnvLanAnswer_c a = runTask(t.server.onRequest(r));
+        return quint16(QJsonDocument::fromJson(a.body).object().value(u"data"_s).toInt());
+    };
+    const quint16 port = askPort();
+    ASSERT_GT(port, 0);
+    auto old = std::make_unique<QTcpSocket>();
+    ASSERT_TRUE(connectFrom(*old, u"127.0.0.2"_s, port));
+    pumpUntil([&] { return t.server.eventSocket && t.server.eventSocket->peerCount() == 1; });
+    ASSERT_EQ(t.server.eventSocket->peerCount(), 1);
+
+    old->abort(); // the end is on its way while the new ask is answered
+    EXPECT_EQ(askPort(), port);
+    pumpUntil([&] { return t.server.eventSocket && t.server.eventSocket->peerCount() == 0; }, 2000);
+    ASSERT_TRUE(t.server.eventSocket);
+    QTcpSocket again;
+    ASSERT_TRUE(connectFrom(again, u"127.0.0.2"_s, port));
+    EXPECT_EQ(readFrames(again, 13).size(), 13);
+
+    again.disconnectFromHost();
+    pumpUntil([&] { return !t.server.eventSocket; });
+    EXPECT_FALSE(t.server.eventSocket);
+}
+
 TEST(LanEventSocket, ConnectionsAreCappedAndRevokedControlDropsThem)
 {
     FakeState state;

@@ -1,6 +1,13 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
 #ifdef SONVIA_TEST_UBSAN
 // The sanitizer's findings come with the stack that led to them.
 extern "C" const char *__ubsan_default_options()
@@ -9,11 +16,33 @@ extern "C" const char *__ubsan_default_options()
 }
 #endif
 
+// Runs this executable again with the network shim preloaded (once: a run that has it goes on), so
+// that the tests and every program they start reach the loopback network only.
+static void preloadNetworkShim(char **argv)
+{
+    const char *shim = SONVIA_NETWORK_SHIM;
+    const char *preload = std::getenv("LD_PRELOAD");
+    if (preload && std::strstr(preload, shim))
+        return;
+    std::string value = shim;
+    if (preload && *preload)
+        value += std::string(":") + preload;
+    setenv("LD_PRELOAD", value.c_str(), 1);
+    setenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG, 0);
+    // Under the address sanitizer the shim comes before its runtime.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0").c_str(), 1);
+    execv("/proc/self/exe", argv);
+    std::perror("preloading the network shim");
+    std::exit(2);
+}
+
 // Every test executable runs inside one QApplication on the offscreen platform. SONVIA_TESTING
 // keeps the tests and the programs they start away from the machine's keyring and its network
 // (a test that wants the real keyring removes it from its program's environment).
 int main(int argc, char **argv)
 {
+    preloadNetworkShim(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SONVIA_TESTING", "1");
