@@ -1,6 +1,7 @@
 // Throughput and time to first byte of the caching proxy: a 200 MiB source read directly from a
 // loopback upstream, through the proxy with a cold cache (downloading while serving) and with a
-// warm cache (the complete file), with the program's own proxy configuration. Where nginx is
+// warm cache (the complete file), with the program's own proxy configuration; every read runs on
+// a thread of its own, as the player's does. Where nginx is
 // installed (scripts/deps.sh --bench) it serves the same file on 127.0.0.1 as the proxy's upstream,
 // and each proxy read is paired with a direct read from nginx: the counter x_nginx is the proxy's
 // time over nginx's from the same iterations.
@@ -203,8 +204,8 @@ struct ReadResult
     qint64 firstByteNs = -1;
 };
 
-// Reads the whole answer of a GET with a raw socket on this thread (the proxy runs here too).
-ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
+// Reads the whole answer of a GET with a raw socket on the calling thread.
+ReadResult readHere(const QUrl &url, qint64 stopAfter)
 {
     ReadResult r;
     QTcpSocket socket;
@@ -239,6 +240,20 @@ ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
     socket.abort();
+    return r;
+}
+
+// The same on a thread of its own, as the player reads (the proxy runs on this thread, which
+// keeps serving until the read is done).
+ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
+{
+    ReadResult r;
+    std::unique_ptr<QThread> reader(QThread::create([&] { r = readHere(url, stopAfter); }));
+    QEventLoop loop;
+    QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    reader->start();
+    loop.exec();
+    reader->wait();
     return r;
 }
 
@@ -384,10 +399,10 @@ void BM_FirstByte(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DirectUpstream)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NginxDirect)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ProxyColdCache)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ProxyWarmCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectUpstream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NginxDirect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProxyColdCache)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProxyWarmCache)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstByte)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 int main(int argc, char **argv)
