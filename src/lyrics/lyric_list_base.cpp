@@ -213,7 +213,6 @@ void LyricListBase::ensureLayout()
     m_layoutDirty = false;
     m_layoutWidth = width();
     m_items.clear();
-    m_changing.clear();
     m_imageOrder.clear();
     m_painterOrder.clear();
     m_measureTimer.stop();
@@ -426,23 +425,6 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
     Item &it = m_items[size_t(index)];
     if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale && it.imageElided == elided)
         return it.image;
-    it.image = renderLine(index, color, scale, shadow, elided);
-    it.imageColor = color.rgba();
-    it.imageScale = scale;
-    it.imageElided = elided;
-    m_imageOrder.removeAll(index);
-    m_imageOrder.append(index);
-    while (m_imageOrder.size() > 64) {
-        const int old = m_imageOrder.takeFirst();
-        if (old >= 0 && size_t(old) < m_items.size())
-            m_items[size_t(old)].image = QImage();
-    }
-    return it.image;
-}
-
-QImage LyricListBase::renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow,
-                                 bool elided)
-{
     const qreal dpr = devicePixelRatioF();
     WordLyricPainter_c cut;
     if (elided)
@@ -456,52 +438,29 @@ QImage LyricListBase::renderLine(int index, const QColor &color, double scale, c
     const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width()) + 2 * pad;
     const double high = std::max(1.0, ts.height()) + 2 * pad;
     const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(high * scale * dpr)) + 1);
-    QImage image(px, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
+    if (it.image.size() != px)
+        it.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    it.image.setDevicePixelRatio(dpr);
+    it.image.fill(Qt::transparent);
     {
-        QPainter p(&image);
+        QPainter p(&it.image);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(scale, scale);
         for (const QPointF &d : shadow.offsets)
             painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
         painter.paint(p, QPointF(pad, pad), color, color, 0);
     }
-    return image;
-}
-
-void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
-                                  const LyricTextShadow_c &shadow, bool elided)
-{
-    const QColor base = m_style.baseColor(), full = m_style.fullColor();
-    Looks &looks = m_changing[index];
-    if (looks.from.isNull() || looks.fromColor != base.rgba() || looks.toColor != full.rgba() || looks.elided != elided) {
-        looks.from = renderLine(index, base, 1.0, shadow, elided);
-        looks.to = renderLine(index, full, 1.0, shadow, elided);
-        looks.fromColor = base.rgba();
-        looks.toColor = full.rgba();
-        looks.elided = elided;
+    it.imageColor = color.rgba();
+    it.imageScale = scale;
+    it.imageElided = elided;
+    m_imageOrder.removeAll(index);
+    m_imageOrder.append(index);
+    while (m_imageOrder.size() > 64) {
+        const int old = m_imageOrder.takeFirst();
+        if (old >= 0 && size_t(old) < m_items.size())
+            m_items[size_t(old)].image = QImage();
     }
-    if (m_mix.size() != looks.from.size())
-        m_mix = QImage(looks.from.size(), QImage::Format_ARGB32_Premultiplied);
-    m_mix.setDevicePixelRatio(looks.from.devicePixelRatio());
-    m_mix.fill(Qt::transparent);
-    {
-        // The same coverage in two colours: their weighted sum is the line in the mixed colour.
-        QPainter mp(&m_mix);
-        mp.setCompositionMode(QPainter::CompositionMode_Plus);
-        mp.setOpacity(1 - std::clamp(t, 0.0, 1.0));
-        mp.drawImage(0, 0, looks.from);
-        mp.setOpacity(std::clamp(t, 0.0, 1.0));
-        mp.drawImage(0, 0, looks.to);
-    }
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(anchor);
-    p.scale(scale, scale);
-    p.translate(-anchor);
-    p.drawImage(at, m_mix);
-    p.restore();
+    return it.image;
 }
 
 int LyricListBase::indexAt(QPointF pos) const
@@ -668,23 +627,19 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             continue;
         }
         // Plain lines are blitted from their image, drawn once per colour and scale; in one line a
-        // line that does not fit ends in an ellipsis. A line whose look is changing mixes its
-        // two looks.
+        // line that does not fit ends in an ellipsis.
         const double imageX = m_style.enableMuiltLine ? side : origin.x();
-        const auto changing = m_select.constFind(i);
-        const bool mixes = changing != m_select.constEnd() && changing->running();
+        const QImage &img = lineImage(i, c, sc, shadow, overflows);
         const double drawX = ax + (imageX - ax) * sc - pad * sc;
         const double drawY = ay + (origin.y() - ay) * sc - pad * sc;
         if (!m_style.enableMuiltLine) {
             p.save();
             p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
-        }
-        if (mixes)
-            paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows);
-        else
-            p.drawImage(QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
-        if (!m_style.enableMuiltLine)
+            p.drawImage(QPointF(drawX, drawY), img);
             p.restore();
+        } else {
+            p.drawImage(QPointF(drawX, drawY), img);
+        }
         MyPaintedTexts_c::record(p, QRectF(drawX + pad * sc, drawY + pad * sc, ts.width() * sc, ts.height() * sc),
                                  m_lyric->lrc[i].content);
     }
@@ -740,11 +695,6 @@ void LyricListBase::paintEvent(QPaintEvent *)
     const int w = width();
     const int h = height();
     measureBetween(scrollOffset() - h / 2.0, scrollOffset() + h * 1.5);
-    // The two looks of lines are kept only while their look changes.
-    for (auto it = m_changing.begin(); it != m_changing.end();) {
-        const auto s = m_select.constFind(it.key());
-        it = s == m_select.constEnd() || !s->running() ? m_changing.erase(it) : std::next(it);
-    }
     QPainter wp(this);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
     if (!enableMask) {
