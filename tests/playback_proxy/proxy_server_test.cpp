@@ -8,6 +8,7 @@
 #include "playback/proxy/cache_metadata.h"
 #include "playback/proxy/custom_http_client.h"
 #include "support/rebinding_lookup.h"
+#include "support/run_task.h"
 #include "support/stub_http_server.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
+using sonvia::test::runTask;
 using sonvia::test::serveBytes;
 using sonvia::test::StubHttpServer;
 using sonvia::test::StubRequest;
@@ -319,7 +321,7 @@ TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswer
     StubHttpServer inner(u"127.0.0.1"_s, outside.port());
     ASSERT_EQ(inner.port(), outside.port());
     const QByteArray data = patternBytes(300000, 4);
-    const QStringList names = RebindingLookup::loopbackNames(3);
+    const QStringList names = RebindingLookup::loopbackNames(4);
     const QString port = QString::number(outside.port());
     for (StubHttpServer *server : {&outside, &inner}) {
         server->on(u"/song.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
@@ -335,13 +337,21 @@ TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswer
     {
         QString url;
         QList<QPair<QByteArray, QByteArray>> readerHeaders;
+        bool namedByPeer; // unmarked, its host named by a peer's song instead
     } const cases[] = {
-        {u"http://"_s + names[0] + u':' + port + u"/song.mp3"_s, {}},
-        {u"http://"_s + names[1] + u':' + port + u"/hop.mp3"_s, {{"X-PRE-Head", "1"}}},
+        {u"http://"_s + names[0] + u':' + port + u"/song.mp3"_s, {}, false},
+        {u"http://"_s + names[1] + u':' + port + u"/hop.mp3"_s, {{"X-PRE-Head", "1"}}, false},
+        {u"http://"_s + names[3] + u':' + port + u"/song.mp3"_s, {}, true},
     };
     int n = 0;
     for (const Case &c : cases) {
-        auto stream = manager->createStream(QUrl(c.url), cacheFile(u"marked"_s + QString::number(n++)), marked);
+        if (c.namedByPeer) {
+            // Taken when its name answered the outside address; played when it answers loopback.
+            EXPECT_FALSE(runTask(SnvTargetAddress_c::isInnerUrl(QUrl(c.url))));
+            SnvTargetAddress_c::markChosenElsewhere(QUrl(c.url));
+        }
+        auto stream = manager->createStream(QUrl(c.url), cacheFile(u"marked"_s + QString::number(n++)),
+                                            c.namedByPeer ? HttpHeaderMap() : marked);
         const Fetched f = fetchUrl(stream->cacheUrl(), c.readerHeaders);
         Q_UNUSED(f);
         disposeStream(stream);
@@ -354,6 +364,29 @@ TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswer
         EXPECT_FALSE(r.headers.contains(QByteArray(SnvTargetAddress_c::outsideOnlyHeader).toLower()));
     }
     EXPECT_TRUE(hosts.contains((names[0] + u':' + port).toUtf8())) << "asked under its name";
+}
+
+// A relay asks for a source the program already streams, marking it outside-only: the stream
+// keeps its own headers (credentials included) and takes the mark.
+TEST_F(ProxyTest, TheOutsideMarkOnAnOpenStreamKeepsItsHeaders)
+{
+    RebindingLookup lookup(false);
+    StubHttpServer up(RebindingLookup::outsideListen);
+    const QByteArray data = patternBytes(5000, 3);
+    up.on(u"/s.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+    const QUrl url(u"http://"_s + RebindingLookup::loopbackNames(1).first() + u':' + QString::number(up.port()) + u"/s.mp3"_s);
+    auto own = manager->createStream(url, cacheFile(), HttpHeaderMap{{"Authorization", "Basic dTpw"}});
+    auto relayed = manager->createStream(url, cacheFile(), HttpHeaderMap{{SnvTargetAddress_c::outsideOnlyHeader, "1"}});
+    ASSERT_EQ(own, relayed);
+    EXPECT_TRUE(own->config().sourceHeaders().contains(SnvTargetAddress_c::outsideOnlyHeader));
+    EXPECT_EQ(fetchUrl(relayed->cacheUrl()).body, data);
+    ASSERT_GE(up.requestCount(), 1);
+    for (const StubRequest &r : up.requests()) {
+        EXPECT_EQ(r.headers.value("authorization"), "Basic dTpw");
+        EXPECT_FALSE(r.headers.contains(QByteArray(SnvTargetAddress_c::outsideOnlyHeader).toLower()));
+    }
+    disposeStream(relayed);
+    disposeStream(own);
 }
 
 TEST_F(ProxyTest, ResumesFromThePartialFileWithARangeRequest)

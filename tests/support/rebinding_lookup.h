@@ -27,16 +27,17 @@ public:
     static constexpr const char *outsideAddress = "192.168.77.77";
     static inline const QString outsideListen = QStringLiteral("127.0.0.77");
 
-    RebindingLookup() : m_saved(SnvTargetAddress_c::lookup)
+    // `rebinds` false: every answer is the outside address.
+    explicit RebindingLookup(bool rebinds = true) : m_saved(SnvTargetAddress_c::lookup)
     {
         ::setenv("SONVIA_TEST_PEER_AS", "127.0.0.77=192.168.77.77", 1);
-        SnvTargetAddress_c::lookup = [this](QString host) -> QCoro::Task<QList<QHostAddress>> {
+        SnvTargetAddress_c::lookup = [this, rebinds](QString host) -> QCoro::Task<QList<QHostAddress>> {
             int n = 0;
             {
                 QMutexLocker lock(&m_mutex);
                 n = m_calls[host]++;
             }
-            co_return QList<QHostAddress>{n % 2 == 0 ? QHostAddress(QString::fromLatin1(outsideAddress))
+            co_return QList<QHostAddress>{n % 2 == 0 || !rebinds ? QHostAddress(QString::fromLatin1(outsideAddress))
                                                      : QHostAddress(QHostAddress::LocalHost)};
         };
     }

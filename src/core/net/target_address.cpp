@@ -1,6 +1,7 @@
 #include "core/net/target_address.h"
 
 #include <QHostInfo>
+#include <QMutex>
 #include <QNetworkInterface>
 #include <QNetworkRequest>
 #include <QPromise>
@@ -79,9 +80,43 @@ QCoro::Task<QList<QHostAddress>> targetHostInfoLookup(QString host)
     co_return found;
 }
 
+struct TargetChosenHosts
+{
+    static constexpr qsizetype cap = 1024;
+    QMutex mutex;
+    QStringList hosts; // oldest first
+};
+
+TargetChosenHosts &targetChosenHosts()
+{
+    static TargetChosenHosts chosen;
+    return chosen;
+}
+
 } // namespace
 
 SnvTargetAddress_c::Lookup SnvTargetAddress_c::lookup = &targetHostInfoLookup;
+
+void SnvTargetAddress_c::markChosenElsewhere(const QUrl &url)
+{
+    const QString host = targetPlainHost(url.host());
+    if (host.isEmpty())
+        return;
+    TargetChosenHosts &chosen = targetChosenHosts();
+    QMutexLocker lock(&chosen.mutex);
+    chosen.hosts.removeAll(host);
+    chosen.hosts.append(host);
+    while (chosen.hosts.size() > TargetChosenHosts::cap)
+        chosen.hosts.removeFirst();
+}
+
+bool SnvTargetAddress_c::isChosenElsewhere(const QUrl &url)
+{
+    const QString host = targetPlainHost(url.host());
+    TargetChosenHosts &chosen = targetChosenHosts();
+    QMutexLocker lock(&chosen.mutex);
+    return !host.isEmpty() && chosen.hosts.contains(host);
+}
 
 QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
 {

@@ -56,6 +56,12 @@ public:
     // chosen by someone else: it and every redirect it leads to must be outside this machine.
     static constexpr const char *outsideOnlyHeader = "X-Snv-Outside-Only";
 
+    // Hosts named by sources that someone else chose and the program took (a peer's songs, which
+    // play later): the caching proxy's client judges every request to them as if marked
+    // outside-only. The latest 1024 hosts are kept.
+    static void markChosenElsewhere(const QUrl &url);
+    static bool isChosenElsewhere(const QUrl &url);
+
     // Where a request for a URL connects once its host was resolved and judged.
     struct Pinned
     {

@@ -132,7 +132,10 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
             throw HttpClientFailure(u"HttpClient closed"_s, true);
         if (!pinned)
             throw fail(u"DioException [connection error]: Host "_s + url.host() + u" not found"_s);
-        // An outside server never leads the proxy to this machine or link-local addresses.
+        // An outside server never leads the proxy to this machine or link-local addresses, nor
+        // does a host that a peer's song named.
+        if (SnvTargetAddress_c::isChosenElsewhere(url))
+            mayBeInner = false;
         if (pinned->inner && !mayBeInner)
             throw fail(hop == 0 ? u"DioException [bad response]: an inner address refused"_s
                                 : u"DioException [bad response]: redirect to an inner address refused"_s);
