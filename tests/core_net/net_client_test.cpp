@@ -2,6 +2,7 @@
 #include "core/net/snv_net_client.h"
 #include "net_test_support.h"
 
+#include "core/net/target_address.h"
 #include "support/rebinding_lookup.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -399,6 +400,35 @@ TEST_F(NetClientTest, ARedirectGoesToTheAddressItsNameWasJudgedBy)
     ASSERT_EQ(outside.requestCount(u"/final"_s), 1);
     EXPECT_EQ(outside.requests().last().headers.value("host"), (name + u':' + port).toUtf8());
     EXPECT_EQ(lookup.calls(name), 1);
+}
+
+// A host named by a peer's song, judged outside when the song was taken, answers loopback when
+// its cover or lyric is fetched later: the fetch is refused and the loopback server never reached;
+// while it still answers outside, the fetch goes to that address.
+TEST_F(NetClientTest, AHostNamedByAPeerIsJudgedAgainWhenItIsFetched)
+{
+    RebindingLookup lookup;
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    for (StubHttpServer *s : {&outside, &inner})
+        s->on(u"/cover.jpg"_s, StubResponse::text(s == &inner ? "inner" : "outside"));
+    const QStringList names = RebindingLookup::loopbackNames(2);
+    const auto address = [&](const QString &name) -> QString {
+        return u"http://"_s + name + u':' + QString::number(outside.port()) + u"/cover.jpg"_s;
+    };
+    // Taken: judged (the outside answer), and remembered.
+    EXPECT_FALSE(runTask(SnvTargetAddress_c::isInnerUrl(QUrl(address(names[0])))));
+    SnvTargetAddress_c::markChosenElsewhere(QUrl(address(names[0])));
+    auto refused = runTask(net->get(address(names[0])));
+    EXPECT_FALSE(refused);
+    // A name remembered before it was judged answers outside first.
+    SnvTargetAddress_c::markChosenElsewhere(QUrl(address(names[1])));
+    auto fetched = runTask(net->get(address(names[1])));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->data.toString(), u"outside"_s);
+    EXPECT_EQ(inner.requestCount(), 0);
 }
 
 // Every credential header of the shared list, and the Host of the first origin, stay behind when

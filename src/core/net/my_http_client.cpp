@@ -48,6 +48,15 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
 
     // After a redirect, where its host was judged: the request connects to that address.
     std::optional<SnvTargetAddress_c::Pinned> pinnedHop;
+    // A host named by a peer's song (its cover, its lyric) is judged now and never leads inward.
+    if (SnvTargetAddress_c::isChosenElsewhere(url)) {
+        auto pinning = SnvTargetAddress_c::pin(url);
+        pinnedHop = co_await std::move(pinning);
+        if (!pinnedHop)
+            co_return fail(MyHttpFailure_e::ConnectionError, u"address not found: "_s + url.host());
+        if (pinnedHop->inner)
+            co_return fail(MyHttpFailure_e::ConnectionError, u"a peer's address on this machine refused"_s);
+    }
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest nr(url);
         nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

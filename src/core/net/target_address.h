@@ -57,8 +57,8 @@ public:
     static constexpr const char *outsideOnlyHeader = "X-Snv-Outside-Only";
 
     // Hosts named by sources that someone else chose and the program took (a peer's songs, which
-    // play later): the caching proxy's client judges every request to them as if marked
-    // outside-only. The latest 1024 hosts are kept.
+    // play later): the caching proxy's client and MyHttpClient_c judge every request to them as
+    // if marked outside-only. The latest 1024 hosts are kept.
     static void markChosenElsewhere(const QUrl &url);
     static bool isChosenElsewhere(const QUrl &url);
 
