@@ -160,6 +160,8 @@ qint64 startStrawberry(QProcess &p, const QString &home, const QString &size, co
     env.insert(u"HOME"_s, home);
     for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.remove(QString::fromLatin1(v));
+    // It writes cover files to the temporary folder: into its home, which goes with the bench's.
+    env.insert(u"TMPDIR"_s, home);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
