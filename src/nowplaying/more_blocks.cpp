@@ -6,6 +6,8 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/warp_icons.h"
+#include "shell/music_warp_mask_style.h"
+#include "shell/theme_store.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -14,21 +16,25 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-MoreMaskColors_c MoreMaskColors_c::current()
+MoreMaskColors_c MoreMaskColors_c::current(std::optional<bool> maskStyle)
 {
     const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
     const bool light = !t || t->isLight();
+    const auto *themes = MyStore::tryFind<ThemeStore>();
+    const bool mask = maskStyle.value_or(!themes || themes->tryCrudeMaskStyle().has_value());
     MoreMaskColors_c c;
-    if (light) {
-        c.text = QColor::fromRgba(0xFF323232);
-        c.secondary = QColor(0x32, 0x32, 0x32, 128);
-        c.fill = QColor(180, 180, 180, 38);
-        c.border = QColor(255, 255, 255, 51);
+    c.border = light ? QColor(255, 255, 255, 51) : QColor(200, 200, 200, 26);
+    if (mask || !t) {
+        const MusicWarpCrudeMaskStyle_c style = MusicWarpCrudeMaskStyle_c::of(light);
+        c.text = style.color;
+        c.secondary = style.secondColor;
+        c.fill = style.blockColor;
     } else {
-        c.text = Qt::white;
-        c.secondary = QColor(255, 255, 255, 179);
-        c.fill = QColor(90, 95, 100, 38);
-        c.border = QColor(200, 200, 200, 26);
+        // No mask over the background: the kit's own text and block colours.
+        const MyTheme_c &theme = MyKit_c::theme();
+        c.text = theme.textMainColor;
+        c.secondary = theme.textCrossColor;
+        c.fill = theme.contentDecoration.blockColor;
     }
     return c;
 }
