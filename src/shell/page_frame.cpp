@@ -5,6 +5,7 @@
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
+#include "kit/misc/window_drag.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -124,9 +125,22 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
+        if (e->button() == Qt::LeftButton)
+            m_drag.press(this, e->globalPosition(), true);
     }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            m_drag.move(e->globalPosition());
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_drag.release();
+    }
+
+private:
+    MyWindowDrag_c m_drag;
 };
 
 class TitleBar : public QWidget
