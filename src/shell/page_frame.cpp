@@ -5,7 +5,6 @@
 #include "core/loop_clock.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
-#include "kit/misc/window_drag.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -30,6 +29,7 @@
 #include "playback/my_media_player.h"
 #include "kit/content_blocks.h"
 #include "kit/misc/drag_over.h"
+#include "kit/misc/window_drag.h"
 #include "shell/route_middlewares.h"
 #include "kit/rx_controller.h"
 
