@@ -1,6 +1,7 @@
 #include "nowplaying/more_blocks.h"
 
 #include "kit/buttons.h"
+#include "kit/decoration.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/theme.h"
@@ -63,7 +64,23 @@ MyBtn *moreButton(const QString &text, std::function<void()> tap, QWidget *paren
     bp.size = r(160);
     if (!iconOnly)
         bp.width = r(420);
-    return new MyBtn(bp, parent);
+    auto *b = new MyBtn(bp, parent);
+    // While a mask is drawn: selected in the accent colour, else the block fill and border.
+    b->painter.redecorate = [](const MyBtnPainter &btn, MyBoxDecoration_c themes) {
+        const auto *store = MyStore::tryFind<ThemeStore>();
+        if (store && !store->tryCrudeMaskStyle())
+            return themes;
+        const MoreMaskColors_c c = MoreMaskColors_c::current(true);
+        MyBoxDecoration_c d;
+        d.shape = themes.shape;
+        d.color = btn.params.selected ? QColor::fromRgba(0xFF66CCFF) : c.fill;
+        if (!btn.params.selected)
+            d.border = MyBorder_c{c.border, 1};
+        if (d.shape == MyBoxShape_e::rectangle)
+            d.borderRadius = MyBorderRadius::pixels(std::trunc(btn.size() / 4.0));
+        return d;
+    };
+    return b;
 }
 
 QWidget *moreStepperBody(std::function<QWidget *()> build, std::function<StreamzqSubscription_c(std::function<void()>)> listen)

@@ -1,7 +1,7 @@
 // The real program's now-playing more page as the user sees it on screen: while a mask is drawn
-// over the background (the still gradient) its blocks are filled with the theme's mask fill and
-// their texts drawn in its foreground; with the plain background they take the kit's own block
-// and text colours. Read from the display's pixels at the block's place.
+// over the background (the still gradient) its blocks and buttons are filled with the theme's mask
+// fill and their texts drawn in its foreground; with the plain background they take the kit's own
+// block and text colours. Read from the display's pixels at the block's place.
 
 #include "support/media_files.h"
 #include "user_app_test.h"
@@ -92,7 +92,7 @@ struct BlockCase
     QColor text;        // the texts in the block
 };
 
-TEST_F(NowplayingBlockColoursEndToEnd, TheMorePagesBlocksTakeTheMaskFillOnlyUnderAMask)
+TEST_F(NowplayingBlockColoursEndToEnd, TheMorePagesBlocksAndButtonsTakeTheMaskFillOnlyUnderAMask)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
@@ -135,6 +135,30 @@ TEST_F(NowplayingBlockColoursEndToEnd, TheMorePagesBlocksTakeTheMaskFillOnlyUnde
         ASSERT_FALSE(figure.isNull());
         const QColor ink = inkOf(figure, inside);
         EXPECT_LE(channelGap(ink, c.text), 4) << "text " << hex(ink).toStdString() << " want " << hex(c.text).toStdString();
+
+        // Under the mask the page's buttons are blocks too: the same fill, no kit shadow.
+        if (c.masked) {
+            const auto button = hand.find(u"速度 1.00"_s);
+            ASSERT_TRUE(button);
+            const QImage row = hand.look(QRect(button->x() - 160, button->y(), 160, 1));
+            ASSERT_FALSE(row.isNull());
+            // The button's edge: its one-pixel border, the line that stands out from both sides.
+            int edgeAt = 5;
+            int sharpest = -1;
+            for (int i = 5; i < row.width() - 50; ++i) {
+                const int sharp = channelGap(row.pixelColor(i, 0), row.pixelColor(i - 1, 0)) +
+                                  channelGap(row.pixelColor(i, 0), row.pixelColor(i + 1, 0));
+                if (sharp > sharpest) {
+                    sharpest = sharp;
+                    edgeAt = i;
+                }
+            }
+            const QColor beside = row.pixelColor(edgeAt - 4, 0);
+            const QColor inButton = row.pixelColor(edgeAt + 5, 0);
+            const QColor wantButton = over(c.fill, beside);
+            EXPECT_LE(channelGap(inButton, wantButton), 4) << "button " << hex(inButton).toStdString() << " want "
+                                                           << hex(wantButton).toStdString() << " beside " << hex(beside).toStdString();
+        }
         appQuit(app);
     }
 }
