@@ -137,6 +137,15 @@ MyScrollView::MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWi
     applyPadding();
 }
 
+MyScrollView *MyScrollView::filling(QWidget *child, QWidget *parent)
+{
+    auto *v = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {}, false, parent);
+    // The child takes the place of the trailing stretch.
+    delete v->m_layout->takeAt(0);
+    v->m_layout->addWidget(child, 1);
+    return v;
+}
+
 void MyScrollView::applyPadding()
 {
     const QMarginsF m = padding.margins();
@@ -163,6 +172,16 @@ void MyScrollView::wheelEvent(QWheelEvent *e)
         return;
     }
     QScrollArea::wheelEvent(e);
+}
+
+void MyScrollView::keyPressEvent(QKeyEvent *e)
+{
+    const QScrollBar *bar = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    if (bar->maximum() <= bar->minimum()) {
+        e->ignore();
+        return;
+    }
+    QScrollArea::keyPressEvent(e);
 }
 
 bool MyScrollView::event(QEvent *e)
