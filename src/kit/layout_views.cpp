@@ -137,6 +137,28 @@ MyScrollView::MyScrollView(MyEdgeInsets padding, Qt::Orientation axis, QList<QWi
     applyPadding();
 }
 
+namespace {
+// Asks for no width of its own: a vertical view's content is as wide as the view.
+class FillingBox : public QWidget
+{
+public:
+    QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
+};
+} // namespace
+
+MyScrollView *MyScrollView::filling(QWidget *child, QWidget *parent)
+{
+    auto *v = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {}, false, parent);
+    auto *box = new FillingBox;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(child);
+    // The child takes the place of the trailing stretch.
+    delete v->m_layout->takeAt(0);
+    v->m_layout->addWidget(box, 1);
+    return v;
+}
+
 void MyScrollView::applyPadding()
 {
     const QMarginsF m = padding.margins();
@@ -163,6 +185,16 @@ void MyScrollView::wheelEvent(QWheelEvent *e)
         return;
     }
     QScrollArea::wheelEvent(e);
+}
+
+void MyScrollView::keyPressEvent(QKeyEvent *e)
+{
+    const QScrollBar *bar = axis == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    if (bar->maximum() <= bar->minimum()) {
+        e->ignore();
+        return;
+    }
+    QScrollArea::keyPressEvent(e);
 }
 
 bool MyScrollView::event(QEvent *e)

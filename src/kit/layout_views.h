@@ -59,6 +59,9 @@ public:
     MyEdgeInsets padding;
     Qt::Orientation axis;
     bool center;
+    // A vertical view whose one child fills it while its minimum height fits, and scrolls
+    // once the view is lower than that.
+    static MyScrollView *filling(QWidget *child, QWidget *parent = nullptr);
     QWidget *content() const { return widget(); }
     QBoxLayout *contentLayout() const { return m_layout; }
     QSize sizeHint() const override;
@@ -67,6 +70,8 @@ public:
 protected:
     bool event(QEvent *e) override;
     void wheelEvent(QWheelEvent *e) override;
+    // Arrow and page keys pass on to the parents while there is nothing to scroll.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void applyPadding();

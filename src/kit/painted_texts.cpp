@@ -27,14 +27,16 @@ QHash<const QWidget *, PaintedWidget> &paintedWidgets()
 quint64 g_seq = 0;
 bool g_recording = false;
 
-// A widget's paint starts: what it drew before is gone from the screen.
+// A widget's paint starts, or its size changed: what it drew before is gone from the screen (a
+// widget resized outside the visible part of a scroll view is not painted again, and its old
+// texts no longer tell where it is or whether they fit).
 class PaintFilter : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType())
+        if ((e->type() == QEvent::Paint || e->type() == QEvent::Resize) && o->isWidgetType())
             paintedWidgets().remove(static_cast<QWidget *>(o));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "kit/theme_store_base.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -587,6 +588,13 @@ void MyTimePicker::stepWheel(int wheel, int delta)
 int MyTimePicker::wheelAt(double x) const { return std::clamp(int(x / (width() / double(m_wheels))), 0, m_wheels - 1); }
 
 QSize MyTimePicker::sizeHint() const { return QSize(int(r(900)), int(r(500))); }
+
+QSize MyTimePicker::minimumSizeHint() const
+{
+    const QFontMetricsF fm(MyTextStyle::main(60).font());
+    const double wheel = fm.horizontalAdvance(u"00 时"_s) + r(40);
+    return QSize(int(std::ceil(wheel * m_wheels)), int(std::ceil(fm.height() * 5)));
+}
 
 void MyTimePicker::paintEvent(QPaintEvent *)
 {

@@ -290,6 +290,8 @@ public:
     int wheels() const { return m_wheels; }
     int focusedWheel() const { return m_focus; }
     QSize sizeHint() const override;
+    // Each wheel as wide as its chosen value with its unit, five rows of the chosen value's line.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;

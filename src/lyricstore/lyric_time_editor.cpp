@@ -15,10 +15,14 @@
 #include "lyricstore/lyric_src_edit_stamp.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <chrono>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -84,12 +88,14 @@ LyricTimeEditor::LyricTimeEditor(qint64 valueMs, std::function<void(qint64)> onC
     msBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *stepRow = new QWidget;
-    auto *sl = new QHBoxLayout(stepRow);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(lyricTimeButton(u"-100"_s, u"msMinus"_s, [self] { if (self) self->stepDown(); }), 1);
-    sl->addWidget(msBox, 2);
-    msBox->setMinimumWidth(int(r(380)));
-    sl->addWidget(lyricTimeButton(u"+100"_s, u"msPlus"_s, [self] { if (self) self->stepUp(); }), 1);
+    m_steps = new QGridLayout(stepRow);
+    m_steps->setContentsMargins(0, 0, 0, 0);
+    m_minus = lyricTimeButton(u"-100"_s, u"msMinus"_s, [self] { if (self) self->stepDown(); });
+    m_plus = lyricTimeButton(u"+100"_s, u"msPlus"_s, [self] { if (self) self->stepUp(); });
+    m_msBox = msBox;
+    // Wide enough for the widest value and the box's padding.
+    msBox->setMinimumWidth(int(std::ceil(QFontMetricsF(m_ms->style.font()).horizontalAdvance(u"999 毫秒"_s) + r(60))));
+    placeSteps(true);
 
     auto *confirmBtn = new MyFullBtn([self] { if (self) self->confirm(); },
                                      u" "_s + SnvTranslationExtension::xtr(u"btn_dialog_defaultConfirm"_s) + u" "_s);
@@ -103,11 +109,69 @@ LyricTimeEditor::LyricTimeEditor(qint64 valueMs, std::function<void(qint64)> onC
     bl->addWidget(confirmBtn);
     bl->addStretch(1);
 
-    auto *root = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
-    root->setContentsMargins(int(r(30)), int(r(20)), int(r(30)), int(r(20)));
-    root->addWidget(m_picker, 1);
-    root->addWidget(buttons, 1);
+    m_root = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+    m_root->setContentsMargins(int(r(30)), int(r(20)), int(r(30)), int(r(20)));
+    m_root->addWidget(m_picker, 1);
+    m_root->addWidget(buttons, 1);
     setValue(valueMs);
+}
+
+void LyricTimeEditor::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeHalves();
+}
+
+int LyricTimeEditor::stepsWidth(bool oneLine) const
+{
+    const int gap = std::max(0, m_steps->horizontalSpacing());
+    const int buttons = m_minus->sizeHint().width() + gap + m_plus->sizeHint().width();
+    return oneLine ? buttons + gap + m_msBox->minimumWidth() : std::max(buttons, m_msBox->minimumWidth());
+}
+
+void LyricTimeEditor::placeSteps(bool oneLine)
+{
+    if (m_steps->count() > 0 && m_stepsOneLine == oneLine)
+        return;
+    m_stepsOneLine = oneLine;
+    for (QWidget *w : {static_cast<QWidget *>(m_minus), m_msBox, static_cast<QWidget *>(m_plus)})
+        m_steps->removeWidget(w);
+    for (int c = 0; c < 3; ++c)
+        m_steps->setColumnStretch(c, 0);
+    if (oneLine) {
+        // -100, the box, +100 in a line, the box twice as wide.
+        m_steps->addWidget(m_minus, 0, 0);
+        m_steps->addWidget(m_msBox, 0, 1);
+        m_steps->addWidget(m_plus, 0, 2);
+        m_steps->setColumnStretch(0, 1);
+        m_steps->setColumnStretch(1, 2);
+        m_steps->setColumnStretch(2, 1);
+    } else {
+        // The box over the two buttons.
+        m_steps->addWidget(m_msBox, 0, 0, 1, 2);
+        m_steps->addWidget(m_minus, 1, 0);
+        m_steps->addWidget(m_plus, 1, 1);
+        m_steps->setColumnStretch(0, 1);
+        m_steps->setColumnStretch(1, 1);
+    }
+}
+
+QSize LyricTimeEditor::minimumSizeHint() const
+{
+    const QMargins m = m_root->contentsMargins();
+    const int w = m.left() + m.right() + std::max(m_picker->minimumSizeHint().width(), stepsWidth(false));
+    return QSize(w, m_root->minimumSize().height());
+}
+
+void LyricTimeEditor::placeHalves()
+{
+    const QMargins m = m_root->contentsMargins();
+    const int inner = width() - m.left() - m.right();
+    const bool row = !MyAdaptiveLayout::isColumn() && inner >= m_picker->minimumSizeHint().width() + m_root->spacing() + stepsWidth(true);
+    const QBoxLayout::Direction d = row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_root->direction() != d)
+        m_root->setDirection(d);
+    placeSteps(row || inner >= stepsWidth(true));
 }
 
 void LyricTimeEditor::setValue(qint64 v)

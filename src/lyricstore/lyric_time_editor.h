@@ -12,6 +12,9 @@
 
 class MyText;
 class MyTimePicker;
+class MyBtn;
+class QBoxLayout;
+class QGridLayout;
 
 class LyricTimeEditor : public QWidget
 {
@@ -29,8 +32,24 @@ public:
     QCoro::Task<> editMs();
     void confirm();
     MyTimePicker *picker() const { return m_picker; }
+    // As narrow as the picker above the rest: the row is taken only where it fits.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Side by side in a row window wide enough for both halves, else the picker above the rest.
+    void placeHalves();
+    // -100, the milliseconds and +100 in one line, or the milliseconds over the two buttons.
+    void placeSteps(bool oneLine);
+    int stepsWidth(bool oneLine) const;
+    QBoxLayout *m_root = nullptr;
+    QGridLayout *m_steps = nullptr;
+    QWidget *m_msBox = nullptr;
+    MyBtn *m_minus = nullptr;
+    MyBtn *m_plus = nullptr;
+    bool m_stepsOneLine = true;
     qint64 m_value;
     std::function<void(qint64)> m_onConfirm;
     MyText *m_ms = nullptr;

@@ -600,7 +600,8 @@ private:
     QVBoxLayout *m_lay;
 };
 
-// The narrowed body: the view centred in a full-height box of max(limit, half the usable width).
+// The narrowed body: the view centred in a full-height box of max(limit, half the usable width)
+// in a row window at least `limit` wide, else as wide as the box; never wider than the box.
 class LimitWidthBox : public QWidget
 {
 public:
@@ -618,6 +619,9 @@ public:
         apply();
     }
 
+    // The view's width follows the box: the box asks for no width of its own.
+    QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
+
 protected:
     bool event(QEvent *e) override
     {
@@ -625,9 +629,19 @@ protected:
             apply();
         return QWidget::event(e);
     }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        apply();
+    }
 
 private:
-    void apply() { m_inner->setFixedWidth(int(std::max(r(m_limit), usableWidth() / 2))); }
+    void apply()
+    {
+        const bool narrowed = MyAdaptiveLayout::isRow() && usableWidth() >= r(m_limit);
+        const double w = narrowed ? std::max(r(m_limit), usableWidth() / 2) : width();
+        m_inner->setFixedWidth(std::max(0, int(std::min<double>(w, width()))));
+    }
     double m_limit;
     QWidget *m_inner;
 };
@@ -668,8 +682,7 @@ bool MyPageBase::footerShowsNext() { return usableWidth() > r(1200); }
 
 QWidget *MyPageBase::buildLimitWidth(QWidget *view, double limit)
 {
-    if (!MyAdaptiveLayout::isRow() || usableWidth() < r(limit))
-        return view;
+    // The box chooses its width at each size, whatever size the page was built at.
     return new LimitWidthBox(view, limit);
 }
 

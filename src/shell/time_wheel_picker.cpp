@@ -118,7 +118,9 @@ TimeWheelPicker::TimeWheelPicker(QTime start, QWidget *parent)
     };
     m_hours->onChange = changed;
     m_minutes->onChange = changed;
-    setFixedHeight(int(r(540)));
+    // Five rows where there is room; a low sheet keeps three.
+    setMinimumHeight(int(r(340)));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 QTime TimeWheelPicker::time() const { return QTime(m_hours->value() % 24, m_minutes->value() % 60); }

@@ -138,6 +138,35 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
     }
 }
 
+// A text drawn squeezed, then given its room where the view does not show it (so it is not drawn
+// again): what it drew squeezed is no longer reported.
+TEST_F(LayoutFindingsTest, ATextResizedOutOfViewIsNotReportedByItsOldDrawing)
+{
+    QWidget root;
+    root.resize(400, 300);
+    auto *area = at(new QScrollArea(&root), {0, 0, 300, 100});
+    auto *content = new QWidget;
+    content->resize(300, 600);
+    area->setWidget(content);
+    auto *t = new MyTextMain(u"搜索歌曲"_s, std::nullopt, content);
+    t->maxLines = 0;
+    t->setObjectName(u"movedText"_s);
+    at(t, {0, 0, 200, 8});
+    root.show();
+    QCoreApplication::processEvents();
+    (void)root.grab();
+    auto cutFound = [&root] {
+        const QList<LayoutFinding_c> found = layoutFindings(&root);
+        return std::any_of(found.begin(), found.end(),
+                           [](const LayoutFinding_c &f) { return f.kind == u"cut"_s && f.where.contains(u"movedText"_s); });
+    };
+    ASSERT_TRUE(cutFound());
+    t->setGeometry(0, 500, 200, 60);
+    QCoreApplication::processEvents();
+    (void)root.grab();
+    EXPECT_FALSE(cutFound());
+}
+
 TEST_F(LayoutFindingsTest, ABlankRenderIsOneColourThroughout)
 {
     QImage img(40, 30, QImage::Format_ARGB32);

@@ -109,7 +109,33 @@ void LayoutApp_c::settle(int ms)
     t.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // As the program's event loop does at each turn: widgets let go of are deleted (they
+        // would otherwise stay, hidden, and keep answering to changes).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } while (t.elapsed() < ms);
+}
+
+void LayoutApp_c::settleLayouts(int maxMs)
+{
+    class Counter : public QObject
+    {
+    public:
+        int requests = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::LayoutRequest)
+                ++requests;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QElapsedTimer t;
+    t.start();
+    do {
+        counter.requests = 0;
+        settle(100);
+    } while (counter.requests > 0 && t.elapsed() < maxMs);
+    QCoreApplication::instance()->removeEventFilter(&counter);
 }
 
 bool LayoutApp_c::run(QString *error)

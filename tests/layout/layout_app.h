@@ -27,6 +27,9 @@ public:
     void setNight(bool night);
     // Processes events for `ms` milliseconds.
     static void settle(int ms);
+    // Processes events until no layout has been asked for during 100 ms (at most `maxMs`): a
+    // part of a page that an answer rebuilt is laid out before the page is looked at.
+    static void settleLayouts(int maxMs);
     // Closes every popup and every page above the root.
     void backToRoot();
 

@@ -313,12 +313,8 @@ const QList<Allowed_c> &pendingList()
         {u"root"_s, u"outside"_s, u"favoryCard"_s},
         {u"popup_song_pick_playlist"_s, u"cut"_s, u"favoryCard"_s},
         // At the minimum window (400 x 400): the LAN page's scan button is wider than its half
-        // of the row, and its column (the note over the list) does not fit the window's height;
-        // two sheets whose bodies do not shrink to a low window (the time wheels over the
-        // confirm button, the lyric time editor's steps beside its millisecond box).
+        // of the row, and its column (the note over the list) does not fit the window's height.
         {u"plugins_lanServer"_s, u"outside"_s, u"lanDevicesScan"_s},
-        {u"popup_theme_time"_s, u"overlap"_s, u"timeWheelPicker"_s},
-        {u"popup_lyric_time"_s, u"overlap"_s, u"msBox"_s},
     };
     return list;
 }

@@ -106,6 +106,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
             failing << line;
     };
     auto check = [&](const QString &name, bool popup) {
+        LayoutApp_c::settleLayouts(2000);
         QWidget *win = app->window();
         const QImage img = win->grab().toImage();
         img.save(u"%1/%2_%3.png"_s.arg(dir, name, suffix));

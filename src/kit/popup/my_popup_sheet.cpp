@@ -435,7 +435,9 @@ QCoro::Task<> MyPopup::showBottomSheet(std::function<QWidget *()> body, QString 
         QWidget *b = body ? body() : nullptr;
         if (!b)
             b = new QWidget;
-        col->addWidget(b, 1);
+        // The card's height follows the window, not the body: a body taller than its place
+        // scrolls between the title and the button.
+        col->addWidget(MyScrollView::filling(b), 1);
         if (o.onConfirm || o.onConfirmAsync) {
             const MyEdgeInsets margin = MyEdgeInsets::only(30, 30, 30, 15);
             MyFullBtn *btn = o.onConfirmAsync ? MyFullBtn::loading(o.onConfirmAsync, o.textConfirm, false, false, nullptr, margin)
