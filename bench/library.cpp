@@ -7,6 +7,9 @@
 //                         every file holds a cover picture: cover_pass_cpu_ms is the program's CPU
 //                         from the scan's end until its cover jobs are done, cover_to_scan_cpu that
 //                         over the scan's CPU (target <= 2; covers read during the scan count as scan)
+//                         where mpd is installed (scripts/deps.sh --bench) it scans the same files
+//                         with a configuration of its own on 127.0.0.1: mpd_scan_s, mpd_peak_rss_mb
+//                         and scan_peak_to_mpd, both processes' peaks over mpd's (target <= 1.5)
 //   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
 //   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
@@ -19,15 +22,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -98,6 +108,95 @@ QStringList makeTones(const QString &folder)
         if (!QFile::exists(path))
             return {};
         out << path;
+    }
+    return out;
+}
+
+// One command to mpd and its answer up to "OK" (empty on an error or no answer).
+QByteArray mpdAsk(QTcpSocket &s, const QByteArray &command)
+{
+    s.write(command + '\n');
+    QByteArray answer;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        if (!s.waitForReadyRead(500) && s.state() != QAbstractSocket::ConnectedState)
+            return {};
+        answer += s.readAll();
+        if (answer.endsWith("OK\n"))
+            return answer;
+        if (answer.startsWith("ACK"))
+            return {};
+    }
+    return {};
+}
+
+struct MpdScan
+{
+    double seconds = 0;
+    double peakMb = 0;
+    qint64 songs = 0;
+};
+
+// mpd scanning `music` into a fresh database, with its configuration, database and log in
+// `dir`, listening on 127.0.0.1 only, no zeroconf and a null output. Empty when it is missing.
+std::optional<MpdScan> mpdScan(const QString &dir, const QString &music, qint64 expected)
+{
+    const QString exe = QStandardPaths::findExecutable(u"mpd"_s, {u"/usr/bin"_s, u"/usr/local/bin"_s});
+    if (exe.isEmpty())
+        return std::nullopt;
+    QDir().mkpath(dir + u"/playlists"_s);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString conf = u"music_directory \"%1\"\nplaylist_directory \"%2/playlists\"\ndb_file \"%2/db\"\n"
+                         "log_file \"%2/log\"\nbind_to_address \"127.0.0.1\"\nport \"%3\"\n"
+                         "zeroconf_enabled \"no\"\nauto_update \"no\"\n"
+                         "audio_output {\n  type \"null\"\n  name \"null\"\n}\n"_s.arg(music, dir)
+                             .arg(port);
+    QFile f(dir + u"/mpd.conf"_s);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0)
+        return std::nullopt;
+    f.close();
+    QProcess mpd;
+    mpd.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    mpd.start(exe, {u"--no-daemon"_s, dir + u"/mpd.conf"_s});
+    if (!mpd.waitForStarted())
+        return std::nullopt;
+    std::optional<MpdScan> out;
+    QTcpSocket s;
+    for (int i = 0; i < 200 && s.state() != QAbstractSocket::ConnectedState; ++i) {
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (!s.waitForConnected(100)) {
+            s.abort();
+            QThread::msleep(20);
+        }
+    }
+    if (s.waitForReadyRead(5000) && s.readLine().startsWith("OK MPD")) {
+        // A missing database starts a full update by itself; ask for one only if it did not.
+        if (!mpdAsk(s, "status").contains("updating_db:") && !mpdAsk(s, "stats").contains("songs: "))
+            mpdAsk(s, "update");
+        while (clock.elapsed() < 300000) {
+            const QByteArray status = mpdAsk(s, "status");
+            const QByteArray stats = mpdAsk(s, "stats");
+            const qsizetype at = stats.indexOf("songs: ");
+            const qint64 songs = at < 0 ? 0 : stats.mid(at + 7, stats.indexOf('\n', at) - at - 7).toLongLong();
+            if (!status.isEmpty() && !status.contains("updating_db:") && songs >= expected) {
+                out = MpdScan{clock.elapsed() / 1000.0, double(statusKb(u"/proc/%1/status"_s.arg(mpd.processId()), "VmHWM:")) / 1024.0,
+                              songs};
+                break;
+            }
+            QThread::msleep(20);
+        }
+    }
+    s.abort();
+    mpd.terminate();
+    if (!mpd.waitForFinished(10000)) {
+        mpd.kill();
+        mpd.waitForFinished();
     }
     return out;
 }
@@ -173,8 +272,14 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
     state.counters["base_rss_mb"] = baseRssMb;
     state.counters["base_hwm_mb"] = baseHwmMb;
-    if (viaWorker)
+    if (viaWorker) {
         state.counters["worker_peak_rss_mb"] = workerPeakMb;
+        if (const auto mpd = mpdScan(QDir(dir.path()).filePath(u"mpd"_s), root, files)) {
+            state.counters["mpd_scan_s"] = mpd->seconds;
+            state.counters["mpd_peak_rss_mb"] = mpd->peakMb;
+            state.counters["scan_peak_to_mpd"] = mpd->peakMb > 0 ? (double(peakRssKb()) / 1024.0 + workerPeakMb) / mpd->peakMb : 0;
+        }
+    }
     worker.setCommand({}, {});
     SnvDataBase::closeForTests();
 }

@@ -1,9 +1,12 @@
 // The lyric views' hot paths: the current-line search on a 2,000-line lyric (one per position
-// tick), one frame of the scrolling list with a word-by-word current line at 1920 x 1080, and a
-// 10 MB ".lrc" (one endless line, or 142,000 short ones) from its text to the first frame shown.
+// tick), one frame of the scrolling list with a word-by-word current line at 1920 x 1080, a frame
+// of the now-playing screen's list of a line-timed lyric while the current line changes its look
+// (and one at rest), and a 10 MB ".lrc" (one endless line, or 142,000 short ones) from its text
+// to the first frame shown.
 #include "kit/kit_env.h"
 #include "kit/design_units.h"
 #include "kit/theme_store_base.h"
+#include "kit/ticker.h"
 #include "lyrics/lrc_codec.h"
 #include "lyrics/lyric_line_search.h"
 #include "lyrics/lyric_list_base.h"
@@ -90,6 +93,42 @@ static void BM_ScrollingListFrameWordByWord(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollingListFrameWordByWord)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+
+// The list of the wide now-playing screen (its lyric column at 1920 x 1080), a line-timed lyric:
+// Arg 1 a frame every 16 ms with a new current line every 704 ms (the scale change takes 700),
+// Arg 0 frames at rest.
+static void BM_LineListFrameWhileTheLookChanges(benchmark::State &state)
+{
+    benchKit();
+    qint64 clock = 1000;
+    MyTicker_c::to().setClock([&clock] { return clock; });
+    {
+        WordLyricController words([] { return 0.0; });
+        LyricScrollController controller(&words, [] { return std::optional<int>(200); },
+                                         ScrollLyricAnimateStyleType_e::Scale);
+        LyricListBase list(&controller);
+        auto lyric = std::make_shared<const LyricSrcEntity_c>(benchLyric(200, false));
+        list.setLyric(lyric);
+        list.resize(900, 1000);
+        int current = 40;
+        list.setSlrcShowIndex(current);
+        list.jumpTo(list.itemTop(current) - 400);
+        QImage img(900, 1000, QImage::Format_ARGB32_Premultiplied);
+        list.render(&img);
+        const bool changes = state.range(0) != 0;
+        int frame = 0;
+        for (auto _ : state) {
+            if (changes && ++frame % 44 == 0) {
+                current = current >= 60 ? 40 : current + 1;
+                list.setSlrcShowIndex(current);
+            }
+            clock += 16;
+            list.render(&img);
+        }
+    }
+    MyTicker_c::to().setClock({});
+}
+BENCHMARK(BM_LineListFrameWhileTheLookChanges)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
 // The text of a 10 MB ".lrc": `lines` lines of `units` text units each.
 static QString benchLrcText(int lines, int units)

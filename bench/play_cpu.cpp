@@ -1,10 +1,13 @@
 // CPU while playing, whole processes: the real program under the display server playing a
-// 5-minute mp3 (null audio output), for a span per state, its process tree's utime+stime (the
+// 5-minute mp3 with a line-timed lyric beside it (null audio output), for a span per state, its process tree's utime+stime (the
 // overlay and the probe worker included) against `mpv --no-video` playing the same file, and
-// Strawberry where it is installed. Each figure is a share of one core; the ratios come from the
-// same run. SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_ONLY=<text> runs only
-// the states whose name holds the text. The now-playing background is the
-// moving colourful one in every run.
+// Strawberry (its main window at the same size) where they are installed (scripts/deps.sh --bench).
+// Each figure is a share of one core; every round measures the anchors and the states in turn,
+// and the summary gives median [min-max] over the rounds and the ratio of the medians. The same
+// rounds take the resident memory 5 s after start (empty home) against Strawberry's.
+// SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
+// SONVIA_BENCH_ONLY=<text> runs only the states whose name holds the text. The now-playing
+// background is the moving colourful one in every run.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
 #include "app/app_process.h"
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -84,6 +88,120 @@ void send(QProcess &app, const QString &line)
     app.waitForBytesWritten(2000);
 }
 
+// Resident memory in KiB of `pid` alone and of its tree.
+struct Resident
+{
+    qint64 self = 0;
+    qint64 tree = 0;
+};
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile f(u"/proc/%1/status"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+Resident residentOf(qint64 pid)
+{
+    Resident r;
+    r.self = residentKiB(pid);
+    for (const QString &name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool ok = false;
+        qint64 q = name.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const qint64 own = q;
+        for (int depth = 0; q > 1 && depth < 32; ++depth) {
+            if (q == pid) {
+                r.tree += residentKiB(own);
+                break;
+            }
+            QFile f(u"/proc/%1/stat"_s.arg(q));
+            if (!f.open(QIODevice::ReadOnly))
+                break;
+            const QByteArray stat = f.readAll();
+            q = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+        }
+    }
+    return r;
+}
+
+double median(QList<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString loadAverage()
+{
+    QFile f(u"/proc/loadavg"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+}
+
+// Strawberry with a home of its own, its main window at `size` ("960x540"); empty `song`: none.
+// Started with the song loaded, then told to play; 0 when it is not installed or did not start.
+qint64 startStrawberry(QProcess &p, const QString &home, const QString &size, const QString &song)
+{
+    const QString exe = QStandardPaths::findExecutable(u"strawberry"_s);
+    if (exe.isEmpty())
+        return 0;
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home);
+    for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.remove(QString::fromLatin1(v));
+    // It writes cover files to the temporary folder: into its home, which goes with the bench's.
+    env.insert(u"TMPDIR"_s, home);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args{u"--quiet"_s, u"--resize-window"_s, size};
+    if (!song.isEmpty())
+        args << u"--load"_s << song;
+    p.start(exe, args);
+    if (!p.waitForStarted())
+        return 0;
+    // Mapped: the window shows.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        QProcess x;
+        x.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(p.processId())});
+        x.waitForFinished(5000);
+        if (!x.readAllStandardOutput().trimmed().isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    if (!song.isEmpty()) {
+        // A second start hands the command to the running one.
+        QThread::sleep(2);
+        QProcess play;
+        play.setProcessEnvironment(env);
+        play.start(exe, {u"--play"_s});
+        play.waitForFinished(20000);
+    }
+    return p.processId();
+}
+
+void stopStrawberry(QProcess &p)
+{
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+}
+
 void print(const char *state, double share, double anchor, const char *anchorName)
 {
     std::printf("%-34s %6.2f %% of a core   %5.2fx %s\n", state, share, anchor > 0 ? share / anchor : 0.0,
@@ -99,6 +217,8 @@ int main(int argc, char **argv)
     const int seconds = qEnvironmentVariableIntValue("SONVIA_BENCH_SECONDS") > 0
                             ? qEnvironmentVariableIntValue("SONVIA_BENCH_SECONDS")
                             : 60;
+    const int runs = qEnvironmentVariableIntValue("SONVIA_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("SONVIA_BENCH_RUNS")
+                                                                            : 5;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr, "needs a display server (xvfb-run)\n");
         return 2;
@@ -112,87 +232,172 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg could not write the song\n");
         return 2;
     }
-
-    // The anchors: mpv alone, and Strawberry where it is installed.
-    double mpv = 0;
-    if (const QString exe = QStandardPaths::findExecutable(u"mpv"_s); !exe.isEmpty()) {
-        QProcess p;
-        p.start(exe, {u"--no-video"_s, u"--ao=null"_s, u"--really-quiet"_s, song});
-        p.waitForStarted();
-        QThread::sleep(3);
-        mpv = coreShare(p.processId(), seconds);
-        p.kill();
-        p.waitForFinished();
-        print("mpv --no-video", mpv, mpv, "mpv");
+    // Its lyric beside it: 100 lines, one every 3 s, which the now-playing screen and the desktop
+    // lyric show.
+    {
+        QFile lrc(dir.filePath(u"five.lrc"_s));
+        if (!lrc.open(QIODevice::WriteOnly))
+            return 2;
+        for (int i = 0; i < 100; ++i)
+            lrc.write(u"[%1:%2.00]Line %3 of the bench's song, long enough to wrap on a small window\n"_s
+                          .arg(i * 3 / 60, 2, 10, QChar(u'0'))
+                          .arg(i * 3 % 60, 2, 10, QChar(u'0'))
+                          .arg(i + 1)
+                          .toUtf8());
     }
-    double strawberry = 0;
-    if (const QString exe = QStandardPaths::findExecutable(u"strawberry"_s); !exe.isEmpty()) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, dir.filePath(u"straw"_s));
-        p.setProcessEnvironment(env);
-        p.start(exe, {u"--play"_s, song});
-        p.waitForStarted();
-        QThread::sleep(5);
-        strawberry = coreShare(p.processId(), seconds);
-        p.kill();
-        p.waitForFinished();
-        print("Strawberry", strawberry, mpv, "mpv");
-    }
-    const double anchor = strawberry > 0 ? strawberry : mpv;
-    const char *anchorName = strawberry > 0 ? "Strawberry" : "mpv";
+    const bool haveMpv = !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
+    const bool haveStrawberry = !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
+    std::printf("load average at start: %s; %d rounds of %d s\n", qPrintable(loadAverage()), runs, seconds);
 
     struct State
     {
         const char *name;
         QStringList commands;
         bool pause = false;
+        // The Strawberry window the state is compared with ("" for a fixed bound only).
+        QString anchorSize;
+        double bound = 0; // the ratio it must stay under, or the share of a core when paused
     };
     const QList<State> states{
-        {"main tabs, 960x540", {u"shell window 960 540"_s}},
-        {"now-playing, 960x540", {u"shell window 960 540"_s, u"nowplaying open"_s}},
-        {"now-playing, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}},
-        {"now-playing paused, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, true},
-        {"desktop lyric shown, 960x540", {u"shell window 960 540"_s, u"overlay show"_s}},
+        {"main tabs, 960x540", {u"shell window 960 540"_s}, false, u"960x540"_s, 1.0},
+        {"main tabs paused, 960x540", {u"shell window 960 540"_s}, true, {}, 0.5},
+        {"now-playing, 960x540", {u"shell window 960 540"_s, u"nowplaying open"_s}, false, u"960x540"_s, 2.0},
+        {"now-playing, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, false, u"1920x1080"_s, 3.0},
+        {"now-playing paused, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, true, {}, 0.5},
+        {"desktop lyric shown, 960x540", {u"shell window 960 540"_s, u"overlay show"_s}, false, u"960x540"_s, 1.2},
     };
     // SONVIA_BENCH_ONLY: run only the states whose name holds this text.
     const QString only = qEnvironmentVariable("SONVIA_BENCH_ONLY");
-    for (const State &s : states) {
-        if (!QString::fromUtf8(s.name).contains(only))
-            continue;
-        // A fresh program per state, started with the song as a user opens a file with it.
-        const QString home = dir.filePath(QString::fromUtf8(s.name).replace(u' ', u'_').remove(u','));
-        QDir().mkpath(home);
-        appFirstRunDone(home);
-        // The moving colourful background (row 12000031 = 4), not one drawn at random per run.
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
-        SnvDataBase::closeForTests();
-        QProcess app;
-        // appStart takes this process's environment: the program's home is set there.
-        qputenv("HOME", home.toUtf8());
-        if (!appStart(app, home, {song})) {
-            std::fprintf(stderr, "%s: the program did not start\n", s.name);
-            return 1;
+    QHash<QString, QList<double>> shares;
+    QList<double> mpvShares;
+    QList<double> rssSonvia, rssSonviaTree, rssStrawberry;
+    int serial = 0;
+    for (int round = 1; round <= runs; ++round) {
+        std::printf("-- round %d, load average %s\n", round, qPrintable(loadAverage()));
+        // Resident memory 5 s after start, empty homes: the program, then Strawberry.
+        {
+            const QString home = dir.filePath(u"rss%1"_s.arg(++serial));
+            QDir().mkpath(home);
+            appFirstRunDone(home);
+            qputenv("HOME", home.toUtf8());
+            QProcess app;
+            if (appStart(app, home)) {
+                QThread::sleep(5);
+                const Resident r = residentOf(app.processId());
+                rssSonvia << r.self / 1024.0;
+                rssSonviaTree << r.tree / 1024.0;
+                appQuit(app);
+            }
+            QProcess straw;
+            if (const qint64 pid = startStrawberry(straw, dir.filePath(u"straw%1"_s.arg(++serial)), u"960x540"_s, {})) {
+                QThread::sleep(5);
+                rssStrawberry << residentOf(pid).tree / 1024.0;
+                stopStrawberry(straw);
+            }
+            std::printf("%-34s %6.1f MiB (tree %.1f)   Strawberry %.1f MiB\n", "RSS 5 s after start",
+                        rssSonvia.value(rssSonvia.size() - 1), rssSonviaTree.value(rssSonviaTree.size() - 1),
+                        rssStrawberry.value(rssStrawberry.size() - 1));
         }
-        for (const QString &c : s.commands)
-            send(app, c);
-        // Measured once the song plays (and, for the paused state, after the tray's play/pause).
-        for (int i = 0; i < 100; ++i) {
+        if (haveMpv) {
+            QProcess p;
+            p.start(QStandardPaths::findExecutable(u"mpv"_s), {u"--no-video"_s, u"--ao=null"_s, u"--really-quiet"_s, song});
+            p.waitForStarted();
+            QThread::sleep(3);
+            mpvShares << coreShare(p.processId(), seconds);
+            p.kill();
+            p.waitForFinished();
+            print("mpv --no-video", mpvShares.last(), mpvShares.last(), "mpv");
+        }
+        if (haveStrawberry) {
+            for (const QString &size : {u"960x540"_s, u"1920x1080"_s}) {
+                QProcess p;
+                if (const qint64 pid = startStrawberry(p, dir.filePath(u"straw%1"_s.arg(++serial)), size, song)) {
+                    QThread::sleep(5);
+                    const double share = coreShare(pid, seconds);
+                    shares[u"Strawberry "_s + size] << share;
+                    print(qPrintable(u"Strawberry "_s + size), share, median(mpvShares), "mpv");
+                    stopStrawberry(p);
+                }
+            }
+        }
+        for (const State &s : states) {
+            if (!QString::fromUtf8(s.name).contains(only))
+                continue;
+            // A fresh program per state, started with the song as a user opens a file with it.
+            const QString home = dir.filePath(u"home%1"_s.arg(++serial));
+            QDir().mkpath(home);
+            appFirstRunDone(home);
+            // The moving colourful background (row 12000031 = 4), not one drawn at random per run.
+            SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+            SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
+            SnvDataBase::closeForTests();
+            QProcess app;
+            // appStart takes this process's environment: the program's home is set there.
+            qputenv("HOME", home.toUtf8());
+            if (!appStart(app, home, {song})) {
+                std::fprintf(stderr, "%s: the program did not start\n", s.name);
+                return 1;
+            }
+            for (const QString &c : s.commands)
+                send(app, c);
+            // Measured once the song plays (and, for the paused states, after the tray's play/pause).
+            for (int i = 0; i < 100; ++i) {
+                send(app, u"player"_s);
+                if (readReply(app, u"player "_s).contains(u"state=Play"_s))
+                    break;
+                QThread::msleep(100);
+            }
+            if (s.pause)
+                send(app, u"tray 播放/暂停"_s);
+            QThread::sleep(5);
             send(app, u"player"_s);
-            if (readReply(app, u"player "_s).contains(u"state=Play"_s))
-                break;
-            QThread::msleep(100);
+            const QString player = readReply(app, u"player "_s);
+            const double share = coreShare(app.processId(), seconds);
+            shares[QString::fromUtf8(s.name)] << share;
+            const QList<double> anchor = shares.value(u"Strawberry "_s + s.anchorSize);
+            print(s.name, share, anchor.isEmpty() ? median(mpvShares) : anchor.last(),
+                  anchor.isEmpty() ? "mpv" : "Strawberry");
+            std::printf("%-34s %s\n", "", qPrintable(player));
+            appQuit(app);
         }
-        if (s.pause)
-            send(app, u"tray 播放/暂停"_s);
-        QThread::sleep(5);
-        send(app, u"player"_s);
-        const QString player = readReply(app, u"player "_s);
-        const double share = coreShare(app.processId(), seconds);
-        print(s.name, share, anchor, anchorName);
-        std::printf("%-34s %s\n", "", qPrintable(player));
-        appQuit(app);
     }
+
+    // The summary: median [min-max] of the rounds, and the ratios of the medians.
+    std::printf("== summary, %d rounds of %d s, load average at the end %s\n", runs, seconds, qPrintable(loadAverage()));
+    auto range = [](const QList<double> &v) {
+        if (v.isEmpty())
+            return u"-"_s;
+        return u"%1 [%2-%3]"_s.arg(median(v), 0, 'f', 2)
+            .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 2)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 2);
+    };
+    const double mpvMedian = median(mpvShares);
+    std::printf("%-34s %s %% of a core\n", "mpv --no-video", qPrintable(range(mpvShares)));
+    for (const QString &size : {u"960x540"_s, u"1920x1080"_s})
+        std::printf("%-34s %s %% of a core\n", qPrintable(u"Strawberry "_s + size),
+                    qPrintable(range(shares.value(u"Strawberry "_s + size))));
+    for (const State &s : states) {
+        const QList<double> v = shares.value(QString::fromUtf8(s.name));
+        if (v.isEmpty())
+            continue;
+        const double m = median(v);
+        QString against;
+        if (s.anchorSize.isEmpty()) {
+            against = u"bound %1 % of a core"_s.arg(s.bound);
+        } else {
+            const double straw = median(shares.value(u"Strawberry "_s + s.anchorSize));
+            against = u"%1x Strawberry %2 (bound %3x)"_s.arg(straw > 0 ? m / straw : 0.0, 0, 'f', 2)
+                          .arg(s.anchorSize)
+                          .arg(s.bound);
+        }
+        if (mpvMedian > 0)
+            against += u", %1x mpv"_s.arg(m / mpvMedian, 0, 'f', 2);
+        std::printf("%-34s %s %% of a core   %s\n", s.name, qPrintable(range(v)), qPrintable(against));
+    }
+    const double straw = median(rssStrawberry);
+    std::printf("%-34s %s MiB (tree %s)   Strawberry %s MiB   %.2fx (tree %.2fx, bound 0.40x)\n",
+                "RSS 5 s after start", qPrintable(range(rssSonvia)), qPrintable(range(rssSonviaTree)),
+                qPrintable(range(rssStrawberry)), straw > 0 ? median(rssSonvia) / straw : 0.0,
+                straw > 0 ? median(rssSonviaTree) / straw : 0.0);
     return 0;
 }

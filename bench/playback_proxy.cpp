@@ -1,6 +1,10 @@
-// Throughput and time to first byte of the caching proxy: a 200 MB source read directly from a
+// Throughput and time to first byte of the caching proxy: a 200 MiB source read directly from a
 // loopback upstream, through the proxy with a cold cache (downloading while serving) and with a
-// warm cache (the complete file), with the program's own proxy configuration.
+// warm cache (the complete file), with the program's own proxy configuration; every read runs on
+// a thread of its own, as the player's does. Where nginx is
+// installed (scripts/deps.sh --bench) it serves the same file on 127.0.0.1 as the proxy's upstream,
+// and each proxy read is paired with a direct read from nginx: the counter x_nginx is the proxy's
+// time over nginx's from the same iterations.
 
 #include "playback/proxy/cache_config.h"
 #include "playback/proxy/http_cache_manager.h"
@@ -11,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -86,6 +92,50 @@ private:
     QTcpServer *m_server = nullptr;
 };
 
+bool listening(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(200);
+}
+
+// nginx in one process serving `root` on 127.0.0.1:<port> with sendfile, its configuration, pid
+// and logs in `dir`; 0 when it is not installed or did not start.
+quint16 startNginx(QProcess &nginx, const QString &dir, const QString &root)
+{
+    const QString exe = QStandardPaths::findExecutable(u"nginx"_s, {u"/usr/sbin"_s, u"/usr/local/sbin"_s});
+    if (exe.isEmpty())
+        return 0;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString conf = u"daemon off;\nmaster_process off;\nworker_processes 1;\npid %1/nginx.pid;\n"
+                         "error_log %1/error.log;\nevents { worker_connections 64; }\n"
+                         "http {\n  access_log off;\n  sendfile on;\n  tcp_nopush on;\n"
+                         "  default_type application/octet-stream;\n"
+                         "  client_body_temp_path %1/body;\n  proxy_temp_path %1/proxy;\n"
+                         "  fastcgi_temp_path %1/fastcgi;\n  uwsgi_temp_path %1/uwsgi;\n  scgi_temp_path %1/scgi;\n"
+                         "  server {\n    listen 127.0.0.1:%2;\n    root %3;\n    location / { }\n  }\n}\n"_s
+                             .arg(dir)
+                             .arg(port)
+                             .arg(root);
+    QFile f(dir + u"/nginx.conf"_s);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conf.toUtf8()) < 0)
+        return 0;
+    f.close();
+    nginx.setProcessChannelMode(QProcess::ForwardedChannels);
+    nginx.start(exe, {u"-p"_s, dir, u"-e"_s, dir + u"/error.log"_s, u"-c"_s, dir + u"/nginx.conf"_s});
+    if (!nginx.waitForStarted())
+        return 0;
+    for (int i = 0; i < 100; ++i) {
+        if (listening(port))
+            return port;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
 struct World
 {
     QByteArray data;
@@ -93,6 +143,8 @@ struct World
     Upstream *upstream = nullptr;
     quint16 port = 0;
     QTemporaryDir dir;
+    QProcess nginx;
+    quint16 nginxPort = 0;
     std::unique_ptr<HttpCacheManager> manager;
     int serial = 0;
 
@@ -105,17 +157,39 @@ struct World
         upstream->moveToThread(&thread);
         thread.start();
         QMetaObject::invokeMethod(upstream, [this] { port = upstream->listen(); }, Qt::BlockingQueuedConnection);
+        // The same bytes as one file under nginx's root: every name below it is that file.
+        const QString root = dir.filePath(u"www"_s);
+        QDir().mkpath(root);
+        QFile file(root + u"/source.flac"_s);
+        if (file.open(QIODevice::WriteOnly) && file.write(data) == kSize) {
+            file.close();
+            nginxPort = startNginx(nginx, dir.path(), root);
+        }
         manager = std::make_unique<HttpCacheManager>();
         // The configuration the program runs with.
         manager->globalConfig().setRangeRequestSplitThreshold(CacheConfig::programRangeRequestSplitThreshold);
     }
     ~World()
     {
+        if (nginx.state() != QProcess::NotRunning) {
+            nginx.terminate();
+            if (!nginx.waitForFinished(5000))
+                nginx.kill();
+            nginx.waitForFinished();
+        }
         QMetaObject::invokeMethod(upstream, [this] { delete upstream; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
     QUrl upstreamUrl(const QString &path) const { return QUrl(u"http://127.0.0.1:%1%2"_s.arg(port).arg(path)); }
+    // The proxy's upstream: nginx where it runs, else the server above.
+    QUrl sourceUrl(const QString &path) const
+    {
+        if (!nginxPort)
+            return upstreamUrl(path);
+        return QUrl(u"http://127.0.0.1:%1/source.flac?%2"_s.arg(nginxPort).arg(path.mid(1)));
+    }
+    QUrl nginxUrl() const { return QUrl(u"http://127.0.0.1:%1/source.flac"_s.arg(nginxPort)); }
 };
 
 World &world()
@@ -130,8 +204,8 @@ struct ReadResult
     qint64 firstByteNs = -1;
 };
 
-// Reads the whole answer of a GET with a raw socket on this thread (the proxy runs here too).
-ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
+// Reads the whole answer of a GET with a raw socket on the calling thread.
+ReadResult readHere(const QUrl &url, qint64 stopAfter)
 {
     ReadResult r;
     QTcpSocket socket;
@@ -169,11 +243,25 @@ ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
     return r;
 }
 
+// The same on a thread of its own, as the player reads (the proxy runs on this thread, which
+// keeps serving until the read is done).
+ReadResult readAll(const QUrl &url, qint64 stopAfter = -1)
+{
+    ReadResult r;
+    std::unique_ptr<QThread> reader(QThread::create([&] { r = readHere(url, stopAfter); }));
+    QEventLoop loop;
+    QObject::connect(reader.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    reader->start();
+    loop.exec();
+    reader->wait();
+    return r;
+}
+
 std::shared_ptr<HttpCacheStream> freshStream(bool warm)
 {
     World &w = world();
     const QString file = w.dir.filePath(warm ? u"warm/audio_hq"_s : u"cold%1/audio_hq"_s.arg(++w.serial));
-    auto stream = w.manager->createStream(w.upstreamUrl(warm ? u"/warm.flac"_s : u"/cold%1.flac"_s.arg(w.serial)), file);
+    auto stream = w.manager->createStream(w.sourceUrl(warm ? u"/warm.flac"_s : u"/cold%1.flac"_s.arg(w.serial)), file);
     return stream;
 }
 
@@ -202,20 +290,62 @@ void BM_DirectUpstream(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
+// One direct read from nginx, in milliseconds (0 without nginx).
+double nginxReadMs()
+{
+    World &w = world();
+    if (!w.nginxPort)
+        return 0;
+    QElapsedTimer t;
+    t.start();
+    const ReadResult r = readAll(w.nginxUrl());
+    return r.bytes == kSize ? t.nsecsElapsed() / 1e6 : 0;
+}
+
+void BM_NginxDirect(benchmark::State &state)
+{
+    World &w = world();
+    if (!w.nginxPort) {
+        state.SkipWithError("nginx is not installed (scripts/deps.sh --bench)");
+        return;
+    }
+    for (auto _ : state) {
+        const ReadResult r = readAll(w.nginxUrl());
+        if (r.bytes != kSize)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * kSize);
+}
+
+// The ratio of the proxy's reads to nginx's direct reads paired with them.
+void setNginxRatio(benchmark::State &state, double proxyMs, double nginxMs)
+{
+    if (nginxMs > 0) {
+        state.counters["x_nginx"] = proxyMs / nginxMs;
+        state.counters["nginx_ms"] = nginxMs / double(state.iterations());
+    }
+}
+
 void BM_ProxyColdCache(benchmark::State &state)
 {
+    double proxyMs = 0, nginxMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        nginxMs += nginxReadMs();
         auto stream = freshStream(false);
+        QElapsedTimer t;
+        t.start();
         state.ResumeTiming();
         const ReadResult r = readAll(stream->cacheUrl());
         state.PauseTiming();
+        proxyMs += t.nsecsElapsed() / 1e6;
         if (r.bytes != kSize)
             state.SkipWithError("short read");
         disposeNow(stream);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * kSize);
+    setNginxRatio(state, proxyMs, nginxMs);
 }
 
 void BM_ProxyWarmCache(benchmark::State &state)
@@ -226,12 +356,22 @@ void BM_ProxyWarmCache(benchmark::State &state)
     QEventLoop loop;
     while (!stream->isCached())
         loop.processEvents(QEventLoop::AllEvents, 10);
+    double proxyMs = 0, nginxMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        nginxMs += nginxReadMs();
+        QElapsedTimer t;
+        t.start();
+        state.ResumeTiming();
         const ReadResult r = readAll(stream->cacheUrl());
+        state.PauseTiming();
+        proxyMs += t.nsecsElapsed() / 1e6;
         if (r.bytes != kSize)
             state.SkipWithError("short read");
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * kSize);
+    setNginxRatio(state, proxyMs, nginxMs);
     stream->dispose();
 }
 
@@ -259,9 +399,10 @@ void BM_FirstByte(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DirectUpstream)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ProxyColdCache)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ProxyWarmCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectUpstream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_NginxDirect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProxyColdCache)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ProxyWarmCache)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FirstByte)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 
 int main(int argc, char **argv)

@@ -44,6 +44,13 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev llvm)
 fi
+# The programs the benches compare with (bench/README.md), with --bench; neither the build nor
+# the tests need them. Their services must not start: the benches run them on loopback only.
+bench_services=()
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(mpv strawberry mpd nginx)
+  bench_services=(nginx.service mpd.service mpd.socket)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -57,6 +64,19 @@ if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
+  # While installing the bench programs, no package may start a service (exit 101: "not allowed").
+  policy=/usr/sbin/policy-rc.d
+  if ((${#bench_services[@]})) && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+    trap '$SUDO rm -f "$policy"' EXIT
+  fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# Services a package enabled stay off: the benches start their own, bound to 127.0.0.1.
+if ((${#bench_services[@]})) && [ -d /run/systemd/system ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO systemctl disable --now "${bench_services[@]}" >/dev/null 2>&1 || true
 fi

@@ -57,6 +57,8 @@ std::optional<MyBoxDecoration_c> MyBtnPainter::decoration() const
     // The full-width button rounds every corner by 48 units, whatever the theme's builder says.
     if (d && fullKind)
         d->borderRadius = MyBorderRadius::circular({48});
+    if (d && redecorate)
+        d = redecorate(*this, std::move(*d));
     return d;
 }
 

@@ -45,6 +45,8 @@ public:
     int rLetterSpacing = 10;
     // Turns of the icon around its centre (0.25: a quarter turn clockwise), read at paint time.
     std::function<double()> iconTurns;
+    // Replaces the decoration the theme gives (called only when it gives one), read at paint time.
+    std::function<MyBoxDecoration_c(const MyBtnPainter &, MyBoxDecoration_c themes)> redecorate;
 
     double size() const;
     bool hasAction() const { return bool(params.onTap) || bool(params.onAsyncTap); }

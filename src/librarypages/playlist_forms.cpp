@@ -9,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/inputs.h"
+#include "kit/misc/scroll_fade.h"
 #include "kit/popup/my_popup.h"
 #include "kit/switches.h"
 #include "kit/text_style.h"
@@ -133,21 +134,28 @@ QWidget *formPage(const QString &title, const QString &objectName, std::function
         g->setFixedHeight(int(r(50)));
         return g;
     };
+    // The cards fade out at an edge of their scroll area behind which more of them lies.
+    auto scroll = [](const QList<QWidget *> &views, const QString &name) {
+        QWidget *w = lpScrollColumn(views);
+        w->setObjectName(name);
+        myFadeScrollEdges(qobject_cast<QAbstractScrollArea *>(w), r(80));
+        return w;
+    };
     MyPageBaseVHParams_c p;
     p.title = title;
     p.columnBody = [=]() -> QWidget * {
         QList<QWidget *> views{cover(), gap()};
         views << firstCards() << secondCards();
-        return lpColumn({lpScrollColumn(views), action()});
+        return lpColumn({scroll(views, u"formFirstScroll"_s), action()});
     };
     p.rowBody = [=]() -> QWidget * {
         QList<QWidget *> views{cover()};
         const QList<QWidget *> first = firstCards();
         if (!first.isEmpty())
             views << gap() << first;
-        return lpScrollColumn(views);
+        return scroll(views, u"formFirstScroll"_s);
     };
-    p.rowSBody = [=]() -> QWidget * { return lpColumn({lpScrollColumn(secondCards()), action()}); };
+    p.rowSBody = [=]() -> QWidget * { return lpColumn({scroll(secondCards(), u"formSecondScroll"_s), action()}); };
     auto *page = new MyPageBaseVH(std::move(p), parent);
     page->setObjectName(objectName);
     return page;

@@ -110,6 +110,8 @@ double MiniLyric::factor() const
 void MiniLyric::build(Content &c)
 {
     c.parts.clear();
+    c.picture = QImage();
+    c.pictureKey.clear();
     const LyricViewStyle_c style = m_getStyle ? m_getStyle() : LyricViewStyle_c{};
     const QFont font = style.font(factor());
     auto add = [&](const LyricSrcItemEntity_c &line, bool isTr, bool hasTr) {
@@ -178,7 +180,20 @@ void MiniLyric::resizeEvent(QResizeEvent *)
         build(*m_old);
 }
 
-void MiniLyric::paintContent(QPainter &p, const Content &c, double opacity, double scale)
+bool MiniLyric::scalesAsPicture(const Content &c) const
+{
+    for (const auto &part : c.parts)
+        if (part->karaoke || part->painter.textSize().width() > width())
+            return false;
+    return true;
+}
+
+namespace {
+// The largest scale of the entrance (it shrinks from 1.5).
+constexpr double kPictureScale = 1.5;
+} // namespace
+
+void MiniLyric::paintContent(QPainter &p, Content &c, double opacity, double scale)
 {
     if (c.parts.isEmpty() || opacity <= 0)
         return;
@@ -188,6 +203,37 @@ void MiniLyric::paintContent(QPainter &p, const Content &c, double opacity, doub
     double total = 0;
     for (const auto &part : c.parts)
         total += part->painter.textSize().height();
+    if (scale != 1.0 && scalesAsPicture(c)) {
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr) +
+                            u'#' + QString::number(full.rgba(), 16);
+        if (key != c.pictureKey) {
+            c.pictureKey = key;
+            c.picture = QImage((QSizeF(size()) * kPictureScale * dpr).toSize().expandedTo(QSize(1, 1)),
+                               QImage::Format_ARGB32_Premultiplied);
+            c.picture.setDevicePixelRatio(dpr);
+            c.picture.fill(Qt::transparent);
+            QPainter pp(&c.picture);
+            pp.setRenderHint(QPainter::TextAntialiasing, true);
+            pp.scale(kPictureScale, kPictureScale);
+            double py = (height() - total) / 2;
+            for (const auto &part : c.parts) {
+                const QSizeF ts = part->painter.textSize();
+                part->painter.paint(pp, QPointF((width() - ts.width()) / 2, py), full, full, 0);
+                py += ts.height();
+            }
+        }
+        p.save();
+        p.setOpacity(std::clamp(opacity, 0.0, 1.0));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        p.translate(centre);
+        p.scale(scale, scale);
+        p.translate(-centre);
+        p.drawImage(QRectF(rect()), c.picture);
+        p.restore();
+        return;
+    }
     double y = (height() - total) / 2;
     p.save();
     p.setOpacity(std::clamp(opacity, 0.0, 1.0));

@@ -85,9 +85,15 @@ private:
         QList<std::shared_ptr<Part>> parts;
         LyricTimedValue_c in{1};
         qint64 shownAt = 0;
+        // The content drawn once at the entrance's largest scale: the shrinking entrance scales
+        // this picture instead of laying out and rasterising its text at a new size per frame.
+        QImage picture;
+        QString pictureKey;
     };
     void build(Content &c);
-    void paintContent(QPainter &p, const Content &c, double opacity, double scale);
+    void paintContent(QPainter &p, Content &c, double opacity, double scale);
+    // Whether `c` is drawn from its picture while it scales: plain lines that fit.
+    bool scalesAsPicture(const Content &c) const;
     double factor() const;
     void onWordPosition();
 

@@ -96,7 +96,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const MoreMaskColors_c c = MoreMaskColors_c::current();
+        const MoreMaskColors_c c = MoreMaskColors_c::current(true);
         p.setPen(QPen(c.border, 1));
         p.setBrush(c.fill);
         const double rad = std::trunc(height() / 4.0);

@@ -1,11 +1,14 @@
 #include "nowplaying/more_blocks.h"
 
 #include "kit/buttons.h"
+#include "kit/decoration.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/warp_icons.h"
+#include "shell/music_warp_mask_style.h"
+#include "shell/theme_store.h"
 
 #include <QMouseEvent>
 #include <cmath>
@@ -14,21 +17,25 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-MoreMaskColors_c MoreMaskColors_c::current()
+MoreMaskColors_c MoreMaskColors_c::current(std::optional<bool> maskStyle)
 {
     const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
     const bool light = !t || t->isLight();
+    const auto *themes = MyStore::tryFind<ThemeStore>();
+    const bool mask = maskStyle.value_or(!themes || themes->tryCrudeMaskStyle().has_value());
     MoreMaskColors_c c;
-    if (light) {
-        c.text = QColor::fromRgba(0xFF323232);
-        c.secondary = QColor(0x32, 0x32, 0x32, 128);
-        c.fill = QColor(180, 180, 180, 38);
-        c.border = QColor(255, 255, 255, 51);
+    c.border = light ? QColor(255, 255, 255, 51) : QColor(200, 200, 200, 26);
+    if (mask || !t) {
+        const MusicWarpCrudeMaskStyle_c style = MusicWarpCrudeMaskStyle_c::of(light);
+        c.text = style.color;
+        c.secondary = style.secondColor;
+        c.fill = style.blockColor;
     } else {
-        c.text = Qt::white;
-        c.secondary = QColor(255, 255, 255, 179);
-        c.fill = QColor(90, 95, 100, 38);
-        c.border = QColor(200, 200, 200, 26);
+        // No mask over the background: the kit's own text and block colours.
+        const MyTheme_c &theme = MyKit_c::theme();
+        c.text = theme.textMainColor;
+        c.secondary = theme.textCrossColor;
+        c.fill = theme.contentDecoration.blockColor;
     }
     return c;
 }
@@ -57,7 +64,23 @@ MyBtn *moreButton(const QString &text, std::function<void()> tap, QWidget *paren
     bp.size = r(160);
     if (!iconOnly)
         bp.width = r(420);
-    return new MyBtn(bp, parent);
+    auto *b = new MyBtn(bp, parent);
+    // While a mask is drawn: selected in the accent colour, else the block fill and border.
+    b->painter.redecorate = [](const MyBtnPainter &btn, MyBoxDecoration_c themes) {
+        const auto *store = MyStore::tryFind<ThemeStore>();
+        if (store && !store->tryCrudeMaskStyle())
+            return themes;
+        const MoreMaskColors_c c = MoreMaskColors_c::current(true);
+        MyBoxDecoration_c d;
+        d.shape = themes.shape;
+        d.color = btn.params.selected ? QColor::fromRgba(0xFF66CCFF) : c.fill;
+        if (!btn.params.selected)
+            d.border = MyBorder_c{c.border, 1};
+        if (d.shape == MyBoxShape_e::rectangle)
+            d.borderRadius = MyBorderRadius::pixels(std::trunc(btn.size() / 4.0));
+        return d;
+    };
+    return b;
 }
 
 QWidget *moreStepperBody(std::function<QWidget *()> build, std::function<StreamzqSubscription_c(std::function<void()>)> listen)

@@ -8,17 +8,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class MyBtn;
 
-// The mask colours of the now-playing screen: text, secondary, block fill, block border.
+// The colours of the now-playing screen's blocks and their texts: text, secondary, block fill,
+// block border. While a mask is drawn over the background (or `maskStyle` asks for it) they are
+// the theme's mask style; otherwise the kit's own text and block colours.
 struct MoreMaskColors_c
 {
     QColor text;
     QColor secondary;
     QColor fill;
     QColor border;
-    static MoreMaskColors_c current();
+    static MoreMaskColors_c current(std::optional<bool> maskStyle = std::nullopt);
 };
 
 QColor moreText();

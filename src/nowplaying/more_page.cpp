@@ -194,6 +194,7 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
     col->addWidget(ctrl3);
 
     m_infoBlock = new MoreBlock(body);
+    m_infoBlock->setObjectName(u"moreInfoBlock"_s);
     auto *ib = new QVBoxLayout(m_infoBlock);
     ib->setContentsMargins(gap / 2, gap / 2, gap / 2, gap / 2);
     m_info = new QLabel(m_infoBlock);

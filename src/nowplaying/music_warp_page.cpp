@@ -9,6 +9,7 @@
 #include "kit/layout_views.h"
 #include "kit/misc/drag_over.h"
 #include "kit/misc/pager.h"
+#include "kit/misc/window_drag.h"
 #include "kit/painted_texts.h"
 #include "kit/text_style.h"
 #include "kit/text_views.h"
@@ -121,9 +122,20 @@ public:
     }
 
 protected:
+    // Dragging the title moves the window (not in full screen); a press that moved it is no tap.
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && !SnvGlobalUtil_c::isFullScreen())
+            m_drag.press(this, e->globalPosition(), false);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            m_drag.move(e->globalPosition());
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        if (!rect().contains(e->position().toPoint()))
+        if (m_drag.release() || !rect().contains(e->position().toPoint()))
             return;
         const MusicWarpIndex_e main = MusicWarpIndex_c::getMainIndex();
         const bool onMain = MusicWarp::currentIndex().value() == MusicWarpIndex_c::toIndex(main);
@@ -148,6 +160,7 @@ private:
     }
     MyTextMarquee *m_name = nullptr;
     MyText *m_artist = nullptr;
+    MyWindowDrag_c m_drag;
     StreamzqSubscriptions_c m_subs;
 };
 
@@ -572,6 +585,9 @@ MusicWarpPage::Claim MusicWarpPage::decide(QPointF total) const
     // A child that drags along this axis keeps the drag: the song-switching cover, sliders, the
     // seek bar, the index bar, the lyric list's scroll.
     for (QWidget *w = m_gesture.target; w && w != this; w = w->parentWidget()) {
+        // The app bar's title moves the window instead.
+        if (w->objectName() == u"warpTitle"_s && !SnvGlobalUtil_c::isFullScreen())
+            return Claim::Child;
         if (auto *over = qobject_cast<MyDragOver *>(w))
             if (sideways ? over->horizontalEnabled() : over->verticalEnabled())
                 return Claim::Child;

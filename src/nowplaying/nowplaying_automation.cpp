@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "nowplaying/index_media_icon.h"
 #include "nowplaying/media_info_views.h"
+#include "nowplaying/music_warp.h"
 #include "playback/audio_store.h"
 #include "core/utilzq.h"
 #include "playback/mpv_video_view.h"
@@ -105,6 +106,8 @@ void NowplayingAutomation_c::install()
                                        .arg(r.y())
                                        .arg(r.width())
                                        .arg(r.height()));
+        } else if (word == u"page"_s) {
+            ShellAutomation_c::say(u"nowplaying page %1"_s.arg(MusicWarp::currentIndex().value()));
         } else if (word == u"player"_s) {
             MyMediaPlayer_c *p = MyMediaPlayer_c::to();
             const SnvPlayState_e st = p ? p->state.value() : SnvPlayState_e::Stop;

@@ -6,6 +6,7 @@
 #include "kit/ticker.h"
 #include "nowplaying/color_converters.h"
 #include "nowplaying/paint_bands.h"
+#include "nowplaying/smooth_upscale.h"
 #include "shell/music_warp_background.h"
 
 #include <QPaintEvent>
@@ -331,15 +332,12 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
                 _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors,
                                                    _MaskColorfulBackground::meshTime() * 10);
             }
-            if (m_meshFrame.size() != full) {
-                m_meshFrame = QPixmap(full);
-                m_meshFrame.setDevicePixelRatio(devicePixelRatioF());
-            }
-            QPainter fp(&m_meshFrame);
-            fp.setRenderHint(QPainter::SmoothPixmapTransform);
-            snvPaintInBands(fp, rect(), [&] { fp.drawImage(QRectF(rect()), m_mesh); });
+            if (m_meshFrame.size() != full)
+                m_meshFrame = QImage(full, QImage::Format_RGB32);
+            snvSmoothUpscale(m_mesh, m_meshFrame);
+            m_meshFrame.setDevicePixelRatio(devicePixelRatioF());
         }
-        snvPaintInBands(p, e->rect(), [&] { p.drawPixmap(0, 0, m_meshFrame); });
+        snvPaintInBands(p, e->rect(), [&] { p.drawImage(0, 0, m_meshFrame); });
         return;
     }
     const QString key = stillKey(type);

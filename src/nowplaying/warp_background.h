@@ -68,7 +68,7 @@ private:
     QString m_stillKey;
     int m_stillBuilds = 0;
     QImage m_mesh;
-    QPixmap m_meshFrame;
+    QImage m_meshFrame;
     StreamzqSubscription_c m_colorSub;
     StreamzqSubscription_c m_weatherSub;
 };

@@ -150,7 +150,7 @@ void WarpIcon::syncTicker()
         return;
     MyTicker_c &ticker = MyTicker_c::to();
     const bool shown = isVisible();
-    const bool moves = AudioIcon::rotates() || AudioIcon::waves();
+    const bool moves = (AudioIcon::rotates() && m_layer->turnShows()) || AudioIcon::waves();
     CoverMotion_c::drive(m_layer, shown && moves);
     if (!shown)
         return;

@@ -46,6 +46,8 @@ public:
     QRectF coverRect() const;
     // A cover of this side at the bottom centre (the narrow cover page); none: the slot's size.
     void setCoverSide(std::optional<double> side);
+    // Puts the layer on the ticker while something on it moves (also when its picture changes).
+    void syncTicker();
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -56,7 +58,6 @@ protected:
 
 private:
     void syncKind();
-    void syncTicker();
     void placeLayer();
     bool m_squareWave = false;
     std::optional<double> m_coverSide;

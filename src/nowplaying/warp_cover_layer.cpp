@@ -45,6 +45,8 @@ void WarpCoverLayer::setPicture(const QImage &picture, const QString &key)
     m_pictureKey = key;
     m_faceKey.clear();
     update();
+    // The placeholder takes no frames for the turn, a picture does.
+    m_owner->syncTicker();
 }
 
 double WarpCoverLayer::iconScale()
@@ -136,7 +138,7 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
     }
     const QImage &img = face(square, snvCoverAccent());
     const double scale = iconScale();
-    const double turn = !square ? m_owner->turn() : 0.0;
+    const double turn = !square && turnShows() ? m_owner->turn() : 0.0;
     const double side = m_box.width();
     if (scale == 1.0 && turn == 0.0) {
         p.drawImage(m_box.topLeft(), img);

@@ -24,6 +24,9 @@ public:
     QRectF box() const { return m_box; }
     // The picture (null: the placeholder) and the file it came from.
     void setPicture(const QImage &picture, const QString &key);
+    // Whether a turn shows: the round placeholder (a shading and rings about its centre) looks
+    // the same at every angle, so it is drawn still and takes no frames for the turn.
+    bool turnShows() const { return !m_picture.isNull(); }
     // The cover's scale now: 0.8 + 0.4 x the audio-wave scale value while that animation runs,
     // else 1.
     static double iconScale();

@@ -103,13 +103,46 @@ struct Place
     bool cut = false; // cut by its painter, or partly outside a parent or the window
 };
 
+// The topmost visible widget drawn at `global` inside `win`, counting the ones that let the pointer
+// through (which QApplication::widgetAt skips).
+QWidget *drawnAt(QWidget *win, QPoint global)
+{
+    QWidget *at = win;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        const QObjectList kids = at->children();
+        for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+            auto *c = qobject_cast<QWidget *>(*it);
+            if (!c || c->isWindow() || !c->isVisible() || !c->rect().contains(c->mapFromGlobal(global)))
+                continue;
+            at = c;
+            deeper = true;
+            break;
+        }
+    }
+    return at;
+}
+
+// Whether `w` or one of its parents lets the pointer through.
+bool passesPointer(const QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    return false;
+}
+
 // The centre of the part of `rect` that is not clipped away, on screen.
 Place placeOf(QWidget *w, const QRectF &rect)
 {
     const QRect seen = w->visibleRegion().boundingRect().intersected(rect.toAlignedRect());
     const QPoint global = w->mapToGlobal(seen.center());
     QWidget *at = QApplication::widgetAt(global);
-    return {global, !at || !related(at, w), w, !MyPaintedTexts_c::insideParents(w, rect)};
+    bool covered = !at || !related(at, w);
+    // A view that lets the pointer through (a toast) is not under whatever the pointer reaches.
+    if (covered && passesPointer(w))
+        covered = !related(drawnAt(w->window(), global), w);
+    return {global, covered, w, !MyPaintedTexts_c::insideParents(w, rect)};
 }
 
 void sayPlace(const Place &p)

@@ -29,6 +29,7 @@
 #include "playback/my_media_player.h"
 #include "kit/content_blocks.h"
 #include "kit/misc/drag_over.h"
+#include "kit/misc/window_drag.h"
 #include "shell/route_middlewares.h"
 #include "kit/rx_controller.h"
 
@@ -124,9 +125,22 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
+        if (e->button() == Qt::LeftButton)
+            m_drag.press(this, e->globalPosition(), true);
     }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            m_drag.move(e->globalPosition());
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton)
+            m_drag.release();
+    }
+
+private:
+    MyWindowDrag_c m_drag;
 };
 
 class TitleBar : public QWidget

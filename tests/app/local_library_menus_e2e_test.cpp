@@ -112,10 +112,45 @@ TEST_F(LocalLibraryMenusEndToEnd, TheMenuShowsTheCoverQueueAndDeletingTenFilesSh
     ASSERT_TRUE(hand.find(u"是否删除选中的歌曲文件？"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"正在删除歌曲文件..."_s, 5000)) << hand.texts().toStdString();
+    // The closing count outlives the overlay and the list's save.
+    EXPECT_TRUE(hand.find(u"共10 | 10删除成功, 0删除失败"_s, 15000)) << hand.texts().toStdString();
     // The rows went with their files.
     EXPECT_TRUE(hand.find(u"扫描本地歌曲"_s, 15000)) << hand.texts().toStdString();
     for (const QString &f : files)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+}
+
+TEST_F(LocalLibraryMenusEndToEnd, DeletingTheFilesOfTwoCheckedRowsSaysHowManyWentAndKeepsTheOther)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString music = dir.path() + u"/music"_s;
+    QStringList files;
+    for (int i = 1; i <= 3; ++i) {
+        files << librarySong(music, i);
+        ASSERT_FALSE(files.last().isEmpty());
+    }
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userScanLibrary(hand, music, u"LibSong01"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"LibSong03"_s, 15000)) << hand.texts().toStdString();
+    // Edit mode; a tap on a row checks it.
+    ASSERT_TRUE(userClickRole(hand, u"edit"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"LibSong03"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"LibSong01"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"删除歌曲文件"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"删除歌曲文件"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"是否删除选中的歌曲文件？"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"共2 | 2删除成功, 0删除失败"_s, 15000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.gone(u"LibSong01"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.gone(u"LibSong03"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"LibSong02"_s)) << hand.texts().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(files[0]));
+    EXPECT_TRUE(QFileInfo::exists(files[1]));
+    EXPECT_FALSE(QFileInfo::exists(files[2]));
 }
 
 TEST_F(LocalLibraryMenusEndToEnd, TheSortSheetDrawsAnIconOnEveryRow)

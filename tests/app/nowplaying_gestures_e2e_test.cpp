@@ -141,9 +141,10 @@ TEST_F(NowplayingGesturesEndToEnd, SidewaysDragsTurnTheNarrowPagerToTheLyricAndM
     // Again: the more page.
     ASSERT_TRUE(swipe(0.4, 0.2, 0.8));
     EXPECT_TRUE(hand->find(u"定时停止"_s, 10000)) << hand->texts().toStdString();
-    // Leftwards twice: back on the cover; the screen stays open and the song plays on.
-    ASSERT_TRUE(swipe(0.4, 0.8, 0.2));
-    ASSERT_TRUE(swipe(0.4, 0.8, 0.2));
+    // Leftwards twice, below the more page's blocks (its volume bar keeps a sideways drag): back
+    // on the cover; the screen stays open and the song plays on.
+    ASSERT_TRUE(swipe(0.72, 0.8, 0.2));
+    ASSERT_TRUE(swipe(0.72, 0.8, 0.2));
     EXPECT_TRUE(waitRole(u"WarpIcon"_s, true)) << hand->texts().toStdString();
     EXPECT_EQ(userRoute(*hand, u"/musicWarp"_s).toStdString(), "route /musicWarp");
     EXPECT_TRUE(hand->ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s));

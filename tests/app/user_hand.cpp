@@ -286,6 +286,31 @@ xcb_window_t windowUnder(xcb_connection_t *c, xcb_window_t root, const std::func
 }
 } // namespace
 
+QImage UserHand::look(QRect area)
+{
+    xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return {};
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    area = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    QImage out;
+    if (!area.isEmpty()) {
+        xcb_get_image_reply_t *r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()), int16_t(area.y()),
+                             uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr);
+        // The display is 24 bits deep in 32-bit pixels (Xvfb's "1920x1080x24").
+        if (r && r->depth == 24 && xcb_get_image_data_length(r) >= area.width() * area.height() * 4)
+            out = QImage(xcb_get_image_data(r), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32).copy();
+        free(r);
+    }
+    xcb_disconnect(c);
+    return out;
+}
+
 bool UserHand::closeWindowAt(QPoint at)
 {
     xcb_connection_t *c = xcb_connect(m_display.toUtf8().constData(), nullptr);

@@ -4,7 +4,9 @@
 // through the window system (xdotool). The program only says where a text or widget is shown
 // ("ui find", "ui role"); every action goes through X to whatever is under the pointer.
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -71,6 +73,8 @@ public:
     bool wheel(QPoint at, int steps);
     // Moves the pointer without a click.
     bool moveTo(QPoint at);
+    // What the display shows in `area` (screen coordinates), as the user sees it; null on failure.
+    QImage look(QRect area);
     // Closes the top-level window under `at` as a window manager does when the user closes it: a
     // WM_DELETE_WINDOW message to the window (there is no window manager on the display).
     bool closeWindowAt(QPoint at);

@@ -465,6 +465,72 @@ TEST_F(LyricListTest, ScaleLineChangeEasesOutBack)
     EXPECT_DOUBLE_EQ(l->scaleOf(3), 0.9);
 }
 
+// While a line takes the current line's look, each frame draws it between its two looks: as
+// wide as its scale now and coloured between the other lines' colour and the current one's.
+TEST_F(LyricListTest, ALineChangingItsLookIsDrawnBetweenItsTwoLooks)
+{
+    const QSize size(800, 900);
+    LyricListBase *l = makeList(4, size);
+    // Line 1's ink in the frame now: its width and its mean colour.
+    struct Ink
+    {
+        int width = 0;
+        double r = 0, g = 0, b = 0;
+    };
+    auto inkOfLine1 = [&] {
+        const QImage img = grab(l, size);
+        const int top = int(l->itemTop(1) - l->scrollOffset());
+        const int bottom = int(l->itemTop(2) - l->scrollOffset());
+        const QRgb bg = img.pixel(0, 0);
+        Ink ink;
+        int first = -1, last = -1, n = 0;
+        for (int y = std::max(0, top); y < std::min(img.height(), bottom); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb px = img.pixel(x, y);
+                if (px == bg)
+                    continue;
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+                ink.r += qRed(px);
+                ink.g += qGreen(px);
+                ink.b += qBlue(px);
+                ++n;
+            }
+        ink.width = last - first;
+        if (n > 0) {
+            ink.r /= n;
+            ink.g /= n;
+            ink.b /= n;
+        }
+        return ink;
+    };
+    l->setSlrcShowIndex(0);
+    advance(1000);
+    const Ink before = inkOfLine1(); // another line's look, at 0.9
+    l->setSlrcShowIndex(1);
+    advance(800);
+    const Ink after = inkOfLine1(); // the current look, at 1.0
+    ASSERT_GT(before.width, 50);
+    EXPECT_NEAR(double(after.width) / before.width, 1.0 / 0.9, 0.03);
+    l->setSlrcShowIndex(2);
+    advance(1000);
+    l->setSlrcShowIndex(1);
+    auto between = [](double v, double a, double b) { return v >= std::min(a, b) - 6 && v <= std::max(a, b) + 6; };
+    for (int ms = 60; ms <= 600; ms += 90) {
+        advance(90);
+        const Ink now = inkOfLine1();
+        const double scale = l->scaleOf(1);
+        EXPECT_NEAR(now.width, before.width * scale / 0.9, 3.0) << ms;
+        EXPECT_TRUE(between(now.r, before.r, after.r) && between(now.g, before.g, after.g) &&
+                    between(now.b, before.b, after.b))
+            << ms << ": " << now.r << "," << now.g << "," << now.b;
+    }
+    advance(200);
+    const Ink settled = inkOfLine1();
+    EXPECT_EQ(settled.width, after.width);
+    EXPECT_NEAR(settled.r, after.r, 0.5);
+}
+
 TEST_F(LyricListTest, LongLyricIsMeasuredInSlicesAndTheViewStaysPut)
 {
     // Lines of very different lengths: estimates are off until each line is laid out.

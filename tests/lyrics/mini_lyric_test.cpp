@@ -80,3 +80,53 @@ TEST_F(MiniLyricTest, ChangesWithAnAnimationAndRendersWrappedAndMarquee)
     EXPECT_EQ(m->current().index, 2);
     EXPECT_EQ(m->current().line->content, lyric.lrc[1].content);
 }
+
+// The entering line shrinks from 1.5 to its size: each frame draws it as wide as its scale now,
+// about the centre, and at rest it is the line itself.
+TEST_F(MiniLyricTest, TheEnteringLineShrinksToItsSizeAboutTheCentre)
+{
+    useTheme(MyThemeIndex_e::tavrelLight);
+    LyricSrcEntity_c lyric = lyricOf({{1.0, u"第一句 the first"}, {2.0, u"第二句 the second line"}, {3.0, u"第三句"}});
+    int index = 0;
+    WordLyricController words([] { return 0.0; });
+    MiniLyric m(&words, true, 0.7, [&] { return MiniLyric::defGetLyricLine(&lyric, index, true); },
+                [] { return LyricViewStyle_c{}; });
+    const QSize size(700, 200);
+    m.resize(size);
+    m.show();
+    auto inkSpan = [&] {
+        const QImage img = grab(&m, size);
+        const QRgb bg = img.pixel(0, 0);
+        int first = -1, last = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != bg) {
+                    first = first < 0 ? x : std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair<int, int>(first, last);
+    };
+    m.refresh();
+    advance(700);
+    index = 1;
+    m.refresh();
+    advance(700);
+    const auto rest = inkSpan();
+    ASSERT_GT(rest.second - rest.first, 50);
+    index = 0;
+    m.refresh();
+    advance(700);
+    index = 1;
+    m.refresh();
+    // Early in the entrance the new line is larger than at rest, centred on the same middle (the
+    // old line fades out at its own size, narrower here).
+    advance(40);
+    const auto early = inkSpan();
+    const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lyrics");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(grab(&m, size).save(dir + u"/mini_lyric_entering_light.png"_s));
+    EXPECT_GT(early.second - early.first, (rest.second - rest.first) * 1.2);
+    EXPECT_NEAR((early.first + early.second) / 2.0, (rest.first + rest.second) / 2.0, 3.0);
+    advance(700);
+    EXPECT_EQ(inkSpan(), rest);
+}

@@ -97,6 +97,8 @@ TEST_F(CoverLayerTest, OnlyTheCoversLayerRepaintsOnTheTickerAndOnlyWhileShown)
     WarpIcon *icon = page.cover();
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(icon->layer(), nullptr);
+    // A picture that shows the turn (the placeholder takes no frames for it).
+    icon->layer()->setPicture(halves(), QStringLiteral("halves"));
     MyTicker_c &t = MyTicker_c::to();
     EXPECT_TRUE(t.isWatching(icon->layer()));
     EXPECT_EQ(t.hostCount(), 1);
@@ -213,6 +215,66 @@ TEST_F(CoverLayerTest, ATurnedRoundCoverIsTheStillCoverTurned)
     }
 }
 
+// The round placeholder looks the same at every angle (its shading and rings lie about its
+// centre): it is drawn still and takes no frames for the turn; a picture does, and the
+// placeholder again does not.
+TEST_F(CoverLayerTest, ThePlaceholderIsDrawnStillAndTakesNoFramesForTheTurn)
+{
+    CoverMotion_c::ctrl(true);
+    WarpIcon icon;
+    icon.resize(400, 400);
+    icon.show();
+    QApplication::processEvents();
+    WarpCoverLayer *layer = icon.layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->turnShows());
+    MyTicker_c &t = MyTicker_c::to();
+    EXPECT_FALSE(t.isWatching(layer));
+    const QImage still = frameOf(layer);
+    const QRectF box = layer->box();
+    const QPointF c = box.center();
+    for (const qint64 ms : {1875, 3750 + 625, 9000}) {
+        now += ms;
+        ASSERT_GT(icon.turn(), 0.0);
+        EXPECT_EQ(frameOf(layer), still) << ms;
+        // The face turned by a painter is the face: nothing of the turn would show.
+        QImage turned(still.size(), QImage::Format_ARGB32_Premultiplied);
+        turned.fill(Qt::transparent);
+        {
+            QPainter p(&turned);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(c);
+            p.rotate(icon.turn() * 360);
+            p.translate(-c);
+            p.drawImage(0, 0, still);
+        }
+        const double inside = box.width() / 2 * 0.9;
+        int pixels = 0, apart = 0;
+        double sum = 0;
+        for (int y = int(c.y() - inside); y <= int(c.y() + inside); ++y)
+            for (int x = int(c.x() - inside); x <= int(c.x() + inside); ++x) {
+                if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) > inside)
+                    continue;
+                const QRgb a = turned.pixel(x, y), b = still.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                ++pixels;
+                sum += d;
+                apart += d > 16;
+            }
+        // Only the rings' antialiased edges, resampled once, differ by more than a few levels.
+        EXPECT_LE(sum / pixels, 1.0) << icon.turn();
+        EXPECT_LE(apart, pixels / 50) << icon.turn() << " of " << pixels;
+    }
+    layer->setPicture(halves(), QStringLiteral("halves"));
+    EXPECT_TRUE(t.isWatching(layer));
+    const QImage a = frameOf(layer);
+    now += 1875;
+    EXPECT_NE(frameOf(layer), a);
+    layer->setPicture(QImage(), QString());
+    EXPECT_FALSE(t.isWatching(layer));
+}
+
 TEST_F(CoverLayerTest, TheAudioWaveScaleSwellsThePicture)
 {
     const QList<std::pair<std::optional<double>, double>> cases{
@@ -326,6 +388,7 @@ TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
     QApplication::processEvents();
     WarpCoverLayer *layer = page.cover()->layer();
     ASSERT_NE(layer, nullptr);
+    layer->setPicture(halves(), QStringLiteral("halves"));
     RepaintCounter bg(page.background());
     RepaintCounter turn(layer);
     MyTicker_c &t = MyTicker_c::to();

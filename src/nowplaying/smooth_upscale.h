@@ -1,0 +1,10 @@
+#pragma once
+// Bilinear enlargement of a small opaque picture (the moving mesh drawn small) into a large one,
+// sampled at pixel centres and clamped at the edges as the raster painter's smooth transform
+// samples, in two passes of integer arithmetic: a fraction of the painter's processor time for
+// the same picture (each channel within two steps of it).
+
+#include <QImage>
+
+// Fills `out` (Format_RGB32, any size) from `small` (any 32-bit opaque format, at least 1x1).
+void snvSmoothUpscale(const QImage &small, QImage &out);
