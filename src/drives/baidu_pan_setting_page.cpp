@@ -174,6 +174,8 @@ QWidget *BaiduPanSettingPage::buildInfo()
         const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
         auto *t = new MyTextMain(line);
         t->setObjectName(u"baiduPanAccountLine"_s);
+        t->maxLines = 0;
+        t->elide = false;
         upperItems << t;
     }
     auto *upper = myBoxOf(upperItems);

@@ -402,6 +402,8 @@ QWidget *Drive115SettingPage::buildInfo()
         const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
         auto *t = new MyTextMain(line);
         t->setObjectName(u"drive115AccountLine"_s);
+        t->maxLines = 0;
+        t->elide = false;
         upper = t;
     }
     QList<QWidget *> items{upper};

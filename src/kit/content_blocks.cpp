@@ -115,6 +115,8 @@ MySettingTitleContentBlock::MySettingTitleContentBlock(QString title, QWidget *c
       title(std::move(title))
 {
     auto *titleView = new MyTextInnerLine(this->title, 20, Qt::AlignLeft, std::nullopt, t.titleSvgImg);
+    // The card grows with its title: a long one wraps instead of ending in "…".
+    titleView->maxLines = 0;
     auto *titleBox = new QWidget;
     auto *tl = new QHBoxLayout(titleBox);
     const int side = int(std::round(r(20)));

@@ -150,6 +150,9 @@ MyInputBase::MyInputBase(MyInputParams params, QWidget *parent) : QWidget(parent
     }
     auto *bottom = new QHBoxLayout;
     m_error = new MyText(QString(), MyTextStyle::cross(), this);
+    // A long rule under the field wraps instead of ending in "…".
+    m_error->maxLines = 0;
+    m_error->elide = false;
     m_counter = new MyText(QString(), MyTextStyle::cross(), this);
     m_counter->align = Qt::AlignCenter;
     bottom->addWidget(m_error, 1);

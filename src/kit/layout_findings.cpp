@@ -93,6 +93,25 @@ double rowRoom(const QWidget *w)
     return room;
 }
 
+// Whether `w` could grow taller where it is: it lies in the content of a view that scrolls
+// vertically, and no box between them has a fixed height (a fixed one, or one that places its
+// child itself at a height of its own).
+bool mayGrowTaller(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (isScrollViewport(p)) {
+            const auto *area = qobject_cast<const QScrollArea *>(p->parentWidget());
+            if (!area || !area->widgetResizable() || !area->widget() || !area->widget()->isAncestorOf(w))
+                return false;
+            const auto *kit = qobject_cast<const MyScrollView *>(area);
+            return kit ? kit->axis == Qt::Vertical : area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        }
+        if (p->minimumHeight() == p->maximumHeight() || (!p->layout() && p->sizePolicy().verticalPolicy() == QSizePolicy::Fixed))
+            return false;
+    }
+    return false;
+}
+
 QString shortText(const QString &t)
 {
     QString s = t;
@@ -267,10 +286,11 @@ private:
             const bool oneLine = e.needed.height() <= fm.height() + 0.5;
             if (oneLine) {
                 // Fonts with tall line boxes (CJK) fit a line into less than their height: the
-                // inked part decides. Cut in width: a fault only where the parent's row had room.
+                // inked part decides. Cut in width: a fault only where the parent's row had room,
+                // or where the text could have taken more lines (its box can grow taller).
                 const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
                 const double padding = w->width() - e.rect.width();
-                if (!vertical && e.needed.width() + padding > rowRoom(w) + 0.5)
+                if (!vertical && e.needed.width() + padding > rowRoom(w) + 0.5 && !mayGrowTaller(w))
                     continue;
             } else if (e.needed.height() <= e.rect.height() + 0.5) {
                 continue;  // shortened to its line limit, which its box holds

@@ -52,6 +52,16 @@ QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget
     return w;
 }
 
+MyScrollView *myFillOrScroll(QWidget *child)
+{
+    auto *view = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {child});
+    // The child takes the free height, not the view's closing stretch.
+    QBoxLayout *l = view->contentLayout();
+    l->setStretch(l->indexOf(child), 1);
+    l->setStretch(l->count() - 1, 0);
+    return view;
+}
+
 // ---- MySizedBox
 
 MySizedBox::MySizedBox(std::optional<double> width, std::optional<double> height, QWidget *child, QWidget *parent)
@@ -231,13 +241,16 @@ bool MyAdaptiveLayout::rowTooNarrow() const
 {
     if (!m_columnBody || !m_columnWhenNarrow.value_or(bool(m_rowSBody)))
         return false;
-    const double f = MyScreen_c::factor();
-    if (f <= 0)
-        return false;
     // Before its first layout the view is taken as wide as the usable window.
     const MyThemeStoreBase *store = MyKit_c::themeStoreOrNull();
     const double w = testAttribute(Qt::WA_Resized) ? width() : store ? store->windowWidth() : MyScreen_c::windowSize().width();
-    return w / f < rowMinUnits;
+    return !twoColumnsFit(w);
+}
+
+bool MyAdaptiveLayout::twoColumnsFit(double width)
+{
+    const double f = MyScreen_c::factor();
+    return f <= 0 || width / f >= rowMinUnits;
 }
 
 void MyAdaptiveLayout::setColumnWhenNarrow(bool on)

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QBoxLayout;
+class MyScrollView;
 
 // The widgets (a null one is left out) in a column, or a row of equal shares when `horizontal`,
 // with no margins or spacing.
@@ -23,6 +24,10 @@ QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal = false);
 // and the confirm button in one column; on a wide one two halves, the lead widgets over the confirm
 // button beside the list.
 QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm);
+
+// A vertical view of one child that fills its height, or keeps the child's minimum height and
+// scrolls where the view is lower.
+MyScrollView *myFillOrScroll(QWidget *child);
 
 // A box of width x height design units (a missing side follows the child) holding one child.
 class MySizedBox : public QWidget
@@ -98,6 +103,8 @@ public:
     // A two-column view (a row body and a side body) narrower than this many design units shows
     // its column body in a row window too: two columns of a 1080-unit design do not fit in it.
     static constexpr double rowMinUnits = 1620;
+    // Whether `width` pixels hold two columns of the design (rowMinUnits; true without a size).
+    static bool twoColumnsFit(double width);
     // Whether the row layout's two columns would be too narrow here (see rowMinUnits).
     bool rowTooNarrow() const;
     // Whether the rule applies: by default to a view with a side body; on for a row body that

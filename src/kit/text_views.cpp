@@ -212,10 +212,24 @@ namespace {
 MyTextStyle innerStyle(const std::optional<MyTextStyle> &s) { return s.value_or(MyTextStyle::innerLine()); }
 }
 
+double MyTextInnerLine::textWidthIn(double width) const
+{
+    return width - r(padding) - (leadingSvgImg.isEmpty() ? 0 : r(70));
+}
+
+int MyTextInnerLine::linesIn(double textWidth) const
+{
+    // Half a pixel of slack, as for one line: a title measured to its box stays on one line.
+    if (maxLines == 1 || MyTextPainter::measure(text, innerStyle(style)).width() <= textWidth + 0.5)
+        return 1;
+    return maxLines;
+}
+
 QRectF MyTextInnerLine::contentRect(const QRectF &rect) const
 {
     const MyTextStyle st = innerStyle(style);
-    const double textW = MyTextPainter::measure(text, st).width() + r(padding);
+    const int lines = linesIn(textWidthIn(rect.width()));
+    const double textW = MyTextPainter::measure(text, st, lines, lines == 1 ? 0 : textWidthIn(rect.width())).width() + r(padding);
     const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
     double w = std::min(rect.width(), textW + imgW);
     double x = rect.left();
@@ -243,7 +257,7 @@ void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
         textRect.setLeft(c.left() + s);
     }
     textRect.adjust(r(padding) / 2, 0, -r(padding) / 2, 0);
-    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter);
+    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter, linesIn(textRect.width()));
 }
 
 QSize MyTextInnerLine::sizeHint() const
@@ -252,13 +266,45 @@ QSize MyTextInnerLine::sizeHint() const
     const QSizeF t = MyTextPainter::measure(text, st);
     const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
     const double h = std::max(t.height(), imgW) + innerLineOverhang();
-    return QSize(int(std::ceil(t.width() + r(padding) + imgW)), int(std::ceil(h)));
+    const int w = int(std::ceil(t.width() + r(padding) + imgW));
+    if (maxLines != 1 && width() > 0)
+        return QSize(w, heightForWidth(width()));
+    return QSize(w, int(std::ceil(h)));
+}
+
+QSize MyTextInnerLine::minimumSizeHint() const
+{
+    if (maxLines == 1)
+        return QWidget::minimumSizeHint();
+    // A wrapping title can be as narrow as its padding, the image and one character.
+    const MyTextStyle st = innerStyle(style);
+    const QFontMetricsF fm(st.font());
+    const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
+    return QSize(int(std::ceil(r(padding) + imgW + fm.maxWidth())), int(std::ceil(std::max(fm.height(), imgW) + innerLineOverhang())));
+}
+
+int MyTextInnerLine::heightForWidth(int w) const
+{
+    const MyTextStyle st = innerStyle(style);
+    const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
+    const double room = std::max(1.0, textWidthIn(w));
+    const int lines = linesIn(room);
+    const double t = MyTextPainter::measure(text, st, lines, lines == 1 ? 0 : room).height();
+    return int(std::ceil(std::max(t, imgW) + innerLineOverhang()));
 }
 
 void MyTextInnerLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paintTo(p, QRectF(rect()));
+}
+
+void MyTextInnerLine::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // A wrapping title's height follows its width.
+    if (maxLines != 1 && e->oldSize().width() != width())
+        updateGeometry();
 }
 
 // ---- MyTextMarquee

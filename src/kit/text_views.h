@@ -82,15 +82,27 @@ public:
     QString text;
     Qt::Alignment align;
     QString leadingSvgImg;
+    // 1: one line, cut with "…"; 0: as many lines as the width needs (a card's title).
+    int maxLines = 1;
 
     static double defFontSize() { return sp(60); }
     // Where the title content sits inside `rect` (it is as narrow as its content).
     QRectF contentRect(const QRectF &rect) const;
     void paintTo(QPainter &p, const QRectF &rect) const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maxLines != 1; }
+    int heightForWidth(int w) const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    // The room the text has in a title `width` wide (less the padding and the leading image).
+    double textWidthIn(double width) const;
+    // 1 where the whole text fits `textWidth` on one line, else maxLines.
+    int linesIn(double textWidth) const;
 };
 
 // A one-line text that runs around when it does not fit: 1 s before the first move, `pause`

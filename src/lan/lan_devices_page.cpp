@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
+#include "kit/layout_views.h"
 #include "kit/markdown_view.h"
 #include "kit/popup/my_popup.h"
 #include "kit/rebuilding_holder.h"
@@ -34,8 +35,8 @@ LanServerPage::LanServerPage(std::shared_ptr<LanServerClientList::Holder> holder
               MyPageBaseVHParams_c p;
               p.title = SnvLangs::plugin_lanServer();
               p.bodyRatio = 0.5;
-              // The note over the list needs a tall window: a low narrow one keeps the two columns.
-              p.columnWhenNarrow = false;
+              // The note over the list: the list takes the height left, and in a low window the
+              // column scrolls.
               p.columnBody = [holder]() -> QWidget * {
                   auto *box = new QWidget();
                   auto *v = new QVBoxLayout(box);
@@ -43,7 +44,7 @@ LanServerPage::LanServerPage(std::shared_ptr<LanServerClientList::Holder> holder
                   v->setSpacing(0);
                   v->addWidget(buildInfo());
                   v->addWidget(buildList(holder), 1);
-                  return box;
+                  return myFillOrScroll(box);
               };
               p.rowBody = [] { return buildInfo(); };
               p.rowSBody = [holder] { return buildList(holder); };

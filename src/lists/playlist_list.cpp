@@ -826,9 +826,13 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
         if (!guard)
             return;
         QLayout *l = guard->layout();
+        // The old parts go out of sight at once: deleted later, they would stay shown over the
+        // new ones until the next loop turn.
         while (QLayoutItem *it = l->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
+            if (QWidget *w = it->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete it;
         }
         const PlaylistStore *store = PlaylistStore::to();

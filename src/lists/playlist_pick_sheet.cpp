@@ -7,6 +7,7 @@
 #include "core/loop_clock.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "kit/halves_box.h"
 #include "kit/icons.h"
 #include "kit/inputs.h"
 #include "kit/layout_views.h"
@@ -61,12 +62,6 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
         st->kind = PlayListContentType_e::Local;
     st->ctrl = PlaylistListCtrl::make(pickListsOf(st->kind), {}, initControllerWorker());
     st->ctrl->initialize();
-
-    auto *body = new QWidget;
-    body->setObjectName(u"pickPlaylistBody"_s);
-    const bool column = MyAdaptiveLayout::isColumn();
-    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
-    box->setContentsMargins(0, 0, 0, 0);
 
     // The search block: the field and the search history under it. A search filters the kind
     // shown by the text.
@@ -163,26 +158,21 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
     auto *list = new PlayListsDetail(st->ctrl, o);
     list->setObjectName(u"pickList"_s);
 
-    if (column) {
-        box->addWidget(bar);
-        box->addWidget(fav);
-        box->addWidget(kinds);
-        box->addWidget(list, 1);
-    } else {
-        auto *left = new QWidget;
-        auto *lc = new QVBoxLayout(left);
-        lc->setContentsMargins(0, 0, 0, 0);
-        lc->addWidget(bar);
-        lc->addWidget(fav);
-        lc->addStretch(1);
-        auto *right = new QWidget;
-        auto *rc = new QVBoxLayout(right);
-        rc->setContentsMargins(0, 0, 0, 0);
-        rc->addWidget(kinds);
-        rc->addWidget(list, 1);
-        box->addWidget(left, 1);
-        box->addWidget(right, 1);
-    }
+    // The search block and the favourites card over, or beside, the kind switch and the list;
+    // stacked, the switch and the list keep room for a few rows.
+    auto *left = new QWidget;
+    auto *lc = new QVBoxLayout(left);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->addWidget(bar);
+    lc->addWidget(fav);
+    lc->addStretch(1);
+    auto *right = new QWidget;
+    auto *rc = new QVBoxLayout(right);
+    rc->setContentsMargins(0, 0, 0, 0);
+    rc->addWidget(kinds);
+    rc->addWidget(list, 1);
+    auto *body = new MyHalvesBox(left, right, 900);
+    body->setObjectName(u"pickPlaylistBody"_s);
     snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
         auto load = history->load();
         co_await std::move(load);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -110,6 +111,29 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              area->setWidget(content);
              at(new MyTextMain(longText, std::nullopt, content), {0, 0, 400, 40})->setObjectName(u"sideCut"_s);
          }, u"outside"_s, u"sideCut"_s},
+        {"a one-line kit text cut in a full row of a column that could grow taller", [longText](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 150, 200});
+             area->setWidgetResizable(true);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto *content = new QWidget;
+             auto *title = new MyTextMain(longText);
+             title->setObjectName(u"couldWrap"_s);
+             (new QVBoxLayout(content))->addWidget(title);
+             area->setWidget(content);
+         }, u"cut"_s, u"couldWrap"_s},
+        {"a one-line kit text cut in a fixed-height row of a scrolling column", [longText](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 150, 200});
+             area->setWidgetResizable(true);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto *content = new QWidget;
+             auto *row = new QWidget;
+             row->setFixedHeight(60);
+             auto *rowLayout = new QVBoxLayout(row);
+             rowLayout->setContentsMargins(0, 0, 0, 0);
+             rowLayout->addWidget(new MyTextMain(longText));
+             (new QVBoxLayout(content))->addWidget(row);
+             area->setWidget(content);
+         }, u""_s, u""_s},
         {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
              auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
              row->setFixedSize(150, 40);
@@ -122,7 +146,9 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
         root.resize(400, 300);
         c.build(&root);
         root.show();
-        QCoreApplication::processEvents();
+        // Nested layouts (a scroll view's content) settle over a few turns.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         (void)root.grab();  // paints: the kit's painter records its texts
         const QList<LayoutFinding_c> found = layoutFindings(&root);
         QStringList lines;

@@ -307,14 +307,6 @@ const QList<Allowed_c> &allowList()
 const QList<Allowed_c> &pendingList()
 {
     static const QList<Allowed_c> list{
-        // The music tab's favourites card after a rebuild and in a narrow window (also in the
-        // pick-a-playlist sheet).
-        {u"root"_s, u"cut"_s, u"favoryCard"_s},
-        {u"root"_s, u"outside"_s, u"favoryCard"_s},
-        {u"popup_song_pick_playlist"_s, u"cut"_s, u"favoryCard"_s},
-        // At the minimum window (400 x 400): the LAN page's scan button is wider than its half
-        // of the row, and its column (the note over the list) does not fit the window's height.
-        {u"plugins_lanServer"_s, u"outside"_s, u"lanDevicesScan"_s},
     };
     return list;
 }

@@ -372,7 +372,13 @@ void MyModalRoute::relayout()
         m_card->setGeometry(m_placer(size(), m_card));
 }
 
-void MyModalRoute::resizeEvent(QResizeEvent *) { relayout(); }
+void MyModalRoute::resizeEvent(QResizeEvent *)
+{
+    relayout();
+    // The route follows its window's resize before the window's own handler has set the design
+    // units' window size, which the placer reads: the card is placed again once it has.
+    QMetaObject::invokeMethod(this, &MyModalRoute::relayout, Qt::QueuedConnection);
+}
 
 void MyModalRoute::slideIn(int ms)
 {
