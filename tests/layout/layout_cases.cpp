@@ -306,8 +306,7 @@ const QList<Allowed_c> &allowList()
 // same time, and pages not yet mended at the minimum window. Each line goes when its fix lands.
 const QList<Allowed_c> &pendingList()
 {
-    static const QList<Allowed_c> list{
-    };
+    static const QList<Allowed_c> list;
     return list;
 }
 
