@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -270,8 +271,8 @@ TEST_F(PluginsStoreTest, FirstRunInstallsTheBilibiliPlugin)
 {
     runTask(store->initDo());
     runTask(store->firstRunDo());
-    for (int i = 0; i < 50 && !store->hasInstall(1); ++i)
-        QCoreApplication::processEvents();
+    // The install runs on its own: it ends once the plugin's start has run (after its row is written).
+    (void)QTest::qWaitFor([&] { return store->hasInstall(1) && store->enableBili; }, 5000);
     EXPECT_TRUE(store->hasInstall(1));
     EXPECT_TRUE(store->enableBili);
     EXPECT_TRUE(pluginRow(1).has_value());
