@@ -1,14 +1,16 @@
 #pragma once
 // Typed managers of the collections: get, gets, set, sets, removes, clear, findAll.
 //
-// The asynchronous operations run on the caller's loop; an engine error (SQLite::Exception) fails
-// the returned task. Records whose payload holds secrets (they offer protectForStore and
+// The asynchronous operations run on the caller's loop, except the writes of records without
+// secrets, which run on the database's writer (snv_db_writer.h); an engine error
+// (SQLite::Exception) fails the returned task. Records whose payload holds secrets (they offer protectForStore and
 // restoreFromStore) pass through the keyring on the way in and out, and have no synchronous writes;
 // their keyring entries go when their rows go (removes, clear, or a rewrite without the secret).
 
 #include "core/detached_task.h"
 #include "core/pending_writes.h"
 #include "data/secret_store.h"
+#include "data/snv_db_writer.h"
 #include "data/snv_table.h"
 
 #include <qcoro/qcorotask.h>
@@ -200,7 +202,20 @@ public:
             }
             rows << std::move(raw);
         }
-        const QList<qint64> ids = m_table.sets(rows);
+        QList<qint64> ids;
+        if constexpr (SnvProtectedRecord<T>) {
+            ids = m_table.sets(rows);
+        } else {
+            // On the writer's connection: a write never holds the loop.
+            const SnvCollectionDef def = m_table.def();
+            const QStringList collections(def.name);
+            std::function<QList<qint64>(SnvDbWriter_c::Conn &)> job = [rows = std::move(rows),
+                                                                       def](SnvDbWriter_c::Conn &c) mutable {
+                return c.table(def).sets(rows);
+            };
+            auto write = SnvDbWriter_c::write<QList<qint64>>(collections, std::move(job));
+            ids = co_await std::move(write);
+        }
         if constexpr (SnvProtectedRecord<T>) {
             // A secret the new row no longer holds (a password taken away) leaves the keyring.
             QStringList dropped;

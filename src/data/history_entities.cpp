@@ -2,6 +2,7 @@
 
 #include "data/data_asks.h"
 #include "data/db_managers.h"
+#include "data/snv_db_writer.h"
 #include "data/playlist_entity.h"
 #include "core/text/chinese_fold.h"
 
@@ -151,11 +152,27 @@ QCoro::Task<qint64> HistorySongEntityDB::addPlay(SongEntity_c song, std::optiona
 void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
                                           qint64 pid)
 {
+    addListSignOn(SnvDataBase::historySong->table(), songs, pid);
+}
+
+void HistorySongEntityDB::addListSignOn(SnvTable &table, const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
+                                        qint64 pid)
+{
+    // Read and written in one transaction: no other write of these rows comes between.
+    table.writeTransaction([&] { addListSignIn(table, songs, pid); });
+}
+
+void HistorySongEntityDB::addListSignIn(SnvTable &table, const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
+                                        qint64 pid)
+{
     QList<qint64> ids;
     ids.reserve(songs.size());
     for (const auto &p : songs)
         ids << idOfSong(p.first);
-    QList<std::optional<HistorySongEntityDB>> rows = SnvDataBase::historySong->getsSync(ids);
+    QList<std::optional<HistorySongEntityDB>> rows;
+    rows.reserve(ids.size());
+    for (auto &raw : table.gets(ids))
+        rows << (raw ? std::optional(HistorySongOndraDBManager::fromRaw(std::move(*raw))) : std::nullopt);
     QList<HistorySongEntityDB> out;
     out.reserve(songs.size());
     for (int i = 0; i < songs.size(); ++i) {
@@ -184,14 +201,27 @@ void HistorySongEntityDB::addListSignSync(const QList<QPair<SongEntity_c, std::o
         row.m_tried = true;
         out << std::move(row);
     }
-    SnvDataBase::historySong->setsSync(out);
+    QList<SnvRawRow> raws;
+    raws.reserve(out.size());
+    for (const HistorySongEntityDB &r : std::as_const(out))
+        raws << HistorySongOndraDBManager::toRaw(r);
+    table.sets(raws);
 }
 
 QCoro::Task<void> HistorySongEntityDB::addListSign(QList<QPair<SongEntity_c, std::optional<QString>>> songs,
                                                    qint64 pid)
 {
-    addListSignSync(songs, pid);
-    co_return;
+    // On the writer, with copies of its own.
+    QList<QPair<SongEntity_c, std::optional<QString>>> own;
+    own.reserve(songs.size());
+    for (const auto &p : std::as_const(songs))
+        own.append(qMakePair(SongEntity_c(p.first), p.second));
+    songs.clear();
+    std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own), pid](SnvDbWriter_c::Conn &c) {
+        addListSignOn(c.table(collectionDef()), own, pid);
+    };
+    auto write = SnvDbWriter_c::write<void>(QStringList(collectionDef().name), std::move(job));
+    co_await std::move(write);
 }
 
 QList<HistorySongEntityDB> HistorySongEntityDB::loadRecent(int limit)

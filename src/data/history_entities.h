@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class SnvTable;
+
 #include <memory>
 #include <optional>
 
@@ -33,9 +35,13 @@ public:
 
     // Counts one play; the new count.
     static QCoro::Task<qint64> addPlay(SongEntity_c song, std::optional<QString> json, qint64 id, qint64 pid);
-    // Records songs without counting a play, in one read and one write transaction.
+    // Records songs without counting a play, in one write transaction (the asynchronous form on
+    // the database's writer).
     static QCoro::Task<void> addListSign(QList<QPair<SongEntity_c, std::optional<QString>>> songs, qint64 pid);
     static void addListSignSync(const QList<QPair<SongEntity_c, std::optional<QString>>> &songs, qint64 pid);
+    // The same on a given connection's table of this collection (the database's writer).
+    static void addListSignOn(SnvTable &table, const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
+                              qint64 pid);
     // The row id of a song: strHash30 of its first audio source's key, 2011 without audio.
     static qint64 idOfSong(const SongEntity_c &song);
 
@@ -60,6 +66,8 @@ public:
     QList<QStringList> listValues() const override;
 
 private:
+    static void addListSignIn(SnvTable &table, const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
+                              qint64 pid);
     mutable std::shared_ptr<SongEntity_c> m_song;
     mutable bool m_tried = false;
 };

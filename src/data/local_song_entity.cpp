@@ -2,6 +2,7 @@
 
 #include "core/text/string_util.h"
 #include "data/db_managers.h"
+#include "data/snv_db_writer.h"
 #include "data/snv_table.h"
 #include "data/src_infos.h"
 
@@ -10,7 +11,6 @@
 #include <qcoro/qcorofuture.h>
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Transaction.h>
 
 using namespace Qt::StringLiterals;
 
@@ -96,33 +96,51 @@ QCoro::Task<QList<LocalSongEntityDB>> LocalSongEntityDB::findByFileName(QString 
     co_return findByFileNameSync(name);
 }
 
+namespace {
+void replaceAllIn(SnvTable &table, const QList<LocalSongEntityDB> &rows)
+{
+    table.writeTransaction([&] {
+        table.clearRows();
+        for (const LocalSongEntityDB &r : rows) {
+            SnvRawRow raw = LocalSongOndraDBManager::toRaw(r);
+            table.writeRow(raw);
+        }
+    });
+}
+} // namespace
+
 void LocalSongEntityDB::replaceAllSync(const QList<LocalSongEntityDB> &rows)
 {
-    SnvTable &table = SnvDataBase::localSong->table();
-    SQLite::Transaction tx(table.db());
-    table.clearRows();
-    for (const LocalSongEntityDB &r : rows) {
-        SnvRawRow raw = LocalSongOndraDBManager::toRaw(r);
-        table.writeRow(raw);
-    }
-    tx.commit();
+    replaceAllIn(SnvDataBase::localSong->table(), rows);
 }
 
 QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs)
 {
-    QList<LocalSongEntityDB> rows;
-    QList<QPair<SongEntity_c, std::optional<QString>>> signs;
-    rows.reserve(songs.size());
-    signs.reserve(songs.size());
-    for (const SongEntity_c &s : songs) {
-        const QString json = s.toJsonStr();
-        rows << fromSong(s, json);
-        signs << qMakePair(s, std::optional<QString>(json));
-    }
-    // One transaction for the delete and the store: the old library stays until the new one is
-    // complete.
-    replaceAllSync(rows);
-    co_await HistorySongEntityDB::addListSign(std::move(signs), 101);
+    // The writer gets copies of its own (a copy owns its sources' infos): it encodes and writes
+    // them while the loop goes on with the library.
+    QList<SongEntity_c> own;
+    own.reserve(songs.size());
+    for (const SongEntity_c &s : std::as_const(songs))
+        own.append(SongEntity_c(s));
+    songs.clear();
+    const QStringList collections{collectionDef().name, HistorySongEntityDB::collectionDef().name};
+    std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own)](SnvDbWriter_c::Conn &c) {
+        QList<LocalSongEntityDB> rows;
+        QList<QPair<SongEntity_c, std::optional<QString>>> signs;
+        rows.reserve(own.size());
+        signs.reserve(own.size());
+        for (const SongEntity_c &s : own) {
+            const QString json = s.toJsonStr();
+            rows << fromSong(s, json);
+            signs << qMakePair(s, std::optional<QString>(json));
+        }
+        // One transaction for the delete and the store: the old library stays until the new one
+        // is complete.
+        replaceAllIn(c.table(collectionDef()), rows);
+        HistorySongEntityDB::addListSignOn(c.table(HistorySongEntityDB::collectionDef()), signs, 101);
+    };
+    auto write = SnvDbWriter_c::write<void>(collections, std::move(job));
+    co_await std::move(write);
 }
 
 namespace {
@@ -146,6 +164,8 @@ QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs()
     const SnvCollectionDef def = collectionDef();
     QFuture<std::optional<QList<SongEntity_c>>> read =
         QtConcurrent::run([def]() -> std::optional<QList<SongEntity_c>> {
+            // A save queued before this read is read back.
+            SnvDbWriter_c::settle(def.name);
             try {
                 const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
                 return songsOfRows(SnvTable::selectOn(*db, def, QString(), {}));

@@ -30,7 +30,8 @@ public:
     static QList<LocalSongEntityDB> findByFileNameSync(const QString &fileName);
 
     // Replaces the whole collection with the library's songs in one write transaction (a crash
-    // leaves the old or the new library, never an empty one) and signs them into the play history.
+    // leaves the old or the new library, never an empty one) and signs them into the play history,
+    // on the database's writer.
     static QCoro::Task<void> saveLocalSonglist(QList<SongEntity_c> songs);
     static void replaceAllSync(const QList<LocalSongEntityDB> &rows);
     // The songs of the saved library in id order; rows without a song are skipped.

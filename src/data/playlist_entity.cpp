@@ -7,6 +7,8 @@
 #include "data/data_log.h"
 
 #include <QDateTime>
+#include <QMultiHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -240,16 +242,51 @@ int PlaylistEntity_c::cAddSongs(QList<SongEntity_c> &list, const QList<SongEntit
     return n;
 }
 
+namespace {
+// A key that songs of equal audio (contrastSongAudio) always share: the number of sources and
+// each one's type and raw text (a WebDAV source's text has several forms that compare equal, so
+// only its type).
+QString audioBucketKey(const QList<MySrc_c> &audio)
+{
+    QString key = QString::number(audio.size());
+    for (const MySrc_c &a : audio) {
+        key += u'\x1f' + QString::number(int(a.type()));
+        if (a.type() != MySrcType_e::Webdav)
+            key += u'\x1e' + a.src;
+    }
+    return key;
+}
+} // namespace
+
 int PlaylistEntity_c::cPrevSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs)
 {
+    // The list's sids and audio are indexed once: a large list and a large import stay linear.
+    const QList<SongEntity_c> &old = list;
+    QMultiHash<QString, qsizetype> byAudio;
+    QSet<qint64> sids;
+    byAudio.reserve(old.size());
+    sids.reserve(old.size() + songs.size());
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        byAudio.insert(audioBucketKey(old.at(i).audio), i);
+        sids.insert(old.at(i).sid);
+    }
     QList<SongEntity_c> head;
     for (const SongEntity_c &s : songs) {
-        if (cHasSongByAudio(list, s.audio))
+        const QString key = audioBucketKey(s.audio);
+        bool present = false;
+        for (auto it = byAudio.constFind(key); !present && it != byAudio.cend() && it.key() == key; ++it)
+            present = contrastSongAudio(old.at(*it).audio, s.audio);
+        if (present)
             continue;
-        head << songForList(list + head, s, std::nullopt);
+        SongEntity_c c = s.copyWith(SongEntity_c::randSid(sids));
+        c.info.append_time = QDateTime::currentSecsSinceEpoch();
+        sids.insert(c.sid);
+        head << std::move(c);
     }
-    list = head + list;
-    return int(head.size());
+    const int added = int(head.size());
+    head.append(std::move(list));
+    list = std::move(head);
+    return added;
 }
 
 std::optional<int> PlaylistEntity_c::cFindSongBySid(const QList<SongEntity_c> &list, qint64 sid)

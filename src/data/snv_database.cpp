@@ -1,7 +1,9 @@
 #include "data/snv_database.h"
 
+#include "core/logger.h"
 #include "data/db_managers.h"
 #include "data/secret_store.h"
+#include "data/snv_db_writer.h"
 #include "data/snv_parse.h"
 
 #include <QDir>
@@ -156,6 +158,12 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
     assignOnce(audioWave, new AudioWaveOndraDBManager(*db), "audioWave");
     assignOnce(lyricCache, new LyricCacheOndraDBManager(*db), "lyricCache");
     tx.commit();
+    try {
+        SnvDbWriter_c::open(file);
+    } catch (const std::exception &e) {
+        // Without a writer the asynchronous writes run on the loop's connection.
+        Loggerzq::to().severe(LogzqItem(u"SnvDataBase.writer"_s, QStringList{QString::fromUtf8(e.what())}));
+    }
     SnvParse_c::installIntoMyStore();
 }
 
@@ -167,6 +175,7 @@ QCoro::Task<void> SnvDataBase::initDataBase(QString documentsDir)
 
 void SnvDataBase::closeForTests()
 {
+    SnvDbWriter_c::close();
     delete playlist;
     delete webdav;
     delete song;
@@ -213,7 +222,8 @@ QStringList dbAllStoredSecretRefs()
 
 void dbClearAllRows()
 {
-    SQLite::Transaction tx(*SnvDataBase::database);
+    SnvDbWriter_c::settleAll();
+    SQLite::Transaction tx(*SnvDataBase::database, SQLite::TransactionBehavior::IMMEDIATE);
     SnvDataBase::playlist->table().clearRows();
     SnvDataBase::webdav->table().clearRows();
     SnvDataBase::song->table().clearRows();

@@ -1,5 +1,7 @@
 #include "data/snv_table.h"
 
+#include "data/snv_db_writer.h"
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -43,6 +45,27 @@ std::optional<qint64> colInt(SQLite::Statement &st, int i)
     return c.getInt64();
 }
 
+// A write transaction of its own, unless the connection is inside one already. Immediate: the
+// lock is taken (or waited for) at the start, so a write after a read never meets a newer commit
+// of the other connection.
+class WriteTx
+{
+public:
+    explicit WriteTx(SQLite::Database &db)
+    {
+        if (sqlite3_get_autocommit(db.getHandle()))
+            m_tx.emplace(db, SQLite::TransactionBehavior::IMMEDIATE);
+    }
+    void commit()
+    {
+        if (m_tx)
+            m_tx->commit();
+    }
+
+private:
+    std::optional<SQLite::Transaction> m_tx;
+};
+
 QString colText(SQLite::Statement &st, int i)
 {
     SQLite::Column c = st.getColumn(i);
@@ -68,6 +91,14 @@ SnvTable::SnvTable(SQLite::Database &db, SnvCollectionDef def)
 }
 
 SnvTable::~SnvTable() = default;
+
+void SnvTable::settle() const
+{
+    // Inside an outer transaction the caller has settled (waiting here could hold the lock the
+    // writer waits for).
+    if (sqlite3_get_autocommit(m_db.getHandle()))
+        SnvDbWriter_c::settle(m_def.name);
+}
 
 QString SnvTable::selectColumns() const
 {
@@ -154,6 +185,7 @@ SnvRawRow readRow(SQLite::Statement &st, const SnvCollectionDef &def)
 
 std::optional<SnvRawRow> SnvTable::get(qint64 id)
 {
+    settle();
     auto &st = *m_st->getById;
     st.reset();
     st.bind(1, static_cast<int64_t>(id));
@@ -166,6 +198,7 @@ std::optional<SnvRawRow> SnvTable::get(qint64 id)
 
 QList<std::optional<SnvRawRow>> SnvTable::gets(const QList<qint64> &ids)
 {
+    settle();
     QList<std::optional<SnvRawRow>> out;
     out.reserve(ids.size());
     // One read transaction: the file lock is taken once, not once per id.
@@ -231,13 +264,22 @@ qint64 SnvTable::writeRow(SnvRawRow &row)
 
 QList<qint64> SnvTable::sets(QList<SnvRawRow> &rows)
 {
+    settle();
     QList<qint64> ids;
     ids.reserve(rows.size());
-    SQLite::Transaction tx(m_db);
+    WriteTx tx(m_db);
     for (SnvRawRow &r : rows)
         ids << writeRow(r);
     tx.commit();
     return ids;
+}
+
+void SnvTable::writeTransaction(const std::function<void()> &body)
+{
+    settle();
+    WriteTx tx(m_db);
+    body();
+    tx.commit();
 }
 
 int SnvTable::removeRows(const QList<qint64> &ids)
@@ -259,7 +301,8 @@ int SnvTable::removeRows(const QList<qint64> &ids)
 
 int SnvTable::removes(const QList<qint64> &ids)
 {
-    SQLite::Transaction tx(m_db);
+    settle();
+    WriteTx tx(m_db);
     const int n = removeRows(ids);
     tx.commit();
     return n;
@@ -274,7 +317,8 @@ void SnvTable::clearRows()
 
 void SnvTable::clear()
 {
-    SQLite::Transaction tx(m_db);
+    settle();
+    WriteTx tx(m_db);
     clearRows();
     tx.commit();
 }
@@ -286,6 +330,7 @@ QList<SnvRawRow> SnvTable::findAll()
 
 qint64 SnvTable::count()
 {
+    settle();
     SQLite::Statement st(m_db, S(u"SELECT COUNT(*) FROM \""_s + m_def.name + u'"'));
     st.executeStep();
     return st.getColumn(0).getInt64();
@@ -294,6 +339,7 @@ qint64 SnvTable::count()
 QList<SnvRawRow> SnvTable::select(const QString &where, const QList<SnvCell> &binds,
                                   const QString &orderBy, int limit)
 {
+    settle();
     return selectOn(m_db, m_def, where, binds, orderBy, limit);
 }
 
@@ -318,7 +364,8 @@ QList<SnvRawRow> SnvTable::selectOn(SQLite::Database &db, const SnvCollectionDef
 
 int SnvTable::removeWhere(const QString &where, const QList<SnvCell> &binds)
 {
-    SQLite::Transaction tx(m_db);
+    settle();
+    WriteTx tx(m_db);
     SQLite::Statement st(m_db, S(u"SELECT id FROM \""_s + m_def.name + u"\" WHERE "_s + where));
     for (int i = 0; i < binds.size(); ++i)
         bindCell(st, i + 1, binds[i]);
@@ -333,6 +380,7 @@ int SnvTable::removeWhere(const QString &where, const QList<SnvCell> &binds)
 void SnvTable::forEachSideOwner(const QString &sideTable, const QString &from, const QString &to,
                                 const std::function<bool(qint64)> &visit)
 {
+    settle();
     SQLite::Statement st(m_db, S(u"SELECT owner FROM \""_s + sideTable
                                  + u"\" WHERE value >= ? AND value <= ? ORDER BY value"_s));
     st.bind(1, from.toStdString());

@@ -39,7 +39,8 @@ public:
 
     std::optional<SnvRawRow> get(qint64 id);
     QList<std::optional<SnvRawRow>> gets(const QList<qint64> &ids);
-    // Inserts or replaces all rows in one write transaction; engine-assigned ids are written back.
+    // Inserts or replaces all rows in one write transaction (or in the connection's open one);
+    // engine-assigned ids are written back.
     QList<qint64> sets(QList<SnvRawRow> &rows);
     int removes(const QList<qint64> &ids);
     void clear();
@@ -63,6 +64,9 @@ public:
     void forEachSideOwner(const QString &sideTable, const QString &from, const QString &to,
                           const std::function<bool(qint64)> &visit);
 
+    // Runs `body` in one write transaction (or in the connection's open one).
+    void writeTransaction(const std::function<void()> &body);
+
     // Parts for use inside an outer transaction (no transaction of their own).
     qint64 writeRow(SnvRawRow &row);
     int removeRows(const QList<qint64> &ids);
@@ -70,6 +74,8 @@ public:
 
 private:
     struct Statements;
+    // Waits for the writer's queued writes of this collection.
+    void settle() const;
     void createSchema();
     SQLite::Statement &listInsert(int list, int n);
     QString selectColumns() const;

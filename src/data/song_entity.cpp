@@ -336,6 +336,14 @@ qint64 SongEntity_c::randSid(const QList<SongEntity_c> &list, std::optional<qint
     return candidate;
 }
 
+qint64 SongEntity_c::randSid(const QSet<qint64> &taken, std::optional<qint64> crudeSid)
+{
+    qint64 candidate = crudeSid ? *crudeSid : qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
+    while (taken.contains(candidate))
+        candidate = qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
+    return candidate;
+}
+
 QString SongEntity_c::audioSrcKeyText(const MySrc_c &src)
 {
     auto *info = src.infoAs<SongAudioSrcInfo_c>();

@@ -5,6 +5,7 @@
 #include "data/script_ref.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,8 @@ public:
     const MySrc_c *firstAudio() const { return audio.isEmpty() ? nullptr : &audio.first(); }
 
     static qint64 randSid(const QList<SongEntity_c> &list, std::optional<qint64> crudeSid = {});
+    // The same against a set of the sids taken.
+    static qint64 randSid(const QSet<qint64> &taken, std::optional<qint64> crudeSid = {});
     // The key of a source: MD5 hex of the low bytes of its key text (a stored format).
     static QString audioSrcToKey(const MySrc_c &src);
     static QString audioSrcKeyText(const MySrc_c &src);

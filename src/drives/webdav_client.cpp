@@ -142,7 +142,9 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
         if (url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0)
             req.setSslConfiguration(isOwnOrigin(url) ? m_ssl : QSslConfiguration::defaultConfiguration());
         QPointer<QNetworkReply> reply = m_manager->sendCustomRequest(req, method, call.body);
-        std::unique_ptr<QNetworkReply> owner(reply.data());
+        // The coroutine resumes inside the reply's `finished`: deleting it there would pull it from
+        // under its own signal, so it goes at the next loop turn.
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
         if (call.noCredentials)
             reply->setProperty("snvAuthTried", true);
         if (call.cancel)
@@ -154,8 +156,10 @@ QCoro::Task<WebdavResult_c> WebdavClient_c::send(Call call)
         }
         SnvCappedBody_c *capped = call.maxBodyBytes > 0 ? new SnvCappedBody_c(reply.data(), call.maxBodyBytes) : nullptr;
         co_await reply.data();
-        if (!reply)
+        if (!reply) {
+            (void)owner.release(); // gone with its manager
             co_return result;
+        }
         if (capped && capped->tooLarge()) {
             result.tooLarge = true;
             result.error = u"answer larger than %1 bytes"_s.arg(call.maxBodyBytes);

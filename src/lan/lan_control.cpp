@@ -141,6 +141,10 @@ QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
         if (co_await std::move(check))
             co_return true;
     }
+    // The songs play later, when the names may answer otherwise: their fetches through the
+    // caching proxy are judged again at each connection.
+    for (const QUrl &url : std::as_const(urls))
+        SnvTargetAddress_c::markChosenElsewhere(url);
     co_return false;
 }
 

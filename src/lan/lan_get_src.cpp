@@ -6,8 +6,8 @@
 #include "lan/lan_stream_env.h"
 #include "lan/snv_net_server_ext.h"
 
-#include "core/detached_task.h"
 #include "core/logger.h"
+#include "core/net/redirect_policy.h"
 #include "core/net/target_address.h"
 #include "data/src_asks.h"
 #include "data/src_infos.h"
@@ -58,30 +58,11 @@ bool lanGetSrcIsImagePath(const QString &path)
     return exts.contains(QFileInfo(path).suffix().toLower());
 }
 
-// A redirect of the relay's own request is followed only to an http(s) address that the target
-// rule allows (for a peer: never this device or link-local addresses, by what the name resolves to).
-QCoro::Task<> lanGetSrcCheckRedirect(QPointer<QNetworkReply> reply, QUrl to, bool own)
-{
-    bool allowed = to.scheme() == u"http"_s || to.scheme() == u"https"_s;
-    if (allowed && !own) {
-        auto check = SnvTargetAddress_c::isInnerUrl(to);
-        allowed = !(co_await std::move(check));
-    }
-    if (!reply)
-        co_return;
-    if (allowed) {
-        emit reply->redirectAllowed();
-        co_return;
-    }
-    snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay redirect refused"_s, QStringList{to.host()}));
-    reply->abort();
-}
-
 QNetworkAccessManager &lanGetSrcNam()
 {
     static QNetworkAccessManager *nam = [] {
         auto *m = new QNetworkAccessManager();
-        m->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         return m;
     }();
     return *nam;
@@ -102,6 +83,62 @@ QCoro::Task<bool> lanGetSrcWaitHead(QPointer<QNetworkReply> reply)
     QObject::connect(reply, &QNetworkReply::finished, &gate, [&limit] { limit.stop(); limit.start(0); });
     co_await qCoro(&limit, &QTimer::timeout);
     co_return reply && (reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+}
+
+void lanGetSrcDrop(QPointer<QNetworkReply> reply)
+{
+    if (!reply)
+        return;
+    reply->abort();
+    reply->deleteLater();
+}
+
+// The upstream answer with its status and headers in, redirects followed by hand: each request
+// connects to the address its host was judged by, and while `mayBeInner` is false (a peer's
+// source) never to this device or link-local addresses. `first` is the judged address of `url`
+// when the caller has it. None when refused or failed.
+QCoro::Task<QPointer<QNetworkReply>> lanGetSrcFetch(QUrl url, Httpzq_Header headers, bool mayBeInner,
+                                                    std::optional<SnvTargetAddress_c::Pinned> first)
+{
+    for (int hop = 0; hop <= SnvRedirectPolicy_c::maxRedirects; ++hop) {
+        std::optional<SnvTargetAddress_c::Pinned> pinned = std::exchange(first, std::nullopt);
+        if (!pinned) {
+            auto pinning = SnvTargetAddress_c::pin(url);
+            pinned = co_await std::move(pinning);
+        }
+        if (!pinned || (pinned->inner && !mayBeInner)) {
+            snvLanLog().warning(LogzqItem(hop == 0 ? u"[HttpServer] getSrc relay refused"_s
+                                                   : u"[HttpServer] getSrc relay redirect refused"_s,
+                                          QStringList{url.host()}));
+            co_return {};
+        }
+        QNetworkRequest req(url);
+        for (const auto &[k, v] : headers.entries())
+            if (k.compare(u"host"_s, Qt::CaseInsensitive) != 0)
+                req.setRawHeader(k.toUtf8(), v.toUtf8());
+        SnvTargetAddress_c::pinRequest(req, *pinned);
+        QPointer<QNetworkReply> reply = lanGetSrcNam().get(req);
+        auto head = lanGetSrcWaitHead(reply);
+        const bool gotHead = co_await std::move(head);
+        const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        if (!gotHead || !reply || status == 0) {
+            lanGetSrcDrop(reply);
+            co_return {};
+        }
+        const QByteArray location = reply->rawHeader("Location");
+        if (!SnvRedirectPolicy_c::isRedirect(status) || location.isEmpty())
+            co_return reply;
+        lanGetSrcDrop(reply);
+        const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
+        if (!next) {
+            snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay redirect refused"_s, QStringList{url.host()}));
+            co_return {};
+        }
+        if (!SnvRedirectPolicy_c::sameOrigin(url, *next))
+            SnvRedirectPolicy_c::dropCrossOriginHeaders(headers);
+        url = *next;
+    }
+    co_return {};
 }
 
 } // namespace
@@ -232,9 +269,12 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         co_return SnvLanAnswer_c::empty();
     const QUrl sourceUrl(*resolved.address);
     bool refused = !sourceUrl.isValid() || (sourceUrl.scheme() != u"http"_s && sourceUrl.scheme() != u"https"_s);
-    if (!refused && !own) {
-        auto check = SnvTargetAddress_c::isInnerUrl(sourceUrl);
-        refused = co_await std::move(check);
+    // The source's host is judged once; a direct fetch connects to that very address.
+    std::optional<SnvTargetAddress_c::Pinned> pinned;
+    if (!refused) {
+        auto pinning = SnvTargetAddress_c::pin(sourceUrl);
+        pinned = co_await std::move(pinning);
+        refused = !pinned || (pinned->inner && !own);
     }
     if (refused) {
         snvLanLog().warning(LogzqItem(u"[HttpServer] getSrc relay refused"_s, QStringList{sourceUrl.host()}));
@@ -251,31 +291,24 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
     std::shared_ptr<SnvCacheStream_i> cacheStream;
     if (isMediaSrc && crude) {
         const MySrc_c key = *crude;
-        auto open = SnvSrcAsks::getCacheStream(key, sourceUrl, Httpzq_Header());
+        // The caching proxy fetches a peer's source under the same rule.
+        Httpzq_Header streamHeaders;
+        if (!own)
+            streamHeaders.insert(QString::fromLatin1(SnvTargetAddress_c::outsideOnlyHeader), u"1"_s);
+        auto open = SnvSrcAsks::getCacheStream(key, sourceUrl, streamHeaders);
         cacheStream = co_await std::move(open);
         if (cacheStream && !cacheStream->proxyUrl().isEmpty())
             fetchUrl = QUrl(cacheStream->proxyUrl());
     }
-    QNetworkRequest req(fetchUrl);
-    for (const auto &[k, v] : headers.entries())
-        if (k.compare(u"host"_s, Qt::CaseInsensitive) != 0)
-            req.setRawHeader(k.toUtf8(), v.toUtf8());
-    QPointer<QNetworkReply> reply = lanGetSrcNam().get(req);
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [r = reply, own](const QUrl &to) {
-        snvDetach(lanGetSrcCheckRedirect(r, to, own), "LanGetSrc.redirect");
-    });
-    auto head = lanGetSrcWaitHead(reply);
-    const bool gotHead = co_await std::move(head);
-    const int upstreamStatus = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    if (!gotHead || !reply || upstreamStatus == 0) {
-        if (reply) {
-            reply->abort();
-            reply->deleteLater();
-        }
+    const bool direct = fetchUrl == sourceUrl;
+    auto fetch = lanGetSrcFetch(fetchUrl, headers, own || !direct, direct ? pinned : std::nullopt);
+    QPointer<QNetworkReply> reply = co_await std::move(fetch);
+    if (!reply) {
         if (cacheStream)
             cacheStream->dispose();
         co_return SnvLanAnswer_c::empty();
     }
+    const int upstreamStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     SnvLanAnswer_c answer;
     // A partial answer keeps its status, so that the asker's player can seek.
     answer.status = upstreamStatus == 206 || upstreamStatus == 416 ? upstreamStatus : 200;

@@ -1,6 +1,8 @@
 #include "playback/media_coder.h"
 
+#include "core/log_redact.h"
 #include "core/logger.h"
+#include "core/net/redirect_policy.h"
 #include "core/system/ffmpeg_helper.h"
 #include "core/utilzq.h"
 #include "data/snv_database.h"
@@ -53,6 +55,26 @@ const SongAudioSrcInfo_c *audioInfo(const std::optional<MySrc_c> &src)
 }
 
 } // namespace
+
+bool MyMediaCoder_c::readNeedsCredentials(const SnvResolvedSrc &target)
+{
+    if (!target.address || !target.headers || !QUrl(*target.address).scheme().startsWith(u"http"_s))
+        return false;
+    for (const auto &[k, v] : target.headers->entries())
+        if (SnvRedirectPolicy_c::isCredentialHeader(k) && !v.isEmpty())
+            return true;
+    return false;
+}
+
+bool MyMediaCoder_c::refuseReadWithoutStream(const SnvResolvedSrc &target, const char *reader)
+{
+    if (target.stream || !readNeedsCredentials(target))
+        return false;
+    Loggerzq::to().severe(LogzqItem(reader, QStringList{u"no caching stream for a source read with credentials: "
+                                                        "not read (credentials never go on a command line)"_s,
+                                                        LogzqRedact_c::url(*target.address)}));
+    return true;
+}
 
 MyMediaCoder_c &MyMediaCoder_c::to()
 {
@@ -179,15 +201,17 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
     const std::optional<MySrc_c> cacheSrc = src;
     SnvResolvedSrc target =
         co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, enableCacheSrc);
-    if (!target.stream && target.address && coderAddressHoldsSecret(*target.address)) {
-        // A query may carry a link token: never put it on ffprobe's command line, read the
-        // address through a loopback caching stream instead.
+    if (!target.stream && target.address && (coderAddressHoldsSecret(*target.address) || readNeedsCredentials(target))) {
+        // A query may carry a link token, headers credentials: never put them on ffprobe's
+        // command line, read the address through a loopback caching stream instead.
         SnvResolvedSrc streamed =
             co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, true);
         if (streamed.stream)
             target = streamed;
     }
     const StreamRelease release{target.stream};
+    if (refuseReadWithoutStream(target, "MyMediaCoder_c.loadMediaInfoByAudioSrc"))
+        co_return Result{src, std::nullopt, std::nullopt};
     const QString path = target.address.value_or(QString());
     if (path.isEmpty())
         co_return Result{src, std::nullopt, std::nullopt};

@@ -18,6 +18,8 @@
 
 #include <qcoro/qcorotask.h>
 
+struct SnvResolvedSrc;
+
 // The embedded lyric chosen among the tags: (tag name, text, parsed lyric).
 struct SnvTagLyric_c
 {
@@ -34,6 +36,11 @@ public:
     static MyMediaCoder_c &to();
 
     static bool isSupportGetMediaInfo(std::optional<MySrcType_e> type);
+    // A remote address read with credentials (an Authorization or Cookie header): ffprobe and
+    // ffmpeg read it only through a caching stream, which adds them in this process; without
+    // one it is not read (they never go on a command line) and this says so in the log.
+    static bool readNeedsCredentials(const SnvResolvedSrc &target);
+    static bool refuseReadWithoutStream(const SnvResolvedSrc &target, const char *reader);
     // A tag text made usable: trimmed; nothing when empty, "<unknown>", "kuwo" or unusable.
     static std::optional<QString> availTag(const std::optional<QString> &text);
     static std::optional<SnvTagLyric_c> getTagLyric(const SnvMediaInfo_c &info);

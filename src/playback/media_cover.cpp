@@ -215,7 +215,7 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
                 s->dispose();
         }
     } release{resolved.stream};
-    if (!resolved.address)
+    if (!resolved.address || refuseReadWithoutStream(resolved, "MyMediaCoder_c.runIconJob"))
         co_return IconIds{};
     const MySrcImage_c coverId = coverIdOf(songSrc);
     const QString coverPath = coverPathOf(coverId);

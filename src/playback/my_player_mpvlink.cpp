@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/logger.h"
+#include "core/net/target_address.h"
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
 #include "playback/media_info.h"
@@ -334,17 +335,23 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
         PlaybackHeaders headers;
         bool remote = false;
         // A remote address goes through the caching proxy when the source store gives a stream;
-        // otherwise it is opened directly.
+        // otherwise it is opened directly, except a host a LAN peer's song named: the engine would
+        // resolve it again, past the address it was judged by. Empty: not opened.
         const std::function<QCoro::Task<QString>(QString, bool, PlaybackHeaders)> proxied =
             [this, songSrc](QString url, bool isAudio, PlaybackHeaders hdrs) -> QCoro::Task<QString> {
             SrcStore *store = SrcStore::to();
-            if (!store)
-                co_return url;
-            auto stream = co_await store->getCacheStream(url, songSrc, isAudio, hdrs);
-            if (!stream)
-                co_return url;
-            addCacheStream(stream);
-            co_return stream->cacheUrl().toString(QUrl::FullyEncoded);
+            std::shared_ptr<HttpCacheStream> stream;
+            if (store)
+                stream = co_await store->getCacheStream(url, songSrc, isAudio, hdrs);
+            if (stream) {
+                addCacheStream(stream);
+                co_return stream->cacheUrl().toString(QUrl::FullyEncoded);
+            }
+            if (SnvTargetAddress_c::isChosenElsewhere(QUrl(url))) {
+                mylog().warning(LogzqItem("对方歌曲无缓存流，不直接打开", QStringList{QUrl(url).host()}));
+                co_return QString();
+            }
+            co_return url;
         };
         switch (chosen.type()) {
         case MySrcType_e::Local:
@@ -390,7 +397,9 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             remote = url->scheme() != u"file"_s;
             if (remote) {
                 auto task = proxied(target, true, headers);
-                address = co_await std::move(task);
+                const QString opened = co_await std::move(task);
+                if (!opened.isEmpty())
+                    address = opened;
             } else {
                 address = target;
             }
@@ -415,6 +424,8 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             if (videoRemote) {
                 auto task = proxied(video->src, false, videoHeaders);
                 videoAddress = co_await std::move(task);
+                if (videoAddress.isEmpty())
+                    co_return std::pair{false, remote};
             }
             rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders));
         }

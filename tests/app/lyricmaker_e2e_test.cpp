@@ -159,8 +159,8 @@ protected:
 TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
 {
     signIn();
-    // The song is loaded (it may start paused).
-    const QString loaded = lmPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"^player state=\\S+ pos=\\d+ src=.*tone\\.mp3"_s));
+    // The song given on the command line plays.
+    const QString loaded = lmPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"^player state=Play pos=\\d+ src=.*tone\\.mp3"_s));
     ASSERT_FALSE(loaded.isEmpty()) << app.readAllStandardError().toStdString();
 
     app.write("lyricmaker open\n");
@@ -169,11 +169,6 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
     app.write("lyricmaker add 第一行|第二行|第三行\n");
     EXPECT_EQ(waitLine(app, u"lyricmaker page="_s, 10000),
               u"lyricmaker page=1 lrcid=-1 index=0 changed=1 lines=00:00.00=第一行|00:00.00=第二行|00:00.00=第三行"_s);
-    // The page's play button starts the song when it waits paused.
-    if (!loaded.startsWith(u"player state=Play "_s)) {
-        app.write("lyricmaker play\n");
-        ASSERT_EQ(waitLine(app, u"lyricmaker play"_s, 5000), u"lyricmaker play ok"_s);
-    }
     const qint64 start = lmPosition(app);
     ASSERT_GE(start, 0) << "the song does not play";
     app.write("lyricmaker name 自制歌词\n");

@@ -183,6 +183,23 @@ protected:
         return false;
     }
 
+    // From the now-playing list: beta's menu, "下载", then the snack bar's "查看" opens the download
+    // page, and its queue has run out once it offers to clear it. Each tap waits until its target
+    // has stopped moving (the menu and the snack bar slide in).
+    void downloadBetaAndOpenTheDownloadPage()
+    {
+        ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+        for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
+            const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+            ASSERT_TRUE(at) << hand->texts().toStdString();
+            hand->wheel(*at, 2);
+        }
+        ASSERT_TRUE(userClick(*hand, u"下载"_s)) << hand->texts().toStdString();
+        ASSERT_TRUE(userClick(*hand, u"查看"_s)) << hand->texts().toStdString();
+        ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s) << hand->texts().toStdString();
+        ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    }
+
     TempDataDir dir;
     std::unique_ptr<StubHttpServer> server;
     QMap<QString, QByteArray> songBytes;
@@ -236,18 +253,9 @@ TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
     ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
     openCurrentList();
 
-    // The song's menu: "下载", then the snack bar's "查看" opens the download page.
-    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
-    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
-        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
-        ASSERT_TRUE(at) << hand->texts().toStdString();
-        hand->wheel(*at, 2);
-    }
-    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /DownloadSrc"_s; }, 10000));
-    // The queue has run out once the page offers to clear it.
-    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
 
     const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
     QFile file(saved);
@@ -277,16 +285,9 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
     startAndDrop(links);
     ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
     openCurrentList();
-    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
-    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
-        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
-        ASSERT_TRUE(at) << hand->texts().toStdString();
-        hand->wheel(*at, 2);
-    }
-    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /DownloadSrc"_s; }, 10000));
-    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
 
     EXPECT_TRUE(hand->find(u"beta"_s)) << hand->texts().toStdString();
     EXPECT_TRUE(hand->find(u"链接"_s)) << hand->texts().toStdString();
@@ -305,16 +306,9 @@ TEST_F(OnlineCachesEndToEnd, TheFooterTitleOnTheDownloadPageReturnsToNowPlaying)
     startAndDrop(links);
     ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
     openCurrentList();
-    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
-    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
-        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
-        ASSERT_TRUE(at) << hand->texts().toStdString();
-        hand->wheel(*at, 2);
-    }
-    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
-    ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s);
-    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
     // The snack bar has gone before the footer is tapped.
     const auto clearAt = hand->find(u"取消并清空"_s);
     ASSERT_TRUE(clearAt);
@@ -340,16 +334,9 @@ TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
     startAndDrop(links);
     ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
     openCurrentList();
-    ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
-    for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
-        const auto at = hand->find(u"添加到其他歌单"_s, 3000);
-        ASSERT_TRUE(at) << hand->texts().toStdString();
-        hand->wheel(*at, 2);
-    }
-    ASSERT_TRUE(hand->click(u"下载"_s)) << hand->texts().toStdString();
-    ASSERT_TRUE(hand->click(u"查看"_s)) << hand->texts().toStdString();
-    ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s);
-    ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
     const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
     ASSERT_TRUE(QFileInfo::exists(saved));
 

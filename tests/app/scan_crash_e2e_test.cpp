@@ -2,7 +2,8 @@
 // (添加目录 → 手动输入路径 → the folder typed → 扫描), then the page's refresh icon for an
 // incremental and a full rescan. The program must outlive each scan's cover snack bar
 // ("后台读取歌曲封面...(n)", 3 s) and keep showing the songs. The automation scan with no library
-// view open must survive a scan that finds nothing.
+// view open must survive a scan that finds nothing. A scan reported done (its snack bar) is in the
+// database: killed at once, the program shows every song again at its next start.
 
 #include "app_process.h"
 #include "support/media_files.h"
@@ -14,6 +15,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <gtest/gtest.h>
 
@@ -157,4 +161,47 @@ TEST_F(ScanCrashEndToEnd, AutomationScanWithoutALibraryViewFindingNothingKeepsRu
     // The result tip's 5 s timer and the sheet's deletion run after the answer.
     ASSERT_TRUE(scanCrashRunsFor(app, 7000)) << "exit " << app.exitCode() << " status " << int(app.exitStatus());
     EXPECT_TRUE(hand.ask(u"route"_s, u"route "_s).startsWith(u"route "_s));
+}
+
+TEST_F(ScanCrashEndToEnd, AScanReportedDoneOutlivesAKill)
+{
+    constexpr int songs = 4; // all rows fit the default window
+    for (int i = 1; i <= songs; ++i)
+        ASSERT_FALSE(scanCrashSong(music, i).isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"主页"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"添加目录"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"手动输入路径"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"请输入文件夹路径"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.type(music));
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"确定"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.find(music)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs), 60000)) << hand.texts().toStdString();
+    }
+    // Killed the moment the scan says it is done: nothing is waited for.
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(10000));
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"主页"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(scanCrashClickSettled(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+        for (int i = 1; i <= songs; ++i)
+            EXPECT_TRUE(hand.find(u"ScanSong%1"_s.arg(i), 20000)) << hand.texts().toStdString();
+    }
+    appQuit(app);
+    const QString file = dir.path() + u"/home/Documents/sonvia/database/ondra/sonvia.sqlite"_s;
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement check(db, "PRAGMA integrity_check");
+    ASSERT_TRUE(check.executeStep());
+    EXPECT_EQ(check.getColumn(0).getString(), "ok");
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM \"LocalSongEntityDB\"");
+    ASSERT_TRUE(count.executeStep());
+    EXPECT_EQ(count.getColumn(0).getInt(), songs);
 }

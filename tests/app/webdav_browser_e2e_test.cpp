@@ -228,6 +228,66 @@ TEST_F(WebdavBrowserEndToEnd, ASongPlayedTwiceIsNeverReadWithoutTheCredentials)
     EXPECT_TRUE(readWithCredentials) << dav.log().join(u'\n').toStdString();
 }
 
+// A song on a connection with a password, played once (so its information is read from the
+// audio cache), whose information the user then has read again from its source: that read asks
+// for no caching stream, yet it goes through one made for the credentials (they never go on a
+// command line), so the server answers no reader "401" and the sheet shows the tags.
+TEST_F(WebdavBrowserEndToEnd, InformationReadAgainFromTheServerCarriesTheCredentials)
+{
+    if (!ApacheDav::available())
+        GTEST_SKIP() << "apache2 is not installed (scripts/deps.sh installs it)";
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString davRoot = dir.path() + u"/apache"_s;
+    ASSERT_TRUE(QDir().mkpath(davRoot));
+    MediaSpec spec;
+    spec.fileName = u"song.mp3"_s;
+    spec.seconds = 6.0;
+    spec.frequency = 440;
+    spec.tags = {{u"title"_s, u"Server Tune"_s}, {u"artist"_s, u"E2E Band"_s}};
+    ASSERT_FALSE(makeMedia(davRoot, spec).isEmpty());
+    ApacheDav dav(davRoot, kBrowserDavUser, kBrowserDavPassword);
+    ASSERT_TRUE(dav.start());
+    startSignedIn(dav.url());
+    if (HasFatalFailure())
+        return;
+    UserHand hand(app, display);
+
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"song"_s, 30000)) << hand.texts().toStdString();
+    const QRegularExpression playing(u"^player state=Play pos=([1-9]\\d{3,}) src="_s);
+    ASSERT_TRUE(browserUntil([&] { return playing.match(hand.ask(u"player"_s, u"player "_s)).hasMatch(); }, 40000))
+        << hand.ask(u"player"_s, u"player "_s).toStdString();
+    // Played to its end, the song is in the audio cache.
+    QThread::msleep(6000);
+
+    // The song's information from its menu in the now-playing queue: read from the cache file,
+    // with a row that reads it again from the server. The main page's player icon opens the
+    // now-playing page.
+    for (int i = 0; i < 4 && !userStill(hand, u"circleMediaProgress"_s, true, 2000); ++i)
+        ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();
+    const auto row = userStill(hand, u"song"_s);
+    ASSERT_TRUE(row) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*row, 3));
+    ASSERT_TRUE(userClick(hand, u"详情"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"当前信息音源"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"当前信息音源"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"Server Tune"_s, 30000)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.find(u"读取歌曲信息失败"_s, 1000)) << hand.texts().toStdString();
+
+    const QStringList log = dav.log();
+    QStringList refused;
+    for (const QString &line : log)
+        if (line.startsWith(u"401 GET /song.mp3 - "_s))
+            refused << line;
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString() << "\n" << log.join(u'\n').toStdString();
+}
+
 // A server that answers the folder listing with more than 16 MB (sent chunked, so no length
 // warns ahead): the program stops reading, says why, and its pages still answer.
 TEST_F(WebdavBrowserEndToEnd, AListingOverTheCapIsRefusedWithItsOwnMessage)

@@ -2,6 +2,8 @@
 #include "core/net/snv_net_client.h"
 #include "net_test_support.h"
 
+#include "core/net/target_address.h"
+#include "support/rebinding_lookup.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 #include "support/run_task.h"
@@ -371,6 +373,62 @@ TEST_F(NetClientTest, RedirectsAreFollowedWithoutCarryingCredentialsElsewhere)
     EXPECT_FALSE(resp);
     EXPECT_EQ(server.requestCount(u"/r/loop"_s), 11);
     EXPECT_EQ(hooks.toasts, QStringList{u"未知网络错误"_s});
+}
+
+// A redirect from an outside server to a name: the request goes to the address the name was
+// judged by when the redirect was checked, with the name as its Host, even though the name
+// answers loopback when asked again (a loopback server on the same port is never reached).
+TEST_F(NetClientTest, ARedirectGoesToTheAddressItsNameWasJudgedBy)
+{
+    RebindingLookup lookup;
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    const QString port = QString::number(outside.port());
+    const QString name = RebindingLookup::loopbackNames(1).first();
+    StubResponse hop = StubResponse::text("", 302);
+    hop.headers = {{"Location", (u"http://"_s + name + u':' + port + u"/final"_s).toUtf8()}};
+    for (StubHttpServer *s : {&outside, &inner}) {
+        s->on(u"/hop"_s, hop);
+        s->on(u"/final"_s, StubResponse::text(s == &inner ? "inner" : "outside"));
+    }
+    auto resp = runTask(net->get(u"http://"_s + QString::fromLatin1(RebindingLookup::outsideAddress) + u':' + port + u"/hop"_s));
+    ASSERT_TRUE(resp);
+    EXPECT_EQ(resp->data.toString(), u"outside"_s);
+    EXPECT_EQ(inner.requestCount(), 0);
+    ASSERT_EQ(outside.requestCount(u"/final"_s), 1);
+    EXPECT_EQ(outside.requests().last().headers.value("host"), (name + u':' + port).toUtf8());
+    EXPECT_EQ(lookup.calls(name), 1);
+}
+
+// A host named by a peer's song, judged outside when the song was taken, answers loopback when
+// its cover or lyric is fetched later: the fetch is refused and the loopback server never reached;
+// while it still answers outside, the fetch goes to that address.
+TEST_F(NetClientTest, AHostNamedByAPeerIsJudgedAgainWhenItIsFetched)
+{
+    RebindingLookup lookup;
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    for (StubHttpServer *s : {&outside, &inner})
+        s->on(u"/cover.jpg"_s, StubResponse::text(s == &inner ? "inner" : "outside"));
+    const QStringList names = RebindingLookup::loopbackNames(2);
+    const auto address = [&](const QString &name) -> QString {
+        return u"http://"_s + name + u':' + QString::number(outside.port()) + u"/cover.jpg"_s;
+    };
+    // Taken: judged (the outside answer), and remembered.
+    EXPECT_FALSE(runTask(SnvTargetAddress_c::isInnerUrl(QUrl(address(names[0])))));
+    SnvTargetAddress_c::markChosenElsewhere(QUrl(address(names[0])));
+    auto refused = runTask(net->get(address(names[0])));
+    EXPECT_FALSE(refused);
+    // A name remembered before it was judged answers outside first.
+    SnvTargetAddress_c::markChosenElsewhere(QUrl(address(names[1])));
+    auto fetched = runTask(net->get(address(names[1])));
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->data.toString(), u"outside"_s);
+    EXPECT_EQ(inner.requestCount(), 0);
 }
 
 // Every credential header of the shared list, and the Host of the first origin, stay behind when

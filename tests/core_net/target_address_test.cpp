@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QNetworkInterface>
+#include <QNetworkRequest>
 
 #include <gtest/gtest.h>
 
@@ -125,4 +126,71 @@ TEST(TargetAddress, TheAddressesOfThisDevicesInterfacesAreForbidden)
     for (const QHostAddress &a : QNetworkInterface::allAddresses())
         EXPECT_TRUE(T::isInner(a)) << a.toString().toStdString();
     EXPECT_TRUE(T::isInner(QHostAddress()));
+}
+
+// A name is resolved once and the request goes to that address, with the name in the Host
+// header and as the TLS peer name; literals and "localhost" need no pinning.
+TEST(TargetAddress, APinnedRequestGoesToTheJudgedAddressUnderItsName)
+{
+    const T::Lookup saved = T::lookup;
+    QStringList asked;
+    T::lookup = [&asked](QString host) -> QCoro::Task<QList<QHostAddress>> {
+        asked << host;
+        if (host == u"six.example"_s)
+            co_return QList<QHostAddress>{QHostAddress(u"2001:db8::5"_s), QHostAddress(u"192.0.2.5"_s)};
+        if (host == u"mapped.example"_s)
+            co_return QList<QHostAddress>{QHostAddress(u"::ffff:192.0.2.6"_s)};
+        if (host == u"inner.example"_s)
+            co_return QList<QHostAddress>{QHostAddress(u"192.0.2.7"_s), QHostAddress(u"127.0.0.1"_s)};
+        if (host == u"none.example"_s)
+            co_return QList<QHostAddress>{};
+        co_return QList<QHostAddress>{QHostAddress(u"192.0.2.4"_s)};
+    };
+    struct Case
+    {
+        QString url;
+        QString connect; // empty: does not resolve
+        QByteArray host; // Host header; empty: left to the request
+        bool inner;
+    } const cases[] = {
+        {u"http://media.example:8080/a.mp3?x=1"_s, u"http://192.0.2.4:8080/a.mp3?x=1"_s, "media.example:8080", false},
+        {u"http://Media.Example./a.mp3"_s, u"http://192.0.2.4/a.mp3"_s, "media.example.", false},
+        {u"https://media.example:443/a.mp3"_s, u"https://192.0.2.4:443/a.mp3"_s, "media.example", false},
+        {u"https://media.example:8443/a.mp3"_s, u"https://192.0.2.4:8443/a.mp3"_s, "media.example:8443", false},
+        {u"http://six.example/a.mp3"_s, u"http://[2001:db8::5]/a.mp3"_s, "six.example", false},
+        {u"http://mapped.example/a.mp3"_s, u"http://192.0.2.6/a.mp3"_s, "mapped.example", false},
+        {u"http://inner.example/a.mp3"_s, u"http://192.0.2.7/a.mp3"_s, "inner.example", true},
+        {u"http://none.example/a.mp3"_s, QString(), QByteArray(), true},
+        {u"http://192.0.2.9:81/a.mp3"_s, u"http://192.0.2.9:81/a.mp3"_s, QByteArray(), false},
+        {u"http://[2001:db8::9]/a.mp3"_s, u"http://[2001:db8::9]/a.mp3"_s, QByteArray(), false},
+        {u"http://localhost:81/a.mp3"_s, u"http://localhost:81/a.mp3"_s, QByteArray(), true},
+    };
+    for (const Case &c : cases) {
+        asked.clear();
+        const std::optional<T::Pinned> pinned = runTask(T::pin(QUrl(c.url)));
+        const std::string what = c.url.toStdString();
+        if (c.connect.isEmpty()) {
+            EXPECT_FALSE(pinned.has_value()) << what;
+            continue;
+        }
+        ASSERT_TRUE(pinned.has_value()) << what;
+        EXPECT_EQ(pinned->connectUrl.toString(), c.connect) << what;
+        EXPECT_EQ(pinned->hostHeader, c.host) << what;
+        EXPECT_EQ(pinned->inner, c.inner) << what;
+        EXPECT_LE(asked.size(), 1) << what << ": one lookup per request";
+        QNetworkRequest request(QUrl(c.url));
+        T::pinRequest(request, *pinned);
+        EXPECT_EQ(request.url().toString(), c.connect) << what;
+        EXPECT_EQ(request.rawHeader("Host"), c.host) << what;
+        EXPECT_EQ(request.peerVerifyName(), c.host.isEmpty() ? QString() : pinned->peerName) << what;
+    }
+    // A Host header the request already carries stays.
+    const std::optional<T::Pinned> pinned = runTask(T::pin(QUrl(u"http://media.example/a"_s)));
+    ASSERT_TRUE(pinned.has_value());
+    QNetworkRequest own(QUrl(u"http://media.example/a"_s));
+    own.setRawHeader("Host", "cdn.example");
+    T::pinRequest(own, *pinned);
+    EXPECT_EQ(own.rawHeader("Host"), "cdn.example");
+    EXPECT_EQ(own.url().host(), u"192.0.2.4"_s);
+    T::lookup = saved;
 }

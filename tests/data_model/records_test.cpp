@@ -417,3 +417,96 @@ TEST(RecordForms, SmallFormsAndHelpers)
     EXPECT_EQ(full.song.first().sid, p.song.first().sid);
     EXPECT_TRUE(full.songAvailable);
 }
+
+// Prepending skips a song whose audio the list already holds (by the same-source rules of each
+// source type), keeps the given order in front of the list, and gives every new song a sid that
+// neither the list nor the other new songs hold.
+TEST(PlaylistEntity, PrependingSkipsSongsTheListHolds)
+{
+    auto bili = [](const QString &bv, const QString &app) {
+        MySrc_c s = audio(bv, MySrcType_e::Bili);
+        s.infoAs<SongAudioSrcInfo_c>()->appInfo1 = app;
+        return s;
+    };
+    auto dav = [](qint64 conn) {
+        return MySrc_c(WebdavSrcInfo_c::create(u"/d.mp3"_s, conn).toString(),
+                       std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav));
+    };
+    // The same WebDAV source written with an extra key: another text, the same source.
+    MySrc_c davOtherText = dav(12);
+    ASSERT_TRUE(davOtherText.src.startsWith(u'{'));
+    davOtherText.src.insert(1, u"\"extra\":1,"_s);
+    const MySrc_c davInList = dav(12);
+    ASSERT_TRUE(SongEntity_c::contrastAudioSrc(&davOtherText, &davInList));
+
+    const QList<SongEntity_c> list{SongEntity_c(u"a"_s, u"A"_s, {audio(u"/a"_s, MySrcType_e::Local)}, 1),
+                                   SongEntity_c(u"bv"_s, u"A"_s, {bili(u"BV1"_s, u"p1"_s)}, 2),
+                                   SongEntity_c(u"dav"_s, u"A"_s, {dav(12)}, 3),
+                                   SongEntity_c(u"two"_s, u"A"_s,
+                                                {audio(u"/t1"_s, MySrcType_e::Local), audio(u"/t2"_s, MySrcType_e::Local)}, 4)};
+    struct Case
+    {
+        const char *what;
+        QList<MySrc_c> audio;
+        bool held;
+    };
+    const QList<Case> cases{
+        {"the same local file", {audio(u"/a"_s, MySrcType_e::Local)}, true},
+        {"another local file", {audio(u"/b"_s, MySrcType_e::Local)}, false},
+        {"the same text of another type", {audio(u"/a"_s, MySrcType_e::Undefined)}, false},
+        {"the same video of the same app", {bili(u"BV1"_s, u"p1"_s)}, true},
+        {"the same video of another app", {bili(u"BV1"_s, u"p2"_s)}, false},
+        {"the same WebDAV file in another text", {davOtherText}, true},
+        {"the same path on another connection", {dav(13)}, false},
+        {"the same two sources", {audio(u"/t1"_s, MySrcType_e::Local), audio(u"/t2"_s, MySrcType_e::Local)}, true},
+        {"one of the two sources", {audio(u"/t1"_s, MySrcType_e::Local)}, false},
+    };
+    QList<SongEntity_c> songs;
+    QStringList expectedHead;
+    for (const Case &c : cases) {
+        QList<SongEntity_c> one = list;
+        const QList<SongEntity_c> given{SongEntity_c(u"n"_s, u"A"_s, c.audio, 1)};
+        EXPECT_EQ(PlaylistEntity_c::cPrevSongs(one, given), c.held ? 0 : 1) << c.what;
+        EXPECT_EQ(one.size(), list.size() + (c.held ? 0 : 1)) << c.what;
+        songs << SongEntity_c(QString::fromLatin1(c.what), u"A"_s, c.audio, 2);
+        if (!c.held)
+            expectedHead << QString::fromLatin1(c.what);
+    }
+    // A song given twice is not in the list: both are added.
+    songs << songs[1];
+    expectedHead << songs[1].name;
+
+    QList<SongEntity_c> all = list;
+    EXPECT_EQ(PlaylistEntity_c::cPrevSongs(all, songs), expectedHead.size());
+    QStringList names;
+    QSet<qint64> sids;
+    for (const SongEntity_c &s : all) {
+        names << s.name;
+        sids.insert(s.sid);
+    }
+    EXPECT_EQ(names, expectedHead + QStringList({u"a"_s, u"bv"_s, u"dav"_s, u"two"_s}));
+    EXPECT_EQ(sids.size(), all.size());
+    for (qsizetype i = 0; i < expectedHead.size(); ++i)
+        EXPECT_TRUE(all[i].info.append_time.has_value());
+    for (qsizetype i = expectedHead.size(); i < all.size(); ++i)
+        EXPECT_EQ(all[i].sid, list[i - expectedHead.size()].sid);
+}
+
+// A large list and a large import: every other song is held already; the sids stay unique.
+TEST(PlaylistEntity, PrependingManySongsToALargeList)
+{
+    QList<SongEntity_c> list, songs;
+    for (int i = 0; i < 4000; ++i)
+        list << recordSong(u"old %1"_s.arg(i), u"/m/%1.mp3"_s.arg(i), i);
+    for (int i = 0; i < 4000; ++i)
+        songs << recordSong(u"new %1"_s.arg(i), u"/m/%1.mp3"_s.arg(i % 2 ? 4000 + i : i), i);
+    EXPECT_EQ(PlaylistEntity_c::cPrevSongs(list, songs), 2000);
+    ASSERT_EQ(list.size(), 6000);
+    EXPECT_EQ(list[0].name, u"new 1"_s);
+    EXPECT_EQ(list[1999].name, u"new 3999"_s);
+    EXPECT_EQ(list[2000].name, u"old 0"_s);
+    QSet<qint64> sids;
+    for (const SongEntity_c &s : list)
+        sids.insert(s.sid);
+    EXPECT_EQ(sids.size(), 6000);
+}

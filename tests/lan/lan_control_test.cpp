@@ -4,6 +4,8 @@
 #include "lan/lan_control.h"
 
 #include "core/json_node.h"
+#include "core/net/target_address.h"
+#include "support/rebinding_lookup.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -208,3 +210,24 @@ TEST_F(ControlFixture, TaskSetsOfReceivedSongsAreDropped)
 }
 
 } // namespace
+
+// The hosts of a peer's song that was taken are remembered, so that its later fetches through the
+// caching proxy are judged again; a refused song leaves none behind.
+TEST_F(ControlFixture, TheHostsOfATakenSongAreRememberedAsChosenElsewhere)
+{
+    RebindingLookup lookup(false);
+    const auto remote = [](const QString &name, const QString &audio, const QString &cover) {
+        SongEntity_c s(name, u"artist"_s, {MySrc_c(audio, std::make_shared<MySrcInfo_c>(MySrcType_e::UrlLink))});
+        s.icon = MySrcImage_c(cover, MySrcType_e::UrlLink);
+        return s;
+    };
+    const SongEntity_c taken = remote(u"t"_s, u"http://peer-audio.test:81/t.mp3"_s, u"https://peer-cover.test/t.jpg"_s);
+    EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + taken.toJsonStr() + u"}"_s), 2000);
+    EXPECT_TRUE(SnvTargetAddress_c::isChosenElsewhere(QUrl(u"http://PEER-AUDIO.test./other.mp3"_s)));
+    EXPECT_TRUE(SnvTargetAddress_c::isChosenElsewhere(QUrl(u"http://peer-cover.test/x"_s)));
+    EXPECT_FALSE(SnvTargetAddress_c::isChosenElsewhere(QUrl(u"http://own-server.test/t.mp3"_s)));
+
+    const SongEntity_c refused = remote(u"r"_s, u"http://peer-refused.test/r.mp3"_s, u"http://127.0.0.1:9/r.jpg"_s);
+    EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + refused.toJsonStr() + u"}"_s), 4010);
+    EXPECT_FALSE(SnvTargetAddress_c::isChosenElsewhere(QUrl(u"http://peer-refused.test/r.mp3"_s)));
+}

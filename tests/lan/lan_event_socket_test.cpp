@@ -97,6 +97,16 @@ bool connectFrom(QTcpSocket &s, const QString &local, quint16 port)
     return s.waitForConnected(5000);
 }
 
+// A controller's ask for the event port.
+SnvLanRequest_c connectEventFrom(const QString &address)
+{
+    SnvLanRequest_c r;
+    r.method = u"GET"_s;
+    r.path = u"/connectEvent"_s;
+    r.remote = QHostAddress(address);
+    return r;
+}
+
 void pumpUntil(const std::function<bool()> &done, int ms = 5000)
 {
     QElapsedTimer t;
@@ -110,10 +120,7 @@ TEST(LanEventSocket, ConnectEventOpensTheSocketForTheCallerOnly)
     FakeState state;
     LanTestServer t;
     t.config.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
-    SnvLanRequest_c r;
-    r.method = u"GET"_s;
-    r.path = u"/connectEvent"_s;
-    r.remote = QHostAddress(u"127.0.0.2"_s);
+    const SnvLanRequest_c r = connectEventFrom(u"127.0.0.2"_s);
     const SnvLanAnswer_c a = runTask(t.server.onRequest(r));
     const QJsonObject o = QJsonDocument::fromJson(a.body).object();
     ASSERT_EQ(o.value(u"code"_s).toInt(), 2000);
@@ -182,10 +189,7 @@ TEST(LanEventSocket, AReconnectingControllerFindsTheSocketStillOpen)
     FakeState state;
     LanTestServer t;
     t.config.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
-    SnvLanRequest_c r;
-    r.method = u"GET"_s;
-    r.path = u"/connectEvent"_s;
-    r.remote = QHostAddress(u"127.0.0.2"_s);
+    const SnvLanRequest_c r = connectEventFrom(u"127.0.0.2"_s);
     const auto askPort = [&] {
         const SnvLanAnswer_c a = runTask(t.server.onRequest(r));
         return quint16(QJsonDocument::fromJson(a.body).object().value(u"data"_s).toInt());
@@ -218,11 +222,7 @@ TEST(LanEventSocket, ConnectionsAreCappedAndRevokedControlDropsThem)
     quint16 port = 0;
     // Nine controllers at addresses of their own.
     for (int i = 2; i <= 10; ++i) {
-        SnvLanRequest_c r;
-        r.method = u"GET"_s;
-        r.path = u"/connectEvent"_s;
-        r.remote = QHostAddress(u"127.0.0.%1"_s.arg(i));
-        const SnvLanAnswer_c a = runTask(t.server.onRequest(r));
+        const SnvLanAnswer_c a = runTask(t.server.onRequest(connectEventFrom(u"127.0.0.%1"_s.arg(i))));
         port = quint16(QJsonDocument::fromJson(a.body).object().value(u"data"_s).toInt());
     }
     ASSERT_GT(port, 0);

@@ -7,6 +7,7 @@
 
 #include "lan_test_server.h"
 #include "support/media_files.h"
+#include "support/rebinding_lookup.h"
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -421,3 +422,57 @@ TEST(LanPeerSearch, TheFirstPeerWithACopyWins)
 }
 
 } // namespace
+
+// A peer's relayed source whose name answers an outside address when it is judged and this
+// machine when it is asked again: the relay connects to the judged address (with the name as
+// its Host), for the source and for a redirect to another name, and never reaches loopback.
+TEST_F(LanGetSrcTest, APeersSourceIsFetchedFromTheAddressItsNameWasJudgedBy)
+{
+    RebindingLookup lookup;
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    // One name for each source and one for the redirect: each is judged once.
+    const QStringList names = RebindingLookup::loopbackNames(3);
+    const QString port = QString::number(outside.port());
+    const QString moved = u"http://"_s + names[2] + u':' + port + u"/track.mp3"_s;
+    for (StubHttpServer *server : {&outside, &inner}) {
+        server->on(u"/track.mp3"_s, [this](const StubRequest &) {
+            StubResponse a;
+            a.body = songBytes;
+            return a;
+        });
+        server->on(u"/moved.mp3"_s, [moved](const StubRequest &) {
+            StubResponse a;
+            a.status = 302;
+            a.headers.append(qMakePair(QByteArray("Location"), moved.toUtf8()));
+            return a;
+        });
+    }
+    SnvLanStreamEnv_c::to().isKnownSource = [](const MySrc_c &) { return true; };
+    SnvLanStreamEnv_c::to().resolveRelay = [&](MySrc_c, MySrc_c parsed) -> QCoro::Task<SnvResolvedSrc> {
+        SnvResolvedSrc r;
+        r.address = u"http://"_s + names[parsed.src == u"track.mp3"_s ? 0 : 1] + u':' + port + u'/' + parsed.src;
+        co_return r;
+    };
+    const auto link = [](const QString &name) { return MySrc_c(name, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav)); };
+    struct Case
+    {
+        QString path;
+        QString hostSeen; // the name the outside server is asked under at the end
+    } const cases[] = {
+        {u"track.mp3"_s, names[0]},
+        {u"moved.mp3"_s, names[2]},
+    };
+    for (const Case &c : cases) {
+        outside.clearRequests();
+        const GetSrcAnswer got = getSrcFetch(peerUrl(link(c.path)));
+        EXPECT_EQ(got.body, songBytes) << c.path.toStdString();
+        ASSERT_FALSE(outside.requests().isEmpty()) << c.path.toStdString();
+        EXPECT_EQ(outside.requests().last().headers.value("host"), (c.hostSeen + u':' + port).toUtf8()) << c.path.toStdString();
+    }
+    EXPECT_EQ(inner.requestCount(), 0) << "a later answer of the name led the relay to this machine";
+    for (const QString &name : names)
+        EXPECT_EQ(lookup.calls(name), 1) << name.toStdString();
+}

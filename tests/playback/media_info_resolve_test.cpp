@@ -111,6 +111,9 @@ protected:
     qint64 askedConnection = -1;
 };
 
+// Without caching streams (none is provided here): drive sources are probed at their resolved
+// address with their headers; a source read with credentials is not read at all, since they never
+// go on the probe's command line and a read without them is refused by the server.
 TEST_F(MediaInfoResolveTest, DriveSourcesAreProbedAtTheirResolvedAddress)
 {
     struct Case
@@ -120,27 +123,33 @@ TEST_F(MediaInfoResolveTest, DriveSourcesAreProbedAtTheirResolvedAddress)
         SnvWebdavClientView_i::Auth auth;
         QString path;                  // where ffprobe must read
         QByteArray header, value;      // a header it must send
+        bool read;                     // it is read at all
     };
     const Case cases[] = {
         {"baidupan", source(MySrcType_e::BaiduPan, server.url(u"/pan/song.mp3?sign=abc"_s).toString()),
-         SnvWebdavClientView_i::Auth::None, u"/pan/song.mp3"_s, "user-agent", "pan-agent/1"},
+         SnvWebdavClientView_i::Auth::None, u"/pan/song.mp3"_s, "user-agent", "pan-agent/1", true},
         {"webdav", davSource(7, u"/music/song.mp3"_s), SnvWebdavClientView_i::Auth::None, u"/dav/music/song.mp3"_s,
-         "skip_zrok_interstitial", "1"},
+         "skip_zrok_interstitial", "1", true},
         {"webdav with a password", davSource(7, u"music/song.mp3"_s), SnvWebdavClientView_i::Auth::Basic,
-         u"/dav/music/song.mp3"_s, "skip_zrok_interstitial", "1"},
+         u"/dav/music/song.mp3"_s, "skip_zrok_interstitial", "1", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         server.clearRequests();
         webdav->mode = c.auth;
         const auto [probed, media, info] = probe(c.src);
+        const auto reads = requestsTo(c.path);
+        if (!c.read) {
+            EXPECT_FALSE(media.has_value());
+            EXPECT_TRUE(reads.isEmpty());
+            continue;
+        }
         ASSERT_TRUE(media.has_value());
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->name, u"远端歌"_s);
         EXPECT_EQ(info->artist, u"歌手"_s);
         EXPECT_EQ(info->duration, 1000);
         EXPECT_EQ(probed.src, c.src.src);
-        const auto reads = requestsTo(c.path);
         ASSERT_FALSE(reads.isEmpty());
         for (const auto &r : reads) {
             EXPECT_EQ(r.headers.value(c.header), c.value);
@@ -257,12 +266,24 @@ TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
     EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
     EXPECT_EQ(stream->disposed, 2);
 
+    // So does a source read with credentials: the stream adds them, the probe never sees them.
+    server.clearRequests();
+    webdav->mode = SnvWebdavClientView_i::Auth::Basic;
+    const auto [p5, m5, i5] = probe(davSource(7, u"/music/song.mp3"_s), false);
+    EXPECT_TRUE(i5.has_value());
+    EXPECT_EQ(madeCount, 3);
+    EXPECT_TRUE(requestsTo(u"/dav/music/song.mp3"_s).isEmpty());
+    EXPECT_FALSE(requestsTo(u"/proxy/song.mp3"_s).isEmpty());
+    for (const auto &r : requestsTo(u"/proxy/song.mp3"_s))
+        EXPECT_FALSE(r.headers.contains("authorization"));
+    EXPECT_EQ(stream->disposed, 3);
+
     // A stream whose read fails is still given back.
     server.clearRequests();
     stream->url = server.url(u"/proxy/missing.mp3"_s).toString();
     const auto [p3, m3, i3] = probe(src);
     EXPECT_FALSE(m3.has_value());
-    EXPECT_EQ(stream->disposed, 3);
+    EXPECT_EQ(stream->disposed, 4);
 }
 
 } // namespace

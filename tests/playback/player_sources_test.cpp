@@ -1,6 +1,7 @@
 #include "playback_fixture.h"
 
 #include "core/detached_task.h"
+#include "core/net/target_address.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "data/song_hash_entity.h"
@@ -248,6 +249,33 @@ TEST_F(PlayerSourcesTest, RemoteSourcePlaysThroughTheCachingProxy)
     EXPECT_TRUE(QFileInfo(src->audioFileCache().getPathByLocalCacheId(entry)).isDir());
     EXPECT_TRUE(src->streamingEntries().contains(entry));
     EXPECT_TRUE(FileCacheDb_c::get(entry.toLongLong()).has_value());
+}
+
+// A source that gets no caching stream is opened by the engine itself, which resolves its host
+// again: that is refused for a host a LAN peer's song named, and kept for any other.
+TEST_F(PlayerSourcesTest, ALinkWithoutACachingStreamIsOpenedDirectlyUnlessAPeerNamedItsHost)
+{
+    QFile f(makeSong(u"direct.mp3"_s, 2.0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    StubHttpServer own;
+    StubHttpServer peers(u"127.0.0.5"_s);
+    for (StubHttpServer *s : {&own, &peers})
+        s->on(u"/direct.mp3"_s, [bytes](const StubRequest &r) { return sonvia::test::serveBytes(r, bytes, "audio/mpeg"); });
+    const QUrl peerUrl = peers.url(u"/direct.mp3"_s);
+    SnvTargetAddress_c::markChosenElsewhere(peerUrl);
+
+    // A source of unknown kind never gets cache files.
+    const MySrc_c mine = SongAudioSrcInfo_c::create(own.url(u"/direct.mp3"_s).toString(), MySrcType_e::Undefined);
+    ASSERT_TRUE(resetTo({mine}));
+    player->doPlay();
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    EXPECT_GE(own.requestCount(u"/direct.mp3"_s), 1);
+
+    const MySrc_c named = SongAudioSrcInfo_c::create(peerUrl.toString(), MySrcType_e::Undefined);
+    EXPECT_FALSE(resetTo({named}, 2));
+    QTest::qWait(500);
+    EXPECT_EQ(peers.requestCount(u"/direct.mp3"_s), 0);
 }
 
 // New cache files are named for the preferred audio quality the library answers.

@@ -7,14 +7,18 @@
 #include "playback/proxy/cache_files.h"
 #include "playback/proxy/cache_metadata.h"
 #include "playback/proxy/custom_http_client.h"
+#include "support/rebinding_lookup.h"
+#include "support/run_task.h"
 #include "support/stub_http_server.h"
 
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
+using sonvia::test::runTask;
 using sonvia::test::serveBytes;
 using sonvia::test::StubHttpServer;
 using sonvia::test::StubRequest;
@@ -279,11 +283,11 @@ TEST_F(ProxyTest, RedirectsAndPreResolutionWithReferer)
 }
 
 // A redirect from an address outside this machine to this machine is not followed. The upstream
-// `up` stands for an outside server (only its port tells it apart: every test server is on the
-// loopback address); what it points at is judged by the real rule.
+// `up` is outside: its name resolves to a LAN address that the network shim carries to it.
 TEST_F(ProxyTest, ARedirectFromOutsideNeverReachesThisMachine)
 {
-    StubHttpServer up, inner;
+    RebindingLookup lookup;
+    StubHttpServer up(RebindingLookup::outsideListen), inner;
     const QByteArray data = patternBytes(4000, 9);
     up.on(u"/in"_s, [&](const StubRequest &) {
         StubResponse r;
@@ -292,25 +296,97 @@ TEST_F(ProxyTest, ARedirectFromOutsideNeverReachesThisMachine)
         return r;
     });
     inner.on(u"/after-redirect"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
-    const auto rule = CustomHttpClientzq::redirectAllowed;
-    const int outside = up.url(u"/"_s).port();
-    CustomHttpClientzq::redirectAllowed = [outside](QUrl from, QUrl to) -> QCoro::Task<bool> {
-        if (from.port() == outside) {
-            auto inward = SnvTargetAddress_c::isInnerUrl(to);
-            co_return !(co_await std::move(inward));
-        }
-        auto rule = SnvTargetAddress_c::redirectAllowed(from, to);
-        co_return co_await std::move(rule);
-    };
+    // A name for each reading: each is judged once, as an outside address.
+    const QStringList names = RebindingLookup::loopbackNames(2);
     for (const char *pre : {"0", "1"}) {
-        auto stream = manager->createStream(up.url(u"/in?pre="_s + QString::fromLatin1(pre)), cacheFile(QString::fromLatin1(pre)));
+        const QString upUrl = u"http://"_s + names[pre[0] - '0'] + u':' + QString::number(up.port()) + u"/in?pre="_s;
+        auto stream = manager->createStream(QUrl(upUrl + QString::fromLatin1(pre)), cacheFile(QString::fromLatin1(pre)));
         const Fetched f = pre[0] == '1' ? fetchUrl(stream->cacheUrl(), {{"X-PRE-Head", "1"}}) : fetchUrl(stream->cacheUrl());
         EXPECT_NE(f.body, data) << pre;
         disposeStream(stream);
     }
-    CustomHttpClientzq::redirectAllowed = rule;
     EXPECT_EQ(inner.requestCount(), 0);
-    EXPECT_GE(up.requestCount(), 2);
+    EXPECT_GE(up.requestCount(), 1);
+}
+
+// A source chosen by someone else, whose name answers an outside address and this machine by
+// turns: every request of the proxy goes to the address its name was judged by, and one judged
+// inward is refused, so the loopback server on the same port is never reached. With the X-PRE-Head
+// redirect resolution, the request after it keeps the rule too.
+TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswersAgain)
+{
+    RebindingLookup lookup;
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    const QByteArray data = patternBytes(300000, 4);
+    const QStringList names = RebindingLookup::loopbackNames(4);
+    const QString port = QString::number(outside.port());
+    for (StubHttpServer *server : {&outside, &inner}) {
+        server->on(u"/song.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+        server->on(u"/hop.mp3"_s, [&, names, port](const StubRequest &) {
+            StubResponse r;
+            r.status = 302;
+            r.headers.append(qMakePair(QByteArray("Location"), (u"http://"_s + names[2] + u':' + port + u"/song.mp3"_s).toUtf8()));
+            return r;
+        });
+    }
+    const HttpHeaderMap marked{{SnvTargetAddress_c::outsideOnlyHeader, "1"}};
+    struct Case
+    {
+        QString url;
+        QList<QPair<QByteArray, QByteArray>> readerHeaders;
+        bool namedByPeer; // unmarked, its host named by a peer's song instead
+    } const cases[] = {
+        {u"http://"_s + names[0] + u':' + port + u"/song.mp3"_s, {}, false},
+        {u"http://"_s + names[1] + u':' + port + u"/hop.mp3"_s, {{"X-PRE-Head", "1"}}, false},
+        {u"http://"_s + names[3] + u':' + port + u"/song.mp3"_s, {}, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        if (c.namedByPeer) {
+            // Taken when its name answered the outside address; played when it answers loopback.
+            EXPECT_FALSE(runTask(SnvTargetAddress_c::isInnerUrl(QUrl(c.url))));
+            SnvTargetAddress_c::markChosenElsewhere(QUrl(c.url));
+        }
+        auto stream = manager->createStream(QUrl(c.url), cacheFile(u"marked"_s + QString::number(n++)),
+                                            c.namedByPeer ? HttpHeaderMap() : marked);
+        const Fetched f = fetchUrl(stream->cacheUrl(), c.readerHeaders);
+        Q_UNUSED(f);
+        disposeStream(stream);
+    }
+    EXPECT_EQ(inner.requestCount(), 0) << "a later answer of a name led the proxy to this machine";
+    ASSERT_GE(outside.requestCount(), 1);
+    QSet<QByteArray> hosts;
+    for (const StubRequest &r : outside.requests()) {
+        hosts.insert(r.headers.value("host"));
+        EXPECT_FALSE(r.headers.contains(QByteArray(SnvTargetAddress_c::outsideOnlyHeader).toLower()));
+    }
+    EXPECT_TRUE(hosts.contains((names[0] + u':' + port).toUtf8())) << "asked under its name";
+}
+
+// A relay asks for a source the program already streams, marking it outside-only: the stream
+// keeps its own headers (credentials included) and takes the mark.
+TEST_F(ProxyTest, TheOutsideMarkOnAnOpenStreamKeepsItsHeaders)
+{
+    RebindingLookup lookup(false);
+    StubHttpServer up(RebindingLookup::outsideListen);
+    const QByteArray data = patternBytes(5000, 3);
+    up.on(u"/s.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data); });
+    const QUrl url(u"http://"_s + RebindingLookup::loopbackNames(1).first() + u':' + QString::number(up.port()) + u"/s.mp3"_s);
+    auto own = manager->createStream(url, cacheFile(), HttpHeaderMap{{"Authorization", "Basic dTpw"}});
+    auto relayed = manager->createStream(url, cacheFile(), HttpHeaderMap{{SnvTargetAddress_c::outsideOnlyHeader, "1"}});
+    ASSERT_EQ(own, relayed);
+    EXPECT_TRUE(own->config().sourceHeaders().contains(SnvTargetAddress_c::outsideOnlyHeader));
+    EXPECT_EQ(fetchUrl(relayed->cacheUrl()).body, data);
+    ASSERT_GE(up.requestCount(), 1);
+    for (const StubRequest &r : up.requests()) {
+        EXPECT_EQ(r.headers.value("authorization"), "Basic dTpw");
+        EXPECT_FALSE(r.headers.contains(QByteArray(SnvTargetAddress_c::outsideOnlyHeader).toLower()));
+    }
+    disposeStream(relayed);
+    disposeStream(own);
 }
 
 TEST_F(ProxyTest, ResumesFromThePartialFileWithARangeRequest)

@@ -13,13 +13,14 @@
 class LoopbackWorker : public QObject
 {
 public:
-    // `address` is a loopback address (127.0.0.1 unless a test stands for another host).
-    quint16 listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    // `address` is a loopback address (127.0.0.1 unless a test stands for another host); `port`
+    // 0 takes a free one.
+    quint16 listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0)
     {
         m_server = new QTcpServer(this);
         if (!address.isLoopback())
             return 0;
-        m_server->listen(address, 0);
+        m_server->listen(address, port);
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server->nextPendingConnection())
                 serve(s);
@@ -38,13 +39,14 @@ class ServerThread
 {
 public:
     // `worker` is owned from here on.
-    explicit ServerThread(LoopbackWorker *worker, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    explicit ServerThread(LoopbackWorker *worker, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                          quint16 wanted = 0)
         : m_worker(worker)
     {
         worker->moveToThread(&m_thread);
         m_thread.start();
         quint16 port = 0;
-        QMetaObject::invokeMethod(worker, [worker, &port, &address] { port = worker->listen(address); },
+        QMetaObject::invokeMethod(worker, [worker, &port, &address, wanted] { port = worker->listen(address, wanted); },
                                   Qt::BlockingQueuedConnection);
         m_port = port;
     }

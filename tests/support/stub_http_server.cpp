@@ -156,9 +156,9 @@ private:
     StubHttpServer *m_owner;
 };
 
-StubHttpServer::StubHttpServer(const QString &address) : m_address(address)
+StubHttpServer::StubHttpServer(const QString &address, quint16 port) : m_address(address)
 {
-    m_server = std::make_unique<ServerThread>(new StubHttpWorker(this), QHostAddress(address));
+    m_server = std::make_unique<ServerThread>(new StubHttpWorker(this), QHostAddress(address), port);
     m_port = m_server->port();
 }
 

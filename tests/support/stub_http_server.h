@@ -50,8 +50,9 @@ class StubHttpServer
 public:
     using Handler = std::function<StubResponse(const StubRequest &)>;
 
-    // Listens on 127.0.0.1, or on another loopback address (one that stands for another host).
-    explicit StubHttpServer(const QString &address = QStringLiteral("127.0.0.1"));
+    // Listens on 127.0.0.1, or on another loopback address (one that stands for another host),
+    // on a free port or the one given (port() is 0 when it is taken).
+    explicit StubHttpServer(const QString &address = QStringLiteral("127.0.0.1"), quint16 port = 0);
     ~StubHttpServer();
     StubHttpServer(const StubHttpServer &) = delete;
     StubHttpServer &operator=(const StubHttpServer &) = delete;

@@ -46,6 +46,17 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         co_return fail(MyHttpFailure_e::ConnectionError, u"invalid address: "_s + url.toString());
 
+    // After a redirect, where its host was judged: the request connects to that address.
+    std::optional<SnvTargetAddress_c::Pinned> pinnedHop;
+    // A host named by a peer's song (its cover, its lyric) is judged now and never leads inward.
+    if (SnvTargetAddress_c::isChosenElsewhere(url)) {
+        auto pinning = SnvTargetAddress_c::pin(url);
+        pinnedHop = co_await std::move(pinning);
+        if (!pinnedHop)
+            co_return fail(MyHttpFailure_e::ConnectionError, u"address not found: "_s + url.host());
+        if (pinnedHop->inner)
+            co_return fail(MyHttpFailure_e::ConnectionError, u"a peer's address on this machine refused"_s);
+    }
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest nr(url);
         nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -60,6 +71,8 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
                 value = QByteArray(""); // an empty header still goes out
             nr.setRawHeader(k.toUtf8(), value);
         }
+        if (pinnedHop)
+            SnvTargetAddress_c::pinRequest(nr, *pinnedHop);
 
         QNetworkReply *reply = (method == "GET" && body.isEmpty()) ? m_manager->get(nr)
                                                                     : m_manager->sendCustomRequest(nr, method, body);
@@ -213,9 +226,22 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
             if (!next)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"bad redirect address"_s);
-            auto check = SnvTargetAddress_c::redirectAllowed(url, *next);
-            if (!co_await std::move(check))
-                co_return fail(MyHttpFailure_e::ConnectionError, u"redirect to an inner address refused"_s);
+            // An outside server never leads inward (SnvTargetAddress_c::redirectAllowed's rule),
+            // judged on the addresses the requests go to.
+            auto pinning = SnvTargetAddress_c::pin(*next);
+            std::optional<SnvTargetAddress_c::Pinned> target = co_await std::move(pinning);
+            if (!target)
+                co_return fail(MyHttpFailure_e::ConnectionError, u"redirect address not found: "_s + next->host());
+            if (target->inner) {
+                bool fromInner = pinnedHop && pinnedHop->inner;
+                if (!pinnedHop) {
+                    auto origin = SnvTargetAddress_c::isInnerUrl(url);
+                    fromInner = co_await std::move(origin);
+                }
+                if (!fromInner)
+                    co_return fail(MyHttpFailure_e::ConnectionError, u"redirect to an inner address refused"_s);
+            }
+            pinnedHop = std::move(target);
             if (status == 303 || ((status == 301 || status == 302) && method != "GET" && method != "HEAD")) {
                 if (method != "HEAD")
                     method = "GET";

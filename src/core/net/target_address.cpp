@@ -1,7 +1,9 @@
 #include "core/net/target_address.h"
 
 #include <QHostInfo>
+#include <QMutex>
 #include <QNetworkInterface>
+#include <QNetworkRequest>
 #include <QPromise>
 
 #include <qcoro/qcorofuture.h>
@@ -44,20 +46,27 @@ bool SnvTargetAddress_c::anyInner(const QList<QHostAddress> &addresses)
     return false;
 }
 
-QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
+namespace {
+
+// The host without brackets, in lower case, without trailing dots.
+QString targetPlainHost(QString host)
 {
     if (host.startsWith(u'[') && host.endsWith(u']'))
         host = host.mid(1, host.size() - 2);
     host = host.toLower();
     while (host.endsWith(u'.'))
         host.chop(1);
-    if (host.isEmpty())
-        co_return {};
-    if (QHostAddress literal; literal.setAddress(host))
-        co_return QList<QHostAddress>{literal};
+    return host;
+}
+
+bool targetIsLocalName(const QString &plain)
+{
     // "localhost" and the names under it are this machine (RFC 6761), without a lookup.
-    if (host == u"localhost"_s || host.endsWith(u".localhost"_s))
-        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    return plain == u"localhost"_s || plain.endsWith(u".localhost"_s);
+}
+
+QCoro::Task<QList<QHostAddress>> targetHostInfoLookup(QString host)
+{
     auto promise = std::make_shared<QPromise<QList<QHostAddress>>>();
     QFuture<QList<QHostAddress>> future = promise->future();
     promise->start();
@@ -69,6 +78,96 @@ QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
     });
     const QList<QHostAddress> found = co_await future;
     co_return found;
+}
+
+struct TargetChosenHosts
+{
+    static constexpr qsizetype cap = 1024;
+    QMutex mutex;
+    QStringList hosts; // oldest first
+};
+
+TargetChosenHosts &targetChosenHosts()
+{
+    static TargetChosenHosts chosen;
+    return chosen;
+}
+
+} // namespace
+
+SnvTargetAddress_c::Lookup SnvTargetAddress_c::lookup = &targetHostInfoLookup;
+
+void SnvTargetAddress_c::markChosenElsewhere(const QUrl &url)
+{
+    const QString host = targetPlainHost(url.host());
+    if (host.isEmpty())
+        return;
+    TargetChosenHosts &chosen = targetChosenHosts();
+    QMutexLocker lock(&chosen.mutex);
+    chosen.hosts.removeAll(host);
+    chosen.hosts.append(host);
+    while (chosen.hosts.size() > TargetChosenHosts::cap)
+        chosen.hosts.removeFirst();
+}
+
+bool SnvTargetAddress_c::isChosenElsewhere(const QUrl &url)
+{
+    const QString host = targetPlainHost(url.host());
+    TargetChosenHosts &chosen = targetChosenHosts();
+    QMutexLocker lock(&chosen.mutex);
+    return !host.isEmpty() && chosen.hosts.contains(host);
+}
+
+QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
+{
+    host = targetPlainHost(host);
+    if (host.isEmpty())
+        co_return {};
+    if (QHostAddress literal; literal.setAddress(host))
+        co_return QList<QHostAddress>{literal};
+    if (targetIsLocalName(host))
+        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    auto found = lookup(host);
+    co_return co_await std::move(found);
+}
+
+QCoro::Task<std::optional<SnvTargetAddress_c::Pinned>> SnvTargetAddress_c::pin(QUrl url)
+{
+    const QString plain = targetPlainHost(url.host());
+    auto lookupTask = resolve(plain);
+    const QList<QHostAddress> found = co_await std::move(lookupTask);
+    if (found.isEmpty())
+        co_return std::nullopt;
+    Pinned pinned;
+    pinned.connectUrl = url;
+    pinned.inner = anyInner(found);
+    if (QHostAddress literal; literal.setAddress(plain) || targetIsLocalName(plain))
+        co_return pinned;
+    // The address the answer named first, as the resolver orders them (the one a plain connect
+    // would try first).
+    QHostAddress address = found.first();
+    bool v4 = false;
+    if (const quint32 ip = address.toIPv4Address(&v4); v4)
+        address = QHostAddress(ip);
+    pinned.connectUrl.setHost(address.toString());
+    pinned.peerName = url.host(QUrl::FullyEncoded);
+    QByteArray header = pinned.peerName.toLatin1();
+    const int port = url.port();
+    const bool tls = url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0;
+    if (port != -1 && port != (tls ? 443 : 80))
+        header += ':' + QByteArray::number(port);
+    pinned.hostHeader = header;
+    co_return pinned;
+}
+
+void SnvTargetAddress_c::pinRequest(QNetworkRequest &request, const Pinned &pinned)
+{
+    request.setUrl(pinned.connectUrl);
+    if (pinned.hostHeader.isEmpty())
+        return;
+    if (!request.hasRawHeader("Host"))
+        request.setRawHeader("Host", pinned.hostHeader);
+    request.setPeerVerifyName(pinned.peerName);
 }
 
 QCoro::Task<bool> SnvTargetAddress_c::isInnerUrl(QUrl url)

@@ -9,13 +9,25 @@
 //   if (!co_await SnvTargetAddress_c::redirectAllowed(from, to))
 //       stop();
 //
-// The answer holds for the moment of the lookup: the fetch resolves the name again.
+// A judgement holds for the moment of the lookup. A fetch that must not reach what a later
+// answer names connects to the address that was judged (pin() and pinRequest()):
+//
+//   const auto target = co_await SnvTargetAddress_c::pin(url);
+//   if (!target || target->inner)
+//       refuse();
+//   SnvTargetAddress_c::pinRequest(request, *target); // same Host header and TLS name
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
 #include <qcoro/qcorotask.h>
+
+class QNetworkRequest;
 
 class SnvTargetAddress_c
 {
@@ -34,4 +46,34 @@ public:
     // A redirect from `from` to `to`: an address outside this machine never leads inward.
     // Between inner addresses (a server of the user's own on this machine) it is allowed.
     static QCoro::Task<bool> redirectAllowed(QUrl from, QUrl to);
+
+    // The lookup of a name (not a literal address, not "localhost"): QHostInfo, its addresses in
+    // the resolver's order, none on failure. Tests replace it.
+    using Lookup = std::function<QCoro::Task<QList<QHostAddress>>(QString host)>;
+    static Lookup lookup;
+
+    // A request header (never sent on) that tells the caching proxy's client that a source was
+    // chosen by someone else: it and every redirect it leads to must be outside this machine.
+    static constexpr const char *outsideOnlyHeader = "X-Snv-Outside-Only";
+
+    // Hosts named by sources that someone else chose and the program took (a peer's songs, which
+    // play later): the caching proxy's client and MyHttpClient_c judge every request to them as
+    // if marked outside-only. The latest 1024 hosts are kept.
+    static void markChosenElsewhere(const QUrl &url);
+    static bool isChosenElsewhere(const QUrl &url);
+
+    // Where a request for a URL connects once its host was resolved and judged.
+    struct Pinned
+    {
+        QUrl connectUrl;       // the URL with the host replaced by the address connected to
+        QByteArray hostHeader; // "name[:port]" as the Host header carries it; empty: unchanged
+        QString peerName;      // the name a TLS certificate is checked against (and sent as SNI)
+        bool inner = true;     // any of the name's addresses is inner (see anyInner)
+    };
+    // Resolves the host of `url` once; none when it does not resolve. A literal address and
+    // "localhost" stay as they are (nothing to re-resolve).
+    static QCoro::Task<std::optional<Pinned>> pin(QUrl url);
+    // Points `request` at the pinned address; the Host header (unless it has one) and the TLS
+    // name stay the name's.
+    static void pinRequest(QNetworkRequest &request, const Pinned &pinned);
 };

@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 HttpClientOptions CustomHttpClientzq::baseOptions;
 QString CustomHttpClientzq::userAgent;
 std::function<void(const QStringList &)> CustomHttpClientzq::errorLog;
-std::function<QCoro::Task<bool>(QUrl, QUrl)> CustomHttpClientzq::redirectAllowed = &SnvTargetAddress_c::redirectAllowed;
 
 namespace {
 
@@ -113,21 +112,41 @@ void CustomHttpClientzq::close()
 }
 
 QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray method, QUrl url, HttpHeaderMap headers,
-                                                                  int maxRedirects, bool writeErrorLog)
+                                                                  int maxRedirects, bool writeErrorLog, bool mayBeInner)
 {
     auto self = shared_from_this();
     if (!headers.contains("user-agent") && !userAgent.isEmpty())
         headers.set("user-agent", userAgent.toUtf8());
+    const auto fail = [&](const QString &text, bool cancelled = false) {
+        if (writeErrorLog && !cancelled)
+            log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+        return HttpClientFailure(text, cancelled);
+    };
     for (int hop = 0;; ++hop) {
         if (m_closed)
             throw HttpClientFailure(u"HttpClient closed"_s, true);
+        // The host is resolved once: the request goes to the address judged here.
+        auto pinning = SnvTargetAddress_c::pin(url);
+        const std::optional<SnvTargetAddress_c::Pinned> pinned = co_await std::move(pinning);
+        if (m_closed)
+            throw HttpClientFailure(u"HttpClient closed"_s, true);
+        if (!pinned)
+            throw fail(u"DioException [connection error]: Host "_s + url.host() + u" not found"_s);
+        // An outside server never leads the proxy to this machine or link-local addresses, nor
+        // does a host that a peer's song named.
+        if (SnvTargetAddress_c::isChosenElsewhere(url))
+            mayBeInner = false;
+        if (pinned->inner && !mayBeInner)
+            throw fail(hop == 0 ? u"DioException [bad response]: an inner address refused"_s
+                                : u"DioException [bad response]: redirect to an inner address refused"_s);
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setTransferTimeout(int(baseOptions.receiveTimeout.count()));
         for (const auto &[k, v] : headers.toPairs())
             request.setRawHeader(k, v);
-        QNetworkAccessManager *nam = sharedAccessManager(isLoopbackHost(url.host()));
+        SnvTargetAddress_c::pinRequest(request, *pinned);
+        QNetworkAccessManager *nam = sharedAccessManager(isLoopbackHost(pinned->connectUrl.host()));
         QNetworkReply *raw = method == "HEAD" ? nam->head(request) : nam->get(request);
         raw->setReadBufferSize(kReadBufferSize);
         QPointer<QNetworkReply> reply(raw);
@@ -160,49 +179,31 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
             const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
                                           : u"DioException [connection error]: "_s + reply->errorString();
             reply->deleteLater();
-            if (writeErrorLog && !cancelled)
-                log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
-            throw HttpClientFailure(text, cancelled);
+            throw fail(text, cancelled);
         }
         const int status = statusAttr.toInt();
         const QByteArray location = reply->rawHeader("location");
         if (SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
             reply->abort();
             reply->deleteLater();
-            if (hop >= maxRedirects) {
-                const QString text = u"DioException [bad response]: Redirect loop detected"_s;
-                if (writeErrorLog)
-                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
-                throw HttpClientFailure(text);
-            }
+            if (hop >= maxRedirects)
+                throw fail(u"DioException [bad response]: Redirect loop detected"_s);
             const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
-            if (!next) {
-                const QString text = u"DioException [bad response]: bad redirect address"_s;
-                if (writeErrorLog)
-                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
-                throw HttpClientFailure(text);
-            }
-            // An outside server never leads the proxy to this machine or link-local addresses.
-            auto check = redirectAllowed(url, *next);
-            const bool allowed = co_await std::move(check);
-            if (!allowed) {
-                const QString text = u"DioException [bad response]: redirect to an inner address refused"_s;
-                if (writeErrorLog)
-                    log({text, LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
-                throw HttpClientFailure(text);
-            }
-            if (m_closed)
-                throw HttpClientFailure(u"HttpClient closed"_s, true);
+            if (!next)
+                throw fail(u"DioException [bad response]: bad redirect address"_s);
             if (!sameOrigin(url, *next))
                 dropCrossOriginHeaders(headers);
             if (status == 303)
                 method = method == "HEAD" ? "HEAD" : "GET";
+            // Inward only from an inner address (a server of the user's own on this machine).
+            mayBeInner = pinned->inner;
             url = *next;
             continue;
         }
         auto answer = makeChunkSource<HttpAnswer>(reply.data());
         answer->status = status;
         answer->url = url;
+        answer->inner = pinned->inner;
         if ((status < 200 || status >= 300) && writeErrorLog) {
             log({u"DioException [bad response]: status code %1"_s.arg(status),
                  LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
@@ -211,41 +212,47 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
     }
 }
 
-QCoro::Task<std::pair<QUrl, HttpHeaderMap>> CustomHttpClientzq::target(QUrl sourceUrl, HttpHeaderMap headers)
+QCoro::Task<CustomHttpClientzq::Target> CustomHttpClientzq::target(QUrl sourceUrl, HttpHeaderMap headers)
 {
     auto self = shared_from_this();
-    QUrl target = sourceUrl;
-    if (headers.contains("X-PRE-Head")) {
-        headers.remove("X-PRE-Head");
-        const std::optional<QUrl> final = co_await handleHttpRedirect(sourceUrl, headers);
-        if (final)
-            target = *final;
-        if (target != sourceUrl) {
-            if (!sameOrigin(sourceUrl, target))
-                dropCrossOriginHeaders(headers);
-            headers.set("referer", sourceUrl.toEncoded());
+    Target target{sourceUrl, std::move(headers), true};
+    target.mayBeInner = !target.headers.remove(SnvTargetAddress_c::outsideOnlyHeader);
+    if (target.headers.remove("X-PRE-Head")) {
+        try {
+            auto head = send("HEAD", sourceUrl, target.headers, baseOptions.maxRedirects, false, target.mayBeInner);
+            const std::shared_ptr<HttpAnswer> answer = co_await std::move(head);
+            answer->cancel();
+            target.url = answer->url;
+            // The request that follows goes where the last redirect pointed, under its rule.
+            target.mayBeInner = answer->inner;
+        } catch (const CacheStreamError &e) {
+            log(e.toString());
+        }
+        if (target.url != sourceUrl) {
+            if (!sameOrigin(sourceUrl, target.url))
+                dropCrossOriginHeaders(target.headers);
+            target.headers.set("referer", sourceUrl.toEncoded());
         }
     }
-    co_return std::pair<QUrl, HttpHeaderMap>(target, headers);
+    co_return target;
 }
 
 QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::probeFrom(QUrl sourceUrl, qint64 start, HttpHeaderMap headers)
 {
     auto self = shared_from_this();
-    auto [url, sent] = co_await target(sourceUrl, std::move(headers));
-    sent.set("range", HttpRangeRequest::inclusive(start, std::nullopt).header().toLatin1());
-    co_return co_await send("GET", url, sent, baseOptions.maxRedirects, false);
+    Target t = co_await target(sourceUrl, std::move(headers));
+    t.headers.set("range", HttpRangeRequest::inclusive(start, std::nullopt).header().toLatin1());
+    co_return co_await send("GET", t.url, t.headers, baseOptions.maxRedirects, false, t.mayBeInner);
 }
 
 QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceUrl, IntRange range, HttpHeaderMap headers)
 {
     auto self = shared_from_this();
-    QUrl target;
-    std::tie(target, headers) = co_await this->target(sourceUrl, std::move(headers));
+    Target t = co_await this->target(sourceUrl, std::move(headers));
     if (range.start != 0 || range.end) {
         const HttpRangeRequest request = HttpRangeRequest::inclusive(range.start, range.end);
-        headers.set("range", request.header().toLatin1());
-        auto answer = co_await send("GET", target, headers, baseOptions.maxRedirects, true);
+        t.headers.set("range", request.header().toLatin1());
+        auto answer = co_await send("GET", t.url, t.headers, baseOptions.maxRedirects, true, t.mayBeInner);
         const auto response = HttpRangeResponse::parse(answer->headers);
         bool ok = response && response->start == request.start;
         if (ok && response->end && request.end)
@@ -258,7 +265,7 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceU
         }
         co_return answer;
     }
-    auto answer = co_await send("GET", target, headers, 5, true);
+    auto answer = co_await send("GET", t.url, t.headers, 5, true, t.mayBeInner);
     if (answer->status / 100 != 2) {
         answer->cancel();
         throw InvalidHttpStatusCode(answer->status, sourceUrl);
@@ -269,8 +276,9 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::getUrl(QUrl sourceU
 QCoro::Task<std::optional<QUrl>> CustomHttpClientzq::handleHttpRedirect(QUrl sourceUrl, HttpHeaderMap headers)
 {
     auto self = shared_from_this();
+    const bool mayBeInner = !headers.remove(SnvTargetAddress_c::outsideOnlyHeader);
     try {
-        auto answer = co_await send("HEAD", sourceUrl, headers, baseOptions.maxRedirects, false);
+        auto answer = co_await send("HEAD", sourceUrl, headers, baseOptions.maxRedirects, false, mayBeInner);
         const QUrl url = answer->url;
         answer->cancel();
         co_return url;

@@ -4,7 +4,8 @@
 // that drops its connections. Redirects are followed here by the shared policy
 // (core/net/redirect_policy.h): headers that carry credentials never follow a redirect to another
 // origin, and a redirect from an outside address never leads to this machine
-// (core/net/target_address.h).
+// (core/net/target_address.h). Each request connects to the address its host was judged by, so
+// a name that answers otherwise a moment later cannot lead inward either.
 
 #include "core/net/redirect_policy.h"
 #include "playback/proxy/byte_range.h"
@@ -45,6 +46,7 @@ public:
     int status = 0;
     HttpHeaderMap headers;
     QUrl url;
+    bool inner = false; // the address answering is this machine's or link-local
 
     void start() override;
     void pause() override;
@@ -69,9 +71,6 @@ public:
     // The error log hook; nothing is written while it is unset. Texts reach it redacted.
     static std::function<void(const QStringList &)> errorLog;
     static void log(const QString &text) { log(QStringList{text}); }
-    // Whether a redirect from one address to the next is followed (SnvTargetAddress_c's rule:
-    // an outside address never leads to this machine); tests replace it.
-    static std::function<QCoro::Task<bool>(QUrl from, QUrl to)> redirectAllowed;
     static void log(const QStringList &texts);
 
     explicit CustomHttpClientzq(std::optional<std::chrono::milliseconds> connectTimeout = std::nullopt);
@@ -96,10 +95,18 @@ public:
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 
 private:
+    struct Target
+    {
+        QUrl url;
+        HttpHeaderMap headers;
+        bool mayBeInner = true; // the first request may connect to this machine
+    };
     // The URL to ask and its headers: "X-PRE-Head" resolves redirects first.
-    QCoro::Task<std::pair<QUrl, HttpHeaderMap>> target(QUrl sourceUrl, HttpHeaderMap headers);
+    QCoro::Task<Target> target(QUrl sourceUrl, HttpHeaderMap headers);
+    // One request and the redirects it is sent on to. An inner address is connected to only
+    // while `mayBeInner` holds, and after a redirect only from an inner address.
     QCoro::Task<std::shared_ptr<HttpAnswer>> send(QByteArray method, QUrl url, HttpHeaderMap headers,
-                                                  int maxRedirects, bool writeErrorLog);
+                                                  int maxRedirects, bool writeErrorLog, bool mayBeInner);
     QList<QPointer<QNetworkReply>> m_replies;
     std::chrono::milliseconds m_connectTimeout;
     bool m_closed = false;

@@ -1,5 +1,7 @@
 #include "playback/proxy/http_cache_manager.h"
 
+#include "core/net/target_address.h"
+
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/cache_files.h"
 #include "playback/proxy/http_cache_server.h"
@@ -90,8 +92,17 @@ std::shared_ptr<HttpCacheStream> HttpCacheManager::createStream(const QUrl &sour
     const QString key = requestKey(sourceUrl);
     if (auto existing = m_streams.value(key)) {
         existing->retain();
-        if (!headers.isEmpty())
-            existing->config().setSourceHeaders(headers);
+        // New headers replace the stream's own; the outside-only mark alone adds itself to them,
+        // and once given it stays.
+        const QByteArray mark(SnvTargetAddress_c::outsideOnlyHeader);
+        const HttpHeaderMap &own = existing->config().sourceHeaders();
+        const bool onlyMark = headers.size() == 1 && headers.contains(mark);
+        if (!headers.isEmpty()) {
+            HttpHeaderMap next = onlyMark ? own : headers;
+            if (headers.contains(mark) || own.contains(mark))
+                next.set(mark, "1");
+            existing->config().setSourceHeaders(next);
+        }
         return existing;
     }
     const QString token = QString::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, u'0');
