@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
+#include "support/event_wait.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -105,11 +106,7 @@ QCoro::Task<> seed(LayoutApp_c *app)
 
 void LayoutApp_c::settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (t.elapsed() < ms);
+    sonvia::test::runEventsFor(ms);
 }
 
 bool LayoutApp_c::run(QString *error)
