@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-LyricSrcEntityBase_c::Factory &factory()
+LyricSrcEntityBase_c::Factory &lyricSrcFactory()
 {
     static LyricSrcEntityBase_c::Factory f;
     return f;
@@ -25,7 +25,7 @@ int LyricSrcEntityBase_c::lineCount() const
 
 void LyricSrcEntityBase_c::installFactory(Factory f)
 {
-    factory() = std::move(f);
+    lyricSrcFactory() = std::move(f);
 }
 
 std::shared_ptr<LyricSrcEntityBase_c> LyricSrcEntityBase_c::fromJson(const JsonNode_c &value)
@@ -33,14 +33,14 @@ std::shared_ptr<LyricSrcEntityBase_c> LyricSrcEntityBase_c::fromJson(const JsonN
     if (!value.isObject())
         throw JsonTypeError_c(u"type '"_s + JsonNode_c::kindName(value.kind())
                               + u"' is not a subtype of type 'Map<String, dynamic>'"_s);
-    if (factory())
-        return factory()(value);
+    if (lyricSrcFactory())
+        return lyricSrcFactory()(value);
     return std::make_shared<LyricSrcEntityBase_c>(value);
 }
 
 std::shared_ptr<LyricSrcEntityBase_c> LyricSrcEntityBase_c::empty()
 {
-    if (factory())
-        return factory()(JsonNode_c::object());
+    if (lyricSrcFactory())
+        return lyricSrcFactory()(JsonNode_c::object());
     return std::make_shared<LyricSrcEntityBase_c>();
 }

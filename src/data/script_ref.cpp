@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-ScriptEntityBase_c::Factory &factory()
+ScriptEntityBase_c::Factory &scriptFactory()
 {
     static ScriptEntityBase_c::Factory f;
     return f;
@@ -29,13 +29,13 @@ std::shared_ptr<ScriptEntityBase_c> ScriptEntityBase_c::copyWith() const
 
 void ScriptEntityBase_c::installFactory(Factory f)
 {
-    factory() = std::move(f);
+    scriptFactory() = std::move(f);
 }
 
 std::shared_ptr<ScriptEntityBase_c> ScriptEntityBase_c::fromJson(const JsonNode_c &object)
 {
-    if (factory())
-        return factory()(object);
+    if (scriptFactory())
+        return scriptFactory()(object);
     return std::make_shared<ScriptEntityBase_c>(object);
 }
 

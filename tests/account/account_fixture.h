@@ -13,6 +13,7 @@
 #include "data/snv_parse.h"
 #include "support/db_row_hooks.h"
 #include "support/db_fixture.h"
+#include "support/event_wait.h"
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
 
@@ -86,13 +87,7 @@ protected:
         MyStore::forget<UserStore>();
         store.reset();
     }
-    static void settle(int ms = 50)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void settle(int ms = 50) { sonvia::test::runEventsFor(ms); }
 
     // Signs ada in by password and waits for the sign-in sequence (record loaded and cached).
     void signInAda()

@@ -17,12 +17,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   add_executable(${TARGET}_ubsan ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
   target_link_libraries(${TARGET}_ubsan PRIVATE sonvia_core_ubsan sonvia_test_support)
-  target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
+  # The tests' own code at -O1 as in the other test programs; the checked core keeps -O2.
+  target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags} ${test_code_opt})
   target_link_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
   target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
   target_compile_definitions(${TARGET}_ubsan PRIVATE SONVIA_TEST_UBSAN)
   sonvia_unity(${TARGET}_ubsan)
-  # One variable only: the discovered tests' properties split a list of them into property names.
-  gtest_discover_tests(${TARGET}_ubsan DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_SUFFIX .ubsan
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  sonvia_add_test_shards(${TARGET}_ubsan)
 endif()

@@ -20,6 +20,7 @@
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
+#include "support/event_wait.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -105,14 +106,9 @@ QCoro::Task<> seed(LayoutApp_c *app)
 
 void LayoutApp_c::settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // As the program's event loop does at each turn: widgets let go of are deleted (they
-        // would otherwise stay, hidden, and keep answering to changes).
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (t.elapsed() < ms);
+    // Widgets let go of are deleted (they would otherwise stay, hidden, and keep answering to
+    // changes).
+    sonvia::test::runEventsFor(ms, true);
 }
 
 void LayoutApp_c::settleLayouts(int maxMs)

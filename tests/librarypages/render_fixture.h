@@ -37,7 +37,8 @@ public:
         MyStore::forget<ThemeStore>();
         MyKit_c::resetForTests();
         delete store;
-        MyScreen_c::setWindowSize({0, 0});
+        // The size a process starts with, so that the next test in it sees what a first one does.
+        MyScreen_c::setWindowSize({1920, 1080});
         SnvViewStr_e::resetForTest();
     }
     void night(bool on)

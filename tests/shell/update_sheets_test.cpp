@@ -9,6 +9,7 @@
 #include "kit/markdown_view.h"
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
+#include "support/settled_grab.h"
 #include "support/ui_events.h"
 
 #include <QDir>
@@ -90,10 +91,7 @@ protected:
             });
             MyPopup::setStyle();
             open();
-            for (int i = 0; i < 60; ++i) { // let the sheet's slide-in finish
-                QTest::qWait(20);
-            }
-            const QImage img = window->grab().toImage();
+            const QImage img = sonvia::test::settledGrab(window.get(), 1200); // the sheet's slide-in is over
             EXPECT_FALSE(img.isNull());
             EXPECT_TRUE(img.save(dir + u'/' + name + (night ? u"_night.png"_s : u"_light.png"_s)));
             while (MyPopup::closeTop()) {

@@ -17,11 +17,11 @@
 #include "shell/setting_store.h"
 #include "shell/theme_store.h"
 #include "support/layout_probe.h"
+#include "support/settled_grab.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -161,23 +161,6 @@ protected:
             }
         }
         return out;
-    }
-    // What `host` shows once it has stopped moving: the popups' opening animations are over when
-    // three grabs 40 ms apart are alike. At most 0.8 s (a spinner never stops).
-    static QImage settledGrab(QWidget *host)
-    {
-        QElapsedTimer t;
-        t.start();
-        QImage last;
-        int alike = 0;
-        while (alike < 2 && t.elapsed() < 800) {
-            QCoreApplication::processEvents();
-            QTest::qWait(40);
-            QImage now = host->grab().toImage();
-            alike = !last.isNull() && now == last ? alike + 1 : 0;
-            last = std::move(now);
-        }
-        return last;
     }
     sonvia::test::TempDataDir dataDir;
     ThemeStore *theme = nullptr;

@@ -37,6 +37,21 @@ static void preloadNetworkShim(char **argv)
     std::exit(2);
 }
 
+// ctest runs a unit-test program as a few gtest shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX).
+// gtest has picked the shard's tests before the environments are set up; from then on the
+// variables are gone, so that a program a test starts (this one in a child mode, say) runs
+// what it is asked to run.
+class ShardVariablesScrub : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        unsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
+
 // Every test executable runs inside one QApplication on the offscreen platform. SONVIA_TESTING
 // keeps the tests and the programs they start away from the machine's keyring and its network
 // (a test that wants the real keyring removes it from its program's environment).
@@ -49,5 +64,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonvia-test"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ShardVariablesScrub);
     return RUN_ALL_TESTS();
 }
