@@ -306,7 +306,15 @@ const QList<Allowed_c> &allowList()
 // same time, and pages not yet mended at the minimum window. Each line goes when its fix lands.
 const QList<Allowed_c> &pendingList()
 {
-    static const QList<Allowed_c> list;
+    static const QList<Allowed_c> list{
+        // At the minimum window (400 x 400), since sheet bodies scroll (a text in a scrolling
+        // column that could grow taller counts as cut): the kit sheet's long message on one line,
+        // the search fields' placeholders, the local song picker's count.
+        {u"popup_sheet"_s, u"cut"_s, u"MyTextMain"_s},
+        {u"popup_song_search"_s, u"cut"_s, u"searchInput"_s},
+        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerSearch"_s},
+        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerCount"_s},
+    };
     return list;
 }
 

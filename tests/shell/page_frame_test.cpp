@@ -62,7 +62,7 @@ TEST_F(PageFrame, FooterButtonsByUsableWidth)
 TEST_F(PageFrame, LimitWidthCentresTheViewOnWideRowWindows)
 {
     // Window width, units cut off the usable width, usable height, the limit; the box width
-    // expected (none: the view comes back unchanged).
+    // expected (none: the view takes the whole width).
     struct Row { double width; double cutWidth; double usable; double limit; std::optional<int> box; };
     const Row rows[] = {
         {1080, 0, 1920, 1200, std::nullopt},  // column layout
@@ -78,17 +78,15 @@ TEST_F(PageFrame, LimitWidthCentresTheViewOnWideRowWindows)
         auto *view = new QLabel();
         QWidget *got = MyPageBase::buildLimitWidth(view, row.limit);
         std::unique_ptr<QWidget> owner(got);
-        if (!row.box) {
-            EXPECT_EQ(got, view);
-            continue;
-        }
         ASSERT_NE(got, view);
         auto *inner = got->findChild<QWidget *>(u"limitWidthInner"_s);
         ASSERT_NE(inner, nullptr);
         EXPECT_EQ(view->parentWidget(), inner);
         got->resize(int(row.width), 900);
         got->show();
-        EXPECT_EQ(inner->width(), *row.box);
+        // The box sets the view's width as it is resized; its layout places it at the next turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(inner->width(), row.box.value_or(int(row.width)));
         EXPECT_EQ(inner->height(), 900);  // full height
         EXPECT_NEAR(inner->geometry().center().x(), got->rect().center().x(), 1);
     }
