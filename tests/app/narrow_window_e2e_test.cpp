@@ -6,6 +6,7 @@
 
 #include "app_process.h"
 #include "user_app_test.h"
+#include "lan_signed_in_home.h"
 #include "user_steps.h"
 
 #include "data/db_managers.h"
@@ -82,27 +83,13 @@ TEST_F(NarrowWindowEndToEnd, PickPlaylistSheetStacksItsPartsWhenTheWindowNarrows
 // on it and gone from the home tab to the LAN devices page.
 void openLanDevicesPage(NarrowWindowEndToEnd &t, MakerServerStub &maker, const std::optional<QString> &viewName)
 {
-    maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = u"lovelace_1815"_s});
-    const QString home = t.dir.path() + u"/home"_s;
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-    if (viewName) {
-        LanServerConfig_c config;
-        config.viewName = viewName;
-        SnvDataBase::setSingleSync(SnvSingleValue(config.toJsonStr()), SnvLanSettings_c::rowKey);
-    }
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(u"tag"_s, 11);
-    plugin.insert(u"name"_s, u"共享与控制"_s);
-    plugin.insert(u"version"_s, 10000);
-    plugin.insert(u"isInstalled"_s, true);
-    QCoro::waitFor([](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
-    }(plugin));
-    SnvDataBase::closeForTests();
+    lanSignedInHome(t.dir.path() + u"/home"_s, maker, [&] {
+        if (viewName) {
+            LanServerConfig_c config;
+            config.viewName = viewName;
+            SnvDataBase::setSingleSync(SnvSingleValue(config.toJsonStr()), SnvLanSettings_c::rowKey);
+        }
+    });
 
     ASSERT_TRUE(appStartOn(t.app, t.dir.path(), t.display));
     UserHand hand(t.app, t.display);
