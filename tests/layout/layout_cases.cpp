@@ -206,7 +206,13 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"sheet"_s, [](const LayoutApp_c &) {
              MyBottomSheetOptions_c o;
              o.depict = kLongZh;
-             snvDetach(MyPopup::showBottomSheet([] { return new MyTextMain(kLongEn); }, u"语言 • Language And Region Settings"_s, o), "layout");
+             // A message body wraps (a one-line kit text ends in "…" by its own choice).
+             snvDetach(MyPopup::showBottomSheet([] {
+                 auto *t = new MyTextMain(kLongEn + u" "_s + kLongZh);
+                 t->maxLines = 0;
+                 t->elide = false;
+                 return t;
+             }, u"语言 • Language And Region Settings"_s, o), "layout");
          }},
         {u"select"_s, [](const LayoutApp_c &) {
              QList<MyPopup::SimpleRow_c> rows;
@@ -306,15 +312,7 @@ const QList<Allowed_c> &allowList()
 // same time, and pages not yet mended at the minimum window. Each line goes when its fix lands.
 const QList<Allowed_c> &pendingList()
 {
-    static const QList<Allowed_c> list{
-        // At the minimum window (400 x 400), since sheet bodies scroll (a text in a scrolling
-        // column that could grow taller counts as cut): the kit sheet's long message on one line,
-        // the search fields' placeholders, the local song picker's count.
-        {u"popup_sheet"_s, u"cut"_s, u"MyTextMain"_s},
-        {u"popup_song_search"_s, u"cut"_s, u"searchInput"_s},
-        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerSearch"_s},
-        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerCount"_s},
-    };
+    static const QList<Allowed_c> list;
     return list;
 }
 
