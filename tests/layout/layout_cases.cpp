@@ -265,8 +265,12 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
          }, 900},
         {u"song_pick_local"_s, [](const LayoutApp_c &) { snvDetach(SongBottomSheet::showSelectLocalSong(), "layout"); }, 1500},
         {u"list_search"_s, [](const LayoutApp_c &a) {
-             if (auto *list = firstShown<PlayListsDetail>(a))
-                 snvDetach(list->createSearchPopup(), "layout");
+             // The playlist search sheet over the big and the empty playlist, as a list's search opens it.
+             const QList<PlaylistEntity_c> lists{a.bigList.copyWidth_noSong(), a.emptyList};
+             auto ctrl = PlaylistListCtrl::make(lists, {}, PlayListsDetail::initControllerWorker());
+             ctrl->initialize();
+             auto builder = [ctrl]() -> QWidget * { return new PlayListsDetail(ctrl, PlayListsDetailOptions_c{}); };
+             snvDetach(SongBottomSheet::showSearchLists(ctrl, builder, lists), "layout");
          }, 900},
         {u"list_favourites_menu"_s, [](const LayoutApp_c &) { snvDetach(BuildPlaylistFavory::showMenu(), "layout"); }},
         {u"scan"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showScanSheet(nullptr), "layout"); }},
