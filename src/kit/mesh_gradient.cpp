@@ -73,10 +73,3 @@ const QImage &MyMeshGradientFrame_c::at(QSize size, qreal dpr, const MyMeshGradi
     ++m_draws;
     return m_full;
 }
-
-void MyMeshGradientFrame_c::clear()
-{
-    m_small = QImage();
-    m_full = QImage();
-    m_draws = 0;
-}

@@ -55,7 +55,6 @@ public:
                      const MyMeshGradientOptions_c &options, double time);
     // How many frames were drawn.
     int draws() const { return m_draws; }
-    void clear();
 
 private:
     QImage m_small;
