@@ -3,6 +3,7 @@
 #include "core/media_src/my_src.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/paint_bands.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -16,6 +17,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -106,7 +108,7 @@ void FavoryBackground::hideEvent(QHideEvent *) { MyTicker_c::to().unwatch(this);
 
 QRectF FavoryBackground::box() const { return QRectF(contentsRect()); }
 
-void FavoryBackground::paintEvent(QPaintEvent *)
+void FavoryBackground::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -121,19 +123,20 @@ void FavoryBackground::paintEvent(QPaintEvent *)
             if (const auto img = MySrcImage_c::fromStringOrNull(s->getBackgroundImg()))
                 picture = img->src;
         }
-        paintGlass(p, picture);
+        paintGlass(p, picture, e->rect());
         return;
     }
-    paintMesh(p);
+    paintMesh(p, e->rect());
 }
 
-void FavoryBackground::paintMesh(QPainter &p)
+void FavoryBackground::paintMesh(QPainter &p, const QRect &area)
 {
     const QRectF b = box();
     if (b.isEmpty())
         return;
     QPainterPath clip;
     clip.addRect(b);
+    std::optional<MyBoxDecoration_c> decoration;
     if (MyKit_c::themeStoreOrNull()) {
         if (const auto &build = MyKit_c::theme().favoryListDecoration.decoration) {
             MyBoxDecoration_c d = build();
@@ -146,8 +149,8 @@ void FavoryBackground::paintMesh(QPainter &p)
                 const double blur = std::clamp((room - off - s.spreadRadius() - 1.5) / 1.75, 0.0, s.blurRadius());
                 s = MyBoxShadow::plain(s.color, s.offset(), blur, s.spreadRadius());
             }
-            MyDecorationPainter::paint(p, b, d);
             clip = MyDecorationPainter::outline(b, d);
+            decoration = std::move(d);
         }
     }
     double time = MyMeshGradient_c::timeOf(seed);
@@ -161,10 +164,14 @@ void FavoryBackground::paintMesh(QPainter &p)
     const QImage &frame = m_frame.at(b.size().toSize(), dpr, colors(favoryLight()), options(), time);
     QBrush brush(frame);
     brush.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr) * QTransform::fromTranslate(b.left(), b.top()));
-    p.fillPath(clip, brush);
+    snvPaintInBands(p, area, [&] {
+        if (decoration)
+            MyDecorationPainter::paint(p, b, *decoration);
+        p.fillPath(clip, brush);
+    });
 }
 
-void FavoryBackground::paintGlass(QPainter &p, const QString &picture)
+void FavoryBackground::paintGlass(QPainter &p, const QString &picture, const QRect &area)
 {
     const QRectF b = box();
     if (b.isEmpty())
@@ -204,8 +211,9 @@ void FavoryBackground::paintGlass(QPainter &p, const QString &picture)
     shape.addRoundedRect(b, radius, radius);
     QBrush brush(m_glass);
     brush.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr) * QTransform::fromTranslate(b.left(), b.top()));
-    p.fillPath(shape, brush);
-    p.setPen(QPen(light ? QColor(255, 255, 255, 150) : QColor(255, 255, 255, 50), std::max(1.0, r(2))));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(shape);
+    const QPen edge(light ? QColor(255, 255, 255, 150) : QColor(255, 255, 255, 50), std::max(1.0, r(2)));
+    snvPaintInBands(p, area, [&] {
+        p.fillPath(shape, brush);
+        p.strokePath(shape, edge);
+    });
 }

@@ -18,8 +18,11 @@ public:
     ~FavoryBackground() override;
 
     static constexpr double seed = 0.13;
-    // Milliseconds between two frames of the moving gradient.
-    static constexpr int frameMs = 100;
+    // Milliseconds between two frames of the moving gradient. The fields drift so slowly that a
+    // frame moves them by a few hundredths of their reach, and every frame repaints the card's
+    // content and what lies under it: two frames a second keep the card well under half a
+    // percent of a core on the playlists tab.
+    static constexpr int frameMs = 500;
     static MyMeshGradientOptions_c options() { return {0.1, 5, 1, 0}; }
     static MyMeshGradient_c::Colors colors(bool light);
 
@@ -37,8 +40,9 @@ private:
     // The card's box: the widget less its contents margins.
     QRectF box() const;
     void syncTicker();
-    void paintGlass(QPainter &p, const QString &picture);
-    void paintMesh(QPainter &p);
+    // Both paint the part `area` of the widget, band by band.
+    void paintGlass(QPainter &p, const QString &picture, const QRect &area);
+    void paintMesh(QPainter &p, const QRect &area);
     MyMeshGradientFrame_c m_frame;
     QImage m_glass;
     QString m_glassKey;

@@ -2,11 +2,11 @@
 
 #include "kit/kit_env.h"
 #include "kit/mesh_gradient.h"
+#include "kit/paint_bands.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "nowplaying/color_converters.h"
-#include "nowplaying/paint_bands.h"
 #include "shell/music_warp_background.h"
 
 #include <QPaintEvent>

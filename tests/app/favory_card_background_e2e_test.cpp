@@ -84,11 +84,12 @@ TEST_F(FavoryCardBackgroundEndToEnd, TheBackgroundMovesAtMediumLevel)
     ASSERT_TRUE(hand.moveTo(band->bottomLeft() + QPoint(0, 400)));
     const QImage first = hand.look(*band);
     ASSERT_FALSE(first.isNull());
-    // The gradient drifts slowly: within a few seconds a good part of the band has changed.
+    // The gradient drifts slowly, two frames a second: within a few seconds a good part of the
+    // band has changed.
     QElapsedTimer t;
     t.start();
     int changed = 0;
-    while (t.elapsed() < 15000 && changed < first.width() * first.height() / 10) {
+    while (t.elapsed() < 30000 && changed < first.width() * first.height() / 10) {
         QThread::msleep(500);
         changed = changedPixels(first, hand.look(*band));
     }
@@ -106,8 +107,8 @@ TEST_F(FavoryCardBackgroundEndToEnd, TheBackgroundStandsStillBelowMediumLevel)
     ASSERT_TRUE(hand.moveTo(band->bottomLeft() + QPoint(0, 400)));
     const QImage first = hand.look(*band);
     ASSERT_FALSE(first.isNull());
-    // As long as the moving one takes to show a change: nothing moves.
-    QThread::msleep(3000);
+    // Longer than the moving one takes to show a change: nothing moves.
+    QThread::msleep(6000);
     EXPECT_EQ(changedPixels(first, hand.look(*band)), 0);
 }
 
