@@ -142,6 +142,11 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         p.show(*app);
         // The fixed wait it had, then 100 ms more; less once it shows a settled view with its data.
         app->settleLoaded(p.settleMs + 100, p.settleMs + LayoutApp_c::kPageMaxMs);
+        // A case whose popup never showed checks nothing.
+        const bool shownPopup = (MyPopup::topModal() && MyPopup::topModal()->isVisible())
+            || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
+        if (!shownPopup)
+            note(u"popup_"_s + p.name, {u"not-shown"_s, p.name, u"no popup shown"_s});
         check(u"popup_"_s + p.name, true);
     }
     app->backToRoot();

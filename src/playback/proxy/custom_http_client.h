@@ -9,6 +9,7 @@
 
 #include "core/net/redirect_policy.h"
 #include "core/net/target_address.h"
+#include "playback/proxy/buffer_pool.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/chunk_source.h"
 #include "playback/proxy/http_header_map.h"
@@ -59,6 +60,7 @@ private:
     void readAvailable();
     void onFinished();
     QPointer<QNetworkReply> m_reply;
+    BufferPool m_buffers;
     bool m_started = false, m_paused = false, m_done = false;
     qint64 m_delivered = 0;
 };
