@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -140,12 +142,20 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
             continue;
         app->backToRoot();
         p.show(*app);
-        // The fixed wait it had, then 100 ms more; less once it shows a settled view with its data.
-        app->settleLoaded(p.settleMs + 100, p.settleMs + LayoutApp_c::kPageMaxMs);
+        const auto shownPopup = [] {
+            return (MyPopup::topModal() && MyPopup::topModal()->isVisible())
+                || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
+        };
+        // Some popups show once what they read is in: at most the fixed wait they had.
+        QElapsedTimer t;
+        t.start();
+        while (!shownPopup() && t.elapsed() < p.settleMs)
+            LayoutApp_c::settle(5);
+        // Then the rest of that wait and 100 ms more; less once it shows a settled view with its data.
+        const int left = std::max<int>(0, p.settleMs - int(t.elapsed()));
+        app->settleLoaded(left + 100, left + LayoutApp_c::kPageMaxMs);
         // A case whose popup never showed checks nothing.
-        const bool shownPopup = (MyPopup::topModal() && MyPopup::topModal()->isVisible())
-            || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
-        if (!shownPopup)
+        if (!shownPopup())
             note(u"popup_"_s + p.name, {u"not-shown"_s, p.name, u"no popup shown"_s});
         check(u"popup_"_s + p.name, true);
     }
