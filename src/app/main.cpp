@@ -4,6 +4,7 @@
 #include "shell/process_entry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
@@ -13,7 +14,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonvia"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvia"));
-    SnvProbeWorker_c::to().setCommand(QApplication::applicationFilePath(), {QStringLiteral("probeworker")});
+    // The worker's own small executable beside this one, else this one in its worker mode.
+    const QFileInfo worker(QApplication::applicationDirPath() + QStringLiteral("/sonvia-probeworker"));
+    if (worker.isFile() && worker.isExecutable())
+        SnvProbeWorker_c::to().setCommand(worker.absoluteFilePath(), {});
+    else
+        SnvProbeWorker_c::to().setCommand(QApplication::applicationFilePath(), {QStringLiteral("probeworker")});
     snvInstallAllModules();
     return ProcessEntry_c::run(QApplication::arguments().mid(1));
 }

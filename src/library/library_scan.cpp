@@ -357,7 +357,7 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         if (folder.startsWith(key))
             return;
     }
-    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs.song, &currentList.value().song})));
+    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs, &currentList.value()})));
     const SongEntity_c &copy = localSongs.song.last();
     cateFloders.addSong(copy, folder);
     if (!copy.artist.isEmpty()) {
@@ -513,7 +513,7 @@ QCoro::Task<bool> PlaylistStore::playExternalFilelist(QStringList paths)
         auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
         info->quality = MyAudioQuality_e::Undefined;
         SongEntity_c song(StringUtilzq_c::getFileName(path, true), QString(), {MySrc_c(path, info)},
-                          SnvSongSids_c::fresh({&list.song, &localSongs.song}));
+                          SnvSongSids_c::fresh({&list, &localSongs}));
         list.addSong(song);
     }
     if (list.song.isEmpty())
