@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
     // The probe worker runs before (and without) anything of the application.
     if (snvIsProbeWorker(argc, argv))
         return snvRunProbeWorker();
+    // Two malloc arenas: each pool thread (cover pictures, probe answers, folder listings) would
+    // otherwise grow an arena of its own and keep what it freed (a quarter of a scan's peak).
+    mallopt(M_ARENA_MAX, 2);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonvia"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvia"));

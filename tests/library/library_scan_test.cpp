@@ -408,3 +408,39 @@ TEST_F(LibraryScanTest, AScanStoresTheSameRowsAndIndexesAsBefore)
         }
     }
 }
+
+// A scanned library comes in the configured order (worked out off the loop), by file name in
+// each direction; a shuffle keeps every song.
+TEST_F(LibraryScanTest, AScannedLibraryComesInTheConfiguredOrder)
+{
+    const QStringList files{u"b2.mp3"_s, u"a10.mp3"_s, u"C1.mp3"_s, u"a2.mp3"_s};
+    for (const QString &f : files)
+        put(f);
+    const struct
+    {
+        SnvLocalFileSortType_e type;
+        MySortOrder_e order;
+        QStringList want; // empty: any order of all the files
+    } cases[] = {
+        {SnvLocalFileSortType_e::FileName, MySortOrder_e::Asc, {u"a2.mp3"_s, u"a10.mp3"_s, u"b2.mp3"_s, u"C1.mp3"_s}},
+        {SnvLocalFileSortType_e::FileName, MySortOrder_e::Desc, {u"C1.mp3"_s, u"b2.mp3"_s, u"a10.mp3"_s, u"a2.mp3"_s}},
+        {SnvLocalFileSortType_e::Rand, MySortOrder_e::Asc, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        store->localSongsConfig.type = c.type;
+        store->localSongsConfig.order = c.order;
+        ASSERT_TRUE(scan());
+        QStringList got;
+        for (const SongEntity_c &s : store->localSongs.song)
+            got << QFileInfo(s.audio.first().src).fileName();
+        if (c.want.isEmpty()) {
+            got.sort();
+            QStringList all = files;
+            all.sort();
+            EXPECT_EQ(got, all);
+        } else {
+            EXPECT_EQ(got, c.want) << int(c.order);
+        }
+    }
+}
