@@ -33,23 +33,38 @@ bool favoryLight()
 // How much smaller than the frame the blurred picture is kept: its enlargement is the blur.
 constexpr int glassShrink = 16;
 
+// The picture file decoded once per file version, no larger than any blurred backdrop needs.
+const QImage &favoryPicture(const QString &path)
+{
+    static QString key;
+    static QImage picture;
+    const QFileInfo info(path);
+    const QString k = info.absoluteFilePath() + u':' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u':' +
+                      QString::number(info.size());
+    if (k == key)
+        return picture;
+    key = k;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    picture = reader.read();
+    if (!picture.isNull() && std::max(picture.width(), picture.height()) > 512)
+        picture = picture.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
 // The window frame's background picture, as small as the blur lets it be: drawn to cover a
-// frame of `frame` pixels at a sixteenth of that size. Decoded once per file version and size.
+// frame of `frame` pixels at a sixteenth of that size.
 const QImage &favoryBackdrop(const QString &path, QSize frame)
 {
     static QString key;
     static QImage small;
-    const QFileInfo info(path);
-    const QString k = info.absoluteFilePath() + u':' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u':' +
-                      QString::number(info.size()) + u':' + QString::number(frame.width()) + u'x' +
+    const QImage &img = favoryPicture(path);
+    const QString k = path + u':' + QString::number(img.cacheKey()) + u':' + QString::number(frame.width()) + u'x' +
                       QString::number(frame.height());
     if (k == key)
         return small;
     key = k;
     small = QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage img = reader.read();
     if (img.isNull() || frame.isEmpty())
         return small;
     const QSize target(std::max(1, frame.width() / glassShrink), std::max(1, frame.height() / glassShrink));
