@@ -79,22 +79,47 @@ bool MyNavigator_c::pop(const QVariant &result)
 
 bool MyNavigator_c::remove(const QString &name)
 {
-    for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
-        if (m_stack[i]->name != name)
-            continue;
-        if (i == m_stack.size() - 1)
-            return pop({});
-        MyRouteEntry_c *entry = m_stack.takeAt(i);
-        if (entry->page) {
-            if (m_host)
-                m_host->removeWidget(entry->page);
-            entry->page->deleteLater();
-        }
-        entry->close({});
-        entry->deleteLater();
-        return true;
-    }
+    for (int i = int(m_stack.size()) - 1; i >= 0; --i)
+        if (m_stack[i]->name == name)
+            return closeAt(i, {});
     return false;
+}
+
+int MyNavigator_c::indexOf(const QWidget *page) const
+{
+    if (!page)
+        return -1;
+    for (int i = int(m_stack.size()) - 1; i >= 0; --i) {
+        const QWidget *shown = m_stack[i]->page;
+        if (shown && (shown == page || shown->isAncestorOf(page)))
+            return i;
+    }
+    return -1;
+}
+
+bool MyNavigator_c::closeAt(int index, const QVariant &result)
+{
+    if (index < 0 || index >= m_stack.size())
+        return false;
+    if (index == m_stack.size() - 1)
+        return pop(result);
+    MyRouteEntry_c *entry = m_stack.takeAt(index);
+    if (entry->page) {
+        if (m_host)
+            m_host->removeWidget(entry->page);
+        entry->page->deleteLater();
+    }
+    entry->close(result);
+    entry->deleteLater();
+    return true;
+}
+
+QStringList MyNavigator_c::names() const
+{
+    QStringList out;
+    for (const MyRouteEntry_c *e : m_stack)
+        out << e->name;
+    return out;
 }
 
 QString MyNavigator_c::currentRoute() const { return m_stack.isEmpty() ? QString() : m_stack.last()->name; }
@@ -144,6 +169,12 @@ void MyRoute_c::back(const QVariant &result)
 {
     if (g_nav)
         g_nav->pop(result);
+}
+
+void MyRoute_c::backFrom(const QWidget *page, const QVariant &result)
+{
+    if (g_nav)
+        g_nav->closeAt(g_nav->indexOf(page), result);
 }
 
 QString MyRoute_c::currentRoute() { return g_nav ? g_nav->currentRoute() : QString(); }

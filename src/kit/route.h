@@ -56,7 +56,13 @@ public:
     // Closes the top page with `result`; false when only the root is left.
     bool pop(const QVariant &result);
     bool remove(const QString &name);
+    // Where the entry showing `page` (or a page holding it) is in the stack; -1 when none shows it.
+    int indexOf(const QWidget *page) const;
+    // Closes the entry at `index` with `result`, wherever it is in the stack; false when there is none.
+    bool closeAt(int index, const QVariant &result);
     QString currentRoute() const;
+    // The route names of the stack, bottom first.
+    QStringList names() const;
     int depth() const { return int(m_stack.size()); }
     QStackedWidget *host() const { return m_host; }
 
@@ -95,6 +101,9 @@ public:
     static QCoro::Task<QVariant> toNamedRaw(QString name, QVariant arguments = {});
     // Closes the current page with `result`; nothing without a navigator.
     static void back(const QVariant &result = {});
+    // Closes the route that shows `page` with `result`, whatever lies above it; nothing when no
+    // route shows it.
+    static void backFrom(const QWidget *page, const QVariant &result = {});
     static QString currentRoute();
     static void remove(const QString &name);
     // Whether `name` is a route of the router's table (links may open only those).

@@ -256,8 +256,9 @@ QCoro::Task<> InitDataPage::runInitDataFun()
     m_running = false;
     refresh();
     co_await QCoro::sleepFor(std::chrono::seconds(1));
+    // Its own route: a page opened above it meanwhile stays.
     if (self)
-        SnvRoute_c::back(QVariant(answer));
+        SnvRoute_c::backFrom(self, QVariant(answer));
 }
 
 QCoro::Task<bool> InitDataPage::openWith(std::function<QCoro::Task<bool>()> job)

@@ -52,58 +52,94 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The window buttons: pin, minimise, full screen, close. The answer keeps the pin's icon in step
-// with the global store while it lives.
-[[nodiscard]] StreamzqSubscription_c addWindowButtons(QHBoxLayout *lay)
+// The window buttons: pin, minimise, full screen, close, each 100 units with a 50-unit gap after
+// it. They keep the pin's icon in step with the global store, and their sizes follow the design
+// units at every rebuild (a window built at one size and shown at another).
+class WindowButtons : public QWidget
 {
-    auto add = [lay](const QString &icon, std::function<void()> tap, const QString &objectName) {
+public:
+    WindowButtons()
+    {
+        setObjectName(u"windowButtons"_s);
+        m_lay = new QHBoxLayout(this);
+        m_lay->setContentsMargins(0, 0, 0, 0);
+        m_lay->setSpacing(0);
+        MyBtn *pin = addWindowBtn(u"pin_d"_s, [] {
+            if (MyStore::isRegistered<GlobalStore>())
+                snvDetach(GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true), "PageFrame.pin");
+        }, u"pinBtn"_s);
+        pin->painter.params.svgName = pinIcon();
+        addWindowBtn(u"../../kit/icons/subtract"_s, [] {
+            auto run = []() -> QCoro::Task<> {
+                if (SnvGlobalUtil_c::isFullScreen() && MyStore::isRegistered<SettingStore>()) {
+                    co_await SettingStore::to().setFullScreen(false);
+                    co_await LoopSleep_c(std::chrono::milliseconds(300));
+                }
+                if (auto &f = ShellServices_c::get().minimizeWindow)
+                    f();
+            };
+            snvDetach(run(), "PageFrame.minimize");
+        }, u"minBtn"_s);
+        addWindowBtn(u"checkRect_d"_s, [] {
+            if (MyStore::isRegistered<SettingStore>())
+                snvDetach(SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen()), "PageFrame.fullScreen");
+        }, u"fullScreenBtn"_s);
+        addWindowBtn(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
+        if (!MyStore::isRegistered<GlobalStore>())
+            return;
+        QPointer<MyBtn> guard(pin);
+        m_pinSub = GlobalStore::global_s().addWatcher([guard] {
+            if (!guard)
+                return;
+            guard->painter.params.svgName = pinIcon();
+            guard->update();
+        });
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MyKitRebuildEvent_c::type())
+            resizeButtons();
+        return QWidget::event(e);
+    }
+
+private:
+    static QString pinIcon()
+    {
+        const bool top = MyStore::isRegistered<GlobalStore>() && GlobalStore::global_s().alwaysTopWindow;
+        return shellIcon(top ? u"pin_l"_s : u"pin_d"_s);
+    }
+    MyBtn *addWindowBtn(const QString &shellIconName, std::function<void()> tap, const QString &objectName)
+    {
         MyBtnParams p;
-        p.svgName = shellIcon(icon);
+        p.svgName = shellIcon(shellIconName);
         p.onTap = std::move(tap);
         p.size = r(100);
         p.shadow = false;
         auto *b = new MyBtn(p);
         b->setObjectName(objectName);
         b->setFocusPolicy(Qt::NoFocus);
-        lay->addWidget(b, 0, Qt::AlignBottom);
-        lay->addSpacing(int(r(50)));
+        m_lay->addWidget(b, 0, Qt::AlignBottom);
+        m_lay->addSpacing(int(r(50)));
+        m_buttons.append(b);
         return b;
-    };
-    auto pinIcon = [] {
-        const bool top = MyStore::isRegistered<GlobalStore>() && GlobalStore::global_s().alwaysTopWindow;
-        return shellIcon(top ? u"pin_l"_s : u"pin_d"_s);
-    };
-    MyBtn *pin = add(u"pin_d"_s, [] {
-        if (MyStore::isRegistered<GlobalStore>())
-            snvDetach(GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true), "PageFrame.pin");
-    }, u"pinBtn"_s);
-    pin->painter.params.svgName = pinIcon();
-    add(u"../../kit/icons/subtract"_s, [] {
-        auto run = []() -> QCoro::Task<> {
-            if (SnvGlobalUtil_c::isFullScreen() && MyStore::isRegistered<SettingStore>()) {
-                co_await SettingStore::to().setFullScreen(false);
-                co_await LoopSleep_c(std::chrono::milliseconds(300));
-            }
-            if (auto &f = ShellServices_c::get().minimizeWindow)
-                f();
-        };
-        snvDetach(run(), "PageFrame.minimize");
-    }, u"minBtn"_s);
-    add(u"checkRect_d"_s, [] {
-        if (MyStore::isRegistered<SettingStore>())
-            snvDetach(SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen()), "PageFrame.fullScreen");
-    }, u"fullScreenBtn"_s);
-    add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
-    if (!MyStore::isRegistered<GlobalStore>())
-        return {};
-    QPointer<MyBtn> guard(pin);
-    return GlobalStore::global_s().addWatcher([guard, pinIcon] {
-        if (!guard)
-            return;
-        guard->painter.params.svgName = pinIcon();
-        guard->update();
-    });
-}
+    }
+    void resizeButtons()
+    {
+        for (MyBtn *b : std::as_const(m_buttons)) {
+            b->painter.params.size = r(100);
+            b->updateGeometry();
+        }
+        for (int i = 0; i < m_lay->count(); ++i)
+            if (QSpacerItem *gap = m_lay->itemAt(i)->spacerItem())
+                gap->changeSize(int(r(50)), 0);
+        m_lay->invalidate();
+    }
+    QHBoxLayout *m_lay;
+    QList<MyBtn *> m_buttons;
+    StreamzqSubscription_c m_pinSub;
+};
 
 // The logo of the title bar: 100 units square, rounded corners of 15 units, a light-blue glow.
 const QColor kLogoGlow = QColor::fromRgba(0x9966CCFF);
@@ -155,7 +191,7 @@ public:
         m_lay->addSpacing(int(r(30)));
         m_area = new TitleDragArea();
         m_lay->addWidget(m_area, 1);
-        m_pinSub = addWindowButtons(m_lay);
+        m_lay->addWidget(new WindowButtons(), 0, Qt::AlignBottom);
     }
     QSize sizeHint() const override { return QSize(100, int(r(130))); }
     // Where the logo is drawn: the bottom-left corner of the drag area.
@@ -188,7 +224,6 @@ protected:
 private:
     QHBoxLayout *m_lay;
     QWidget *m_area;
-    StreamzqSubscription_c m_pinSub;
 };
 
 // Around the page: takes every drag with the copy operation and hands drops to the file-drop
@@ -233,10 +268,10 @@ public:
         setAttribute(Qt::WA_Hover);
         m_buttons = new QWidget(this);
         m_buttons->setObjectName(u"fullScreenButtons"_s);
-        auto *lay = new QHBoxLayout(m_buttons);
-        lay->setContentsMargins(int(r(30)), 0, 0, int(r(10)));
-        lay->setSpacing(0);
-        m_pinSub = addWindowButtons(lay);
+        m_lay = new QHBoxLayout(m_buttons);
+        m_lay->setSpacing(0);
+        m_lay->addWidget(new WindowButtons());
+        margins();
         m_sub = MyWindowBase::fullScreenShowHeader().addListener(
             [this](const bool &, std::optional<bool>) { sync(); }, nullptr, false);
         sync();
@@ -260,6 +295,14 @@ protected:
             MyWindowBase::fullScreenShowHeader().notify(true);
         else if (e->type() == QEvent::HoverLeave || e->type() == QEvent::Leave)
             MyWindowBase::fullScreenShowHeader().notify(false);
+        else if (e->type() == MyKitRebuildEvent_c::type()) {
+            // Placed again once the buttons have taken their new sizes.
+            margins();
+            QMetaObject::invokeMethod(this, [this] {
+                if (!isHidden())
+                    sync();
+            }, Qt::QueuedConnection);
+        }
         return QWidget::event(e);
     }
     // The plate under the shown buttons, its lower-left corner rounded.
@@ -278,9 +321,10 @@ protected:
 private:
     static inline const QColor kPlateLight = QColor::fromRgba(0x99FFFFFF);
     static inline const QColor kPlateNight = QColor::fromRgba(0x99101010);
+    void margins() { m_lay->setContentsMargins(int(r(30)), 0, 0, int(r(10))); }
     QWidget *m_buttons;
+    QHBoxLayout *m_lay;
     StreamzqSubscription_c m_sub;
-    StreamzqSubscription_c m_pinSub;
 };
 } // namespace
 

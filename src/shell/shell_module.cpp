@@ -234,7 +234,13 @@ void answerAppLinks()
         return SnvAppLinks_c::listen([](const QUrl &uri) { GlobalStore::handleAppLink(uri); });
     });
     // "route": the page on top.
-    ShellAutomation_c::addCommand(u"route"_s, [](const QString &) {
+    // "route": the current route; "route stack": every route of the stack, bottom first.
+    ShellAutomation_c::addCommand(u"route"_s, [](const QString &rest) {
+        if (rest.trimmed() == u"stack"_s) {
+            const MyNavigator_c *nav = MyRoute_c::navigator();
+            ShellAutomation_c::say(u"routes "_s + (nav ? nav->names().join(u' ') : QString()));
+            return;
+        }
         ShellAutomation_c::say(u"route "_s + MyRoute_c::currentRoute());
     });
     // "shell tab <i>", "shell drawer <0|1>", "shell open <route>", "shell window <w> <h>": move

@@ -343,6 +343,12 @@ void SnvRoute_c::back(const QVariant &result)
     MyRoute_c::back(result);
 }
 
+void SnvRoute_c::backFrom(const QWidget *page, const QVariant &result)
+{
+    if (st().nav && st().nav->indexOf(page) > 0)
+        MyRoute_c::backFrom(page, result);
+}
+
 void SnvRoute_c::openOrBackTo(const QString &name)
 {
     if (openCount(name) <= 0 || !st().nav) {

@@ -107,6 +107,9 @@ public:
     static void open(const QString &name, const QVariant &arguments = {});
     // Closes the top page with `result`; nothing at the root page.
     static void back(const QVariant &result = {});
+    // Closes the page's own route with `result`, whatever lies above it; nothing at the root page
+    // or when no route shows it.
+    static void backFrom(const QWidget *page, const QVariant &result = {});
     // Opens `name`; when a page of it is already on the stack (a route never stacked twice), closes
     // the pages above it instead, so that it shows.
     static void openOrBackTo(const QString &name);

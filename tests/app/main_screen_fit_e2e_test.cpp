@@ -1,13 +1,18 @@
 // The main screen as laid out in the real program on a private X server, read through "ui layout"
 // (the layout faults of what is shown): the music tab's list switch inside its bar, and the mini
-// player's cover inside its rings after the user makes the window larger.
+// player's cover inside its rings after the user makes the window larger; the title bar's window
+// buttons sized for the window shown, from the start and after a trip to a portrait window.
 
 #include "app_process.h"
 #include "user_app_test.h"
 #include "user_hand.h"
+#include "user_steps.h"
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +40,45 @@ protected:
         QThread::msleep(800); // the pages take the new size and paint
         return hand.ask(u"ui layout"_s, u"ui layout "_s);
     }
+    // The close button's height against its 100 design units in the window shown now (the
+    // factor of a window W x H: min(W / 1080, max(H, 700) / 1920)), as "<height> for <units>".
+    static QString closeButtonAgainstUnits(UserHand &hand)
+    {
+        const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s).split(u' ');
+        const QStringList b = hand.ask(u"ui rect closeBtn"_s, u"ui rect "_s).split(u' ');
+        if (w.size() < 6 || b.size() < 6)
+            return u"none"_s;
+        const double factor = std::min(w[4].toDouble() / 1080.0, std::max(w[5].toDouble(), 700.0) / 1920.0);
+        return u"%1 for %2"_s.arg(b[5].toInt()).arg(std::lround(100 * factor));
+    }
+    static bool sizedForTheWindow(const QString &answer)
+    {
+        const QStringList p = answer.split(u" for "_s);
+        return p.size() == 2 && std::abs(p[0].toInt() - p[1].toInt()) <= 1;
+    }
 };
+
+TEST_F(MainScreenFitEndToEnd, TheWindowButtonsAreSizedForTheWindowShownAfterAPortraitTrip)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.find(u"歌单"_s)) << hand.texts().toStdString();
+    layoutAt(hand, 960);
+    const QString start = closeButtonAgainstUnits(hand);
+    EXPECT_TRUE(sizedForTheWindow(start)) << start.toStdString();
+
+    ASSERT_TRUE(userResizeWindow(hand, u"歌单"_s, 540, 960));
+    layoutAt(hand, 540);
+    const QString portrait = closeButtonAgainstUnits(hand);
+    EXPECT_TRUE(sizedForTheWindow(portrait)) << portrait.toStdString();
+
+    ASSERT_TRUE(userResizeWindow(hand, u"歌单"_s, 960, 540));
+    layoutAt(hand, 960);
+    const QString back = closeButtonAgainstUnits(hand);
+    EXPECT_TRUE(sizedForTheWindow(back)) << back.toStdString();
+    EXPECT_EQ(back, start);
+}
 
 TEST_F(MainScreenFitEndToEnd, MainScreenPartsStayInsideTheirBoxesWhenTheWindowGrows)
 {

@@ -240,6 +240,50 @@ TEST_F(RxTest, RouteScopesAndResults)
     MyRoute_c::back(); // no navigator: nothing
 }
 
+TEST_F(RxTest, APageClosesItsOwnRouteUnderAnotherPage)
+{
+    QStackedWidget host;
+    MyNavigator_c nav(&host);
+    MyRoute_c::setNavigator(&nav);
+    QPointer<QWidget> inner;
+    nav.setRoute(QStringLiteral("below"), [&](const QVariant &) {
+        auto *page = new QWidget;
+        inner = new QWidget(page);
+        return page;
+    });
+    std::optional<QString> belowResult;
+    bool belowDone = false;
+    bool aboveDone = false;
+    auto below = [&]() -> QCoro::Task<> {
+        belowResult = co_await MyRoute_c::toNamed<QString>(QStringLiteral("below"));
+        belowDone = true;
+    };
+    auto above = [&]() -> QCoro::Task<> {
+        co_await MyRoute_c::toNamedRaw(QStringLiteral("above"));
+        aboveDone = true;
+    };
+    below();
+    above();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(nav.names(), (QStringList{QStringLiteral("below"), QStringLiteral("above")}));
+    EXPECT_EQ(nav.indexOf(inner), 0);
+    // A widget inside the page finds its route; the page above stays in front.
+    MyRoute_c::backFrom(inner, QStringLiteral("done"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return belowDone; }, 2000));
+    EXPECT_EQ(belowResult, QStringLiteral("done"));
+    EXPECT_FALSE(aboveDone);
+    EXPECT_EQ(nav.names(), QStringList{QStringLiteral("above")});
+    EXPECT_EQ(MyRoute_c::currentRoute(), QStringLiteral("above"));
+    // A widget no route shows closes nothing.
+    QWidget stray;
+    MyRoute_c::backFrom(&stray);
+    MyRoute_c::backFrom(nullptr);
+    EXPECT_EQ(nav.depth(), 1);
+    MyRoute_c::back();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aboveDone; }, 2000));
+    MyRoute_c::setNavigator(nullptr);
+}
+
 TEST_F(RxTest, OverlayInsert)
 {
     QWidget w;
