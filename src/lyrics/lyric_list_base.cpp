@@ -483,6 +483,10 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
         looks.elided = elided;
         looks.weight = -1;
     }
+    if (looks.to.size() != looks.from.size() || looks.to.bytesPerLine() != looks.from.bytesPerLine()) {
+        looks.to = looks.from; // never so (one layout in two colours): keeps the mix below in bounds
+        looks.weight = -1;
+    }
     const int w = int(std::lround(std::clamp(t, 0.0, 1.0) * 256));
     QImage &mix = looks.mix;
     if (looks.weight != w || mix.size() != looks.from.size()) {
