@@ -6,6 +6,7 @@
 #include "core/loop_clock.h"
 #include "core/system/app_hooks.h"
 #include "drives/ali_drive_setting_page.h"
+#include "drives/drive_setting_page_view.h"
 #include "kit/layout_views.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
@@ -483,37 +484,11 @@ QWidget *Drive115SettingPage::build()
     auto *state = new Drive115SettingPage;
     state->setObjectName(u"drive115SettingState"_s);
     QPointer<Drive115SettingPage> self = state;
-    // A part that follows the page's state and the user's record.
-    auto following = [self](std::function<QWidget *(Drive115SettingPage &)> build) -> QWidget * {
-        if (!self)
-            return new QWidget;
-        const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
-            return self ? build(*self) : new QWidget;
-        });
-        QObject::connect(self, &Drive115SettingPage::changed, holder.holder, holder.refresh);
-        if (UserStore *user = UserStore::to())
-            StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
-                refresh();
-            }, false));
-        return holder.holder;
-    };
+    auto following = [self](std::function<QWidget *(Drive115SettingPage &)> build) { return driveSettingFollowing<Drive115SettingPage>(self, std::move(build)); };
     auto info = [following] { return following([](Drive115SettingPage &s) { return s.buildInfo(); }); };
     auto fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
-    // In a scrolling column; as wide as it: long one-line texts elide instead of widening it.
-    auto column = [](QList<QWidget *> views) -> QWidget * {
-        auto *box = myBoxOf(views);
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        return new MyPageContent({box});
-    };
-    MyPageBaseVHParams_c p;
-    p.title = u"115云盘设置"_s;
-    p.bodyRatio = 0.5;
-    p.columnBody = [self, info, fileList, column]() -> QWidget * {
-        return self ? column({info(), fileList(), self->buildSetting()}) : new QWidget;
-    };
-    p.rowBody = [self, info, column]() -> QWidget * { return self ? column({info(), self->buildSetting()}) : new QWidget; };
-    p.rowSBody = [fileList, column]() -> QWidget * { return column({fileList()}); };
-    auto *page = new MyPageBaseVH(std::move(p));
+    MyPageBaseVH *page = driveSettingPageView(
+        u"115云盘设置"_s, [self] { return bool(self); }, info, fileList, [self] { return self->buildSetting(); });
     page->setObjectName(u"drive115SettingPage"_s);
     state->setParent(page);
     state->view = page;
