@@ -5,6 +5,7 @@
 #include "drives/ali_drive_setting_page.h"
 #include "drives/baidu_pan_folder_list.h"
 #include "drives/baidu_pan_plugin.h"
+#include "drives/drive_setting_page_view.h"
 #include "folders/local_folder_list.h"
 #include "kit/layout_views.h"
 #include "kit/buttons.h"
@@ -248,17 +249,7 @@ QWidget *BaiduPanSettingPage::build()
     QPointer<BaiduPanSettingPage> self = state;
     // The account block follows the page's state and the user's record; the other blocks are fixed.
     auto accountBlock = [self]() -> QWidget * {
-        if (!self)
-            return new QWidget;
-        const SnvRebuildingHolder_c holder = snvRebuildingHolder([self]() -> QWidget * {
-            return self ? self->buildInfo() : new QWidget;
-        });
-        QObject::connect(self, &BaiduPanSettingPage::changed, holder.holder, holder.refresh);
-        if (UserStore *user = UserStore::to())
-            StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
-                refresh();
-            }, false));
-        return holder.holder;
+        return driveSettingFollowing<BaiduPanSettingPage>(self, [](BaiduPanSettingPage &s) -> QWidget * { return s.buildInfo(); });
     };
     MyPageBaseVHParams_c p;
     p.title = u"百度云盘设置"_s;
