@@ -1,8 +1,12 @@
 // The song list over 10,000 songs: building the view, one scrolled frame with covers loading,
-// searching; and song title analysis (titles per second as a counter).
+// searching; song title analysis (titles per second as a counter); a frame of the favourites card
+// with its moving background.
 #include "data/src_infos.h"
 #include "kit/kit_env.h"
 #include "kit/theme_store_base.h"
+#include "kit/ticker.h"
+#include "lists/favory_background.h"
+#include "lists/playlist_pick_sheets.h"
 #include "lists/playlist_songs.h"
 #include "lists/song_name_analyse.h"
 
@@ -123,6 +127,37 @@ static void BM_TitleAnalysis(benchmark::State &state)
     state.counters["titles_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TitleAnalysis);
+
+// One frame of the favourites card's moving background and the content over it, the card as
+// wide as a window of Arg pixels (what a ticker frame repaints, less the page under it).
+static void BM_FavoryCardFrame(benchmark::State &state)
+{
+    listsBenchKit();
+    MyKit_c::themeStoreOrNull()->setEnableAnimatedLevel(MyAnimatedLevel_e::Max, false);
+    qint64 now = 1000;
+    MyTicker_c::to().setClock([&now] { return now; });
+    const int width = int(state.range(0));
+    MyScreen_c::setWindowSize({double(width), width * 9 / 16.0});
+    QWidget *card = BuildPlaylistFavory::build(true);
+    card->setAttribute(Qt::WA_DontShowOnScreen);
+    card->resize(width, card->sizeHint().height());
+    card->show();
+    QApplication::processEvents();
+    auto *bg = card->findChild<FavoryBackground *>();
+    QImage frame(card->size(), QImage::Format_ARGB32_Premultiplied);
+    const int draws0 = bg ? bg->meshDraws() : 0;
+    for (auto _ : state) {
+        now += FavoryBackground::frameMs;
+        frame.fill(Qt::transparent);
+        card->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["mesh_frames"] = double(bg ? bg->meshDraws() - draws0 : 0);
+    delete card;
+    MyTicker_c::to().setClock({});
+    MyScreen_c::setWindowSize({1080, 1920});
+}
+BENCHMARK(BM_FavoryCardFrame)->Unit(benchmark::kMillisecond)->Arg(960)->Arg(1920);
 
 int main(int argc, char **argv)
 {

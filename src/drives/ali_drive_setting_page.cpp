@@ -561,38 +561,40 @@ QWidget *AliDriveSettingPage::build()
     auto *state = new AliDriveSettingPage;
     state->setObjectName(u"aliDriveSettingState"_s);
     QPointer<AliDriveSettingPage> self = state;
-    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self]() -> QWidget * {
+    // A part that follows the page's state and the user's record.
+    auto following = [self](std::function<QWidget *(AliDriveSettingPage &)> build) -> QWidget * {
         if (!self)
             return new QWidget;
-        const QSizeF w = MyScreen_c::windowSize();
-        if (w.height() > w.width())
-            return myBoxOf({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
-        auto *left = myBoxOf({self->buildInfo(), self->buildSetting()});
-        auto *right = myBoxOf({self->buildBtnToFileList()});
-        auto *row = new QWidget;
-        auto *lay = new QHBoxLayout(row);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(left, 1, Qt::AlignTop);
-        lay->addWidget(right, 1, Qt::AlignTop);
-        return row;
-    });
-    // The page is as wide as the window: long one-line texts elide instead of widening it.
-    holder.holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    state->refresh = holder.refresh;
-    auto *content = new MyPageContent({holder.holder});
-    auto *page = new MyPageBase(u"阿里云盘设置"_s, content);
+        const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
+            return self ? build(*self) : new QWidget;
+        });
+        QObject::connect(self, &AliDriveSettingPage::changed, holder.holder, holder.refresh);
+        if (UserStore *user = UserStore::to())
+            StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
+                refresh();
+            }, false));
+        return holder.holder;
+    };
+    auto info = [following] { return following([](AliDriveSettingPage &s) { return s.buildInfo(); }); };
+    auto fileList = [following]() -> QWidget * { return following([](AliDriveSettingPage &s) { return s.buildBtnToFileList(); }); };
+    // In a scrolling column; as wide as it: long one-line texts elide instead of widening it.
+    auto column = [](QList<QWidget *> views) -> QWidget * {
+        auto *box = myBoxOf(views);
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        return new MyPageContent({box});
+    };
+    MyPageBaseVHParams_c p;
+    p.title = u"阿里云盘设置"_s;
+    p.bodyRatio = 0.5;
+    p.columnBody = [self, info, fileList, column]() -> QWidget * {
+        return self ? column({info(), fileList(), self->buildSetting()}) : new QWidget;
+    };
+    p.rowBody = [self, info, column]() -> QWidget * { return self ? column({info(), self->buildSetting()}) : new QWidget; };
+    p.rowSBody = [fileList, column]() -> QWidget * { return column({fileList()}); };
+    auto *page = new MyPageBaseVH(std::move(p));
     page->setObjectName(u"aliDriveSettingPage"_s);
     state->setParent(page);
     state->view = page;
-    QObject::connect(state, &AliDriveSettingPage::changed, state, [self] {
-        if (self && self->refresh)
-            self->refresh();
-    });
-    if (UserStore *user = UserStore::to())
-        StreamzqSubscription_c::keepWhileAlive(state, user->user.watch([self](const UserDataEntity_c &) {
-            if (self && self->refresh)
-                self->refresh();
-        }, false));
     snvDetach(state->getDriveUserInfo(false), "AliDriveSettingPage.init");
     return page;
 }

@@ -79,7 +79,6 @@ public:
     static QWidget *buildQrBody(AliDriveQrLogin_c *login);
 
     QPointer<QWidget> view;
-    std::function<void()> refresh;
 
 signals:
     void changed();

@@ -483,37 +483,40 @@ QWidget *Drive115SettingPage::build()
     auto *state = new Drive115SettingPage;
     state->setObjectName(u"drive115SettingState"_s);
     QPointer<Drive115SettingPage> self = state;
-    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self]() -> QWidget * {
+    // A part that follows the page's state and the user's record.
+    auto following = [self](std::function<QWidget *(Drive115SettingPage &)> build) -> QWidget * {
         if (!self)
             return new QWidget;
-        const QSizeF w = MyScreen_c::windowSize();
-        if (w.height() > w.width())
-            return myBoxOf({self->buildInfo(), self->buildBtnToFileList(), self->buildSetting()});
-        auto *left = myBoxOf({self->buildInfo(), self->buildSetting()});
-        auto *right = myBoxOf({self->buildBtnToFileList()});
-        auto *row = new QWidget;
-        auto *lay = new QHBoxLayout(row);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->addWidget(left, 1, Qt::AlignTop);
-        lay->addWidget(right, 1, Qt::AlignTop);
-        return row;
-    });
-    holder.holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    state->refresh = holder.refresh;
-    auto *content = new MyPageContent({holder.holder});
-    auto *page = new MyPageBase(u"115云盘设置"_s, content);
+        const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
+            return self ? build(*self) : new QWidget;
+        });
+        QObject::connect(self, &Drive115SettingPage::changed, holder.holder, holder.refresh);
+        if (UserStore *user = UserStore::to())
+            StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
+                refresh();
+            }, false));
+        return holder.holder;
+    };
+    auto info = [following] { return following([](Drive115SettingPage &s) { return s.buildInfo(); }); };
+    auto fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
+    // In a scrolling column; as wide as it: long one-line texts elide instead of widening it.
+    auto column = [](QList<QWidget *> views) -> QWidget * {
+        auto *box = myBoxOf(views);
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        return new MyPageContent({box});
+    };
+    MyPageBaseVHParams_c p;
+    p.title = u"115云盘设置"_s;
+    p.bodyRatio = 0.5;
+    p.columnBody = [self, info, fileList, column]() -> QWidget * {
+        return self ? column({info(), fileList(), self->buildSetting()}) : new QWidget;
+    };
+    p.rowBody = [self, info, column]() -> QWidget * { return self ? column({info(), self->buildSetting()}) : new QWidget; };
+    p.rowSBody = [fileList, column]() -> QWidget * { return column({fileList()}); };
+    auto *page = new MyPageBaseVH(std::move(p));
     page->setObjectName(u"drive115SettingPage"_s);
     state->setParent(page);
     state->view = page;
-    QObject::connect(state, &Drive115SettingPage::changed, state, [self] {
-        if (self && self->refresh)
-            self->refresh();
-    });
-    if (UserStore *user = UserStore::to())
-        StreamzqSubscription_c::keepWhileAlive(state, user->user.watch([self](const UserDataEntity_c &) {
-            if (self && self->refresh)
-                self->refresh();
-        }, false));
     snvDetach(state->getDriveUserInfo(false), "Drive115SettingPage.init");
     return page;
 }

@@ -79,7 +79,6 @@ public:
     static QString spaceText(const Drive115UserInfo_c &info);
 
     QPointer<QWidget> view;
-    std::function<void()> refresh;
 
 signals:
     void changed();

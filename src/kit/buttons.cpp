@@ -4,6 +4,7 @@
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/painted_texts.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
@@ -133,6 +134,12 @@ void MyBtnPainter::paintContent(QPainter &p, const QRectF &box) const
         lp.fillRect(QRectF(0, 0, textRect.width(), textRect.height()), g);
     }
     p.drawImage(textRect.topLeft(), layer);
+    // The layer is no widget: the faded text is recorded as the button's, cut.
+    p.save();
+    p.setFont(st.font());
+    MyPaintedTexts_c::record(p, textRect, *params.text, QSizeF(fullW, QFontMetricsF(st.font()).height()), true,
+                             Qt::AlignLeft | Qt::AlignVCenter);
+    p.restore();
 }
 
 void MyBtnPainter::paintLoading(QPainter &p, const QRectF &box) const

@@ -9,18 +9,25 @@
 
 #include <cmath>
 
-MyHalvesBox::MyHalvesBox(QWidget *first, QWidget *second, double secondMinHeight, QWidget *parent)
-    : QWidget(parent), m_second(second), m_secondMin(secondMinHeight)
+MyHalvesBox::MyHalvesBox(QWidget *first, QWidget *second, double secondMinHeight, QWidget *footer, QWidget *parent)
+    : QWidget(parent), m_second(second), m_footer(footer), m_secondMin(secondMinHeight)
 {
+    auto *firstBox = new QWidget;
+    m_firstColumn = new QVBoxLayout(firstBox);
+    m_firstColumn->setContentsMargins(0, 0, 0, 0);
+    m_firstColumn->setSpacing(0);
+    m_firstColumn->addWidget(first);
+    m_firstColumn->addStretch(1);
     auto *inner = new QWidget;
     m_box = new QBoxLayout(QBoxLayout::TopToBottom, inner);
     m_box->setContentsMargins(0, 0, 0, 0);
-    m_box->addWidget(first);
+    m_box->addWidget(firstBox);
     m_box->addWidget(second);
     m_scroll = myFillOrScroll(inner);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    m_outer->addWidget(m_scroll, 1);
     // Until it has a width the box follows the window's layout alone.
     arrange(MyAdaptiveLayout::isRow());
 }
@@ -32,6 +39,14 @@ void MyHalvesBox::arrange(bool side)
     m_box->setStretch(0, side ? 1 : 0);
     m_box->setStretch(1, 1);
     m_second->setMinimumHeight(side ? 0 : int(std::round(r(m_secondMin))));
+    if (!m_footer)
+        return;
+    QVBoxLayout *to = side ? m_firstColumn : m_outer;
+    if (to->indexOf(m_footer) >= 0)
+        return;
+    m_firstColumn->removeWidget(m_footer);
+    m_outer->removeWidget(m_footer);
+    to->addWidget(m_footer);
 }
 
 void MyHalvesBox::resizeEvent(QResizeEvent *e)
@@ -48,4 +63,17 @@ bool MyHalvesBox::event(QEvent *e)
     if (e->type() == MyKitRebuildEvent_c::type())
         arrange(m_side);
     return QWidget::event(e);
+}
+
+QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm)
+{
+    auto *leadBox = new QWidget;
+    auto *lc = new QVBoxLayout(leadBox);
+    lc->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *i : lead)
+        if (i)
+            lc->addWidget(i);
+    auto *w = new MyHalvesBox(leadBox, list, 900, confirm);
+    w->setObjectName(name);
+    return w;
 }

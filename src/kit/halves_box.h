@@ -3,18 +3,20 @@
 // box holds two columns of the design (MyAdaptiveLayout::twoColumnsFit); else the first part over
 // the second, which takes the height left and is at least `secondMinHeight` design units high.
 // The choice follows the box's width at every resize; where the parts need more height than the
-// box has, the box scrolls.
+// box has, the box scrolls. A footer sits at the bottom of the first part's column side by side,
+// and under both parts, always in view, when stacked.
 
 #include <QWidget>
 
 class QBoxLayout;
+class QVBoxLayout;
 class MyScrollView;
 
 class MyHalvesBox : public QWidget
 {
     Q_OBJECT
 public:
-    MyHalvesBox(QWidget *first, QWidget *second, double secondMinHeight = 0, QWidget *parent = nullptr);
+    MyHalvesBox(QWidget *first, QWidget *second, double secondMinHeight = 0, QWidget *footer = nullptr, QWidget *parent = nullptr);
     bool sideBySide() const { return m_side; }
     MyScrollView *scrollView() const { return m_scroll; }
 
@@ -25,8 +27,16 @@ protected:
 private:
     void arrange(bool side);
     QWidget *m_second;
+    QWidget *m_footer;
     double m_secondMin;
     QBoxLayout *m_box;
+    QVBoxLayout *m_firstColumn;
+    QVBoxLayout *m_outer;
     MyScrollView *m_scroll;
     bool m_side = false;
 };
+
+// A picker sheet's body: the lead widgets (a null one is left out) and the list as two halves
+// (MyHalvesBox, the list at least 900 design units high when stacked), the confirm button under
+// the lead widgets side by side and under the list when stacked.
+QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm);

@@ -15,9 +15,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +97,17 @@ double rowRoom(const QWidget *w)
     return room;
 }
 
+// The width a line edit could have: its row's room, and what each box around it leaves free in
+// its own parent's row, up to the content of a scroll view (as wide as its view) or `root`.
+double fieldRoom(const QWidget *w, const QWidget *root)
+{
+    double room = rowRoom(w);
+    for (const QWidget *a = w->parentWidget(); a && a != root && a->parentWidget() && !isScrollViewport(a->parentWidget());
+         a = a->parentWidget())
+        room += std::max(0.0, rowRoom(a) - a->width());
+    return room;
+}
+
 // Whether `w` could grow taller where it is: it lies in the content of a view that scrolls
 // vertically, and no box between them has a fixed height (a fixed one, or one that places its
 // child itself at a height of its own).
@@ -111,6 +126,36 @@ bool mayGrowTaller(const QWidget *w)
     }
     return false;
 }
+
+// The part of a line edit its text is drawn in, as QLineEdit::paintEvent lays it out: the
+// style's contents rect less the text margins, the action buttons at either side and the
+// line edit's 2-pixel horizontal margin.
+QRect lineEditTextRect(const QLineEdit *e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (e->isReadOnly())
+        opt.state |= QStyle::State_ReadOnly;
+    opt.features = QStyleOptionFrame::None;
+    QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+    for (QObject *o : e->children())
+        if (o->isWidgetType()) {
+            const auto *c = static_cast<const QWidget *>(o);
+            if (!c->isVisible())
+                continue;
+            if (c->geometry().center().x() < e->width() / 2)
+                r.setLeft(std::max(r.left(), c->geometry().right() + 1));
+            else
+                r.setRight(std::min(r.right(), c->x() - 1));
+        }
+    return r.adjusted(2, 0, -2, 0);
+}
+
+bool showsPlaceholder(const QLineEdit *e) { return e->text().isEmpty() && !e->placeholderText().isEmpty(); }
 
 QString shortText(const QString &t)
 {
@@ -288,9 +333,13 @@ private:
                 // Fonts with tall line boxes (CJK) fit a line into less than their height: the
                 // inked part decides. Cut in width: a fault only where the parent's row had room,
                 // or where the text could have taken more lines (its box can grow taller).
+                // A line edit's hint cannot wrap, whatever box it lies in; its field may be
+                // wider where a box around it has room.
+                const bool lineEdit = qobject_cast<const QLineEdit *>(w);
                 const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
                 const double padding = w->width() - e.rect.width();
-                if (!vertical && e.needed.width() + padding > rowRoom(w) + 0.5 && !mayGrowTaller(w))
+                const double room = lineEdit ? fieldRoom(w, m_root) : rowRoom(w);
+                if (!vertical && e.needed.width() + padding > room + 0.5 && (lineEdit || !mayGrowTaller(w)))
                     continue;
             } else if (e.needed.height() <= e.rect.height() + 0.5) {
                 continue;  // shortened to its line limit, which its box holds
@@ -317,6 +366,12 @@ private:
                                      .arg(inner.width()).arg(inner.height()));
             else if (cutNow)
                 add(u"cut"_s, w, u"\"%1\" needs %2 wide in %3"_s.arg(shortText(text)).arg(l->sizeHint().width()).arg(inner.width()));
+        } else if (const auto *le = qobject_cast<const QLineEdit *>(w); le && showsPlaceholder(le) && layoutPlaceholderElided(le)) {
+            // Cut where the field could have been wider in its row.
+            const double needed = QFontMetricsF(le->font()).horizontalAdvance(text);
+            const QRect inner = lineEditTextRect(le);
+            if (needed + (le->width() - inner.width()) <= fieldRoom(w, m_root) + 0.5)
+                add(u"cut"_s, w, u"\"%1\" needs %2 wide in %3"_s.arg(shortText(text)).arg(needed, 0, 'f', 0).arg(inner.width()));
         } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
             const QFontMetricsF fm(b->font());
             if (fm.horizontalAdvance(text) > b->contentsRect().width() + 1 || fm.tightBoundingRect(text).height() > b->height() + 1)
@@ -330,6 +385,13 @@ private:
 };
 
 } // namespace
+
+bool layoutPlaceholderElided(const QLineEdit *e)
+{
+    // QLineEdit elides with its integer metrics.
+    return showsPlaceholder(e)
+        && e->fontMetrics().elidedText(e->placeholderText(), Qt::ElideRight, lineEditTextRect(e).width()) != e->placeholderText();
+}
 
 QString layoutWidgetPath(const QWidget *w, const QWidget *root)
 {

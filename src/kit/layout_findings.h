@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 struct LayoutFinding_c
@@ -25,5 +26,8 @@ QList<LayoutFinding_c> layoutFindings(const QWidget *root, const QWidget *skip =
 bool layoutImageIsBlank(const QImage &img);
 // Whether `root` shows any text (a text widget or a text the kit's painter drew).
 bool layoutShowsText(const QWidget *root);
+// Whether a line edit shows its placeholder (Qt's own) cut with "…": it is drawn elided to the
+// line edit's text rect, inside its frame, text margins and action buttons.
+bool layoutPlaceholderElided(const QLineEdit *e);
 // "ClassName#objectName/ClassName/..." from below `root` down to `w`.
 QString layoutWidgetPath(const QWidget *w, const QWidget *root);

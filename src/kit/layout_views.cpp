@@ -26,32 +26,6 @@ QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal)
     return w;
 }
 
-QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm)
-{
-    auto *leadBox = new QWidget;
-    auto *lc = new QVBoxLayout(leadBox);
-    lc->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *i : lead)
-        if (i)
-            lc->addWidget(i);
-    auto *w = new QWidget;
-    w->setObjectName(name);
-    const bool column = MyAdaptiveLayout::isColumn();
-    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, w);
-    box->setContentsMargins(0, 0, 0, 0);
-    if (column) {
-        box->addWidget(leadBox);
-        box->addWidget(list, 1);
-        box->addWidget(confirm);
-    } else {
-        lc->addStretch(1);
-        lc->addWidget(confirm);
-        box->addWidget(leadBox, 1);
-        box->addWidget(list, 1);
-    }
-    return w;
-}
-
 MyScrollView *myFillOrScroll(QWidget *child)
 {
     auto *view = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {child});

@@ -20,11 +20,6 @@ class MyScrollView;
 // with no margins or spacing.
 QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal = false);
 
-// A picker sheet's body: on a tall window the lead widgets, the list (taking what height is left)
-// and the confirm button in one column; on a wide one two halves, the lead widgets over the confirm
-// button beside the list.
-QWidget *myPickerBody(const QString &name, const QList<QWidget *> &lead, QWidget *list, QWidget *confirm);
-
 // A vertical view of one child that fills its height, or keeps the child's minimum height and
 // scrolls where the view is lower.
 MyScrollView *myFillOrScroll(QWidget *child);

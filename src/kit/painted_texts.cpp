@@ -25,6 +25,7 @@ QHash<const QWidget *, PaintedWidget> &paintedWidgets()
 }
 
 quint64 g_seq = 0;
+constexpr char kScrollsItsTexts[] = "myScrollsItsTexts";
 bool g_recording = false;
 
 // A widget's paint starts, or its size changed: what it drew before is gone from the screen (a
@@ -58,11 +59,38 @@ void MyPaintedTexts_c::setRecording(bool on)
 
 bool MyPaintedTexts_c::recording() { return g_recording; }
 
-void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut)
+void MyPaintedTexts_c::setScrollsItsTexts(QWidget *w) { w->setProperty(kScrollsItsTexts, true); }
+
+QRectF MyPaintedTexts_c::placed(const QRectF &rect, QSizeF needed, Qt::Alignment align)
+{
+    if (needed.isEmpty())
+        return rect;
+    const QSizeF s = needed.boundedTo(rect.size());
+    double x = rect.left(), y = rect.top();
+    if (align & Qt::AlignHCenter)
+        x += (rect.width() - s.width()) / 2;
+    else if (align & Qt::AlignRight)
+        x += rect.width() - s.width();
+    if (align & Qt::AlignVCenter)
+        y += (rect.height() - s.height()) / 2;
+    else if (align & Qt::AlignBottom)
+        y += rect.height() - s.height();
+    return QRectF(QPointF(x, y), s);
+}
+
+void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut, Qt::Alignment align)
 {
     if (!g_recording || text.isEmpty() || !p.device() || p.device()->devType() != QInternal::Widget)
         return;
     auto *w = static_cast<QWidget *>(p.device());
+    // Past the widget's edge or the painter's clip the text is not drawn: cut. Half a pixel of
+    // slack for rounding.
+    if (!w->property(kScrollsItsTexts).toBool()) {
+        const QRectF ink = placed(rect, needed, align);
+        const auto holds = [](const QRectF &box, const QRectF &r) { return box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r); };
+        if (!holds(QRectF(w->rect()), p.worldTransform().mapRect(ink)) || (p.hasClipping() && !holds(p.clipBoundingRect(), ink)))
+            cut = true;
+    }
     PaintedWidget &slot = paintedWidgets()[w];
     if (slot.widget != w) {
         slot.widget = w;

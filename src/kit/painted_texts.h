@@ -29,9 +29,18 @@ public:
     static void setRecording(bool on);
     static bool recording();
     // Called by the text painter, with the painter's font set: `needed` is the size the whole
-    // text needs and `cut` whether it was drawn shortened or clipped.
-    static void record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut);
+    // text needs, placed in `rect` by `align`, and `cut` whether it was drawn shortened or
+    // clipped. The text also counts as cut where that place runs past the widget's own rect or
+    // the painter's clip.
+    static void record(QPainter &p, const QRectF &rect, const QString &text, QSizeF needed, bool cut,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
     static void record(QPainter &p, const QRectF &rect, const QString &text, bool cut = false) { record(p, rect, text, {}, cut); }
+    // Marks `w` as a strip that turns its own texts (a wheel, an index strip): a text it draws
+    // partly past its edge or clip is reached by turning it, not cut.
+    static void setScrollsItsTexts(QWidget *w);
+    // Where a text of `needed` size placed by `align` lies in `rect` (all of `rect` when
+    // `needed` is empty); the text is drawn clipped to `rect`.
+    static QRectF placed(const QRectF &rect, QSizeF needed, Qt::Alignment align);
     // Every entry of a widget that still exists.
     static QList<Entry> all();
     // Whether all of `rect` (in `w`'s coordinates) lies inside `w`, each of its parents and its

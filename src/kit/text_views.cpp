@@ -101,7 +101,7 @@ void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, 
     }
     p.save();
     p.setFont(font);
-    MyPaintedTexts_c::record(p, rect, text, needed, cut);
+    MyPaintedTexts_c::record(p, rect, text, needed, cut, align);
     const QColor color = style.color();
     if (maxLines == 1) {
         for (const MyShadow &s : style.shadows) {

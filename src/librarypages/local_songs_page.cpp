@@ -221,9 +221,8 @@ QWidget *LocalSongsPage::build(QWidget *parent)
 PlaylistLocalSongs *LocalSongsPage::songsView()
 {
     if (!m_songs) {
-        PlaylistLocalSongsOptions_c o;
-        o.autoLayoutTypeByWidth = 900;
-        m_songs = new PlaylistLocalSongs(o);
+        // The layout follows the window's width: a narrow window lists its songs in rows.
+        m_songs = new PlaylistLocalSongs(PlaylistLocalSongsOptions_c{});
         m_songs->setObjectName(u"localSongsList"_s);
     }
     return m_songs;
@@ -489,7 +488,12 @@ void LocalSongsPage::fillTip(QWidget *holder)
             }
         },
         m_type, [](const LocalShowType_e &t) { return label(t); }, 300, true);
-    holder->layout()->addWidget(MySettingContentBlock::inContent(sel));
+    // Above the list in the column layout: a thin band, so that a short window keeps room for
+    // the list's rows.
+    if (holder->property("localTipLines").toBool())
+        holder->layout()->addWidget(MySettingContentBlock::inContent(sel, MyEdgeInsets::symmetric(50, 15), MyEdgeInsets::symmetric(50, 10)));
+    else
+        holder->layout()->addWidget(MySettingContentBlock::inContent(sel));
 }
 
 QWidget *LocalSongsPage::buildGroupList(LocalShowType_e type)

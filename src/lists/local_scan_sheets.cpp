@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "lists/scan_path_remove.h"
 #include "kit/content_blocks.h"
+#include "kit/design_units.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
@@ -273,7 +274,8 @@ QWidget *PlaylistLocalSongs::buildScanSheetBody(QPointer<PlaylistLocalSongs> lis
         u"扫描"_s);
     scan->setObjectName(u"scanBtn"_s);
 
-    const bool column = MyAdaptiveLayout::isColumn();
+    // One column also where two columns of the design do not fit the window.
+    const bool column = MyAdaptiveLayout::isColumn() || !MyAdaptiveLayout::twoColumnsFit(MyScreen_c::windowSize().width());
     auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
     box->setContentsMargins(0, 0, 0, 0);
     if (column) {

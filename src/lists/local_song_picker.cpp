@@ -5,9 +5,9 @@
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
 #include "kit/buttons.h"
+#include "kit/halves_box.h"
 #include "kit/icons.h"
 #include "kit/inputs.h"
-#include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
@@ -340,6 +340,8 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
         cr->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
         auto *count = new MyTextCross(u"已选『0』"_s);
         count->setObjectName(u"pickerCount"_s);
+        // The count is never squeezed below its text.
+        count->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         st->count = count;
         auto *countTap = new QWidget;
         auto *ctl = new QHBoxLayout(countTap);

@@ -18,6 +18,7 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 #include "library/playlist_store.h"
+#include "lists/favory_background.h"
 #include "lists/lists_asks.h"
 #include "lists/my_song_icon.h"
 #include "lists/song_append.h"
@@ -811,6 +812,12 @@ MyRxObj_c<bool> &BuildPlaylistFavory::isCheckFavory()
     return v;
 }
 
+MyMeshTime_c &BuildPlaylistFavory::meshTime()
+{
+    static MyMeshTime_c t;
+    return t;
+}
+
 QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
 {
     auto *card = new QWidget;
@@ -884,38 +891,14 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
         if (const PlaylistStore *s = PlaylistStore::to())
             snvDetach(PlayListsDetail::playlist_onItemTap(nullptr, s->playlist_favory.value()), "BuildPlaylistFavory.open");
     };
-    // The card's background: a soft gradient in the theme's two colours.
-    class FavoryBackground_c : public QWidget
-    {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
-            const bool light = !t || t->isLight();
-            QLinearGradient g(rect().topLeft(), rect().bottomRight());
-            const QList<QRgb> c = light ? QList<QRgb>{0xFFA0E6FF, 0xFFACE0C9, 0xFFA0E6FF, 0xFF323278}
-                                        : QList<QRgb>{0xFF9BAA82, 0xFF000050, 0xFF9BAA82, 0xFF14194B};
-            for (int i = 0; i < 4; ++i)
-                g.setColorAt(i / 3.0, QColor::fromRgba(c[i]));
-            QPainterPath path;
-            const double rad = std::trunc(r(30));
-            path.addRoundedRect(rect(), rad, rad);
-            p.fillPath(path, g);
-        }
-    };
     auto *outer = new MyGestureDetector(nullptr, tap);
     outer->setObjectName(u"favoryCardTap"_s);
-    auto *stack = new QWidget;
+    // The background around the content, in the card's box (the margins leave room for the
+    // decoration's shadow).
+    auto *stack = new FavoryBackground;
     auto *grid = new QGridLayout(stack);
-    grid->setContentsMargins(int(r(50)), int(r(20)), int(r(50)), int(r(20)));
-    auto *bg = new FavoryBackground_c;
-    bg->setFixedHeight(int(r(220)));
-    grid->addWidget(bg, 0, 0);
+    stack->setContentsMargins(int(r(50)), int(r(20)), int(r(50)), int(r(20)));
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(card, 0, 0);
     auto *ol = new QVBoxLayout(outer);
     ol->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+struct MyMeshTime_c;
+
 using PlaylistListCtrl = MyListController<PlaylistEntity_c>;
 using PlaylistListCtrlPtr = std::shared_ptr<PlaylistListCtrl>;
 
@@ -156,6 +158,9 @@ class BuildPlaylistFavory
 {
 public:
     static MyRxObj_c<bool> &isCheckFavory();
+    // The time of the card's background gradient, shared by every card so that the motion goes
+    // on across rebuilds.
+    static MyMeshTime_c &meshTime();
     static QWidget *build(bool showCheck = false, std::function<void()> onTap = {});
     static QCoro::Task<> showMenu();
 };

@@ -9,6 +9,7 @@
 #include "core/loop_clock.h"
 #include "core/system/app_hooks.h"
 #include "kit/buttons.h"
+#include "kit/halves_box.h"
 #include "kit/icons.h"
 #include "kit/inputs.h"
 #include "kit/layout_views.h"
@@ -86,12 +87,6 @@ void listsSearchKeepTimer(QObject *owner, std::unique_ptr<LoopTimer_c> timer)
 QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
 {
     auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
-    auto *body = new QWidget;
-    body->setObjectName(u"searchSongsBody"_s);
-    const bool column = MyAdaptiveLayout::isColumn();
-    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
     const QList<SongEntity_c> songs = list.song;
     std::weak_ptr<MyListController<SongEntity_c>> weak = ctrl;
     auto *bar = new ListsSearchBar_c(history, [weak, songs](const QString &text) {
@@ -105,13 +100,10 @@ QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<Pla
     barCol->addStretch(1);
     PlaylistSongs *result = builder();
     result->setObjectName(u"searchResult"_s);
-    if (column) {
-        box->addWidget(barHost, 0);
-        box->addWidget(result, 1);
-    } else {
-        box->addWidget(barHost, 1);
-        box->addWidget(result, 1);
-    }
+    // The bar beside the results where two columns fit, else over them (the field as wide as
+    // the sheet); stacked, the results keep room for a few rows.
+    auto *body = new MyHalvesBox(barHost, result, 900);
+    body->setObjectName(u"searchSongsBody"_s);
     QPointer<ListsSearchBar_c> guard = bar;
     snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
         auto load = history->load();
@@ -138,12 +130,6 @@ QCoro::Task<> SongBottomSheet::showSearchSongs(SongsCtrl ctrl, std::function<Pla
 QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists)
 {
     auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::listRow);
-    auto *body = new QWidget;
-    body->setObjectName(u"searchListsBody"_s);
-    const bool column = MyAdaptiveLayout::isColumn();
-    auto *box = new QBoxLayout(column ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
     std::weak_ptr<MyListController<PlaylistEntity_c>> weak = ctrl;
     auto *bar = new ListsSearchBar_c(history, [weak, lists](const QString &text) {
         if (auto c = weak.lock())
@@ -156,8 +142,8 @@ QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWi
     barCol->addStretch(1);
     QWidget *result = builder();
     result->setObjectName(u"searchResult"_s);
-    box->addWidget(barHost, column ? 0 : 1);
-    box->addWidget(result, 1);
+    auto *body = new MyHalvesBox(barHost, result, 900);
+    body->setObjectName(u"searchListsBody"_s);
     QPointer<ListsSearchBar_c> guard = bar;
     snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
         auto load = history->load();

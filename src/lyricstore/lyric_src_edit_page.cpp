@@ -338,7 +338,8 @@ void LyricSrcEditListPage::resizeEvent(QResizeEvent *e)
 
 void LyricSrcEditListPage::arrange()
 {
-    const bool column = MyAdaptiveLayout::isColumn();
+    // One column also where two columns of the design do not fit the page.
+    const bool column = MyAdaptiveLayout::isColumn() || !MyAdaptiveLayout::twoColumnsFit(width());
     if (m_column == column)
         return;
     m_column = column;
@@ -350,15 +351,24 @@ void LyricSrcEditListPage::arrange()
         m_side = nullptr;
     }
     if (column) {
+        // The list takes the free height; a window too low for the list's first rows and the
+        // buttons scrolls the column.
+        auto *col = new QWidget;
+        auto *c = new QVBoxLayout(col);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(int(r(10)));
+        c->addWidget(m_name);
+        c->addWidget(m_listArea, 1);
+        c->addWidget(m_btns);
+        c->addSpacing(int(r(10)));
+        m_listArea->setMinimumHeight(int(r(600)));
+        m_side = myFillOrScroll(col);
         auto *l = new QVBoxLayout(m_body);
         l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(int(r(10)));
-        l->addWidget(m_name);
-        l->addWidget(m_listArea, 1);
-        l->addWidget(m_btns);
-        l->addSpacing(int(r(10)));
+        l->addWidget(m_side);
         m_layout = l;
     } else {
+        m_listArea->setMinimumHeight(0);
         auto *l = new QHBoxLayout(m_body);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(m_listArea, 1);

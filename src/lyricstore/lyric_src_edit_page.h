@@ -105,7 +105,7 @@ private:
     QWidget *m_listArea = nullptr;
     MyInput *m_name = nullptr;
     QWidget *m_btns = nullptr;
-    QWidget *m_side = nullptr;
+    QWidget *m_side = nullptr; // the side column of the row layout, or the scrolling column
     QBoxLayout *m_layout = nullptr;
     std::optional<bool> m_column;
     QPointer<MyBtn> m_speedBtn;

@@ -5,8 +5,8 @@
 #include "data/playlist_entity.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
+#include "kit/halves_box.h"
 #include "kit/icons.h"
-#include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
@@ -317,6 +317,8 @@ QWidget *MusicCloudPicker_c::buildBody(std::shared_ptr<MusicCloudPicker_c> st)
     cr->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
     auto *count = new MyTextCross(u"已选『0』"_s);
     count->setObjectName(u"cloudPickerCount"_s);
+    // The count is never squeezed below its text.
+    count->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     st->count = count;
     auto *countTap = new QWidget;
     auto *ctl = new QHBoxLayout(countTap);

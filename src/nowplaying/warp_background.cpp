@@ -1,17 +1,16 @@
 #include "nowplaying/warp_background.h"
 
 #include "kit/kit_env.h"
+#include "kit/mesh_gradient.h"
+#include "kit/paint_bands.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "nowplaying/color_converters.h"
-#include "nowplaying/paint_bands.h"
-#include "nowplaying/smooth_upscale.h"
 #include "shell/music_warp_background.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRadialGradient>
 
 #include <cmath>
 
@@ -40,13 +39,20 @@ double bgHash(int i, int salt)
     return v - std::floor(v);
 }
 
-} // namespace
-
-double &_MaskColorfulBackground::meshTime()
+// The mask's running time and the clock of its last advance.
+MyMeshTime_c &maskClock()
 {
-    static double t = 0.0;
+    static MyMeshTime_c t;
     return t;
 }
+
+// The mask's motion options and its still seed.
+const MyMeshGradientOptions_c maskOptions{0.1, 5, 1, 0};
+constexpr double maskStillSeed = 0.77;
+
+} // namespace
+
+double &_MaskColorfulBackground::meshTime() { return maskClock().value; }
 
 std::optional<QColor> _MaskColorfulBackground::getRealNightColor(int index)
 {
@@ -105,26 +111,6 @@ std::array<QColor, 4> _MaskColorfulBackground::colors(bool light, const QColor &
     for (int i = 0; i < 4; ++i)
         out[i] = light ? assertGetLightColor(i, themeBackground) : assertGetNightColor(i, themeBackground);
     return out;
-}
-
-void _MaskColorfulBackground::paintMesh(QPainter &p, const QRectF &box, const std::array<QColor, 4> &colors, double t)
-{
-    p.fillRect(box, colors[0]);
-    const double w = box.width(), h = box.height();
-    const double radius = std::max(w, h) * 0.75;
-    // Three colour fields drift over the first on slow closed paths.
-    for (int i = 1; i < 4; ++i) {
-        const double phase = i * 2.1;
-        const QPointF c(box.left() + w * (0.5 + 0.38 * std::sin(t * 0.11 * i + phase)),
-                        box.top() + h * (0.5 + 0.38 * std::cos(t * 0.07 * (i + 1) + phase * 1.3)));
-        QRadialGradient g(c, radius);
-        QColor solid = colors[i];
-        QColor clear = solid;
-        clear.setAlpha(0);
-        g.setColorAt(0.0, solid);
-        g.setColorAt(1.0, clear);
-        p.fillRect(box, g);
-    }
 }
 
 MusicWarpBackground::MusicWarpBackground(QWidget *parent) : QWidget(parent)
@@ -232,7 +218,7 @@ void MusicWarpBackground::paintStill(QPainter &p, MusicWarpBackgroundType_e type
     case MusicWarpBackgroundType_e::MaskStaticColorful:
     case MusicWarpBackgroundType_e::MaskDynamicColorful:
         refreshColors();
-        _MaskColorfulBackground::paintMesh(p, QRectF(rect()), m_colors, 7.7);
+        MyMeshGradient_c::paint(p, QRectF(rect()), m_colors, maskOptions, MyMeshGradient_c::timeOf(maskStillSeed));
         break;
     case MusicWarpBackgroundType_e::WeatherAuto: {
         // The sky; the weather itself moves over it.
@@ -315,29 +301,13 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
         // of the whole screen (a frame never fills the screen with gradients). Only a frame of
         // its own moves it: a part repainted under something above (the turning cover) copies
         // the last frame's picture, so no seam shows and nothing is scaled again.
-        const QSize small(std::max(2, width() / 8), std::max(2, height() / 8));
-        const QSize full = size() * devicePixelRatioF();
-        if (e->rect() == rect() || m_mesh.size() != small || m_meshFrame.size() != full) {
+        if (e->rect() == rect() || m_meshFrame.draws() == 0) {
             refreshColors();
-            // 0.001 per 60th of a second, whatever the frame rate; a long gap (hidden) counts as one.
-            if (m_lastFrame >= 0 && now > m_lastFrame) {
-                const double frames = double(now - m_lastFrame) * 60 / 1000;
-                _MaskColorfulBackground::meshTime() += 0.001 * (frames > 10 ? 1.0 : frames);
-            }
-            m_lastFrame = now;
-            if (m_mesh.size() != small)
-                m_mesh = QImage(small, QImage::Format_RGB32);
-            {
-                QPainter mp(&m_mesh);
-                _MaskColorfulBackground::paintMesh(mp, QRectF(m_mesh.rect()), m_colors,
-                                                   _MaskColorfulBackground::meshTime() * 10);
-            }
-            if (m_meshFrame.size() != full)
-                m_meshFrame = QImage(full, QImage::Format_RGB32);
-            snvSmoothUpscale(m_mesh, m_meshFrame);
-            m_meshFrame.setDevicePixelRatio(devicePixelRatioF());
+            maskClock().advance(now);
         }
-        snvPaintInBands(p, e->rect(), [&] { p.drawImage(0, 0, m_meshFrame); });
+        const QImage &frame = m_meshFrame.at(size(), devicePixelRatioF(), m_colors, maskOptions,
+                                             MyMeshGradient_c::timeOf(_MaskColorfulBackground::meshTime()));
+        snvPaintInBands(p, e->rect(), [&] { p.drawImage(0, 0, frame); });
         return;
     }
     const QString key = stillKey(type);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/stream.h"
+#include "kit/mesh_gradient.h"
 
 enum class MusicWarpBackgroundType_e;
 
@@ -25,8 +26,6 @@ public:
     static QColor assertGetNightColor(int index, const QColor &themeBackground);
     static QColor assertGetLightColor(int index, const QColor &themeBackground);
     static std::array<QColor, 4> colors(bool light, const QColor &themeBackground);
-    // Draws the mesh gradient of the four colours at time t.
-    static void paintMesh(QPainter &p, const QRectF &box, const std::array<QColor, 4> &colors, double t);
 };
 
 class MusicWarpBackground : public QWidget
@@ -61,14 +60,12 @@ private:
     std::array<QColor, 4> m_colors;
     bool m_colorsLight = false;
     qint64 m_colorStamp = -1;
-    qint64 m_lastFrame = -1;
     QImage m_picture;
     QString m_picturePath;
     QPixmap m_still;
     QString m_stillKey;
     int m_stillBuilds = 0;
-    QImage m_mesh;
-    QImage m_meshFrame;
+    MyMeshGradientFrame_c m_meshFrame;
     StreamzqSubscription_c m_colorSub;
     StreamzqSubscription_c m_weatherSub;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/paint_bands.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -9,7 +10,6 @@
 #include "nowplaying/cover_motion.h"
 #include "nowplaying/cover_waves.h"
 #include "nowplaying/nowplaying_asks.h"
-#include "nowplaying/paint_bands.h"
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_icons.h"
 #include "playback/my_media_player.h"

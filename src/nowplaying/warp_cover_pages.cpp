@@ -140,6 +140,20 @@ void ColumnIndexWarp::resizeEvent(QResizeEvent *)
         relayout();
 }
 
+void ColumnIndexWarp::showEvent(QShowEvent *)
+{
+    syncUpdates();
+}
+
+void ColumnIndexWarp::syncUpdates()
+{
+    if (!updatesEnabled())
+        return;
+    for (QWidget *holder : {m_scrollHolder, m_miniHolder})
+        if (holder && !holder->updatesEnabled())
+            holder->setUpdatesEnabled(true);
+}
+
 void ColumnIndexWarp::relayout()
 {
     m_laidFor = size();
@@ -186,10 +200,12 @@ void ColumnIndexWarp::relayout()
         auto *box = new WarpSimpleLyric(child, atLeast3, insets, lyricH);
         holder = box;
         col->insertWidget(2, box);
+        syncUpdates();
     } else {
         auto *box = static_cast<WarpSimpleLyric *>(holder);
         box->setInsets(insets);
         box->setLyricHeight(lyricH);
+        syncUpdates();
     }
 }
 

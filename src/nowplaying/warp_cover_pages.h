@@ -57,9 +57,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void relayout();
+    // A lyric box added while the route stack had its updates off can keep them off after the
+    // page has them again (it never paints): it takes the page's state.
+    void syncUpdates();
     WarpIcon *m_icon = nullptr;
     QWidget *m_coverBox = nullptr;
     QWidget *m_scrollHolder = nullptr;

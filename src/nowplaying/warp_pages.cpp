@@ -8,7 +8,9 @@
 #include "kit/theme.h"
 #include "library/playlist_store.h"
 #include "playback/my_media_player.h"
+#include "lyrics/lyric_src_entity.h"
 #include "lyrics/lyric_view_asks.h"
+#include "lyricstore/lyric_store.h"
 #include "core/loop_clock.h"
 #include "kit/list/list_controller.h"
 #include "kit/list/my_setting_store_base.h"
@@ -231,14 +233,37 @@ void ListWarp::refresh()
     }
 }
 
-QWidget *LyricWarp::build()
+LyricWarp::LyricWarp(QWidget *parent) : QWidget(parent)
 {
-    if (QWidget *w = SnvLyricViewAsks::lyricPageBuilder(nullptr))
-        return w;
-    auto *label = new QLabel(SnvLangs::tip_lyrics_notExist());
-    label->setAlignment(Qt::AlignCenter);
-    QPalette pal = label->palette();
+    auto *lay = new QVBoxLayout(this);
+    const int edge = int(r(50));
+    lay->setContentsMargins(0, edge, 0, edge);
+    lay->setSpacing(0);
+    m_list = SnvLyricViewAsks::lyricPageBuilder(this);
+    if (m_list)
+        lay->addWidget(m_list, 1);
+    m_tip = new QLabel(this);
+    m_tip->setObjectName(u"lyricPageTip"_s);
+    m_tip->setAlignment(Qt::AlignCenter);
+    QFont f = m_tip->font();
+    f.setPixelSize(std::max(8, int(r(45))));
+    m_tip->setFont(f);
+    QPalette pal = m_tip->palette();
     pal.setColor(QPalette::WindowText, pagesText());
-    label->setPalette(pal);
-    return label;
+    m_tip->setPalette(pal);
+    lay->addWidget(m_tip, 1);
+    if (LyricStore *store = LyricStore::to())
+        m_subs << store->addWatcher([this] { refresh(); }, {LyricStore::slyricSrcId()});
+    refresh();
+}
+
+void LyricWarp::refresh()
+{
+    LyricStore *store = LyricStore::to();
+    const auto lyric = store ? store->currentLyric() : nullptr;
+    const bool lines = lyric && !lyric->lrc.isEmpty();
+    if (m_list)
+        m_list->setVisible(lines);
+    m_tip->setVisible(!lines || !m_list);
+    m_tip->setText(lyric && !lines ? SnvLangs::tip_list_empty() : SnvLangs::tip_lyrics_notExist());
 }

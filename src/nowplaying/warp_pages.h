@@ -12,6 +12,7 @@
 #include <memory>
 
 class LoopTimer_c;
+class QLabel;
 class PlaylistSongs;
 template<typename T>
 class MyListController;
@@ -45,9 +46,21 @@ private:
     StreamzqSubscriptions_c m_subs;
 };
 
-class LyricWarp
+// The lyric page, 50 design units from the top and the bottom: the lyric store's scrolling list
+// (SnvLyricViewAsks::lyricPageBuilder) while the current lyric has lines; else the text that there
+// is no lyric, or that it is empty. Read again on "SLyricSrc".
+class LyricWarp : public QWidget
 {
+    Q_OBJECT
 public:
-    // The lyric page (SnvLyricViewAsks::lyricPageBuilder), else the placeholder.
-    static QWidget *build();
+    explicit LyricWarp(QWidget *parent = nullptr);
+    static QWidget *build() { return new LyricWarp; }
+    void refresh();
+    QWidget *list() const { return m_list; }
+    QLabel *tip() const { return m_tip; }
+
+private:
+    QPointer<QWidget> m_list;
+    QLabel *m_tip = nullptr;
+    StreamzqSubscriptions_c m_subs;
 };

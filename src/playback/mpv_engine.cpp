@@ -301,6 +301,7 @@ void MpvEngine::handleEvent(mpv_event *event)
     case MPV_EVENT_PLAYBACK_RESTART:
         m_loading = false;
         setBuffering(m_pausedForCache);
+        readAudioParams();
         return;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<mpv_event_end_file *>(event->data);
@@ -355,7 +356,8 @@ void MpvEngine::handleEvent(mpv_event *event)
             m_pendingBuffered = secondsToMs(*static_cast<double *>(prop->data));
         break;
     case IdAudioParams:
-        emit audioParamsChanged(has ? nodeToVariant(static_cast<mpv_node *>(prop->data)).toMap() : QVariantMap());
+        m_audioParams = has ? nodeToVariant(static_cast<mpv_node *>(prop->data)).toMap() : QVariantMap();
+        emit audioParamsChanged(m_audioParams);
         break;
     case IdAudioBitrate:
         if (has)
@@ -452,6 +454,19 @@ int MpvEngine::setStringList(const QString &name, const QStringList &values)
     root.format = MPV_FORMAT_NODE_ARRAY;
     root.u.list = &list;
     return mpv_set_property(m_ctx, name.toUtf8().constData(), MPV_FORMAT_NODE, &root);
+}
+
+void MpvEngine::readAudioParams()
+{
+    mpv_node node;
+    if (!m_ctx || mpv_get_property(m_ctx, "audio-params", MPV_FORMAT_NODE, &node) < 0)
+        return;
+    const QVariantMap params = nodeToVariant(&node).toMap();
+    mpv_free_node_contents(&node);
+    if (params == m_audioParams)
+        return;
+    m_audioParams = params;
+    emit audioParamsChanged(m_audioParams);
 }
 
 QString MpvEngine::getPropertyString(const QString &name) const

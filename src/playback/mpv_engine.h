@@ -121,6 +121,9 @@ private:
     void reportError(int64_t entryId, const QString &text);
     void onOpenTimeout();
     void setBuffering(bool buffering);
+    // Reads "audio-params" and reports it when it differs from what was reported last: libmpv
+    // does not report it again for a file whose parameters equal the previous file's.
+    void readAudioParams();
     static void onWakeup(void *self);
 
     mpv_handle *m_ctx = nullptr;
@@ -129,6 +132,7 @@ private:
     bool m_buffering = false;
     bool m_loading = false;
     bool m_pausedForCache = false;
+    QVariantMap m_audioParams;
     bool m_errorReported = false;
     // Playlist entry of the last loadFile (-1: none), the entry whose messages are being read now,
     // and an "on_load" hook held until the messages queued before it are read (0: none).

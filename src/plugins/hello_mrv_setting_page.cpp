@@ -7,6 +7,7 @@
 #include "plugins/plugin_page_cards.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/mesh_gradient.h"
 #include "kit/popup/my_popup.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/rebuilding_holder.h"
@@ -14,7 +15,6 @@
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
-#include "nowplaying/warp_background.h"
 #include "overlaylink/lyric_style_controls.h"
 #include "playback/anim_controller.h"
 #include "playback/audio_store.h"
@@ -333,7 +333,7 @@ void HelloMRVPreviewTile::paintEvent(QPaintEvent *)
     QImage mesh(QSize(std::max(2, int(inner.width() / 8)), std::max(2, int(inner.height() / 8))), QImage::Format_RGB32);
     {
         QPainter mp(&mesh);
-        _MaskColorfulBackground::paintMesh(mp, QRectF(mesh.rect()), colors, t * 10);
+        MyMeshGradient_c::paint(mp, QRectF(mesh.rect()), colors, MyMeshGradientOptions_c{}, MyMeshGradient_c::timeOf(t));
     }
     p.save();
     p.setClipPath(MyDecorationPainter::outline(inner, disc));

@@ -52,12 +52,16 @@ QList<Shown> qtTexts()
     QList<Shown> out;
     for (QWidget *w : windowsWidgets()) {
         QString text;
+        bool cut = false;
         if (auto *l = qobject_cast<QLabel *>(w))
             text = l->text();
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             text = b->text();
-        else if (auto *e = qobject_cast<QLineEdit *>(w))
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             text = e->text().isEmpty() ? e->placeholderText() : e->text();
+            // Qt draws a placeholder longer than the text rect with "…".
+            cut = layoutPlaceholderElided(e);
+        }
         else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
             text = pe->toPlainText().isEmpty() ? pe->placeholderText() : pe->toPlainText();
         else if (auto *te = qobject_cast<QTextEdit *>(w)) {
@@ -71,7 +75,7 @@ QList<Shown> qtTexts()
             continue;
         }
         if (!text.isEmpty())
-            out.append({w, text, QRectF(w->rect()), 0, false});
+            out.append({w, text, QRectF(w->rect()), 0, cut});
     }
     return out;
 }

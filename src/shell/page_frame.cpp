@@ -66,12 +66,12 @@ public:
         m_lay = new QHBoxLayout(this);
         m_lay->setContentsMargins(0, 0, 0, 0);
         m_lay->setSpacing(0);
-        MyBtn *pin = add(u"pin_d"_s, [] {
+        MyBtn *pin = addWindowBtn(u"pin_d"_s, [] {
             if (MyStore::isRegistered<GlobalStore>())
                 snvDetach(GlobalStore::global_s().setAlwaysTopWindow(std::nullopt, true), "PageFrame.pin");
         }, u"pinBtn"_s);
         pin->painter.params.svgName = pinIcon();
-        add(u"../../kit/icons/subtract"_s, [] {
+        addWindowBtn(u"../../kit/icons/subtract"_s, [] {
             auto run = []() -> QCoro::Task<> {
                 if (SnvGlobalUtil_c::isFullScreen() && MyStore::isRegistered<SettingStore>()) {
                     co_await SettingStore::to().setFullScreen(false);
@@ -82,11 +82,11 @@ public:
             };
             snvDetach(run(), "PageFrame.minimize");
         }, u"minBtn"_s);
-        add(u"checkRect_d"_s, [] {
+        addWindowBtn(u"checkRect_d"_s, [] {
             if (MyStore::isRegistered<SettingStore>())
                 snvDetach(SettingStore::to().setFullScreen(!SnvGlobalUtil_c::isFullScreen()), "PageFrame.fullScreen");
         }, u"fullScreenBtn"_s);
-        add(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
+        addWindowBtn(u"cancel"_s, [] { MyWindowBase::onCloseTap(); }, u"closeBtn"_s);
         if (!MyStore::isRegistered<GlobalStore>())
             return;
         QPointer<MyBtn> guard(pin);
@@ -112,10 +112,10 @@ private:
         const bool top = MyStore::isRegistered<GlobalStore>() && GlobalStore::global_s().alwaysTopWindow;
         return shellIcon(top ? u"pin_l"_s : u"pin_d"_s);
     }
-    MyBtn *add(const QString &icon, std::function<void()> tap, const QString &objectName)
+    MyBtn *addWindowBtn(const QString &shellIconName, std::function<void()> tap, const QString &objectName)
     {
         MyBtnParams p;
-        p.svgName = shellIcon(icon);
+        p.svgName = shellIcon(shellIconName);
         p.onTap = std::move(tap);
         p.size = r(100);
         p.shadow = false;

@@ -2,6 +2,7 @@
 
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/painted_texts.h"
 #include "kit/text_style.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
@@ -20,6 +21,8 @@ TimeWheelColumn::TimeWheelColumn(int count, int value, QWidget *parent)
 {
     setObjectName(u"timeWheelColumn"_s);
     setCursor(Qt::SizeVerCursor);
+    // The neighbours cut by its edges are reached by turning it.
+    MyPaintedTexts_c::setScrollsItsTexts(this);
 }
 
 double TimeWheelColumn::rowHeight() const { return r(100); }

@@ -173,6 +173,32 @@ TEST_F(NowplayingGesturesEndToEnd, TheNarrowCoverShowsTheLyricLineWhoseTapOpensT
     EXPECT_TRUE(hand->ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s));
 }
 
+TEST_F(NowplayingGesturesEndToEnd, TheNarrowCoverReachedBySwipingAfterReopeningShowsTheLyricLine)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QStringList songs = makeSongs(1);
+    ASSERT_FALSE(songs.isEmpty());
+    open(songs, QSize(400, 600));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(onCoverPage()) << hand->texts().toStdString();
+    // To the lyric page, closed and opened again there: its cover page is built off screen.
+    ASSERT_TRUE(swipe(0.5, 0.2, 0.8));
+    ASSERT_TRUE(waitRole(u"WarpIcon"_s, false));
+    ASSERT_TRUE(hand->key(u"Escape"_s));
+    ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
+    ASSERT_TRUE(userClickRole(*hand, u"MyIndexMediaIcon"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    ASSERT_TRUE(swipe(0.5, 0.8, 0.2));
+    const auto cover = userStill(*hand, u"WarpIcon"_s, true);
+    ASSERT_TRUE(cover) << hand->texts().toStdString();
+    const auto line = hand->find(u"星河"_s, 25000);
+    ASSERT_TRUE(line) << hand->texts().toStdString();
+    EXPECT_EQ(shownBy(u"星河"_s).toStdString(), "MiniLyric");
+    EXPECT_GT(line->y(), cover->y());
+}
+
 TEST_F(NowplayingGesturesEndToEnd, TheWideOneLineLyricShowsOffTheLyricPageAndOpensIt)
 {
     if (!haveFfmpeg())

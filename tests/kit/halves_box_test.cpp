@@ -99,4 +99,42 @@ TEST_F(HalvesBoxTest, StackedSecondPartFillsOrKeepsItsMinimumAndTheBoxScrolls)
     EXPECT_EQ(first->y(), second->y());
 }
 
+// A footer (a picker's confirm button) at the bottom of the first part's column side by side;
+// stacked, under both parts and in view, the parts scrolling above it.
+TEST_F(HalvesBoxTest, FooterEndsTheFirstColumnOrStaysInViewUnderTheStackedParts)
+{
+    auto *first = new Part(50);
+    auto *second = new Part(20);
+    auto *footer = new Part(40);
+    MyScreen_c::setWindowSize({1920, 1080});
+    MyHalvesBox box(first, second, 600, footer);
+    box.resize(1000, 400);
+    box.show();
+    settle(box);
+    auto placed = [&box](QWidget *w) { return QRect(w->mapTo(&box, QPoint(0, 0)), w->size()); };
+    ASSERT_TRUE(box.sideBySide());
+    EXPECT_EQ(placed(footer).bottom(), box.height() - 1);
+    EXPECT_NEAR(placed(footer).width(), placed(first).width(), 1);
+    EXPECT_LT(placed(footer).right(), placed(second).left());
+    EXPECT_GE(placed(footer).top(), placed(first).bottom());
+
+    MyScreen_c::setWindowSize({400, 400});
+    box.resize(360, 300);
+    settle(box);
+    ASSERT_FALSE(box.sideBySide());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(placed(footer).bottom(), box.height() - 1);
+    EXPECT_EQ(placed(footer).width(), box.width());
+    EXPECT_LE(box.scrollView()->geometry().bottom(), placed(footer).top());
+    // 50 + 219 pixels of parts over 260 of view: they scroll, the footer stays.
+    EXPECT_GT(box.scrollView()->verticalScrollBar()->maximum(), 0);
+
+    MyScreen_c::setWindowSize({1920, 1080});
+    box.resize(1000, 400);
+    settle(box);
+    ASSERT_TRUE(box.sideBySide());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_LT(placed(footer).right(), placed(second).left());
+}
+
 } // namespace

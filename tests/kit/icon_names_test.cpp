@@ -164,6 +164,8 @@ int iconScanLine(const QString &s, qsizetype at) { return int(s.left(at).count(u
 IconScanKind_e iconScanKindOf(const QString &name)
 {
     static const QRegularExpression pic(u"img|image|picture"_s, QRegularExpression::CaseInsensitiveOption);
+    if (name.startsWith(u"shell"_s))
+        return IconScanKind_e::Shell;
     return pic.match(name).hasMatch() ? IconScanKind_e::Picture : IconScanKind_e::Tinted;
 }
 
@@ -287,9 +289,12 @@ QList<IconScanUse_c> iconScanUses()
             const auto f = m.next();
             const qsizetype close = iconScanClose(s, f.capturedEnd() - 1);
             const QString body = s.mid(f.capturedEnd(), close - f.capturedEnd());
-            for (auto r = ret.globalMatch(body); r.hasNext();)
-                for (const QString &n : iconScanLiterals(r.next().captured(1)))
-                    add(n, IconScanKind_e::Tinted, f.capturedStart());
+            for (auto r = ret.globalMatch(body); r.hasNext();) {
+                const QString expr = r.next().captured(1);
+                const IconScanKind_e kind = expr.contains(u"shellIcon("_s) ? IconScanKind_e::Shell : IconScanKind_e::Tinted;
+                for (const QString &n : iconScanLiterals(expr))
+                    add(n, kind, f.capturedStart());
+            }
         }
     }
     // Only names: empty texts, paths and captions in the same expressions are not icons.

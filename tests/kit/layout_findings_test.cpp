@@ -1,16 +1,20 @@
 #include "kit_fixture.h"
 
+#include "kit/inputs.h"
 #include "kit/layout_findings.h"
 #include "kit/layout_views.h"
 #include "kit/painted_texts.h"
 #include "kit/text_views.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +54,7 @@ W *at(W *w, QRect g)
 TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot)
 {
     const QString longText = u"An Extraordinarily Long English Title That Needs Room"_s;
+    const QString hint = u"请输入歌曲名称或歌手"_s;  // about 150 pixels
     const QList<Case_c> cases{
         {"child past its parent's edge", [](QWidget *r) {
              auto *box = at(new QWidget(r), {10, 10, 100, 100});
@@ -134,6 +139,42 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              (new QVBoxLayout(content))->addWidget(row);
              area->setWidget(content);
          }, u""_s, u""_s},
+        {"a field's hint cut in a full row of a column that could grow taller", [longText](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 150, 200});
+             area->setWidgetResizable(true);
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             auto *content = new QWidget;
+             MyInputParams p;
+             p.hintText = longText;
+             (new QVBoxLayout(content))->addWidget(new MyInputBase(p));
+             area->setWidget(content);
+         }, u""_s, u""_s},
+        {"a field's hint cut where a box around the field has room beside it", [hint](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 400, 80});
+             MyInputParams p;
+             p.hintText = hint;
+             auto *field = new MyInputBase(p);
+             field->setObjectName(u"narrowField"_s);
+             auto *box = new QWidget;
+             (new QVBoxLayout(box))->addWidget(field);
+             auto *l = new QHBoxLayout(row);
+             l->addWidget(box);
+             l->addStretch(1);
+             box->setFixedWidth(90);
+         }, u"cut"_s, u"narrowField"_s},
+        {"a line edit's placeholder cut with room beside it", [hint](QWidget *r) {
+             auto *e = at(new QLineEdit(r), {0, 0, 60, 40});
+             e->setPlaceholderText(hint);
+             e->setFont(MyTextStyle::cross().font());
+             e->setObjectName(u"narrowEdit"_s);
+         }, u"cut"_s, u"narrowEdit"_s},
+        {"a line edit's placeholder cut where its row is full", [hint](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 400, 40});
+             auto *e = at(new QLineEdit(row), {0, 0, 60, 40});
+             e->setPlaceholderText(hint);
+             e->setFont(MyTextStyle::cross().font());
+             at(new QWidget(row), {60, 0, 340, 40});
+         }, u""_s, u""_s},
         {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
              auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
              row->setFixedSize(150, 40);
@@ -191,6 +232,67 @@ TEST_F(LayoutFindingsTest, ATextResizedOutOfViewIsNotReportedByItsOldDrawing)
     QCoreApplication::processEvents();
     (void)root.grab();
     EXPECT_FALSE(cutFound());
+}
+
+// Qt draws a placeholder elided to the line edit's text rect (inside the frame, the text margins
+// and the action buttons). Seen on screen: a placeholder drawn whole inks what it inks in a wide
+// line edit; one drawn with "…" does not. The report agrees at every width around the text's own.
+TEST_F(LayoutFindingsTest, APlaceholderIsReportedElidedExactlyWhenQtDrawsItSo)
+{
+    const QString hint = u"请输入搜索内容 Search"_s;
+    struct Case_c
+    {
+        const char *name;
+        bool frame;
+        QMargins margins;
+        bool action;
+    };
+    const QList<Case_c> cases{
+        {"no frame", false, {}, false},
+        {"a frame", true, {}, false},
+        {"text margins", true, {6, 0, 20, 0}, false},
+        {"a trailing action", false, {}, true},
+    };
+    auto edit = [](const Case_c &c, const QString &placeholder, int width) {
+        auto e = std::make_unique<QLineEdit>();
+        e->setFrame(c.frame);
+        e->setFont(MyTextStyle::cross().font());
+        e->setPlaceholderText(placeholder);
+        e->setTextMargins(c.margins);
+        if (c.action)
+            e->addAction(QIcon(), QLineEdit::TrailingPosition);
+        e->resize(width, 40);
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    };
+    const int advance = QFontMetrics(MyTextStyle::cross().font()).horizontalAdvance(hint);
+    for (const Case_c &c : cases) {
+        const int wide = advance + 200;
+        const QImage full = edit(c, hint, wide)->grab().toImage();
+        const QImage none = edit(c, QString(), wide)->grab().toImage();
+        int inkRight = -1;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                if (full.pixel(x, y) != none.pixel(x, y))
+                    inkRight = std::max(inkRight, x);
+        ASSERT_GT(inkRight, 0) << c.name;
+        const QRect ink(0, 0, inkRight + 1, full.height());
+        int elidedSeen = 0, wholeSeen = 0;
+        for (int width = advance - 16; width <= advance + 60; width += 2) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << width);
+            auto probe = edit(c, hint, width);
+            const bool drawnWhole = probe->grab().toImage().copy(ink) == full.copy(ink);
+            EXPECT_EQ(layoutPlaceholderElided(probe.get()), !drawnWhole);
+            (drawnWhole ? wholeSeen : elidedSeen)++;
+        }
+        EXPECT_GT(elidedSeen, 0) << c.name;
+        EXPECT_GT(wholeSeen, 0) << c.name;
+    }
+    // A typed text is shown instead of the placeholder.
+    auto typed = edit(cases.first(), hint, 40);
+    typed->setText(u"a"_s);
+    EXPECT_FALSE(layoutPlaceholderElided(typed.get()));
 }
 
 TEST_F(LayoutFindingsTest, ABlankRenderIsOneColourThroughout)

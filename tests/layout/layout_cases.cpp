@@ -206,7 +206,13 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"sheet"_s, [](const LayoutApp_c &) {
              MyBottomSheetOptions_c o;
              o.depict = kLongZh;
-             snvDetach(MyPopup::showBottomSheet([] { return new MyTextMain(kLongEn); }, u"语言 • Language And Region Settings"_s, o), "layout");
+             // A message body wraps (a one-line kit text ends in "…" by its own choice).
+             snvDetach(MyPopup::showBottomSheet([] {
+                 auto *t = new MyTextMain(kLongEn + u" "_s + kLongZh);
+                 t->maxLines = 0;
+                 t->elide = false;
+                 return t;
+             }, u"语言 • Language And Region Settings"_s, o), "layout");
          }},
         {u"select"_s, [](const LayoutApp_c &) {
              QList<MyPopup::SimpleRow_c> rows;
@@ -259,8 +265,12 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
          }, 900},
         {u"song_pick_local"_s, [](const LayoutApp_c &) { snvDetach(SongBottomSheet::showSelectLocalSong(), "layout"); }, 1500},
         {u"list_search"_s, [](const LayoutApp_c &a) {
-             if (auto *list = firstShown<PlayListsDetail>(a))
-                 snvDetach(list->createSearchPopup(), "layout");
+             // The playlist search sheet over the big and the empty playlist, as a list's search opens it.
+             const QList<PlaylistEntity_c> lists{a.bigList.copyWidth_noSong(), a.emptyList};
+             auto ctrl = PlaylistListCtrl::make(lists, {}, PlayListsDetail::initControllerWorker());
+             ctrl->initialize();
+             auto builder = [ctrl]() -> QWidget * { return new PlayListsDetail(ctrl, PlayListsDetailOptions_c{}); };
+             snvDetach(SongBottomSheet::showSearchLists(ctrl, builder, lists), "layout");
          }, 900},
         {u"list_favourites_menu"_s, [](const LayoutApp_c &) { snvDetach(BuildPlaylistFavory::showMenu(), "layout"); }},
         {u"scan"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showScanSheet(nullptr), "layout"); }},
@@ -306,15 +316,7 @@ const QList<Allowed_c> &allowList()
 // same time, and pages not yet mended at the minimum window. Each line goes when its fix lands.
 const QList<Allowed_c> &pendingList()
 {
-    static const QList<Allowed_c> list{
-        // At the minimum window (400 x 400), since sheet bodies scroll (a text in a scrolling
-        // column that could grow taller counts as cut): the kit sheet's long message on one line,
-        // the search fields' placeholders, the local song picker's count.
-        {u"popup_sheet"_s, u"cut"_s, u"MyTextMain"_s},
-        {u"popup_song_search"_s, u"cut"_s, u"searchInput"_s},
-        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerSearch"_s},
-        {u"popup_song_pick_local"_s, u"cut"_s, u"pickerCount"_s},
-    };
+    static const QList<Allowed_c> list;
     return list;
 }
 

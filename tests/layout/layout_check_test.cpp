@@ -158,6 +158,11 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         app->backToRoot();
         p.show(*app);
         LayoutApp_c::settle(p.settleMs);
+        // A case whose popup never showed checks nothing.
+        const bool shownPopup = (MyPopup::topModal() && MyPopup::topModal()->isVisible())
+            || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
+        if (!shownPopup)
+            note(u"popup_"_s + p.name, {u"not-shown"_s, p.name, u"no popup shown"_s});
         check(u"popup_"_s + p.name, true);
     }
     app->backToRoot();

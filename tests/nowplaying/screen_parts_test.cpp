@@ -12,6 +12,7 @@
 #include "nowplaying/warp_cover.h"
 #include "nowplaying/warp_ctrl_bar.h"
 #include "nowplaying/warp_pages.h"
+#include "core/i18n/snv_langs.h"
 #include "core/provider.h"
 #include "lyrics/lyric_view_asks.h"
 
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -201,16 +203,18 @@ TEST_F(FullScreenControls, KeysThatAreNotThePages)
 
 namespace {
 
-TEST(LyricWarpSlot, TheFilledSlotBuildsTheLyricPage)
+TEST(LyricWarpSlot, WithoutALyricThePageSaysSoAndHidesTheList)
 {
-    QWidget *placeholder = LyricWarp::build();
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_STREQ(placeholder->metaObject()->className(), "QLabel");
+    auto *placeholder = static_cast<LyricWarp *>(LyricWarp::build());
+    EXPECT_EQ(placeholder->list(), nullptr);
+    EXPECT_EQ(placeholder->tip()->text(), SnvLangs::tip_lyrics_notExist());
     delete placeholder;
     QWidget *given = nullptr;
-    SnvProviderGuard_c lyricPage(SnvLyricViewAsks::lyricPageBuilder, [&given](QWidget *) { return given = new QWidget; });
-    QWidget *page = LyricWarp::build();
-    EXPECT_EQ(page, given);
+    SnvProviderGuard_c lyricPage(SnvLyricViewAsks::lyricPageBuilder, [&given](QWidget *p) { return given = new QWidget(p); });
+    auto *page = static_cast<LyricWarp *>(LyricWarp::build());
+    EXPECT_EQ(page->list(), given);
+    EXPECT_TRUE(page->list()->isHidden());
+    EXPECT_FALSE(page->tip()->isHidden());
     delete page;
 }
 

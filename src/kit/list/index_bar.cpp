@@ -1,6 +1,7 @@
 #include "kit/list/index_bar.h"
 
 #include "kit/kit_env.h"
+#include "kit/painted_texts.h"
 #include "kit/route.h"
 #include "kit/theme.h"
 
@@ -18,6 +19,8 @@ MyIndexBar::MyIndexBar(Params params, QWidget *parent) : QWidget(parent), m_p(st
 {
     setObjectName(u"indexBar"_s);
     setCursor(Qt::PointingHandCursor);
+    // Tags past the strip's ends are reached by sliding it.
+    MyPaintedTexts_c::setScrollsItsTexts(this);
     m_useTagList = m_p.headerTags + m_p.tags;
     QPointer<MyIndexBar> self = this;
     m_insertTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(100), [self] {

@@ -16,6 +16,7 @@
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QLinearGradient>
@@ -472,6 +473,12 @@ void MyListBase::syncRows()
 void MyListBase::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
+    // A wheel notch scrolls its lines of half a row each, but at most the view's height less one
+    // row: in a short view each row passes through whole.
+    const double row = r(defListBoxItemHeight);
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const double room = viewport()->height() - row;
+    verticalScrollBar()->setSingleStep(int(std::clamp(room / lines, 1.0, row / 2 + 1)));
     layoutContent();
 }
 

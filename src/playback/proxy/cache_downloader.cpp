@@ -1,5 +1,6 @@
 #include "playback/proxy/cache_downloader.h"
 
+#include "playback/proxy/buffered_io_sink.h"
 #include "playback/proxy/cache_config.h"
 #include "playback/proxy/chunk_source.h"
 #include "playback/proxy/custom_http_client.h"
@@ -15,6 +16,10 @@
 #include <cmath>
 
 namespace {
+// The writer thread gets the buffer at least this often, so a reader that reads the partial
+// file back waits for little.
+constexpr qint64 kHandOverBytes = 1 << 20;
+
 qint64 startPosition(const CacheMetadata &metadata)
 {
     const QFileInfo info(metadata.files.partial);
@@ -41,7 +46,7 @@ CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamC
     m_live = new LiveBroadcast;
     m_live->setFlusher([this] { flushForReaders(); });
     m_liveClosed = std::make_shared<OneShot>();
-    m_nextFlush = m_start + m_config->maxBufferSize();
+    m_nextFlush = m_start + flushStep();
     m_sourceLength = m_metadata.sourceLength();
 }
 
@@ -75,16 +80,27 @@ bool CacheDownloader::updateProgress(qint64 position)
     return changed;
 }
 
+qint64 CacheDownloader::flushStep() const
+{
+    return std::min(m_config->maxBufferSize(), kHandOverBytes);
+}
+
 void CacheDownloader::flush()
 {
-    m_nextFlush = downloadPosition() + m_config->maxBufferSize();
+    m_nextFlush = downloadPosition() + flushStep();
     m_sink->flush();
+}
+
+void CacheDownloader::sync()
+{
+    m_nextFlush = downloadPosition() + flushStep();
+    m_sink->sync();
 }
 
 void CacheDownloader::flushForReaders()
 {
     try {
-        flush();
+        sync();
     } catch (...) {
         if (m_onError)
             m_onError(currentCacheError());
@@ -208,7 +224,7 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
     }
     if (finishStep) {
         try {
-            m_sink->flush();
+            m_sink->sync();
             const qint64 size = QFileInfo(m_metadata.files.partial).size();
             const qint64 position = downloadPosition();
             if (m_sourceLength && size == *m_sourceLength)
@@ -234,7 +250,7 @@ void CacheDownloader::processRequests(const QList<std::shared_ptr<StreamRequest>
 {
     m_downloader->pause();
     try {
-        flush();
+        sync();
         if (m_downloader->isClosed())
             throw DownloadStoppedException(m_metadata.sourceUrl);
         for (const auto &request : requests) {

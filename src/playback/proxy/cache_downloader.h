@@ -1,6 +1,6 @@
 #pragma once
 // One download attempt of a caching stream: runs a Downloader from the resume position, writes
-// what arrives to the partial file and passes the same bytes on as live data to the answers
+// what arrives to the partial file (on a writer thread) and passes the same bytes on as live data to the answers
 // being served meanwhile.
 
 #include "playback/proxy/cache_errors.h"
@@ -58,7 +58,10 @@ private:
     enum class BodyEnd { whole, cutShort, unknown };
 
     bool updateProgress(qint64 position);
+    qint64 flushStep() const;
+    // Hands the buffered bytes to the file's writer; sync() also waits until they are written.
     void flush();
+    void sync();
     // Flushes for a reader that reads live bytes back from the partial file.
     void flushForReaders();
     // Does the end of a body without a length of its own end the source? Asks the source for

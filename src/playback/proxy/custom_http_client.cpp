@@ -339,7 +339,8 @@ void HttpAnswer::readAvailable()
     if (!m_started || m_paused || m_done || !m_reply)
         return;
     while (m_reply && !m_paused && !m_done && m_reply->bytesAvailable() > 0) {
-        const QByteArray bytes = m_reply->read(m_reply->bytesAvailable());
+        const QByteArray bytes = m_buffers.read(m_reply->bytesAvailable(),
+                                                [this](char *to, qint64 n) { return m_reply->read(to, n); });
         if (bytes.isEmpty())
             break;
         m_delivered += bytes.size();

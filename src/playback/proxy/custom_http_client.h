@@ -8,6 +8,7 @@
 // a name that answers otherwise a moment later cannot lead inward either.
 
 #include "core/net/redirect_policy.h"
+#include "playback/proxy/buffer_pool.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/chunk_source.h"
 #include "playback/proxy/http_header_map.h"
@@ -58,6 +59,7 @@ private:
     void readAvailable();
     void onFinished();
     QPointer<QNetworkReply> m_reply;
+    BufferPool m_buffers;
     bool m_started = false, m_paused = false, m_done = false;
     qint64 m_delivered = 0;
 };

@@ -1,13 +1,11 @@
 #pragma once
 // Downloader: fetches a source from a start position with retries after I/O errors and a stall
-// watchdog, passing bytes on in chunks of more than minChunkSize. BufferedIOSink: the partial
-// file, written from a memory buffer.
+// watchdog, passing bytes on in chunks of more than minChunkSize.
 
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/http_header_map.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QUrl>
 
 #include <functional>
@@ -55,23 +53,4 @@ private:
     qint64 m_received = 0;
     bool m_done = false;
     int m_pauses = 0;
-};
-
-class BufferedIOSink
-{
-public:
-    // Appends to the file from a start of at least 1, else truncates it.
-    BufferedIOSink(const QString &path, qint64 start);
-    void add(const QByteArray &bytes);
-    // Writes the buffer to the file; throws CacheStreamError when the write failed.
-    void flush();
-    // Drops what is not flushed and closes the file.
-    void close();
-    qint64 buffered() const { return m_size; }
-
-private:
-    QFile m_file;
-    QList<QByteArray> m_buffer;
-    qint64 m_size = 0;
-    bool m_openFailed = false;
 };

@@ -1,4 +1,4 @@
-#include "nowplaying/smooth_upscale.h"
+#include "kit/smooth_upscale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // of it (each channel within two steps), at whole and broken ratios, at the edges and for the
 // smallest pictures.
 
-#include "nowplaying/smooth_upscale.h"
+#include "kit/smooth_upscale.h"
 
 #include <QImage>
 #include <QPainter>

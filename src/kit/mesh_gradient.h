@@ -1,0 +1,66 @@
+#pragma once
+// A four-colour mesh gradient: three soft colour fields drifting on slow closed paths over the
+// first colour. The picture depends only on its colours, its motion options and a time, so the
+// same inputs always draw the same picture. A moving gradient keeps its time in a holder that the
+// frames advance; a still one is drawn at a fixed seed.
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include <array>
+
+class QPainter;
+
+// The motion options, in the gradient's option order.
+struct MyMeshGradientOptions_c
+{
+    double speed = 0.1;    // how fast the fields travel along their paths
+    double size = 5;       // a field's reach: size x 0.15 of the longer side
+    double amplitude = 1;  // how far the fields stray from the centre (1: 38 % of each side)
+    double grain = 0;      // not drawn
+    bool operator==(const MyMeshGradientOptions_c &) const = default;
+};
+
+// The running time of a moving gradient: 0.001 per 60th of a second of frames.
+struct MyMeshTime_c
+{
+    double value = 0;
+    qint64 lastMs = -1; // clock of the last advance (-1: none yet)
+    // Advances to `nowMs`; a gap longer than ten frames (hidden, stopped) counts as one frame.
+    // Returns whether the time moved.
+    bool advance(qint64 nowMs);
+};
+
+class MyMeshGradient_c
+{
+public:
+    using Colors = std::array<QColor, 4>;
+    // The time a holder value or a seed is drawn at.
+    static double timeOf(double value) { return value * 10; }
+    // Paints the gradient over the whole of `box`.
+    static void paint(QPainter &p, const QRectF &box, const Colors &colors, const MyMeshGradientOptions_c &options,
+                      double time);
+    // The size a frame is drawn at before it is enlarged (an eighth of each side, at least 2).
+    static QSize smallSize(QSize full);
+};
+
+// One frame of a gradient at one size: drawn small and enlarged smoothly, and drawn again only
+// when its size, colours, options or time differ from the last frame's.
+class MyMeshGradientFrame_c
+{
+public:
+    // The frame of a `size` box at `dpr` (opaque RGB32, that many device pixels) for these inputs.
+    const QImage &at(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
+                     const MyMeshGradientOptions_c &options, double time);
+    // How many frames were drawn.
+    int draws() const { return m_draws; }
+
+private:
+    QImage m_small;
+    QImage m_full;
+    MyMeshGradient_c::Colors m_colors;
+    MyMeshGradientOptions_c m_options;
+    double m_time = 0;
+    int m_draws = 0;
+};

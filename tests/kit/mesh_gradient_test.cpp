@@ -1,0 +1,148 @@
+// The mesh gradient: the same colours, options and time draw the same picture, another seed or
+// time another one; every colour shows and the picture stays within the colours; the options
+// shape the motion; the running time advances by the frames' clock; a frame is drawn again only
+// when one of its inputs changed.
+
+#include "kit/mesh_gradient.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Colors = MyMeshGradient_c::Colors;
+
+const Colors kColors{QColor::fromRgba(0xFFA0E6FF), QColor::fromRgba(0xFFACE0C9), QColor::fromRgba(0xFFF03030),
+                     QColor::fromRgba(0xFF323278)};
+
+QImage meshAt(double time, const Colors &colors = kColors, const MyMeshGradientOptions_c &o = {},
+              QSize size = QSize(160, 90))
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    MyMeshGradient_c::paint(p, QRectF(img.rect()), colors, o, time);
+    return img;
+}
+
+TEST(MeshGradient, TheSameInputsDrawTheSamePictureAndAnotherTimeAnotherOne)
+{
+    const QImage a = meshAt(MyMeshGradient_c::timeOf(0.13));
+    EXPECT_EQ(a, meshAt(MyMeshGradient_c::timeOf(0.13)));
+    EXPECT_NE(a, meshAt(MyMeshGradient_c::timeOf(0.77)));
+    // Ten frames of motion (0.01 of held time) move the fields.
+    EXPECT_NE(a, meshAt(MyMeshGradient_c::timeOf(0.14)));
+    // The seed and the holder are drawn at ten times their value.
+    EXPECT_DOUBLE_EQ(MyMeshGradient_c::timeOf(0.77), 7.7);
+}
+
+TEST(MeshGradient, EveryColourShowsAndThePictureStaysWithinTheColours)
+{
+    const QImage base = meshAt(1.3);
+    for (int i = 0; i < 4; ++i) {
+        Colors other = kColors;
+        other[i] = QColor(0, 0, 0);
+        EXPECT_NE(meshAt(1.3, other), base) << "colour " << i;
+    }
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (const QColor &c : kColors) {
+        const int ch[3] = {c.red(), c.green(), c.blue()};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], ch[k]);
+            hi[k] = std::max(hi[k], ch[k]);
+        }
+    }
+    for (int y = 0; y < base.height(); y += 3)
+        for (int x = 0; x < base.width(); x += 3) {
+            const QRgb px = base.pixel(x, y);
+            const int ch[3] = {qRed(px), qGreen(px), qBlue(px)};
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_GE(ch[k], lo[k] - 1) << x << "," << y;
+                ASSERT_LE(ch[k], hi[k] + 1) << x << "," << y;
+            }
+        }
+    // Four equal colours give a plain picture of that colour (within a rounding step per field).
+    const QColor one = QColor::fromRgba(0xFF9BAA82);
+    const QImage plain = meshAt(4.2, Colors{one, one, one, one});
+    for (int y = 0; y < plain.height(); y += 5)
+        for (int x = 0; x < plain.width(); x += 5) {
+            const QRgb px = plain.pixel(x, y);
+            ASSERT_NEAR(qRed(px), one.red(), 3) << x << "," << y;
+            ASSERT_NEAR(qGreen(px), one.green(), 3) << x << "," << y;
+            ASSERT_NEAR(qBlue(px), one.blue(), 3) << x << "," << y;
+        }
+}
+
+TEST(MeshGradient, TheOptionsShapeTheMotion)
+{
+    // No speed, or no reach away from the centre: time changes nothing.
+    const MyMeshGradientOptions_c still{0, 5, 1, 0};
+    EXPECT_EQ(meshAt(1.0, kColors, still), meshAt(9.0, kColors, still));
+    const MyMeshGradientOptions_c centred{0.1, 5, 0, 0};
+    EXPECT_EQ(meshAt(1.0, kColors, centred), meshAt(9.0, kColors, centred));
+    // The default options are the ones of the backgrounds; each option changes the picture, the
+    // grain does not (it is not drawn).
+    const MyMeshGradientOptions_c def;
+    EXPECT_EQ(def, (MyMeshGradientOptions_c{0.1, 5, 1, 0}));
+    const QImage base = meshAt(3.0);
+    EXPECT_NE(meshAt(3.0, kColors, {0.2, 5, 1, 0}), base);
+    EXPECT_NE(meshAt(3.0, kColors, {0.1, 3, 1, 0}), base);
+    EXPECT_NE(meshAt(3.0, kColors, {0.1, 5, 0.5, 0}), base);
+    EXPECT_EQ(meshAt(3.0, kColors, {0.1, 5, 1, 7}), base);
+}
+
+TEST(MeshGradient, TheRunningTimeFollowsTheFramesClock)
+{
+    struct Step
+    {
+        qint64 nowMs;
+        bool moves;
+        double value; // after the step
+    };
+    // 0.001 per 60th of a second; the first frame and a frame at the same time do not move; a gap
+    // longer than ten frames counts as one; a clock set back starts the count again.
+    const QList<Step> steps{{1000, false, 0},         {1100, true, 0.006},   {1100, false, 0.006},
+                            {1150, true, 0.009},      {5000, true, 0.010},   {4000, false, 0.010},
+                            {4100, true, 0.016}};
+    MyMeshTime_c t;
+    for (const Step &s : steps) {
+        EXPECT_EQ(t.advance(s.nowMs), s.moves) << s.nowMs;
+        EXPECT_NEAR(t.value, s.value, 1e-9) << s.nowMs;
+    }
+}
+
+TEST(MeshGradient, AFrameIsDrawnAgainOnlyWhenAnInputChanged)
+{
+    MyMeshGradientFrame_c f;
+    const QImage &a = f.at(QSize(400, 120), 1.0, kColors, {}, 1.3);
+    EXPECT_EQ(f.draws(), 1);
+    EXPECT_EQ(a.size(), QSize(400, 120));
+    EXPECT_EQ(a.format(), QImage::Format_RGB32);
+    const QImage first = a.copy();
+    f.at(QSize(400, 120), 1.0, kColors, {}, 1.3);
+    EXPECT_EQ(f.draws(), 1);
+    f.at(QSize(400, 120), 1.0, kColors, {}, 1.31);
+    EXPECT_EQ(f.draws(), 2);
+    Colors other = kColors;
+    other[3] = QColor(10, 10, 10);
+    f.at(QSize(400, 120), 1.0, other, {}, 1.31);
+    EXPECT_EQ(f.draws(), 3);
+    f.at(QSize(400, 120), 1.0, other, {0.1, 4, 1, 0}, 1.31);
+    EXPECT_EQ(f.draws(), 4);
+    // Another size, or another pixel ratio: a frame of that many pixels.
+    const QImage &wide = f.at(QSize(500, 120), 2.0, other, {0.1, 4, 1, 0}, 1.31);
+    EXPECT_EQ(f.draws(), 5);
+    EXPECT_EQ(wide.size(), QSize(1000, 240));
+    EXPECT_DOUBLE_EQ(wide.devicePixelRatio(), 2.0);
+    // Back to the first inputs: the first picture again, drawn small and enlarged smoothly.
+    const QImage &again = f.at(QSize(400, 120), 1.0, kColors, {}, 1.3);
+    EXPECT_EQ(f.draws(), 6);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(MyMeshGradient_c::smallSize(QSize(400, 120)), QSize(50, 15));
+    EXPECT_EQ(MyMeshGradient_c::smallSize(QSize(9, 3)), QSize(2, 2));
+}
+
+} // namespace
