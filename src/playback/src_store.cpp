@@ -233,17 +233,21 @@ QString SrcStore::getAssetInDataDirFilePath()
 std::optional<QStringList> SrcStore::getFilesDirectory(bool toRoot)
 {
     QStringList out;
+    // The platform's downloads folder, made or not (a fresh home may not have it yet).
     QString first = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!first.isEmpty() && QFileInfo(first).isDir()) {
+    QString firstVolume;
+    if (!first.isEmpty()) {
         first = QDir(first).absolutePath();
+        QDir existing(first);
+        while (!existing.exists() && existing.cdUp()) {
+        }
+        // The volume that holds it is not listed again (as a drive letter would not be).
+        firstVolume = QStorageInfo(existing.absolutePath()).rootPath();
         if (toRoot)
-            first = QStorageInfo(first).rootPath();
-        out << first;
-    } else {
-        first.clear();
+            first = firstVolume;
+        if (!first.isEmpty())
+            out << first;
     }
-    // The volume that holds the first element is not listed again (as a drive letter would not be).
-    const QString firstVolume = first.isEmpty() ? QString() : QStorageInfo(first).rootPath();
     QStringList roots{u"/"_s, QDir::homePath()};
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
         if (!v.isValid() || !v.isReady())

@@ -277,6 +277,24 @@ TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
     EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
+// A home without a downloads folder yet: the download goes to the platform's downloads folder
+// (made for it), not to a folder at the file system's root.
+TEST_F(OnlineCachesEndToEnd, ADownloadGoesToTheDownloadsFolderBeforeItExists)
+{
+    ASSERT_TRUE(QDir(dir.path() + u"/home/Downloads"_s).removeRecursively());
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
+    const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+    EXPECT_EQ(file.readAll(), songBytes[u"beta"_s]);
+}
+
 // Once saved, the download page's row still names the song and tags its source as a link (not the
 // raw type word); the list menu starts with the download folder.
 TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)

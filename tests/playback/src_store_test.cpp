@@ -138,6 +138,16 @@ TEST_F(SrcStoreTest, StorageRootsAndFolders)
     const auto toRoot = SrcStore::getFilesDirectory(true);
     ASSERT_TRUE(toRoot.has_value());
     EXPECT_TRUE(QDir(toRoot->first()).isRoot() || QStorageInfo(toRoot->first()).rootPath() == toRoot->first());
+    // A downloads folder not made yet is still the first root, on its volume.
+    const QString downloads = roots->first();
+    ASSERT_TRUE(QDir(downloads).removeRecursively());
+    const auto unmade = SrcStore::getFilesDirectory(false);
+    ASSERT_TRUE(unmade.has_value());
+    EXPECT_EQ(unmade->first(), downloads);
+    const auto unmadeRoot = SrcStore::getFilesDirectory(true);
+    ASSERT_TRUE(unmadeRoot.has_value());
+    EXPECT_EQ(unmadeRoot->first(), toRoot->first());
+    QDir().mkpath(downloads);
 
     EXPECT_TRUE(SrcStore::getHideDirectory().startsWith(data.path()));
     EXPECT_TRUE(QFileInfo(SrcStore::getHideDirectory()).isDir());
