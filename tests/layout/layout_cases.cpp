@@ -5,6 +5,7 @@
 
 #include "core/detached_task.h"
 #include "drives/webdav_folder_list.h"
+#include "folders/song_dir_list.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/text_views.h"
@@ -248,6 +249,7 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              snvDetach(SongBottomSheetAppend_c::showAppendSongToList(a.bigList.song.mid(0, 40), folderGroups(a)), "layout");
          }, 900},
         {u"song_pick_local"_s, [](const LayoutApp_c &) { snvDetach(SongBottomSheet::showSelectLocalSong(), "layout"); }, 1500},
+        {u"folder_pick_local"_s, [](const LayoutApp_c &) { snvDetach(MySongDirList::showSelectDir(), "layout"); }, 1500},
         {u"list_search"_s, [](const LayoutApp_c &a) {
              // The playlist search sheet over the big and the empty playlist, as a list's search opens it.
              const QList<PlaylistEntity_c> lists{a.bigList.copyWidth_noSong(), a.emptyList};
