@@ -6,6 +6,7 @@
 #include "kit/decoration.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/kit_events.h"
 #include "kit/theme.h"
 
 #include <QFileInfo>
@@ -144,6 +145,14 @@ void MyUserIcon::load()
                                     v->setImage(img);
                             }),
               "MyUserIcon.load");
+}
+
+bool MyUserIcon::event(QEvent *e)
+{
+    // Its size in design units follows the window.
+    if (e->type() == MyKitRebuildEvent_c::type() && (m_options.width || m_options.height))
+        setFixedSize(sizeHint());
+    return QWidget::event(e);
 }
 
 QSize MyUserIcon::sizeHint() const

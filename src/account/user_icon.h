@@ -60,6 +60,7 @@ signals:
     void imageLoaded();
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -41,7 +41,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmapCache>
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QSpacerItem>
 #include <QPainter>
 #include <QPainterPath>
@@ -738,13 +740,25 @@ MyPageBase::MyPageBase(QString title, QWidget *body, bool useBackgroundImage, QW
 MyPageBase::MyPageBase(MyPageBaseParams_c params, QWidget *parent)
     : QWidget(parent), title(std::move(params.title)), padding(params.padding),
       resizeToAvoidBottomInset(params.resizeToAvoidBottomInset), useBackgroundImage(params.useBackgroundImage),
-      limitWidth(params.limitWidth), m_body(params.body ? params.body : new QWidget()), m_frame(frameNow())
+      limitWidth(params.limitWidth), m_body(params.body ? params.body : new QWidget())
 {
-    QWidget *body = m_body;
+    m_content = m_body;
     if (padding)
-        body = new PaddingBox(body, *padding);
+        m_content = new PaddingBox(m_content, *padding);
     if (limitWidth)
-        body = buildLimitWidth(body);
+        m_content = buildLimitWidth(m_content);
+    m_lay = new QVBoxLayout(this);
+    m_lay->setContentsMargins(0, 0, 0, 0);
+    buildFrame();
+}
+
+MyPageBase::Shape_c MyPageBase::shapeNow() { return {frameNow(), MyScreen_c::factor(), footerShowsPrev(), footerShowsNext()}; }
+
+void MyPageBase::buildFrame()
+{
+    m_shape = shapeNow();
+    m_frame = m_shape.frame;
+    QWidget *body = m_content;
     QWidget *inner = nullptr;
     auto *titleText = new MyTextMain(this->title);
     switch (m_frame) {
@@ -807,13 +821,49 @@ MyPageBase::MyPageBase(MyPageBaseParams_c params, QWidget *parent)
         break;
     }
     }
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
     MyWindowBaseParams_c frame;
     frame.useBackgroundImage = useBackgroundImage;
     frame.useGradient = true;
     m_window = new MyWindowBase(inner, frame);
-    lay->addWidget(m_window);
+    m_lay->addWidget(m_window);
+}
+
+void MyPageBase::rebuildFrameWhenChanged()
+{
+    m_rebuildPending = false;
+    if (shapeNow() == m_shape)
+        return;
+    // The body moves into the new frame; the old frame goes with what it built.
+    MyWindowBase *old = m_window;
+    const bool focused = m_content->isAncestorOf(QApplication::focusWidget());
+    m_content->setParent(nullptr);
+    m_lay->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    buildFrame();
+    m_content->show();
+    if (focused && m_body->isVisible())
+        m_body->setFocus();
+}
+
+void MyPageBase::scheduleFrameCheck()
+{
+    if (m_rebuildPending || shapeNow() == m_shape)
+        return;
+    m_rebuildPending = true;
+    QPointer<MyPageBase> self = this;
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->rebuildFrameWhenChanged();
+    });
+}
+
+bool MyPageBase::event(QEvent *e)
+{
+    // A window of another size or scale: the frame, its sizes and the footer's buttons follow.
+    if (e->type() == MyKitRebuildEvent_c::type() || e->type() == QEvent::Resize)
+        scheduleFrameCheck();
+    return QWidget::event(e);
 }
 
 double SwitchSongDrag::bound() { return r(200); }

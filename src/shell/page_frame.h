@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include "core/media_src/my_src.h"
 #include "core/stream.h"
 #include "kit/decoration.h"
@@ -121,10 +123,31 @@ public:
     QWidget *body() const { return m_body; }
     MyWindowBase *windowBase() const { return m_window; }
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
+    // What the frame was built for: the frame kind, the design-unit factor and the footer's
+    // buttons. Another shape builds the frame again around the same body.
+    struct Shape_c
+    {
+        Frame_e frame;
+        double factor;
+        bool footerPrev;
+        bool footerNext;
+        bool operator==(const Shape_c &) const = default;
+    };
+    static Shape_c shapeNow();
+    void buildFrame();
+    void scheduleFrameCheck();
+    void rebuildFrameWhenChanged();
     QWidget *m_body;
-    Frame_e m_frame;
-    MyWindowBase *m_window;
+    QWidget *m_content = nullptr;  // the body inside its padding and width boxes
+    QVBoxLayout *m_lay = nullptr;
+    Shape_c m_shape{};
+    Frame_e m_frame = Frame_e::FullHeader;
+    MyWindowBase *m_window = nullptr;
+    bool m_rebuildPending = false;
 };
 
 // A child that can be swiped along one axis to switch songs: 200 units left (or up) plays the

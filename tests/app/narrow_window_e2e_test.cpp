@@ -19,6 +19,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,12 @@ TEST_F(NarrowWindowEndToEnd, LanDevicesPageScrollsToItsWholeScanButton)
     ASSERT_TRUE(userStill(hand, u"使用帮助"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.findWhole(u"使用帮助"_s)) << hand.cutTexts().toStdString();
     ASSERT_TRUE(userReveal(hand, u"扫描附近设备"_s, 2)) << hand.texts().toStdString();
+    // Shown at the edge first: the wheel goes on until the button stands whole.
+    for (int i = 0; i < 10 && !hand.findWhole(u"扫描附近设备"_s, 300); ++i) {
+        if (const auto at = hand.find(u"扫描附近设备"_s, 300))
+            hand.wheel(*at, 2);
+        QThread::msleep(200);
+    }
     const auto scan = userStill(hand, u"扫描附近设备"_s);
     ASSERT_TRUE(scan) << hand.texts().toStdString();
     EXPECT_TRUE(hand.findWhole(u"扫描附近设备"_s)) << hand.cutTexts().toStdString();
