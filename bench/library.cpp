@@ -2,18 +2,26 @@
 //   BM_ScanLibrary2000/1  a full scan of 2,000 generated tagged files of 20 s (mp3, flac, m4a) read
 //                         by the program's probe worker, saving included; counters files_per_s
 //                         (target >= 1,000 on 8 cores, >= 300 pinned to 2 cores with taskset),
-//                         cpu_ms_per_file of the program and the worker together (target <= 5),
-//                         peak_rss_mb of the program and worker_peak_rss_mb (target <= 100 each);
+//                         cpu_ms_per_file of the program and the worker together (target <= 5);
 //                         every file holds a cover picture: cover_pass_cpu_ms is the program's CPU
 //                         from the scan's end until its cover jobs are done, cover_to_scan_cpu that
 //                         over the scan's CPU (target <= 2; covers read during the scan count as scan)
 //                         where mpd is installed (scripts/deps.sh --bench) it scans the same files
-//                         with a configuration of its own on 127.0.0.1: mpd_scan_s, mpd_peak_rss_mb
-//                         and scan_peak_to_mpd, both processes' peaks over mpd's (target <= 1.5)
+//                         with a configuration of its own on 127.0.0.1: mpd_scan_s
 //   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
+//   BM_ScanMemory2000     the real program (offscreen, a fresh home) scans the same 2,000 files as
+//                         the scan sheet does: the resident memory of its processes, not this
+//                         bench's. program_before_scan_mb (the window open, before the scan),
+//                         program_peak_mb and worker_peak_mb (each process's high-water mark),
+//                         both_peak_mb their sum, both_peak_pss_mb the largest sum of their
+//                         proportional sizes sampled every 50 ms (shared library pages counted
+//                         once); against mpd scanning the same files: mpd_peak_mb,
+//                         mpd_peak_pss_mb, both_to_mpd and pss_to_mpd (target <= 1.5)
 //   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
+#include "app/app_process.h"
 #include "core/system/probe_worker_client.h"
+#include "data/snv_database.h"
 #include "data/db_managers.h"
 #include "data/secret_store.h"
 #include "data/src_infos.h"
@@ -37,6 +45,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdio>
 #include <optional>
 
 #include <sys/resource.h>
@@ -57,9 +66,24 @@ qint64 statusKb(const QString &file, const QByteArray &key)
     return -1;
 }
 
-qint64 peakRssKb()
+// Proportional set size of a process in KiB (-1 when it is gone).
+qint64 pssKb(qint64 pid)
 {
-    return statusKb(u"/proc/self/status"_s, "VmHWM:");
+    return statusKb(u"/proc/%1/smaps_rollup"_s.arg(pid), "Pss:");
+}
+
+// The probe worker among the children of `pid` (0 when none runs).
+qint64 probeWorkerOf(qint64 pid)
+{
+    QFile f(u"/proc/%1/task/%1/children"_s.arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &child : f.readAll().trimmed().split(' ')) {
+        QFile cmd(u"/proc/%1/cmdline"_s.arg(QString::fromLatin1(child)));
+        if (!child.isEmpty() && cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("probeworker"))
+            return child.toLongLong();
+    }
+    return 0;
 }
 
 // CPU time (user + system) of this process, in ms.
@@ -135,6 +159,7 @@ struct MpdScan
 {
     double seconds = 0;
     double peakMb = 0;
+    double peakPssMb = 0;
     qint64 songs = 0;
 };
 
@@ -175,18 +200,20 @@ std::optional<MpdScan> mpdScan(const QString &dir, const QString &music, qint64 
             QThread::msleep(20);
         }
     }
+    qint64 peakPss = 0;
     if (s.waitForReadyRead(5000) && s.readLine().startsWith("OK MPD")) {
         // A missing database starts a full update by itself; ask for one only if it did not.
         if (!mpdAsk(s, "status").contains("updating_db:") && !mpdAsk(s, "stats").contains("songs: "))
             mpdAsk(s, "update");
         while (clock.elapsed() < 300000) {
+            peakPss = std::max(peakPss, pssKb(mpd.processId()));
             const QByteArray status = mpdAsk(s, "status");
             const QByteArray stats = mpdAsk(s, "stats");
             const qsizetype at = stats.indexOf("songs: ");
             const qint64 songs = at < 0 ? 0 : stats.mid(at + 7, stats.indexOf('\n', at) - at - 7).toLongLong();
             if (!status.isEmpty() && !status.contains("updating_db:") && songs >= expected) {
                 out = MpdScan{clock.elapsed() / 1000.0, double(statusKb(u"/proc/%1/status"_s.arg(mpd.processId()), "VmHWM:")) / 1024.0,
-                              songs};
+                              double(peakPss) / 1024.0, songs};
                 break;
             }
             QThread::msleep(20);
@@ -199,6 +226,20 @@ std::optional<MpdScan> mpdScan(const QString &dir, const QString &music, qint64 
         mpd.waitForFinished();
     }
     return out;
+}
+
+// 2,000 files in folders of 50 under `root`, hard links to the tones (2,000 distinct paths without
+// 2,000 copies on the disk).
+void linkCorpus(const QStringList &tones, const QString &root, int files)
+{
+    for (int i = 0; i < files; ++i) {
+        const QString folder = QDir(root).filePath(u"album%1"_s.arg(i / 50));
+        QDir().mkpath(folder);
+        const QString &tone = tones[i % tones.size()];
+        const QString target = QDir(folder).filePath(u"track %1."_s.arg(i) + QFileInfo(tone).suffix());
+        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(target).constData()) != 0)
+            QFile::copy(tone, target);
+    }
 }
 
 } // namespace
@@ -217,24 +258,12 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     }
     const QString root = QDir(dir.path()).filePath(u"music"_s);
     const int files = 2000;
-    for (int i = 0; i < files; ++i) {
-        const QString folder = QDir(root).filePath(u"album%1"_s.arg(i / 50));
-        QDir().mkpath(folder);
-        const QString &tone = tones[i % tones.size()];
-        const QString target = QDir(folder).filePath(u"track %1."_s.arg(i) + QFileInfo(tone).suffix());
-        // Hard links: 2,000 distinct paths without 2,000 copies on the disk.
-        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(target).constData()) != 0)
-            QFile::copy(tone, target);
-    }
+    linkCorpus(tones, root, files);
     SnvProbeWorker_c &worker = SnvProbeWorker_c::to();
-    worker.setCommand(viaWorker ? QString::fromUtf8(SONVIA_EXE) : QString(), {u"probeworker"_s});
-    // What the process holds before any scan (Qt, the database, the linked media libraries).
-    const double baseRssMb = double(statusKb(u"/proc/self/status"_s, "VmRSS:")) / 1024.0;
-    const double baseHwmMb = double(peakRssKb()) / 1024.0;
+    worker.setCommand(viaWorker ? QString::fromUtf8(SONVIA_PROBEWORKER_EXE) : QString(), {});
     qint64 songs = 0;
     double cpuMs = 0;
     double coverCpuMs = 0;
-    double workerPeakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SnvDataBase::songInfoCache->clearSync();
@@ -250,7 +279,6 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         QCoro::waitFor(store.load_localSongs(args));
         state.PauseTiming();
         const qint64 pid = worker.workerPid();
-        workerPeakMb = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmHWM:")) / 1024.0;
         cpuMs = selfCpuMs() - cpuBefore + processCpuMs(pid);
         // The cover jobs run one at a time after the scan: one more job, awaited, ends behind them.
         const double coverBefore = selfCpuMs();
@@ -269,21 +297,93 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     state.counters["cpu_ms_per_file"] = cpuMs / files;
     state.counters["cover_pass_cpu_ms"] = coverCpuMs;
     state.counters["cover_to_scan_cpu"] = cpuMs > 0 ? coverCpuMs / cpuMs : 0;
-    state.counters["peak_rss_mb"] = double(peakRssKb()) / 1024.0;
-    state.counters["base_rss_mb"] = baseRssMb;
-    state.counters["base_hwm_mb"] = baseHwmMb;
-    if (viaWorker) {
-        state.counters["worker_peak_rss_mb"] = workerPeakMb;
-        if (const auto mpd = mpdScan(QDir(dir.path()).filePath(u"mpd"_s), root, files)) {
+    if (viaWorker)
+        if (const auto mpd = mpdScan(QDir(dir.path()).filePath(u"mpd"_s), root, files))
             state.counters["mpd_scan_s"] = mpd->seconds;
-            state.counters["mpd_peak_rss_mb"] = mpd->peakMb;
-            state.counters["scan_peak_to_mpd"] = mpd->peakMb > 0 ? (double(peakRssKb()) / 1024.0 + workerPeakMb) / mpd->peakMb : 0;
-        }
-    }
     worker.setCommand({}, {});
     SnvDataBase::closeForTests();
 }
 BENCHMARK(BM_ScanLibrary2000)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+static void BM_ScanMemory2000(benchmark::State &state)
+{
+    constexpr int files = 2000;
+    QTemporaryDir dir;
+    const QStringList tones = makeTones(dir.path());
+    if (tones.isEmpty()) {
+        state.SkipWithError("ffmpeg missing");
+        return;
+    }
+    const QString root = QDir(dir.path()).filePath(u"music"_s);
+    linkCorpus(tones, root, files);
+    const QByteArray oldHome = qgetenv("HOME");
+    double beforeMb = 0, programPeakMb = 0, workerPeakMb = 0, bothPeakMb = 0, bothPssMb = 0;
+    int run = 0;
+    for (auto _ : state) {
+        const QString home = QDir(dir.path()).filePath(u"home%1"_s.arg(++run));
+        QDir().mkpath(home + u"/Documents"_s);
+        // No size floor: the 20 s songs are small.
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        SnvDataBase::setSingleSync(SnvSingleValue(u"{\"limitSize\":-1}"_s), 1100005);
+        SnvDataBase::closeForTests();
+        sonvia::test::appFirstRunDone(home);
+        qputenv("HOME", home.toUtf8());
+        QProcess app;
+        if (!sonvia::test::appStart(app, home)) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QThread::sleep(2);
+        app.write("lists-library\n");
+        app.waitForReadyRead(5000);
+        QThread::sleep(1);
+        app.readAll();
+        const qint64 pid = app.processId();
+        const double before = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmRSS:")) / 1024.0;
+        app.write(QByteArray("lists-scan ") + root.toUtf8() + '\n');
+        QElapsedTimer t;
+        t.start();
+        bool done = false;
+        qint64 workerPid = 0, pss = 0;
+        while (!done && t.elapsed() < 300000 && app.state() != QProcess::NotRunning) {
+            app.waitForReadyRead(50);
+            while (app.canReadLine())
+                done = done || app.readLine().startsWith("lists-scanned ");
+            if (!workerPid)
+                workerPid = probeWorkerOf(pid);
+            pss = std::max(pss, pssKb(pid) + (workerPid ? std::max<qint64>(0, pssKb(workerPid)) : 0));
+        }
+        if (!done) {
+            state.SkipWithError("the scan did not end");
+            sonvia::test::appQuit(app);
+            break;
+        }
+        const double programPeak = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmHWM:")) / 1024.0;
+        const double workerPeak = workerPid ? double(statusKb(u"/proc/%1/status"_s.arg(workerPid), "VmHWM:")) / 1024.0 : 0;
+        std::fprintf(stderr, "memory run %d: before the scan %.1f MiB, program peak %.1f MiB, worker peak %.1f MiB, largest PSS sum %.1f MiB\n",
+                     run, before, programPeak, workerPeak, double(pss) / 1024.0);
+        // The largest of the runs.
+        beforeMb = std::max(beforeMb, before);
+        programPeakMb = std::max(programPeakMb, programPeak);
+        workerPeakMb = std::max(workerPeakMb, workerPeak);
+        bothPeakMb = std::max(bothPeakMb, programPeak + workerPeak);
+        bothPssMb = std::max(bothPssMb, double(pss) / 1024.0);
+        sonvia::test::appQuit(app);
+    }
+    qputenv("HOME", oldHome);
+    state.counters["program_before_scan_mb"] = beforeMb;
+    state.counters["program_peak_mb"] = programPeakMb;
+    state.counters["worker_peak_mb"] = workerPeakMb;
+    state.counters["both_peak_mb"] = bothPeakMb;
+    state.counters["both_peak_pss_mb"] = bothPssMb;
+    if (const auto mpd = mpdScan(QDir(dir.path()).filePath(u"mpd"_s), root, files)) {
+        state.counters["mpd_peak_mb"] = mpd->peakMb;
+        state.counters["mpd_peak_pss_mb"] = mpd->peakPssMb;
+        state.counters["both_to_mpd"] = mpd->peakMb > 0 ? bothPeakMb / mpd->peakMb : 0;
+        state.counters["pss_to_mpd"] = mpd->peakPssMb > 0 ? bothPssMb / mpd->peakPssMb : 0;
+    }
+}
+BENCHMARK(BM_ScanMemory2000)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 static void BM_SortSongs10k(benchmark::State &state)
 {

@@ -6,7 +6,9 @@
 // a question sent to the event loop every 10 ms meanwhile (a stall of the loop).
 // BM_ScanLoopGap2000: the program scans a folder of 2,000 songs as the scan sheet does; the
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
-// loop every 10 ms, until the scan has ended.
+// loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
+// figures (and when in the scan its longest gap came); the counters are the worst run's and the
+// median run's longest gap.
 
 #include "app/app_process.h"
 #include "data/db_managers.h"
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -211,7 +214,8 @@ void BM_ScanLoopGap2000(benchmark::State &state)
 {
     constexpr int files = 2000;
     const QByteArray oldHome = qgetenv("HOME");
-    double longestGapMs = 0, p95GapMs = 0, scanMs = 0;
+    double p95GapMs = 0, scanMs = 0;
+    QList<double> runGaps;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -258,10 +262,11 @@ void BM_ScanLoopGap2000(benchmark::State &state)
         app.write(QByteArray("lists-scan ") + music.toUtf8() + '\n');
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, lastAnswer = 0;
+        qint64 nextPing = 0, lastAnswer = 0, longestAt = 0, endMs = 0;
         bool done = false;
         QList<double> gaps;
-        while (!done && t.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
+        // Pinged on for a moment after the scan's end: the saving at the end runs then.
+        while ((!done || t.elapsed() < endMs + 500) && t.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
                 app.write("route\n");
                 nextPing += 10;
@@ -270,11 +275,15 @@ void BM_ScanLoopGap2000(benchmark::State &state)
             while (app.canReadLine()) {
                 const QByteArray line = app.readLine();
                 if (line.startsWith("route ")) {
-                    gaps << double(t.elapsed() - lastAnswer);
+                    const double gap = double(t.elapsed() - lastAnswer);
+                    if (gaps.isEmpty() || gap > *std::max_element(gaps.cbegin(), gaps.cend()))
+                        longestAt = lastAnswer;
+                    gaps << gap;
                     lastAnswer = t.elapsed();
                 } else if (line.startsWith("lists-scanned ")) {
                     done = true;
-                    scanMs = std::max(scanMs, double(t.elapsed()));
+                    endMs = t.elapsed();
+                    scanMs = std::max(scanMs, double(endMs));
                 }
             }
         }
@@ -283,8 +292,11 @@ void BM_ScanLoopGap2000(benchmark::State &state)
             state.SkipWithError("the scan did not end");
         std::sort(gaps.begin(), gaps.end());
         if (!gaps.isEmpty()) {
-            longestGapMs = std::max(longestGapMs, gaps.last());
-            p95GapMs = std::max(p95GapMs, gaps[qsizetype(double(gaps.size() - 1) * 0.95)]);
+            runGaps << gaps.last();
+            const double p95 = gaps[qsizetype(double(gaps.size() - 1) * 0.95)];
+            p95GapMs = std::max(p95GapMs, p95);
+            std::fprintf(stderr, "scan run %lld: longest gap %.0f ms from %lld ms (scan ended at %lld ms), p95 %.0f ms\n",
+                         qlonglong(runGaps.size()), gaps.last(), qlonglong(longestAt), qlonglong(endMs), p95);
         }
         sonvia::test::appQuit(app);
         state.ResumeTiming();
@@ -293,10 +305,12 @@ void BM_ScanLoopGap2000(benchmark::State &state)
     }
     qputenv("HOME", oldHome);
     state.counters["scan_ms"] = scanMs;
-    state.counters["longest_gap_ms"] = longestGapMs;
+    std::sort(runGaps.begin(), runGaps.end());
+    state.counters["longest_gap_ms"] = runGaps.isEmpty() ? 0 : runGaps.last();
+    state.counters["median_run_longest_gap_ms"] = runGaps.isEmpty() ? 0 : runGaps[runGaps.size() / 2];
     state.counters["p95_gap_ms"] = p95GapMs;
 }
-BENCHMARK(BM_ScanLoopGap2000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ScanLoopGap2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

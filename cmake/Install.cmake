@@ -21,7 +21,7 @@ add_custom_command(OUTPUT ${icon_pngs}
   COMMENT "Rendering the application icon")
 add_custom_target(sonvia_icons ALL DEPENDS ${icon_pngs})
 
-install(TARGETS sonvia sonvia-overlay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sonvia sonvia-overlay sonvia-probeworker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${pkg}/sonvia.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${pkg}/${SONVIA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(s IN LISTS icon_sizes)

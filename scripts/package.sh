@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath "${1:-.}")
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" --target sonvia sonvia-overlay sonvia_icons
+"$root/scripts/build.sh" --target sonvia sonvia-overlay sonvia-probeworker sonvia_icons
 build=${SONVIA_BUILD_DIR:-$root/build}
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out"
 rm -rf "$out/_CPack_Packages"

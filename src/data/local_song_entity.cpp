@@ -1,14 +1,17 @@
 #include "data/local_song_entity.h"
 
+#include "core/pending_writes.h"
 #include "core/text/string_util.h"
 #include "data/db_managers.h"
 #include "data/snv_db_writer.h"
 #include "data/snv_table.h"
 #include "data/src_infos.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <SQLiteCpp/Database.h>
 
@@ -117,12 +120,28 @@ void LocalSongEntityDB::replaceAllSync(const QList<LocalSongEntityDB> &rows)
 QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs)
 {
     // The writer gets copies of its own (a copy owns its sources' infos): it encodes and writes
-    // them while the loop goes on with the library.
+    // them while the loop goes on with the library. A large library is copied a slice at a time,
+    // the loop running between slices; a save that a later one overtook meanwhile is not queued
+    // (the later library is).
+    const auto pending = SnvPendingWrites_c::hold();
+    constexpr qint64 sliceMs = 4;
+    static quint64 lastStarted = 0, lastQueued = 0;
+    const quint64 ticket = ++lastStarted;
     QList<SongEntity_c> own;
     own.reserve(songs.size());
-    for (const SongEntity_c &s : std::as_const(songs))
+    QElapsedTimer slice;
+    slice.start();
+    for (const SongEntity_c &s : std::as_const(songs)) {
         own.append(SongEntity_c(s));
+        if (slice.elapsed() >= sliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            slice.restart();
+        }
+    }
     songs.clear();
+    if (ticket < lastQueued)
+        co_return;
+    lastQueued = ticket;
     const QStringList collections{collectionDef().name, HistorySongEntityDB::collectionDef().name};
     std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own)](SnvDbWriter_c::Conn &c) {
         QList<LocalSongEntityDB> rows;

@@ -142,10 +142,10 @@ PlaylistEntity_c PlaylistEntity_c::copyWidth_noSong() const
     return copyWith(std::nullopt, QList<SongEntity_c>(), false, 0);
 }
 
-SongEntity_c PlaylistEntity_c::songForList(const QList<SongEntity_c> &list, const SongEntity_c &s,
+SongEntity_c PlaylistEntity_c::songForList(const SnvSongListIndex_c &index, const SongEntity_c &s,
                                            std::optional<qint64> crudeSid)
 {
-    SongEntity_c c = s.copyWith(SongEntity_c::randSid(list, crudeSid));
+    SongEntity_c c = s.copyWith(index.freshSid(crudeSid));
     c.info.append_time = QDateTime::currentSecsSinceEpoch();
     return c;
 }
@@ -166,9 +166,11 @@ void PlaylistEntity_c::setSongs(std::optional<QList<SongEntity_c>> songs)
 
 bool PlaylistEntity_c::addSong(const SongEntity_c &s, bool doDedup)
 {
-    if (doDedup && hasSongByAudio(s.audio))
+    songIndex.sync(song);
+    if (doDedup && songIndex.hasAudio(song, s.audio))
         return false;
-    song << songForList(song, s, s.sid);
+    song << songForList(songIndex, s, s.sid);
+    songIndex.appended(song);
     song_num = song.size();
     songAvailable = true;
     updateFirstSongImg();
@@ -177,7 +179,7 @@ bool PlaylistEntity_c::addSong(const SongEntity_c &s, bool doDedup)
 
 int PlaylistEntity_c::addSongs(const QList<SongEntity_c> &songs)
 {
-    const int n = cAddSongs(song, songs, false);
+    const int n = cAddSongs(song, songs, false, &songIndex);
     song_num = song.size();
     songAvailable = true;
     updateFirstSongImg();
@@ -186,7 +188,8 @@ int PlaylistEntity_c::addSongs(const QList<SongEntity_c> &songs)
 
 bool PlaylistEntity_c::prevSong(const SongEntity_c &s)
 {
-    song.prepend(songForList(song, s, std::nullopt));
+    songIndex.sync(song);
+    song.prepend(songForList(songIndex, s, std::nullopt));
     song_num = song.size();
     songAvailable = true;
     updateFirstSongImg();
@@ -230,49 +233,38 @@ void PlaylistEntity_c::updateFirstSongImg()
     first_song_icon = SongEntity_c::tryGetAudioImageSrc(song.isEmpty() ? nullptr : &song.constFirst());
 }
 
-int PlaylistEntity_c::cAddSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs, bool doDedup)
+int PlaylistEntity_c::cAddSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs, bool doDedup,
+                                SnvSongListIndex_c *index)
 {
+    SnvSongListIndex_c own;
+    SnvSongListIndex_c &at = index ? *index : own;
+    at.sync(list);
     int n = 0;
     for (const SongEntity_c &s : songs) {
-        if (doDedup && cHasSongByAudio(list, s.audio))
+        if (doDedup && at.hasAudio(list, s.audio))
             continue;
-        list << songForList(list, s, std::nullopt);
+        list << songForList(at, s, std::nullopt);
+        at.appended(list);
         ++n;
     }
     return n;
 }
 
-namespace {
-// A key that songs of equal audio (contrastSongAudio) always share: the number of sources and
-// each one's type and raw text (a WebDAV source's text has several forms that compare equal, so
-// only its type).
-QString audioBucketKey(const QList<MySrc_c> &audio)
-{
-    QString key = QString::number(audio.size());
-    for (const MySrc_c &a : audio) {
-        key += u'\x1f' + QString::number(int(a.type()));
-        if (a.type() != MySrcType_e::Webdav)
-            key += u'\x1e' + a.src;
-    }
-    return key;
-}
-} // namespace
-
 int PlaylistEntity_c::cPrevSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs)
 {
     // The list's sids and audio are indexed once: a large list and a large import stay linear.
     const QList<SongEntity_c> &old = list;
-    QMultiHash<QString, qsizetype> byAudio;
+    QMultiHash<size_t, qsizetype> byAudio;
     QSet<qint64> sids;
     byAudio.reserve(old.size());
     sids.reserve(old.size() + songs.size());
     for (qsizetype i = 0; i < old.size(); ++i) {
-        byAudio.insert(audioBucketKey(old.at(i).audio), i);
+        byAudio.insert(SnvSongListIndex_c::audioHash(old.at(i).audio), i);
         sids.insert(old.at(i).sid);
     }
     QList<SongEntity_c> head;
     for (const SongEntity_c &s : songs) {
-        const QString key = audioBucketKey(s.audio);
+        const size_t key = SnvSongListIndex_c::audioHash(s.audio);
         bool present = false;
         for (auto it = byAudio.constFind(key); !present && it != byAudio.cend() && it.key() == key; ++it)
             present = contrastSongAudio(old.at(*it).audio, s.audio);

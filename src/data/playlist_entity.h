@@ -2,6 +2,7 @@
 // The playlist record, the playlist ids and the kinds of lists a playlist page shows.
 
 #include "data/song_entity.h"
+#include "data/song_list_index.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +38,8 @@ public:
     std::optional<MySrcImage_c> first_song_icon;
     std::optional<QList<JsonNode_c>> song_listener; // source bindings, as their JSON objects
     bool songAvailable = false;
+    // The sids and sources of `song`, for adding songs in constant time.
+    SnvSongListIndex_c songIndex;
 
     // Throws JsonTypeError_c on a wrongly typed value.
     static PlaylistEntity_c fromJson(const JsonNode_c &obj);
@@ -66,7 +69,10 @@ public:
     bool hasSongByAudio(const QList<MySrc_c> &audio) const { return cHasSongByAudio(song, audio); }
     void updateFirstSongImg();
 
-    static int cAddSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs, bool doDedup);
+    // Appends copies of the songs with fresh sids (with dedup: not the songs whose sources the list
+    // holds); the index, when given, stands for the list and is kept with it.
+    static int cAddSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs, bool doDedup,
+                         SnvSongListIndex_c *index = nullptr);
     static int cPrevSongs(QList<SongEntity_c> &list, const QList<SongEntity_c> &songs);
     static std::optional<int> cFindSongBySid(const QList<SongEntity_c> &list, qint64 sid);
     static std::optional<int> cFindSongByAudio(const QList<SongEntity_c> &list, const QList<MySrc_c> &audio);
@@ -85,8 +91,8 @@ public:
     std::optional<MySrcImage_c> tryGetIcon_96() const;
 
 private:
-    // A copy of the song for this list: a fresh sid and append_time now.
-    static SongEntity_c songForList(const QList<SongEntity_c> &list, const SongEntity_c &s,
+    // A copy of the song for the indexed list: a fresh sid and append_time now.
+    static SongEntity_c songForList(const SnvSongListIndex_c &index, const SongEntity_c &s,
                                     std::optional<qint64> crudeSid);
 };
 

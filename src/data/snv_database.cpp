@@ -302,6 +302,22 @@ qint64 SnvDataBase::setSingleSync(const SnvSingleValue &value, qint64 key, const
     return singletion->removesSync({key});
 }
 
+QCoro::Task<void> SnvDataBase::setSingleMadeOnWriter(qint64 key, std::function<QString()> make)
+{
+    if (SingletionEntityDB::holdsSecret(key)) {
+        auto set = setSingle(SnvSingleValue(make()), key);
+        co_await std::move(set);
+        co_return;
+    }
+    const SnvCollectionDef &def = SingletionEntityDB::collectionDef();
+    std::function<void(SnvDbWriter_c::Conn &)> job = [key, make = std::move(make), &def](SnvDbWriter_c::Conn &c) {
+        QList<SnvRawRow> rows{SingletionDBManager::toRaw(SingletionEntityDB::fromCreate(make(), key))};
+        c.table(def).sets(rows);
+    };
+    auto write = SnvDbWriter_c::write<void>(QStringList{def.name}, std::move(job));
+    co_await std::move(write);
+}
+
 QCoro::Task<qint64> SnvDataBase::setSingle(SnvSingleValue value, qint64 key, SnvSetSingleOptions o)
 {
     if (!o.doRemove && !value.isNull() && !o.removeData.equals(value)) {

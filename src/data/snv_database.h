@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -86,6 +87,10 @@ public:
                                          SnvSetSingleOptions options = {});
     static qint64 setSingleSync(const SnvSingleValue &value, qint64 key,
                                 const SnvSetSingleOptions &options = {});
+    // Writes one settings row whose text `make` builds on the database's writer thread, so a large
+    // text is not built on the loop; `make` reads only what it holds (copies). A row holding
+    // secrets is built here and written as setSingle writes it.
+    static QCoro::Task<void> setSingleMadeOnWriter(qint64 key, std::function<QString()> make);
 
     static QString directoryPath();
     // A connection of its own to the database file for reading on another thread (the file is in

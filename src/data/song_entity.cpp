@@ -325,23 +325,23 @@ bool SongEntity_c::isVideoSrcEmpty() const
     return std::all_of(video.begin(), video.end(), [](const MySrc_c &s) { return s.src.isEmpty(); });
 }
 
-qint64 SongEntity_c::randSid(const QList<SongEntity_c> &list, std::optional<qint64> crudeSid)
+qint64 SongEntity_c::randSid(const std::function<bool(qint64)> &taken, std::optional<qint64> crudeSid)
 {
-    auto used = [&](qint64 sid) {
-        return std::any_of(list.begin(), list.end(), [&](const SongEntity_c &s) { return s.sid == sid; });
-    };
     qint64 candidate = crudeSid ? *crudeSid : qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
-    while (used(candidate))
+    while (taken(candidate))
         candidate = qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
     return candidate;
 }
 
+qint64 SongEntity_c::randSid(const QList<SongEntity_c> &list, std::optional<qint64> crudeSid)
+{
+    return randSid([&](qint64 sid) { return std::any_of(list.begin(), list.end(), [&](const SongEntity_c &s) { return s.sid == sid; }); },
+                   crudeSid);
+}
+
 qint64 SongEntity_c::randSid(const QSet<qint64> &taken, std::optional<qint64> crudeSid)
 {
-    qint64 candidate = crudeSid ? *crudeSid : qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
-    while (taken.contains(candidate))
-        candidate = qint64(QRandomGenerator::global()->bounded(quint32(1u << 31)));
-    return candidate;
+    return randSid([&](qint64 sid) { return taken.contains(sid); }, crudeSid);
 }
 
 QString SongEntity_c::audioSrcKeyText(const MySrc_c &src)

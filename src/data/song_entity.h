@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,8 +85,10 @@ public:
     bool isSrcEmpty() const { return isAudioSrcEmpty() && isVideoSrcEmpty(); }
     const MySrc_c *firstAudio() const { return audio.isEmpty() ? nullptr : &audio.first(); }
 
+    // A random sid from 0 to 2^31 - 1 that is not taken, the crude one when it is free.
+    static qint64 randSid(const std::function<bool(qint64)> &taken, std::optional<qint64> crudeSid = {});
+    // The same against the sids of a list, or a set of the sids taken.
     static qint64 randSid(const QList<SongEntity_c> &list, std::optional<qint64> crudeSid = {});
-    // The same against a set of the sids taken.
     static qint64 randSid(const QSet<qint64> &taken, std::optional<qint64> crudeSid = {});
     // The key of a source: MD5 hex of the low bytes of its key text (a stored format).
     static QString audioSrcToKey(const MySrc_c &src);

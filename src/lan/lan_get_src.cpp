@@ -103,7 +103,7 @@ QCoro::Task<QPointer<QNetworkReply>> lanGetSrcFetch(QUrl url, Httpzq_Header head
     for (int hop = 0; hop <= SnvRedirectPolicy_c::maxRedirects; ++hop) {
         std::optional<SnvTargetAddress_c::Pinned> pinned = std::exchange(first, std::nullopt);
         if (!pinned) {
-            auto pinning = SnvTargetAddress_c::pin(url);
+            auto pinning = SnvTargetAddress_c::pin(url, !mayBeInner);
             pinned = co_await std::move(pinning);
         }
         if (!pinned || (pinned->inner && !mayBeInner)) {
@@ -116,12 +116,20 @@ QCoro::Task<QPointer<QNetworkReply>> lanGetSrcFetch(QUrl url, Httpzq_Header head
         for (const auto &[k, v] : headers.entries())
             if (k.compare(u"host"_s, Qt::CaseInsensitive) != 0)
                 req.setRawHeader(k.toUtf8(), v.toUtf8());
-        SnvTargetAddress_c::pinRequest(req, *pinned);
-        QPointer<QNetworkReply> reply = lanGetSrcNam().get(req);
-        auto head = lanGetSrcWaitHead(reply);
-        const bool gotHead = co_await std::move(head);
-        const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-        if (!gotHead || !reply || status == 0) {
+        QPointer<QNetworkReply> reply;
+        int status = 0;
+        // The name's next address while connecting fails (nothing was sent).
+        for (bool more = true; more; more = reply && SnvTargetAddress_c::connectFailed(reply->error()) && pinned->next()) {
+            lanGetSrcDrop(reply);
+            SnvTargetAddress_c::pinRequest(req, *pinned);
+            reply = lanGetSrcNam().get(req);
+            auto head = lanGetSrcWaitHead(reply);
+            const bool gotHead = co_await std::move(head);
+            status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+            if (gotHead && status != 0)
+                break;
+        }
+        if (!reply || status == 0) {
             lanGetSrcDrop(reply);
             co_return {};
         }
@@ -272,7 +280,7 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
     // The source's host is judged once; a direct fetch connects to that very address.
     std::optional<SnvTargetAddress_c::Pinned> pinned;
     if (!refused) {
-        auto pinning = SnvTargetAddress_c::pin(sourceUrl);
+        auto pinning = SnvTargetAddress_c::pin(sourceUrl, !own);
         pinned = co_await std::move(pinning);
         refused = !pinned || (pinned->inner && !own);
     }

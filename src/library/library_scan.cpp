@@ -11,6 +11,7 @@
 #include "core/text/chinese_fold.h"
 #include "library/library_asks.h"
 #include "library/song_sids.h"
+#include "library/song_sort.h"
 #include "playback/media_coder.h"
 #include "playback/src_store.h"
 
@@ -117,6 +118,38 @@ bool isSystemPseudoFolder(const QString &path)
 {
     static const QStringList dirs{u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s};
     return dirs.contains(QDir::cleanPath(path));
+}
+
+// The library's order for its key and direction worked out on a worker, which only reads the
+// songs (kept alive by a copy held here); the loop then moves them into place. False when it did
+// not: a shuffle (the loop's generator), a gone store or a library changed meanwhile.
+QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
+{
+    const SnvLocalFileSortType_e type = store->localSongsConfig.type;
+    const MySortOrder_e order = store->localSongsConfig.order;
+    if (type == SnvLocalFileSortType_e::Rand)
+        co_return false;
+    QList<SongEntity_c> kept = store->localSongs.song;
+    const SongEntity_c *data = kept.constData();
+    const qsizetype size = kept.size();
+    std::vector<const SongEntity_c *> songs;
+    songs.reserve(size_t(size));
+    for (qsizetype i = 0; i < size; ++i)
+        songs.push_back(data + i);
+    QFuture<std::vector<qsizetype>> ordering = QtConcurrent::run(
+        [type, order](std::vector<const SongEntity_c *> list) { return SnvSongSort_c::sortOrder(list, type, order); },
+        std::move(songs));
+    const std::vector<qsizetype> perm = co_await ordering;
+    kept = QList<SongEntity_c>();
+    if (!store || store->localSongs.song.constData() != data || store->localSongs.song.size() != size)
+        co_return false;
+    QList<SongEntity_c> &items = store->localSongs.song;
+    QList<SongEntity_c> sorted;
+    sorted.reserve(size);
+    for (qsizetype i : perm)
+        sorted.append(std::move(items[i]));
+    items = std::move(sorted);
+    co_return true;
 }
 
 } // namespace snv_library_scan
@@ -357,7 +390,7 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         if (folder.startsWith(key))
             return;
     }
-    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs.song, &currentList.value().song})));
+    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs, &currentList.value()})));
     const SongEntity_c &copy = localSongs.song.last();
     cateFloders.addSong(copy, folder);
     if (!copy.artist.isEmpty()) {
@@ -420,7 +453,16 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     if (!self)
         co_return false;
     if (ok) {
-        if (*sorted)
+        bool inOrder = *sorted;
+        if (!inOrder) {
+            auto sorting = sortLibraryOffTheLoop(self);
+            inOrder = co_await std::move(sorting);
+            if (!self)
+                co_return false;
+            if (inOrder)
+                saveLocalSongsConfig();
+        }
+        if (inOrder)
             eventSaveLocalSongs.notify(false);
         else
             setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
@@ -513,7 +555,7 @@ QCoro::Task<bool> PlaylistStore::playExternalFilelist(QStringList paths)
         auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
         info->quality = MyAudioQuality_e::Undefined;
         SongEntity_c song(StringUtilzq_c::getFileName(path, true), QString(), {MySrc_c(path, info)},
-                          SnvSongSids_c::fresh({&list.song, &localSongs.song}));
+                          SnvSongSids_c::fresh({&list, &localSongs}));
         list.addSong(song);
     }
     if (list.song.isEmpty())

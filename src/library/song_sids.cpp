@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
-qint64 SnvSongSids_c::fresh(std::initializer_list<const QList<SongEntity_c> *> taken)
+qint64 SnvSongSids_c::fresh(std::initializer_list<const PlaylistEntity_c *> taken)
 {
+    for (const PlaylistEntity_c *list : taken)
+        if (list)
+            list->songIndex.sync(list->song);
     const auto used = [&](qint64 sid) {
-        return std::any_of(taken.begin(), taken.end(), [sid](const QList<SongEntity_c> *list) {
-            return list && std::any_of(list->begin(), list->end(), [sid](const SongEntity_c &s) { return s.sid == sid; });
-        });
+        return std::any_of(taken.begin(), taken.end(),
+                           [sid](const PlaylistEntity_c *list) { return list && list->songIndex.hasSid(sid); });
     };
     qint64 sid = 0;
     do {

@@ -7,15 +7,13 @@
 // played holds, an outside song's one that neither its list nor the library holds. Songs already
 // stored keep their sids.
 
-#include "data/song_entity.h"
-
-#include <QList>
+#include "data/playlist_entity.h"
 
 #include <initializer_list>
 
 class SnvSongSids_c
 {
 public:
-    // A random sid from 1 to 2^31 - 1 that no song of the given lists has.
-    static qint64 fresh(std::initializer_list<const QList<SongEntity_c> *> taken);
+    // A random sid from 1 to 2^31 - 1 that no song of the given lists has (their indexes answer).
+    static qint64 fresh(std::initializer_list<const PlaylistEntity_c *> taken);
 };

@@ -12,6 +12,7 @@ bool SnvSongsCategory_c::loadFlodersFromText(const std::optional<QString> &text,
 {
     sidFloders.clear();
     floderSongs.clear();
+    m_keyIndex.clear();
     if (text && !text->isEmpty()) {
         QString error;
         const auto parsed = JsonNode_c::parse(*text, &error);
@@ -61,8 +62,7 @@ QCoro::Task<bool> SnvSongsCategory_c::loadFloders(QList<SongEntity_c> songs)
 
 QCoro::Task<void> SnvSongsCategory_c::clear()
 {
-    sidFloders.clear();
-    floderSongs.clear();
+    clearLoad();
     if (SnvDataBase::isOpen())
         co_await SnvDataBase::setSingle(SnvSingleValue(u"{}"_s), dbKey);
 }
@@ -71,9 +71,11 @@ void SnvSongsCategory_c::clearLoad()
 {
     sidFloders.clear();
     floderSongs.clear();
+    m_keyIndex.clear();
 }
 
-QString SnvSongsCategory_c::sidFlodersJson() const
+namespace {
+QString sidFlodersJsonOf(const IgnoreCaseMapzq_c<QStringList> &sidFloders)
 {
     JsonNode_c::Object obj;
     obj.reserve(sidFloders.size());
@@ -86,17 +88,23 @@ QString SnvSongsCategory_c::sidFlodersJson() const
     }
     return JsonNode_c::object(std::move(obj)).toJsonText();
 }
+} // namespace
 
 QCoro::Task<void> SnvSongsCategory_c::saveSidFloders()
 {
-    if (SnvDataBase::isOpen())
-        co_await SnvDataBase::setSingle(SnvSingleValue(sidFlodersJson()), dbKey);
+    // The text of a large library is made by the database's writer from a copy of the map.
+    if (!SnvDataBase::isOpen())
+        co_return;
+    // Named outside co_await: GCC 12 destroys a co_await expression's temporaries twice.
+    std::function<QString()> make = [map = sidFloders] { return sidFlodersJsonOf(map); };
+    auto write = SnvDataBase::setSingleMadeOnWriter(dbKey, std::move(make));
+    co_await std::move(write);
 }
 
 void SnvSongsCategory_c::addSong(const SongEntity_c &song, const QString &key, bool dedup)
 {
     QList<SongEntity_c> &list = floderSongs[key];
-    if (PlaylistEntity_c::cAddSongs(list, {song}, dedup) == 0)
+    if (PlaylistEntity_c::cAddSongs(list, {song}, dedup, &m_keyIndex[key]) == 0)
         return;
     sidFloders[QString::number(song.sid)].append(key);
 }
@@ -114,6 +122,8 @@ void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key
             break;
         }
     }
-    if (list.isEmpty())
+    if (list.isEmpty()) {
         floderSongs.remove(*stored);
+        m_keyIndex.remove(*stored);
+    }
 }

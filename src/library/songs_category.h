@@ -4,6 +4,7 @@
 
 #include "core/containers.h"
 #include "data/song_entity.h"
+#include "data/song_list_index.h"
 
 #include <QList>
 #include <QString>
@@ -28,10 +29,14 @@ public:
     // Empties both maps and writes "{}" to the row.
     QCoro::Task<void> clear();
     void clearLoad();
+    // Writes the id side to the row (its text made off the loop).
     QCoro::Task<void> saveSidFloders();
-    QString sidFlodersJson() const;
     // Files a copy of the song (fresh sid within the key) under the key; with dedup a song whose
     // sources the key already holds is not filed.
     void addSong(const SongEntity_c &song, const QString &key, bool dedup = false);
     void removeSong(const SongEntity_c &song, const QString &key);
+
+private:
+    // Beside each key's list of floderSongs: a song is filed in constant time.
+    IgnoreCaseMapzq_c<SnvSongListIndex_c> m_keyIndex;
 };

@@ -213,6 +213,7 @@ void LyricListBase::ensureLayout()
     m_layoutDirty = false;
     m_layoutWidth = width();
     m_items.clear();
+    m_changing.clear();
     m_imageOrder.clear();
     m_painterOrder.clear();
     m_measureTimer.stop();
@@ -425,6 +426,23 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
     Item &it = m_items[size_t(index)];
     if (!it.image.isNull() && it.imageColor == color.rgba() && it.imageScale == scale && it.imageElided == elided)
         return it.image;
+    it.image = renderLine(index, color, scale, shadow, elided);
+    it.imageColor = color.rgba();
+    it.imageScale = scale;
+    it.imageElided = elided;
+    m_imageOrder.removeAll(index);
+    m_imageOrder.append(index);
+    while (m_imageOrder.size() > 64) {
+        const int old = m_imageOrder.takeFirst();
+        if (old >= 0 && size_t(old) < m_items.size())
+            m_items[size_t(old)].image = QImage();
+    }
+    return it.image;
+}
+
+QImage LyricListBase::renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow,
+                                 bool elided)
+{
     const qreal dpr = devicePixelRatioF();
     WordLyricPainter_c cut;
     if (elided)
@@ -438,29 +456,79 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
     const double wide = std::max(std::max(1.0, width() - 2 * side), ts.width()) + 2 * pad;
     const double high = std::max(1.0, ts.height()) + 2 * pad;
     const QSize px(int(std::ceil(wide * scale * dpr)) + 1, int(std::ceil(high * scale * dpr)) + 1);
-    if (it.image.size() != px)
-        it.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    it.image.setDevicePixelRatio(dpr);
-    it.image.fill(Qt::transparent);
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
     {
-        QPainter p(&it.image);
+        QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.scale(scale, scale);
         for (const QPointF &d : shadow.offsets)
             painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
         painter.paint(p, QPointF(pad, pad), color, color, 0);
     }
-    it.imageColor = color.rgba();
-    it.imageScale = scale;
-    it.imageElided = elided;
-    m_imageOrder.removeAll(index);
-    m_imageOrder.append(index);
-    while (m_imageOrder.size() > 64) {
-        const int old = m_imageOrder.takeFirst();
-        if (old >= 0 && size_t(old) < m_items.size())
-            m_items[size_t(old)].image = QImage();
+    return image;
+}
+
+void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
+                                  const LyricTextShadow_c &shadow, bool elided)
+{
+    const QColor base = m_style.baseColor(), full = m_style.fullColor();
+    Looks &looks = m_changing[index];
+    if (looks.from.isNull() || looks.fromColor != base.rgba() || looks.toColor != full.rgba() || looks.elided != elided) {
+        looks.from = renderLine(index, base, 1.0, shadow, elided);
+        looks.to = renderLine(index, full, 1.0, shadow, elided);
+        looks.fromColor = base.rgba();
+        looks.toColor = full.rgba();
+        looks.elided = elided;
+        looks.weight = -1;
     }
-    return it.image;
+    if (looks.to.size() != looks.from.size() || looks.to.bytesPerLine() != looks.from.bytesPerLine()) {
+        looks.to = looks.from; // never so (one layout in two colours): keeps the mix below in bounds
+        looks.weight = -1;
+    }
+    const int w = int(std::lround(std::clamp(t, 0.0, 1.0) * 256));
+    QImage &mix = looks.mix;
+    if (looks.weight != w || mix.size() != looks.from.size()) {
+        if (mix.size() != looks.from.size())
+            mix = QImage(looks.from.size(), QImage::Format_ARGB32_Premultiplied);
+        mix.setDevicePixelRatio(looks.from.devicePixelRatio());
+        looks.weight = w;
+        // The same coverage in two colours: their weighted sum is the line in the mixed colour
+        // (premultiplied, so every channel mixes alike). Mixed here rather than by the painter,
+        // which hands the rows of a tall image to pool threads.
+        const qsizetype n = looks.from.sizeInBytes() / 4;
+        const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constBits());
+        const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constBits());
+        quint32 *out = reinterpret_cast<quint32 *>(mix.bits());
+        const quint32 wa = quint32(256 - w), wb = quint32(w);
+        for (qsizetype k = 0; k < n; ++k) {
+            const quint32 x = a[k], y = b[k];
+            if ((x | y) == 0) {
+                out[k] = 0;
+                continue;
+            }
+            const quint32 rb = (((x & 0xff00ff) * wa + (y & 0xff00ff) * wb) >> 8) & 0xff00ff;
+            const quint32 ag = (((x >> 8) & 0xff00ff) * wa + ((y >> 8) & 0xff00ff) * wb) & 0xff00ff00;
+            out[k] = ag | rb;
+        }
+    }
+    // Drawn in bands of a few rows: a taller smooth transformed image would have the raster
+    // engine hand its rows to pool threads, which costs more than the rows do.
+    const QSizeF logical = QSizeF(mix.size()) / mix.devicePixelRatio();
+    const QRectF target(anchor + (at - anchor) * scale, logical * scale);
+    constexpr double kBandRows = 48;
+    const double band = kBandRows / std::max(1.0, mix.devicePixelRatio());
+    for (double y = std::floor(target.top()); y < target.bottom(); y += band) {
+        p.save();
+        p.setClipRect(QRectF(target.left() - 1, y, target.width() + 2, band), Qt::IntersectClip);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(anchor);
+        p.scale(scale, scale);
+        p.translate(-anchor);
+        p.drawImage(at, mix);
+        p.restore();
+    }
 }
 
 int LyricListBase::indexAt(QPointF pos) const
@@ -627,19 +695,23 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             continue;
         }
         // Plain lines are blitted from their image, drawn once per colour and scale; in one line a
-        // line that does not fit ends in an ellipsis.
+        // line that does not fit ends in an ellipsis. A line whose look is changing mixes its
+        // two looks.
         const double imageX = m_style.enableMuiltLine ? side : origin.x();
-        const QImage &img = lineImage(i, c, sc, shadow, overflows);
+        const auto changing = m_select.constFind(i);
+        const bool mixes = changing != m_select.constEnd() && changing->running();
         const double drawX = ax + (imageX - ax) * sc - pad * sc;
         const double drawY = ay + (origin.y() - ay) * sc - pad * sc;
         if (!m_style.enableMuiltLine) {
             p.save();
             p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
-            p.drawImage(QPointF(drawX, drawY), img);
-            p.restore();
-        } else {
-            p.drawImage(QPointF(drawX, drawY), img);
         }
+        if (mixes)
+            paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows);
+        else
+            p.drawImage(QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
+        if (!m_style.enableMuiltLine)
+            p.restore();
         MyPaintedTexts_c::record(p, QRectF(drawX + pad * sc, drawY + pad * sc, ts.width() * sc, ts.height() * sc),
                                  m_lyric->lrc[i].content);
     }
@@ -695,6 +767,11 @@ void LyricListBase::paintEvent(QPaintEvent *)
     const int w = width();
     const int h = height();
     measureBetween(scrollOffset() - h / 2.0, scrollOffset() + h * 1.5);
+    // The two looks of lines are kept only while their look changes.
+    for (auto it = m_changing.begin(); it != m_changing.end();) {
+        const auto s = m_select.constFind(it.key());
+        it = s == m_select.constEnd() || !s->running() ? m_changing.erase(it) : std::next(it);
+    }
     QPainter wp(this);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
     if (!enableMask) {

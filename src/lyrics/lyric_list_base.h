@@ -111,6 +111,13 @@ private:
     // The line with its shadow, the text's top-left `shadow.reach()` pixels (x scale) inside;
     // `elided`: cut to the text width with an ellipsis.
     const QImage &lineImage(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow, bool elided);
+    // The same drawn anew, kept nowhere.
+    QImage renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow, bool elided);
+    // A line while its look changes (colour and scale, a few hundred ms): its two looks drawn once
+    // at full size, mixed and scaled per frame, so that no text is laid out or rasterised per
+    // frame. `at` is the picture's top-left unscaled, `anchor` the point it scales about.
+    void paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
+                       const LyricTextShadow_c &shadow, bool elided);
     // The current one-line text that does not fit, running sideways inside `box`.
     void paintMarquee(QPainter &p, int index, const QRectF &box, QPointF origin, QPointF anchor, double scale,
                       const QColor &color, const LyricTextShadow_c &shadow);
@@ -155,6 +162,15 @@ private:
     int m_measureNext = 0; // lines before it are exact
     QTimer m_measureTimer;
     QImage m_layer;                         // the edge-fade layer, kept between frames
+    struct Looks
+    {
+        QImage from, to; // the base and the full colour at scale 1
+        QRgb fromColor = 0, toColor = 0;
+        bool elided = false;
+        QImage mix;      // the two mixed at `weight` (of 256), drawn up to three times a frame
+        int weight = -1;
+    };
+    QHash<int, Looks> m_changing; // lines whose look changes now
     StreamzqSubscription_c m_wordListener;
     QPointF m_pressPos;
     double m_pressOffset = 0;

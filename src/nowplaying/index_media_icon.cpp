@@ -14,6 +14,7 @@
 #include "shell/music_play_button.h"
 #include "shell/snv_route.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -54,13 +55,33 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF all(rect());
-        paintFrame(p, all);
+        // The frames are drawn again with every frame of the turning cover under them: they are
+        // kept as a picture, made again when the size, the scale or the colour changes.
+        const MyThemeImageStyle_c *s = imageStyle();
+        if (!s)
+            return;
+        const qreal dpr = devicePixelRatioF();
         const double in = r(kPadding + kInset);
-        paintFrame(p, all.adjusted(in, in, -in, -in));
+        const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr)
+                            + u'#' + QString::number(s->borderColor.rgba(), 16) + u'/' + QString::number(in);
+        if (key != m_key) {
+            m_key = key;
+            m_frames = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_frames.setDevicePixelRatio(dpr);
+            m_frames.fill(Qt::transparent);
+            QPainter fp(&m_frames);
+            fp.setRenderHint(QPainter::Antialiasing);
+            const QRectF all(rect());
+            paintFrame(fp, all);
+            paintFrame(fp, all.adjusted(in, in, -in, -in));
+        }
+        QPainter p(this);
+        p.drawImage(QPointF(0, 0), m_frames);
     }
+
+private:
+    QImage m_frames;
+    QString m_key;
 };
 
 // The icon fills what the rings' and the holder's margins leave of a box of `size` units; each

@@ -142,7 +142,24 @@ void BarrageOverlayView_c::onTick()
 {
     if (!m_store.useItemTimers)
         m_store.expireItems();
-    update();
+    if (m_store.lyricOverlayType == MyLyricOverlayType_e::Barrage && m_store.isWindowReady && m_store.enableShow) {
+        // Only where the lines were and where they will be drawn: the window is the whole
+        // screen, and clearing all of it each frame costs more than the lines do. The frame may
+        // come a little later than now; the lines' sweep over the next frames is included.
+        m_store.buildItems();
+        const QRectF band = kindArea();
+        const double now = m_store.controllerValue();
+        const double later = std::fmod(now + 4.0 * frameIntervalMs() / BarrageStore::controllerCycleMs, 1.0);
+        QRegion dirty = m_barragePainted;
+        for (const auto &item : m_store.barrageShowList) {
+            if (!item.lane || item.content.content.isEmpty())
+                continue;
+            dirty += barrageItemRect(item, band, now).united(barrageItemRect(item, band, later));
+        }
+        update(dirty);
+    } else {
+        update();
+    }
     if (!needsFrames())
         m_ticker->stop();
 }
@@ -479,9 +496,19 @@ WordLyricPainter_c &BarrageOverlayView_c::karaokePainter(qint64 key, const QStri
     return **it;
 }
 
+QRect BarrageOverlayView_c::barrageItemRect(const MyBarrageItem_c &item, const QRectF &band, double phase) const
+{
+    const double pad = barrageShadowPad() + 2;
+    const double x = band.left() + item.xAt(phase);
+    const double y = band.top() + item.yOffset();
+    const double high = std::max(item.textHeight, QFontMetricsF(barrageFont(m_store.fontSize(), m_store.lyricBarrageStyle.isBlod)).height());
+    return QRectF(x - pad, y - pad, item.textWidth + 2 * pad, high + 2 * pad).toAlignedRect().intersected(rect());
+}
+
 void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
 {
     m_store.buildItems();
+    m_barragePainted = QRegion();
     const auto &s = m_store.lyricBarrageStyle;
     const double phase = m_store.controllerValue();
     const double pad = barrageShadowPad();
@@ -494,6 +521,7 @@ void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
         const double y = band.top() + item.yOffset();
         if (x - pad > band.right() || x + item.textWidth + pad < band.left())
             continue;
+        m_barragePainted += barrageItemRect(item, band, phase);
         if (words && highlight && item.content.timelist.size() >= 2) {
             // Karaoke: the base look with the sung part in the highlight colour.
             const WordLyricPainter_c &text = karaokePainter(item.key, item.content.content);

@@ -15,12 +15,14 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
 class BarrageStore;
+class MyBarrageItem_c;
 class LyricListBase;
 class QTimer;
 class WordLyricPainter_c;
@@ -75,6 +77,8 @@ private:
     void buildStatuContent(StatuContent_c &c);
     void syncDesktopList();
     void paintBarrage(QPainter &p, const QRectF &band);
+    // Where a flying line is drawn at the controller value `phase`, its shadow included.
+    QRect barrageItemRect(const MyBarrageItem_c &item, const QRectF &band, double phase) const;
     void paintStatuBar(QPainter &p, const QRectF &area);
     void paintStatuContent(QPainter &p, const QRectF &area, const StatuContent_c &c, double opacity, double scale);
     void paintDesktopInfo(QPainter &p, const QRectF &area);
@@ -85,6 +89,7 @@ private:
     BarrageStore &m_store;
     QTimer *m_ticker;
     QHash<qint64, QPixmap> m_pixmaps; // key * 2 + highlight
+    QRegion m_barragePainted;         // where the last frame drew flying lines
     QHash<qint64, std::shared_ptr<WordLyricPainter_c>> m_karaoke;
     QHash<qint64, LyricTimedValue_c> m_looks; // key -> 0..1 highlight look
     StatuContent_c m_statuCur;

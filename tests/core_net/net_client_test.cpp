@@ -3,6 +3,7 @@
 #include "net_test_support.h"
 
 #include "core/net/target_address.h"
+#include "support/name_answers.h"
 #include "support/rebinding_lookup.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -400,6 +401,51 @@ TEST_F(NetClientTest, ARedirectGoesToTheAddressItsNameWasJudgedBy)
     ASSERT_EQ(outside.requestCount(u"/final"_s), 1);
     EXPECT_EQ(outside.requests().last().headers.value("host"), (name + u':' + port).toUtf8());
     EXPECT_EQ(lookup.calls(name), 1);
+}
+
+// A name with several addresses is fetched at the next one when connecting to one fails, and an
+// address the rule refuses is never tried: after a redirect from this machine (inner addresses
+// allowed) and from outside (refused), and for a host a peer's song named (refused).
+TEST_F(NetClientTest, ANameIsFetchedAtItsNextAcceptedAddressWhenOneCannotBeReached)
+{
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    const QString port = QString::number(outside.port());
+    const QHostAddress dead(u"127.0.0.2"_s); // nothing listens there
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    NameAnswers names({{u"dead-first.test"_s, {dead, loopback}},
+                       {u"inner-first.test"_s, {loopback, NameAnswers::outside()}},
+                       {u"peer-named.test"_s, {loopback, dead, NameAnswers::outside()}}});
+    const auto to = [&](const QString &host, const QString &path) -> QString { return u"http://"_s + host + u':' + port + path; };
+    for (StubHttpServer *s : {&outside, &inner}) {
+        s->on(u"/final"_s, StubResponse::text(s == &inner ? "inner" : "outside"));
+        for (const QString &host : {u"dead-first.test"_s, u"inner-first.test"_s}) {
+            StubResponse hop = StubResponse::text("", 302);
+            hop.headers = {{"Location", to(host, u"/final"_s).toUtf8()}};
+            s->on(u"/to-"_s + host, hop);
+        }
+    }
+    SnvTargetAddress_c::markChosenElsewhere(QUrl(to(u"peer-named.test"_s, u"/final"_s)));
+    struct Case
+    {
+        QString first;
+        QString answer;
+        int innerSees; // requests the loopback server gets
+    } const cases[] = {
+        {to(u"127.0.0.1"_s, u"/to-dead-first.test"_s), u"inner"_s, 2},
+        {to(QString::fromLatin1(RebindingLookup::outsideAddress), u"/to-inner-first.test"_s), u"outside"_s, 0},
+        {to(u"peer-named.test"_s, u"/final"_s), u"outside"_s, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        inner.clearRequests();
+        auto resp = runTask(net->get(c.first));
+        ASSERT_TRUE(resp);
+        EXPECT_EQ(resp->data.toString(), c.answer);
+        EXPECT_EQ(inner.requestCount(), c.innerSees);
+    }
 }
 
 // A host named by a peer's song, judged outside when the song was taken, answers loopback when

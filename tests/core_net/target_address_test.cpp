@@ -159,7 +159,7 @@ TEST(TargetAddress, APinnedRequestGoesToTheJudgedAddressUnderItsName)
         {u"https://media.example:8443/a.mp3"_s, u"https://192.0.2.4:8443/a.mp3"_s, "media.example:8443", false},
         {u"http://six.example/a.mp3"_s, u"http://[2001:db8::5]/a.mp3"_s, "six.example", false},
         {u"http://mapped.example/a.mp3"_s, u"http://192.0.2.6/a.mp3"_s, "mapped.example", false},
-        {u"http://inner.example/a.mp3"_s, u"http://192.0.2.7/a.mp3"_s, "inner.example", true},
+        {u"http://inner.example/a.mp3"_s, u"http://192.0.2.7/a.mp3"_s, "inner.example", false},
         {u"http://none.example/a.mp3"_s, QString(), QByteArray(), true},
         {u"http://192.0.2.9:81/a.mp3"_s, u"http://192.0.2.9:81/a.mp3"_s, QByteArray(), false},
         {u"http://[2001:db8::9]/a.mp3"_s, u"http://[2001:db8::9]/a.mp3"_s, QByteArray(), false},
@@ -192,5 +192,50 @@ TEST(TargetAddress, APinnedRequestGoesToTheJudgedAddressUnderItsName)
     T::pinRequest(own, *pinned);
     EXPECT_EQ(own.rawHeader("Host"), "cdn.example");
     EXPECT_EQ(own.url().host(), u"192.0.2.4"_s);
+    T::lookup = saved;
+}
+
+// A name's addresses are tried in the resolver's order, each judged alike: with `outsideOnly`
+// the inner ones are left out, and a name with nothing else is refused (`inner`).
+TEST(TargetAddress, ANamesAddressesAreTriedInOrderAndInnerOnesLeftOutWhenOutsideOnly)
+{
+    struct Case
+    {
+        QStringList answers; // what the name resolves to
+        bool outsideOnly;
+        QStringList tried; // the addresses connected to, in order
+        bool refused;
+    } const cases[] = {
+        {{u"198.51.100.1"_s, u"198.51.100.2"_s}, false, {u"198.51.100.1"_s, u"198.51.100.2"_s}, false},
+        {{u"127.0.0.2"_s, u"127.0.0.1"_s}, false, {u"127.0.0.2"_s, u"127.0.0.1"_s}, false},
+        {{u"127.0.0.1"_s, u"198.51.100.2"_s}, false, {u"127.0.0.1"_s, u"198.51.100.2"_s}, false},
+        {{u"127.0.0.1"_s, u"198.51.100.2"_s}, true, {u"198.51.100.2"_s}, false},
+        {{u"198.51.100.1"_s, u"169.254.169.254"_s, u"::ffff:198.51.100.3"_s}, true, {u"198.51.100.1"_s, u"198.51.100.3"_s}, false},
+        {{u"127.0.0.1"_s, u"169.254.169.254"_s}, true, {}, true},
+    };
+    const T::Lookup saved = T::lookup;
+    const Case *now = nullptr;
+    T::lookup = [&now](QString) -> QCoro::Task<QList<QHostAddress>> {
+        QList<QHostAddress> found;
+        for (const QString &a : now->answers)
+            found << QHostAddress(a);
+        co_return found;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.join(u' ').toStdString() + (c.outsideOnly ? " outside only" : ""));
+        now = &c;
+        std::optional<T::Pinned> pinned = runTask(T::pin(QUrl(u"http://media.example:8080/a"_s), c.outsideOnly));
+        ASSERT_TRUE(pinned.has_value());
+        EXPECT_EQ(pinned->inner && c.outsideOnly, c.refused);
+        if (c.refused)
+            continue;
+        QStringList tried;
+        do {
+            tried << pinned->connectUrl.host();
+            EXPECT_EQ(pinned->inner, T::isInner(QHostAddress(pinned->connectUrl.host())));
+            EXPECT_EQ(pinned->hostHeader, "media.example:8080");
+        } while (pinned->next());
+        EXPECT_EQ(tried, c.tried);
+    }
     T::lookup = saved;
 }

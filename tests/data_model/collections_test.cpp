@@ -248,6 +248,23 @@ TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
     EXPECT_EQ(again[1].sid, 1000);
 }
 
+// A large library is copied for the writer a slice at a time; a save started later (a small one
+// that is queued at once) is what stays, and both saves end.
+TEST_F(DbTest, ALaterSaveOfTheLibraryWinsOverALargeOneStillCopying)
+{
+    QList<SongEntity_c> large;
+    for (int i = 0; i < 40000; ++i)
+        large << song(u"s %1"_s.arg(i), u"/music/%1.flac"_s.arg(i), i + 1);
+    const QList<SongEntity_c> later{song(u"later"_s, u"/music/later.flac"_s, 77)};
+    QCoro::Task<void> first = LocalSongEntityDB::saveLocalSonglist(large);
+    QCoro::Task<void> second = LocalSongEntityDB::saveLocalSonglist(later);
+    QCoro::waitFor(std::move(second));
+    QCoro::waitFor(std::move(first));
+    const auto stored = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name, u"later"_s);
+}
+
 TEST_F(DbTest, AlbumsAreStoredSimplified)
 {
     SongEntity_c s = song(u"x"_s, u"/m/x.mp3"_s);

@@ -7,6 +7,7 @@
 
 #include "lan_test_server.h"
 #include "support/media_files.h"
+#include "support/name_answers.h"
 #include "support/rebinding_lookup.h"
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
@@ -475,4 +476,62 @@ TEST_F(LanGetSrcTest, APeersSourceIsFetchedFromTheAddressItsNameWasJudgedBy)
     EXPECT_EQ(inner.requestCount(), 0) << "a later answer of the name led the relay to this machine";
     for (const QString &name : names)
         EXPECT_EQ(lookup.calls(name), 1) << name.toStdString();
+}
+
+// A relayed source whose name has several addresses is fetched at the next one when connecting
+// to one fails (the source and a redirect), and for a peer an address of this machine is never
+// tried: the name's outside address serves it.
+TEST_F(LanGetSrcTest, ARelayedSourceIsFetchedAtTheNextAcceptedAddressOfItsName)
+{
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    const QString port = QString::number(outside.port());
+    const QHostAddress dead(u"127.0.0.2"_s); // nothing listens there
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    NameAnswers names({{u"dead-first.test"_s, {dead, loopback}}, {u"inner-first.test"_s, {loopback, NameAnswers::outside()}}});
+    const QByteArray innerBytes = songBytes.left(songBytes.size() / 2);
+    for (StubHttpServer *server : {&outside, &inner}) {
+        const QByteArray body = server == &inner ? innerBytes : songBytes;
+        server->on(u"/track.mp3"_s, [body](const StubRequest &) {
+            StubResponse a;
+            a.body = body;
+            return a;
+        });
+        server->on(u"/moved.mp3"_s, [port](const StubRequest &r) {
+            StubResponse a;
+            a.status = 302;
+            const QString host = QString::fromLatin1(r.headers.value("host")).section(u':', 0, 0);
+            a.headers.append(qMakePair(QByteArray("Location"), (u"http://"_s + host + u':' + port + u"/track.mp3"_s).toUtf8()));
+            return a;
+        });
+    }
+    SnvLanStreamEnv_c::to().isKnownSource = [](const MySrc_c &) { return true; };
+    SnvLanStreamEnv_c::to().resolveRelay = [&](MySrc_c, MySrc_c parsed) -> QCoro::Task<SnvResolvedSrc> {
+        SnvResolvedSrc r;
+        r.address = u"http://"_s + parsed.src;
+        co_return r;
+    };
+    const auto link = [](const QString &name) { return MySrc_c(name, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav)); };
+    struct Case
+    {
+        QString source;
+        bool peer;
+        QByteArray body; // from the loopback server or the outside one
+    } const cases[] = {
+        {u"dead-first.test:"_s + port + u"/track.mp3"_s, false, innerBytes},
+        {u"dead-first.test:"_s + port + u"/moved.mp3"_s, false, innerBytes},
+        {u"inner-first.test:"_s + port + u"/track.mp3"_s, true, songBytes},
+        {u"inner-first.test:"_s + port + u"/moved.mp3"_s, true, songBytes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        inner.clearRequests();
+        const GetSrcAnswer got = getSrcFetch(c.peer ? peerUrl(link(c.source)) : ownUrl(link(c.source)));
+        EXPECT_TRUE(got.body == c.body) << got.body.size() << " bytes";
+        if (c.peer) {
+            EXPECT_EQ(inner.requestCount(), 0) << "an address of this machine was tried for a peer";
+        }
+    }
 }

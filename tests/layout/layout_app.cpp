@@ -2,18 +2,22 @@
 
 #include "core/app_modules.h"
 #include "core/detached_task.h"
+#include "core/my_global_store_base.h"
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
 #include "data/payload_entities.h"
 #include "data/singletion_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
+#include "kit/design_units.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
+#include "kit/misc/shimmer_list.h"
 #include "kit/painted_texts.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
+#include "kit/ticker.h"
 #include "library/playlist_store_rows.h"
 #include "shell/app_state.h"
 #include "shell/global_store.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -111,27 +116,75 @@ void LayoutApp_c::settle(int ms)
     sonvia::test::runEventsFor(ms, true);
 }
 
-void LayoutApp_c::settleLayouts(int maxMs)
+const QWidget *LayoutApp_c::loadingList() const
+{
+    for (const MyShimmerList *s : window()->findChildren<MyShimmerList *>())
+        if (s->isVisible())
+            return s;
+    return nullptr;
+}
+
+void LayoutApp_c::settleView(int capMs, int maxMs) const
 {
     class Counter : public QObject
     {
     public:
-        int requests = 0;
+        int layouts = 0;
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::LayoutRequest)
-                ++requests;
+                ++layouts;
             return false;
         }
     } counter;
     QCoreApplication::instance()->installEventFilter(&counter);
     QElapsedTimer t;
     t.start();
-    do {
-        counter.requests = 0;
-        settle(100);
-    } while (counter.requests > 0 && t.elapsed() < maxMs);
+    QImage last;
+    int still = 0; // turns in a row without a layout asked for and with the same picture
+    while (t.elapsed() < maxMs) {
+        counter.layouts = 0;
+        settle(kTurnMs);
+        // A list still loading shows placeholders that move: the caller waits for its data.
+        if (loadingList())
+            break;
+        // Past the cap only layouts asked for keep the view waiting (a picture that keeps
+        // moving, as a clock, does not).
+        if (t.elapsed() >= capMs && counter.layouts == 0)
+            break;
+        // Pictures are read, decoded and measured on the thread pool, and the kit's ticker
+        // repaints what is animating (some of it less often than every turn): either may still
+        // change the view.
+        const bool busy = QThreadPool::globalInstance()->activeThreadCount() > 0 || MyTicker_c::to().isRunning();
+        QImage now = window()->grab().toImage();
+        still = counter.layouts == 0 && !busy && now == last ? still + 1 : 0;
+        if (still >= kStillTurns)
+            break;
+        last = std::move(now);
+    }
     QCoreApplication::instance()->removeEventFilter(&counter);
+}
+
+void LayoutApp_c::settleLoaded(int capMs, int maxMs) const
+{
+    settleView(capMs, maxMs);
+    if (!loadingList())
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (loadingList() && t.elapsed() < 8000)
+        settle(20);
+    settleView(capMs, maxMs);
+}
+
+void LayoutApp_c::openRoute(const QString &route, const QVariant &argument) const
+{
+    SnvRoute_c::open(route, argument);
+    QElapsedTimer t;
+    t.start();
+    while (MyRoute_c::currentRoute() != route && t.elapsed() < 3000)
+        settle(5);
+    settleLoaded(kPageCapMs, kPageMaxMs);
 }
 
 bool LayoutApp_c::run(QString *error)
@@ -199,9 +252,16 @@ QWidget *LayoutApp_c::window() const
 
 void LayoutApp_c::setSize(QSize size)
 {
+    const double factor = MyScreen_c::factor();
+    const int rebuilds = MyGlobalStoreBase::rebuildCount();
     window()->showNormal();
     window()->resize(size);
-    settle(100);
+    // New design units rebuild every view at the end of a throttle interval.
+    QElapsedTimer t;
+    t.start();
+    while (MyScreen_c::factor() != factor && MyGlobalStoreBase::rebuildCount() == rebuilds && t.elapsed() < 3000)
+        settle(10);
+    settleView(kPageCapMs, kPageMaxMs);
 }
 
 void LayoutApp_c::setNight(bool night)
@@ -221,13 +281,20 @@ void LayoutApp_c::backToRoot()
 {
     while (MyPopup::closeTop()) {
     }
+    // A toast of the case before (a page's own message) would still show over the next one.
+    snvDetach(MyPopup::closeEasy(false), "layout");
     // Snack bars close as a swipe closes them.
     for (auto *s : MyPopup::snackBars())
         if (s->onSwipeClose)
             s->onSwipeClose();
     for (int i = 0; i < 40 && SnvRoute_c::depth() > 1; ++i) {
+        const int depth = SnvRoute_c::depth();
         SnvRoute_c::back();
-        settle(30);
+        QElapsedTimer t;
+        t.start();
+        while (SnvRoute_c::depth() >= depth && t.elapsed() < 1000)
+            settle(5);
     }
-    settle(50);
+    // Pages and popups let go of are deleted.
+    settle(5);
 }

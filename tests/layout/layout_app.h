@@ -8,6 +8,7 @@
 #include "data/webdav_entity.h"
 
 #include <QSize>
+#include <QVariant>
 
 #include <memory>
 
@@ -27,10 +28,27 @@ public:
     void setNight(bool night);
     // Processes events for `ms` milliseconds.
     static void settle(int ms);
-    // Processes events until no layout has been asked for during 100 ms (at most `maxMs`): a
-    // part of a page that an answer rebuilt is laid out before the page is looked at.
-    static void settleLayouts(int maxMs);
-    // Closes every popup and every page above the root.
+    // Processes events until the window shows a settled view: for a few turns in a row no
+    // layout was asked for, the thread pool was idle and grabs of the window are alike (answers
+    // shown, pictures drawn, animations ended). After `capMs` (what a fixed wait gave) a view still moving is taken as it
+    // is once no layout is asked for during a turn; at most `maxMs`. A part of a page that an
+    // answer rebuilt is laid out before the page is looked at.
+    void settleView(int capMs, int maxMs) const;
+    // The same, and when the view shows a list still loading, waits for its data (placeholders
+    // gone, at most 8 s) and settles again.
+    void settleLoaded(int capMs, int maxMs) const;
+    // Opens `route` with `argument` as its callers do and waits until it is on top (at most 3 s),
+    // with its lists loaded, settled (settleLoaded).
+    void openRoute(const QString &route, const QVariant &argument) const;
+    // The placeholder list shown while a list loads, if any.
+    const QWidget *loadingList() const;
+    // A page's settling: the fixed wait it had (350 ms, then 100 ms without a layout asked for),
+    // and the longest it had while layouts kept coming.
+    static constexpr int kPageCapMs = 450;
+    static constexpr int kPageMaxMs = 2350;
+    static constexpr int kTurnMs = 25;
+    static constexpr int kStillTurns = 2;
+    // Closes every popup, toast and page above the root.
     void backToRoot();
 
     PlaylistEntity_c bigList;   // 10,000 songs

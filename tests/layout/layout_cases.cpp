@@ -5,7 +5,7 @@
 
 #include "core/detached_task.h"
 #include "drives/webdav_folder_list.h"
-#include "kit/misc/shimmer_list.h"
+#include "folders/song_dir_list.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/text_views.h"
@@ -29,7 +29,6 @@
 #include "shell/snv_route.h"
 #include "shell/theme_setting_page.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QVariantMap>
 
@@ -78,21 +77,7 @@ QVariant cloudSongArg(const LayoutApp_c &a)
 // Opens `route` as its callers do and waits until it is shown with its lists loaded.
 void openPage(const LayoutApp_c &a, const QString &route, const QVariant &arg)
 {
-    SnvRoute_c::open(route, arg);
-    QElapsedTimer t;
-    t.start();
-    while (MyRoute_c::currentRoute() != route && t.elapsed() < 3000)
-        LayoutApp_c::settle(20);
-    LayoutApp_c::settle(350);
-    auto loading = [&a] {
-        for (const MyShimmerList *s : a.window()->findChildren<MyShimmerList *>())
-            if (s->isVisible())
-                return true;
-        return false;
-    };
-    t.restart();
-    while (loading() && t.elapsed() < 8000)
-        LayoutApp_c::settle(50);
+    a.openRoute(route, arg);
 }
 
 // The first shown widget of type T (named `name` when given) in the window.
@@ -264,6 +249,7 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              snvDetach(SongBottomSheetAppend_c::showAppendSongToList(a.bigList.song.mid(0, 40), folderGroups(a)), "layout");
          }, 900},
         {u"song_pick_local"_s, [](const LayoutApp_c &) { snvDetach(SongBottomSheet::showSelectLocalSong(), "layout"); }, 1500},
+        {u"folder_pick_local"_s, [](const LayoutApp_c &) { snvDetach(MySongDirList::showSelectDir(), "layout"); }, 1500},
         {u"list_search"_s, [](const LayoutApp_c &a) {
              // The playlist search sheet over the big and the empty playlist, as a list's search opens it.
              const QList<PlaylistEntity_c> lists{a.bigList.copyWidth_noSong(), a.emptyList};

@@ -2,7 +2,6 @@
 #include "layout_cases.h"
 #include "kit/layout_findings.h"
 
-#include "kit/misc/shimmer_list.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
@@ -16,6 +15,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +43,6 @@ QString caseName(const LayoutRouteCase_c &c)
     QString n = c.route == u"/"_s ? u"root"_s : c.route.mid(1);
     n.replace(u'/', u'_');
     return c.label.isEmpty() ? n : n + u'-' + c.label;
-}
-
-// The placeholder list shown while a list loads, if any.
-const QWidget *loading(const QWidget *win)
-{
-    for (const MyShimmerList *s : win->findChildren<MyShimmerList *>())
-        if (s->isVisible())
-            return s;
-    return nullptr;
 }
 
 LayoutApp_c *startedApp()
@@ -106,7 +98,6 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
             failing << line;
     };
     auto check = [&](const QString &name, bool popup) {
-        LayoutApp_c::settleLayouts(2000);
         QWidget *win = app->window();
         const QImage img = win->grab().toImage();
         img.save(u"%1/%2_%3.png"_s.arg(dir, name, suffix));
@@ -132,36 +123,39 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         app->backToRoot();
-        SnvRoute_c::open(c.route, c.argument ? c.argument(*app) : QVariant());
-        QElapsedTimer t;
-        t.start();
-        while (MyRoute_c::currentRoute() != c.route && t.elapsed() < 3000)
-            LayoutApp_c::settle(20);
-        LayoutApp_c::settle(350);
         // Lists that are still loading show placeholders: the page is checked with its data.
-        t.restart();
-        while (loading(app->window()) && t.elapsed() < 8000)
-            LayoutApp_c::settle(50);
-        if (const QWidget *still = loading(app->window()))
+        app->openRoute(c.route, c.argument ? c.argument(*app) : QVariant());
+        if (const QWidget *still = app->loadingList())
             note(name, {u"loading"_s, layoutWidgetPath(still, app->window()), u"placeholders still shown after 8 s"_s});
         if (MyRoute_c::currentRoute() != c.route)
             note(name, {u"not-shown"_s, c.route, u"on top: "_s + MyRoute_c::currentRoute()});
         check(name, false);
         // The first-data page goes back by itself once its job is done (1.7 s after it opened):
-        // that back waits here instead of closing the next case's page.
-        if (c.route == u"/global/initData"_s)
-            LayoutApp_c::settle(2000);
+        // that back is waited for here instead of closing the next case's page.
+        QElapsedTimer t;
+        t.start();
+        while (c.route == u"/global/initData"_s && MyRoute_c::currentRoute() == c.route && t.elapsed() < 4000)
+            LayoutApp_c::settle(20);
     }
     for (const LayoutPopupCase_c &p : layoutPopupCases()) {
         if (!only.isEmpty() && !only.contains(u"popup_"_s + p.name))
             continue;
         app->backToRoot();
         p.show(*app);
-        LayoutApp_c::settle(p.settleMs);
+        const auto shownPopup = [] {
+            return (MyPopup::topModal() && MyPopup::topModal()->isVisible())
+                || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
+        };
+        // Some popups show once what they read is in: at most the fixed wait they had.
+        QElapsedTimer t;
+        t.start();
+        while (!shownPopup() && t.elapsed() < p.settleMs)
+            LayoutApp_c::settle(5);
+        // Then the rest of that wait and 100 ms more; less once it shows a settled view with its data.
+        const int left = std::max<int>(0, p.settleMs - int(t.elapsed()));
+        app->settleLoaded(left + 100, left + LayoutApp_c::kPageMaxMs);
         // A case whose popup never showed checks nothing.
-        const bool shownPopup = (MyPopup::topModal() && MyPopup::topModal()->isVisible())
-            || (MyPopup::currentToast() && MyPopup::currentToast()->isVisible()) || !MyPopup::snackBars().isEmpty();
-        if (!shownPopup)
+        if (!shownPopup())
             note(u"popup_"_s + p.name, {u"not-shown"_s, p.name, u"no popup shown"_s});
         check(u"popup_"_s + p.name, true);
     }

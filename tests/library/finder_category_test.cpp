@@ -1,5 +1,7 @@
 #include "library_fixture.h"
 
+#include <QSet>
+
 #include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,56 @@ TEST(SongsCategoryTest, RowFormsAndFiling)
     c.removeSong(songs[1], u"/two"_s); // not filed there: only its id entry goes
     EXPECT_FALSE(c.sidFloders.contains(u"6"_s));
     EXPECT_EQ(c.floderSongs.value(u"/two"_s)->size(), 1);
+}
+
+// Filing many songs under one key: the duplicate check and the fresh sids see every song filed,
+// removed or written into the lists directly, and the order of filing is kept.
+TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
+{
+    SnvSongsCategory_c c(1100007);
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= 40; ++i)
+        songs << LibraryTest::song(i);
+    for (qsizetype i = 0; i < songs.size(); ++i)
+        c.addSong(songs[i], i % 2 ? u"ann"_s : u"Ann"_s, true);
+    for (const SongEntity_c &s : std::as_const(songs))
+        c.addSong(s, u"ANN"_s, true); // all there already
+    const auto names = [&c](const QString &key) {
+        QStringList out;
+        for (const SongEntity_c &s : c.floderSongs.value(key).value_or(QList<SongEntity_c>()))
+            out << s.audio.first().src;
+        return out;
+    };
+    QStringList want;
+    for (const SongEntity_c &s : std::as_const(songs))
+        want << s.audio.first().src;
+    EXPECT_EQ(c.floderSongs.keys(), QStringList{u"Ann"_s});
+    EXPECT_EQ(names(u"ann"_s), want);
+    QSet<qint64> sids;
+    const QList<SongEntity_c> filed = *c.floderSongs.value(u"Ann"_s);
+    for (const SongEntity_c &s : filed)
+        sids << s.sid;
+    EXPECT_EQ(sids.size(), 40);
+    EXPECT_EQ(c.sidFloders.value(u"7"_s)->size(), 1);
+
+    // Removed (the copy filed under the key, which has a sid of its own there), it may be filed
+    // again (at the end).
+    c.removeSong(filed.at(6), u"Ann"_s);
+    EXPECT_EQ(names(u"Ann"_s).size(), 39);
+    c.addSong(songs[6], u"Ann"_s, true);
+    EXPECT_EQ(names(u"Ann"_s).size(), 40);
+    EXPECT_EQ(names(u"Ann"_s).last(), songs[6].audio.first().src);
+
+    // A list written directly: the check follows it.
+    c.floderSongs.insert(u"Ann"_s, {songs[0]});
+    c.addSong(songs[1], u"Ann"_s, true);
+    c.addSong(songs[0], u"Ann"_s, true);
+    EXPECT_EQ(names(u"Ann"_s), (QStringList{want[0], want[1]}));
+
+    // Emptied, the key starts again.
+    c.clearLoad();
+    c.addSong(songs[0], u"Ann"_s, true);
+    EXPECT_EQ(names(u"Ann"_s), QStringList{want[0]});
 }
 
 TEST_F(LibraryTest, CategoryClearWritesEmptyRowAndClearLoadKeepsIt)

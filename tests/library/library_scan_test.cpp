@@ -1,12 +1,15 @@
 #include "library_fixture.h"
 
+#include "core/json_node.h"
 #include "core/loop_clock.h"
+#include "data/audio_quality.h"
 #include "data/local_song_entity.h"
 #include "support/media_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -312,6 +315,132 @@ TEST_F(LibraryScanTest, TheLibraryReadFromTheDatabaseComesInTheConfiguredOrder)
             EXPECT_EQ(got, all) << int(c.type);
         } else {
             EXPECT_EQ(got, c.want) << int(c.type) << " " << int(c.order);
+        }
+    }
+}
+
+// What a scan stores: the library's rows and the three index rows, and the indexes in memory,
+// with sids written as the song's file and folders below the scanned one. The same as the scan
+// stored before its lists were indexed (the expected lines were taken from that scan).
+TEST_F(LibraryScanTest, AScanStoresTheSameRowsAndIndexesAsBefore)
+{
+    using sonvia::test::makeMedia;
+    put(u"x/a.mp3"_s);
+    put(u"y/b.mp3"_s);
+    ASSERT_FALSE(makeMedia(QDir(root).filePath(u"y"_s),
+                           {u"c.flac"_s, 1.0, 500, {{u"title"_s, u"Cee"_s}, {u"artist"_s, u"Cy/Cy"_s}, {u"album"_s, u"Solo"_s}}})
+                     .isEmpty());
+    ASSERT_FALSE(makeMedia(QDir(root).filePath(u"z"_s), {u"d.mp3"_s, 1.0, 600, {{u"title"_s, u"Dee"_s}}}).isEmpty());
+    store->localSongsConfig.limitSize = -1;
+    ASSERT_TRUE(scan());
+
+    const auto local = [this](const QString &path) { return QDir(root).relativeFilePath(path); };
+    QHash<QString, QString> fileOfSid;
+    QStringList songs;
+    for (const LocalSongEntityDB &r : SnvDataBase::localSong->findAllSync()) {
+        const SongEntity_c *s = r.data();
+        ASSERT_TRUE(s);
+        const auto *info = s->audio.first().infoAs<SongAudioSrcInfo_c>();
+        ASSERT_TRUE(info);
+        fileOfSid.insert(QString::number(r.id), local(s->audio.first().src));
+        songs << u"%1 | %2 | %3 | %4 | %5 | %6 | %7 %8 %9 | icon %10"_s.arg(local(s->audio.first().src), s->name, s->artist,
+                                                                       s->info.album.value_or(u"-"_s))
+                     .arg(s->info.track.value_or(-1))
+                     .arg(r.fileName.value_or(u"-"_s))
+                     .arg(r.size.value_or(-1) > 0)
+                     .arg(r.duration.value_or(-1) / 100)
+                     .arg(MyAudioQuality_c::toName(info->quality))
+                     .arg(!s->icon.src.isEmpty());
+    }
+    songs.sort();
+    EXPECT_EQ(songs.join(u'\n').toStdString(),
+              "x/a.mp3 | Song T | Ann/Bob | 專輯 | -1 | a.mp3 | 1 10 standard | icon 1\n"
+              "y/b.mp3 | Song T | Ann/Bob | 專輯 | -1 | b.mp3 | 1 10 standard | icon 1\n"
+              "y/c.flac | Cee | Cy/Cy | Solo | -1 | c.flac | 1 10 hq | icon 1\n"
+              "z/d.mp3 | Dee |  | - | -1 | d.mp3 | 1 10 standard | icon 1");
+
+    // Each index: its row (sid -> keys) and its lists in memory (key -> files).
+    const struct
+    {
+        qint64 key;
+        SnvSongsCategory_c *category;
+        const char *stored;
+        const char *lists;
+    } indexes[] = {
+        {1100006, &store->cateFloders, "x/a.mp3: x\ny/b.mp3: y\ny/c.flac: y\nz/d.mp3: z", "x: x/a.mp3\ny: y/b.mp3 y/c.flac\nz: z/d.mp3"},
+        // A song whose artist names repeat is filed once under the name.
+        {1100007, &store->cateArtists, "x/a.mp3: Ann、Bob Ann Bob\ny/b.mp3: Ann、Bob Ann Bob\ny/c.flac: Cy",
+         "Ann: x/a.mp3 y/b.mp3\nAnn、Bob: x/a.mp3 y/b.mp3\nBob: x/a.mp3 y/b.mp3\nCy: y/c.flac"},
+        {1100008, &store->cateAlbums, "x/a.mp3: 专辑\ny/b.mp3: 专辑\ny/c.flac: Solo", "Solo: y/c.flac\n专辑: x/a.mp3 y/b.mp3"},
+    };
+    const auto keyText = [&](const QString &k) { return k.startsWith(root) ? local(k) : k; };
+    for (const auto &index : indexes) {
+        SCOPED_TRACE(index.key);
+        const auto text = row(index.key);
+        ASSERT_TRUE(text.has_value());
+        const auto parsed = JsonNode_c::parse(*text);
+        ASSERT_TRUE(parsed && parsed->isObject());
+        QStringList stored;
+        for (const auto &[sid, keys] : parsed->toObject()) {
+            QStringList names;
+            for (const JsonNode_c &k : keys.toArray())
+                names << keyText(k.toString());
+            stored << fileOfSid.value(sid, u"?"_s + sid) + u": "_s + names.join(u' ');
+        }
+        stored.sort();
+        EXPECT_EQ(stored.join(u'\n').toStdString(), index.stored);
+        QStringList lists;
+        for (const auto &[key, list] : index.category->floderSongs.entries()) {
+            QStringList files;
+            for (const SongEntity_c &s : list)
+                files << local(s.audio.first().src);
+            files.sort();
+            lists << keyText(key) + u": "_s + files.join(u' ');
+        }
+        lists.sort(); // keys come in the order the probes answered
+        EXPECT_EQ(lists.join(u'\n').toStdString(), index.lists);
+        // The copies in a key's list have sids of their own within it.
+        for (const auto &[key, list] : index.category->floderSongs.entries()) {
+            QSet<qint64> inKey;
+            for (const SongEntity_c &s : list)
+                inKey << s.sid;
+            EXPECT_EQ(inKey.size(), list.size()) << key.toStdString();
+        }
+    }
+}
+
+// A scanned library comes in the configured order (worked out off the loop), by file name in
+// each direction; a shuffle keeps every song.
+TEST_F(LibraryScanTest, AScannedLibraryComesInTheConfiguredOrder)
+{
+    const QStringList files{u"b2.mp3"_s, u"a10.mp3"_s, u"C1.mp3"_s, u"a2.mp3"_s};
+    for (const QString &f : files)
+        put(f);
+    const struct
+    {
+        SnvLocalFileSortType_e type;
+        MySortOrder_e order;
+        QStringList want; // empty: any order of all the files
+    } cases[] = {
+        {SnvLocalFileSortType_e::FileName, MySortOrder_e::Asc, {u"a2.mp3"_s, u"a10.mp3"_s, u"b2.mp3"_s, u"C1.mp3"_s}},
+        {SnvLocalFileSortType_e::FileName, MySortOrder_e::Desc, {u"C1.mp3"_s, u"b2.mp3"_s, u"a10.mp3"_s, u"a2.mp3"_s}},
+        {SnvLocalFileSortType_e::Rand, MySortOrder_e::Asc, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        store->localSongsConfig.type = c.type;
+        store->localSongsConfig.order = c.order;
+        ASSERT_TRUE(scan());
+        QStringList got;
+        for (const SongEntity_c &s : store->localSongs.song)
+            got << QFileInfo(s.audio.first().src).fileName();
+        if (c.want.isEmpty()) {
+            got.sort();
+            QStringList all = files;
+            all.sort();
+            EXPECT_EQ(got, all);
+        } else {
+            EXPECT_EQ(got, c.want) << int(c.order);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "lyrics/word_lyric_controller.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QWheelEvent>
 
@@ -518,6 +519,12 @@ TEST_F(LyricListTest, ALineChangingItsLookIsDrawnBetweenItsTwoLooks)
     auto between = [](double v, double a, double b) { return v >= std::min(a, b) - 6 && v <= std::max(a, b) + 6; };
     for (int ms = 60; ms <= 600; ms += 90) {
         advance(90);
+        if (ms == 240) {
+            // A frame in the middle of the change, to look at.
+            const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lyrics");
+            QDir().mkpath(dir);
+            grab(l, size).save(dir + QStringLiteral("/list_line_changing_look.png"));
+        }
         const Ink now = inkOfLine1();
         const double scale = l->scaleOf(1);
         EXPECT_NEAR(now.width, before.width * scale / 0.9, 3.0) << ms;

@@ -12,9 +12,13 @@
 #include "overlay/barrage_view.h"
 #include "overlay/lyric_desktop_style.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -322,3 +326,76 @@ TEST_F(BarrageViewTest, WithWordLyricsTheHighlightedLineShowsItsSungPart)
 }
 
 } // namespace
+
+// Flying lines repaint only where they were and where they are: each frame's repainted part of
+// the window holds the ink of the frame before and of the frame now, and is a fraction of it.
+TEST_F(BarrageViewTest, FlyingLinesRepaintOnlyWhereTheyWereAndAre)
+{
+    struct PaintSpy : QObject
+    {
+        QRegion last;
+        int paints = 0;
+        bool rendering = false; // the test's own render of a frame, not a repaint of the window
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !rendering) {
+                last = static_cast<QPaintEvent *>(e)->region();
+                ++paints;
+            }
+            return false;
+        }
+    } spy;
+    store.animatedLevel = MyAnimatedLevel_e::High;
+    sendLyric(bvLyric(8));
+    setKind(MyLyricOverlayType_e::Barrage);
+    view->show();
+    ready();
+    for (int i = 1; i <= 4; ++i)
+        line(i);
+    ASSERT_GE(store.barrageShowList.size(), 4u);
+    view->installEventFilter(&spy);
+    // The ink of a frame: pixels that differ from the empty window's.
+    const QImage empty = [&] {
+        QImage img(view->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(20, 24, 30));
+        return img;
+    }();
+    auto ink = [&] {
+        spy.rendering = true;
+        const QImage img = frame();
+        spy.rendering = false;
+        QRegion r;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != empty.pixel(x, y))
+                    r += QRect(x, y, 1, 1);
+        return r;
+    };
+    // A frame of the window's own timer after the clock moved on.
+    auto nextFrame = [&] {
+        tickMs += 400;
+        const int before = spy.paints;
+        QElapsedTimer waited;
+        waited.start();
+        while (spy.paints == before && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return spy.paints > before;
+    };
+    ASSERT_TRUE(nextFrame());
+    QRegion was = ink();
+    ASSERT_FALSE(was.isEmpty());
+    const qint64 windowArea = qint64(view->width()) * view->height();
+    for (int f = 0; f < 6; ++f) {
+        ASSERT_TRUE(nextFrame()) << f;
+        const QRegion now = ink();
+        EXPECT_TRUE((was - spy.last).isEmpty()) << f << ": the lines' old place is not cleared";
+        EXPECT_TRUE((now - spy.last).isEmpty()) << f << ": the lines are drawn outside the repainted part";
+        qint64 area = 0;
+        for (const QRect &r : spy.last)
+            area += qint64(r.width()) * r.height();
+        EXPECT_LT(area, windowArea / 2) << f;
+        was = now;
+    }
+}

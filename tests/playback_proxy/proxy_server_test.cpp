@@ -7,6 +7,7 @@
 #include "playback/proxy/cache_files.h"
 #include "playback/proxy/cache_metadata.h"
 #include "playback/proxy/custom_http_client.h"
+#include "support/name_answers.h"
 #include "support/rebinding_lookup.h"
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
@@ -364,6 +365,61 @@ TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswer
         EXPECT_FALSE(r.headers.contains(QByteArray(SnvTargetAddress_c::outsideOnlyHeader).toLower()));
     }
     EXPECT_TRUE(hosts.contains((names[0] + u':' + port).toUtf8())) << "asked under its name";
+}
+
+// A source whose name has several addresses is fetched at the next one when connecting to one
+// fails (the first request and the one after a redirect), and an address the rule refuses (this
+// machine, for a source marked outside-only) is never tried.
+TEST_F(ProxyTest, ASourceIsFetchedAtTheNextAcceptedAddressOfItsName)
+{
+    StubHttpServer outside(RebindingLookup::outsideListen);
+    ASSERT_NE(outside.port(), 0);
+    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
+    ASSERT_EQ(inner.port(), outside.port());
+    const QString port = QString::number(outside.port());
+    const QHostAddress dead(u"127.0.0.2"_s); // nothing listens there
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    NameAnswers names({{u"dead-first.test"_s, {dead, loopback}}, {u"inner-first.test"_s, {loopback, NameAnswers::outside()}}});
+    const QByteArray innerData = patternBytes(200000, 5);
+    const QByteArray outsideData = patternBytes(200000, 6);
+    for (StubHttpServer *server : {&outside, &inner}) {
+        const QByteArray &data = server == &inner ? innerData : outsideData;
+        server->on(u"/song.mp3"_s, [&data](const StubRequest &r) { return serveBytes(r, data); });
+        server->on(u"/hop.mp3"_s, [port](const StubRequest &r) {
+            StubResponse a;
+            a.status = 302;
+            const QString host = QString::fromLatin1(r.headers.value("host")).section(u':', 0, 0);
+            a.headers.append(qMakePair(QByteArray("Location"), (u"http://"_s + host + u':' + port + u"/song.mp3"_s).toUtf8()));
+            return a;
+        });
+    }
+    const HttpHeaderMap marked{{SnvTargetAddress_c::outsideOnlyHeader, "1"}};
+    const auto at = [&](const QString &host, const QString &path) { return QUrl(u"http://"_s + host + u':' + port + path); };
+    struct Case
+    {
+        QUrl url;
+        bool outsideOnly;
+        QList<QPair<QByteArray, QByteArray>> readerHeaders;
+        QByteArray body; // from the loopback server or the outside one
+    } const cases[] = {
+        {at(u"dead-first.test"_s, u"/song.mp3"_s), false, {}, innerData},
+        {at(u"dead-first.test"_s, u"/hop.mp3"_s), false, {{"X-PRE-Head", "1"}}, innerData},
+        {at(u"inner-first.test"_s, u"/song.mp3"_s), true, {}, outsideData},
+        {at(u"inner-first.test"_s, u"/hop.mp3"_s), true, {{"X-PRE-Head", "1"}}, outsideData},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        inner.clearRequests();
+        auto stream = manager->createStream(c.url, cacheFile(u"names"_s + QString::number(n++)), c.outsideOnly ? marked : HttpHeaderMap());
+        const Fetched f = fetchUrl(stream->cacheUrl(), c.readerHeaders);
+        EXPECT_EQ(f.status, 200);
+        EXPECT_TRUE(f.body == c.body) << f.body.size() << " bytes";
+        if (c.outsideOnly) {
+            EXPECT_EQ(inner.requestCount(), 0) << "an address of this machine was tried";
+        }
+        disposeStream(stream);
+    }
 }
 
 // A relay asks for a source the program already streams, marking it outside-only: the stream

@@ -37,6 +37,7 @@ protected:
         store = ThemeStore::buildInstance(false);
         MyStore::put(store);
         MyKit_c::setThemeStore(store);
+        MyScreen_c::setWindowScale(1.0);
         MyScreen_c::setWindowSize({1080, 1920});
         MyTicker_c::to().setClock([this] { return nowMs; });
         songs = std::make_unique<PlaylistProbe_c>();

@@ -21,6 +21,12 @@ namespace {
 class ThemeStoreRows : public StoreRowsFixture
 {
 protected:
+    // A loaded store sets the process's window scale: the next test starts at 1.
+    void TearDown() override
+    {
+        MyScreen_c::setWindowScale(1.0);
+        StoreRowsFixture::TearDown();
+    }
     ThemeStore *load()
     {
         auto *s = ThemeStore::buildInstance(true);

@@ -7,6 +7,8 @@
 // - A LAN peer: SONVIA_TEST_PEER_AS="127.0.0.77=192.168.77.77" rewrites what getpeername and
 //   accept report and the sender of datagrams received (recvmsg, recvfrom), and sends whatever
 //   the program addresses to 192.168.77.77 to 127.0.0.77 instead.
+// - Names with several addresses: SONVIA_TEST_NAMES="media.test=127.0.0.2,127.0.0.1" answers a
+//   lookup of media.test with those addresses, in that order, without asking anybody.
 #define _GNU_SOURCE
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -120,11 +122,51 @@ static int localName(const char *name)
     return inet_pton(AF_INET, plain, buf) == 1 || inet_pton(AF_INET6, plain, buf) == 1 || inHostsFile(plain);
 }
 
+// The addresses SONVIA_TEST_NAMES gives `node` ("name=address,address;name=address"): the
+// answer chained from a numeric lookup of each, in order. 0 when the name is not listed.
+static int namedAnswer(const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res,
+                       int (*real)(const char *, const char *, const struct addrinfo *, struct addrinfo **))
+{
+    const char *rules = getenv("SONVIA_TEST_NAMES");
+    const size_t n = strlen(node);
+    for (const char *rule = rules; rule && *rule; rule = strchr(rule, ';') ? strchr(rule, ';') + 1 : NULL) {
+        const char *eq = strchr(rule, '=');
+        const char *end = strchr(rule, ';');
+        if (!eq || (end && end < eq) || (size_t)(eq - rule) != n || strncasecmp(rule, node, n) != 0)
+            continue;
+        struct addrinfo numeric = hints ? *hints : (struct addrinfo){0};
+        numeric.ai_flags |= AI_NUMERICHOST;
+        struct addrinfo *first = NULL, **tail = &first;
+        for (const char *a = eq + 1; a && *a && *a != ';'; a = strchr(a, ',') ? strchr(a, ',') + 1 : NULL) {
+            char address[INET6_ADDRSTRLEN];
+            size_t len = strcspn(a, ",;");
+            if (len >= sizeof address)
+                continue;
+            memcpy(address, a, len);
+            address[len] = 0;
+            struct addrinfo *found = NULL;
+            if (real(address, service, &numeric, &found) != 0)
+                continue;
+            *tail = found;
+            while (*tail)
+                tail = &(*tail)->ai_next;
+        }
+        *res = first;
+        return first ? 1 : -1;
+    }
+    return 0;
+}
+
 int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res)
 {
     static int (*real)(const char *, const char *, const struct addrinfo *, struct addrinfo **);
     if (!real)
         real = (int (*)(const char *, const char *, const struct addrinfo *, struct addrinfo **))dlsym(RTLD_NEXT, "getaddrinfo");
+    if (node && !(hints && (hints->ai_flags & AI_NUMERICHOST))) {
+        const int named = namedAnswer(node, service, hints, res, real);
+        if (named)
+            return named > 0 ? 0 : EAI_NONAME;
+    }
     if (node && !(hints && (hints->ai_flags & AI_NUMERICHOST)) && !localName(node)) {
         guardLog("lookup", node);
         return EAI_NONAME;

@@ -66,7 +66,14 @@ private:
     void serve(QTcpSocket *socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // A socket that goes while a delayed answer waits in a nested loop is deleted after that loop: deleting it
+        // there would free it under its own readyRead emission.
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket] {
+            if (socket->property("stubWaiting").toBool())
+                socket->setProperty("stubGone", true);
+            else
+                socket->deleteLater();
+        });
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             for (;;) {
@@ -101,11 +108,16 @@ private:
     {
         if (resp.delayMs > 0) {
             // The client may give up while we wait: the socket can be gone afterwards.
-            QPointer<QTcpSocket> alive(socket);
+            socket->setProperty("stubWaiting", true);
             QEventLoop loop;
             QTimer::singleShot(resp.delayMs, &loop, &QEventLoop::quit);
             loop.exec();
-            if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+            socket->setProperty("stubWaiting", false);
+            if (socket->property("stubGone").toBool()) {
+                socket->deleteLater();
+                return false;
+            }
+            if (socket->state() != QAbstractSocket::ConnectedState)
                 return false;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + reasonPhrase(resp.status) + "\r\n";

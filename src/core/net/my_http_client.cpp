@@ -50,7 +50,7 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
     std::optional<SnvTargetAddress_c::Pinned> pinnedHop;
     // A host named by a peer's song (its cover, its lyric) is judged now and never leads inward.
     if (SnvTargetAddress_c::isChosenElsewhere(url)) {
-        auto pinning = SnvTargetAddress_c::pin(url);
+        auto pinning = SnvTargetAddress_c::pin(url, true);
         pinnedHop = co_await std::move(pinning);
         if (!pinnedHop)
             co_return fail(MyHttpFailure_e::ConnectionError, u"address not found: "_s + url.host());
@@ -194,6 +194,10 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             case MyHttpFailure_e::Cancel:
                 co_return fail(MyHttpFailure_e::Cancel, u"request cancelled"_s);
             case MyHttpFailure_e::ConnectTimeout:
+                if (pinnedHop && pinnedHop->next()) {
+                    --redirects;
+                    continue;
+                }
                 co_return fail(*stopped, u"connection timed out"_s);
             case MyHttpFailure_e::SendTimeout:
                 co_return fail(*stopped, u"sending timed out"_s);
@@ -213,6 +217,11 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             co_return fail(MyHttpFailure_e::Unknown, u"cannot write "_s + req->downloadPath);
         }
         if (status == 0) {
+            // Not reached at this address: the next one of the name, nothing having been sent.
+            if (pinnedHop && SnvTargetAddress_c::connectFailed(err) && pinnedHop->next()) {
+                --redirects;
+                continue;
+            }
             const bool tls = err == QNetworkReply::SslHandshakeFailedError;
             co_return fail(tls ? MyHttpFailure_e::BadCertificate : MyHttpFailure_e::ConnectionError,
                            errorText(reply));
@@ -227,19 +236,23 @@ QCoro::Task<MyHttpResult_c> MyHttpClient_c::send(MyHttpRequest_c request)
             if (!next)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"bad redirect address"_s);
             // An outside server never leads inward (SnvTargetAddress_c::redirectAllowed's rule),
-            // judged on the addresses the requests go to.
+            // judged on the addresses the requests go to: the one that answered, and each one
+            // the next request may connect to.
             auto pinning = SnvTargetAddress_c::pin(*next);
             std::optional<SnvTargetAddress_c::Pinned> target = co_await std::move(pinning);
             if (!target)
                 co_return fail(MyHttpFailure_e::ConnectionError, u"redirect address not found: "_s + next->host());
-            if (target->inner) {
+            if (target->anyInner()) {
                 bool fromInner = pinnedHop && pinnedHop->inner;
                 if (!pinnedHop) {
                     auto origin = SnvTargetAddress_c::isInnerUrl(url);
                     fromInner = co_await std::move(origin);
                 }
-                if (!fromInner)
-                    co_return fail(MyHttpFailure_e::ConnectionError, u"redirect to an inner address refused"_s);
+                if (!fromInner) {
+                    target->dropInner();
+                    if (target->inner)
+                        co_return fail(MyHttpFailure_e::ConnectionError, u"redirect to an inner address refused"_s);
+                }
             }
             pinnedHop = std::move(target);
             if (status == 303 || ((status == 301 || status == 302) && method != "GET" && method != "HEAD")) {

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -131,7 +132,7 @@ QCoro::Task<QList<QHostAddress>> SnvTargetAddress_c::resolve(QString host)
     co_return co_await std::move(found);
 }
 
-QCoro::Task<std::optional<SnvTargetAddress_c::Pinned>> SnvTargetAddress_c::pin(QUrl url)
+QCoro::Task<std::optional<SnvTargetAddress_c::Pinned>> SnvTargetAddress_c::pin(QUrl url, bool outsideOnly)
 {
     const QString plain = targetPlainHost(url.host());
     auto lookupTask = resolve(plain);
@@ -140,16 +141,16 @@ QCoro::Task<std::optional<SnvTargetAddress_c::Pinned>> SnvTargetAddress_c::pin(Q
         co_return std::nullopt;
     Pinned pinned;
     pinned.connectUrl = url;
-    pinned.inner = anyInner(found);
-    if (QHostAddress literal; literal.setAddress(plain) || targetIsLocalName(plain))
+    if (QHostAddress literal; literal.setAddress(plain) || targetIsLocalName(plain)) {
+        pinned.inner = isInner(found.first());
         co_return pinned;
-    // The address the answer named first, as the resolver orders them (the one a plain connect
-    // would try first).
-    QHostAddress address = found.first();
-    bool v4 = false;
-    if (const quint32 ip = address.toIPv4Address(&v4); v4)
-        address = QHostAddress(ip);
-    pinned.connectUrl.setHost(address.toString());
+    }
+    // The first is the one the resolver named first (the one a plain connect would try first).
+    for (const QHostAddress &a : found) {
+        bool v4 = false;
+        const quint32 ip = a.toIPv4Address(&v4);
+        pinned.rest.append(v4 ? QHostAddress(ip) : a);
+    }
     pinned.peerName = url.host(QUrl::FullyEncoded);
     QByteArray header = pinned.peerName.toLatin1();
     const int port = url.port();
@@ -157,7 +158,47 @@ QCoro::Task<std::optional<SnvTargetAddress_c::Pinned>> SnvTargetAddress_c::pin(Q
     if (port != -1 && port != (tls ? 443 : 80))
         header += ':' + QByteArray::number(port);
     pinned.hostHeader = header;
+    pinned.next();
+    if (outsideOnly)
+        pinned.dropInner();
     co_return pinned;
+}
+
+bool SnvTargetAddress_c::Pinned::anyInner() const
+{
+    return inner || std::any_of(rest.cbegin(), rest.cend(), &SnvTargetAddress_c::isInner);
+}
+
+void SnvTargetAddress_c::Pinned::dropInner()
+{
+    rest.removeIf(&SnvTargetAddress_c::isInner);
+    if (inner)
+        next(); // none left: `inner` stays, and the request is refused
+}
+
+bool SnvTargetAddress_c::Pinned::next()
+{
+    if (rest.isEmpty())
+        return false;
+    const QHostAddress address = rest.takeFirst();
+    connectUrl.setHost(address.toString());
+    inner = isInner(address);
+    return true;
+}
+
+bool SnvTargetAddress_c::connectFailed(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SnvTargetAddress_c::pinRequest(QNetworkRequest &request, const Pinned &pinned)

@@ -12,14 +12,18 @@
 // A judgement holds for the moment of the lookup. A fetch that must not reach what a later
 // answer names connects to the address that was judged (pin() and pinRequest()):
 //
-//   const auto target = co_await SnvTargetAddress_c::pin(url);
+//   auto target = co_await SnvTargetAddress_c::pin(url, true);
 //   if (!target || target->inner)
 //       refuse();
-//   SnvTargetAddress_c::pinRequest(request, *target); // same Host header and TLS name
+//   do {
+//       SnvTargetAddress_c::pinRequest(request, *target); // same Host header and TLS name
+//       ... send; done unless connectFailed(reply->error())
+//   } while (target->next());
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkReply>
 #include <QUrl>
 
 #include <functional>
@@ -62,18 +66,34 @@ public:
     static void markChosenElsewhere(const QUrl &url);
     static bool isChosenElsewhere(const QUrl &url);
 
-    // Where a request for a URL connects once its host was resolved and judged.
+    // Where a request for a URL connects once its host was resolved and judged: one of the name's
+    // addresses, tried in the resolver's order while connecting fails (next()).
     struct Pinned
     {
         QUrl connectUrl;       // the URL with the host replaced by the address connected to
         QByteArray hostHeader; // "name[:port]" as the Host header carries it; empty: unchanged
         QString peerName;      // the name a TLS certificate is checked against (and sent as SNI)
-        bool inner = true;     // any of the name's addresses is inner (see anyInner)
+        bool inner = true;     // the address connected to is inner (see isInner); with `outsideOnly`
+                               // only when the name has no other address
+        QList<QHostAddress> rest; // the accepted addresses not tried yet, in the resolver's order
+
+        // Moves to the next accepted address; false when none is left.
+        bool next();
+        // Whether the address connected to or any left is inner.
+        bool anyInner() const;
+        // Leaves the inner addresses out: none of them is connected to. When nothing else is
+        // left, `inner` holds (the request is refused).
+        void dropInner();
     };
     // Resolves the host of `url` once; none when it does not resolve. A literal address and
-    // "localhost" stay as they are (nothing to re-resolve).
-    static QCoro::Task<std::optional<Pinned>> pin(QUrl url);
+    // "localhost" stay as they are (nothing to re-resolve). `outsideOnly`: inner addresses are
+    // left out, so that none is ever connected to; when the name has nothing else, `inner` holds.
+    static QCoro::Task<std::optional<Pinned>> pin(QUrl url, bool outsideOnly = false);
     // Points `request` at the pinned address; the Host header (unless it has one) and the TLS
     // name stay the name's.
     static void pinRequest(QNetworkRequest &request, const Pinned &pinned);
+    // Whether a request that ended with `error` before an answer failed to reach the address
+    // (refused, unreachable, timed out): the next address of the name may be tried, nothing
+    // having been sent.
+    static bool connectFailed(QNetworkReply::NetworkError error);
 };

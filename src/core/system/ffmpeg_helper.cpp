@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoroprocess.h>
 
 using namespace Qt::StringLiterals;
@@ -183,10 +185,15 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
             run = co_await runChild(ffprobeProgram(), args, m_limit);
         if (!run || run->out.isEmpty() || run->exitCode != 0)
             co_return std::nullopt;
-        const QJsonDocument doc = QJsonDocument::fromJson(snvProbeOutputUtf8(run->out, textDecoder()));
-        if (!doc.isObject())
-            co_return std::nullopt;
-        co_return doc.object();
+        // Parsed on a worker: a scan hands the loop one answer after another.
+        QFuture<std::optional<QJsonObject>> parsing = QtConcurrent::run(
+            [out = std::move(run->out), decoder = textDecoder()]() -> std::optional<QJsonObject> {
+                const QJsonDocument doc = QJsonDocument::fromJson(snvProbeOutputUtf8(out, decoder));
+                if (!doc.isObject())
+                    return std::nullopt;
+                return doc.object();
+            });
+        co_return co_await parsing;
     } catch (...) {
         co_return std::nullopt;
     }

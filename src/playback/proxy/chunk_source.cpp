@@ -84,8 +84,8 @@ void FileChunkSource::pump()
             Q_EMIT finished();
             break;
         }
-        QByteArray bytes(want, Qt::Uninitialized);
-        const qint64 n = m_file.read(bytes.data(), want);
+        qint64 n = 0;
+        const QByteArray bytes = m_buffers.read(want, [this, &n](char *to, qint64 max) { return n = m_file.read(to, max); });
         if (n < 0) {
             m_done = true;
             Q_EMIT failed(std::make_shared<CacheStreamError>(u"FileSystemException: "_s + m_file.errorString()));
@@ -97,7 +97,6 @@ void FileChunkSource::pump()
             Q_EMIT finished();
             break;
         }
-        bytes.truncate(n);
         m_pos += n;
         Q_EMIT chunk(bytes);
     }
@@ -206,24 +205,24 @@ void CombinedCacheStream::onLive(const QByteArray &bytes)
 
 QByteArray CombinedCacheStream::readBack(qint64 want, CacheErrorPtr *error)
 {
-    QByteArray bytes(want, Qt::Uninitialized);
-    qint64 got = 0;
-    for (int attempt = 0; attempt < 2 && got < want; ++attempt) {
-        if (attempt == 1) {
-            // Not written yet: the download writes what it holds now.
-            if (!m_live)
-                break;
-            m_live->requestFlush();
+    return m_buffers.read(want, [this, error](char *to, qint64 max) -> qint64 {
+        qint64 got = 0;
+        for (int attempt = 0; attempt < 2 && got < max; ++attempt) {
+            if (attempt == 1) {
+                // Not written yet: the download writes what it holds now.
+                if (!m_live)
+                    break;
+                m_live->requestFlush();
+            }
+            const qint64 n = m_readBack.seek(m_next + got) ? m_readBack.read(to + got, max - got) : -1;
+            if (n < 0) {
+                *error = std::make_shared<CacheStreamError>(u"FileSystemException: "_s + m_readBack.errorString());
+                return -1;
+            }
+            got += n;
         }
-        const qint64 n = m_readBack.seek(m_next + got) ? m_readBack.read(bytes.data() + got, want - got) : -1;
-        if (n < 0) {
-            *error = std::make_shared<CacheStreamError>(u"FileSystemException: "_s + m_readBack.errorString());
-            return {};
-        }
-        got += n;
-    }
-    bytes.truncate(got);
-    return bytes;
+        return got;
+    });
 }
 
 void CombinedCacheStream::drain()

@@ -6,6 +6,7 @@
 // releases it and no signal follows. Sources are held in shared_ptr made by makeChunkSource,
 // which deletes them later on the loop (never inside their own signal).
 
+#include "playback/proxy/buffer_pool.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/cache_config.h"
 #include "playback/proxy/cache_errors.h"
@@ -101,6 +102,7 @@ private:
     qint64 m_chunkSize;
     qint64 m_nextRead = 64 * 1024;
     QFile m_file;
+    BufferPool m_buffers;
     bool m_started = false, m_paused = false, m_done = false, m_pumping = false;
 };
 
@@ -147,6 +149,7 @@ private:
     qint64 m_liveAt = 0; // source position the live data has reached
     bool m_spilled = false; // [m_next, m_liveAt) is read back from the file, not held
     QFile m_readBack;
+    BufferPool m_buffers;
     bool m_started = false, m_fileDone = false, m_paused = false, m_closed = false, m_draining = false;
     bool m_liveEnded = false, m_limitReached = false;
     CacheErrorPtr m_liveError;

@@ -125,28 +125,71 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
     for (int hop = 0;; ++hop) {
         if (m_closed)
             throw HttpClientFailure(u"HttpClient closed"_s, true);
-        // The host is resolved once: the request goes to the address judged here.
-        auto pinning = SnvTargetAddress_c::pin(url);
-        const std::optional<SnvTargetAddress_c::Pinned> pinned = co_await std::move(pinning);
-        if (m_closed)
-            throw HttpClientFailure(u"HttpClient closed"_s, true);
-        if (!pinned)
-            throw fail(u"DioException [connection error]: Host "_s + url.host() + u" not found"_s);
         // An outside server never leads the proxy to this machine or link-local addresses, nor
         // does a host that a peer's song named.
         if (SnvTargetAddress_c::isChosenElsewhere(url))
             mayBeInner = false;
+        // The host is resolved once: the request goes to an address judged here, the next one
+        // of the name when connecting fails.
+        auto pinning = SnvTargetAddress_c::pin(url, !mayBeInner);
+        std::optional<SnvTargetAddress_c::Pinned> pinned = co_await std::move(pinning);
+        if (m_closed)
+            throw HttpClientFailure(u"HttpClient closed"_s, true);
+        if (!pinned)
+            throw fail(u"DioException [connection error]: Host "_s + url.host() + u" not found"_s);
         if (pinned->inner && !mayBeInner)
             throw fail(hop == 0 ? u"DioException [bad response]: an inner address refused"_s
                                 : u"DioException [bad response]: redirect to an inner address refused"_s);
+        auto reaching = reach(method, url, headers, *pinned);
+        const Reached reached = co_await std::move(reaching);
+        if (!reached.reply)
+            throw fail(reached.error, reached.cancelled);
+        const QPointer<QNetworkReply> reply = reached.reply;
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttr.toInt();
+        const QByteArray location = reply->rawHeader("location");
+        if (SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
+            reply->abort();
+            reply->deleteLater();
+            if (hop >= maxRedirects)
+                throw fail(u"DioException [bad response]: Redirect loop detected"_s);
+            const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
+            if (!next)
+                throw fail(u"DioException [bad response]: bad redirect address"_s);
+            if (!sameOrigin(url, *next))
+                dropCrossOriginHeaders(headers);
+            if (status == 303)
+                method = method == "HEAD" ? "HEAD" : "GET";
+            // Inward only from an inner address (a server of the user's own on this machine).
+            mayBeInner = reached.inner;
+            url = *next;
+            continue;
+        }
+        auto answer = makeChunkSource<HttpAnswer>(reply.data());
+        answer->status = status;
+        answer->url = url;
+        answer->inner = reached.inner;
+        if ((status < 200 || status >= 300) && writeErrorLog) {
+            log({u"DioException [bad response]: status code %1"_s.arg(status),
+                 LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
+        }
+        co_return answer;
+    }
+}
+
+QCoro::Task<CustomHttpClientzq::Reached> CustomHttpClientzq::reach(QByteArray method, QUrl url, HttpHeaderMap headers,
+                                                                   SnvTargetAddress_c::Pinned pinned)
+{
+    auto self = shared_from_this();
+    for (;;) {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setTransferTimeout(int(baseOptions.receiveTimeout.count()));
         for (const auto &[k, v] : headers.toPairs())
             request.setRawHeader(k, v);
-        SnvTargetAddress_c::pinRequest(request, *pinned);
-        QNetworkAccessManager *nam = sharedAccessManager(isLoopbackHost(pinned->connectUrl.host()));
+        SnvTargetAddress_c::pinRequest(request, pinned);
+        QNetworkAccessManager *nam = sharedAccessManager(isLoopbackHost(pinned.connectUrl.host()));
         QNetworkReply *raw = method == "HEAD" ? nam->head(request) : nam->get(request);
         raw->setReadBufferSize(kReadBufferSize);
         QPointer<QNetworkReply> reply(raw);
@@ -172,43 +215,19 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
         connectTimer.stop();
         m_replies.removeAll(QPointer<QNetworkReply>());
         if (!reply)
-            throw HttpClientFailure(u"HttpClient closed"_s, true);
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid()) {
-            const bool cancelled = !timedOut && (m_closed || reply->error() == QNetworkReply::OperationCanceledError);
-            const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
-                                          : u"DioException [connection error]: "_s + reply->errorString();
+            co_return Reached{{}, false, u"HttpClient closed"_s, true};
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            co_return Reached{reply, pinned.inner, {}, false};
+        const bool cancelled = !timedOut && (m_closed || reply->error() == QNetworkReply::OperationCanceledError);
+        // Not reached at this address (nothing was sent): the next one of the name.
+        if (!cancelled && !m_closed && (timedOut || SnvTargetAddress_c::connectFailed(reply->error())) && pinned.next()) {
             reply->deleteLater();
-            throw fail(text, cancelled);
-        }
-        const int status = statusAttr.toInt();
-        const QByteArray location = reply->rawHeader("location");
-        if (SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
-            reply->abort();
-            reply->deleteLater();
-            if (hop >= maxRedirects)
-                throw fail(u"DioException [bad response]: Redirect loop detected"_s);
-            const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
-            if (!next)
-                throw fail(u"DioException [bad response]: bad redirect address"_s);
-            if (!sameOrigin(url, *next))
-                dropCrossOriginHeaders(headers);
-            if (status == 303)
-                method = method == "HEAD" ? "HEAD" : "GET";
-            // Inward only from an inner address (a server of the user's own on this machine).
-            mayBeInner = pinned->inner;
-            url = *next;
             continue;
         }
-        auto answer = makeChunkSource<HttpAnswer>(reply.data());
-        answer->status = status;
-        answer->url = url;
-        answer->inner = pinned->inner;
-        if ((status < 200 || status >= 300) && writeErrorLog) {
-            log({u"DioException [bad response]: status code %1"_s.arg(status),
-                 LogzqRedact_c::headersText(headersForLog(headers)), LogzqRedact_c::url(url)});
-        }
-        co_return answer;
+        const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
+                                      : u"DioException [connection error]: "_s + reply->errorString();
+        reply->deleteLater();
+        co_return Reached{{}, pinned.inner, text, cancelled};
     }
 }
 

@@ -8,6 +8,7 @@
 // a name that answers otherwise a moment later cannot lead inward either.
 
 #include "core/net/redirect_policy.h"
+#include "core/net/target_address.h"
 #include "playback/proxy/buffer_pool.h"
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/chunk_source.h"
@@ -109,6 +110,17 @@ private:
     // while `mayBeInner` holds, and after a redirect only from an inner address.
     QCoro::Task<std::shared_ptr<HttpAnswer>> send(QByteArray method, QUrl url, HttpHeaderMap headers,
                                                   int maxRedirects, bool writeErrorLog, bool mayBeInner);
+    // A request sent to the pinned address, then to the name's next ones while connecting fails:
+    // the reply with its status in (`inner`: the address that answered is inner), or none with
+    // what failed.
+    struct Reached
+    {
+        QPointer<QNetworkReply> reply;
+        bool inner = false;
+        QString error;
+        bool cancelled = false;
+    };
+    QCoro::Task<Reached> reach(QByteArray method, QUrl url, HttpHeaderMap headers, SnvTargetAddress_c::Pinned pinned);
     QList<QPointer<QNetworkReply>> m_replies;
     std::chrono::milliseconds m_connectTimeout;
     bool m_closed = false;
