@@ -200,7 +200,23 @@ bool MyOverlayManager::insert(QWidget *entry)
     if (!g_overlay || !entry)
         return false;
     entry->setParent(g_overlay);
+    entry->setProperty("sonviaOverlayEntry", true);
     entry->raise();
     entry->show();
     return true;
+}
+
+void MyOverlayManager::raiseUnderPopups(QWidget *entry)
+{
+    if (!entry || !entry->parentWidget())
+        return;
+    entry->raise();
+    // The root's children are in stacking order, bottom first.
+    for (QObject *c : entry->parentWidget()->children()) {
+        auto *w = qobject_cast<QWidget *>(c);
+        if (w && w != entry && !w->isHidden() && w->property("sonviaOverlayEntry").toBool()) {
+            entry->stackUnder(w);
+            return;
+        }
+    }
 }

@@ -118,4 +118,7 @@ public:
     static QWidget *getState();
     // Puts `entry` on top of the root overlay; false (not shown) without one.
     static bool insert(QWidget *entry);
+    // Raises `entry` (one of the root's children) above the pages but under every other inserted
+    // entry (popups, sheets, toasts).
+    static void raiseUnderPopups(QWidget *entry);
 };

@@ -235,8 +235,12 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
     const QString svgImg = d.leaderSvgImg.value_or(QString());
     if (!svgName.isEmpty() || !svgImg.isEmpty()) {
         m_leading = new LeadingSquare(list, index, svgName, svgImg);
-        outer->addWidget(m_leading, 0, Qt::AlignVCenter);
-        outer->addSpacing(int(std::round(r(30))));
+        m_leadingBox = new QWidget;
+        m_leadingBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *lead = new QHBoxLayout(m_leadingBox);
+        lead->setContentsMargins(0, 0, int(std::round(r(30))), 0);
+        lead->addWidget(m_leading);
+        outer->addWidget(m_leadingBox, 0, Qt::AlignVCenter);
     }
     auto *middle = new QVBoxLayout;
     middle->setContentsMargins(0, int(std::round(r(30))), 0, int(std::round(r(30))));
@@ -248,6 +252,7 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
     // A title longer than the row wraps instead of being cut.
     title->maxLines = 0;
     title->elide = false;
+    m_title = title;
     QWidget *control = nullptr;
     if (d.normalAction) {
         control = d.normalAction();
@@ -287,6 +292,35 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
     if (!d.longInfo && control)
         outer->addWidget(control, 0, Qt::AlignVCenter);
     setMinimumHeight(int(std::ceil(r(200))));
+}
+
+void MySettingRow::resizeEvent(QResizeEvent *e)
+{
+    MyAutoInkWell::resizeEvent(e);
+    fitLeading();
+}
+
+// A row too narrow for its title beside the leading icon and the control drops the icon: the title
+// keeps its one-line width, up to four characters, instead of wrapping a character a line.
+void MySettingRow::fitLeading()
+{
+    if (!m_leadingBox || !m_title || !layout())
+        return;
+    const QMargins m = layout()->contentsMargins();
+    const MySettingListItemData_c &d = m_list->rows[index];
+    int room = width() - m.left() - m.right();
+    if (m_control)
+        room -= m_control->sizeHint().width();
+    if (!d.longInfo)
+        room -= int(std::round(r(30)));
+    const double oneLine = MyTextPainter::measure(m_title->text, m_title->style, 1).width();
+    const double fourChars = 4 * QFontMetricsF(m_title->style.font()).height();
+    const int need = int(std::ceil(std::min(oneLine, fourChars)));
+    const bool show = room - m_leadingBox->sizeHint().width() >= need;
+    if (show != !m_leadingBox->isHidden()) {
+        m_leadingBox->setVisible(show);
+        updateGeometry();
+    }
 }
 
 bool MySettingRow::isSelected() const { return m_list->isSelect && m_list->isSelect(m_list->rows[index], index); }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class MyText;
+
 class MySettingList;
 class MySwitchBool;
 class QVBoxLayout;
@@ -93,10 +95,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void fitLeading();
     MySettingList *m_list;
     QWidget *m_leading = nullptr;
+    QWidget *m_leadingBox = nullptr; // the leading icon and its space
+    MyText *m_title = nullptr;
     QWidget *m_control = nullptr;
 };
 

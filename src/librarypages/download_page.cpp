@@ -238,7 +238,7 @@ QString DownloadSrcList::folderPath()
 MySettingListItemData_c DownloadSrcList::folderMenuRow()
 {
     MySettingListItemData_c row;
-    row.leaderSvgName = u"location"_s;
+    row.leaderSvgImg = u"folder"_s;
     row.title = u"下载位置"_s;
     row.infoCross = folderPath();
     row.longInfo = MySettingListItemData_c::isLongInfo(row.infoCross);

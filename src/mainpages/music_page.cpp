@@ -43,16 +43,6 @@ PlaylistListCtrlPtr &musicController(bool local)
     return local ? localCtrl : mineCtrl;
 }
 
-// A new playlist of the kind (the add-list page), then the kind's lists again.
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> musicAddPlaylist(PlayListContentType_e kind)
-{
-    auto open = SnvRoute_c::toNamedRaw(u"/playlist/addlist"_s, QVariant::fromValue(kind));
-    const QVariant r = co_await std::move(open);
-    if (!r.isValid())
-        co_return MyListCtrlBehavior_e::None;
-    co_return MyListCtrlBehavior_e::Update;
-}
-
 QWidget *musicEmptyButton(bool local)
 {
     auto *box = new QWidget;
@@ -62,8 +52,15 @@ QWidget *musicEmptyButton(bool local)
     const PlayListContentType_e kind = local ? PlayListContentType_e::Local : PlayListContentType_e::Mine;
     l->addWidget(new MyBtn(MyBtnParams{.svgImg = u"addition"_s,
                                        .text = SnvTranslationExtension::xtr(local ? u"btn_createLocalPlaylist"_s : u"btn_createNetPlaylist"_s),
-                                       .onAsyncTap = [kind]() -> QCoro::Task<> {
-                                           auto add = musicAddPlaylist(kind);
+                                       // The list bar's add action: the new list shows at once.
+                                       .onAsyncTap = [local, kind]() -> QCoro::Task<> {
+                                           PlaylistListCtrlPtr ctrl = musicController(local);
+                                           std::weak_ptr<PlaylistListCtrl> weak = ctrl;
+                                           auto add = MyListControllerBase::autoSave(
+                                               ctrl, [weak, kind]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+                                                   auto run = PlayListsDetail::createdPlaylist_onAddTap(weak.lock(), kind);
+                                                   co_return co_await std::move(run);
+                                               });
                                            co_await std::move(add);
                                        },
                                        .isLoading = loading}),
@@ -101,10 +98,6 @@ QWidget *musicPlaylistsView(PlayListContentType_e type)
     o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>(MyListCtrlBtnState_e::Show, [local, type](QList<int> checked)
                                                           -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
         auto run = PlayListsDetail::playlist_onRemoveTap(type, musicController(local), checked);
-        co_return co_await std::move(run);
-    });
-    o.onAddTap = MyListCtrlBtn_c<MyList::BehaviorAction>(MyListCtrlBtnState_e::Show, [type]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
-        auto run = musicAddPlaylist(type);
         co_return co_await std::move(run);
     });
     o.onEditSave = MyListCtrlBtn_c<MyListWidgetOptions_c<PlaylistEntity_c>::EditSaveFun>(

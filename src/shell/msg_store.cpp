@@ -315,7 +315,7 @@ void MsgPanelView::refresh()
         m_tab->update();
     }
     show();
-    raise();
+    MyOverlayManager::raiseUnderPopups(this);
 }
 
 bool MsgPanelView::eventFilter(QObject *o, QEvent *e)

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -312,8 +313,19 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
     EXPECT_FALSE(hand->shows(u"link"_s)) << hand->texts().toStdString();
 
     ASSERT_TRUE(hand->clickRole(u"menu"_s)) << hand->texts().toStdString();
-    EXPECT_TRUE(hand->find(u"下载位置"_s)) << hand->texts().toStdString();
+    const auto entry = userStill(*hand, u"下载位置"_s);
+    ASSERT_TRUE(entry) << hand->texts().toStdString();
     EXPECT_TRUE(hand->find(dir.path() + u"/home/Downloads/sonvia/music"_s)) << hand->texts().toStdString();
+    // The entry's icon, on its line left of the title (whose box fills the row), is the yellow folder.
+    const QImage icon = hand->look(QRect(entry->x() - 900, entry->y() - 40, 900, 80)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(icon.isNull());
+    int folderYellow = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor c = icon.pixelColor(x, y);
+            folderYellow += c.red() > 220 && c.green() > 170 && c.blue() < 130;
+        }
+    EXPECT_GT(folderYellow, 100) << "no folder icon beside the download location";
 }
 
 // The download page opened from the now-playing screen: a tap on the footer's title brings the
