@@ -68,25 +68,6 @@ TEST_F(LocalSongsSmallWindowEndToEnd, WheelReachesEveryRowWholeInTheMinimumWindo
     }
 }
 
-// Turns the wheel over `text`, or over the window's middle while `text` is out of sight, until
-// `text` shows whole; whether it did.
-bool revealWhole(UserHand &hand, const QString &text)
-{
-    for (int turn = 0; turn < 15; ++turn) {
-        if (hand.findWhole(text, 400))
-            return true;
-        auto at = hand.find(text, 500);
-        if (!at) {
-            const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s).split(u' ');
-            if (w.size() >= 6)
-                at = QPoint(w[2].toInt() + w[4].toInt() / 2, w[3].toInt() + w[5].toInt() / 2);
-        }
-        if (at)
-            hand.wheel(*at, 1);
-    }
-    return false;
-}
-
 TEST_F(LocalSongsSmallWindowEndToEnd, ScanSheetShowsItsFolderButtonsWholeInTheMinimumWindow)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
@@ -96,11 +77,11 @@ TEST_F(LocalSongsSmallWindowEndToEnd, ScanSheetShowsItsFolderButtonsWholeInTheMi
     ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(userResizeWindow(hand, u"扫描本地歌曲"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
-    ASSERT_TRUE(revealWhole(hand, u"扫描本地歌曲"_s)) << hand.cutTexts().toStdString();
+    ASSERT_TRUE(hand.wheelUntilWhole(u"扫描本地歌曲"_s)) << hand.cutTexts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"扫描歌曲"_s)) << hand.texts().toStdString();
     for (const QString &text : {u"忽略小于500KB的歌曲"_s, u"使用帮助"_s, u"添加目录"_s})
-        EXPECT_TRUE(revealWhole(hand, text)) << text.toStdString() << "; cut: " << hand.cutTexts().toStdString()
+        EXPECT_TRUE(hand.wheelUntilWhole(text)) << text.toStdString() << "; cut: " << hand.cutTexts().toStdString()
                                              << "\nshown: " << hand.texts().toStdString();
 }
 

@@ -27,25 +27,6 @@ void makerWindowPutRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
-// Turns the wheel over `text`, or over the window's middle while `text` is out of sight, until
-// `text` shows whole; whether it did.
-bool makerRevealWhole(UserHand &hand, const QString &text)
-{
-    for (int turn = 0; turn < 15; ++turn) {
-        if (hand.findWhole(text, 400))
-            return true;
-        auto at = hand.find(text, 500);
-        if (!at) {
-            const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s).split(u' ');
-            if (w.size() >= 6)
-                at = QPoint(w[2].toInt() + w[4].toInt() / 2, w[3].toInt() + w[5].toInt() / 2);
-        }
-        if (at)
-            hand.wheel(*at, 1);
-    }
-    return false;
-}
-
 using LyricMakerSmallWindowEndToEnd = UserAppTest;
 
 TEST_F(LyricMakerSmallWindowEndToEnd, ButtonsAreWholeInTheMinimumWindow)
@@ -70,7 +51,7 @@ TEST_F(LyricMakerSmallWindowEndToEnd, ButtonsAreWholeInTheMinimumWindow)
     ASSERT_TRUE(userResizeWindow(hand, u"添加歌词内容"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
 
     for (const QString &text : {u"添加歌词内容"_s, u"复制上一行时间"_s, u"敲字"_s})
-        EXPECT_TRUE(makerRevealWhole(hand, text)) << text.toStdString() << "; cut: " << hand.cutTexts().toStdString()
+        EXPECT_TRUE(hand.wheelUntilWhole(text)) << text.toStdString() << "; cut: " << hand.cutTexts().toStdString()
                                                   << "\nshown: " << hand.texts().toStdString();
 }
 

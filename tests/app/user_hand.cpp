@@ -265,6 +265,23 @@ bool UserHand::wheel(QPoint at, int steps)
     return xdotool({u"click"_s, u"--repeat"_s, QString::number(std::abs(steps)), u"--delay"_s, u"30"_s, button});
 }
 
+bool UserHand::wheelUntilWhole(const QString &text)
+{
+    for (int turn = 0; turn < 15; ++turn) {
+        if (findWhole(text, 400))
+            return true;
+        auto at = find(text, 500);
+        if (!at) {
+            const QStringList w = ask(u"ui window"_s, u"ui window "_s).split(u' ');
+            if (w.size() >= 6)
+                at = QPoint(w[2].toInt() + w[4].toInt() / 2, w[3].toInt() + w[5].toInt() / 2);
+        }
+        if (at)
+            wheel(*at, 1);
+    }
+    return false;
+}
+
 namespace {
 // The top-level window under the pointer moved to `at` (without a window manager, the program's
 // own); none until the server has mapped it.

@@ -71,6 +71,9 @@ public:
     bool drag(QPoint from, QPoint to, int steps = 10);
     // Turns the wheel at `at`: positive steps scroll down.
     bool wheel(QPoint at, int steps);
+    // Turns the wheel over `text`, or over the window's middle while `text` is out of sight, until
+    // `text` shows whole; whether it did.
+    bool wheelUntilWhole(const QString &text);
     // Moves the pointer without a click.
     bool moveTo(QPoint at);
     // What the display shows in `area` (screen coordinates), as the user sees it; null on failure.
