@@ -3,6 +3,7 @@
 // creates folders with names that hold "/", "\" or are "..". The program refuses each with a
 // toast and sends nothing to the drive.
 
+#include "ali_drive_home.h"
 #include "app_process.h"
 #include "user_app_test.h"
 #include "user_steps.h"
@@ -27,34 +28,6 @@ using namespace sonvia::test;
 namespace {
 
 const QString kNamesPassword = u"lovelace_1815"_s;
-
-void namesPutRow(qint64 key, const QString &value)
-{
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
-
-// A home past its first run, on the stub's server, with the AliDrive plugin installed.
-void namesPrepare(const QString &home, const QString &serverPrefix)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    namesPutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
-                             {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
-    namesPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(u"tag"_s, 7);
-    plugin.insert(u"name"_s, u"阿里云盘"_s);
-    plugin.insert(u"version"_s, 10000);
-    plugin.insert(u"isInstalled"_s, true);
-    auto store = [](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 7));
-    };
-    QCoro::waitFor(store(plugin));
-    SnvDataBase::closeForTests();
-}
 
 // Whether `text` shows (a toast lets clicks through, so it counts as covered) within `ms`.
 bool namesShown(UserHand &hand, const QString &text, int ms = 10000)
@@ -95,7 +68,7 @@ TEST_F(DriveNamesEndToEnd, AliDriveRenameAndCreateFolderRefuseSeparatorsAndDotDo
                            .toJson()
                            .toJsonText());
     installAliDriveMakerRoutes(maker.http(), ali);
-    namesPrepare(dir.path() + u"/home"_s, maker.prefix());
+    aliDrivePluginHome(dir.path() + u"/home"_s, maker.prefix());
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
                            {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))

@@ -3,6 +3,7 @@
 // by the user dragging the window's border, the drive's setting page shows its bind button's
 // label "扫码绑定账号" whole.
 
+#include "ali_drive_home.h"
 #include "app_process.h"
 #include "user_app_test.h"
 #include "user_steps.h"
@@ -22,34 +23,6 @@ namespace {
 
 const QString kBindPassword = u"lovelace_1815"_s;
 
-void bindPutRow(qint64 key, const QString &value)
-{
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
-
-// A home past its first run, on the stub's server, with the AliDrive plugin installed.
-void bindPrepare(const QString &home, const QString &serverPrefix)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    bindPutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
-                             {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
-    bindPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(u"tag"_s, 7);
-    plugin.insert(u"name"_s, u"阿里云盘"_s);
-    plugin.insert(u"version"_s, 10000);
-    plugin.insert(u"isInstalled"_s, true);
-    auto store = [](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 7));
-    };
-    QCoro::waitFor(store(plugin));
-    SnvDataBase::closeForTests();
-}
-
 using DriveSettingSmallWindowEndToEnd = UserAppTest;
 
 TEST_F(DriveSettingSmallWindowEndToEnd, BindButtonLabelIsWholeInSmallWindows)
@@ -61,7 +34,7 @@ TEST_F(DriveSettingSmallWindowEndToEnd, BindButtonLabelIsWholeInSmallWindows)
     ada.email = u"ada@example.org"_s;
     ada.password = kBindPassword;
     maker.addAccount(ada);
-    bindPrepare(dir.path() + u"/home"_s, maker.prefix());
+    aliDrivePluginHome(dir.path() + u"/home"_s, maker.prefix());
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
