@@ -354,6 +354,13 @@ TEST_F(NowplayingQueueTest, Renders)
         renderNp(u"nowplaying_remove"_s + wide, [] { snvDetach(_BuildMusicWarpCtrlBarContent::removeCurrent(), "test.remove"); },
                    size);
     }
+    // The volume sheet where its halves cannot hold their stepping rows: one block over the other.
+    for (const QSize size : {QSize(960, 540), QSize(400, 400)})
+        renderNp(u"nowplaying_volume_sheet_%1x%2"_s.arg(size.width()).arg(size.height()), [] {
+            MoreBtnWarp::VolumeOptions_c vo;
+            vo.showPopupSystemVolume = true;
+            MoreBtnWarp::showVolumeSheet(vo);
+        }, size);
 }
 
 } // namespace
