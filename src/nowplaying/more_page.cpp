@@ -134,7 +134,8 @@ void MoreBtnWarp::onChangeStep()
                 if (AudioStore *a = AudioStore::to())
                     a->setForwordRewindStep(v.value_or(5.0));
             },
-            [](double v) { return QString::number(v, 'f', 1) + u" 秒"_s; }, a ? a->forwordRewindStep : 5.0, o);
+            // A QString, not the builder of one over a temporary.
+            [](double v) -> QString { return QString::number(v, 'f', 1) + u" 秒"_s; }, a ? a->forwordRewindStep : 5.0, o);
     };
     auto listen = [](std::function<void()> cb) -> StreamzqSubscription_c {
         AudioStore *a = AudioStore::to();

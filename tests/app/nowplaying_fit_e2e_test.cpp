@@ -83,6 +83,10 @@ TEST_F(NowplayingFitEndToEnd, MorePageIsWholeInTheMinimumWindow)
     while (t.elapsed() < 10000 && playerPos(hand) < before + 4500)
         QThread::msleep(100);
     EXPECT_GE(playerPos(hand), before + 4500) << hand.ask(u"player"_s, u"player "_s).toStdString();
+
+    // The step label opens its sheet.
+    ASSERT_TRUE(hand.click(u"步长：5.0秒"_s));
+    EXPECT_TRUE(hand.find(u"调整 前进/后退 步长"_s)) << hand.texts().toStdString();
 }
 
 TEST_F(NowplayingFitEndToEnd, VolumeSheetShowsEveryStepButtonAndItsPlusRaisesTheVolume)

@@ -363,4 +363,25 @@ TEST_F(NowplayingQueueTest, Renders)
         }, size);
 }
 
+// Each sheet of the more page opens over the page with its stepper (the step sheet's label was
+// built from freed text and the sheet never showed).
+TEST_F(NowplayingQueueTest, EachSheetOfTheMorePageOpensWithItsStepper)
+{
+    const QList<std::pair<const char *, std::function<void()>>> sheets{
+        {"speed", &MoreBtnWarp::onChangeSpeed},
+        {"pitch", &MoreBtnWarp::onChangePitch},
+        {"step", &MoreBtnWarp::onChangeStep},
+        {"volume", [] { MoreBtnWarp::showVolumeSheet({}); }}};
+    for (const auto &[name, open] : sheets) {
+        open();
+        drain();
+        QWidget *sheet = MyPopup::topModal();
+        ASSERT_NE(sheet, nullptr) << name;
+        EXPECT_NE(sheet->findChild<QWidget *>(u"addtion"_s), nullptr) << name;
+        while (MyPopup::closeTop()) {
+        }
+        drain();
+    }
+}
+
 } // namespace
