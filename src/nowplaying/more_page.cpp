@@ -6,6 +6,7 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/popup/my_popup.h"
+#include "kit/text_style.h"
 #include "kit/theme.h"
 #include "data/src_infos.h"
 #include "playback/audio_store.h"
@@ -265,6 +266,7 @@ void MoreBtnWarp::refresh()
         lines = musicInfoLines(fileName, mpv->audioParams, a ? a->audioSamplerate : 0, p->audioBitrate);
     }
     m_infoBlock->setVisible(!lines.isEmpty());
+    m_info->setFont(MyTextStyle::plain(42).font());
     const QFontMetrics fm(m_info->font());
     const int w = std::max(50, m_infoBlock->width() - int(r(60)));
     QStringList shown{u"音乐"_s};

@@ -74,6 +74,10 @@ TEST_F(NowplayingFitEndToEnd, MorePageIsWholeInTheMinimumWindow)
     for (const QString &role : {u"moreMute"_s, u"moreVolumeBar"_s, u"moreVolumeLabel"_s, u"moreShiftBack"_s, u"moreShiftForward"_s})
         EXPECT_TRUE(wheelUntil(hand, *clock, [&] { return hand.findRoleWhole(role, 400); })) << role.toStdString() << "; cut: " << hand.cutTexts().toStdString();
 
+    // With the song's format block in view, the window shows no layout fault.
+    EXPECT_TRUE(wheelUntil(hand, *clock, [&] { return hand.find(u"FLAC"_s, 400).has_value(); })) << hand.texts().toStdString();
+    EXPECT_EQ(hand.ask(u"ui layout"_s, u"ui layout "_s).toStdString(), "ui layout 0");
+
     // The forward arrow, now in reach, moves the song on by the step.
     const qint64 before = playerPos(hand);
     ASSERT_GE(before, 0);
