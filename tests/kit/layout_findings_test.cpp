@@ -1,5 +1,7 @@
 #include "kit_fixture.h"
 
+#include "kit/buttons.h"
+#include "kit/decoration.h"
 #include "kit/inputs.h"
 #include "kit/layout_findings.h"
 #include "kit/layout_views.h"
@@ -10,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,6 +44,27 @@ struct Case_c
     std::function<void(QWidget *root)> build;  // on a 400 x 300 root
     QString kind;                              // "" : no finding at all
     QString where;                             // a part of the finding's path
+};
+
+// A view painted by a function (a round one marks itself round).
+class PaintedView : public QWidget
+{
+public:
+    PaintedView(std::function<void(QPainter &, QRectF)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint))
+    {
+        layoutMarkRound(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_paint(p, QRectF(rect()));
+    }
+
+private:
+    std::function<void(QPainter &, QRectF)> m_paint;
 };
 
 template<typename W>
@@ -194,6 +218,41 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              e->setPlaceholderText(hint);
              e->setFont(MyTextStyle::cross().font());
              at(new QWidget(row), {60, 0, 340, 40});
+         }, u""_s, u""_s},
+        {"a list's empty view with a loading button in it", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             at(new MyTextCross(u"『空空如也』"_s, std::nullopt, empty), {0, 0, 300, 40});
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(true);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u"loading"_s, u"mylist-empty"_s},
+        {"a list's empty view with its button at rest", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(false);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u""_s, u""_s},
+        {"a round view with its square's corners painted", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 p.fillRect(box, QColor(0x23, 0x23, 0x28));
+                 p.setBrush(Qt::gray);
+                 p.drawEllipse(box.adjusted(8, 8, -8, -8));
+             }, r), {0, 0, 80, 80})->setObjectName(u"squareBehind"_s);
+         }, u"corner"_s, u"squareBehind"_s},
+        {"a round view painted inside its circle, rim and soft shadow included", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 MyBoxDecoration_c d;
+                 d.shape = MyBoxShape_e::circle;
+                 d.color = Qt::gray;
+                 d.boxShadow = {MyBoxShadow::plain(QColor(0x23, 0x23, 0x28), {3, 3}, 4)};
+                 p.setPen(QPen(Qt::white, 1));
+                 MyDecorationPainter::paint(p, box.adjusted(8, 8, -8, -8), d);
+                 p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+             }, r), {0, 0, 80, 80});
          }, u""_s, u""_s},
         {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
              auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
