@@ -6,7 +6,8 @@
 // and the summary gives median [min-max] over the rounds and the ratio of the medians. The same
 // rounds take the resident memory 5 s after start (empty home) against Strawberry's.
 // SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
-// SONVIA_BENCH_ONLY=<text> runs only the states whose name holds the text. The now-playing
+// SONVIA_BENCH_ONLY=<text> runs only the states whose name holds the text, SONVIA_BENCH_ANCHORS=0
+// skips the anchors and the memory figure (for profiling a state). The now-playing
 // background is the moving colourful one in every run.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
@@ -245,8 +246,9 @@ int main(int argc, char **argv)
                           .arg(i + 1)
                           .toUtf8());
     }
-    const bool haveMpv = !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
-    const bool haveStrawberry = !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
+    const bool anchors = qEnvironmentVariable("SONVIA_BENCH_ANCHORS") != u"0"_s;
+    const bool haveMpv = anchors && !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
+    const bool haveStrawberry = anchors && !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
     std::printf("load average at start: %s; %d rounds of %d s\n", qPrintable(loadAverage()), runs, seconds);
 
     struct State
@@ -275,7 +277,7 @@ int main(int argc, char **argv)
     for (int round = 1; round <= runs; ++round) {
         std::printf("-- round %d, load average %s\n", round, qPrintable(loadAverage()));
         // Resident memory 5 s after start, empty homes: the program, then Strawberry.
-        {
+        if (anchors) {
             const QString home = dir.filePath(u"rss%1"_s.arg(++serial));
             QDir().mkpath(home);
             appFirstRunDone(home);
