@@ -221,6 +221,43 @@ void rect(const QString &name)
     }
 }
 
+// Paint events a widget received since it was first asked about (reading state only).
+class PaintCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    qint64 count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// "ui paints <name> <n>": the paints of the newest visible widget of that class or object name
+// since the first ask about it (which answers 0 and starts counting).
+void paints(const QString &name)
+{
+    QWidget *found = roleWidget(name);
+    if (!found) {
+        ShellAutomation_c::say(u"ui none "_s + name);
+        return;
+    }
+    // The counter is a child of the widget, found again by its name (it has no meta-object of
+    // its own for a typed search).
+    static const QString kName = u"automationPaintCounter"_s;
+    PaintCounter *counter = nullptr;
+    for (QObject *c : found->children())
+        if (c->objectName() == kName)
+            counter = dynamic_cast<PaintCounter *>(c);
+    if (!counter) {
+        counter = new PaintCounter(found);
+        counter->setObjectName(kName);
+        found->installEventFilter(counter);
+    }
+    ShellAutomation_c::say(u"ui paints %1 %2"_s.arg(name).arg(counter->count));
+}
 
 } // namespace
 
@@ -236,6 +273,8 @@ void ShellAutomationUi_c::install()
             role(arg);
         } else if (word == u"rect"_s && !arg.isEmpty()) {
             rect(arg);
+        } else if (word == u"paints"_s && !arg.isEmpty()) {
+            paints(arg);
         } else if (word == u"texts"_s) {
             QStringList texts;
             for (const Shown &s : shownTexts())
