@@ -252,6 +252,8 @@ public:
         }
         if (!clips && !qobject_cast<const QStackedWidget *>(w))
             checkOverlaps(w, kids);
+        if (const auto *row = qobject_cast<const MyScrollView *>(w); row && row->axis == Qt::Horizontal)
+            checkSplitRow(row);
         // A text in a scroll area's content that the view's side edge cuts, where the view does
         // not scroll sideways.
         if (const auto *area = qobject_cast<const QScrollArea *>(w); area && area->widget() && area->widget()->isVisible()) {
@@ -291,6 +293,43 @@ private:
                     u"%1 over %2 (%3)"_s.arg(rectText(a), layoutWidgetPath(kids[j], m_root), rectText(x)));
             }
         }
+    }
+
+    // A row that scrolls sideways with part of it out of view, inside one of two parts laid side
+    // by side, where the box holding the parts could show the whole row (the parts one under the
+    // other would): the split hides the row's ends.
+    void checkSplitRow(const MyScrollView *row)
+    {
+        const QWidget *content = row->widget();
+        const int view = row->viewport()->width();
+        if (!content || !content->isVisible() || content->sizeHint().width() <= view + 1)
+            return;
+        for (const QWidget *a = row; a != m_root && a->parentWidget(); a = a->parentWidget()) {
+            const QWidget *p = a->parentWidget();
+            if (isScrollViewport(p))
+                return;
+            if (!besideSibling(a))
+                continue;
+            double room = p->width();
+            if (const QLayout *l = p->layout())
+                room -= l->contentsMargins().left() + l->contentsMargins().right();
+            const double needed = content->sizeHint().width() + (a->width() - view);
+            if (needed <= room + 0.5)
+                add(u"cut"_s, row, u"row needs %1 in %2, its side-by-side box %3 would hold it"_s.arg(content->sizeHint().width())
+                                       .arg(view).arg(int(room)));
+            return;
+        }
+    }
+
+    // Whether a shown sibling of `w` lies beside it (sharing some of its height).
+    static bool besideSibling(const QWidget *w)
+    {
+        const QRect g = w->geometry();
+        for (const QWidget *s : shownChildren(w->parentWidget()))
+            if (s != w && s->geometry().top() < g.bottom() && s->geometry().bottom() > g.top()
+                && (s->geometry().right() < g.left() || s->geometry().left() > g.right()))
+                return true;
+        return false;
     }
 
     // A centred section title has its ink on its centre, where it has room to be: the centre of

@@ -74,6 +74,26 @@ W *at(W *w, QRect g)
     return w;
 }
 
+// Two halves side by side in a 400-pixel box, each a sideways-scrolling row of a `content`-wide
+// child; answers the first row.
+MyScrollView *splitRows(QWidget *root, int content)
+{
+    auto *box = at(new QWidget(root), {0, 0, 400, 100});
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    MyScrollView *first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto *child = new QWidget;
+        child->setFixedSize(content, 40);
+        auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {child}, true);
+        auto *half = new QWidget;
+        (new QVBoxLayout(half))->addWidget(row);
+        lay->addWidget(half, 1);
+        first = first ? first : row;
+    }
+    return first;
+}
+
 // One tree per behaviour: what the check reports, and the trees it must leave alone.
 TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot)
 {
@@ -240,6 +260,10 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              auto *view = at(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {row}), {0, 0, 150, 100});
              view->setObjectName(u"column"_s);
          }, u""_s, u""_s},
+        {"a sideways row cut in one of two halves whose box would hold it whole", [](QWidget *r) {
+             splitRows(r, 300)->setObjectName(u"halfRow"_s);
+         }, u"cut"_s, u"halfRow"_s},
+        {"a sideways row wider than the whole box of two halves", [](QWidget *r) { splitRows(r, 500); }, u""_s, u""_s},
     };
     for (const Case_c &c : cases) {
         QWidget root;
