@@ -19,7 +19,7 @@ namespace {
 
 using PlaylistFormFitEndToEnd = UserAppTest;
 
-int channelGap(QColor a, QColor b)
+int formChannelGap(QColor a, QColor b)
 {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
@@ -56,8 +56,8 @@ TEST_F(PlaylistFormFitEndToEnd, TheCardCutByTheScrollEdgeFadesIntoThePage)
     const QColor fill = card.pixelColor(0, 0);
     const QColor edge = card.pixelColor(0, card.height() - 1);
     // The card stands out from the page where it is whole and is all but gone at the edge.
-    EXPECT_GT(channelGap(fill, bg), 6) << fill.name().toStdString() << " on " << bg.name().toStdString();
-    EXPECT_LE(channelGap(edge, bg), 3) << edge.name().toStdString() << " on " << bg.name().toStdString();
+    EXPECT_GT(formChannelGap(fill, bg), 6) << fill.name().toStdString() << " on " << bg.name().toStdString();
+    EXPECT_LE(formChannelGap(edge, bg), 3) << edge.name().toStdString() << " on " << bg.name().toStdString();
 }
 
 TEST_F(PlaylistFormFitEndToEnd, TheCardsOfTheLocalFormStandWholeAboveTheButton)
