@@ -3,6 +3,7 @@
 // scrolled to the end the name and note card and the local list's note stand whole above the
 // action button, in the wide window and in a narrow one.
 
+#include "screen_colours.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -18,11 +19,6 @@ using namespace sonvia::test;
 namespace {
 
 using PlaylistFormFitEndToEnd = UserAppTest;
-
-int formChannelGap(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
 
 // Opens the new local playlist form from the music tab.
 bool openLocalForm(UserHand &hand)
@@ -56,8 +52,8 @@ TEST_F(PlaylistFormFitEndToEnd, TheCardCutByTheScrollEdgeFadesIntoThePage)
     const QColor fill = card.pixelColor(0, 0);
     const QColor edge = card.pixelColor(0, card.height() - 1);
     // The card stands out from the page where it is whole and is all but gone at the edge.
-    EXPECT_GT(formChannelGap(fill, bg), 6) << fill.name().toStdString() << " on " << bg.name().toStdString();
-    EXPECT_LE(formChannelGap(edge, bg), 3) << edge.name().toStdString() << " on " << bg.name().toStdString();
+    EXPECT_GT(channelGap(fill, bg), 6) << fill.name().toStdString() << " on " << bg.name().toStdString();
+    EXPECT_LE(channelGap(edge, bg), 3) << edge.name().toStdString() << " on " << bg.name().toStdString();
 }
 
 TEST_F(PlaylistFormFitEndToEnd, TheCardsOfTheLocalFormStandWholeAboveTheButton)
