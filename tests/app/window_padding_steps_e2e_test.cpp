@@ -5,6 +5,8 @@
 #include "user_app_test.h"
 #include "user_steps.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRect>
 #include <QSize>
 #include <QThread>
@@ -131,6 +133,10 @@ TEST_F(WindowPaddingStepsEndToEnd, AStepsButtonsShareOneLineInANarrowWindow)
         EXPECT_GT(plus.left(), minus.right());
         // The value between them is whole too.
         EXPECT_TRUE(hand.findWhole(u"0 %"_s, 3000)) << "cut: " << hand.cutTexts().toStdString();
+        const QString shot = u"%1/renders/app/window_padding_steps_%2x%3.png"_s.arg(QString::fromUtf8(SONVIA_BINARY_DIR))
+                                 .arg(size.width()).arg(size.height());
+        QDir().mkpath(QFileInfo(shot).path());
+        EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
     }
 }
 
