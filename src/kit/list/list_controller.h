@@ -75,6 +75,9 @@ public:
     Streamzq_c<bool> editStream{false, true};
     bool isChange = false;
     bool isAllShimmer = false;
+    // Set while the list's owner loads its rows: an empty list shows its loading placeholders,
+    // not its empty view (a list shows one of the two, never both); rows show as they come.
+    bool isLoading = false;
     bool isReflushing = false;
     bool isLoadingMore = false;
     bool isHideItemLeading = false;
