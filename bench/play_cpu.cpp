@@ -324,7 +324,9 @@ int main(int argc, char **argv)
             QProcess straw;
             if (const qint64 pid = startStrawberry(straw, dir.filePath(u"straw%1"_s.arg(++serial)), u"960x540"_s, {})) {
                 QThread::sleep(5);
-                rssStrawberry << residentOf(pid).tree / 1024.0;
+                // One that ended on the way (it could not reach the display) is not counted.
+                if (straw.state() == QProcess::Running)
+                    rssStrawberry << residentOf(pid).tree / 1024.0;
                 stopStrawberry(straw);
             }
             std::printf("%-34s %6.1f MiB (tree %.1f)   Strawberry %.1f MiB\n", "RSS 5 s after start",

@@ -378,11 +378,24 @@ void AudioIcon::paintEvent(QPaintEvent *)
 {
     if (!m_p.circle || m_p.layerBuilder)
         return;
+    // Under the turning cover, so painted with each of its frames: kept as a picture.
+    const QColor colour = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().imageStyle.backgroundColor : QColor(0x9E, 0x9E, 0x9E);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr) + u'#'
+                        + QString::number(colour.rgba(), 16);
+    if (key != m_discKey) {
+        m_discKey = key;
+        m_disc = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_disc.setDevicePixelRatio(dpr);
+        m_disc.fill(Qt::transparent);
+        QPainter dp(&m_disc);
+        dp.setRenderHint(QPainter::Antialiasing);
+        dp.setPen(Qt::NoPen);
+        dp.setBrush(colour);
+        dp.drawEllipse(QRectF(rect()));
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(MyKit_c::themeStoreOrNull() ? MyKit_c::theme().imageStyle.backgroundColor : QColor(0x9E, 0x9E, 0x9E));
-    p.drawEllipse(QRectF(rect()));
+    p.drawImage(QPointF(0, 0), m_disc);
 }
 
 void AudioIcon::mousePressEvent(QMouseEvent *e)
