@@ -179,6 +179,8 @@ QCoro::Task<std::optional<QString>> LocalFolderList::showSelectLocalDir()
     auto holder = std::make_shared<QPointer<LocalFolderList>>();
     MyListControllerOptions_c co;
     co.layoutType = MyListLayoutType_e::Auto;
+    // No grid: in a landscape window the sheet's list is shorter than one tile.
+    co.autoLayoutEnableGrid = false;
     co.isAllShimmer = true;
     auto ctrl = MyDirCtrl::make({}, co);
     ctrl->initialize();

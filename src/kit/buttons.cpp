@@ -1,6 +1,7 @@
 #include "kit/buttons.h"
 
 #include "core/detached_task.h"
+#include "kit/focus_frame.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -206,6 +207,7 @@ MyBtn::MyBtn(MyBtnParams params, QWidget *parent) : MyGestureDetector(nullptr, {
 {
     painter.params = std::move(params);
     m_loadingT.setHost(this);
+    MyFocusFrame::watch();
     if (!hasAction()) {
         unsetCursor();
         setFocusPolicy(Qt::NoFocus);
@@ -302,12 +304,8 @@ void MyBtn::paintEvent(QPaintEvent *)
     painter.paint(p, box, m_loadingT.value());
     if (!m_loadingT.isRunning() && !painter.isLoadingNow() && MyTicker_c::to().isWatching(this))
         MyTicker_c::to().unwatch(this);
-    if (hasFocus()) {
-        QPen pen(MyKit_c::theme().accentColor, 1.5, Qt::DashLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
-    }
+    if (MyFocusFrame::shown(this))
+        MyFocusFrame::paint(p, box.adjusted(1, 1, -1, -1), 1.5, 4);
 }
 
 // ---- MyFullBtn

@@ -14,7 +14,8 @@ class QWidget;
 
 struct LayoutFinding_c
 {
-    QString kind;   // "cut", "outside", "overlap", "glyph", "default-font", "blank"
+    QString kind;   // "cut", "outside", "overlap", "glyph", "default-font", "blank", "corner", "loading",
+                    // "off-centre"
     QString where;  // the widget's path below the checked root
     QString detail;
 };
@@ -29,5 +30,8 @@ bool layoutShowsText(const QWidget *root);
 // Whether a line edit shows its placeholder (Qt's own) cut with "…": it is drawn elided to the
 // line edit's text rect, inside its frame, text margins and action buttons.
 bool layoutPlaceholderElided(const QLineEdit *e);
+// Marks `w` as drawn round inside its rectangle (an avatar): the check finds its corners painted
+// ("corner"), where what lies under it should show.
+void layoutMarkRound(QWidget *w);
 // "ClassName#objectName/ClassName/..." from below `root` down to `w`.
 QString layoutWidgetPath(const QWidget *w, const QWidget *root);

@@ -1,6 +1,7 @@
 #include "kit/switches.h"
 
 #include "kit/content_blocks.h"
+#include "kit/focus_frame.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -485,10 +486,8 @@ void MySelectTextLine::paintEvent(QPaintEvent *e)
         d.borderRadius = MyBorderRadius::circular({6});
         MyDecorationPainter::paint(p, QRectF(inner.center().x() - r(50), line.bottom() + r(10), r(100), r(12)), d);
     }
-    if (hasFocus()) {
-        p.setPen(QPen(MyKit_c::theme().accentColor, 1, Qt::DashLine));
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (MyFocusFrame::shown(this))
+        MyFocusFrame::paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 MySelectTextItem::MySelectTextItem(double itemWidth, QString text, bool selected, std::function<void()> onTap, bool isInContent,
@@ -533,10 +532,8 @@ void MySelectTextItem::paintEvent(QPaintEvent *e)
         MyTextPainter::paint(p, QRectF(bar.right() + r(30), card.top(), card.right() - r(15) - bar.right() - r(30), card.height()),
                              text, MyTextStyle::main(), Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (hasFocus()) {
-        p.setPen(QPen(MyKit_c::theme().accentColor, 1, Qt::DashLine));
-        p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (MyFocusFrame::shown(this))
+        MyFocusFrame::paint(p, box.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 QWidget *MySelectLists::buildLineList(const QStringList &texts, int current, std::function<void(int)> onTapIndex, QWidget *parent)

@@ -57,6 +57,14 @@ void LyricStore::setSlyricIndex_byTime(double seconds)
     setSlyricShowBarrageIndex(overlayIndex);
 }
 
+void LyricStore::startAtPlayerPosition()
+{
+    setSlyricIndex(-1);
+    listScrollToIndex(0);
+    if (MyMediaPlayer_c *player = MyMediaPlayer_c::to())
+        setSlyricIndex_byTime(double(player->position.value()) / 1000.0);
+}
+
 QCoro::Task<void> LyricStore::setSlyricIndex_byIndex(std::optional<int> p)
 {
     if (!m_lyric || m_lyric->lrc.isEmpty()) {

@@ -201,8 +201,7 @@ QCoro::Task<bool> LyricStore::setSlyric(std::optional<MySrc_c> binding, std::opt
         }
     }
     sendLyricSrcToBarrage();
-    setSlyricIndex(-1);
-    listScrollToIndex(0);
+    startAtPlayerPosition();
     co_return answer;
 }
 
@@ -229,8 +228,7 @@ void LyricStore::setSlyric_bySrc(LyricSrcEntity_c lyric, std::optional<qint64> l
     slyricType = kind;
     applyLyric(record);
     sendLyricSrcToBarrage();
-    setSlyricIndex(-1);
-    listScrollToIndex(0);
+    startAtPlayerPosition();
 }
 
 void LyricStore::clearSlyric()

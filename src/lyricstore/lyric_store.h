@@ -147,6 +147,9 @@ public:
     static int findItemByTime(const QList<LyricSrcItemEntity_c> &lines, double t, double offset,
                               std::optional<int> startIndex = std::nullopt);
     void setSlyricIndex_byTime(double seconds);
+    // A lyric just made current: from its top to the line of the player's position (a paused song
+    // sends no position until it plays again).
+    void startAtPlayerPosition();
     QCoro::Task<void> setSlyricIndex_byIndex(std::optional<int> p);
     void setSlyricIndex(int i);
     void setSlyricShowIndex(int i);

@@ -182,12 +182,22 @@ void find(const QString &text)
         ShellAutomation_c::say(u"ui none "_s + text);
 }
 
-// The newest visible widget of a class or object name.
-QWidget *roleWidget(const QString &name)
+// The newest visible widget of a class or object name; "outer/name" looks only inside widgets
+// of the class or object name "outer".
+QWidget *roleWidget(const QString &role)
 {
+    const QString outer = role.contains(u'/') ? role.section(u'/', 0, 0) : QString();
+    const QString name = role.section(u'/', -1);
+    auto is = [](const QWidget *w, const QString &n) { return w->inherits(n.toLatin1().constData()) || w->objectName() == n; };
+    auto inside = [&](const QWidget *w) {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (is(p, outer))
+                return true;
+        return false;
+    };
     QWidget *found = nullptr;
     for (QWidget *w : windowsWidgets())
-        if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
+        if (is(w, name) && reallyVisible(w) && (outer.isEmpty() || inside(w)))
             found = w;
     return found;
 }

@@ -173,6 +173,11 @@ TEST_F(LyricUploadEndToEnd, SeveralDroppedLyricsUploadOneByOneWithASummary)
     const QString good1 = dir.writeFile(u"drop/first.lrc"_s, "[00:01.00]x\n[00:02.00]y\n");
     const QString bad = dir.path() + u"/drop/missing.lrc"_s; // cannot be read
     const QString good2 = dir.writeFile(u"drop/second.lrc"_s, "[ti:第二]\n[ar:某人]\n[00:01.00]z\n");
+    {
+        // Slow answers keep the progress overlay up long enough to be seen on a busy machine.
+        QMutexLocker lock(&lyrics.mutex);
+        lyrics.createDelayMs = 2000;
+    }
     app.write(lyricUpDropLine({good1, bad, good2}).toUtf8());
     ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
     const QString ask = waitAlert(u"即将上传本地歌词"_s);

@@ -3,6 +3,7 @@
 // fill and their texts drawn in its foreground; with the plain background they take the kit's own
 // block and text colours. Read from the display's pixels at the block's place.
 
+#include "screen_colours.h"
 #include "support/media_files.h"
 #include "user_app_test.h"
 #include "user_steps.h"
@@ -47,11 +48,6 @@ std::optional<QRect> rectOf(UserHand &hand, const QString &name)
     if (f.size() != 6 || f[1] != u"rect"_s)
         return std::nullopt;
     return QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
-}
-
-int channelGap(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 QString hex(QColor c) { return c.name(QColor::HexRgb); }

@@ -3,6 +3,7 @@
 // scrolled to the end the name and note card and the local list's note stand whole above the
 // action button, in the wide window and in a narrow one.
 
+#include "screen_colours.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -18,11 +19,6 @@ using namespace sonvia::test;
 namespace {
 
 using PlaylistFormFitEndToEnd = UserAppTest;
-
-int channelGap(QColor a, QColor b)
-{
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
 
 // Opens the new local playlist form from the music tab.
 bool openLocalForm(UserHand &hand)

@@ -1,5 +1,7 @@
 #include "kit_fixture.h"
 
+#include "kit/buttons.h"
+#include "kit/decoration.h"
 #include "kit/inputs.h"
 #include "kit/layout_findings.h"
 #include "kit/layout_views.h"
@@ -10,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,11 +46,52 @@ struct Case_c
     QString where;                             // a part of the finding's path
 };
 
+// A view painted by a function (a round one marks itself round).
+class PaintedView : public QWidget
+{
+public:
+    PaintedView(std::function<void(QPainter &, QRectF)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint))
+    {
+        layoutMarkRound(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_paint(p, QRectF(rect()));
+    }
+
+private:
+    std::function<void(QPainter &, QRectF)> m_paint;
+};
+
 template<typename W>
 W *at(W *w, QRect g)
 {
     w->setGeometry(g);
     return w;
+}
+
+// Two halves side by side in a 400-pixel box, each a sideways-scrolling row of a `content`-wide
+// child; answers the first row.
+MyScrollView *splitRows(QWidget *root, int content)
+{
+    auto *box = at(new QWidget(root), {0, 0, 400, 100});
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    MyScrollView *first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto *child = new QWidget;
+        child->setFixedSize(content, 40);
+        auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {child}, true);
+        auto *half = new QWidget;
+        (new QVBoxLayout(half))->addWidget(row);
+        lay->addWidget(half, 1);
+        first = first ? first : row;
+    }
+    return first;
 }
 
 // One tree per behaviour: what the check reports, and the trees it must leave alone.
@@ -175,12 +219,51 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              e->setFont(MyTextStyle::cross().font());
              at(new QWidget(row), {60, 0, 340, 40});
          }, u""_s, u""_s},
+        {"a list's empty view with a loading button in it", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             at(new MyTextCross(u"『空空如也』"_s, std::nullopt, empty), {0, 0, 300, 40});
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(true);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u"loading"_s, u"mylist-empty"_s},
+        {"a list's empty view with its button at rest", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(false);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u""_s, u""_s},
+        {"a round view with its square's corners painted", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 p.fillRect(box, QColor(0x23, 0x23, 0x28));
+                 p.setBrush(Qt::gray);
+                 p.drawEllipse(box.adjusted(8, 8, -8, -8));
+             }, r), {0, 0, 80, 80})->setObjectName(u"squareBehind"_s);
+         }, u"corner"_s, u"squareBehind"_s},
+        {"a round view painted inside its circle, rim and soft shadow included", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 MyBoxDecoration_c d;
+                 d.shape = MyBoxShape_e::circle;
+                 d.color = Qt::gray;
+                 d.boxShadow = {MyBoxShadow::plain(QColor(0x23, 0x23, 0x28), {3, 3}, 4)};
+                 p.setPen(QPen(Qt::white, 1));
+                 MyDecorationPainter::paint(p, box.adjusted(8, 8, -8, -8), d);
+                 p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+             }, r), {0, 0, 80, 80});
+         }, u""_s, u""_s},
         {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
              auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
              row->setFixedSize(150, 40);
              auto *view = at(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {row}), {0, 0, 150, 100});
              view->setObjectName(u"column"_s);
          }, u""_s, u""_s},
+        {"a sideways row cut in one of two halves whose box would hold it whole", [](QWidget *r) {
+             splitRows(r, 300)->setObjectName(u"halfRow"_s);
+         }, u"cut"_s, u"halfRow"_s},
+        {"a sideways row wider than the whole box of two halves", [](QWidget *r) { splitRows(r, 500); }, u""_s, u""_s},
     };
     for (const Case_c &c : cases) {
         QWidget root;

@@ -34,7 +34,14 @@ bool hasFormField(const StubRequest &r, const QString &key)
 
 } // namespace
 
-MakerServerStub::MakerServerStub() { installRoutes(); }
+MakerServerStub::MakerServerStub()
+{
+    m_lists.tokenValid = [this](const QByteArray &token) { return isValidAccessToken(QString::fromUtf8(token)); };
+    m_webdav.uidOf = [this](const StubRequest &r) { return signedInUid(r); };
+    installListRoutes(m_http, m_lists);
+    installWebdavRoutes(m_http, m_webdav);
+    installRoutes();
+}
 
 MakerServerStub::~MakerServerStub() = default;
 
@@ -48,8 +55,18 @@ QString MakerServerStub::proofOf(const QString &password, const QString &salt)
 
 void MakerServerStub::addAccount(const MakerStubAccount &account)
 {
-    QMutexLocker l(&m_mutex);
-    m_accounts.insert(account.uid, account);
+    {
+        QMutexLocker l(&m_mutex);
+        m_accounts.insert(account.uid, account);
+    }
+    const qint64 pid = favoryPidOf(account.uid);
+    MakerStubList favory;
+    favory.uid = account.uid;
+    favory.info = QJsonDocument(QJsonObject{{u"pid"_s, pid}, {u"uid"_s, account.uid}, {u"name"_s, u"我喜欢的音乐"_s},
+                                            {u"access"_s, 200}, {u"state"_s, 200}, {u"type"_s, 200}, {u"song_num"_s, 0}})
+                      .toJson(QJsonDocument::Compact);
+    QMutexLocker l(&m_lists.mutex);
+    m_lists.lists.insert(pid, favory);
 }
 
 QJsonObject MakerServerStub::record(qint64 uid) const
@@ -224,6 +241,13 @@ QJsonObject MakerServerStub::publicRecord(qint64 uid) const
 
 void MakerServerStub::installRoutes()
 {
+    // ---- asked at every start, and after a sign-in
+    route(u"/api/global/available"_s, [](const StubRequest &) { return answer(2000, 200); });
+    route(u"/api/playlist/get/favory/pid"_s, [this](const StubRequest &r) {
+        const std::optional<qint64> uid = accountOf(r);
+        return uid ? answer(2000, favoryPidOf(*uid)) : answer(4000);
+    });
+
     // ---- password sign-in
     route(u"/api/user/login/passwd_solt"_s, [this](const StubRequest &r) {
         for (const QString &key : {u"uid"_s, u"name"_s, u"email"_s}) {

@@ -4,6 +4,12 @@
 // demand (answer code 4000), refresh tokens that renew once, the account record and the drive and
 // video-site tokens kept in it. Every answer is HTTP 200 with {"code", "data", "tip"}.
 //
+// It also answers what the program asks at every start and after a sign-in: the server's state
+// "/api/global/available" (200), the playlist routes (tests/support/maker_stub_lists.h, over
+// lists()) with an empty favourites list of every account ("/api/playlist/get/favory/pid"), and
+// the WebDAV connection routes (tests/support/maker_stub_webdav.h, over webdav()). Routes that a
+// test adds later take precedence.
+//
 // Other areas add their routes from their own files to the same server:
 //
 //   MakerServerStub maker;
@@ -11,6 +17,8 @@
 //   net.setPrefix(maker.prefix());
 //   maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@x.org"_s, .password = u"secret_pass"_s});
 
+#include "support/maker_stub_lists.h"
+#include "support/maker_stub_webdav.h"
 #include "support/stub_http_server.h"
 
 #include <QJsonObject>
@@ -46,7 +54,12 @@ public:
     // The server's base address ("http://127.0.0.1:<port>"); requests go to prefix + "/api/...".
     QString prefix() const;
 
+    // Adds the account and its empty favourites list (pid favoryPidOf(uid)).
     void addAccount(const MakerStubAccount &account);
+    static qint64 favoryPidOf(qint64 uid) { return 1000000 + uid; }
+    // The playlists and WebDAV connections the server holds (their routes check the tokens issued here).
+    MakerListsState &lists() { return m_lists; }
+    MakerWebdavState &webdav() { return m_webdav; }
     // The account record as the server holds it now (tokens as their JSON texts).
     QJsonObject record(qint64 uid) const;
     void setRecordKey(qint64 uid, const QString &key, const QJsonValue &value);
@@ -115,6 +128,8 @@ private:
     qint64 m_driveLifetime = 7200;
     QMap<QString, QList<StubResponse>> m_scripted;
     QMap<QString, int> m_delays;
+    MakerListsState m_lists;
+    MakerWebdavState m_webdav;
     StubHttpServer m_http; // last: its thread reads the members above
 };
 

@@ -59,7 +59,9 @@ StubResponse stubLyricsCreate(const StubRequest &r, MakerLyricsState &s)
     c.query = query;
     c.src = QJsonDocument(body.value(u"src"_s).toObject()).toJson(QJsonDocument::Compact);
     s.created << c;
-    return stubLyricsAnswer(2000, QByteArray::number(c.lrcid));
+    StubResponse answer = stubLyricsAnswer(2000, QByteArray::number(c.lrcid));
+    answer.delayMs = s.createDelayMs;
+    return answer;
 }
 
 StubResponse stubLyricsUse(const StubRequest &r, MakerLyricsState &s)

@@ -36,6 +36,7 @@ struct MakerLyricsState
     // Whether the request's caller is signed in (e.g. the account stub's signedInUid).
     std::function<bool(const StubRequest &)> authorized;
     qint64 nextId = 501;
+    int createDelayMs = 0; // a create answers this late (keeps an upload's progress in view)
     QList<MakerStubCreatedLyric> created;
     QList<qint64> removed; // ids of the remove calls
     QList<QMap<QString, QString>> uses; // form fields and hash query of each use report

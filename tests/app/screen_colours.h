@@ -1,0 +1,29 @@
+#pragma once
+// Colour comparisons of what the display shows (images from UserHand::look).
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sonvia::test {
+
+// The largest difference of the red, green and blue channels.
+inline int channelGap(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// How many pixels of `image` lie within `gap` of `colour` in every channel.
+inline int pixelsNear(const QImage &image, QColor colour, int gap)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (channelGap(image.pixelColor(x, y), colour) < gap)
+                ++n;
+    return n;
+}
+
+} // namespace sonvia::test
