@@ -19,6 +19,9 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
+#include <numbers>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,8 +75,18 @@ public:
         return m_image && m_image->state() == MyImage::State_e::Loaded && !m_image->image().isNull();
     }
 
+    // Frames of the turn at most a pixel of the rim apart: a small cover (the main tabs' one)
+    // needs fewer than one every 33 ms.
+    int turnFrameMs() const
+    {
+        const double rimPerSecond = std::numbers::pi * std::max(1, width()) * devicePixelRatioF() * 1000.0
+                                    / std::max(1, CoverMotion_c::rotation().periodMs());
+        return std::clamp(int(1000.0 / std::max(1.0, rimPerSecond)), kTurnFrameMs, 100);
+    }
+
     void syncTicker()
     {
+        MyTicker_c::to().setFrameInterval(this, turnFrameMs());
         CoverMotion_c::drive(this, isVisible() && m_owner->params().circle && AudioIcon::rotates() && turnShows());
         if (m_fade.isRunning())
             MyTicker_c::to().wake(this, MyTicker_c::to().now() + 300);
