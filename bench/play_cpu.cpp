@@ -324,7 +324,9 @@ int main(int argc, char **argv)
             QProcess straw;
             if (const qint64 pid = startStrawberry(straw, dir.filePath(u"straw%1"_s.arg(++serial)), u"960x540"_s, {})) {
                 QThread::sleep(5);
-                rssStrawberry << residentOf(pid).tree / 1024.0;
+                // One that ended on the way (it could not reach the display) is not counted.
+                if (straw.state() == QProcess::Running)
+                    rssStrawberry << residentOf(pid).tree / 1024.0;
                 stopStrawberry(straw);
             }
             std::printf("%-34s %6.1f MiB (tree %.1f)   Strawberry %.1f MiB\n", "RSS 5 s after start",
@@ -347,8 +349,13 @@ int main(int argc, char **argv)
                 if (const qint64 pid = startStrawberry(p, dir.filePath(u"straw%1"_s.arg(++serial)), size, song)) {
                     QThread::sleep(5);
                     const double share = coreShare(pid, seconds);
-                    shares[u"Strawberry "_s + size] << share;
-                    print(qPrintable(u"Strawberry "_s + size), share, median(mpvShares), "mpv");
+                    // One that ended on the way (it could not reach the display) tells nothing.
+                    if (p.state() == QProcess::Running) {
+                        shares[u"Strawberry "_s + size] << share;
+                        print(qPrintable(u"Strawberry "_s + size), share, median(mpvShares), "mpv");
+                    } else {
+                        std::printf("%-34s ended before its span: not counted\n", qPrintable(u"Strawberry "_s + size));
+                    }
                     stopStrawberry(p);
                 }
             }

@@ -489,6 +489,11 @@ void mixPremultiplied(const quint32 *a, const quint32 *b, quint32 *out, qsizetyp
     for (; k + 4 <= n; k += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + k));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
+        // Most of a line's picture is empty between its glyphs: four empty pixels stay empty.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, y), zero)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), zero);
+            continue;
+        }
         // Each channel times its weight fits 16 bits (255 x 256), and so does the sum.
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), va),
                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), vb)),

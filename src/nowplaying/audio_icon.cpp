@@ -19,6 +19,9 @@
 #include <QPainterPath>
 #include <QTimer>
 
+#include <algorithm>
+#include <numbers>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,8 +75,18 @@ public:
         return m_image && m_image->state() == MyImage::State_e::Loaded && !m_image->image().isNull();
     }
 
+    // Frames of the turn at most a pixel of the rim apart: a small cover (the main tabs' one)
+    // needs fewer than one every 33 ms.
+    int turnFrameMs() const
+    {
+        const double rimPerSecond = std::numbers::pi * std::max(1, width()) * devicePixelRatioF() * 1000.0
+                                    / std::max(1, CoverMotion_c::rotation().periodMs());
+        return std::clamp(int(1000.0 / std::max(1.0, rimPerSecond)), kTurnFrameMs, 100);
+    }
+
     void syncTicker()
     {
+        MyTicker_c::to().setFrameInterval(this, turnFrameMs());
         CoverMotion_c::drive(this, isVisible() && m_owner->params().circle && AudioIcon::rotates() && turnShows());
         if (m_fade.isRunning())
             MyTicker_c::to().wake(this, MyTicker_c::to().now() + 300);
@@ -378,11 +391,24 @@ void AudioIcon::paintEvent(QPaintEvent *)
 {
     if (!m_p.circle || m_p.layerBuilder)
         return;
+    // Under the turning cover, so painted with each of its frames: kept as a picture.
+    const QColor colour = MyKit_c::themeStoreOrNull() ? MyKit_c::theme().imageStyle.backgroundColor : QColor(0x9E, 0x9E, 0x9E);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr) + u'#'
+                        + QString::number(colour.rgba(), 16);
+    if (key != m_discKey) {
+        m_discKey = key;
+        m_disc = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_disc.setDevicePixelRatio(dpr);
+        m_disc.fill(Qt::transparent);
+        QPainter dp(&m_disc);
+        dp.setRenderHint(QPainter::Antialiasing);
+        dp.setPen(Qt::NoPen);
+        dp.setBrush(colour);
+        dp.drawEllipse(QRectF(rect()));
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(MyKit_c::themeStoreOrNull() ? MyKit_c::theme().imageStyle.backgroundColor : QColor(0x9E, 0x9E, 0x9E));
-    p.drawEllipse(QRectF(rect()));
+    p.drawImage(QPointF(0, 0), m_disc);
 }
 
 void AudioIcon::mousePressEvent(QMouseEvent *e)

@@ -110,4 +110,6 @@ private:
     QList<QWidget *> m_built; // the layer builder's stack
     QTimer *m_longPress = nullptr;
     bool m_pressed = false;
+    QImage m_disc; // the round background as last drawn, and what for
+    QString m_discKey;
 };

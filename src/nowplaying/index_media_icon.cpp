@@ -22,6 +22,31 @@
 
 using namespace Qt::StringLiterals;
 
+// A picture drawn once and kept while its key (size, scale, colours) stays: the turning cover
+// repaints what lies under and over it 30 times a second.
+class IndexKeptPicture
+{
+public:
+    template <typename Paint>
+    const QImage &get(const QString &key, QSize size, qreal dpr, Paint paint)
+    {
+        if (key != m_key) {
+            m_key = key;
+            m_image = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_image.setDevicePixelRatio(dpr);
+            m_image.fill(Qt::transparent);
+            QPainter p(&m_image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p);
+        }
+        return m_image;
+    }
+
+private:
+    QImage m_image;
+    QString m_key;
+};
+
 namespace {
 
 constexpr double kPadding = 25;
@@ -42,6 +67,12 @@ void paintFrame(QPainter &p, const QRectF &circle)
     p.drawEllipse(circle.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
 }
 
+QString keptKey(const QWidget *w, const QColor &c, double extra = 0)
+{
+    return QString::number(w->width()) + u'x' + QString::number(w->height()) + u'@' + QString::number(w->devicePixelRatioF())
+           + u'#' + QString::number(c.rgba(), 16) + u'/' + QString::number(extra);
+}
+
 // Draws the frames of the outer circle and of the inset circle over the rings and the cover.
 class IndexIconFront : public QWidget
 {
@@ -56,32 +87,22 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         // The frames are drawn again with every frame of the turning cover under them: they are
-        // kept as a picture, made again when the size, the scale or the colour changes.
+        // kept as a picture.
         const MyThemeImageStyle_c *s = imageStyle();
         if (!s)
             return;
-        const qreal dpr = devicePixelRatioF();
         const double in = r(kPadding + kInset);
-        const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr)
-                            + u'#' + QString::number(s->borderColor.rgba(), 16) + u'/' + QString::number(in);
-        if (key != m_key) {
-            m_key = key;
-            m_frames = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-            m_frames.setDevicePixelRatio(dpr);
-            m_frames.fill(Qt::transparent);
-            QPainter fp(&m_frames);
-            fp.setRenderHint(QPainter::Antialiasing);
+        const QImage &frames = m_frames.get(keptKey(this, s->borderColor, in), size(), devicePixelRatioF(), [&](QPainter &fp) {
             const QRectF all(rect());
             paintFrame(fp, all);
             paintFrame(fp, all.adjusted(in, in, -in, -in));
-        }
+        });
         QPainter p(this);
-        p.drawImage(QPointF(0, 0), m_frames);
+        p.drawImage(QPointF(0, 0), frames);
     }
 
 private:
-    QImage m_frames;
-    QString m_key;
+    IndexKeptPicture m_frames;
 };
 
 // The icon fills what the rings' and the holder's margins leave of a box of `size` units; each
@@ -137,7 +158,8 @@ void MyIndexMediaIcon::onRight()
         snvDetach([](PlaylistStore *s) -> QCoro::Task<> { co_await s->prev_click(true); }(s), "MyIndexMediaIcon.prev");
 }
 
-MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent) : QWidget(parent), m_size(size)
+MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent)
+    : QWidget(parent), m_size(size), m_disc(std::make_unique<IndexKeptPicture>())
 {
     setObjectName(u"indexMediaIcon"_s);
     AudioIcon::Params ip;
@@ -175,6 +197,8 @@ MyIndexMediaIcon::MyIndexMediaIcon(int size, QWidget *parent) : QWidget(parent),
     m_front = new IndexIconFront(this);
     applySize();
 }
+
+MyIndexMediaIcon::~MyIndexMediaIcon() = default;
 
 QSize MyIndexMediaIcon::sizeHint() const { return QSize(int(r(m_size)), int(r(m_size))); }
 
@@ -216,11 +240,13 @@ void MyIndexMediaIcon::paintEvent(QPaintEvent *)
     const MyThemeImageStyle_c *s = imageStyle();
     if (!s)
         return;
+    const QImage &disc = m_disc->get(keptKey(this, s->backgroundColor), size(), devicePixelRatioF(), [&](QPainter &dp) {
+        dp.setPen(Qt::NoPen);
+        dp.setBrush(s->backgroundColor);
+        dp.drawEllipse(QRectF(rect()));
+    });
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(s->backgroundColor);
-    p.drawEllipse(QRectF(rect()));
+    p.drawImage(QPointF(0, 0), disc);
 }
 
 // The cover takes taps itself; a drag that starts on it moves the drag-over control instead.

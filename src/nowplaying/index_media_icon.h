@@ -9,10 +9,12 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AudioIcon;
 class CircleMediaProgress;
+class IndexKeptPicture;
 class MyDragOver;
 
 class MyIndexMediaIcon : public QWidget
@@ -21,6 +23,7 @@ class MyIndexMediaIcon : public QWidget
 public:
     // size in design units.
     explicit MyIndexMediaIcon(int size, QWidget *parent = nullptr);
+    ~MyIndexMediaIcon() override;
 
     // The drag bound in design units.
     static constexpr double bound = 140;
@@ -49,6 +52,7 @@ private:
     MyDragOver *m_drag = nullptr;
     CircleMediaProgress *m_rings = nullptr;
     QWidget *m_front = nullptr;
+    std::unique_ptr<IndexKeptPicture> m_disc; // the background disc, kept as a picture
     std::optional<QPointF> m_last;
     bool m_dragging = false;
 };

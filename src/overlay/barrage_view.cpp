@@ -148,6 +148,7 @@ void BarrageOverlayView_c::onTick()
         // screen, and clearing all of it each frame costs more than the lines do. The frame may
         // come a little later than now; the lines' sweep over the next frames is included.
         m_store.buildItems();
+        m_frameDpr = devicePixelRatioF();
         const QRectF band = kindArea();
         const double now = m_store.controllerValue();
         const double later = std::fmod(now + 4.0 * frameIntervalMs() / BarrageStore::controllerCycleMs, 1.0);
@@ -537,7 +538,7 @@ QRect BarrageOverlayView_c::barrageInkRect(const MyBarrageItem_c &item, const QR
         return {};
     // The picture's top-left lands on a whole pixel near (x - pad, y - pad): a pixel of margin
     // covers the rounding.
-    const double dpr = devicePixelRatioF();
+    const double dpr = m_frameDpr;
     const QRectF at(x - pad + ink.x() / dpr, y - pad + ink.y() / dpr, ink.width() / dpr, ink.height() / dpr);
     return at.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
 }
@@ -566,6 +567,7 @@ QRect BarrageOverlayView_c::barrageItemRect(const MyBarrageItem_c &item, const Q
 void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
 {
     m_store.buildItems();
+    m_frameDpr = devicePixelRatioF();
     m_barragePainted = QRegion();
     const auto &s = m_store.lyricBarrageStyle;
     const double phase = m_store.controllerValue();
@@ -589,7 +591,7 @@ void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
         }
         // Only the part of each picture that holds ink is drawn.
         m_barragePainted += barrageInkRect(item, band, phase);
-        const double dpr = devicePixelRatioF();
+        const double dpr = m_frameDpr;
         const auto draw = [&](const LinePixmap_c &line) {
             if (!line.ink.isEmpty())
                 p.drawPixmap(QPointF(x - pad + line.ink.x() / dpr, y - pad + line.ink.y() / dpr), line.pixmap,

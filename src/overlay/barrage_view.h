@@ -102,6 +102,7 @@ private:
     BarrageStore &m_store;
     QTimer *m_ticker;
     QHash<qint64, LinePixmap_c> m_pixmaps; // key * 2 + highlight
+    double m_frameDpr = 1; // the window's pixel ratio, read once per frame
     mutable QString m_lineHeightKey;
     mutable double m_lineHeight = 0;
     QRegion m_barragePainted;         // where the last frame drew flying lines

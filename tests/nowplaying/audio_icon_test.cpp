@@ -245,6 +245,39 @@ TEST_F(AudioIconTest, ARoundCoverTurnsOnlyWithTheRotateSetting)
     }
 }
 
+// The turn takes frames a pixel of the rim apart, and at least one every 33 ms: a small round
+// cover takes fewer frames, a large one one every 33 ms.
+TEST_F(AudioIconTest, ASmallTurningCoverTakesFewerFrames)
+{
+    setting->enable_icon_rotate = true;
+    const QString red = picture(u"red.png"_s, QColor(0xE0, 0x50, 0x40));
+    audio->setIconSrc(MySrcImage_c(red, MySrcType_e::Local));
+    struct Row
+    {
+        double units;
+        bool fewer;
+    };
+    for (const Row &row : {Row{150, true}, Row{600, false}}) {
+        SCOPED_TRACE(row.units);
+        AudioIcon::Params p = params(true);
+        p.size = row.units;
+        AudioIcon icon(p);
+        icon.show();
+        settle(icon);
+        const double side = icon.coverLayer()->width() * icon.devicePixelRatioF();
+        const double rimPerFrame = 3.14159 * side / CoverMotion_c::rotation().periodMs()
+                                   * MyTicker_c::to().frameInterval(icon.coverLayer());
+        if (row.fewer) {
+            EXPECT_GT(MyTicker_c::to().frameInterval(icon.coverLayer()), 33) << side;
+            EXPECT_LE(rimPerFrame, 1.0) << side;
+            EXPECT_GT(rimPerFrame, 0.9) << side; // no fewer than the pixel needs
+        } else {
+            EXPECT_EQ(MyTicker_c::to().frameInterval(icon.coverLayer()), 33) << side;
+        }
+    }
+    audio->setIconSrc(std::nullopt);
+}
+
 TEST_F(AudioIconTest, TheLoadingVeilFollowsTheDebouncedFlag)
 {
     AudioIcon::Params p = params(true);
