@@ -91,9 +91,12 @@ void WarpIcon::setSquareWave(bool on)
 void WarpIcon::reloadIcon()
 {
     const QString path = AudioIcon::iconPath();
-    if (path != m_coverPath) {
+    // The cover file of a song is named before its picture is extracted into it: a path that
+    // could not be read yet is read again when the cover is announced once more.
+    if (path != m_coverPath || (!m_coverRead && !path.isEmpty())) {
         m_coverPath = path;
         const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+        m_coverRead = !picture.isNull();
         if (picture.isNull() && !path.isEmpty())
             AudioIcon::tryLoadIcon();
         if (m_layer)

@@ -65,6 +65,7 @@ private:
     qint64 m_flashStart = -1;
     bool m_flashPaused = false;
     QString m_coverPath;
+    bool m_coverRead = false; // m_coverPath's picture was read (it may be written after it is named)
     WarpCoverLayer *m_layer = nullptr;
     MyVideoBase *m_video = nullptr;
     MyVideoLoading *m_loading = nullptr;

@@ -15,6 +15,8 @@
 #include "nowplaying/cover_waves.h"
 #include "nowplaying/snv_audio_icon.h"
 #include "nowplaying/video_views.h"
+#include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_layer.h"
 #include "playback/audio_store.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
@@ -434,6 +436,24 @@ TEST_F(AudioIconTest, Renders)
             settle(*icon);
         EXPECT_TRUE(sheet.grab().toImage().save(out + u"/audio_icon_placeholder_"_s + theme + u".png"_s));
     }
+}
+
+// The now-playing cover names its picture file before the song's embedded picture is extracted
+// into it: announced again once written, the picture shows.
+TEST_F(AudioIconTest, TheNowPlayingCoverShowsAPictureWrittenAfterItWasNamed)
+{
+    const QString late = dir.filePath(u"late.png"_s);
+    audio->setIconSrc(MySrcImage_c(late, MySrcType_e::Local));
+    WarpIcon icon;
+    icon.resize(400, 400);
+    icon.show();
+    QApplication::processEvents();
+    ASSERT_NE(icon.layer(), nullptr);
+    EXPECT_FALSE(icon.layer()->turnShows()) << "no file yet";
+    picture(u"late.png"_s, Qt::green);
+    audio->setIconSrc(MySrcImage_c(late, MySrcType_e::Local));
+    QApplication::processEvents();
+    EXPECT_TRUE(icon.layer()->turnShows()) << "the written picture";
 }
 
 } // namespace
