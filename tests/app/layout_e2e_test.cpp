@@ -137,11 +137,12 @@ TEST_F(LayoutEndToEnd, WindowGoingBetweenWideAndNarrowWhileASongPlaysKeepsThePro
         if (nowPlaying) {
             ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
         }
+        // The border is taken at the window's middle: the narrow main screen hides the song's title.
         for (int trip = 0; trip < 6; ++trip) {
-            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 480, 800))
+            ASSERT_TRUE(layoutResize(hand, {}, 480, 800))
                 << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
             QThread::msleep(300);
-            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 960, 540))
+            ASSERT_TRUE(layoutResize(hand, {}, 960, 540))
                 << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
             QThread::msleep(300);
         }

@@ -4,6 +4,7 @@
 // through the window system (xdotool). The program only says where a text or widget is shown
 // ("ui find", "ui role"); every action goes through X to whatever is under the pointer.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -95,6 +96,8 @@ public:
 
 private:
     bool xdotool(const QStringList &args);
+    // Pauses between two looks of a poll that started at `t`; false once `ms` have passed.
+    bool pollAgain(const QElapsedTimer &t, int ms);
     bool askWhole(const QString &command, int ms);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
     QProcess &m_app;

@@ -126,10 +126,11 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
 }
 
 // Resizes the program's window as a user drags its border (found under the text `anchor`, or at
-// its centre) and waits until the window has the size; false when it never takes it.
+// its centre when `anchor` is empty or not shown) and waits until the window has the size; false
+// when it never takes it.
 inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h)
 {
-    std::optional<QPoint> at = hand.find(anchor, 5000);
+    std::optional<QPoint> at = anchor.isEmpty() ? std::nullopt : hand.find(anchor, 5000);
     if (!at) {
         const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).split(u' ');
         if (g.size() >= 6)
