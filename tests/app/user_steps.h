@@ -73,6 +73,26 @@ inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
     return line;
 }
 
+// Taps the top page's back button until `route` is the current one (at most `backs` taps), each
+// next tap once the previous one has left its page; whether `route` was reached.
+inline bool userBackTo(UserHand &hand, const QString &route, int backs = 4)
+{
+    const QString want = QStringLiteral("route ") + route;
+    QString now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+    for (int i = 0; now != want; ++i) {
+        if (i == backs || !userClickRole(hand, QStringLiteral("backBtn")))
+            return false;
+        const QString left = now;
+        QElapsedTimer t;
+        t.start();
+        while (now == left && t.elapsed() < 15000) {
+            QThread::msleep(100);
+            now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+        }
+    }
+    return true;
+}
+
 // The side drawer's settings button opens the settings index.
 inline bool userOpenSettings(UserHand &hand)
 {
