@@ -111,7 +111,8 @@ TEST_F(LayoutEndToEnd, MainScreenLooksTheSameAfterAPortraitTrip)
         ASSERT_TRUE(line.startsWith(u"ui at "_s)) << line.toStdString() << "\n" << hand.texts().toStdString();
     ASSERT_TRUE(layoutResize(hand, u"主页"_s, 540, 960));
     (void)settled();
-    ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
+    // Taken at the window's middle: the portrait screen may not show the tab's text.
+    ASSERT_TRUE(layoutResize(hand, {}, 960, 540));
     EXPECT_EQ(settled().join(u'\n').toStdString(), before.join(u'\n').toStdString());
 }
 

@@ -168,6 +168,18 @@ std::optional<QPoint> UserHand::find(const QString &text, int ms)
     return std::nullopt;
 }
 
+std::optional<QPoint> UserHand::findAny(const QStringList &texts, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const QString &text : texts)
+            if (auto p = askPlace(u"ui find "_s + text, false))
+                return p;
+    } while (pollAgain(t, ms));
+    return std::nullopt;
+}
+
 std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
 {
     QElapsedTimer t;
@@ -275,7 +287,8 @@ bool UserHand::wheelUntilWhole(const QString &text)
     for (int turn = 0; turn < 15; ++turn) {
         if (findWhole(text, 400))
             return true;
-        auto at = find(text, 500);
+        // Given the 400 ms to come to rest: shown now or out of sight.
+        auto at = find(text, 0);
         if (!at) {
             const QStringList w = ask(u"ui window"_s, u"ui window "_s).split(u' ');
             if (w.size() >= 6)

@@ -51,6 +51,8 @@ public:
 
     // Where the program shows `text` (uncovered), asking until `ms` pass.
     std::optional<QPoint> find(const QString &text, int ms = 10000);
+    // Where the first of `texts` that is shown (uncovered) is, asking for each in turn until `ms` pass.
+    std::optional<QPoint> findAny(const QStringList &texts, int ms = 10000);
     // Where the newest visible widget of class (or object name) `role` is.
     std::optional<QPoint> findRole(const QString &role, int ms = 10000);
     // Whether `text` is shown uncovered and whole (not cut with "…", not clipped by a parent or the
