@@ -104,7 +104,8 @@ inline bool userOpenSettings(UserHand &hand)
 // its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {
-    if (!hand.find(QStringLiteral("全屏显示"), 1000) && !userClickRole(hand, QStringLiteral("drawerBtn")))
+    // A drawer left open shows its rows (perhaps still under a page going away): looked for once.
+    if (!hand.shows(QStringLiteral("全屏显示")) && !userClickRole(hand, QStringLiteral("drawerBtn")))
         return false;
     const auto row = userStill(hand, QStringLiteral("全屏显示"));
     if (!row)
