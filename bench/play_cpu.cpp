@@ -6,7 +6,8 @@
 // and the summary gives median [min-max] over the rounds and the ratio of the medians. The same
 // rounds take the resident memory 5 s after start (empty home) against Strawberry's.
 // SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
-// SONVIA_BENCH_ONLY=<text> runs only the states whose name holds the text. The now-playing
+// SONVIA_BENCH_ONLY=<text>[|<text>...] runs only the states whose name holds one of the texts, SONVIA_BENCH_ANCHORS=0
+// skips the anchors and the memory figure (for profiling a state). The now-playing
 // background is the moving colourful one in every run.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
@@ -19,12 +20,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -232,10 +235,34 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ffmpeg could not write the song\n");
         return 2;
     }
-    // Its lyric beside it: 100 lines, one every 3 s, which the now-playing screen and the desktop
-    // lyric show.
+    // The same song with a cover picture in its tags: a generated picture (a ring of colours
+    // round a darker middle, so that the turn shows), 600 x 600 as covers of shops are.
+    QString coverSong;
     {
-        QFile lrc(dir.filePath(u"five.lrc"_s));
+        QImage picture(600, 600, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const double a = std::atan2(y - 300.0, x - 300.0);
+                const double d = std::hypot(y - 300.0, x - 300.0) / 300.0;
+                picture.setPixel(x, y, QColor::fromHsvF(float((a + M_PI) / (2 * M_PI)), 0.7f,
+                                                        float(std::clamp(0.3 + 0.7 * d, 0.0, 1.0)))
+                                           .rgb());
+            }
+        const QString file = dir.filePath(u"cover.png"_s);
+        MediaSpec withCover = spec;
+        withCover.fileName = u"five-cover.mp3"_s;
+        withCover.coverImage = file;
+        if (picture.save(file))
+            coverSong = makeMedia(dir.path(), withCover);
+        if (coverSong.isEmpty()) {
+            std::fprintf(stderr, "ffmpeg could not write the song with its cover\n");
+            return 2;
+        }
+    }
+    // Its lyric beside each: 100 lines, one every 3 s, which the now-playing screen and the
+    // desktop lyric show.
+    for (const QString &name : {u"five.lrc"_s, u"five-cover.lrc"_s}) {
+        QFile lrc(dir.filePath(name));
         if (!lrc.open(QIODevice::WriteOnly))
             return 2;
         for (int i = 0; i < 100; ++i)
@@ -245,8 +272,9 @@ int main(int argc, char **argv)
                           .arg(i + 1)
                           .toUtf8());
     }
-    const bool haveMpv = !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
-    const bool haveStrawberry = !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
+    const bool anchors = qEnvironmentVariable("SONVIA_BENCH_ANCHORS") != u"0"_s;
+    const bool haveMpv = anchors && !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
+    const bool haveStrawberry = anchors && !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
     std::printf("load average at start: %s; %d rounds of %d s\n", qPrintable(loadAverage()), runs, seconds);
 
     struct State
@@ -257,6 +285,7 @@ int main(int argc, char **argv)
         // The Strawberry window the state is compared with ("" for a fixed bound only).
         QString anchorSize;
         double bound = 0; // the ratio it must stay under, or the share of a core when paused
+        bool cover = false; // the song with a cover picture (Strawberry plays the one without)
     };
     const QList<State> states{
         {"main tabs, 960x540", {u"shell window 960 540"_s}, false, u"960x540"_s, 1.0},
@@ -265,9 +294,13 @@ int main(int argc, char **argv)
         {"now-playing, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, false, u"1920x1080"_s, 3.0},
         {"now-playing paused, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, true, {}, 0.5},
         {"desktop lyric shown, 960x540", {u"shell window 960 540"_s, u"overlay show"_s}, false, u"960x540"_s, 1.2},
+        {"main tabs with a cover, 960x540", {u"shell window 960 540"_s}, false, u"960x540"_s, 1.0, true},
+        {"now-playing with a cover, 960x540", {u"shell window 960 540"_s, u"nowplaying open"_s}, false, u"960x540"_s, 2.0, true},
+        {"now-playing with a cover, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, false, u"1920x1080"_s, 3.0, true},
     };
     // SONVIA_BENCH_ONLY: run only the states whose name holds this text.
     const QString only = qEnvironmentVariable("SONVIA_BENCH_ONLY");
+    const QStringList onlyParts = only.split(u'|', Qt::SkipEmptyParts);
     QHash<QString, QList<double>> shares;
     QList<double> mpvShares;
     QList<double> rssSonvia, rssSonviaTree, rssStrawberry;
@@ -275,7 +308,7 @@ int main(int argc, char **argv)
     for (int round = 1; round <= runs; ++round) {
         std::printf("-- round %d, load average %s\n", round, qPrintable(loadAverage()));
         // Resident memory 5 s after start, empty homes: the program, then Strawberry.
-        {
+        if (anchors) {
             const QString home = dir.filePath(u"rss%1"_s.arg(++serial));
             QDir().mkpath(home);
             appFirstRunDone(home);
@@ -321,7 +354,8 @@ int main(int argc, char **argv)
             }
         }
         for (const State &s : states) {
-            if (!QString::fromUtf8(s.name).contains(only))
+            const QString name = QString::fromUtf8(s.name);
+            if (!only.isEmpty() && std::none_of(onlyParts.cbegin(), onlyParts.cend(), [&](const QString &o) { return name.contains(o); }))
                 continue;
             // A fresh program per state, started with the song as a user opens a file with it.
             const QString home = dir.filePath(u"home%1"_s.arg(++serial));
@@ -334,19 +368,27 @@ int main(int argc, char **argv)
             QProcess app;
             // appStart takes this process's environment: the program's home is set there.
             qputenv("HOME", home.toUtf8());
-            if (!appStart(app, home, {song})) {
+            if (!appStart(app, home, {s.cover ? coverSong : song})) {
                 std::fprintf(stderr, "%s: the program did not start\n", s.name);
                 return 1;
+            }
+            const auto playing = [&] {
+                for (int i = 0; i < 100; ++i) {
+                    send(app, u"player"_s);
+                    if (readReply(app, u"player "_s).contains(u"state=Play"_s))
+                        break;
+                    QThread::msleep(100);
+                }
+            };
+            if (s.cover) {
+                // The screen opens once the song plays and its picture has been read.
+                playing();
+                QThread::sleep(3);
             }
             for (const QString &c : s.commands)
                 send(app, c);
             // Measured once the song plays (and, for the paused states, after the tray's play/pause).
-            for (int i = 0; i < 100; ++i) {
-                send(app, u"player"_s);
-                if (readReply(app, u"player "_s).contains(u"state=Play"_s))
-                    break;
-                QThread::msleep(100);
-            }
+            playing();
             if (s.pause)
                 send(app, u"tray 播放/暂停"_s);
             QThread::sleep(5);

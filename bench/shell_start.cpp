@@ -4,7 +4,8 @@
 // BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
 // page; the time until the page's list holds every row, and the longest gap between answers to
 // a question sent to the event loop every 10 ms meanwhile (a stall of the loop).
-// BM_ScanLoopGap2000: the program scans a folder of 2,000 songs as the scan sheet does; the
+// BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
+// hard links of six small files, as the scan sheet does; the
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
@@ -210,9 +211,9 @@ void BM_OpenLibrary20000(benchmark::State &state)
 }
 BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_ScanLoopGap2000(benchmark::State &state)
+void BM_ScanLoopGap(benchmark::State &state)
 {
-    constexpr int files = 2000;
+    const int files = int(state.range(0));
     const QByteArray oldHome = qgetenv("HOME");
     double p95GapMs = 0, scanMs = 0;
     QList<double> runGaps;
@@ -266,7 +267,8 @@ void BM_ScanLoopGap2000(benchmark::State &state)
         bool done = false;
         QList<double> gaps;
         // Pinged on for a moment after the scan's end: the saving at the end runs then.
-        while ((!done || t.elapsed() < endMs + 500) && t.elapsed() < 120000 && app.state() != QProcess::NotRunning) {
+        const qint64 after = std::max(500, files / 10);
+        while ((!done || t.elapsed() < endMs + after) && t.elapsed() < 60 * files && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
                 app.write("route\n");
                 nextPing += 10;
@@ -295,8 +297,8 @@ void BM_ScanLoopGap2000(benchmark::State &state)
             runGaps << gaps.last();
             const double p95 = gaps[qsizetype(double(gaps.size() - 1) * 0.95)];
             p95GapMs = std::max(p95GapMs, p95);
-            std::fprintf(stderr, "scan run %lld: longest gap %.0f ms from %lld ms (scan ended at %lld ms), p95 %.0f ms\n",
-                         qlonglong(runGaps.size()), gaps.last(), qlonglong(longestAt), qlonglong(endMs), p95);
+            std::fprintf(stderr, "scan of %d, run %lld: longest gap %.0f ms from %lld ms (scan ended at %lld ms), p95 %.0f ms\n",
+                         files, qlonglong(runGaps.size()), gaps.last(), qlonglong(longestAt), qlonglong(endMs), p95);
         }
         sonvia::test::appQuit(app);
         state.ResumeTiming();
@@ -310,7 +312,9 @@ void BM_ScanLoopGap2000(benchmark::State &state)
     state.counters["median_run_longest_gap_ms"] = runGaps.isEmpty() ? 0 : runGaps[runGaps.size() / 2];
     state.counters["p95_gap_ms"] = p95GapMs;
 }
-BENCHMARK(BM_ScanLoopGap2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap2000")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// A large library: hard links of the same few files under 20,000 names.
+BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
+#include "kit/layout_findings.h"
 #include "kit/theme.h"
 
 #include <QFileInfo>
@@ -71,6 +72,8 @@ MyUserIcon::MyUserIcon(MySrcImage_c src, MyUserIconOptions_c options, QWidget *p
     : QWidget(parent), m_src(std::move(src)), m_options(std::move(options))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    if (m_options.circle)
+        layoutMarkRound(this);
     if (m_options.width || m_options.height)
         setFixedSize(sizeHint());
     load();
@@ -178,7 +181,8 @@ void MyUserIcon::paintEvent(QPaintEvent *)
                                  : theme.iconDecoration.photoRectDecoration(MyBorderRadius::pixels(r(m_radius)), box.width());
         if (m_options.circle)
             shape.shape = MyBoxShape_e::circle;
-        MyDecorationPainter::paint(p, box, shape);
+        // The shadows fade out inside the view: its corners show what lies under it.
+        MyDecorationPainter::paint(p, box, MyDecorationPainter::shadowsWithin(shape, box, QRectF(rect())));
     }
     shape.shape = m_options.circle ? MyBoxShape_e::circle : MyBoxShape_e::rectangle;
     if (!m_options.circle)

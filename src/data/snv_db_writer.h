@@ -74,6 +74,25 @@ public:
             co_return std::move(*outcome->value);
     }
 
+    // Queues a read on the writer's connection: it runs after the jobs queued before it and sees
+    // their writes, and the loop does not wait for them. Without an open writer it runs at once.
+    template<typename R>
+    static QCoro::Task<R> read(std::function<R(Conn &)> job)
+    {
+        auto outcome = std::make_shared<Outcome_c<R>>();
+        QFuture<void> done = enqueue({}, [job = std::move(job), outcome](Conn &c) {
+            try {
+                outcome->value.emplace(job(c));
+            } catch (...) {
+                outcome->error = std::current_exception();
+            }
+        });
+        co_await done;
+        if (outcome->error)
+            std::rethrow_exception(outcome->error);
+        co_return std::move(*outcome->value);
+    }
+
     // Waits until no queued job writes the collection (at once on the writer's own thread).
     static void settle(const QString &collection);
     // Waits until the queue is empty.

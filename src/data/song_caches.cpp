@@ -3,6 +3,8 @@
 #include "core/logger.h"
 #include "data/db_managers.h"
 #include "data/lyric_entity.h"
+#include "data/snv_db_writer.h"
+#include "data/snv_table.h"
 
 using namespace Qt::StringLiterals;
 
@@ -122,8 +124,18 @@ QCoro::Task<QList<SongInfoCacheEntityDB>>
 SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(QString key, std::optional<QString> md5,
                                                std::optional<QString> sha1)
 {
+    // On the writer's connection, after the cache rows queued before, decoded there: a scan asks
+    // once per song and the loop neither runs the query nor waits for the queued saves.
     const auto q = SnvKeyOrHashQuery::build(key, md5, sha1);
-    co_return SnvDataBase::songInfoCache->selectSync(q.where, q.binds);
+    std::function<QList<SongInfoCacheEntityDB>(SnvDbWriter_c::Conn &)> find = [q](SnvDbWriter_c::Conn &c) {
+        QList<SongInfoCacheEntityDB> rows =
+            MyOndraDBManager<SongInfoCacheEntityDB>::fromRawList(c.table(collectionDef()).select(q.where, q.binds));
+        for (const SongInfoCacheEntityDB &r : rows)
+            r.data();
+        return rows;
+    };
+    auto read = SnvDbWriter_c::read(std::move(find));
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<int> SongInfoCacheEntityDB::deleteByAudioSrcKey(QString key)

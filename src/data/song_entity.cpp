@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 
@@ -276,6 +277,37 @@ QString SongEntity_c::audioToJson() const
 QString SongEntity_c::videoToJson() const
 {
     return srcListToJson(video);
+}
+
+namespace {
+// A text or list that is the other's storage: equal without reading it (a change detaches it).
+template<typename S>
+bool sameStorage(const S &a, const S &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+bool sameStorage(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    return a.has_value() == b.has_value() && (!a || sameStorage(*a, *b));
+}
+// Sources copy their infos: the text, the type and the info's own kind.
+bool sameSrc(const MySrc_c &a, const MySrc_c &b)
+{
+    return sameStorage(a.src, b.src) && a.info && b.info && a.info->type == b.info->type
+           && typeid(*a.info) == typeid(*b.info);
+}
+} // namespace
+
+bool SongEntity_c::sharesValueWith(const SongEntity_c &o) const
+{
+    const SongInfoEntity_c &a = info, &b = o.info;
+    return objectId == o.objectId && sid == o.sid && sameStorage(name, o.name) && sameStorage(artist, o.artist)
+           && sameStorage(a.name, b.name) && sameStorage(a.artist, b.artist) && sameStorage(a.album, b.album)
+           && a.track == b.track && a.duration == b.duration && a.created_time == b.created_time
+           && a.lasted_time == b.lasted_time && a.append_time == b.append_time && sameStorage(audio, o.audio)
+           && sameStorage(video, o.video) && sameSrc(icon, o.icon) && icon_96.has_value() == o.icon_96.has_value()
+           && (!icon_96 || sameSrc(*icon_96, *o.icon_96)) && sameSrc(lyric, o.lyric) && tempIcon == o.tempIcon
+           && script == o.script;
 }
 
 SongEntity_c SongEntity_c::copyWith(std::optional<qint64> newSid) const

@@ -76,6 +76,9 @@ public:
     QString audioToJson() const;
     QString videoToJson() const;
     SongEntity_c copyWith(std::optional<qint64> sid = {}) const;
+    // Whether this is a copy of the same song that neither side has changed since (its texts and
+    // source lists still share storage, the rest is equal): a cheap test, false when unsure.
+    bool sharesValueWith(const SongEntity_c &o) const;
 
     std::optional<MySrcImage_c> tryGetTempIcon() const;
     std::optional<MySrcImage_c> tryGetIcon_96() const;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -292,7 +293,9 @@ QSize MyBtn::sizeHint() const
 
 QRectF MyBtn::buildDetail() const
 {
-    const double w = painter.width(), h = painter.size();
+    // Centred at its design size, or smaller where the widget was given less: a card cut flat at
+    // the widget's edge otherwise.
+    const double w = std::min(painter.width(), double(width())), h = std::min(painter.size(), double(height()));
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
 

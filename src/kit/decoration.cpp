@@ -1,5 +1,7 @@
 #include "kit/decoration.h"
 
+#include "kit/painted_shapes.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
@@ -194,6 +196,9 @@ void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDeco
     for (const MyBoxShadow &s : d.boxShadow)
         paintShadow(p, rect, d, s);
     const QPainterPath path = outline(rect, d);
+    // A card: its rounded corners show whether it is drawn whole.
+    if (d.shape == MyBoxShape_e::circle || !d.borderRadius.isZero())
+        MyPaintedShapes_c::recordBox(p, rect);
     p.setPen(Qt::NoPen);
     if (d.color) {
         p.setBrush(*d.color);
@@ -216,4 +221,35 @@ void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDeco
         p.drawPath(outline(rect.adjusted(h, h, -h, -h), d));
     }
     p.restore();
+}
+
+MyBoxDecoration_c MyDecorationPainter::shadowsWithin(const MyBoxDecoration_c &d, const QRectF &rect, const QRectF &bounds)
+{
+    MyBoxDecoration_c out = d;
+    out.boxShadow.clear();
+    const double room[4] = {rect.left() - bounds.left(), rect.top() - bounds.top(), bounds.right() - rect.right(),
+                            bounds.bottom() - rect.bottom()};
+    for (const MyBoxShadow &s : d.boxShadow) {
+        const QPointF o = s.offset();
+        const double spread = s.spreadRadius();
+        const double blur = s.blurRadius();
+        // Scaled by k, a shadow reaches k * (offset + spread + 3 * 0.57735 * blur) past the box
+        // on a side, plus the 1.5 pixels of the sigma's constant half pixel (3 sigma fade out).
+        const double fixed = blur > 0 ? 1.5 : 0;
+        const double along[4] = {-o.x(), -o.y(), o.x(), o.y()};
+        double k = 1;
+        for (int side = 0; side < 4; ++side) {
+            const double reach = along[side] + spread + 1.7321 * blur;
+            if (reach > 0)
+                k = std::min(k, (room[side] - fixed) / reach);
+        }
+        if (k <= 0)
+            continue;
+        if (k >= 1) {
+            out.boxShadow << s;
+            continue;
+        }
+        out.boxShadow << MyBoxShadow::plain(s.color, o * k, blur * k, spread * k);
+    }
+    return out;
 }

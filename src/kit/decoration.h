@@ -82,4 +82,8 @@ public:
     static void paintShadow(QPainter &p, const QRectF &rect, const MyBoxDecoration_c &d, const MyBoxShadow &s);
     // The outline of the decorated box (rounded rectangle or circle).
     static QPainterPath outline(const QRectF &rect, const MyBoxDecoration_c &d);
+    // `d` with each shadow of the box at `rect` shrunk (offset, blur and spread alike) until it
+    // fades out inside `bounds`: a view cannot paint past its edges, where a larger shadow would
+    // end in a hard, square cut. A shadow with no room at all is left out.
+    static MyBoxDecoration_c shadowsWithin(const MyBoxDecoration_c &d, const QRectF &rect, const QRectF &bounds);
 };

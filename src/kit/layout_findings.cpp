@@ -1,7 +1,11 @@
 #include "kit/layout_findings.h"
 
+#include "kit/buttons.h"
 #include "kit/layout_views.h"
+#include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
+#include "kit/popup/popup_views.h"
+#include "kit/text_views.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -28,6 +32,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 bool shown(const QWidget *w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
+
+constexpr const char *kRoundProperty = "layoutRound";
 
 // A scroll area's viewport clips its content on purpose.
 bool isScrollViewport(const QWidget *w)
@@ -231,11 +237,20 @@ public:
         for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
             if (e.widget)
                 m_painted[e.widget.data()] << e;
+        for (const MyPaintedShapes_c::Icon &i : MyPaintedShapes_c::icons())
+            m_icons[i.widget.data()] << i;
+        for (const MyPaintedShapes_c::Box &b : MyPaintedShapes_c::boxes())
+            if (b.cut)
+                m_cutBoxes[b.widget.data()] << b;
     }
 
     void walk(const QWidget *w)
     {
         checkTexts(w);
+        checkShapes(w);
+        checkCorners(w);
+        checkEmptyWhileLoading(w);
+        checkTitleCentre(w);
         const QList<QWidget *> kids = shownChildren(w);
         const bool clips = isScrollViewport(w) || qobject_cast<const QAbstractScrollArea *>(w);
         for (const QWidget *c : kids) {
@@ -244,6 +259,8 @@ public:
         }
         if (!clips && !qobject_cast<const QStackedWidget *>(w))
             checkOverlaps(w, kids);
+        if (const auto *row = qobject_cast<const MyScrollView *>(w); row && row->axis == Qt::Horizontal)
+            checkSplitRow(row);
         // A text in a scroll area's content that the view's side edge cuts, where the view does
         // not scroll sideways.
         if (const auto *area = qobject_cast<const QScrollArea *>(w); area && area->widget() && area->widget()->isVisible()) {
@@ -285,6 +302,110 @@ private:
         }
     }
 
+    // A row that scrolls sideways with part of it out of view, inside one of two parts laid side
+    // by side, where the box holding the parts could show the whole row (the parts one under the
+    // other would): the split hides the row's ends.
+    void checkSplitRow(const MyScrollView *row)
+    {
+        const QWidget *content = row->widget();
+        const int view = row->viewport()->width();
+        if (!content || !content->isVisible() || content->sizeHint().width() <= view + 1)
+            return;
+        for (const QWidget *a = row; a != m_root && a->parentWidget(); a = a->parentWidget()) {
+            const QWidget *p = a->parentWidget();
+            if (isScrollViewport(p))
+                return;
+            if (!besideSibling(a))
+                continue;
+            double room = p->width();
+            if (const QLayout *l = p->layout())
+                room -= l->contentsMargins().left() + l->contentsMargins().right();
+            const double needed = content->sizeHint().width() + (a->width() - view);
+            if (needed <= room + 0.5)
+                add(u"cut"_s, row, u"row needs %1 in %2, its side-by-side box %3 would hold it"_s.arg(content->sizeHint().width())
+                                       .arg(view).arg(int(room)));
+            return;
+        }
+    }
+
+    // Whether a shown sibling of `w` lies beside it (sharing some of its height).
+    static bool besideSibling(const QWidget *w)
+    {
+        const QRect g = w->geometry();
+        for (const QWidget *s : shownChildren(w->parentWidget()))
+            if (s != w && s->geometry().top() < g.bottom() && s->geometry().bottom() > g.top()
+                && (s->geometry().right() < g.left() || s->geometry().left() > g.right()))
+                return true;
+        return false;
+    }
+
+    // A centred section title has its ink on its centre, where it has room to be: the centre of
+    // its own box, and for a popup's title ("sheetTitle", "alertTitle") the centre of the popup's
+    // card, where the other popups' titles are.
+    void checkTitleCentre(const QWidget *w)
+    {
+        const auto *t = qobject_cast<const MyTextInnerLine *>(w);
+        if (!t || !(t->align & Qt::AlignHCenter) || !t->leadingSvgImg.isEmpty())
+            return;
+        const QList<MyPaintedTexts_c::Entry> drawn = m_painted.value(w);
+        if (drawn.size() != 1 || drawn.first().cut)
+            return;
+        const MyPaintedTexts_c::Entry &e = drawn.first();
+        const QFontMetricsF fm(e.font);
+        if (e.needed.height() > fm.height() + 0.5)
+            return;  // wrapped lines are centred one by one
+        const double ink = e.rect.left() + fm.tightBoundingRect(e.text).center().x();
+        double centre = w->width() / 2.0;
+        QString against = u"its box"_s;
+        if (w->objectName() == u"sheetTitle"_s || w->objectName() == u"alertTitle"_s)
+            for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<const MyPopupCard *>(p)) {
+                    centre = w->mapFrom(p, QPointF(p->width() / 2.0, 0)).x();
+                    against = u"its card"_s;
+                    break;
+                }
+        // A title as wide as its box is as centred as it can be: moved, it would leave the box.
+        const double off = ink - centre;
+        const bool couldMove = e.rect.left() - off >= -0.5 && e.rect.left() + e.needed.width() - off <= w->width() + 0.5;
+        if (std::abs(off) > 1.5 && couldMove)
+            add(u"off-centre"_s, w, u"\"%1\" ink centred at %2, %3 px off the centre of %4"_s.arg(shortText(e.text)).arg(ink, 0, 'f', 1)
+                                      .arg(ink - centre, 0, 'f', 1).arg(against));
+    }
+
+    // A list shows either its loading look or its empty view: an empty view (the kit list's
+    // "mylist-empty") with a button in its loading state inside shows both.
+    void checkEmptyWhileLoading(const QWidget *w)
+    {
+        if (w->objectName() != u"mylist-empty"_s)
+            return;
+        for (const MyBtn *b : w->findChildren<MyBtn *>())
+            if (b->isVisible() && b->painter.isLoadingNow()) {
+                add(u"loading"_s, w, u"the empty view shows while %1 is loading"_s.arg(layoutWidgetPath(b, w)));
+                return;
+            }
+    }
+
+    // A view drawn round leaves its corners to what lies under it: rendered alone, the squares at
+    // its corners (12 % of each side, wholly outside the inscribed circle) stay transparent.
+    void checkCorners(const QWidget *w)
+    {
+        if (!w->property(kRoundProperty).toBool())
+            return;
+        QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        const_cast<QWidget *>(w)->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int cw = std::max(1, int(w->width() * 0.12)), ch = std::max(1, int(w->height() * 0.12));
+        int worst = 0;
+        for (const int x0 : {0, w->width() - cw})
+            for (const int y0 : {0, w->height() - ch})
+                for (int y = y0; y < y0 + ch; ++y)
+                    for (int x = x0; x < x0 + cw; ++x)
+                        worst = std::max(worst, qAlpha(img.pixel(x, y)));
+        // A tenth of a colour is as much as an antialiased rim leaves there.
+        if (worst > 25)
+            add(u"corner"_s, w, u"corners painted (alpha %1) outside its round shape"_s.arg(worst));
+    }
+
     void checkSideCut(const QScrollArea *area)
     {
         const QWidget *view = area->viewport();
@@ -318,6 +439,18 @@ private:
                 && cutAt(d, QRectF(d->rect()), d->sizeHint().width()))
                 return;
         }
+    }
+
+    // An icon without a shape (a plain block, or nothing drawn), and a card that its own widget's
+    // edge cuts flat.
+    void checkShapes(const QWidget *w)
+    {
+        for (const MyPaintedShapes_c::Icon &i : m_icons.value(w))
+            if (const QString fault = MyPaintedShapes_c::shapeFault(i.image); !fault.isEmpty())
+                add(u"icon"_s, w, u"\"%1\" at %2 %3"_s.arg(i.name, rectText(i.rect.toAlignedRect()), fault));
+        for (const MyPaintedShapes_c::Box &b : m_cutBoxes.value(w))
+            add(u"outside"_s, w, u"card at %1 cut flat by its widget's edge (%2x%3)"_s.arg(rectText(b.rect.toAlignedRect()))
+                                     .arg(w->width()).arg(w->height()));
     }
 
     void checkTexts(const QWidget *w)
@@ -382,9 +515,13 @@ private:
     const QWidget *m_root;
     const QWidget *m_skip;
     QHash<const QWidget *, QList<MyPaintedTexts_c::Entry>> m_painted;
+    QHash<const QWidget *, QList<MyPaintedShapes_c::Icon>> m_icons;
+    QHash<const QWidget *, QList<MyPaintedShapes_c::Box>> m_cutBoxes;
 };
 
 } // namespace
+
+void layoutMarkRound(QWidget *w) { w->setProperty(kRoundProperty, true); }
 
 bool layoutPlaceholderElided(const QLineEdit *e)
 {

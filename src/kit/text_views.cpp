@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -257,7 +258,21 @@ void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
         textRect.setLeft(c.left() + s);
     }
     textRect.adjust(r(padding) / 2, 0, -r(padding) / 2, 0);
-    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter, linesIn(textRect.width()));
+    const int lines = linesIn(textRect.width());
+    // A centred line is centred by its ink: a text that opens with a full-width bracket ("『")
+    // carries a blank half em on its left, which centring by the advance shows as a title
+    // pushed right. The text stays inside the title.
+    if ((align & Qt::AlignHCenter) && lines == 1) {
+        const QFontMetricsF fm(innerStyle(style).font());
+        const double advance = fm.horizontalAdvance(text);
+        if (advance <= textRect.width() + 0.5) {
+            const QRectF ink = fm.tightBoundingRect(text);
+            const double dx = std::clamp(((advance - ink.right()) - ink.left()) / 2, rect.left() - textRect.left(),
+                                         rect.right() - textRect.left() - advance);
+            textRect.translate(dx, 0);
+        }
+    }
+    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter, lines);
 }
 
 QSize MyTextInnerLine::sizeHint() const

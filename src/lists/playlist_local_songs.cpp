@@ -213,6 +213,16 @@ PlaylistLocalSongs::PlaylistLocalSongs(PlaylistLocalSongsOptions_c options, QWid
                 self->clearSongsCateIndex();
         }, QStringList{u"LocalSongsConfig"_s});
     }
+    // While the library loads, an empty list shows its loading placeholders under the tip line.
+    m_loadingSub = loading->addWatcher([self] {
+        if (!self)
+            return;
+        const bool busy = self->loading->value().value_or(false);
+        if (self->songCtrl()->isLoading != busy) {
+            self->songCtrl()->isLoading = busy;
+            self->songCtrl()->update();
+        }
+    });
     snvDetach(loadSongs(self), "PlaylistLocalSongs.load");
 }
 

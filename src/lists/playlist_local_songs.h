@@ -97,4 +97,5 @@ protected:
 private:
     StreamzqSubscription_c m_saveSub;
     StreamzqSubscription_c m_configSub;
+    StreamzqSubscription_c m_loadingSub;
 };

@@ -5,12 +5,15 @@
 #include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "data/history_entities.h"
+#include "data/song_list_index.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "lists/playlist_pick_sheets.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -35,25 +38,55 @@ int SongBottomSheetAppend_c::appendSongToPlay(const QList<SongEntity_c> &songs, 
         return 0;
     PlaylistEntity_c list = store->currentList.value();
     const qsizetype oldLength = list.song.size();
+    // The queue's sids and sources are indexed once: each song costs the same on a long queue.
+    QSet<qint64> sids;
+    QHash<size_t, QList<qsizetype>> byAudio;
+    sids.reserve(oldLength + songs.size());
+    byAudio.reserve(oldLength);
+    for (qsizetype i = 0; i < oldLength; ++i) {
+        sids.insert(list.song.at(i).sid);
+        byAudio[SnvSongListIndex_c::audioHash(list.song.at(i).audio)].append(i);
+    }
+    QList<bool> taken(oldLength, false);
     QList<SongEntity_c> batch;
+    batch.reserve(songs.size());
     const qint64 now = appendNowSeconds();
     for (const SongEntity_c &s : songs) {
+        // The first song of the queue not moved yet with the same sources moves, sid kept.
+        std::optional<qsizetype> found;
+        const auto places = byAudio.constFind(SnvSongListIndex_c::audioHash(s.audio));
+        if (places != byAudio.cend())
+            for (const qsizetype i : *places)
+                if (!taken.at(i) && PlaylistEntity_c::contrastSongAudio(list.song.at(i).audio, s.audio)) {
+                    found = i;
+                    break;
+                }
         SongEntity_c item;
-        const auto found = PlaylistEntity_c::cFindSongByAudio(list.song, s.audio);
         if (found) {
-            item = list.song.takeAt(*found);
+            taken[*found] = true;
+            item = list.song.at(*found);
         } else {
-            item = s.copyWith(SongEntity_c::randSid(list.song + batch));
+            item = s.copyWith(SongEntity_c::randSid(sids));
+            sids.insert(item.sid);
         }
         item.info.append_time = now;
         batch.append(item);
     }
+    QList<SongEntity_c> rest;
+    rest.reserve(oldLength);
+    for (qsizetype i = 0; i < oldLength; ++i)
+        if (!taken.at(i))
+            rest.append(list.song.at(i));
     const qint64 currentSid = store->currentSong.value().sid;
     int at = 0;
-    if (const auto i = list.findSongBySid(currentSid))
+    if (const auto i = PlaylistEntity_c::cFindSongBySid(rest, currentSid))
         at = *i + 1;
-    for (int k = 0; k < batch.size(); ++k)
-        list.song.insert(at + k, batch[k]);
+    QList<SongEntity_c> queue;
+    queue.reserve(rest.size() + batch.size());
+    queue.append(rest.mid(0, at));
+    queue.append(batch);
+    queue.append(rest.mid(at));
+    list.song = std::move(queue);
     list.song_num = list.song.size();
     list.songAvailable = true;
     if (at < list.song.size())

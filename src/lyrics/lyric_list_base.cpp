@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 LyricListBase::LyricListBase(LyricScrollController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
@@ -470,6 +474,41 @@ QImage LyricListBase::renderLine(int index, const QColor &color, double scale, c
     return image;
 }
 
+namespace {
+
+// out = (a x (256 - w) + b x w) / 256 per channel, w in 0..256: two premultiplied pictures of
+// the same coverage in two colours mix into the picture in the mixed colour. Four pixels at a
+// time where SSE2 is there; the rest, and other machines, one at a time with the same result.
+void mixPremultiplied(const quint32 *a, const quint32 *b, quint32 *out, qsizetype n, int w)
+{
+    const quint32 wa = quint32(256 - w), wb = quint32(w);
+    qsizetype k = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i va = _mm_set1_epi16(short(wa)), vb = _mm_set1_epi16(short(wb));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
+        // Each channel times its weight fits 16 bits (255 x 256), and so does the sum.
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), va),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), vb)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(x, zero), va),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(y, zero), vb)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < n; ++k) {
+        const quint32 x = a[k], y = b[k];
+        const quint32 rb = (((x & 0xff00ff) * wa + (y & 0xff00ff) * wb) >> 8) & 0xff00ff;
+        const quint32 ag = (((x >> 8) & 0xff00ff) * wa + ((y >> 8) & 0xff00ff) * wb) & 0xff00ff00;
+        out[k] = ag | rb;
+    }
+}
+
+} // namespace
+
 void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
                                   const LyricTextShadow_c &shadow, bool elided)
 {
@@ -501,17 +540,7 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
         const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constBits());
         const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constBits());
         quint32 *out = reinterpret_cast<quint32 *>(mix.bits());
-        const quint32 wa = quint32(256 - w), wb = quint32(w);
-        for (qsizetype k = 0; k < n; ++k) {
-            const quint32 x = a[k], y = b[k];
-            if ((x | y) == 0) {
-                out[k] = 0;
-                continue;
-            }
-            const quint32 rb = (((x & 0xff00ff) * wa + (y & 0xff00ff) * wb) >> 8) & 0xff00ff;
-            const quint32 ag = (((x >> 8) & 0xff00ff) * wa + ((y >> 8) & 0xff00ff) * wb) & 0xff00ff00;
-            out[k] = ag | rb;
-        }
+        mixPremultiplied(a, b, out, n, w);
     }
     // Drawn in bands of a few rows: a taller smooth transformed image would have the raster
     // engine hand its rows to pool threads, which costs more than the rows do.

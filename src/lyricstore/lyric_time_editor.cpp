@@ -65,8 +65,10 @@ MyBtn *lyricTimeButton(const QString &text, const QString &name, std::function<v
 } // namespace
 
 LyricTimeEditor::LyricTimeEditor(qint64 valueMs, std::function<void(qint64)> onConfirm, QWidget *parent)
-    : QWidget(parent), m_value(valueMs), m_onConfirm(std::move(onConfirm))
+    : QWidget(parent), m_value(std::max<qint64>(0, valueMs)), m_onConfirm(std::move(onConfirm))
 {
+    // An untimed line (time -1) opens at 0, as it is shown: the steps then give what they show.
+    valueMs = m_value;
     setObjectName(u"lyricTimeEditor"_s);
     const bool column = MyAdaptiveLayout::isColumn();
     const qint64 seconds = std::max<qint64>(0, (valueMs - LyricSrcEditStamp_c::msPart(valueMs)) / 1000);

@@ -65,9 +65,16 @@ public:
                (turn.looping() || turn.settleEnd() > MyTicker_c::to().now());
     }
 
+    // Whether the turn shows: the placeholder (rings about the centre of a plain disc) looks the
+    // same at every angle, so it is drawn still and takes no frames for the turn; a picture does.
+    bool turnShows() const
+    {
+        return m_image && m_image->state() == MyImage::State_e::Loaded && !m_image->image().isNull();
+    }
+
     void syncTicker()
     {
-        CoverMotion_c::drive(this, isVisible() && m_owner->params().circle && AudioIcon::rotates());
+        CoverMotion_c::drive(this, isVisible() && m_owner->params().circle && AudioIcon::rotates() && turnShows());
         if (m_fade.isRunning())
             MyTicker_c::to().wake(this, MyTicker_c::to().now() + 300);
     }
@@ -115,7 +122,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_owner->params().circle && AudioIcon::rotates()) {
+        if (m_owner->params().circle && AudioIcon::rotates() && turnShows()) {
             const double turn = CoverMotion_c::rotation().value();
             if (turn != 0) {
                 p.translate(width() / 2.0, height() / 2.0);
@@ -204,6 +211,8 @@ private:
         }
         m_face = next;
         update();
+        // A picture starts the frames of the turn, the placeholder ends them.
+        syncTicker();
     }
 
     AudioIcon *m_owner;

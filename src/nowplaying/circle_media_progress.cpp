@@ -72,13 +72,22 @@ MyCircleProgress::MyCircleProgress(QWidget *child, QColor color, std::function<C
         // A step shorter than a pixel along the ring (a second of a long song) jumps: the frames
         // of its animation would all look the same.
         const double radius = std::min(width(), height()) / 2.0;
-        const bool seen = std::abs(v - m_value.value()) * 2 * std::numbers::pi * radius >= 1.0;
-        if (CircleProgressTarget_c::animate() && seen)
+        const double along = std::abs(v - m_value.value()) * 2 * std::numbers::pi * radius;
+        const bool seen = along >= 1.0;
+        if (CircleProgressTarget_c::animate() && seen) {
+            // About four frames a pixel: a step of a pixel or two (a second of a song of a few
+            // minutes) needs a handful of frames over its 300 ms, not one every 16 ms.
+            MyTicker_c::to().setFrameInterval(this, frameIntervalFor(along));
             m_value.animateAlways(v, 300, QEasingCurve::OutQuad); // decelerate
-        else
+        } else
             m_value.jumpTo(v);
         update();
     });
+}
+
+int MyCircleProgress::frameIntervalFor(double pixels)
+{
+    return std::clamp(int(300 / std::max(1.0, pixels * 4)), MyTicker_c::frameMs, 100);
 }
 
 QSize MyCircleProgress::sizeHint() const
@@ -94,8 +103,25 @@ void MyCircleProgress::resizeEvent(QResizeEvent *)
 
 void MyCircleProgress::paintEvent(QPaintEvent *)
 {
+    // The cover inside turns at 30 frames a second and each of its frames repaints the rings
+    // under it: the stroked arc is kept as a picture, drawn again only when it changes. The arc
+    // is drawn in whole sixteenths of a degree, so that is the step of the key.
+    const CircleProgressPaint arc(m_value.value() * 2 * std::numbers::pi, m_color, r(25));
+    const qreal dpr = devicePixelRatioF();
+    const auto span = std::lround(arc.sweep * 180.0 / std::numbers::pi * 16);
+    const QString key = QString::number(width()) + u'x' + QString::number(height()) + u'@' + QString::number(dpr) + u'#'
+                        + QString::number(m_color.rgba(), 16) + u'/' + QString::number(arc.strokeWidth()) + u'/'
+                        + QString::number(span);
+    if (key != m_arcKey) {
+        m_arcKey = key;
+        m_arc = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_arc.setDevicePixelRatio(dpr);
+        m_arc.fill(Qt::transparent);
+        QPainter ap(&m_arc);
+        arc.paint(ap, size());
+    }
     QPainter p(this);
-    CircleProgressPaint(m_value.value() * 2 * std::numbers::pi, m_color, r(25)).paint(p, size());
+    p.drawImage(QPointF(0, 0), m_arc);
 }
 
 double CircleMediaProgress::playFraction(qint64 positionMs, qint64 durationMs)

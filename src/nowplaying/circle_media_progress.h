@@ -8,6 +8,7 @@
 #include "kit/ticker.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,8 @@ public:
     double target() const { return m_value.target(); }
     QWidget *child() const { return m_child; }
     QSize sizeHint() const override;
+    // The ticker's interval for the animation of a step `pixels` long along the ring.
+    static int frameIntervalFor(double pixels);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -62,6 +65,8 @@ private:
     QColor m_color;
     MyAnimValue_c m_value;
     StreamzqSubscriptions_c m_subs;
+    QImage m_arc; // the arc as last drawn, and what it was drawn for
+    QString m_arcKey;
 };
 
 class CircleMediaProgress : public QWidget

@@ -6,6 +6,7 @@
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/popup/my_popup.h"
+#include "kit/text_style.h"
 #include "kit/theme.h"
 #include "data/src_infos.h"
 #include "playback/audio_store.h"
@@ -13,6 +14,7 @@
 #include "library/playlist_store.h"
 #include "mainpages/mainpages_asks.h"
 #include "nowplaying/more_blocks.h"
+#include "nowplaying/more_rows.h"
 #include "shell/setting_store.h"
 
 #include <QFileInfo>
@@ -133,7 +135,8 @@ void MoreBtnWarp::onChangeStep()
                 if (AudioStore *a = AudioStore::to())
                     a->setForwordRewindStep(v.value_or(5.0));
             },
-            [](double v) { return QString::number(v, 'f', 1) + u" 秒"_s; }, a ? a->forwordRewindStep : 5.0, o);
+            // A QString, not the builder of one over a temporary.
+            [](double v) -> QString { return QString::number(v, 'f', 1) + u" 秒"_s; }, a ? a->forwordRewindStep : 5.0, o);
     };
     auto listen = [](std::function<void()> cb) -> StreamzqSubscription_c {
         AudioStore *a = AudioStore::to();
@@ -162,13 +165,10 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
     const int gap = int(r(50));
     col->setContentsMargins(gap, gap, gap, gap);
     col->setSpacing(gap);
-    auto pair = [this, col](MyBtn *a, MyBtn *b) {
-        m_pairBtns << a << b;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(int(r(50)));
-        row->addWidget(a, 1);
-        row->addWidget(b, 1);
-        col->addLayout(row);
+    auto pair = [this, col, body](MyBtn *a, MyBtn *b) {
+        auto *row = new MorePairRow(a, b, body);
+        m_pairRows << row;
+        col->addWidget(row);
     };
     auto *clock = moreButton(u"定时停止"_s, [] { MainPagesAsks::showSetClocking(); }, body);
     clock->setObjectName(u"moreClocking"_s);
@@ -238,25 +238,6 @@ MoreBtnWarp::MoreBtnWarp(QWidget *parent) : QWidget(parent)
 
 MoreBtnWarp::~MoreBtnWarp() = default;
 
-void MoreBtnWarp::resizeEvent(QResizeEvent *)
-{
-    // Two buttons share a row: each takes half of what the margins, the gap, the scroll bar and
-    // their shadows leave; the step label takes what the two arrows leave in its block.
-    const double gap = r(50);
-    const double avail = width() - 2 * gap - 24;
-    for (const QPointer<MyBtn> &b : m_pairBtns)
-        if (b) {
-            b->painter.params.width = std::max(r(200), (avail - gap) / 2 - 2 * b->painter.shadowPad());
-            b->updateGeometry();
-            b->update();
-        }
-    if (auto *step = findChild<MyBtn *>(u"moreShiftStep"_s)) {
-        step->painter.params.width = std::max(r(200), avail - gap - 2 * r(160) - 2 * gap - 2 * step->painter.shadowPad());
-        step->updateGeometry();
-        step->update();
-    }
-}
-
 void MoreBtnWarp::refresh()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
@@ -267,6 +248,9 @@ void MoreBtnWarp::refresh()
     };
     setText(m_speed, u"速度 "_s + QString::number(p ? p->speedEvent.value() : 1.0, 'f', 2));
     setText(m_pitch, u"音调 "_s + QString::number(p ? p->pitchEvent.value() : 1.0, 'f', 2));
+    for (const QPointer<MorePairRow> &row : m_pairRows)
+        if (row)
+            row->rearrange();
     const SettingStore *s = MyStore::tryFind<SettingStore>();
     m_wake->painter.params.selected = s && s->isWakelock;
     m_wake->update();
@@ -282,6 +266,7 @@ void MoreBtnWarp::refresh()
         lines = musicInfoLines(fileName, mpv->audioParams, a ? a->audioSamplerate : 0, p->audioBitrate);
     }
     m_infoBlock->setVisible(!lines.isEmpty());
+    m_info->setFont(MyTextStyle::plain(42).font());
     const QFontMetrics fm(m_info->font());
     const int w = std::max(50, m_infoBlock->width() - int(r(60)));
     QStringList shown{u"音乐"_s};

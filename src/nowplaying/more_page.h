@@ -15,6 +15,7 @@
 class QLabel;
 class QVBoxLayout;
 class MyBtn;
+class MorePairRow;
 
 // One entry of the song links: its text and the route with its argument.
 struct MoreSongLink_c
@@ -64,11 +65,8 @@ public:
 
     void refresh();
 
-protected:
-    void resizeEvent(QResizeEvent *) override;
-
 private:
-    QList<QPointer<MyBtn>> m_pairBtns;
+    QList<QPointer<MorePairRow>> m_pairRows;
     void rebuildLinks();
     QLabel *m_info = nullptr;
     QWidget *m_infoBlock = nullptr;

@@ -11,6 +11,7 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "nowplaying/more_blocks.h"
+#include "nowplaying/more_rows.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
@@ -64,11 +65,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QFont f = p.font();
-        f.setPixelSize(std::max(8, int(r(45))));
-        p.setFont(f);
-        p.setPen(MoreMaskColors_c::current().text);
-        p.drawText(rect(), Qt::AlignCenter, text());
+        MyTextPainter::paint(p, rect(), text(), MyTextStyle::plain(45, MoreMaskColors_c::current().text), Qt::AlignCenter);
     }
     void mouseReleaseEvent(QMouseEvent *) override { m_tap(); }
 
@@ -77,10 +74,12 @@ private:
     std::function<void()> m_tap;
 };
 
-// One stepper block of the volume sheet: its title, the stepper and an optional note.
-QWidget *volumeSheetBlock(const QString &title, QWidget *stepper, std::optional<QString> note)
+// One stepper block of the volume sheet: its title, the stepper and an optional note, from the
+// top (blocks side by side are as high as the higher one: their steppers stay level).
+QWidget *volumeSheetBlock(const QString &name, const QString &title, QWidget *stepper, std::optional<QString> note)
 {
     auto *block = new MoreBlock;
+    block->setObjectName(name);
     auto *col = new QVBoxLayout(block);
     const int pad = int(r(30));
     col->setContentsMargins(pad, pad, pad, pad);
@@ -92,8 +91,58 @@ QWidget *volumeSheetBlock(const QString &title, QWidget *stepper, std::optional<
         t->elide = false;
         col->addWidget(t);
     }
+    col->addStretch(1);
     return block;
 }
+
+// The volume sheet's two blocks: side by side, half and half, in a wide window where each half
+// holds its whole stepping row; one above the other otherwise (a row cut at its end would hide
+// its plus buttons).
+class VolumeSheetBody : public QWidget
+{
+public:
+    explicit VolumeSheetBody(QList<QWidget *> blocks) : m_blocks(std::move(blocks))
+    {
+        m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->setSpacing(int(r(50)));
+        for (QWidget *b : m_blocks)
+            m_box->addWidget(b);
+        m_box->addStretch(1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const bool side = !MyAdaptiveLayout::isColumn() && m_blocks.size() > 1
+            && rowsNeed() <= (width() - m_box->spacing() * (m_blocks.size() - 1)) / double(m_blocks.size());
+        const auto dir = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (m_box->direction() != dir) {
+            // Halves share the width; stacked blocks keep their height and the rest stays below.
+            m_box->setDirection(dir);
+            for (int i = 0; i < m_blocks.size(); ++i)
+                m_box->setStretch(i, side ? 1 : 0);
+            m_box->setStretch(int(m_blocks.size()), side ? 0 : 1);
+            updateGeometry();
+        }
+    }
+
+private:
+    // The widest block's stepping row, whole, with the block's margins.
+    double rowsNeed() const
+    {
+        double need = 0;
+        for (QWidget *b : m_blocks) {
+            const QMargins m = b->layout()->contentsMargins();
+            for (const MyScrollView *row : b->findChildren<MyScrollView *>())
+                if (row->axis == Qt::Horizontal && row->widget())
+                    need = std::max(need, double(row->widget()->sizeHint().width() + m.left() + m.right()));
+        }
+        return need;
+    }
+    QList<QWidget *> m_blocks;
+    QBoxLayout *m_box;
+};
 
 QString volumePercent(double v) { return QString::number(qint64(std::trunc(v * 100))) + u'%'; }
 
@@ -146,24 +195,19 @@ void MoreBtnWarp::showVolumeSheet(VolumeOptions_c options)
     // The system volume as last read (0 until the first report), kept while the sheet is open.
     auto system = std::make_shared<Streamzq_c<double>>(NowplayingAsks::systemVolume().value_or(0.0));
     auto build = [o, system]() -> QWidget * {
-        auto *box = new QWidget;
-        const bool side = !MyAdaptiveLayout::isColumn();
-        QBoxLayout *lay = side ? static_cast<QBoxLayout *>(new QHBoxLayout(box)) : new QVBoxLayout(box);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->setSpacing(int(r(50)));
+        QList<QWidget *> blocks;
         auto app = [o] {
             MySetBtnsOptions so;
             so.interval = 0.1;
             so.littleInterval = 0.01;
             so.svgName = std::nullopt;
-            so.svgImg = std::nullopt;
+            so.svgImg = u"volume"_s;
             return MyCtrlBtns::buildSetBtns(o.onChange, &volumePercent, o.onGetVolume(), so);
         };
         QWidget *appBody = moreStepperBody(app, &volumeListen);
-        lay->addWidget(volumeSheetBlock(u"应用内音量"_s, appBody,
-                                        o.enableGran ? std::optional<QString>(u"可超过 100% 音量，增益最高可到 130% ，但太高可能导致破音。"_s)
-                                                     : std::nullopt),
-                       1);
+        blocks << volumeSheetBlock(u"volumeAppBlock"_s, u"应用内音量"_s, appBody,
+                                   o.enableGran ? std::optional<QString>(u"可超过 100% 音量，增益最高可到 130% ，但太高可能导致破音。"_s)
+                                              : std::nullopt);
         if (o.showPopupSystemVolume) {
             auto sys = [system] {
                 MySetBtnsOptions so;
@@ -172,7 +216,7 @@ void MoreBtnWarp::showVolumeSheet(VolumeOptions_c options)
                 so.lower = 0.0;
                 so.upper = 1.0;
                 so.svgName = std::nullopt;
-                so.svgImg = std::nullopt;
+                so.svgImg = u"volume"_s;
                 return MyCtrlBtns::buildSetBtns(
                     [system](std::optional<double> v) {
                         if (!v)
@@ -185,12 +229,11 @@ void MoreBtnWarp::showVolumeSheet(VolumeOptions_c options)
             auto listen = [system](std::function<void()> cb) {
                 return system->addListener([cb](const double &, std::optional<bool>) { cb(); }, nullptr, false);
             };
-            lay->addWidget(volumeSheetBlock(u"系统音量"_s, moreStepperBody(sys, listen),
-                                            NowplayingAsks::systemVolume() ? std::nullopt
-                                                                           : std::optional<QString>(u"无法读取系统音量"_s)),
-                           1);
+            blocks << volumeSheetBlock(u"volumeSystemBlock"_s, u"系统音量"_s, moreStepperBody(sys, listen),
+                                       NowplayingAsks::systemVolume() ? std::nullopt
+                                                                      : std::optional<QString>(u"无法读取系统音量"_s));
         }
-        return box;
+        return new VolumeSheetBody(blocks);
     };
     MyBottomSheetOptions_c so;
     so.sizeBuilder = [](double h) { return MyPopup::bottomSheetAutoHeightLimitWidth(h); };
@@ -199,10 +242,6 @@ void MoreBtnWarp::showVolumeSheet(VolumeOptions_c options)
 
 QWidget *moreVolumeRow(MoreBtnWarp::VolumeOptions_c options)
 {
-    auto *row = new QWidget;
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(int(r(50)));
     auto *mute = new MoreIconBtn(u"volume"_s, [] {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
         if (!p)
@@ -211,7 +250,7 @@ QWidget *moreVolumeRow(MoreBtnWarp::VolumeOptions_c options)
             p->muteVolume();
         else
             p->resumeVolume();
-    }, r(160), false, row);
+    }, r(160), false);
     mute->setObjectName(u"moreMute"_s);
     auto sync = [mp = QPointer<MoreIconBtn>(mute)] {
         if (!mp)
@@ -222,41 +261,32 @@ QWidget *moreVolumeRow(MoreBtnWarp::VolumeOptions_c options)
     };
     sync();
     StreamzqSubscription_c::keepWhileAlive(mute, volumeListen(sync));
-    lay->addWidget(mute);
-    lay->addWidget(MoreBtnWarp::buildVolumeCtrl(std::move(options)), 1);
+    auto *row = new MoreVolumeRow(mute, MoreBtnWarp::buildVolumeCtrl(std::move(options)));
+    row->setObjectName(u"moreVolumeRow"_s);
     return row;
 }
 
 QWidget *MoreBtnWarp::buildShiftPlayerCurrent(std::function<void(qint64 ms)> onShift, bool expand)
 {
-    auto *row = new QWidget;
-    row->setObjectName(u"moreShiftRow"_s);
-    auto *lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(int(r(50)));
     auto stepMs = [] {
         AudioStore *a = AudioStore::to();
         return qint64(std::llround((a ? a->forwordRewindStep : 5.0) * 1000));
     };
-    auto *back = new MoreIconBtn(u"pointDoubleLeft"_s, [onShift, stepMs] { onShift(-stepMs()); }, r(160), false, row);
+    auto *back = new MoreIconBtn(u"pointDoubleLeft"_s, [onShift, stepMs] { onShift(-stepMs()); }, r(160), false);
     back->setObjectName(u"moreShiftBack"_s);
-    auto *label = moreButton(QString(u"步长："_s), &MoreBtnWarp::onChangeStep, row);
+    auto *label = moreButton(QString(u"步长："_s), &MoreBtnWarp::onChangeStep);
     label->setObjectName(u"moreShiftStep"_s);
-    auto *fwd = new MoreIconBtn(u"pointDoubleRight"_s, [onShift, stepMs] { onShift(stepMs()); }, r(160), false, row);
+    auto *fwd = new MoreIconBtn(u"pointDoubleRight"_s, [onShift, stepMs] { onShift(stepMs()); }, r(160), false);
     fwd->setObjectName(u"moreShiftForward"_s);
-    if (!expand)
-        lay->addStretch(1);
-    lay->addWidget(back);
-    lay->addWidget(label, expand ? 1 : 0);
-    lay->addWidget(fwd);
-    if (!expand)
-        lay->addStretch(1);
-    auto sync = [lp = QPointer<MyBtn>(label)] {
+    auto *row = new MoreShiftRow(back, label, fwd, expand);
+    row->setObjectName(u"moreShiftRow"_s);
+    auto sync = [lp = QPointer<MyBtn>(label), rp = QPointer<MoreShiftRow>(row)] {
         if (!lp)
             return;
         AudioStore *a = AudioStore::to();
         lp->painter.params.text = u"步长："_s + QString::number(a ? a->forwordRewindStep : 5.0, 'f', 1) + u"秒"_s;
-        lp->update();
+        if (rp)
+            rp->rearrange();
     };
     sync();
     if (AudioStore *a = AudioStore::to())

@@ -12,6 +12,7 @@
 #include "overlay/lyric_scroll_style.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -154,7 +155,10 @@ void BarrageOverlayView_c::onTick()
         for (const auto &item : m_store.barrageShowList) {
             if (!item.lane || item.content.content.isEmpty())
                 continue;
-            dirty += barrageItemRect(item, band, now).united(barrageItemRect(item, band, later));
+            if (drawnFromPictures(item))
+                dirty += barrageInkRect(item, band, now).united(barrageInkRect(item, band, later));
+            else
+                dirty += barrageItemRect(item, band, now).united(barrageItemRect(item, band, later));
         }
         update(dirty);
     } else {
@@ -168,7 +172,7 @@ void BarrageOverlayView_c::onLinesChanged()
 {
     // Keep only the pixmaps, karaoke texts and looks of lines still shown; a new line takes its
     // look at once.
-    QHash<qint64, QPixmap> kept;
+    QHash<qint64, LinePixmap_c> kept;
     QHash<qint64, std::shared_ptr<WordLyricPainter_c>> keptKaraoke;
     QHash<qint64, LyricTimedValue_c> keptLooks;
     for (const auto &item : m_store.barrageShowList) {
@@ -458,7 +462,7 @@ void BarrageOverlayView_c::resizeEvent(QResizeEvent *)
 
 // ---- barrage ----
 
-const QPixmap &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight)
+const BarrageOverlayView_c::LinePixmap_c &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight)
 {
     const qint64 k = key * 2 + (highlight ? 1 : 0);
     if (auto it = m_pixmaps.find(k); it != m_pixmaps.end())
@@ -472,16 +476,70 @@ const QPixmap &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text,
     const QFontMetricsF fm(look.font);
     const double pad = barrageShadowPad();
     const double dpr = devicePixelRatioF();
-    QPixmap pm(QSize(int(std::ceil((fm.horizontalAdvance(text) + 2 * pad) * dpr)),
-                     int(std::ceil((fm.height() + 2 * pad) * dpr))));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QImage img(QSize(int(std::ceil((fm.horizontalAdvance(text) + 2 * pad) * dpr)),
+                     int(std::ceil((fm.height() + 2 * pad) * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
     {
-        QPainter p(&pm);
+        QPainter p(&img);
         p.setRenderHint(QPainter::TextAntialiasing);
         barrageDrawText(p, QPointF(pad, pad + fm.ascent()), text, look);
     }
-    return *m_pixmaps.insert(k, pm);
+    // The rows and columns that hold ink: a frame clears and draws only those.
+    int top = img.height(), bottom = -1, left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    LinePixmap_c line;
+    line.pixmap = QPixmap::fromImage(img);
+    line.ink = bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return *m_pixmaps.insert(k, line);
+}
+
+bool BarrageOverlayView_c::drawnFromPictures(const MyBarrageItem_c &item) const
+{
+    return !(m_store.enableLyricWord && m_store.selectId == item.id && item.content.timelist.size() >= 2);
+}
+
+double BarrageOverlayView_c::barrageLineHeight() const
+{
+    const double size = m_store.fontSize();
+    const bool bold = m_store.lyricBarrageStyle.isBlod;
+    const QString key = QString::number(size) + (bold ? u'b' : u'n');
+    if (key != m_lineHeightKey) {
+        m_lineHeightKey = key;
+        m_lineHeight = QFontMetricsF(barrageFont(size, bold)).height();
+    }
+    return m_lineHeight;
+}
+
+QRect BarrageOverlayView_c::barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase)
+{
+    const double pad = barrageShadowPad();
+    const double x = band.left() + item.xAt(phase);
+    const double y = band.top() + item.yOffset();
+    const double look = lineLook(item.key);
+    QRect ink;
+    if (look < 0.999)
+        ink |= linePixmap(item.key, item.content.content, false).ink;
+    if (look > 0.001)
+        ink |= linePixmap(item.key, item.content.content, true).ink;
+    if (ink.isEmpty())
+        return {};
+    // The picture's top-left lands on a whole pixel near (x - pad, y - pad): a pixel of margin
+    // covers the rounding.
+    const double dpr = devicePixelRatioF();
+    const QRectF at(x - pad + ink.x() / dpr, y - pad + ink.y() / dpr, ink.width() / dpr, ink.height() / dpr);
+    return at.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
 }
 
 WordLyricPainter_c &BarrageOverlayView_c::karaokePainter(qint64 key, const QString &text)
@@ -501,7 +559,7 @@ QRect BarrageOverlayView_c::barrageItemRect(const MyBarrageItem_c &item, const Q
     const double pad = barrageShadowPad() + 2;
     const double x = band.left() + item.xAt(phase);
     const double y = band.top() + item.yOffset();
-    const double high = std::max(item.textHeight, QFontMetricsF(barrageFont(m_store.fontSize(), m_store.lyricBarrageStyle.isBlod)).height());
+    const double high = std::max(item.textHeight, barrageLineHeight());
     return QRectF(x - pad, y - pad, item.textWidth + 2 * pad, high + 2 * pad).toAlignedRect().intersected(rect());
 }
 
@@ -516,27 +574,34 @@ void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
     for (const auto &item : m_store.barrageShowList) {
         if (!item.lane || item.content.content.isEmpty())
             continue;
-        const bool highlight = m_store.selectId == item.id;
         const double x = band.left() + item.xAt(phase);
         const double y = band.top() + item.yOffset();
         if (x - pad > band.right() || x + item.textWidth + pad < band.left())
             continue;
-        m_barragePainted += barrageItemRect(item, band, phase);
-        if (words && highlight && item.content.timelist.size() >= 2) {
+        if (!drawnFromPictures(item)) {
             // Karaoke: the base look with the sung part in the highlight colour.
+            m_barragePainted += barrageItemRect(item, band, phase);
             const WordLyricPainter_c &text = karaokePainter(item.key, item.content.content);
             barrageDrawKaraoke(p, QPointF(x, y), text, barrageColorOr(s.fontColor, BarrageStore::defaultLineColor()),
                                barrageColorOr(s.selectFontColor, BarrageStore::defaultSelectColor()),
                                words->getValue(item.isTranslate), s.textShadowStyle);
             continue;
         }
+        // Only the part of each picture that holds ink is drawn.
+        m_barragePainted += barrageInkRect(item, band, phase);
+        const double dpr = devicePixelRatioF();
+        const auto draw = [&](const LinePixmap_c &line) {
+            if (!line.ink.isEmpty())
+                p.drawPixmap(QPointF(x - pad + line.ink.x() / dpr, y - pad + line.ink.y() / dpr), line.pixmap,
+                             QRectF(line.ink));
+        };
         const double look = lineLook(item.key);
         if (look < 0.999)
-            p.drawPixmap(QPointF(x - pad, y - pad), linePixmap(item.key, item.content.content, false));
+            draw(linePixmap(item.key, item.content.content, false));
         if (look > 0.001) {
             p.save();
             p.setOpacity(std::min(1.0, look));
-            p.drawPixmap(QPointF(x - pad, y - pad), linePixmap(item.key, item.content.content, true));
+            draw(linePixmap(item.key, item.content.content, true));
             p.restore();
         }
     }
@@ -570,9 +635,13 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // A translucent window's backing store clears what is repainted before the paint: clearing
+    // it again here doubled the cost of every frame of the flying lines.
+    if (!isWindow() || !testAttribute(Qt::WA_TranslucentBackground)) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     const QRectF all = rect();
     if (m_store.maskOn()) {
         QColor c = m_store.screenMaskConfig->color;

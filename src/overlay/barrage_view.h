@@ -83,12 +83,27 @@ private:
     void paintStatuContent(QPainter &p, const QRectF &area, const StatuContent_c &c, double opacity, double scale);
     void paintDesktopInfo(QPainter &p, const QRectF &area);
     double desktopInfoHeight() const;
-    const QPixmap &linePixmap(qint64 key, const QString &text, bool highlight);
+    // A flying line drawn once in one look, and the part of it that holds ink (device pixels).
+    struct LinePixmap_c
+    {
+        QPixmap pixmap;
+        QRect ink;
+    };
+    const LinePixmap_c &linePixmap(qint64 key, const QString &text, bool highlight);
+    // Where a line drawn from its pictures puts ink at `phase`: the ink of the looks it shows
+    // now (made here when missing), placed as paintBarrage places them.
+    QRect barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase);
+    // Whether the item is drawn from its pictures (not as a karaoke line laid out each frame).
+    bool drawnFromPictures(const MyBarrageItem_c &item) const;
+    // The height of a line in the flying lines' font, measured once per font.
+    double barrageLineHeight() const;
     WordLyricPainter_c &karaokePainter(qint64 key, const QString &text);
 
     BarrageStore &m_store;
     QTimer *m_ticker;
-    QHash<qint64, QPixmap> m_pixmaps; // key * 2 + highlight
+    QHash<qint64, LinePixmap_c> m_pixmaps; // key * 2 + highlight
+    mutable QString m_lineHeightKey;
+    mutable double m_lineHeight = 0;
     QRegion m_barragePainted;         // where the last frame drew flying lines
     QHash<qint64, std::shared_ptr<WordLyricPainter_c>> m_karaoke;
     QHash<qint64, LyricTimedValue_c> m_looks; // key -> 0..1 highlight look

@@ -122,6 +122,11 @@ MpvEngine::OptionList MpvEngine::defaultOptions(const QString &title)
         {u"sub-ass"_s, u"no"_s},
         {u"sub-visibility"_s, u"no"_s},
         {u"secondary-sub-visibility"_s, u"no"_s},
+        // The embedded player shows no window of its own: the scripts of one (statistics
+        // overlay, console, automatic profiles) would each run a thread and an interpreter.
+        {u"load-stats-overlay"_s, u"no"_s},
+        {u"load-osd-console"_s, u"no"_s},
+        {u"load-auto-profiles"_s, u"no"_s},
     };
 }
 

@@ -182,12 +182,22 @@ void find(const QString &text)
         ShellAutomation_c::say(u"ui none "_s + text);
 }
 
-// The newest visible widget of a class or object name.
-QWidget *roleWidget(const QString &name)
+// The newest visible widget of a class or object name; "outer/name" looks only inside widgets
+// of the class or object name "outer".
+QWidget *roleWidget(const QString &role)
 {
+    const QString outer = role.contains(u'/') ? role.section(u'/', 0, 0) : QString();
+    const QString name = role.section(u'/', -1);
+    auto is = [](const QWidget *w, const QString &n) { return w->inherits(n.toLatin1().constData()) || w->objectName() == n; };
+    auto inside = [&](const QWidget *w) {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (is(p, outer))
+                return true;
+        return false;
+    };
     QWidget *found = nullptr;
     for (QWidget *w : windowsWidgets())
-        if ((w->inherits(name.toLatin1().constData()) || w->objectName() == name) && reallyVisible(w))
+        if (is(w, name) && reallyVisible(w) && (outer.isEmpty() || inside(w)))
             found = w;
     return found;
 }
@@ -211,6 +221,43 @@ void rect(const QString &name)
     }
 }
 
+// Paint events a widget received since it was first asked about (reading state only).
+class PaintCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    qint64 count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// "ui paints <name> <n>": the paints of the newest visible widget of that class or object name
+// since the first ask about it (which answers 0 and starts counting).
+void paints(const QString &name)
+{
+    QWidget *found = roleWidget(name);
+    if (!found) {
+        ShellAutomation_c::say(u"ui none "_s + name);
+        return;
+    }
+    // The counter is a child of the widget, found again by its name (it has no meta-object of
+    // its own for a typed search).
+    static const QString kName = u"automationPaintCounter"_s;
+    PaintCounter *counter = nullptr;
+    for (QObject *c : found->children())
+        if (c->objectName() == kName)
+            counter = dynamic_cast<PaintCounter *>(c);
+    if (!counter) {
+        counter = new PaintCounter(found);
+        counter->setObjectName(kName);
+        found->installEventFilter(counter);
+    }
+    ShellAutomation_c::say(u"ui paints %1 %2"_s.arg(name).arg(counter->count));
+}
 
 } // namespace
 
@@ -226,6 +273,8 @@ void ShellAutomationUi_c::install()
             role(arg);
         } else if (word == u"rect"_s && !arg.isEmpty()) {
             rect(arg);
+        } else if (word == u"paints"_s && !arg.isEmpty()) {
+            paints(arg);
         } else if (word == u"texts"_s) {
             QStringList texts;
             for (const Shown &s : shownTexts())

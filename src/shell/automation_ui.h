@@ -8,6 +8,8 @@
 //   ui role <name>  the same for the newest visible widget of that class (or object name)
 //   ui rect <name>  prints "ui rect <x> <y> <w> <h>": that widget's place on screen (for
 //                   controls it paints itself)
+//   ui paints <name> prints "ui paints <name> <n>": the paint events that widget received since
+//                   the first ask about it (which answers 0 and starts counting)
 //   ui texts        prints "ui texts <text> | <text> | …": every visible text
 //   ui window       prints "ui window <x> <y> <w> <h> active=<0|1>": the main window on screen
 //   ui focus        prints "ui focus <class> <object name>": the widget with keyboard focus

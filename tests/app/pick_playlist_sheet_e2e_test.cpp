@@ -2,7 +2,8 @@
 // with no playlist yet: the empty list offers to create one of the kind shown, a search shows in
 // the history row under the field, the kind switch highlights the kind chosen (the online
 // form it leads to names who may open the list), and a playlist created from the sheet is listed
-// there to be picked.
+// there to be picked. Its title, which opens with "『", has its ink on the sheet's centre, where
+// the other sheets' titles are, at the default window size and in the smallest window.
 
 #include "support/media_files.h"
 #include "user_app_test.h"
@@ -33,6 +34,35 @@ double meanGrey(const UserDisplay &display, const QRect &r, const QString &file)
         for (int x = 0; x < img.width(); ++x)
             sum += qGray(img.pixel(x, y));
     return img.isNull() ? -1 : sum / (img.width() * img.height());
+}
+
+// A widget's place on screen ("ui rect <name>").
+std::optional<QRect> placeOf(UserHand &hand, const QString &name)
+{
+    const QStringList w = hand.ask(u"ui rect "_s + name, u"ui "_s).split(u' ');
+    if (w.size() < 6 || w[1] != u"rect"_s)
+        return std::nullopt;
+    return QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
+}
+
+// The horizontal middle of the text's ink in `area` (pixels far from the area's corner colour;
+// the title's underline is near it), or -1.
+double inkMiddle(UserHand &hand, const QRect &area)
+{
+    const QImage img = hand.look(area).convertToFormat(QImage::Format_RGB32);
+    if (img.isNull())
+        return -1;
+    const int bg = qGray(img.pixel(0, 0));
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (std::abs(qGray(img.pixel(x, y)) - bg) > 70) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return left < 0 ? -1 : area.x() + (left + right + 1) / 2.0;
 }
 
 // The band of a button around its label's centre.
@@ -108,6 +138,42 @@ TEST_F(PickPlaylistSheetEndToEnd, AnEmptyPickSheetCreatesSearchesAndSwitchesKind
     ASSERT_TRUE(userClick(hand, u"添加"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"皇帝的新歌单"_s, 15000)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.gone(u"创建本地歌单"_s)) << hand.texts().toStdString();
+}
+
+TEST_F(PickPlaylistSheetEndToEnd, TheTitleIsOnTheSheetsCentreInEveryWindow)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    MediaSpec spec;
+    spec.fileName = u"centre.mp3"_s;
+    spec.seconds = 16.0;
+    spec.tags = {{u"title"_s, u"CentreSong"_s}};
+    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    const QString music = dir.path() + u"/music"_s;
+    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userScanLibrary(hand, music, u"CentreSong"_s)) << hand.texts().toStdString();
+    const auto song = userStill(hand, u"CentreSong"_s);
+    ASSERT_TRUE(song) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*song, 3));
+    ASSERT_TRUE(userClick(hand, u"添加到其他歌单"_s)) << hand.texts().toStdString();
+    const QString title = u"『1首』添加到歌单"_s;
+    for (const QSize window : {QSize(960, 540), QSize(400, 400)}) {
+        if (window != QSize(960, 540)) {
+            ASSERT_TRUE(userResizeWindow(hand, title, window.width(), window.height()));
+        }
+        ASSERT_TRUE(userStill(hand, title)) << hand.texts().toStdString();
+        const auto card = placeOf(hand, u"sheetCard"_s);
+        const auto box = placeOf(hand, u"sheetTitle"_s);
+        ASSERT_TRUE(card && box) << hand.texts().toStdString();
+        const double ink = inkMiddle(hand, *box);
+        ASSERT_GT(ink, 0) << "no title ink in " << box->x() << "," << box->y();
+        const double centre = card->x() + card->width() / 2.0;
+        EXPECT_NEAR(ink, centre, 1.5) << window.width() << "x" << window.height() << ": the title's ink is " << ink - centre
+                                      << " px off the sheet's centre";
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -175,4 +177,38 @@ TEST(SongListIndex, AddingKeepsTheOrderSkipsDuplicatesAndKeepsSidsUnique)
     EXPECT_TRUE(p.addSong(indexSong(u"/again"_s, 7)));
     EXPECT_EQ(p.song.last().sid, 7);
     EXPECT_EQ(p.song.size(), 53);
+}
+
+TEST(SongEntityShares, ACopySharesItsValueUntilEitherSideChanges)
+{
+    SongEntity_c song = indexSong(u"/m/a.mp3"_s, 7);
+    song.info.album = u"Al"_s;
+    song.icon = MySrcImage_c(u"cover"_s, MySrcType_e::LocalCacheId);
+    const SongEntity_c copy = song;
+    EXPECT_TRUE(copy.sharesValueWith(song));
+    struct Case
+    {
+        const char *name;
+        std::function<void(SongEntity_c &)> change;
+    };
+    const Case cases[] = {
+        {"name", [](SongEntity_c &s) { s.name = u"b"_s; }},
+        {"name edited in place", [](SongEntity_c &s) { s.name.append(u'x'); }},
+        {"album", [](SongEntity_c &s) { s.info.album = u"Other"_s; }},
+        {"duration", [](SongEntity_c &s) { s.info.duration = 5; }},
+        {"a source", [](SongEntity_c &s) { s.audio[0].src = u"/m/b.mp3"_s; }},
+        {"the cover", [](SongEntity_c &s) { s.icon = MySrcImage_c(u"other"_s, MySrcType_e::LocalCacheId); }},
+        {"the sid", [](SongEntity_c &s) { s.sid = 8; }},
+        {"a fresh copy", [](SongEntity_c &s) { s = s.copyWith(); }},
+    };
+    for (const Case &c : cases) {
+        SongEntity_c changed = song;
+        c.change(changed);
+        EXPECT_FALSE(changed.sharesValueWith(song)) << c.name;
+        EXPECT_FALSE(song.sharesValueWith(changed)) << c.name;
+    }
+    // Equal values in storage of their own: not known to be the same, so not shared.
+    SongEntity_c rebuilt = song;
+    rebuilt.name = QString(song.name.constData(), song.name.size());
+    EXPECT_FALSE(rebuilt.sharesValueWith(song));
 }

@@ -1,8 +1,11 @@
 #include "kit_fixture.h"
 
+#include "kit/buttons.h"
+#include "kit/decoration.h"
 #include "kit/inputs.h"
 #include "kit/layout_findings.h"
 #include "kit/layout_views.h"
+#include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/text_views.h"
 
@@ -10,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,11 +47,95 @@ struct Case_c
     QString where;                             // a part of the finding's path
 };
 
+// A view painted by a function (a round one marks itself round).
+class PaintedView : public QWidget
+{
+public:
+    PaintedView(std::function<void(QPainter &, QRectF)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint))
+    {
+        layoutMarkRound(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_paint(p, QRectF(rect()));
+    }
+
+private:
+    std::function<void(QPainter &, QRectF)> m_paint;
+};
+
 template<typename W>
 W *at(W *w, QRect g)
 {
     w->setGeometry(g);
     return w;
+}
+
+// A widget whose paint is `paint`.
+class PaintsWith : public QWidget
+{
+public:
+    PaintsWith(std::function<void(QPainter &, QWidget *)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_paint(p, this);
+    }
+
+private:
+    std::function<void(QPainter &, QWidget *)> m_paint;
+};
+
+// A 24-pixel icon image: a filled square with slightly rounded corners (`ring`: only its outline).
+QImage squareIcon(bool ring)
+{
+    QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (ring) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+    }
+    p.drawRoundedRect(QRectF(4, 3, 16, 18), 2.5, 2.5);
+    return img;
+}
+
+MyBoxDecoration_c roundedCard()
+{
+    MyBoxDecoration_c d;
+    d.color = Qt::white;
+    d.borderRadius = MyBorderRadius::pixels(20);
+    return d;
+}
+
+// Two halves side by side in a 400-pixel box, each a sideways-scrolling row of a `content`-wide
+// child; answers the first row.
+MyScrollView *splitRows(QWidget *root, int content)
+{
+    auto *box = at(new QWidget(root), {0, 0, 400, 100});
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    MyScrollView *first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto *child = new QWidget;
+        child->setFixedSize(content, 40);
+        auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {child}, true);
+        auto *half = new QWidget;
+        (new QVBoxLayout(half))->addWidget(row);
+        lay->addWidget(half, 1);
+        first = first ? first : row;
+    }
+    return first;
 }
 
 // One tree per behaviour: what the check reports, and the trees it must leave alone.
@@ -175,14 +263,84 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              e->setFont(MyTextStyle::cross().font());
              at(new QWidget(row), {60, 0, 340, 40});
          }, u""_s, u""_s},
+        {"a list's empty view with a loading button in it", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             at(new MyTextCross(u"『空空如也』"_s, std::nullopt, empty), {0, 0, 300, 40});
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(true);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u"loading"_s, u"mylist-empty"_s},
+        {"a list's empty view with its button at rest", [](QWidget *r) {
+             auto *empty = at(new QWidget(r), {0, 0, 300, 200});
+             empty->setObjectName(u"mylist-empty"_s);
+             MyBtnParams p;
+             p.text = u"扫描本地歌曲"_s;
+             p.isLoading = std::make_shared<MyRxObj_c<bool>>(false);
+             at(new MyBtn(p, empty), {50, 60, 200, 80});
+         }, u""_s, u""_s},
+        {"a round view with its square's corners painted", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 p.fillRect(box, QColor(0x23, 0x23, 0x28));
+                 p.setBrush(Qt::gray);
+                 p.drawEllipse(box.adjusted(8, 8, -8, -8));
+             }, r), {0, 0, 80, 80})->setObjectName(u"squareBehind"_s);
+         }, u"corner"_s, u"squareBehind"_s},
+        {"a round view painted inside its circle, rim and soft shadow included", [](QWidget *r) {
+             at(new PaintedView([](QPainter &p, QRectF box) {
+                 MyBoxDecoration_c d;
+                 d.shape = MyBoxShape_e::circle;
+                 d.color = Qt::gray;
+                 d.boxShadow = {MyBoxShadow::plain(QColor(0x23, 0x23, 0x28), {3, 3}, 4)};
+                 p.setPen(QPen(Qt::white, 1));
+                 MyDecorationPainter::paint(p, box.adjusted(8, 8, -8, -8), d);
+                 p.drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+             }, r), {0, 0, 80, 80});
+         }, u""_s, u""_s},
         {"a row that scrolls sideways inside a view that does not", [longText](QWidget *r) {
              auto *row = new MyScrollView(MyEdgeInsets{}, Qt::Horizontal, {new MyTextMain(longText)});
              row->setFixedSize(150, 40);
              auto *view = at(new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {row}), {0, 0, 150, 100});
              view->setObjectName(u"column"_s);
          }, u""_s, u""_s},
+        {"a sideways row cut in one of two halves whose box would hold it whole", [](QWidget *r) {
+             splitRows(r, 300)->setObjectName(u"halfRow"_s);
+         }, u"cut"_s, u"halfRow"_s},
+        {"a sideways row wider than the whole box of two halves", [](QWidget *r) { splitRows(r, 500); }, u""_s, u""_s},
     };
-    for (const Case_c &c : cases) {
+    const QList<Case_c> shapes{
+        {"an icon drawn as a plain block", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyPaintedShapes_c::recordIcon(p, {8, 8, 24, 24}, u"page"_s, squareIcon(false)); }, r),
+                {0, 0, 40, 40})->setObjectName(u"plainIcon"_s);
+         }, u"icon"_s, u"plainIcon"_s},
+        {"an icon with a shape", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyPaintedShapes_c::recordIcon(p, {8, 8, 24, 24}, u"page"_s, squareIcon(true)); }, r),
+                {0, 0, 40, 40});
+         }, u""_s, u""_s},
+        {"a rounded card past its widget's edge", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyDecorationPainter::paint(p, QRectF(20, -10, 100, 100), roundedCard()); }, r),
+                {0, 0, 200, 80})->setObjectName(u"flatCard"_s);
+         }, u"outside"_s, u"flatCard"_s},
+        {"a rounded card painted whole in bands of the painter's clip", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) {
+                    for (int y = 0; y < 100; y += 25) {
+                        p.save();
+                        p.setClipRect(0, y, 200, 25);
+                        MyDecorationPainter::paint(p, QRectF(20, 0, 100, 100), roundedCard());
+                        p.restore();
+                    }
+                }, r), {0, 0, 200, 100});
+         }, u""_s, u""_s},
+        {"a square-cornered background past its widget's edge", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *w) {
+                    MyBoxDecoration_c d;
+                    d.color = Qt::white;
+                    MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(-5, -5, 5, 5), d);
+                }, r), {0, 0, 200, 80});
+         }, u""_s, u""_s},
+    };
+    for (const Case_c &c : cases + shapes) {
         QWidget root;
         root.resize(400, 300);
         c.build(&root);
@@ -293,6 +451,49 @@ TEST_F(LayoutFindingsTest, APlaceholderIsReportedElidedExactlyWhenQtDrawsItSo)
     auto typed = edit(cases.first(), hint, 40);
     typed->setText(u"a"_s);
     EXPECT_FALSE(layoutPlaceholderElided(typed.get()));
+}
+
+// A plain block has no shape whatever its colour; a circle, a line, an outline and a picture in
+// several colours have one.
+TEST_F(LayoutFindingsTest, AnIconWithoutAShapeIsTold)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(QPainter &)> draw;
+        QString fault;
+    };
+    const QList<Row> rows{
+        {"filled square with rounded corners", [](QPainter &p) { p.setBrush(Qt::white); p.drawRoundedRect(QRectF(4, 3, 16, 18), 2.5, 2.5); },
+         u"is a plain block"_s},
+        {"filled sharp square", [](QPainter &p) { p.setBrush(Qt::black); p.drawRect(QRectF(2, 2, 20, 20)); }, u"is a plain block"_s},
+        {"nothing", [](QPainter &) {}, u"draws nothing"_s},
+        {"filled circle", [](QPainter &p) { p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 20, 20)); }, u""_s},
+        {"minus line", [](QPainter &p) { p.setBrush(Qt::white); p.drawRect(QRectF(4, 11, 16, 2)); }, u""_s},
+        {"square outline", [](QPainter &) {}, u""_s},
+        {"square picture of two colours", [](QPainter &p) {
+             p.setBrush(Qt::blue);
+             p.drawRect(QRectF(2, 2, 20, 20));
+             p.setBrush(Qt::yellow);
+             p.drawEllipse(QRectF(8, 8, 8, 8));
+         }, u""_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            if (QByteArray(row.name) == "square outline") {
+                p.setPen(QPen(Qt::white, 2));
+                p.drawRect(QRectF(4, 4, 16, 16));
+            }
+            row.draw(p);
+        }
+        EXPECT_EQ(MyPaintedShapes_c::shapeFault(img), row.fault);
+    }
 }
 
 TEST_F(LayoutFindingsTest, ABlankRenderIsOneColourThroughout)

@@ -96,3 +96,43 @@ TEST_F(ThemeTest, DecorationPainterDrawsFillAndShadow)
     EXPECT_EQ(QColor(img.pixel(41, 41)), QColor(Qt::white)); // rounded corner
     EXPECT_LT(QColor(img.pixel(145, 145)).lightness(), 250);  // shadow below right
 }
+
+// A shadow larger than the room around its box is shrunk until it fades out inside the view's
+// edges (it still shows, softer); one that fits is kept as it is.
+TEST_F(ThemeTest, ShadowsWithinFadeOutInsideTheirBounds)
+{
+    const QRectF view(0, 0, 120, 120);
+    const QRectF box = view.adjusted(10, 10, -10, -10);
+    MyBoxDecoration_c d = MyThemeIconDecoration_c::defNightPhotoCircleDecoration(box.width());
+    d.shape = MyBoxShape_e::circle;
+    const MyBoxDecoration_c fitted = MyDecorationPainter::shadowsWithin(d, box, view);
+    ASSERT_EQ(fitted.boxShadow.size(), d.boxShadow.size());
+    auto paintAlone = [&](const MyBoxDecoration_c &dec) {
+        QImage img(view.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        MyDecorationPainter::paint(p, box, dec);
+        return img;
+    };
+    auto edgeAlpha = [](const QImage &img) {
+        int worst = 0;
+        for (int i = 0; i < img.width(); ++i)
+            for (const QPoint at : {QPoint(i, 0), QPoint(i, img.height() - 1), QPoint(0, i), QPoint(img.width() - 1, i)})
+                worst = std::max(worst, qAlpha(img.pixel(at)));
+        return worst;
+    };
+    EXPECT_GT(edgeAlpha(paintAlone(d)), 40);  // as drawn before: cut hard at the view's edge
+    const QImage after = paintAlone(fitted);
+    EXPECT_LE(edgeAlpha(after), 3);
+    EXPECT_GT(qAlpha(after.pixel(60, 112)), 20);  // the shadow below is still there
+
+    MyBoxDecoration_c small;
+    small.boxShadow = {MyBoxShadow::plain(Qt::black, {2, 2}, 2)};
+    const MyBoxDecoration_c same = MyDecorationPainter::shadowsWithin(small, box, view);
+    ASSERT_EQ(same.boxShadow.size(), 1);
+    EXPECT_EQ(same.boxShadow[0].offset(), QPointF(2, 2));
+    EXPECT_EQ(same.boxShadow[0].blurRadius(), 2);
+    // No room at all: the shadow is left out.
+    EXPECT_TRUE(MyDecorationPainter::shadowsWithin(small, view, view).boxShadow.isEmpty());
+}

@@ -98,6 +98,59 @@ TEST_F(ListControllerTest, ReplacedItemsDropTheChecks)
     }
 }
 
+namespace {
+// An item that tells an unchanged copy of itself: a value and a change count.
+struct SharedItem
+{
+    int value = 0;
+    int changes = 0;
+    bool sharesValueWith(const SharedItem &o) const { return value == o.value && changes == o.changes; }
+};
+} // namespace
+
+TEST_F(ListControllerTest, AGrownListOfTheSameItemsKeepsTheHeldStorageAndTakesItsTail)
+{
+    QList<SharedItem> source;
+    for (int i = 0; i < 3; ++i)
+        source.append({i, 0});
+    auto ctrl = MyListController<SharedItem>::make(QList<SharedItem>(source));
+    // The owner appends after the controller took its list: the controller keeps its own storage.
+    ctrl->update_list(source);
+    source.append({3, 0});
+    source.append({4, 0});
+    ctrl->update_list(source);
+    ASSERT_EQ(ctrl->list.size(), 5);
+    EXPECT_NE(ctrl->list.constData(), source.constData());
+    EXPECT_EQ(ctrl->list[3].value, 3);
+    EXPECT_EQ(ctrl->list[4].value, 4);
+
+    struct Case
+    {
+        const char *name;
+        QList<SharedItem> items;
+        QList<int> expected;
+    };
+    const QList<SharedItem> head{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    const Case cases[] = {
+        {"a head item changed", {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {0, 1, 2, 3, 4, 5}},
+        {"a shorter list", {{0, 0}, {1, 0}}, {0, 1}},
+        {"another order", {{1, 0}, {0, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {1, 0, 2, 3, 4, 5}},
+        {"the same items", head, {0, 1, 2, 3, 4}},
+        {"grown", head + QList<SharedItem>{{5, 0}, {6, 0}}, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case &c : cases) {
+        auto one = MyListController<SharedItem>::make(head);
+        one->update_list(c.items);
+        QList<int> values, changes, want;
+        for (const SharedItem &it : one->list)
+            values << it.value, changes << it.changes;
+        for (const SharedItem &it : c.items)
+            want << it.changes;
+        EXPECT_EQ(values, c.expected) << c.name;
+        EXPECT_EQ(changes, want) << c.name;
+    }
+}
+
 TEST_F(ListControllerTest, EditSaveAnswers)
 {
     auto ctrl = IntCtrl::make(range(3));

@@ -6,6 +6,8 @@
 
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
+#include "kit/layout_findings.h"
+#include "kit/painted_texts.h"
 #include "kit/popup/choice_row.h"
 #include "kit/popup/kit_app_hooks.h"
 #include "kit/popup/popup_views.h"
@@ -150,6 +152,40 @@ TEST_F(PopupTest, SheetTitlesWithRoomAreWhole)
             }
         }
     }
+}
+
+// A sheet's and an alert's title has its ink on the card's centre, whatever it opens with (a
+// full-width "『" carries a blank half em on its left) and however narrow the window.
+TEST_F(PopupTest, SheetAndAlertTitlesAreCentredOnTheirCards)
+{
+    const QStringList titles{QStringLiteral("搜索歌单"), QStringLiteral("『1首』添加到歌单"), QStringLiteral("『40首/2组』添加到歌单")};
+    MyPaintedTexts_c::setRecording(true);
+    for (const QSize size : {QSize(400, 400), QSize(960, 540)}) {
+        MyScreen_c::setWindowSize(size);
+        root->resize(size);
+        for (const QString &title : titles) {
+            for (bool alert : {false, true}) {
+                SCOPED_TRACE(title.toStdString() + (alert ? " alert " : " sheet ") + std::to_string(size.width()));
+                if (alert)
+                    snvDetach(MyPopup::showAlert(title, MyAlertOptions_c{}), "test.alert");
+                else
+                    snvDetach(MyPopup::showBottomSheet([] { return new QWidget; }, title), "test.sheet");
+                loop.advance(600);
+                drain();
+                ASSERT_TRUE(MyPopup::topModal());
+                (void)root->grab();
+                QStringList off;
+                for (const LayoutFinding_c &f : layoutFindings(root.get()))
+                    if (f.kind == QStringLiteral("off-centre"))
+                        off << f.where + QLatin1Char(' ') + f.detail;
+                EXPECT_TRUE(off.isEmpty()) << off.join(QLatin1Char('\n')).toStdString();
+                while (MyPopup::closeTop()) {
+                }
+                drain();
+            }
+        }
+    }
+    MyPaintedTexts_c::setRecording(false);
 }
 
 TEST_F(PopupTest, ToastsAnimateOnlyFromLevelMedium)

@@ -20,6 +20,7 @@
 #include "lyricstore/lyric_time_editor.h"
 #include "musiccloud/music_cloud_song_edit.h"
 #include "nowplaying/full_screen_more.h"
+#include "nowplaying/more_page.h"
 #include "plugins/script_types.h"
 #include "settings/about_page.h"
 #include "settings/hide_setting_page.h"
@@ -265,6 +266,16 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"theme_time"_s, [](const LayoutApp_c &) { snvDetach(ThemeSettingPage::showTimeSheet(true), "layout"); }},
         {u"lyric_time"_s, [](const LayoutApp_c &) { snvDetach(LyricTimeEditor::showSelectLyricTime(83456, [](qint64) {}), "layout"); }},
         {u"video_more"_s, [](const LayoutApp_c &) { snvDetach(FullScreenVideoMore::showMoreList(), "layout"); }},
+        // The now-playing more page's sheets, as its volume label and buttons open them.
+        {u"nowplaying_volume"_s, [](const LayoutApp_c &) {
+             MoreBtnWarp::VolumeOptions_c o;
+             o.showPopupSystemVolume = true;
+             o.useMusicWarpMaskStyle = true;
+             MoreBtnWarp::showVolumeSheet(o);
+         }},
+        {u"nowplaying_speed"_s, [](const LayoutApp_c &) { MoreBtnWarp::onChangeSpeed(); }},
+        {u"nowplaying_pitch"_s, [](const LayoutApp_c &) { MoreBtnWarp::onChangePitch(); }},
+        {u"nowplaying_step"_s, [](const LayoutApp_c &) { MoreBtnWarp::onChangeStep(); }},
         {u"exit_dialog"_s, [](const LayoutApp_c &) { snvDetach(MyWindowBase::showExitDialog(), "layout"); }},
         {u"version_log"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showVersionLog(), "layout"); }, 900},
         {u"developer"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showDeveloper(), "layout"); }},

@@ -4,6 +4,7 @@
 
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
+#include "kit/misc/pager.h"
 #include "kit/route.h"
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -70,6 +72,29 @@ TEST(LayoutCases, EveryRouteHasACase)
 
 class LayoutCheck : public ::testing::TestWithParam<LayoutRun_c>
 {
+protected:
+    // A pager hides its pages out of view: each other page is checked as "<name>-page<n>" once
+    // the pager has turned to it, then the pager turns back.
+    template<typename Check>
+    static void checkPagerPages(const LayoutApp_c &app, const QString &name, Check &check)
+    {
+        QList<QPointer<MyPager>> pagers;
+        for (MyPager *p : app.window()->findChildren<MyPager *>())
+            if (p->isVisible())
+                pagers << p;
+        for (const QPointer<MyPager> &pager : pagers) {
+            const int shown = pager ? pager->currentIndex() : 0;
+            for (int i = 0; pager && i < pager->count(); ++i) {
+                if (i == shown)
+                    continue;
+                pager->jumpTo(i);
+                app.settleLoaded(LayoutApp_c::kPageCapMs, LayoutApp_c::kPageMaxMs);
+                check(u"%1-page%2"_s.arg(name).arg(i), false);
+            }
+            if (pager)
+                pager->jumpTo(shown);
+        }
+    }
 };
 
 // Every route and the kit's popups at one window size in one theme: each render saved under
@@ -130,6 +155,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (MyRoute_c::currentRoute() != c.route)
             note(name, {u"not-shown"_s, c.route, u"on top: "_s + MyRoute_c::currentRoute()});
         check(name, false);
+        checkPagerPages(*app, name, check);
         // The first-data page goes back by itself once its job is done (1.7 s after it opened):
         // that back is waited for here instead of closing the next case's page.
         QElapsedTimer t;

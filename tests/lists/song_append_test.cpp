@@ -52,6 +52,31 @@ TEST_F(SongAppendTest, QueueMovesKnownSongsBehindTheCurrentAndCopiesNewOnes)
     EXPECT_EQ(SongBottomSheet::showAppendSongToPlay({}), 0);
 }
 
+TEST_F(SongAppendTest, QueueMovesEachQueuedCopyOnceAndGivesRepeatsFreshSids)
+{
+    // The queue s1 s2 s1' s3 (s1' has s1's sources), s3 playing; s1 is added three times.
+    PlaylistEntity_c l = list(3, 300);
+    SongEntity_c again = l.song[0];
+    again.sid = 4242;
+    again.name = u"s1'"_s;
+    l.song.insert(2, again);
+    store->currentList.setValue(l);
+    store->currentSong.setValue(l.song[3]);
+    const SongEntity_c s1 = l.song[0];
+    const int added = SongBottomSheet::showAppendSongToPlay({s1, s1, s1});
+    EXPECT_EQ(added, 1);
+    const auto &q = store->currentList.value().song;
+    EXPECT_EQ(appendNames(q), (QStringList{u"s2"_s, u"s3"_s, u"s1"_s, u"s1'"_s, u"s1"_s}));
+    EXPECT_EQ(q[2].sid, s1.sid);
+    EXPECT_EQ(q[3].sid, 4242);
+    QSet<qint64> sids;
+    for (const auto &s : q)
+        sids.insert(s.sid);
+    EXPECT_EQ(sids.size(), q.size());
+    ASSERT_TRUE(store->randForwardSong.has_value());
+    EXPECT_EQ(store->randForwardSong->sid, s1.sid);
+}
+
 TEST_F(SongAppendTest, QueueWithoutTheCurrentSongInsertsAtTheHead)
 {
     playing();

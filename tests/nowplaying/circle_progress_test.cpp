@@ -1,6 +1,7 @@
 // The progress rings: the arc grows from the bottom centre symmetrically on the largest centred
 // square, and the rings follow their shared targets (jumping when animations are off).
 #include "kit/design_units.h"
+#include "kit/ticker.h"
 #include "nowplaying/circle_media_progress.h"
 
 #include <QImage>
@@ -88,6 +89,28 @@ TEST(CircleProgress, AStepShorterThanAPixelAlongTheRingJumps)
             EXPECT_LT(ring.value(), s.to) << s.to;
         else
             EXPECT_DOUBLE_EQ(ring.value(), s.to) << s.to;
+    }
+}
+
+// A short step animates with about four frames a pixel; a long one (a seek) every frame.
+TEST(CircleProgress, AShortStepTakesFewFrames)
+{
+    CircleProgressTarget_c::animate() = true;
+    struct Step
+    {
+        double by;
+        int interval;
+    };
+    // A second of a 3-minute song (1.0 px: 71 ms), of a 1-minute one (3.1 px: 23 ms), a seek.
+    const Step steps[] = {{1.0 / 180, 71}, {1.0 / 60, 23}, {0.4, MyTicker_c::frameMs}};
+    for (const Step &s : steps) {
+        CircleProgressTarget_c target(0.5);
+        auto get = [&target]() -> CircleProgressTarget_c & { return target; };
+        MyCircleProgress ring(nullptr, Qt::red, get);
+        ring.resize(60, 60); // 188 px around
+        target.target.notify(0.5 + s.by);
+        EXPECT_LT(ring.value(), 0.5 + s.by) << s.by;
+        EXPECT_EQ(MyTicker_c::to().frameInterval(&ring), s.interval) << s.by;
     }
 }
 

@@ -354,6 +354,34 @@ TEST_F(NowplayingQueueTest, Renders)
         renderNp(u"nowplaying_remove"_s + wide, [] { snvDetach(_BuildMusicWarpCtrlBarContent::removeCurrent(), "test.remove"); },
                    size);
     }
+    // The volume sheet where its halves cannot hold their stepping rows: one block over the other.
+    for (const QSize size : {QSize(960, 540), QSize(400, 400)})
+        renderNp(u"nowplaying_volume_sheet_%1x%2"_s.arg(size.width()).arg(size.height()), [] {
+            MoreBtnWarp::VolumeOptions_c vo;
+            vo.showPopupSystemVolume = true;
+            MoreBtnWarp::showVolumeSheet(vo);
+        }, size);
+}
+
+// Each sheet of the more page opens over the page with its stepper (the step sheet's label was
+// built from freed text and the sheet never showed).
+TEST_F(NowplayingQueueTest, EachSheetOfTheMorePageOpensWithItsStepper)
+{
+    const QList<std::pair<const char *, std::function<void()>>> sheets{
+        {"speed", &MoreBtnWarp::onChangeSpeed},
+        {"pitch", &MoreBtnWarp::onChangePitch},
+        {"step", &MoreBtnWarp::onChangeStep},
+        {"volume", [] { MoreBtnWarp::showVolumeSheet({}); }}};
+    for (const auto &[name, open] : sheets) {
+        open();
+        drain();
+        QWidget *sheet = MyPopup::topModal();
+        ASSERT_NE(sheet, nullptr) << name;
+        EXPECT_NE(sheet->findChild<QWidget *>(u"addtion"_s), nullptr) << name;
+        while (MyPopup::closeTop()) {
+        }
+        drain();
+    }
 }
 
 } // namespace

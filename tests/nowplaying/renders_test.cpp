@@ -103,6 +103,26 @@ TEST_F(NowplayingRenders, EveryPageBothThemesBothLayouts)
     }
 }
 
+// The more page alone, as tall as its content, in the half of the minimum window that the wide
+// layout gives it: every row fits that width, stacked where side by side does not.
+TEST_F(NowplayingRenders, MorePageInTheMinimumWindowsHalf)
+{
+    for (bool night : {false, true}) {
+        useTheme(night);
+        MyScreen_c::setWindowSize(QSize(400, 400));
+        MoreBtnWarp page;
+        page.resize(178, 1100);
+        page.show();
+        QCoreApplication::processEvents();
+        for (QWidget *w : page.findChildren<QWidget *>())
+            if (w->isVisible() && !w->objectName().isEmpty()) {
+                const QRect g(w->mapTo(&page, QPoint(0, 0)), w->size());
+                EXPECT_LE(g.right(), page.width()) << w->objectName().toStdString();
+            }
+        save(page, u"more_page_%1_half_400x400"_s.arg(night ? u"night"_s : u"light"_s));
+    }
+}
+
 TEST_F(NowplayingRenders, EachBackgroundKind)
 {
     const QList<std::pair<MusicWarpBackgroundType_e, QString>> kinds{

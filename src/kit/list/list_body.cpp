@@ -161,7 +161,7 @@ MyListBase::PaddingSplit MyListBase::splitPadding(const MyEdgeInsets &p, bool ha
 
 MyListBase::View MyListBase::currentView() const
 {
-    if (controller->isAllShimmer)
+    if (controller->isAllShimmer || (controller->isLoading && getItemCount() == 0))
         return View::Shimmer;
     if (getItemCount() == 0)
         return View::Empty;

@@ -75,6 +75,9 @@ public:
     Streamzq_c<bool> editStream{false, true};
     bool isChange = false;
     bool isAllShimmer = false;
+    // Set while the list's owner loads its rows: an empty list shows its loading placeholders,
+    // not its empty view (a list shows one of the two, never both); rows show as they come.
+    bool isLoading = false;
     bool isReflushing = false;
     bool isLoadingMore = false;
     bool isHideItemLeading = false;
@@ -230,7 +233,8 @@ public:
             if (!same)
                 checkIndexList.clear();
         }
-        list = std::move(items);
+        if (!appendGrownTail(items))
+            list = std::move(items);
         if (doUpdate)
             update();
     }
@@ -246,6 +250,28 @@ public:
     }
 
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
+
+private:
+    // A list that only grew (its head still the held items, unchanged as the items can tell:
+    // sharesValueWith) gets just its new tail copied in. The held list then keeps storage of its
+    // own, and the owner of the growing list appends on without copying it whole each time.
+    bool appendGrownTail(const QList<T> &items)
+    {
+        if constexpr (requires(const T &a, const T &b) { { a.sharesValueWith(b) } -> std::convertible_to<bool>; }) {
+            if (list.isEmpty() || items.size() < list.size() || list.constData() == items.constData())
+                return false;
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (!list.at(i).sharesValueWith(items.at(i)))
+                    return false;
+            list.append(items.sliced(list.size()));
+            return true;
+        } else {
+            Q_UNUSED(items);
+            return false;
+        }
+    }
+
+public:
 
     // Scrolls to the first item passing `test`; answers its index and the scroll's completion.
     MyListScrollFound_c scrollToFirstWhen(const std::function<bool(const T &, int)> &test,

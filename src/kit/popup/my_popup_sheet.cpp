@@ -410,6 +410,9 @@ QCoro::Task<> MyPopup::showBottomSheet(std::function<QWidget *()> body, QString 
         auto *header = new QWidget;
         auto *hl = new QHBoxLayout(header);
         hl->setContentsMargins(int(r(50)), int(r(50)), int(r(50)), int(r(30)));
+        // No spacing of the style's own: Qt puts none after the spacer but one before the close
+        // box, which moved the title off the card's centre. The title box's padding keeps the gaps.
+        hl->setSpacing(0);
         if (dismissible)
             hl->addSpacing(int(r(72)));
         auto *t = new MyTextInnerLine(title, 20, Qt::AlignCenter);

@@ -1,0 +1,62 @@
+// The real program opening a large local library (10,000 songs, read from its database when the
+// page opens): while the songs load, the list shows its loading look under the tip line, never
+// the empty list's "『空空如也』" with its scan button turning at the same time; then the songs.
+
+#include "local_playlist_home.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include "data/src_infos.h"
+#include "support/maker_server_stub.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+using LocalSongsLoadingEndToEnd = UserAppTest;
+
+TEST_F(LocalSongsLoadingEndToEnd, ALoadingLibraryNeverShowsTheEmptyListMeanwhile)
+{
+    MakerServerStub maker;
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= 10000; ++i) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 1000;
+        songs << SongEntity_c(u"Library Song %1"_s.arg(i, 5, 10, QChar(u'0')), u"Library Band"_s,
+                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
+    }
+    const QString home = dir.path() + u"/home"_s;
+    appPrepareEmptyLocalPlaylist(home, songs, u"空歌单"_s);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    SnvDataBase::closeForTests();
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    // From the tap until the first song shows, looked at as often as the program answers.
+    QElapsedTimer t;
+    t.start();
+    int looks = 0;
+    bool rows = false;
+    while (!rows && t.elapsed() < 60000) {
+        ++looks;
+        const QString shown = hand.texts();
+        ASSERT_FALSE(shown.contains(u"『空空如也』"_s)) << "the empty list shows while the library loads (look " << looks
+                                                         << ", " << t.elapsed() << " ms): " << shown.toStdString();
+        rows = shown.contains(u"Library Song 00001"_s);
+    }
+    ASSERT_TRUE(rows) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"10000"_s)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"『空空如也』"_s)) << hand.texts().toStdString();
+}
+
+} // namespace
