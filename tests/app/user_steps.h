@@ -46,14 +46,14 @@ inline bool userClickRole(UserHand &hand, const QString &role, int ms = 15000)
 inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int turns = 40)
 {
     for (int i = 0; i <= turns; ++i) {
-        if (hand.find(text, 300))
+        // After a turn, as long as the page may take to scroll; found as soon as it shows.
+        if (hand.find(text, i == 0 ? 300 : 500))
             return true;
         const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window ")).split(u' ');
         if (w.size() < 6)
             return false;
         const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
         hand.wheel(QPoint(x, w[3].toInt() + w[5].toInt() / 2), steps);
-        QThread::msleep(200);
     }
     return false;
 }
