@@ -44,6 +44,43 @@ void MyMeshGradient_c::paint(QPainter &p, const QRectF &box, const Colors &color
     }
 }
 
+void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time)
+{
+    const int w = out.width(), h = out.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const double radius = std::max(w, h) * 0.15 * options.size;
+    const double reach = 0.38 * options.amplitude;
+    struct Field
+    {
+        float cx, cy, r, g, b;
+    };
+    Field fields[3];
+    for (int i = 1; i < 4; ++i) {
+        const double phase = i * 2.1;
+        fields[i - 1] = {float(w * (0.5 + reach * std::sin(time * options.speed * 1.1 * i + phase))),
+                         float(h * (0.5 + reach * std::cos(time * options.speed * 0.7 * (i + 1) + phase * 1.3))),
+                         float(colors[i].red()), float(colors[i].green()), float(colors[i].blue())};
+    }
+    const float inv = radius > 0 ? float(1 / radius) : 0.f;
+    const auto channel = [](float v) { return int(std::clamp(v + 0.5f, 0.f, 255.f)); };
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Each field over the ones before: its colour at 1 - distance / radius, clear beyond.
+            float r = float(colors[0].red()), g = float(colors[0].green()), b = float(colors[0].blue());
+            for (const Field &f : fields) {
+                const float dx = float(x) + 0.5f - f.cx, dy = float(y) + 0.5f - f.cy;
+                const float a = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy) * inv);
+                r += (f.r - r) * a;
+                g += (f.g - g) * a;
+                b += (f.b - b) * a;
+            }
+            line[x] = qRgb(channel(r), channel(g), channel(b));
+        }
+    }
+}
+
 QSize MyMeshGradient_c::smallSize(QSize full)
 {
     return QSize(std::max(2, full.width() / 8), std::max(2, full.height() / 8));
@@ -59,10 +96,7 @@ const QImage &MyMeshGradientFrame_c::at(QSize size, qreal dpr, const MyMeshGradi
         return m_full;
     if (m_small.size() != small)
         m_small = QImage(small, QImage::Format_RGB32);
-    {
-        QPainter p(&m_small);
-        MyMeshGradient_c::paint(p, QRectF(m_small.rect()), colors, options, time);
-    }
+    MyMeshGradient_c::drawSmooth(m_small, colors, options, time);
     if (m_full.size() != full)
         m_full = QImage(full, QImage::Format_RGB32);
     snvSmoothUpscale(m_small, m_full);

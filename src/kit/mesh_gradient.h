@@ -41,12 +41,16 @@ public:
     // Paints the gradient over the whole of `box`.
     static void paint(QPainter &p, const QRectF &box, const Colors &colors, const MyMeshGradientOptions_c &options,
                       double time);
+    // The same picture over the whole of `out` (an opaque 32-bit image), worked out pixel by pixel
+    // at the pixels' centres and rounded once: the painter's gradients round each field and its
+    // blend apart, so a slow motion steps by up to a few levels where the colours barely moved.
+    static void drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time);
     // The size a frame is drawn at before it is enlarged (an eighth of each side, at least 2).
     static QSize smallSize(QSize full);
 };
 
-// One frame of a gradient at one size: drawn small and enlarged smoothly, and drawn again only
-// when its size, colours, options or time differ from the last frame's.
+// One frame of a gradient at one size: drawn small (drawSmooth) and enlarged smoothly, and drawn
+// again only when its size, colours, options or time differ from the last frame's.
 class MyMeshGradientFrame_c
 {
 public:

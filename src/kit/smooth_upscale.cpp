@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // For every output index: the two source indexes and the weight of the second (0..256).
@@ -39,6 +35,25 @@ inline uint32_t blendPixel(uint32_t a, uint32_t b, uint32_t w)
     const uint32_t rb = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
     const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+// One output line between two widened source lines, weight `w` (1..255) on the second, byte by
+// byte: the compiler vectorises it for the widest vectors the processor has (a version is built
+// for each and picked at start).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+void blendLine(const uint32_t *a32, const uint32_t *b32, uint32_t *out32, int count, uint32_t w)
+{
+    const auto *a = reinterpret_cast<const uint8_t *>(a32);
+    const auto *b = reinterpret_cast<const uint8_t *>(b32);
+    auto *out = reinterpret_cast<uint8_t *>(out32);
+    const uint16_t wb = uint16_t(w), wa = uint16_t(256 - w);
+    const int n = count * 4;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t v = uint16_t(uint16_t(a[i] * wa) + uint16_t(b[i] * wb) + 128);
+        out[i] = uint8_t(v >> 8);
+    }
 }
 
 } // namespace
@@ -74,28 +89,6 @@ void snvSmoothUpscale(const QImage &small, QImage &out)
             std::copy(a, a + dw, line);
             continue;
         }
-        int x = 0;
-#if defined(__SSE2__)
-        // Four pixels at a time: the bytes widened to 16 bits, weighted, summed and narrowed.
-        const __m128i wa = _mm_set1_epi16(short(256 - t.w)), wb = _mm_set1_epi16(short(t.w));
-        const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
-        for (; x + 4 <= dw; x += 4) {
-            const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + x));
-            const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + x));
-            const __m128i lo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                            _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
-                              half),
-                8);
-            const __m128i hi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                            _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
-                              half),
-                8);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(line + x), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; x < dw; ++x)
-            line[x] = blendPixel(a[x], b[x], t.w);
+        blendLine(a, b, line, dw, t.w);
     }
 }

@@ -8,6 +8,7 @@
 #include "nowplaying/index_media_icon.h"
 #include "nowplaying/media_info_views.h"
 #include "nowplaying/music_warp.h"
+#include "nowplaying/warp_background.h"
 #include "playback/audio_store.h"
 #include "core/utilzq.h"
 #include "playback/mpv_video_view.h"
@@ -106,6 +107,12 @@ void NowplayingAutomation_c::install()
                                        .arg(r.y())
                                        .arg(r.width())
                                        .arg(r.height()));
+        } else if (word == u"background"_s) {
+            // The shown now-playing background: whether it moves and how many frames it drew.
+            MusicWarpBackground *b = snvAutoFindVisible<MusicWarpBackground>();
+            ShellAutomation_c::say(u"nowplaying background shown=%1 moving=%2 frames=%3"_s.arg(b ? 1 : 0)
+                                       .arg(b && b->isMoving() ? 1 : 0)
+                                       .arg(b ? b->meshFrames() : 0));
         } else if (word == u"page"_s) {
             ShellAutomation_c::say(u"nowplaying page %1"_s.arg(MusicWarp::currentIndex().value()));
         } else if (word == u"player"_s) {

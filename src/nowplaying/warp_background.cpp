@@ -149,8 +149,9 @@ bool MusicWarpBackground::isMoving() const
 void MusicWarpBackground::syncTicker()
 {
     MyTicker_c &ticker = MyTicker_c::to();
-    // The mesh drifts slowly (its soft fields move a few pixels between two frames at 10 a
-    // second); falling weather needs more frames.
+    // The mesh drifts slowly: drawn smoothly, its colours step by a few levels at most between
+    // two frames 150 ms apart (no more than the painter's rounded gradients did at 100 ms);
+    // falling weather needs more frames.
     ticker.setFrameInterval(this, drawnType() == MusicWarpBackgroundType_e::WeatherAuto ? weatherFrameMs : meshFrameMs);
     if (isVisible() && isMoving())
         ticker.watch(this);

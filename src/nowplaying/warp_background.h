@@ -40,8 +40,10 @@ public:
     bool isMoving() const;
     // How many times the still picture (all but what moves) was drawn again.
     int stillBuilds() const { return m_stillBuilds; }
+    // How many frames of the moving mesh were drawn.
+    int meshFrames() const { return m_meshFrame.draws(); }
     // Milliseconds between two frames on the ticker: the slow mesh, the falling weather.
-    static constexpr int meshFrameMs = 100;
+    static constexpr int meshFrameMs = 150;
     static constexpr int weatherFrameMs = 33;
 
 protected:

@@ -1,7 +1,8 @@
 // The mesh gradient: the same colours, options and time draw the same picture, another seed or
 // time another one; every colour shows and the picture stays within the colours; the options
 // shape the motion; the running time advances by the frames' clock; a frame is drawn again only
-// when one of its inputs changed.
+// when one of its inputs changed; the smooth small picture equals the painter's within rounding
+// and steps no more at a frame every 150 ms than the painter's every 100 ms.
 
 #include "kit/mesh_gradient.h"
 
@@ -145,4 +146,44 @@ TEST(MeshGradient, AFrameIsDrawnAgainOnlyWhenAnInputChanged)
     EXPECT_EQ(MyMeshGradient_c::smallSize(QSize(9, 3)), QSize(2, 2));
 }
 
+// The largest difference of a channel between two pictures of one size.
+int meshLargestStep(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                             std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+    }
+    return most;
+}
+
+TEST(MeshGradient, TheSmoothPictureStepsNoMoreAFrameEvery150MsThanThePaintersEvery100Ms)
+{
+    // Bright colours far apart, and the night fall-backs of the now-playing mask.
+    const Colors night{QColor::fromRgba(0xFF511900), QColor::fromRgba(0xFF003065), QColor::fromRgba(0xFF0063DA),
+                       QColor::fromRgba(0xFF030051)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    // The small picture of a 1920x1080 screen; the running time grows 0.006 per 100 ms, drawn at
+    // ten times that. The painter rounds each field and blend apart: a slow motion steps by a few
+    // levels where the colours barely moved, so a smooth frame every 150 ms steps no more.
+    const QSize small = MyMeshGradient_c::smallSize(QSize(1920, 1080));
+    for (const Colors &colors : {kColors, night}) {
+        int painter = 0, smooth = 0;
+        for (double t = 5; t < 65; t += 1.7) {
+            painter = std::max(painter, meshLargestStep(meshAt(t, colors, options, small), meshAt(t + 0.06, colors, options, small)));
+            QImage a(small, QImage::Format_RGB32), b(small, QImage::Format_RGB32);
+            MyMeshGradient_c::drawSmooth(a, colors, options, t);
+            MyMeshGradient_c::drawSmooth(b, colors, options, t + 0.09);
+            smooth = std::max(smooth, meshLargestStep(a, b));
+            // The same picture as the painter's, within its rounding.
+            EXPECT_LE(meshLargestStep(a, meshAt(t, colors, options, small)), 3) << t;
+        }
+        EXPECT_LE(smooth, painter);
+    }
+}
+
 } // namespace
+

@@ -401,9 +401,10 @@ TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
         QApplication::processEvents();
     }
     EXPECT_EQ(turn.full, 30);
-    // The mesh has a frame of its own every third tick (10 a second) and moves as far as it
-    // would at 60; the cover's repaints in between show it as it was.
-    EXPECT_EQ(bg.full, 10);
+    // The mesh has a frame of its own every fourth tick (its 150 ms less the quarter the ticker
+    // spares for jitter) and moves as far as it would at 60; the cover's repaints in between show
+    // it as it was.
+    EXPECT_EQ(bg.full, 8);
     EXPECT_GE(bg.part, 20);
     EXPECT_NEAR(_MaskColorfulBackground::meshTime() - mesh0, 0.001 * 60 * 0.99, 0.004);
 }
