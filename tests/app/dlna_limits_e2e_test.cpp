@@ -98,8 +98,7 @@ protected:
         ASSERT_TRUE(browserUntil([&] { return playing.match(h.ask(u"player"_s, u"player "_s)).hasMatch(); }, 40000))
             << h.ask(u"player"_s, u"player "_s).toStdString();
         // Back to the main page, whose player icon opens the now-playing page.
-        for (int i = 0; i < 4 && !userStill(h, u"circleMediaProgress"_s, true, 2000); ++i)
-            ASSERT_TRUE(userClickRole(h, u"backBtn"_s)) << h.texts().toStdString();
+        ASSERT_TRUE(userBackTo(h, u"/"_s)) << h.ask(u"route"_s, u"route "_s).toStdString();
         ASSERT_TRUE(userClickRole(h, u"circleMediaProgress"_s)) << h.texts().toStdString();
         ASSERT_EQ(userRoute(h, u"/musicWarp"_s), u"route /musicWarp"_s);
     }

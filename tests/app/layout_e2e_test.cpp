@@ -111,7 +111,8 @@ TEST_F(LayoutEndToEnd, MainScreenLooksTheSameAfterAPortraitTrip)
         ASSERT_TRUE(line.startsWith(u"ui at "_s)) << line.toStdString() << "\n" << hand.texts().toStdString();
     ASSERT_TRUE(layoutResize(hand, u"主页"_s, 540, 960));
     (void)settled();
-    ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
+    // Taken at the window's middle: the portrait screen may not show the tab's text.
+    ASSERT_TRUE(layoutResize(hand, {}, 960, 540));
     EXPECT_EQ(settled().join(u'\n').toStdString(), before.join(u'\n').toStdString());
 }
 
@@ -137,11 +138,12 @@ TEST_F(LayoutEndToEnd, WindowGoingBetweenWideAndNarrowWhileASongPlaysKeepsThePro
         if (nowPlaying) {
             ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
         }
+        // The border is taken at the window's middle: the narrow main screen hides the song's title.
         for (int trip = 0; trip < 6; ++trip) {
-            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 480, 800))
+            ASSERT_TRUE(layoutResize(hand, {}, 480, 800))
                 << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
             QThread::msleep(300);
-            ASSERT_TRUE(layoutResize(hand, u"Trip Song"_s, 960, 540))
+            ASSERT_TRUE(layoutResize(hand, {}, 960, 540))
                 << "trip " << trip << ", program running: " << (app.state() == QProcess::Running);
             QThread::msleep(300);
         }

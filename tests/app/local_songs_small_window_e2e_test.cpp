@@ -51,15 +51,15 @@ TEST_F(LocalSongsSmallWindowEndToEnd, WheelReachesEveryRowWholeInTheMinimumWindo
     ASSERT_TRUE(userResizeWindow(hand, rowTitle(1), 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
 
     // The first row whole under the header, then each next one by turning the wheel over the
-    // last row seen.
+    // last row seen. A row is looked for at once (the list is at rest since the last row was seen
+    // whole) and, after each turn, until the turn has moved the list.
     std::optional<QPoint> over = userStill(hand, rowTitle(1));
     ASSERT_TRUE(over) << hand.texts().toStdString();
     for (int i = 1; i <= kSongs; ++i) {
-        bool whole = false;
+        bool whole = hand.findWhole(rowTitle(i), 0);
         for (int turn = 0; turn < 12 && !whole; ++turn) {
+            hand.wheel(*over, 1);
             whole = hand.findWhole(rowTitle(i), 500);
-            if (!whole)
-                hand.wheel(*over, 1);
         }
         ASSERT_TRUE(whole) << rowTitle(i).toStdString() << " never shown whole; cut: " << hand.cutTexts().toStdString()
                            << "\nshown: " << hand.texts().toStdString();

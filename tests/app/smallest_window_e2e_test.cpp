@@ -52,7 +52,7 @@ TEST_F(SmallestWindowEndToEnd, ThemeTimeSheetConfirmsInTheSmallestWindow)
     ASSERT_TRUE(hand.wheel(*hour, 1));
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"切换夜间模式时间"_s)) << hand.texts().toStdString();
-    EXPECT_TRUE(hand.find(u"17时,0分"_s, 5000) || hand.find(u"19时,0分"_s, 1000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.findAny({u"17时,0分"_s, u"19时,0分"_s}, 6000)) << hand.texts().toStdString();
 }
 
 TEST_F(SmallestWindowEndToEnd, LanSettingsRowsAreWholeInTheSmallestWindow)

@@ -131,6 +131,15 @@ bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &displa
     return !waitLine(app, u"ready "_s, 60000).isEmpty();
 }
 
+bool UserHand::pollAgain(const QElapsedTimer &t, int ms)
+{
+    // No pause after the last look: a look that may not wait returns at once.
+    if (t.elapsed() >= ms || m_app.state() != QProcess::Running)
+        return false;
+    QThread::msleep(150);
+    return true;
+}
+
 QString UserHand::ask(const QString &command, const QString &prefix, int ms)
 {
     m_app.write((command + u'\n').toUtf8());
@@ -155,8 +164,19 @@ std::optional<QPoint> UserHand::find(const QString &text, int ms)
     do {
         if (auto p = askPlace(u"ui find "_s + text, false))
             return p;
-        QThread::msleep(150);
-    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    } while (pollAgain(t, ms));
+    return std::nullopt;
+}
+
+std::optional<QPoint> UserHand::findAny(const QStringList &texts, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        for (const QString &text : texts)
+            if (auto p = askPlace(u"ui find "_s + text, false))
+                return p;
+    } while (pollAgain(t, ms));
     return std::nullopt;
 }
 
@@ -167,8 +187,7 @@ std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
     do {
         if (auto p = askPlace(u"ui role "_s + role, false))
             return p;
-        QThread::msleep(150);
-    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    } while (pollAgain(t, ms));
     return std::nullopt;
 }
 
@@ -180,8 +199,7 @@ bool UserHand::askWhole(const QString &command, int ms)
         const QString line = ask(command, u"ui "_s);
         if (line.startsWith(u"ui at "_s) && line.contains(u" covered=0 "_s) && line.endsWith(u" cut=0"_s))
             return true;
-        QThread::msleep(150);
-    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    } while (pollAgain(t, ms));
     return false;
 }
 
@@ -200,8 +218,7 @@ bool UserHand::gone(const QString &text, int ms)
     do {
         if (!shows(text))
             return true;
-        QThread::msleep(150);
-    } while (t.elapsed() < ms && m_app.state() == QProcess::Running);
+    } while (pollAgain(t, ms));
     return false;
 }
 
@@ -270,7 +287,8 @@ bool UserHand::wheelUntilWhole(const QString &text)
     for (int turn = 0; turn < 15; ++turn) {
         if (findWhole(text, 400))
             return true;
-        auto at = find(text, 500);
+        // Given the 400 ms to come to rest: shown now or out of sight.
+        auto at = find(text, 0);
         if (!at) {
             const QStringList w = ask(u"ui window"_s, u"ui window "_s).split(u' ');
             if (w.size() >= 6)

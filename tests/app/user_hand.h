@@ -4,6 +4,7 @@
 // through the window system (xdotool). The program only says where a text or widget is shown
 // ("ui find", "ui role"); every action goes through X to whatever is under the pointer.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -50,6 +51,8 @@ public:
 
     // Where the program shows `text` (uncovered), asking until `ms` pass.
     std::optional<QPoint> find(const QString &text, int ms = 10000);
+    // Where the first of `texts` that is shown (uncovered) is, asking for each in turn until `ms` pass.
+    std::optional<QPoint> findAny(const QStringList &texts, int ms = 10000);
     // Where the newest visible widget of class (or object name) `role` is.
     std::optional<QPoint> findRole(const QString &role, int ms = 10000);
     // Whether `text` is shown uncovered and whole (not cut with "…", not clipped by a parent or the
@@ -95,6 +98,8 @@ public:
 
 private:
     bool xdotool(const QStringList &args);
+    // Pauses between two looks of a poll that started at `t`; false once `ms` have passed.
+    bool pollAgain(const QElapsedTimer &t, int ms);
     bool askWhole(const QString &command, int ms);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
     QProcess &m_app;

@@ -47,14 +47,14 @@ inline bool userClickRole(UserHand &hand, const QString &role, int ms = 15000)
 inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int turns = 40)
 {
     for (int i = 0; i <= turns; ++i) {
-        if (hand.find(text, 300))
+        // After a turn, as long as the page may take to scroll; found as soon as it shows.
+        if (hand.find(text, i == 0 ? 300 : 500))
             return true;
         const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window ")).split(u' ');
         if (w.size() < 6)
             return false;
         const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
         hand.wheel(QPoint(x, w[3].toInt() + w[5].toInt() / 2), steps);
-        QThread::msleep(200);
     }
     return false;
 }
@@ -84,6 +84,26 @@ inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
     return line;
 }
 
+// Taps the top page's back button until `route` is the current one (at most `backs` taps), each
+// next tap once the previous one has left its page; whether `route` was reached.
+inline bool userBackTo(UserHand &hand, const QString &route, int backs = 4)
+{
+    const QString want = QStringLiteral("route ") + route;
+    QString now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+    for (int i = 0; now != want; ++i) {
+        if (i == backs || !userClickRole(hand, QStringLiteral("backBtn")))
+            return false;
+        const QString left = now;
+        QElapsedTimer t;
+        t.start();
+        while (now == left && t.elapsed() < 15000) {
+            QThread::msleep(100);
+            now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+        }
+    }
+    return true;
+}
+
 // The side drawer's settings button opens the settings index.
 inline bool userOpenSettings(UserHand &hand)
 {
@@ -95,7 +115,8 @@ inline bool userOpenSettings(UserHand &hand)
 // its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {
-    if (!hand.find(QStringLiteral("全屏显示"), 1000) && !userClickRole(hand, QStringLiteral("drawerBtn")))
+    // A drawer left open shows its rows (perhaps still under a page going away): looked for once.
+    if (!hand.shows(QStringLiteral("全屏显示")) && !userClickRole(hand, QStringLiteral("drawerBtn")))
         return false;
     const auto row = userStill(hand, QStringLiteral("全屏显示"));
     if (!row)
@@ -137,10 +158,11 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
 }
 
 // Resizes the program's window as a user drags its border (found under the text `anchor`, or at
-// its centre) and waits until the window has the size; false when it never takes it.
+// its centre when `anchor` is empty or not shown) and waits until the window has the size; false
+// when it never takes it.
 inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h)
 {
-    std::optional<QPoint> at = hand.find(anchor, 5000);
+    std::optional<QPoint> at = anchor.isEmpty() ? std::nullopt : hand.find(anchor, 5000);
     if (!at) {
         const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).split(u' ');
         if (g.size() >= 6)

@@ -163,8 +163,8 @@ TEST_F(WebdavBrowserEndToEnd, SigningOutRemovesTheStoredConnections)
     // Opening the connection keeps a copy of it, with its credentials.
     ASSERT_TRUE(userClick(hand, u"NAS"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"webdav文件列表"_s, 20000)) << hand.texts().toStdString();
-    for (int i = 0; i < 3 && !hand.find(u"主页"_s, 2000); ++i)
-        ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userBackTo(hand, u"/"_s, 3)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    ASSERT_TRUE(hand.find(u"主页"_s)) << hand.texts().toStdString();
 
     ASSERT_TRUE(userClickDrawerRow(hand, u"UID: 12"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/user/info"_s), u"route /user/info"_s) << hand.texts().toStdString();
@@ -266,8 +266,7 @@ TEST_F(WebdavBrowserEndToEnd, InformationReadAgainFromTheServerCarriesTheCredent
     // The song's information from its menu in the now-playing queue: read from the cache file,
     // with a row that reads it again from the server. The main page's player icon opens the
     // now-playing page.
-    for (int i = 0; i < 4 && !userStill(hand, u"circleMediaProgress"_s, true, 2000); ++i)
-        ASSERT_TRUE(userClickRole(hand, u"backBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
     ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();

@@ -13,13 +13,16 @@ inline QString waitLine(QProcess &app, const QString &prefix, int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
+    // Lines read already (with an earlier answer) first: waiting would wait for new output.
+    while (app.state() == QProcess::Running) {
         while (app.canReadLine()) {
             const QString line = QString::fromUtf8(app.readLine()).trimmed();
             if (line.startsWith(prefix))
                 return line;
         }
+        if (t.elapsed() >= ms)
+            break;
+        app.waitForReadyRead(100);
     }
     return {};
 }

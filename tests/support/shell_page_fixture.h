@@ -152,8 +152,11 @@ protected:
                 out << file;
                 while (MyPopup::closeTop()) {
                 }
-                for (int i = 0; i < 10; ++i) {
+                // Until the closed popups have left the empty window (their closing run to its end,
+                // their widgets deleted), and one more turn for what their closing set off.
+                for (int i = 0; i < 10 && (i < 2 || !host->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()); ++i) {
                     QCoreApplication::processEvents();
+                    finishAnimations(host);
                     QTest::qWait(20);
                 }
                 MyOverlayManager::setRoot(nullptr);
