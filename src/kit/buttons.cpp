@@ -184,10 +184,17 @@ void MyBtnPainter::paintLoading(QPainter &p, const QRectF &box) const
     p.restore();
 }
 
-void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT) const
+void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT, std::optional<double> sideRoom) const
 {
-    if (auto d = decoration())
+    if (auto d = decoration()) {
+        const double pad = sideRoom ? shadowPad() : 0;
+        if (sideRoom && pad > 0 && *sideRoom < pad) {
+            const double f = std::max(0.0, *sideRoom) / pad;
+            for (MyBoxShadow &s : d->boxShadow)
+                s = MyBoxShadow::plain(s.color, s.offset() * f, s.blurRadius() * f, s.spreadRadius() * f);
+        }
         MyDecorationPainter::paint(p, box, *d);
+    }
     if (loadingT < 1) {
         p.save();
         p.setOpacity(p.opacity() * (1 - loadingT));
@@ -217,7 +224,8 @@ MyBtn::MyBtn(MyBtnParams params, QWidget *parent) : MyGestureDetector(nullptr, {
         m_loadingSub = painter.params.isLoading->addWatcher([this] { syncLoading(true); });
         syncLoading(false);
     }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Never wider than its hint; narrower, down to its box, where a row is short of width.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 MyBtn *MyBtn::loading(MyBtnParams params, QWidget *parent)
@@ -291,6 +299,8 @@ QSize MyBtn::sizeHint() const
     return QSize(int(std::ceil(painter.width() + pad)), int(std::ceil(painter.size() + pad)));
 }
 
+QSize MyBtn::minimumSizeHint() const { return QSize(int(std::ceil(painter.width())), sizeHint().height()); }
+
 QRectF MyBtn::buildDetail() const
 {
     // Centred at its design size, or smaller where the widget was given less: a card cut flat at
@@ -304,7 +314,11 @@ void MyBtn::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = buildDetail();
-    painter.paint(p, box, m_loadingT.value());
+    // A row short of width gives the button less than its shadow room at the sides.
+    std::optional<double> sideRoom;
+    if (width() < sizeHint().width())
+        sideRoom = std::min(box.left(), width() - box.right());
+    painter.paint(p, box, m_loadingT.value(), sideRoom);
     if (!m_loadingT.isRunning() && !painter.isLoadingNow() && MyTicker_c::to().isWatching(this))
         MyTicker_c::to().unwatch(this);
     if (MyFocusFrame::shown(this))

@@ -63,7 +63,9 @@ public:
     MyTextStyle labelStyle() const;
 
     // Draws decoration and content in `box`; loadingT (0..1) cross-fades to the loading view.
-    void paint(QPainter &p, const QRectF &box, double loadingT = 0) const;
+    // `sideRoom` (pixels, when given) is how far the shadows may reach left and right of the box:
+    // where it is less than shadowPad(), the shadows are drawn that much tighter, not cut.
+    void paint(QPainter &p, const QRectF &box, double loadingT = 0, std::optional<double> sideRoom = std::nullopt) const;
     void paintContent(QPainter &p, const QRectF &box) const;
     void paintLoading(QPainter &p, const QRectF &box) const;
 };
@@ -93,8 +95,10 @@ public:
     // 0..1: how far the loading view has faded in.
     double loadingT() const { return m_loadingT.value(); }
 
+    // With the room the shadows need around the box.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The box alone across: a row short of width takes the shadow room first.
+    QSize minimumSizeHint() const override;
 
 protected:
     void handleTap(const QPointF &pos) override;
