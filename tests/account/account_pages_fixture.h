@@ -14,6 +14,7 @@
 #include "shell/route_host.h"
 #include "support/db_row_hooks.h"
 #include "support/maker_server_stub.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 
@@ -59,6 +60,8 @@ class AccountPagesTest : public ShellPageFixture
 {
 protected:
     AccountPagesTest() : ShellPageFixture(QStringLiteral("account")) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
 
     void SetUp() override
     {

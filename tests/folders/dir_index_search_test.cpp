@@ -148,23 +148,24 @@ TEST_F(DirIndexSearchTest, TheIndexBarsCategoriesFollowTheShownFolder)
     runTask(w->initDo(top));
     drain();
     ASSERT_TRUE(w->indexBar());
-    EXPECT_FALSE(w->songsCate.value()); // none until the bar needs them
-    EXPECT_EQ(dirIdxCateKeys(w->ensureSongsCate()), (QStringList{u"A"_s, u"B"_s, u"M"_s, u"Z"_s}));
-    drain();
-    // The rebuilt bar carries the categories.
+    // Computed once the bar shows over the folder's entries; the rebuilt bar carries them.
+    ASSERT_TRUE(w->songsCate.value());
+    EXPECT_EQ(dirIdxCateKeys(*w->songsCate.value()), (QStringList{u"A"_s, u"B"_s, u"M"_s, u"Z"_s}));
     ASSERT_TRUE(w->indexBar());
     EXPECT_EQ(w->indexBar()->useTagList(), (QStringList{u"A"_s, u"B"_s, u"M"_s, u"Z"_s}));
 
-    // Opening a folder drops them; the next need builds them from its entries.
+    // Opening a folder drops them; they are built again from its entries.
     runTask(w->pushFolderRoute(top->children->first(), {}));
-    EXPECT_FALSE(w->songsCate.value());
-    EXPECT_EQ(dirIdxCateKeys(w->ensureSongsCate()), QStringList{u"M"_s});
+    drain();
+    ASSERT_TRUE(w->songsCate.value());
+    EXPECT_EQ(dirIdxCateKeys(*w->songsCate.value()), QStringList{u"M"_s});
     w->popFolderRoute();
-    EXPECT_FALSE(w->songsCate.value());
-    EXPECT_EQ(w->ensureSongsCate().size(), 4);
+    drain();
+    ASSERT_TRUE(w->songsCate.value());
+    EXPECT_EQ(w->songsCate.value()->size(), 4);
     // A new order drops them too: their rows and runs are those of the old order.
     runTask(w->onSortList(MyListSortConfig_c{SnvLocalFileSortType_e::Name, MySortOrder_e::Desc}));
-    EXPECT_FALSE(w->songsCate.value());
+    drain();
     EXPECT_EQ(dirIdxNames(w->ensureSongsCate().first().second.list), QStringList{u"apple.mp3"_s});
 }
 

@@ -113,14 +113,52 @@ TEST_F(IndexBarTest, TagsBeforeAndAfterTheCategories)
     bar->resize(50, 1000);
     bar->setParent(root.get());
     bar->show();
+    EXPECT_EQ(ensured, 0) << "not while the bar is being shown";
+    loop.advance(1);
+    EXPECT_EQ(ensured, 1) << "a bar seen over items computes the categories on the next turn";
+    loop.advance(1000);
+    EXPECT_EQ(ensured, 1) << "once";
     bar->pointerDown(bar->mapToGlobal(bar->contentsRect().topLeft()).y() + 5);
-    EXPECT_EQ(ensured, 1) << "the first press computes the categories";
+    EXPECT_EQ(ensured, 2) << "a press still asks while they are unknown";
     bar->pointerUp();
+}
+
+// A bar over an empty list is hidden whoever shows it, and shows once the list holds items (and
+// only then asks for the categories); emptied again, it hides.
+TEST_F(IndexBarTest, ABarShowsOnlyWhileItsListHoldsItems)
+{
+    auto ctrl = MyListController<QString>::make({});
+    QList<int> focused;
+    Cz::Params p = params(ctrl, &focused);
+    p.onSearch = [] {};
+    int ensured = 0;
+    p.onEnsureCategories = [&] { ++ensured; };
+    MyIndexBar *bar = Cz::build(p, root.get());
+    bar->setGeometry(1000, 0, 50, 1000);
+    bar->show();
+    loop.advance(1);
+    EXPECT_FALSE(bar->isVisible()) << "an empty list has no tag that leads anywhere";
+    EXPECT_EQ(ensured, 0);
+
+    ctrl->update_list({QStringLiteral("apple")});
+    EXPECT_TRUE(bar->isVisible());
+    loop.advance(1);
+    EXPECT_EQ(ensured, 1);
+
+    ctrl->update_list({});
+    EXPECT_FALSE(bar->isVisible());
+    bar->show();
+    EXPECT_FALSE(bar->isVisible()) << "a caller's show() does not show it over an empty list";
+    ctrl->update_list({QStringLiteral("pear")});
+    EXPECT_TRUE(bar->isVisible());
+    bar->hide();
+    ctrl->update_list({QStringLiteral("plum")});
+    EXPECT_FALSE(bar->isVisible()) << "a bar its owner hid stays hidden";
 }
 
 TEST_F(IndexBarTest, SlidingJumpsAndEnds)
 {
-    auto ctrl = MyListController<QString>::make({});
+    auto ctrl = MyListController<QString>::make({QStringLiteral("a")});
     QStringList tags;
     for (char c = 'A'; c <= 'Z'; ++c)
         tags << QString(QLatin1Char(c));

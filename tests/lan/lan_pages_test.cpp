@@ -15,6 +15,7 @@
 #include "lan_test_server.h"
 #include "lyrics/lyric_src_binding.h"
 #include "shell/route_middlewares.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 
@@ -49,6 +50,8 @@ class LanPagesTest : public ShellPageFixture
 {
 protected:
     LanPagesTest() : ShellPageFixture(u"lan"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
 
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 #include "kit/layout_views.h"
 #include "shell/page_views.h"
 #include "shell/theme_store.h"
+#include "support/page_song_views.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,8 @@ public:
         QCoro::waitFor(on ? store->useNight(false) : store->useLight(false));
     }
     ThemeStore *store = nullptr;
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
 };
 
 // Renders what `make` builds in the four looks into renders/<folder>/; answers the images (light

@@ -105,27 +105,29 @@ TEST_F(PlaylistSongsTest, EmptyListShowsTheEmptyTipAndNoPlayButton)
     EXPECT_NE(root->findChild<QWidget *>(u"playAll"_s), nullptr);
 }
 
-TEST_F(PlaylistSongsTest, IndexBarBuildsCategoriesOnceAndClearsThem)
+TEST_F(PlaylistSongsTest, IndexBarBuildsTheShownSongsCategories)
 {
     auto ctrl = makeCtrl({named(1, u"apple"_s), named(2, u"晴天"_s), named(3, u"7 years"_s), named(4, u"Avenue"_s)});
     PlaylistSongsOptions_c o;
     o.enable_indexBar = true;
     auto *w = place(ctrl, [] { return PlaylistEntity_c(); }, o);
     ASSERT_NE(w->indexBar(), nullptr);
-    EXPECT_FALSE(w->songsCate.value().has_value());
-    w->indexBar()->pointerDown(w->indexBar()->mapToGlobal(QPoint(5, 5)).y()); // builds the categories
-    w->indexBar()->pointerUp();
-    drain();
-    ASSERT_TRUE(w->songsCate.value().has_value());
+    ASSERT_TRUE(w->songsCate.value().has_value()) << "computed once the bar shows over songs";
     QStringList tags;
     for (const auto &c : *w->songsCate.value())
         tags << c.first;
     EXPECT_EQ(tags, (QStringList{u"7"_s, u"A"_s, u"Q"_s}));
     EXPECT_EQ(psNames(w->songsCate.value()->at(1).second.list), (QStringList{u"apple"_s, u"Avenue"_s}));
     EXPECT_TRUE(w->indexBar()->useTagList().contains(u"Q"_s));
+    EXPECT_FALSE(w->indexBar()->useTagList().contains(u"*"_s));
+    // Cleared with new songs, the categories are those of the songs now shown.
+    ctrl->update_list({named(5, u"Zebra"_s)});
     w->clearSongsCateIndex();
     drain();
-    EXPECT_FALSE(w->songsCate.value().has_value());
+    ASSERT_TRUE(w->songsCate.value().has_value());
+    ASSERT_EQ(w->songsCate.value()->size(), 1);
+    EXPECT_EQ(w->songsCate.value()->at(0).first, u"Z"_s);
+    EXPECT_TRUE(w->indexBar()->useTagList().contains(u"Z"_s));
 }
 
 TEST_F(PlaylistSongsTest, ScrollToPlayingSongFindsTheFirstOfTwoWithItsSidAndMarksBoth)

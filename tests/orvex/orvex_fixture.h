@@ -15,6 +15,7 @@
 #include "support/db_row_hooks.h"
 #include "support/maker_server_stub.h"
 #include "support/maker_stub_orvex.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 
@@ -86,6 +87,8 @@ class OrvexTest : public ShellPageFixture
 {
 protected:
     OrvexTest() : ShellPageFixture(QStringLiteral("orvex")) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
 
     void SetUp() override
     {

@@ -12,6 +12,7 @@
 #include "kit/popup/popup_views.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 #include "support/stub_http_server.h"
@@ -39,6 +40,8 @@ class PluginsManagerPageTest : public ShellPageFixture
 {
 protected:
     PluginsManagerPageTest() : ShellPageFixture(u"plugins"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

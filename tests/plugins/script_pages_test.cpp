@@ -14,6 +14,7 @@
 #include "plugins/script_pages.h"
 #include "plugins/script_sheets.h"
 #include "support/media_files.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 #include "support/ui_events.h"
@@ -31,6 +32,8 @@ class ScriptPagesTest : public ShellPageFixture
 {
 protected:
     ScriptPagesTest() : ShellPageFixture(u"plugins"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

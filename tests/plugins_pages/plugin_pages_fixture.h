@@ -5,6 +5,7 @@
 #include "plugins/plugins_store.h"
 #include "support/db_fixture.h"
 #include "support/db_row_hooks.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 
@@ -16,6 +17,8 @@ class PluginPagesFixture : public ShellPageFixture
 {
 protected:
     PluginPagesFixture() : ShellPageFixture(QStringLiteral("plugins")) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

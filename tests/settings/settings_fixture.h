@@ -19,6 +19,7 @@
 #include "shell/route_middlewares.h"
 #include "shell/shell_app_hooks.h"
 #include "shell/snv_route.h"
+#include "support/page_song_views.h"
 #include "support/shell_page_fixture.h"
 
 #include <QCoreApplication>
@@ -173,6 +174,8 @@ protected:
     // The page on top of the navigator.
     QWidget *topPage() const { return window->currentWidget(); }
 
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     ShellAppHooks_c hooks;
     GlobalStore *global = nullptr;
     std::unique_ptr<PlaylistStore> playlist;

@@ -22,6 +22,8 @@ MyIndexBar::MyIndexBar(Params params, QWidget *parent) : QWidget(parent), m_p(st
     // Tags past the strip's ends are reached by sliding it.
     MyPaintedTexts_c::setScrollsItsTexts(this);
     m_useTagList = m_p.headerTags + m_p.tags;
+    if (m_p.controller)
+        m_listSub = m_p.controller->addWatcher([this] { followList(); });
     QPointer<MyIndexBar> self = this;
     m_insertTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(100), [self] {
         if (!self || !MyOverlayManager::getState())
@@ -48,6 +50,41 @@ MyIndexBar::~MyIndexBar()
 }
 
 double MyIndexBar::cellHeight() { return r(60); }
+
+bool MyIndexBar::holdsItems() const { return !m_p.controller || m_p.controller->itemCount() > 0; }
+
+void MyIndexBar::setVisible(bool visible)
+{
+    m_wanted = visible;
+    QWidget::setVisible(visible && holdsItems());
+}
+
+void MyIndexBar::followList()
+{
+    const bool show = m_wanted && holdsItems();
+    if (show == isHidden())
+        QWidget::setVisible(show);
+    if (isVisible())
+        askShownOverItems();
+}
+
+void MyIndexBar::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    askShownOverItems();
+}
+
+void MyIndexBar::askShownOverItems()
+{
+    if (m_itemsAsked || !m_p.onShownOverItems || !m_p.controller || m_p.controller->itemCount() == 0)
+        return;
+    m_itemsAsked = true;
+    QPointer<MyIndexBar> self = this;
+    m_itemsTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [self] {
+        if (self && self->m_p.onShownOverItems && self->holdsItems())
+            self->m_p.onShownOverItems();
+    });
+}
 
 void MyIndexBar::setTags(QStringList tags, QStringList headerTags)
 {

@@ -4,6 +4,7 @@
 // or bottom quarter the strip scrolls by itself; after release it centres the chosen tag.
 // MyIndexBarCategorize groups a list's items by the first letter of a word (the pinyin initial for
 // Chinese), offers a search tag, and lists scattered categories in a sheet instead of jumping.
+// A bar over an empty list is hidden: it has no tag that leads anywhere.
 
 #ifndef Q_MOC_RUN // moc cannot parse the coroutine headers
 #include "core/detached_task.h"
@@ -54,6 +55,8 @@ public:
         std::function<void(int index, const QString &tag)> onRelease;
         std::function<QWidget *(int index, const QString &tag)> popupBuilder;
         std::shared_ptr<MyListControllerBase> controller;
+        // Called once, on the next loop turn, when the bar shows over a list that holds items.
+        std::function<void()> onShownOverItems;
     };
     explicit MyIndexBar(Params params, QWidget *parent = nullptr);
     ~MyIndexBar() override;
@@ -118,8 +121,12 @@ public:
     }
 
     QSize sizeHint() const override;
+    // Shows the bar only while its list (the controller's) holds items; it follows the list.
+    void setVisible(bool visible) override;
+    bool holdsItems() const;
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -142,8 +149,14 @@ private:
     void stopStripAnimation();
     void animateStripTo(double target, int ms, QEasingCurve::Type curve);
     void followFinger();
+    void followList();
+    void askShownOverItems();
 
     Params m_p;
+    bool m_wanted = false; // whether the bar was asked to show
+    StreamzqSubscription_c m_listSub;
+    std::unique_ptr<LoopTimer_c> m_itemsTimer;
+    bool m_itemsAsked = false;
     QStringList m_useTagList;
     bool m_popupVisible = false;
     std::optional<int> m_current;
@@ -336,6 +349,9 @@ public:
                 shared->onEnsureCategories();
         };
         bp.onRelease = [shared](int, const QString &tag) { onRelease(*shared, tag); };
+        // The strip shows the list's own initials, not placeholders, as soon as it is seen.
+        if (!p.categories && p.onEnsureCategories)
+            bp.onShownOverItems = [shared] { shared->onEnsureCategories(); };
         bp.popupBuilder = [shared](int, const QString &tag) -> QWidget * {
             auto *w = new QWidget;
             auto *col = new QVBoxLayout(w);
