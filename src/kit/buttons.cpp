@@ -183,10 +183,10 @@ void MyBtnPainter::paintLoading(QPainter &p, const QRectF &box) const
     p.restore();
 }
 
-void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT) const
+void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT, const QRectF &shadowBounds) const
 {
     if (auto d = decoration())
-        MyDecorationPainter::paint(p, box, *d);
+        MyDecorationPainter::paint(p, box, shadowBounds.isValid() ? MyDecorationPainter::shadowsWithin(*d, box, shadowBounds) : *d);
     if (loadingT < 1) {
         p.save();
         p.setOpacity(p.opacity() * (1 - loadingT));
@@ -301,7 +301,9 @@ void MyBtn::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = buildDetail();
-    painter.paint(p, box, m_loadingT.value());
+    // A button given less room than its shadows need (a fixed row) paints them smaller, not cut
+    // square at its edges.
+    painter.paint(p, box, m_loadingT.value(), QRectF(rect()));
     if (!m_loadingT.isRunning() && !painter.isLoadingNow() && MyTicker_c::to().isWatching(this))
         MyTicker_c::to().unwatch(this);
     if (MyFocusFrame::shown(this))

@@ -63,7 +63,8 @@ public:
     MyTextStyle labelStyle() const;
 
     // Draws decoration and content in `box`; loadingT (0..1) cross-fades to the loading view.
-    void paint(QPainter &p, const QRectF &box, double loadingT = 0) const;
+    // With `shadowBounds`, the shadows shrink until they fade out inside it (the view's edges).
+    void paint(QPainter &p, const QRectF &box, double loadingT = 0, const QRectF &shadowBounds = {}) const;
     void paintContent(QPainter &p, const QRectF &box) const;
     void paintLoading(QPainter &p, const QRectF &box) const;
 };
