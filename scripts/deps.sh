@@ -16,6 +16,8 @@ packages=(
   # storage, crypto, text
   libsqlitecpp-dev libsqlite3-dev libssl-dev libopencc-dev opencc libtag1-dev
   qtkeychain-qt6-dev unicode-data
+  # function names in the stack traces of the fatal error screen
+  libdw-dev
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev

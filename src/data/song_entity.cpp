@@ -293,8 +293,10 @@ bool sameStorage(const std::optional<QString> &a, const std::optional<QString> &
 // Sources copy their infos: the text, the type and the info's own kind.
 bool sameSrc(const MySrc_c &a, const MySrc_c &b)
 {
-    return sameStorage(a.src, b.src) && a.info && b.info && a.info->type == b.info->type
-           && typeid(*a.info) == typeid(*b.info);
+    if (!sameStorage(a.src, b.src) || !a.info || !b.info || a.info->type != b.info->type)
+        return false;
+    const auto &ia = *a.info, &ib = *b.info;
+    return typeid(ia) == typeid(ib);
 }
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -216,7 +217,8 @@ MyBtn::MyBtn(MyBtnParams params, QWidget *parent) : MyGestureDetector(nullptr, {
         m_loadingSub = painter.params.isLoading->addWatcher([this] { syncLoading(true); });
         syncLoading(false);
     }
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Never wider than its hint; narrower, down to its box, where a row is short of width.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 MyBtn *MyBtn::loading(MyBtnParams params, QWidget *parent)
@@ -290,9 +292,13 @@ QSize MyBtn::sizeHint() const
     return QSize(int(std::ceil(painter.width() + pad)), int(std::ceil(painter.size() + pad)));
 }
 
+QSize MyBtn::minimumSizeHint() const { return QSize(int(std::ceil(painter.width())), sizeHint().height()); }
+
 QRectF MyBtn::buildDetail() const
 {
-    const double w = painter.width(), h = painter.size();
+    // Centred at its design size, or smaller where the widget was given less: a card cut flat at
+    // the widget's edge otherwise.
+    const double w = std::min(painter.width(), double(width())), h = std::min(painter.size(), double(height()));
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
 

@@ -94,8 +94,10 @@ public:
     // 0..1: how far the loading view has faded in.
     double loadingT() const { return m_loadingT.value(); }
 
+    // With the room the shadows need around the box.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The box alone across: a row short of width takes the shadow room first.
+    QSize minimumSizeHint() const override;
 
 protected:
     void handleTap(const QPointF &pos) override;

@@ -1,5 +1,7 @@
 #include "kit/decoration.h"
 
+#include "kit/painted_shapes.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
@@ -194,6 +196,9 @@ void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDeco
     for (const MyBoxShadow &s : d.boxShadow)
         paintShadow(p, rect, d, s);
     const QPainterPath path = outline(rect, d);
+    // A card: its rounded corners show whether it is drawn whole.
+    if (d.shape == MyBoxShape_e::circle || !d.borderRadius.isZero())
+        MyPaintedShapes_c::recordBox(p, rect);
     p.setPen(Qt::NoPen);
     if (d.color) {
         p.setBrush(*d.color);

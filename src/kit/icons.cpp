@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "kit/kit_env.h"
 #include "kit/missing_icons.h"
+#include "kit/painted_shapes.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
@@ -85,14 +86,15 @@ QSizeF naturalSize(const QString &path)
     return s.isEmpty() ? QSizeF(24, 24) : s;
 }
 
-void drawFitted(QPainter &p, const QRectF &box, const QString &path, MyBoxFit_e fit, std::optional<QColor> tint,
-                std::optional<QColor> dim)
+void drawFitted(QPainter &p, const QRectF &box, const QString &name, const QString &path, MyBoxFit_e fit,
+                std::optional<QColor> tint, std::optional<QColor> dim)
 {
     if (box.isEmpty())
         return;
     const QRectF target = MyBoxFit_c::apply(fit, naturalSize(path), box);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QImage img = render(path, target.size(), dpr, tint, dim);
+    MyPaintedShapes_c::recordIcon(p, target.intersected(box), name, img);
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -127,7 +129,7 @@ QStringList myMissingSvgPaths() { return missing(); }
 
 void MySvg::paint(QPainter &p, const QRectF &box, const QString &name, const QColor &tint, MyBoxFit_e fit)
 {
-    drawFitted(p, box, pathOf(name), fit, tint, std::nullopt);
+    drawFitted(p, box, name, pathOf(name), fit, tint, std::nullopt);
 }
 
 QSize MySvg::sizeHint() const { return QSize(int(std::ceil(size)), int(std::ceil(size))); }
@@ -174,7 +176,7 @@ std::optional<QColor> MySvgImage::dimColor(std::optional<bool> nightDim)
 
 void MySvgImage::paint(QPainter &p, const QRectF &box, const QString &name, MyBoxFit_e fit, std::optional<bool> nightDim)
 {
-    drawFitted(p, box, pathOf(name), fit, std::nullopt, dimColor(nightDim));
+    drawFitted(p, box, name, pathOf(name), fit, std::nullopt, dimColor(nightDim));
 }
 
 QSize MySvgImage::sizeHint() const

@@ -263,7 +263,7 @@ void MyInputBase::restyle()
     m_counter->setText(counterText());
     m_counter->setVisible(m_params.countMaxLimit.has_value());
     if (m_multi) {
-        const int lines = std::max(1, m_params.maxLines);
+        const int lines = m_params.fillHeight ? 1 : std::max(1, m_params.maxLines);
         const int h = int(std::ceil(QFontMetricsF(f).lineSpacing() * lines + 8));
         if (m_params.fillHeight) {
             m_multi->setMinimumHeight(h);

@@ -42,7 +42,7 @@ struct MyInputParams
     std::optional<QRegularExpression> regex;
     std::optional<int> countMaxLimit;
     int maxLines = 1;
-    // A multi-line field takes all the height its place gives, at least `maxLines` lines.
+    // A multi-line field takes all the height its place gives, down to one line (it scrolls).
     bool fillHeight = false;
     bool obscureText = false;
     QStringList autofillHints;

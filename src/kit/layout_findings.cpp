@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
+#include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
@@ -243,11 +244,17 @@ public:
         for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
             if (e.widget)
                 m_painted[e.widget.data()] << e;
+        for (const MyPaintedShapes_c::Icon &i : MyPaintedShapes_c::icons())
+            m_icons[i.widget.data()] << i;
+        for (const MyPaintedShapes_c::Box &b : MyPaintedShapes_c::boxes())
+            if (b.cut)
+                m_cutBoxes[b.widget.data()] << b;
     }
 
     void walk(const QWidget *w)
     {
         checkTexts(w);
+        checkShapes(w);
         checkCorners(w);
         checkEmptyWhileLoading(w);
         checkTitleCentre(w);
@@ -441,6 +448,18 @@ private:
         }
     }
 
+    // An icon without a shape (a plain block, or nothing drawn), and a card that its own widget's
+    // edge cuts flat.
+    void checkShapes(const QWidget *w)
+    {
+        for (const MyPaintedShapes_c::Icon &i : m_icons.value(w))
+            if (const QString fault = MyPaintedShapes_c::shapeFault(i.image); !fault.isEmpty())
+                add(u"icon"_s, w, u"\"%1\" at %2 %3"_s.arg(i.name, rectText(i.rect.toAlignedRect()), fault));
+        for (const MyPaintedShapes_c::Box &b : m_cutBoxes.value(w))
+            add(u"outside"_s, w, u"card at %1 cut flat by its widget's edge (%2x%3)"_s.arg(rectText(b.rect.toAlignedRect()))
+                                     .arg(w->width()).arg(w->height()));
+    }
+
     void checkTexts(const QWidget *w)
     {
         for (const MyPaintedTexts_c::Entry &e : m_painted.value(w)) {
@@ -503,6 +522,8 @@ private:
     const QWidget *m_root;
     const QWidget *m_skip;
     QHash<const QWidget *, QList<MyPaintedTexts_c::Entry>> m_painted;
+    QHash<const QWidget *, QList<MyPaintedShapes_c::Icon>> m_icons;
+    QHash<const QWidget *, QList<MyPaintedShapes_c::Box>> m_cutBoxes;
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Faults of layout in a shown widget tree: texts cut where the layout had room, children outside
-// their parent or cut by a view's edge, overlapping siblings, characters the font cannot draw,
-// text widgets in the application's default font, and blank renders of something with content.
-// Texts the kit's text painter drew are read from its record (MyPaintedTexts_c must be
-// recording). The layout check and the automation protocol ("ui layout") read them.
+// their parent or cut by a view's edge, cards cut flat by the widget that paints them, icons
+// without a shape, overlapping siblings, characters the font cannot draw, text widgets in the
+// application's default font, and blank renders of something with content. Texts, icons and
+// cards the kit painted are read from its records (MyPaintedTexts_c must be recording). The
+// layout check and the automation protocol ("ui layout") read them.
 
 #include <QImage>
 #include <QList>
@@ -14,8 +15,8 @@ class QWidget;
 
 struct LayoutFinding_c
 {
-    QString kind;   // "cut", "outside", "overlap", "glyph", "default-font", "blank", "corner", "loading",
-                    // "off-centre"
+    QString kind;   // "cut", "outside", "icon", "overlap", "glyph", "default-font", "blank", "corner",
+                    // "loading", "off-centre"
     QString where;  // the widget's path below the checked root
     QString detail;
 };

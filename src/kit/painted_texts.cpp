@@ -60,6 +60,7 @@ void MyPaintedTexts_c::setRecording(bool on)
 bool MyPaintedTexts_c::recording() { return g_recording; }
 
 void MyPaintedTexts_c::setScrollsItsTexts(QWidget *w) { w->setProperty(kScrollsItsTexts, true); }
+bool MyPaintedTexts_c::scrollsItsTexts(const QWidget *w) { return w->property(kScrollsItsTexts).toBool(); }
 
 QRectF MyPaintedTexts_c::placed(const QRectF &rect, QSizeF needed, Qt::Alignment align)
 {
@@ -85,7 +86,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
     auto *w = static_cast<QWidget *>(p.device());
     // Past the widget's edge or the painter's clip the text is not drawn: cut. Half a pixel of
     // slack for rounding.
-    if (!w->property(kScrollsItsTexts).toBool()) {
+    if (!scrollsItsTexts(w)) {
         const QRectF ink = placed(rect, needed, align);
         const auto holds = [](const QRectF &box, const QRectF &r) { return box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r); };
         if (!holds(QRectF(w->rect()), p.worldTransform().mapRect(ink)) || (p.hasClipping() && !holds(p.clipBoundingRect(), ink)))

@@ -38,6 +38,7 @@ public:
     // Marks `w` as a strip that turns its own texts (a wheel, an index strip): a text it draws
     // partly past its edge or clip is reached by turning it, not cut.
     static void setScrollsItsTexts(QWidget *w);
+    static bool scrollsItsTexts(const QWidget *w);
     // Where a text of `needed` size placed by `align` lies in `rect` (all of `rect` when
     // `needed` is empty); the text is drawn clipped to `rect`.
     static QRectF placed(const QRectF &rect, QSizeF needed, Qt::Alignment align);

@@ -236,6 +236,7 @@ class DropdownMenu : public QWidget
 public:
     DropdownMenu(MyDropdownButtonBase *owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), m_owner(owner)
     {
+        setObjectName(u"dropdownMenu"_s);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
         m_open.setHost(this);
@@ -246,6 +247,18 @@ public:
     }
     double entryH() const { return r(180); }
     double pad() const { return r(30); }
+    // Scrolls the current entry into the middle of the view, as far as the list allows.
+    void scrollToCurrent()
+    {
+        const int n = int(m_owner->entryTexts().size());
+        const int current = m_owner->current();
+        if (current < 0 || current >= n)
+            return;
+        const double view = height() - 2 * pad();
+        const double most = std::max(0.0, n * entryH() - view);
+        m_scroll = std::clamp(current * entryH() - (view - entryH()) / 2, 0.0, most);
+        update();
+    }
     QRectF entryRect(int i) const { return QRectF(0, pad() + i * entryH() - m_scroll, width(), entryH()); }
     int entryAt(QPointF pos) const
     {
@@ -401,6 +414,7 @@ void MyDropdownButtonBase::openMenu()
     }
     const int x = std::clamp(top.x(), win.left(), std::max(win.left(), win.right() + 1 - w));
     menu->setGeometry(x, y, w, mh);
+    menu->scrollToCurrent();
     menu->show();
     menu->setFocus();
 }

@@ -25,6 +25,14 @@ QLayoutItem *MyWrapLayout::takeAt(int index)
     return m_items.takeAt(index);
 }
 
+int MyWrapLayout::leastWidth(const QLayoutItem *item)
+{
+    const QWidget *w = item->widget();
+    if (w && w->minimumSizeHint().width() >= 0)
+        return std::min(item->minimumSize().width(), item->sizeHint().width());
+    return item->sizeHint().width();
+}
+
 QList<QList<QLayoutItem *>> MyWrapLayout::lines(int width) const
 {
     QList<QList<QLayoutItem *>> out;
@@ -32,13 +40,34 @@ QList<QList<QLayoutItem *>> MyWrapLayout::lines(int width) const
     for (QLayoutItem *it : m_items) {
         if (it->isEmpty())
             continue;
-        const int w = it->sizeHint().width();
+        const int w = leastWidth(it);
         if (out.isEmpty() || (used > 0 && used + spacing() + w > width)) {
             out.append(QList<QLayoutItem *>());
             used = 0;
         }
         used += (out.last().isEmpty() ? 0 : spacing()) + w;
         out.last() << it;
+    }
+    return out;
+}
+
+QList<int> MyWrapLayout::widths(const QList<QLayoutItem *> &line, int width) const
+{
+    QList<int> out;
+    int preferred = 0;
+    int least = 0;
+    for (const QLayoutItem *it : line) {
+        preferred += it->sizeHint().width();
+        least += leastWidth(it);
+    }
+    const int gaps = spacing() * int(std::max<qsizetype>(0, line.size() - 1));
+    // Each item gives up the same share of what it can spare, so that the line fits.
+    const int room = std::max(0, width - gaps - least);
+    const int spare = preferred - least;
+    for (const QLayoutItem *it : line) {
+        const int hint = it->sizeHint().width();
+        const int min = leastWidth(it);
+        out << (room >= spare ? hint : min + int(qint64(hint - min) * room / std::max(1, spare)));
     }
     return out;
 }
@@ -79,7 +108,7 @@ QSize MyWrapLayout::itemsSize(bool oneLine) const
         if (it->isEmpty())
             continue;
         const QSize hint = it->sizeHint();
-        w = oneLine ? w + (w ? spacing() : 0) + hint.width() : std::max(w, hint.width());
+        w = oneLine ? w + (w ? spacing() : 0) + hint.width() : std::max(w, leastWidth(it));
         h = std::max(h, hint.height());
     }
     return {w + m.left() + m.right(), h + m.top() + m.bottom()};
@@ -91,15 +120,16 @@ void MyWrapLayout::setGeometry(const QRect &rect)
     const QRect inner = rect.marginsRemoved(contentsMargins());
     int y = inner.top();
     for (const QList<QLayoutItem *> &line : lines(inner.width())) {
+        const QList<int> w = widths(line, inner.width());
         int lineWidth = 0;
-        for (const QLayoutItem *it : line)
-            lineWidth += (lineWidth ? spacing() : 0) + it->sizeHint().width();
+        for (int i = 0; i < line.size(); ++i)
+            lineWidth += (i ? spacing() : 0) + w[i];
         const int h = lineHeight(line);
         int x = inner.left() + std::max(0, (inner.width() - lineWidth) / 2);
-        for (QLayoutItem *it : line) {
-            const QSize s = it->sizeHint();
-            it->setGeometry(QRect(x, y + (h - s.height()) / 2, s.width(), s.height()));
-            x += s.width() + spacing();
+        for (int i = 0; i < line.size(); ++i) {
+            const int itemH = line[i]->sizeHint().height();
+            line[i]->setGeometry(QRect(x, y + (h - itemH) / 2, w[i], itemH));
+            x += w[i] + spacing();
         }
         y += h;
     }

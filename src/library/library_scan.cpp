@@ -390,7 +390,9 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         if (folder.startsWith(key))
             return;
     }
-    localSongs.addSong(song.copyWith(SnvSongSids_c::fresh({&localSongs, &currentList.value()})));
+    // The library's addSong files its own copy, keeping this sid (free in both lists).
+    song.sid = SnvSongSids_c::fresh({&localSongs, &currentList.value()});
+    localSongs.addSong(song);
     const SongEntity_c &copy = localSongs.song.last();
     cateFloders.addSong(copy, folder);
     if (!copy.artist.isEmpty()) {

@@ -116,12 +116,24 @@ void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key
     if (!stored)
         return;
     QList<SongEntity_c> &list = floderSongs[*stored];
+    // After a scan the key holds the copies filed by addSong, each with a sid of its own: the
+    // song's copy is the one with its sources. Same sid and sources first, then the sources, then
+    // the sid alone.
+    std::optional<qsizetype> bySources, bySid;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].sid == song.sid) {
-            list.removeAt(i);
+        const bool sid = list.at(i).sid == song.sid;
+        const bool sources = PlaylistEntity_c::contrastSongAudio(list.at(i).audio, song.audio);
+        if (sid && sources) {
+            bySources = bySid = i;
             break;
         }
+        if (sources && !bySources)
+            bySources = i;
+        if (sid && !bySid)
+            bySid = i;
     }
+    if (const auto at = bySources ? bySources : bySid)
+        list.removeAt(*at);
     if (list.isEmpty()) {
         floderSongs.remove(*stored);
         m_keyIndex.remove(*stored);

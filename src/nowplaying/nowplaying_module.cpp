@@ -11,10 +11,10 @@
 #include "nowplaying/more_page.h"
 #include "nowplaying/full_screen_video.h"
 #include "nowplaying/index_media_icon.h"
-#include "nowplaying/media_info_views.h"
 #include "nowplaying/music_warp.h"
 #include "nowplaying/music_warp_page.h"
 #include "nowplaying/nowplaying_automation.h"
+#include "nowplaying/page_song_views.h"
 #include "nowplaying/video_views.h"
 #include "nowplaying/warp_cover.h"
 #include "playback/my_media_player.h"
@@ -36,24 +36,7 @@ void nowplayingAnswerShell()
     ShellAsks::setImageCacheLimits.install([](int, qint64 bytes) {
         QPixmapCache::setCacheLimit(int(std::clamp<qint64>(bytes / 1024, 1024, INT_MAX)));
     });
-    ShellAsks::songCoverView.install([](double size, double radius) -> QWidget * {
-        AudioIcon::Params p;
-        p.size = size;
-        p.circle = radius * 2 >= size;
-        p.borderRadius = radius;
-        return new AudioIcon(p);
-    });
-    ShellAsks::songNameView.install([](std::optional<int> size, Qt::Alignment align) -> QWidget * {
-        // Taps and drags go to the frame around them.
-        auto *v = new MeidaInfoName(size, align);
-        v->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return v;
-    });
-    ShellAsks::songArtistView.install([]() -> QWidget * {
-        auto *v = new MeidaInfoArtist;
-        v->setAttribute(Qt::WA_TransparentForMouseEvents);
-        return v;
-    });
+    nowplayingInstallPageSongViews();
     ShellAsks::musicWarpSetIndex.install([](int page) { MusicWarp::setCurrentIndex(MusicWarpIndex_c::toEnum(page), true); });
     ShellAsks::musicWarpMaxIndex.install([] { return MusicWarpIndex_c::getMaxIndex(); });
     ShellAsks::musicWarpPageIndex.install([] { return std::optional<int>(MusicWarp::currentIndex().value()); });

@@ -177,7 +177,7 @@ QList<MySettingListItemData_c> AboutPage::mainRows()
     QList<MySettingListItemData_c> rows{
         aboutRow(settingsIcon(u"download"_s), SnvLangs::btn_checkUpdate(), u"作者会不会又偷偷更新了呢"_s,
                  [] { snvDetach(checkUpdate(), "AboutPage.checkUpdate"); }),
-        aboutRow(settingsIcon(u"page"_s), SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
+        aboutRow(u"page"_s, SnvLangs::btn_updateHistory(), u"似乎记录了"_s + app + u"的成长"_s,
                  [] { snvDetach(showVersionLog(), "AboutPage.versionLog"); }),
         aboutRow(u"github"_s, SnvLangs::labelText_sonvia_open(), u"Github: Sonvia"_s,
                  [] { SnvRoute_c::open(u"/openSourceList"_s); }),

@@ -1,6 +1,7 @@
 #include "shell/app_state.h"
 
 #include "core/detached_task.h"
+#include "core/error_trace.h"
 #include "core/event_shapers.h"
 #include "core/i18n/snv_langs.h"
 #include "core/logger.h"
@@ -193,7 +194,7 @@ QCoro::Task<> MyAppState::onInitAppStart()
     }
     if (failure) {
         g_started = false;
-        showError(u"Start"_s, snvErrorText(failure));
+        showError(u"Start"_s, snvErrorText(failure), SnvErrorTrace_c::of(failure));
         co_return;
     }
     if (!self)
@@ -441,7 +442,7 @@ QCoro::Task<bool> runMain(QStringList args)
         failure = std::current_exception();
     }
     if (failure) {
-        MyAppState::showError(u"_runMain"_s, snvErrorText(failure));
+        MyAppState::showError(u"_runMain"_s, snvErrorText(failure), SnvErrorTrace_c::of(failure));
         co_return true;
     }
     auto *state = new MyAppState();

@@ -105,7 +105,7 @@ void TextInputPage::rebuild()
         m_content = nullptr;
         m_input = nullptr;
     }
-    const bool column = MyAdaptiveLayout::isColumn();
+    const bool column = usesColumn();
     const double h = height() > 0 ? height() : MyScreen_c::windowSize().height();
     m_builtColumn = column;
     m_builtTitle = column ? h >= r(700) : h >= r(500);
@@ -113,7 +113,7 @@ void TextInputPage::rebuild()
     MyInputParams params;
     params.value = m_holder;
     params.focusNode = m_focus;
-    // No limit: a multi-line field six lines high that scrolls beyond.
+    // No limit: a multi-line field that fills its place and scrolls beyond.
     params.maxLines = pageArg.maxLines.value_or(6);
     params.fillHeight = true;
     auto bind = pageArg.bindStr;
@@ -183,9 +183,16 @@ void TextInputPage::paintEvent(QPaintEvent *)
     p.fillRect(rect(), MyKit_c::theme().barrierColor);
 }
 
+// The title and the field side by side only where two columns of the design fit.
+bool TextInputPage::usesColumn() const
+{
+    const double w = width() > 0 ? width() : MyScreen_c::windowSize().width();
+    return MyAdaptiveLayout::isColumn() || !MyAdaptiveLayout::twoColumnsFit(w);
+}
+
 void TextInputPage::resizeEvent(QResizeEvent *)
 {
-    const bool column = MyAdaptiveLayout::isColumn();
+    const bool column = usesColumn();
     const bool title = column ? height() >= r(700) : height() >= r(500);
     if (m_builtColumn != column || m_builtTitle != title)
         rebuild();

@@ -49,6 +49,7 @@ protected:
 
 private:
     void rebuild();
+    bool usesColumn() const;
     MyFocusNode_c *m_focus;
     MyInput *m_input = nullptr;
     std::shared_ptr<QString> m_holder;

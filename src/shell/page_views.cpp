@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,7 +86,8 @@ double MyPageSvgImg::cornerRadius() { return std::trunc(side() / 7); }
 
 QRectF MyPageSvgImg::frameRect() const
 {
-    const double s = side();
+    // Whole inside its own box where that is smaller (a pane under other views).
+    const double s = std::min({side(), double(width()), double(height())});
     return QRectF((width() - s) / 2, (height() - s) / 2, s, s);
 }
 
@@ -107,7 +109,7 @@ void MyPageSvgImg::paintEvent(QPaintEvent *)
     const MyThemeImageStyle_c &style = MyKit_c::theme().imageStyle;
     MyBoxDecoration_c under;
     under.color = style.backgroundColor;
-    under.borderRadius = MyBorderRadius::pixels(cornerRadius());
+    under.borderRadius = MyBorderRadius::pixels(std::trunc(f.width() / 7));
     under.boxShadow = style.shadows(f.width());
     MyDecorationPainter::paint(p, f, under);
     p.save();

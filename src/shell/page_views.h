@@ -74,7 +74,8 @@ public:
     static double side();
     // trunc(side / 7).
     static double cornerRadius();
-    // The frame (centred) and the picture inside it, 30 units from its edges.
+    // The frame (centred; its side is side(), or the widget's smaller side where that is less,
+    // with corners of a seventh of it) and the picture inside it, 30 units from its edges.
     QRectF frameRect() const;
     QRectF pictureRect() const;
 

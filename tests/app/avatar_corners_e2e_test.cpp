@@ -48,7 +48,7 @@ QList<int> cornerSteps(UserHand &hand, const QRect &r)
             step(img.pixel(in, h - 1 - in), img.pixel(1, h - 2)), step(img.pixel(w - 1 - in, h - 1 - in), img.pixel(w - 2, h - 2))};
 }
 
-QString joined(const QList<int> &v)
+QString avatarStepsText(const QList<int> &v)
 {
     QStringList s;
     for (int i : v)
@@ -72,7 +72,7 @@ void expectCornersShowThePage(UserHand &hand, const char *where)
     ASSERT_EQ(steps.size(), 4) << where;
     for (int s : steps)
         EXPECT_LE(s, 4) << where << ": a corner of the avatar's square differs from the page beside it (steps "
-                        << joined(steps).toStdString() << ")";
+                        << avatarStepsText(steps).toStdString() << ")";
 }
 
 TEST_F(AvatarCornersEndToEnd, AvatarCornersShowThePageUnderItInTheNightTheme)

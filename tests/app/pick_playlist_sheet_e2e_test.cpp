@@ -37,7 +37,7 @@ double meanGrey(const UserDisplay &display, const QRect &r, const QString &file)
 }
 
 // A widget's place on screen ("ui rect <name>").
-std::optional<QRect> placeOf(UserHand &hand, const QString &name)
+std::optional<QRect> sheetPartRect(UserHand &hand, const QString &name)
 {
     const QStringList w = hand.ask(u"ui rect "_s + name, u"ui "_s).split(u' ');
     if (w.size() < 6 || w[1] != u"rect"_s)
@@ -165,8 +165,8 @@ TEST_F(PickPlaylistSheetEndToEnd, TheTitleIsOnTheSheetsCentreInEveryWindow)
             ASSERT_TRUE(userResizeWindow(hand, title, window.width(), window.height()));
         }
         ASSERT_TRUE(userStill(hand, title)) << hand.texts().toStdString();
-        const auto card = placeOf(hand, u"sheetCard"_s);
-        const auto box = placeOf(hand, u"sheetTitle"_s);
+        const auto card = sheetPartRect(hand, u"sheetCard"_s);
+        const auto box = sheetPartRect(hand, u"sheetTitle"_s);
         ASSERT_TRUE(card && box) << hand.texts().toStdString();
         const double ink = inkMiddle(hand, *box);
         ASSERT_GT(ink, 0) << "no title ink in " << box->x() << "," << box->y();

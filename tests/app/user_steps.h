@@ -5,6 +5,7 @@
 #include "user_hand.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QThread>
 
 namespace sonvia::test {
@@ -56,6 +57,16 @@ inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int t
         QThread::msleep(200);
     }
     return false;
+}
+
+// Where the newest visible widget of class (or object name) `role` is on screen ("ui rect");
+// empty when none is shown.
+inline QRect userRoleRect(UserHand &hand, const QString &role)
+{
+    const QStringList r = hand.ask(QStringLiteral("ui rect ") + role, QStringLiteral("ui ")).split(u' ');
+    if (r.size() < 6 || r[1] != QStringLiteral("rect"))
+        return {};
+    return QRect(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
 }
 
 // Polls the current route until it is `route`; the last answer either way.

@@ -13,6 +13,7 @@
 #include "kit/text_views.h"
 #include "support/db_row_hooks.h"
 #include "support/maker_stub_webdav.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 #include "support/ui_events.h"
@@ -349,6 +350,8 @@ TEST_F(WebdavPagesTest, SettingPageTogglesTheStoreSwitch)
 
 TEST_F(WebdavPagesTest, Renders)
 {
+    // The page frame's player bar as the program shows it.
+    const sonvia::test::PageSongViews songViews;
     renderBoth(u"webdav_home_signed_out"_s, [] { return WebdavPage::build(); });
     signIn();
     renderBoth(u"webdav_home_empty"_s, [] { return WebdavPage::build(); });

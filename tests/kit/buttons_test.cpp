@@ -2,6 +2,8 @@
 
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
+#include "kit/painted_shapes.h"
+#include "kit/painted_texts.h"
 #include "kit/text_views.h"
 #include "support/run_task.h"
 
@@ -90,6 +92,32 @@ TEST_F(ButtonsTest, DecorationChoice)
     EXPECT_EQ(MyBtn(p).painter.decoration()->color->rgba(), 0xFFFFFFFFu);
     p.selected = true;
     EXPECT_EQ(MyBtn(p).painter.decoration()->color->rgba(), 0xFF66CCFFu);
+}
+
+// A button given less than its design size (a strip lower than it, a row narrower) draws its
+// card whole inside itself, not cut flat at its edges.
+TEST_F(ButtonsTest, ACardGivenLessRoomIsDrawnWholeInside)
+{
+    MyPaintedTexts_c::setRecording(true);
+    struct Row { const char *name; QSize less; };
+    const Row rows[] = {{"lower", {0, -40}}, {"narrower", {-60, 0}}, {"both", {-60, -40}}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        MyBtn b(iconText(QStringLiteral("使用"), true));
+        ASSERT_TRUE(b.painter.decoration().has_value());
+        // Less than the box itself (its shadow's room aside).
+        b.resize(QSize(int(b.painter.width()), int(b.painter.size())) + row.less);
+        b.show();
+        (void)b.grab();
+        QList<MyPaintedShapes_c::Box> boxes;
+        for (const MyPaintedShapes_c::Box &box : MyPaintedShapes_c::boxes())
+            if (box.widget == &b)
+                boxes << box;
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_FALSE(boxes[0].cut) << boxes[0].rect.x() << "," << boxes[0].rect.y() << " " << boxes[0].rect.width() << "x"
+                                   << boxes[0].rect.height() << " in " << b.width() << "x" << b.height();
+    }
+    MyPaintedTexts_c::setRecording(false);
 }
 
 TEST_F(ButtonsTest, TapsAndKeyboard)

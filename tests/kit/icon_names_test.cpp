@@ -9,6 +9,7 @@
 #include "kit_fixture.h"
 
 #include "kit/icons.h"
+#include "kit/painted_shapes.h"
 #include "kit/text_views.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 
 #include <gtest/gtest.h>
@@ -368,6 +371,29 @@ TEST(IconNamesTest, EveryPackagedSvgDraws)
         }
         EXPECT_GT(count, 0) << dir.toStdString();
     }
+}
+
+// Drawn tinted at a list's size, every packaged icon shows a shape: none is a plain block or
+// empty (a user sees a white square on a highlighted button otherwise).
+TEST(IconNamesTest, EveryPackagedIconHasAShape)
+{
+    QDirIterator it(u":/kit/icons"_s, {u"*.svg"_s}, QDir::Files);
+    QStringList faults;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer(path).render(&p, QRectF(0, 0, 48, 48));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(img.rect(), Qt::white);
+        }
+        if (const QString fault = MyPaintedShapes_c::shapeFault(img); !fault.isEmpty())
+            faults << it.fileInfo().completeBaseName() + u' ' + fault;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "kit/inputs.h"
 #include "kit/layout_findings.h"
 #include "kit/layout_views.h"
+#include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/text_views.h"
 
@@ -72,6 +73,49 @@ W *at(W *w, QRect g)
 {
     w->setGeometry(g);
     return w;
+}
+
+// A widget whose paint is `paint`.
+class PaintsWith : public QWidget
+{
+public:
+    PaintsWith(std::function<void(QPainter &, QWidget *)> paint, QWidget *parent) : QWidget(parent), m_paint(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_paint(p, this);
+    }
+
+private:
+    std::function<void(QPainter &, QWidget *)> m_paint;
+};
+
+// A 24-pixel icon image: a filled square with slightly rounded corners (`ring`: only its outline).
+QImage squareIcon(bool ring)
+{
+    QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (ring) {
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+    }
+    p.drawRoundedRect(QRectF(4, 3, 16, 18), 2.5, 2.5);
+    return img;
+}
+
+MyBoxDecoration_c roundedCard()
+{
+    MyBoxDecoration_c d;
+    d.color = Qt::white;
+    d.borderRadius = MyBorderRadius::pixels(20);
+    return d;
 }
 
 // Two halves side by side in a 400-pixel box, each a sideways-scrolling row of a `content`-wide
@@ -271,7 +315,38 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
          }, u"cut"_s, u"halfRow"_s},
         {"a sideways row wider than the whole box of two halves", [](QWidget *r) { splitRows(r, 500); }, u""_s, u""_s},
     };
-    for (const Case_c &c : cases) {
+    const QList<Case_c> shapes{
+        {"an icon drawn as a plain block", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyPaintedShapes_c::recordIcon(p, {8, 8, 24, 24}, u"page"_s, squareIcon(false)); }, r),
+                {0, 0, 40, 40})->setObjectName(u"plainIcon"_s);
+         }, u"icon"_s, u"plainIcon"_s},
+        {"an icon with a shape", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyPaintedShapes_c::recordIcon(p, {8, 8, 24, 24}, u"page"_s, squareIcon(true)); }, r),
+                {0, 0, 40, 40});
+         }, u""_s, u""_s},
+        {"a rounded card past its widget's edge", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) { MyDecorationPainter::paint(p, QRectF(20, -10, 100, 100), roundedCard()); }, r),
+                {0, 0, 200, 80})->setObjectName(u"flatCard"_s);
+         }, u"outside"_s, u"flatCard"_s},
+        {"a rounded card painted whole in bands of the painter's clip", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) {
+                    for (int y = 0; y < 100; y += 25) {
+                        p.save();
+                        p.setClipRect(0, y, 200, 25);
+                        MyDecorationPainter::paint(p, QRectF(20, 0, 100, 100), roundedCard());
+                        p.restore();
+                    }
+                }, r), {0, 0, 200, 100});
+         }, u""_s, u""_s},
+        {"a square-cornered background past its widget's edge", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *w) {
+                    MyBoxDecoration_c d;
+                    d.color = Qt::white;
+                    MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(-5, -5, 5, 5), d);
+                }, r), {0, 0, 200, 80});
+         }, u""_s, u""_s},
+    };
+    for (const Case_c &c : cases + shapes) {
         QWidget root;
         root.resize(400, 300);
         c.build(&root);
@@ -382,6 +457,49 @@ TEST_F(LayoutFindingsTest, APlaceholderIsReportedElidedExactlyWhenQtDrawsItSo)
     auto typed = edit(cases.first(), hint, 40);
     typed->setText(u"a"_s);
     EXPECT_FALSE(layoutPlaceholderElided(typed.get()));
+}
+
+// A plain block has no shape whatever its colour; a circle, a line, an outline and a picture in
+// several colours have one.
+TEST_F(LayoutFindingsTest, AnIconWithoutAShapeIsTold)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(QPainter &)> draw;
+        QString fault;
+    };
+    const QList<Row> rows{
+        {"filled square with rounded corners", [](QPainter &p) { p.setBrush(Qt::white); p.drawRoundedRect(QRectF(4, 3, 16, 18), 2.5, 2.5); },
+         u"is a plain block"_s},
+        {"filled sharp square", [](QPainter &p) { p.setBrush(Qt::black); p.drawRect(QRectF(2, 2, 20, 20)); }, u"is a plain block"_s},
+        {"nothing", [](QPainter &) {}, u"draws nothing"_s},
+        {"filled circle", [](QPainter &p) { p.setBrush(Qt::white); p.drawEllipse(QRectF(2, 2, 20, 20)); }, u""_s},
+        {"minus line", [](QPainter &p) { p.setBrush(Qt::white); p.drawRect(QRectF(4, 11, 16, 2)); }, u""_s},
+        {"square outline", [](QPainter &) {}, u""_s},
+        {"square picture of two colours", [](QPainter &p) {
+             p.setBrush(Qt::blue);
+             p.drawRect(QRectF(2, 2, 20, 20));
+             p.setBrush(Qt::yellow);
+             p.drawEllipse(QRectF(8, 8, 8, 8));
+         }, u""_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage img(24, 24, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            if (QByteArray(row.name) == "square outline") {
+                p.setPen(QPen(Qt::white, 2));
+                p.drawRect(QRectF(4, 4, 16, 16));
+            }
+            row.draw(p);
+        }
+        EXPECT_EQ(MyPaintedShapes_c::shapeFault(img), row.fault);
+    }
 }
 
 TEST_F(LayoutFindingsTest, ABlankRenderIsOneColourThroughout)

@@ -1,5 +1,6 @@
 // The wrapping row: its items stay at their preferred size, run onto further lines when the width
-// is too small, each line centred, and the height it asks for follows the lines.
+// is too small, each line centred, and the height it asks for follows the lines. Items that can
+// spare width (a raised button's shadow room) give it up before the line breaks.
 
 #include "kit_fixture.h"
 
@@ -56,6 +57,56 @@ TEST_F(WrapLayoutTest, ItemsRunOntoLinesThatFitTheWidth)
             EXPECT_EQ(items[i]->size(), items[i]->sizeHint()) << "item " << i;
         }
     }
+}
+
+// A box with room around it that it can do without (as a raised button's shadows).
+class Padded : public Sized
+{
+public:
+    Padded(QSize box, int pad) : Sized(box + QSize(2 * pad, 0)), m_box(box) { setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed); }
+    QSize minimumSizeHint() const override { return m_box; }
+
+private:
+    QSize m_box;
+};
+
+TEST_F(WrapLayoutTest, ItemsGiveUpTheirSpareRoomBeforeTheLineBreaks)
+{
+    struct Case_c
+    {
+        int width;
+        int lines;
+        QList<QRect> at;
+    };
+    // Boxes 100, 160 and 100 wide with 20 spare on each side, 20 apart: 520 preferred, 400 least.
+    const QList<Case_c> cases{
+        {520, 1, {{0, 10, 140, 40}, {160, 10, 200, 40}, {380, 10, 140, 40}}},  // preferred: fits
+        {460, 1, {{0, 10, 120, 40}, {140, 10, 180, 40}, {340, 10, 120, 40}}},  // half the spare room
+        {400, 1, {{0, 10, 100, 40}, {120, 10, 160, 40}, {300, 10, 100, 40}}},  // the boxes alone
+        {380, 2, {{10, 10, 140, 40}, {170, 10, 200, 40}, {120, 70, 140, 40}}}, // a second line
+    };
+    for (const Case_c &c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width);
+        QWidget row;
+        auto *lay = new MyWrapLayout(20, 60, &row);
+        QList<QWidget *> items;
+        for (int w : {100, 160, 100}) {
+            items << new Padded(QSize(w, 40), 20);
+            lay->addWidget(items.last());
+        }
+        EXPECT_EQ(lay->lineCount(c.width), c.lines);
+        row.resize(c.width, lay->heightForWidth(c.width));
+        row.show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->geometry(), c.at[i]) << "item " << i;
+    }
+    QWidget row;
+    auto *lay = new MyWrapLayout(20, 60, &row);
+    lay->addWidget(new Padded(QSize(100, 40), 20));
+    lay->addWidget(new Padded(QSize(160, 40), 20));
+    EXPECT_EQ(lay->sizeHint(), QSize(360, 60));
+    EXPECT_EQ(lay->minimumSize(), QSize(160, 60));
 }
 
 TEST_F(WrapLayoutTest, AsksForOneLineAndNeedsTheWidestItem)

@@ -121,6 +121,33 @@ TEST_F(ListBodyTest, LoadingPlaceholdersWhateverTheList)
         EXPECT_FALSE(s->isVisible()) << "a placeholder list is shown under the rows";
 }
 
+// While its owner loads, an empty list shows its placeholders, not its empty view; rows show as
+// they come, and the empty view only once loading has ended with none.
+TEST_F(ListBodyTest, AnEmptyListLoadingShowsItsPlaceholdersNotItsEmptyView)
+{
+    auto c = Ctrl::make({}, {});
+    auto *body = show(new MyListBaseWidget<QString>(c, textInfo()));
+    auto emptyShown = [body] { return body->emptyWidget() && body->emptyWidget()->isVisible(); };
+    ASSERT_TRUE(emptyShown());
+    c->isLoading = true;
+    c->update();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(body->shimmerWidget());
+    EXPECT_FALSE(emptyShown());
+    c->update_list(names(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->shimmerWidget(), nullptr);
+    EXPECT_FALSE(body->liveIndexes().isEmpty());
+    c->update_list({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(body->shimmerWidget());
+    c->isLoading = false;
+    c->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->shimmerWidget(), nullptr);
+    EXPECT_TRUE(emptyShown());
+}
+
 TEST_F(ListBodyTest, MaskSettingDecidesDefaultPadding)
 {
     settings->isShowListMask = true;

@@ -129,6 +129,13 @@ TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
     EXPECT_EQ(names(u"Ann"_s).size(), 40);
     EXPECT_EQ(names(u"Ann"_s).last(), songs[6].audio.first().src);
 
+    // Removed as the library's own song (another sid than its copy's): the copy with its sources goes.
+    ASSERT_NE(filed.at(9).sid, songs[9].sid);
+    c.removeSong(songs[9], u"Ann"_s);
+    EXPECT_EQ(names(u"Ann"_s).size(), 39);
+    EXPECT_FALSE(names(u"Ann"_s).contains(songs[9].audio.first().src));
+    EXPECT_FALSE(c.sidFloders.contains(QString::number(songs[9].sid)));
+
     // A list written directly: the check follows it.
     c.floderSongs.insert(u"Ann"_s, {songs[0]});
     c.addSong(songs[1], u"Ann"_s, true);

@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 
 #include "kit/inputs.h"
 #include "lyricstore/lyric_time_editor.h"
+#include "support/page_song_views.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,6 +163,8 @@ TEST_F(LyricMakerTest, RefusedOrFailedSavesKeepThePageAndItsContent)
 
 TEST_F(LyricMakerTest, Renders)
 {
+    // The page frame's player bar as the program shows it.
+    const sonvia::test::PageSongViews songViews;
     renderSheet(u"lyric_maker_new"_s, [&]() -> QWidget * {
         QApplication::clipboard()->setText(u"第一行歌词\n第二行歌词"_s);
         auto *p = new LyricSrcEditListPage(QVariant());

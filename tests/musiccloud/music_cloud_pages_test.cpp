@@ -12,6 +12,7 @@
 #include "musiccloud/music_cloud_song_edit.h"
 #include "musiccloud/music_cloud_store.h"
 #include "support/maker_stub_cloud_pages.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "shell/page_frame.h"
 #include "support/shell_page_fixture.h"
@@ -405,6 +406,13 @@ TEST_F(MusicCloudPages, PickerChoosesUnchoosesSelectsAllAndSearches)
 
 TEST_F(MusicCloudPages, RendersThePageTheEditorAndTheSheets)
 {
+    // What a user's cloud holds: every upload carries its song's information; and the page
+    // frame's player shows the current song as the program's now-playing views do.
+    cloudStubSetSongs(state, {{"a-bytes", u"Alpha"_s, u"Ada"_s, u"alpha.mp3"_s},
+                              {"b-bytes", u"晴天"_s, u"周杰伦"_s, u"qingtian.flac"_s},
+                              {"c-bytes", u"A Song With A Rather Long English Title For Its Row"_s, u"Various Artists"_s, u"long.mp3"_s},
+                              {"d-bytes", u"一首名字很长很长的中文歌曲，长到一行放不下"_s, u"某位歌手"_s, u"long-zh.mp3"_s}});
+    const PageSongViews songViews;
     state.useSize = 5 * 1048576;
     runTask(MusicCloudStore::to().cloud_getVipInfo());
     runTask(MusicCloudStore::to().cloud_netGetRootDir());

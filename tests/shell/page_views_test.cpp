@@ -117,6 +117,10 @@ TEST_F(PageViews, SvgPictureSitsInACentredRoundedFrame)
     img.resize(800, 600);
     EXPECT_EQ(img.frameRect(), QRectF(220, 120, 360, 360));
     EXPECT_EQ(img.pictureRect(), QRectF(250, 150, 300, 300));
+    // A box lower than the side: the frame takes the box's height, whole.
+    img.resize(800, 300);
+    EXPECT_EQ(img.frameRect(), QRectF(250, 0, 300, 300));
+    img.resize(800, 600);
     // The frame's colour shows between its border (side / 25) and the picture (30 units in).
     const QImage shot = img.grab().toImage();
     EXPECT_EQ(shot.pixelColor(220 + 22, 300), MyKit_c::theme().imageStyle.backgroundColor);

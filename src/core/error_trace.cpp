@@ -1,0 +1,198 @@
+#include "core/error_trace.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <elfutils/libdwfl.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFrames = 48;
+constexpr size_t kKept = 64;
+
+struct ThrowRecord_c
+{
+    const void *object = nullptr;
+    std::array<void *, kFrames> frames{};
+    int count = 0;
+};
+
+struct ThrowRing_c
+{
+    std::mutex lock;
+    std::array<ThrowRecord_c, kKept> records;
+    size_t next = 0;
+};
+
+ThrowRing_c &throwRing()
+{
+    // Never destroyed: a throw may come while the process exits.
+    static auto *ring = new ThrowRing_c;
+    return *ring;
+}
+
+// Keeps where `object` is being thrown from; the frames of this function and of the throw itself
+// are left out.
+__attribute__((noinline)) void recordThrow(const void *object)
+{
+    constexpr int skip = 2;
+    std::array<void *, kFrames + skip> frames{};
+    const int n = backtrace(frames.data(), int(frames.size()));
+    ThrowRing_c &ring = throwRing();
+    const std::lock_guard guard(ring.lock);
+    ThrowRecord_c &rec = ring.records[ring.next++ % kKept];
+    rec.object = object;
+    rec.count = std::max(0, n - skip);
+    std::copy_n(frames.begin() + skip, rec.count, rec.frames.begin());
+}
+
+// A new exception object at `object`: a record of an older one there (freed since) no longer holds.
+void forgetThrow(const void *object)
+{
+    ThrowRing_c &ring = throwRing();
+    const std::lock_guard guard(ring.lock);
+    for (ThrowRecord_c &rec : ring.records)
+        if (rec.object == object)
+            rec.object = nullptr;
+}
+
+// libstdc++'s exception_ptr holds the address of the thrown object, the one the throw was given.
+const void *thrownObject(const std::exception_ptr &e)
+{
+    static_assert(sizeof(std::exception_ptr) == sizeof(void *));
+    const void *object = nullptr;
+    std::memcpy(&object, static_cast<const void *>(&e), sizeof object);
+    return object;
+}
+
+QString demangled(const char *name)
+{
+    int status = 0;
+    char *plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    QString out = QString::fromUtf8(status == 0 && plain ? plain : name);
+    std::free(plain);
+    return out;
+}
+
+// Only what the files on disk hold: no separate debug files are looked for (nor fetched).
+int noSeparateDebugInfo(Dwfl_Module *, void **, const char *, Dwarf_Addr, const char *, const char *, GElf_Word, char **)
+{
+    return -1;
+}
+
+QString frameLines(void *const *frames, int count)
+{
+    char *debugPath = nullptr;
+    const Dwfl_Callbacks callbacks{dwfl_linux_proc_find_elf, noSeparateDebugInfo, nullptr, &debugPath};
+    Dwfl *dwfl = dwfl_begin(&callbacks);
+    if (dwfl && (dwfl_linux_proc_report(dwfl, getpid()) != 0 || dwfl_report_end(dwfl, nullptr, nullptr) != 0)) {
+        dwfl_end(dwfl);
+        dwfl = nullptr;
+    }
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const auto at = Dwarf_Addr(reinterpret_cast<quintptr>(frames[i]));
+        // A return address points after its call: the call is the byte before.
+        const Dwarf_Addr pc = at > 0 ? at - 1 : at;
+        Dwfl_Module *mod = dwfl ? dwfl_addrmodule(dwfl, pc) : nullptr;
+        QString function = u"??"_s;
+        QString module = u"?"_s;
+        Dwarf_Addr start = 0;
+        QString source;
+        if (mod) {
+            if (const char *name = dwfl_module_info(mod, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr))
+                module = QFileInfo(QString::fromLocal8Bit(name)).fileName();
+            if (const char *name = dwfl_module_addrname(mod, pc))
+                function = demangled(name);
+            int line = 0;
+            if (Dwfl_Line *l = dwfl_module_getsrc(mod, pc))
+                if (const char *file = dwfl_lineinfo(l, nullptr, &line, nullptr, nullptr, nullptr))
+                    source = u" at %1:%2"_s.arg(QString::fromLocal8Bit(file)).arg(line);
+        }
+        lines << u"#%1 %2 (%3+0x%4)%5"_s.arg(i).arg(function, module, QString::number(at - start, 16), source);
+    }
+    if (dwfl)
+        dwfl_end(dwfl);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+// Every throw of the process passes here first: this is the process's "__cxa_throw" (named so
+// only for the linker: the compiler has a declaration of its own for that name), found before the
+// C++ runtime's. Where the throw was raised is kept, then the runtime throws as always.
+extern "C" [[noreturn]] void snvTraceThrow(void *object, std::type_info *type, void (*destroy)(void *)) __asm__("__cxa_throw");
+
+void snvTraceThrow(void *object, std::type_info *type, void (*destroy)(void *))
+{
+    using Throw = void (*)(void *, std::type_info *, void (*)(void *));
+    static const auto runtimeThrow = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+    if (!runtimeThrow)
+        std::abort();
+    recordThrow(object);
+    runtimeThrow(object, type, destroy);
+    __builtin_unreachable();
+}
+
+// Every exception object is made here first ("__cxa_allocate_exception" for the linker, as
+// above): a record of a freed object at the same address is dropped.
+extern "C" void *snvTraceAllocate(size_t size) noexcept __asm__("__cxa_allocate_exception");
+
+void *snvTraceAllocate(size_t size) noexcept
+{
+    using Allocate = void *(*)(size_t);
+    static const auto runtimeAllocate = reinterpret_cast<Allocate>(dlsym(RTLD_NEXT, "__cxa_allocate_exception"));
+    if (!runtimeAllocate)
+        std::abort();
+    void *object = runtimeAllocate(size);
+    forgetThrow(object);
+    return object;
+}
+
+QString SnvErrorTrace_c::ofThrow(const std::exception_ptr &e)
+{
+    const void *object = e ? thrownObject(e) : nullptr;
+    if (!object)
+        return {};
+    ThrowRecord_c found;
+    {
+        ThrowRing_c &ring = throwRing();
+        const std::lock_guard guard(ring.lock);
+        for (size_t k = 1; k <= kKept && k <= ring.next; ++k) {
+            const ThrowRecord_c &rec = ring.records[(ring.next - k) % kKept];
+            if (rec.object == object) {
+                found = rec;
+                break;
+            }
+        }
+    }
+    return found.object ? frameLines(found.frames.data(), found.count) : QString();
+}
+
+QString SnvErrorTrace_c::here()
+{
+    std::array<void *, kFrames + 1> frames{};
+    const int n = backtrace(frames.data(), int(frames.size()));
+    return n > 1 ? frameLines(frames.data() + 1, n - 1) : QString();
+}
+
+QString SnvErrorTrace_c::of(const std::exception_ptr &e)
+{
+    const QString thrown = ofThrow(e);
+    if (!thrown.isEmpty())
+        return thrown;
+    return u"(no trace of where it was thrown; where it was handled:)\n"_s + here();
+}
