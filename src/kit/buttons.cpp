@@ -184,17 +184,10 @@ void MyBtnPainter::paintLoading(QPainter &p, const QRectF &box) const
     p.restore();
 }
 
-void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT, std::optional<double> sideRoom) const
+void MyBtnPainter::paint(QPainter &p, const QRectF &box, double loadingT, const QRectF &shadowBounds) const
 {
-    if (auto d = decoration()) {
-        const double pad = sideRoom ? shadowPad() : 0;
-        if (sideRoom && pad > 0 && *sideRoom < pad) {
-            const double f = std::max(0.0, *sideRoom) / pad;
-            for (MyBoxShadow &s : d->boxShadow)
-                s = MyBoxShadow::plain(s.color, s.offset() * f, s.blurRadius() * f, s.spreadRadius() * f);
-        }
-        MyDecorationPainter::paint(p, box, *d);
-    }
+    if (auto d = decoration())
+        MyDecorationPainter::paint(p, box, shadowBounds.isValid() ? MyDecorationPainter::shadowsWithin(*d, box, shadowBounds) : *d);
     if (loadingT < 1) {
         p.save();
         p.setOpacity(p.opacity() * (1 - loadingT));
@@ -314,11 +307,9 @@ void MyBtn::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = buildDetail();
-    // A row short of width gives the button less than its shadow room at the sides.
-    std::optional<double> sideRoom;
-    if (width() < sizeHint().width())
-        sideRoom = std::min(box.left(), width() - box.right());
-    painter.paint(p, box, m_loadingT.value(), sideRoom);
+    // A button given less room than its shadows need (a fixed row) paints them smaller, not cut
+    // square at its edges.
+    painter.paint(p, box, m_loadingT.value(), QRectF(rect()));
     if (!m_loadingT.isRunning() && !painter.isLoadingNow() && MyTicker_c::to().isWatching(this))
         MyTicker_c::to().unwatch(this);
     if (MyFocusFrame::shown(this))

@@ -63,9 +63,8 @@ public:
     MyTextStyle labelStyle() const;
 
     // Draws decoration and content in `box`; loadingT (0..1) cross-fades to the loading view.
-    // `sideRoom` (pixels, when given) is how far the shadows may reach left and right of the box:
-    // where it is less than shadowPad(), the shadows are drawn that much tighter, not cut.
-    void paint(QPainter &p, const QRectF &box, double loadingT = 0, std::optional<double> sideRoom = std::nullopt) const;
+    // With `shadowBounds`, the shadows shrink until they fade out inside it (the view's edges).
+    void paint(QPainter &p, const QRectF &box, double loadingT = 0, const QRectF &shadowBounds = {}) const;
     void paintContent(QPainter &p, const QRectF &box) const;
     void paintLoading(QPainter &p, const QRectF &box) const;
 };

@@ -133,6 +133,13 @@ bool mayGrowTaller(const QWidget *w)
     return false;
 }
 
+// A popup's title: its card grows with it or scrolls its body, so the title can take more lines.
+bool isPopupTitle(const QWidget *w)
+{
+    const QString n = w->objectName();
+    return n == u"sheetTitle"_s || n == u"alertTitle"_s || n == u"selectTitle"_s;
+}
+
 // The part of a line edit its text is drawn in, as QLineEdit::paintEvent lays it out: the
 // style's contents rect less the text margins, the action buttons at either side and the
 // line edit's 2-pixel horizontal margin.
@@ -472,7 +479,7 @@ private:
                 const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
                 const double padding = w->width() - e.rect.width();
                 const double room = lineEdit ? fieldRoom(w, m_root) : rowRoom(w);
-                if (!vertical && e.needed.width() + padding > room + 0.5 && (lineEdit || !mayGrowTaller(w)))
+                if (!vertical && e.needed.width() + padding > room + 0.5 && (lineEdit || !(mayGrowTaller(w) || isPopupTitle(w))))
                     continue;
             } else if (e.needed.height() <= e.rect.height() + 0.5) {
                 continue;  // shortened to its line limit, which its box holds

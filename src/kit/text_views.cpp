@@ -230,7 +230,10 @@ QRectF MyTextInnerLine::contentRect(const QRectF &rect) const
 {
     const MyTextStyle st = innerStyle(style);
     const int lines = linesIn(textWidthIn(rect.width()));
-    const double textW = MyTextPainter::measure(text, st, lines, lines == 1 ? 0 : textWidthIn(rect.width())).width() + r(padding);
+    // Wrapped lines keep a pixel of slack: drawn in exactly their measured width, a rounded-down
+    // line would wrap once more and leave the box.
+    const double measured = MyTextPainter::measure(text, st, lines, lines == 1 ? 0 : textWidthIn(rect.width())).width();
+    const double textW = (lines == 1 ? measured : std::ceil(measured) + 1) + r(padding);
     const double imgW = leadingSvgImg.isEmpty() ? 0 : r(70);
     double w = std::min(rect.width(), textW + imgW);
     double x = rect.left();

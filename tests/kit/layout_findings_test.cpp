@@ -185,6 +185,12 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 80, 40});
              at(new QWidget(row), {80, 0, 120, 40});
          }, u""_s, u""_s},
+        {"a popup's one-line title cut where its header row is full", [longText](QWidget *r) {
+             auto *header = at(new QWidget(r), {0, 0, 200, 40});
+             auto *t = at(new MyTextInnerLine(longText, 20, Qt::AlignCenter, std::nullopt, {}, header), {0, 0, 140, 40});
+             t->setObjectName(u"sheetTitle"_s);
+             at(new QWidget(header), {140, 0, 60, 40});
+         }, u"cut"_s, u"sheetTitle"_s},
         {"a wrapping kit text lower than its lines", [longText](QWidget *r) {
              auto *t = new MyTextMain(longText + u' ' + longText, std::nullopt, r);
              t->maxLines = 0;

@@ -262,6 +262,8 @@ QCoro::Task<QVariant> MyPopup::showAlert(QString title, MyAlertOptions_c o)
     tl->setContentsMargins(p50, p50, p50, p50);
     auto *titleView = new MyTextInnerLine(title, 20, Qt::AlignCenter);
     titleView->setObjectName(u"alertTitle"_s);
+    // A popup's title wraps: its card grows or its body scrolls, so the whole title fits.
+    titleView->maxLines = 0;
     tl->addWidget(titleView);
     col->addWidget(titleBox);
     QWidget *content = o.content;
@@ -417,6 +419,7 @@ QCoro::Task<> MyPopup::showBottomSheet(std::function<QWidget *()> body, QString 
             hl->addSpacing(int(r(72)));
         auto *t = new MyTextInnerLine(title, 20, Qt::AlignCenter);
         t->setObjectName(u"sheetTitle"_s);
+        t->maxLines = 0;
         auto *tbox = new QWidget;
         auto *tbl = new QHBoxLayout(tbox);
         tbl->setContentsMargins(int(r(20)), 0, int(r(20)), 0);
@@ -533,6 +536,7 @@ QCoro::Task<> MyPopup::showSelect(QString title, MySelectOptions_c o)
         auto *head = new QHBoxLayout;
         auto *t = new MyTextInnerLine(title, 20, Qt::AlignLeft);
         t->setObjectName(u"selectTitle"_s);
+        t->maxLines = 0;
         auto *tbox = new QWidget;
         auto *tbl = new QHBoxLayout(tbox);
         tbl->setContentsMargins(int(r(20)), 0, int(r(20)), 0);
