@@ -4,6 +4,7 @@
 #include "app_process.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
+#include "user_app_test.h"
 #include "user_hand.h"
 
 #include <QDir>
@@ -19,24 +20,7 @@ using namespace sonvia::test;
 
 namespace {
 
-class ErrorScreenEndToEnd : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh)";
-        ASSERT_TRUE(display.start());
-    }
-    void TearDown() override
-    {
-        if (app.state() != QProcess::NotRunning)
-            appQuit(app);
-    }
-    TempDataDir dir;
-    UserDisplay display;
-    QProcess app;
-};
+using ErrorScreenEndToEnd = UserAppTest;
 
 // HOME/Documents/sonvia is a file: the database folder cannot be made.
 TEST_F(ErrorScreenEndToEnd, TheStackBlockShowsWhereTheErrorWasRaised)
