@@ -6,7 +6,6 @@
 #include "core/system/app_hooks.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
-#include "kit/halves_box.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/rx_obj.h"
@@ -126,11 +125,14 @@ QWidget *ClockingSheet_c::buildBody(std::shared_ptr<ClockingSheetState_c> st, st
     auto *picker = new MyTimePicker(0s, [picked](std::chrono::seconds v) { *picked = (v.count() / 60) * 60; }, nullptr, false);
     picker->setObjectName(u"clockingPicker"_s);
     auto *confirm = new MyFullBtn([pick, picked] { pick(std::chrono::seconds(*picked)); }, u"确 定"_s);
-    // Side by side only where each half holds its part (in a narrow sheet the switch titles
-    // wrapped a character a line beside the wheels); else the switches over the wheels. The box
-    // scrolls where its parts are taller than the sheet.
-    if (MyAdaptiveLayout::isRow())
-        return new MyHalvesBox(lpColumn(left), lpColumn({picker, confirm}, 30));
+    if (MyAdaptiveLayout::isRow()) {
+        auto *box = new QWidget();
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(lpScrollColumn(left), 1);
+        h->addWidget(lpColumn({picker, confirm}, 30), 1);
+        return box;
+    }
     left << picker;
     return lpColumn({lpScrollColumn(left), confirm});
 }
