@@ -26,7 +26,10 @@ class TextInputPageEndToEnd : public UserAppTest
 int shownCount(UserHand &hand)
 {
     static const QRegularExpression number(u"^\\d+$"_s);
-    for (const QString &t : hand.texts().split(u" | "_s))
+    QString shown = hand.texts();
+    if (shown.startsWith(u"ui texts "_s))
+        shown.remove(0, 9);
+    for (const QString &t : shown.split(u" | "_s))
         if (number.match(t).hasMatch())
             return t.toInt();
     return 0;
