@@ -56,6 +56,24 @@ public:
     static QCoro::Task<R> write(QStringList collections, std::function<R(Conn &)> job)
     {
         const auto pending = SnvPendingWrites_c::hold();
+        co_return co_await queued<R>(std::move(collections), std::move(job));
+    }
+
+    // Queues a read on the writer's connection: it runs after the jobs queued before it and sees
+    // their writes, and the loop does not wait for them. Without an open writer it runs at once.
+    template<typename R>
+    static QCoro::Task<R> read(std::function<R(Conn &)> job) { return queued<R>({}, std::move(job)); }
+
+    // Waits until no queued job writes the collection (at once on the writer's own thread).
+    static void settle(const QString &collection);
+    // Waits until the queue is empty.
+    static void settleAll();
+
+private:
+    // Runs `job` on the writer after the jobs queued before it; its result or its exception.
+    template<typename R>
+    static QCoro::Task<R> queued(QStringList collections, std::function<R(Conn &)> job)
+    {
         auto outcome = std::make_shared<Outcome_c<R>>();
         QFuture<void> done = enqueue(collections, [job = std::move(job), outcome](Conn &c) {
             try {
@@ -74,31 +92,6 @@ public:
             co_return std::move(*outcome->value);
     }
 
-    // Queues a read on the writer's connection: it runs after the jobs queued before it and sees
-    // their writes, and the loop does not wait for them. Without an open writer it runs at once.
-    template<typename R>
-    static QCoro::Task<R> read(std::function<R(Conn &)> job)
-    {
-        auto outcome = std::make_shared<Outcome_c<R>>();
-        QFuture<void> done = enqueue({}, [job = std::move(job), outcome](Conn &c) {
-            try {
-                outcome->value.emplace(job(c));
-            } catch (...) {
-                outcome->error = std::current_exception();
-            }
-        });
-        co_await done;
-        if (outcome->error)
-            std::rethrow_exception(outcome->error);
-        co_return std::move(*outcome->value);
-    }
-
-    // Waits until no queued job writes the collection (at once on the writer's own thread).
-    static void settle(const QString &collection);
-    // Waits until the queue is empty.
-    static void settleAll();
-
-private:
     template<typename R>
     struct Outcome_c
     {
