@@ -3,6 +3,7 @@
 
 #include "core/detached_task.h"
 #include "kit/buttons.h"
+#include "kit/colour/colour_picker.h"
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -18,9 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -641,28 +640,10 @@ QCoro::Task<> MyPopup::showListInfo(QString title, std::optional<QList<MySetting
 
 QCoro::Task<> MyPopup::showSelectColor(QColor initial, std::function<void(QColor)> onChange, QList<QColor> recent, QString title)
 {
+    // The current colour lives in the picker; every change reaches the caller at once.
     const std::function<QWidget *()> body = [initial, onChange, recent]() -> QWidget * {
-        auto *picker = new QColorDialog(initial);
-        picker->setWindowFlags(Qt::Widget);
-        picker->setOptions(QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
-        for (int i = 0; i < std::min<qsizetype>(5, recent.size()); ++i)
-            QColorDialog::setCustomColor(i, recent[i]);
-        picker->setObjectName(u"colorPicker"_s);
-        // The picker's own labels, fields and buttons in the kit's secondary text style.
-        const MyTextStyle text = MyTextStyle::cross();
-        picker->setFont(text.font());
-        QPalette pal = picker->palette();
-        pal.setColor(QPalette::WindowText, text.color());
-        picker->setPalette(pal);
-        QObject::connect(picker, &QColorDialog::currentColorChanged, picker, [onChange](const QColor &c) {
-            if (onChange)
-                onChange(c);
-        });
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(picker);
-        return scroll;
+        auto *picker = new MyColorPicker(initial, recent, onChange);
+        return new MyScrollView(MyEdgeInsets::symmetric(50, 20), Qt::Vertical, {picker});
     };
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };
