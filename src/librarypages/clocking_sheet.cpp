@@ -18,7 +18,9 @@
 #include "librarypages/page_bits.h"
 #include "playback/my_media_player.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -28,6 +30,62 @@ ClockingSheetState_c::ClockingSheetState_c()
       exitApp(std::make_shared<MyRxObj_c<bool>>(false)), pickedSeconds(std::make_shared<qint64>(0))
 {
 }
+
+namespace {
+// The sheet's body: the quick picks and switches (scrolling) beside the time wheels and "确 定"
+// where the sheet's own width holds two columns of the design, else the wheels under the
+// switches in the scrolling part and "确 定" under it, always in view. Chosen at every resize.
+class ClockingBody : public QWidget
+{
+public:
+    ClockingBody(const QList<QWidget *> &left, QWidget *picker, QWidget *confirm) : m_picker(picker), m_leftCount(int(left.size()))
+    {
+        m_scroll = new MyScrollView(MyEdgeInsets::all(0), Qt::Vertical, left);
+        auto *wheels = new QWidget();
+        m_wheels = new QVBoxLayout(wheels);
+        m_wheels->setContentsMargins(0, 0, 0, 0);
+        m_wheels->setSpacing(int(r(30)));
+        m_wheels->addWidget(picker);
+        m_wheels->addWidget(confirm);
+        m_box = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_box->setContentsMargins(0, 0, 0, 0);
+        m_box->addWidget(m_scroll, 1);
+        m_box->addWidget(wheels, 1);
+        // Until it has a width the body follows the window's layout.
+        arrange(MyAdaptiveLayout::isRow());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        const bool side = MyAdaptiveLayout::twoColumnsFit(width());
+        if (side != m_side)
+            arrange(side);
+    }
+
+private:
+    void arrange(bool side)
+    {
+        m_side = side;
+        m_box->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        m_box->setStretch(1, side ? 1 : 0);
+        QBoxLayout *content = m_scroll->contentLayout();
+        content->removeWidget(m_picker);
+        m_wheels->removeWidget(m_picker);
+        if (side)
+            m_wheels->insertWidget(0, m_picker);
+        else
+            content->insertWidget(m_leftCount, m_picker);
+    }
+    QWidget *m_picker;
+    int m_leftCount;
+    MyScrollView *m_scroll;
+    QVBoxLayout *m_wheels;
+    QBoxLayout *m_box;
+    bool m_side = true;
+};
+} // namespace
 
 QCoro::Task<std::shared_ptr<ClockingSheetState_c>> ClockingSheet_c::readRows()
 {
@@ -125,16 +183,7 @@ QWidget *ClockingSheet_c::buildBody(std::shared_ptr<ClockingSheetState_c> st, st
     auto *picker = new MyTimePicker(0s, [picked](std::chrono::seconds v) { *picked = (v.count() / 60) * 60; }, nullptr, false);
     picker->setObjectName(u"clockingPicker"_s);
     auto *confirm = new MyFullBtn([pick, picked] { pick(std::chrono::seconds(*picked)); }, u"确 定"_s);
-    if (MyAdaptiveLayout::isRow()) {
-        auto *box = new QWidget();
-        auto *h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(lpScrollColumn(left), 1);
-        h->addWidget(lpColumn({picker, confirm}, 30), 1);
-        return box;
-    }
-    left << picker;
-    return lpColumn({lpScrollColumn(left), confirm});
+    return new ClockingBody(left, picker, confirm);
 }
 
 QCoro::Task<> ClockingSheet_c::showSetClocking()

@@ -115,10 +115,16 @@ inline bool userOpenSettings(UserHand &hand)
 // its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {
+    // A drawer left open and turned may show the row itself.
+    if (hand.find(title, 300))
+        return userClick(hand, title);
     // A drawer left open shows its rows (perhaps still under a page going away): looked for once.
     if (!hand.shows(QStringLiteral("全屏显示")) && !userClickRole(hand, QStringLiteral("drawerBtn")))
         return false;
-    const auto row = userStill(hand, QStringLiteral("全屏显示"));
+    // In a low window the second row may lie below the drawer's fold: then its first row.
+    auto row = userStill(hand, QStringLiteral("全屏显示"), false, 4000);
+    if (!row)
+        row = userStill(hand, QStringLiteral("悬浮歌词"));
     if (!row)
         return false;
     for (int i = 0; i < 20 && !hand.find(title, 300); ++i)
