@@ -25,6 +25,7 @@
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
 #include "support/event_wait.h"
+#include "support/media_files.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -206,9 +207,17 @@ bool LayoutApp_c::run(QString *error)
     img.fill(QColor(0x3a, 0x6e, 0xa5));
     imagePath = m_dir->path() + u"/picture.png"_s;
     img.save(imagePath);
+    // A song the song information sheet can read: a real file with long tags.
+    sonvia::test::MediaSpec spec{u"info-song.mp3"_s, 3.0};
+    spec.tags = {{u"title"_s, longChineseName(0)}, {u"artist"_s, u"一位名字特别长的歌手和他的乐队朋友们"_s},
+                 {u"album"_s, u"A Long Album Title Volume 1 — 很长很长的专辑名字"_s}, {u"track"_s, u"7"_s}, {u"date"_s, u"2024"_s}};
+    const QString infoFile = sonvia::test::makeMedia(m_dir->path(), spec);
 
     SnvDataBase::initDataBaseSync(m_dir->path() + u"/home/Documents"_s);
     QCoro::waitFor(seed(this));
+    infoSong = longSong;
+    if (!infoFile.isEmpty())
+        infoSong.audio = {SongAudioSrcInfo_c::create(infoFile, MySrcType_e::Local)};
     SnvDataBase::closeForTests();
 
     snvInstallAllModules();

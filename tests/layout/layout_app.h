@@ -54,6 +54,7 @@ public:
     PlaylistEntity_c bigList;   // 10,000 songs
     PlaylistEntity_c emptyList; // no songs
     SongEntity_c longSong;
+    SongEntity_c infoSong;      // longSong's names over a real media file with long tags
     WebdavEntity_c webdav;
     QString imagePath;          // a picture on disk
 

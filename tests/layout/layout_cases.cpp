@@ -230,6 +230,10 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              snvDetach(MyPopup::showSelectColor(QColor(0x66, 0xcc, 0xff), [](QColor) {}, {Qt::red, Qt::green}, u"选择颜色 • Pick A Colour"_s),
                        "layout");
          }},
+        // A colour of the swatches opens them with its shades.
+        {u"select_color_swatches"_s, [](const LayoutApp_c &) {
+             snvDetach(MyPopup::showSelectColor(QColor(0x3f, 0x51, 0xb5), [](QColor) {}, {Qt::red}, u"字体颜色"_s), "layout");
+         }},
         // The program's own sheets and menus, opened as their buttons open them.
         {u"song_menu"_s, [](const LayoutApp_c &a) {
              openPage(a, u"/songs"_s, songsArg(a));
@@ -245,7 +249,7 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
                                                       MySortOrder_e::Asc, SnvLocalFileSortType_e::Name),
                        "layout");
          }},
-        {u"song_info"_s, [](const LayoutApp_c &a) { snvDetach(SongBottomSheet::showSongInfo(a.longSong), "layout"); }, 2500},
+        {u"song_info"_s, [](const LayoutApp_c &a) { snvDetach(SongBottomSheet::showSongInfo(a.infoSong), "layout"); }, 2500},
         {u"song_pick_playlist"_s, [](const LayoutApp_c &a) {
              snvDetach(SongBottomSheetAppend_c::showAppendSongToList(a.bigList.song.mid(0, 40), folderGroups(a)), "layout");
          }, 900},
