@@ -20,6 +20,7 @@
 #include "support/db_row_hooks.h"
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
+#include "support/page_song_views.h"
 #include "support/shell_page_fixture.h"
 #include "support/ui_events.h"
 #include "support/video_site_stub.h"
@@ -44,6 +45,8 @@ class BiliSettingPageTest : public ShellPageFixture
 {
 protected:
     BiliSettingPageTest() : ShellPageFixture(u"bilibili"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

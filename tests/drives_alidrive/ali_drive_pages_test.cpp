@@ -21,6 +21,7 @@
 #include "support/maker_server_stub.h"
 #include "support/run_task.h"
 #include "support/ui_events.h"
+#include "support/page_song_views.h"
 #include "support/shell_page_fixture.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,8 @@ class AliDrivePages : public ShellPageFixture
 {
 protected:
     AliDrivePages() : ShellPageFixture(u"drives"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

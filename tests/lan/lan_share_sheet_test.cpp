@@ -12,6 +12,7 @@
 #include "core/system/app_hooks.h"
 #include "support/memory_row_hooks.h"
 #include "support/run_task.h"
+#include "support/page_song_views.h"
 #include "support/shell_page_fixture.h"
 #include "support/stub_http_server.h"
 #include "support/upnp_renderer_stub.h"
@@ -95,6 +96,8 @@ class LanShareSheetTest : public ShellPageFixture
 {
 protected:
     LanShareSheetTest() : ShellPageFixture(u"lan"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

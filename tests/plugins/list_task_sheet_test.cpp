@@ -18,6 +18,7 @@
 #include "plugins/script_lists.h"
 #include "support/maker_stub_updates.h"
 #include "support/run_task.h"
+#include "support/page_song_views.h"
 #include "support/shell_page_fixture.h"
 #include "support/stub_http_server.h"
 #include "support/ui_events.h"
@@ -37,6 +38,8 @@ class ListTaskSheetTest : public ShellPageFixture
 {
 protected:
     ListTaskSheetTest() : ShellPageFixture(u"plugins"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();

@@ -7,6 +7,7 @@
 #include "library/playlist_store.h"
 #include "plugins/song_listener.h"
 #include "plugins/song_listener_sheet.h"
+#include "support/page_song_views.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 
@@ -104,6 +105,8 @@ class SongListenerLoadTest : public ShellPageFixture
 {
 protected:
     SongListenerLoadTest() : ShellPageFixture(u"plugins"_s) {}
+    // The pages' player bars show the current song as in the program.
+    const sonvia::test::PageSongViews songViews;
     void SetUp() override
     {
         ShellPageFixture::SetUp();
