@@ -90,8 +90,10 @@ int MyWrapLayout::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     int h = 0;
-    for (const QList<QLayoutItem *> &line : lines(width - m.left() - m.right()))
+    const QList<QList<QLayoutItem *>> all = lines(width - m.left() - m.right());
+    for (const QList<QLayoutItem *> &line : all)
         h += lineHeight(line);
+    h += m_lineSpacing * int(std::max<qsizetype>(0, all.size() - 1));
     return h + m.top() + m.bottom();
 }
 
@@ -131,6 +133,6 @@ void MyWrapLayout::setGeometry(const QRect &rect)
             line[i]->setGeometry(QRect(x, y + (h - itemH) / 2, w[i], itemH));
             x += w[i] + spacing();
         }
-        y += h;
+        y += h + m_lineSpacing;
     }
 }

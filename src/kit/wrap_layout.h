@@ -7,6 +7,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <algorithm>
+
 class MyWrapLayout : public QLayout
 {
     Q_OBJECT
@@ -27,6 +29,9 @@ public:
     void setGeometry(const QRect &rect) override;
     // How many lines the items take at `width` (pixels, margins included).
     int lineCount(int width) const;
+    // The gap between two lines (pixels; none by default).
+    void setLineSpacing(int px) { m_lineSpacing = std::max(0, px); invalidate(); }
+    int lineSpacing() const { return m_lineSpacing; }
 
 private:
     // The items of each line at inner width `width`.
@@ -41,4 +46,5 @@ private:
     QSize itemsSize(bool oneLine) const;
     QList<QLayoutItem *> m_items;
     int m_lineHeight;
+    int m_lineSpacing = 0;
 };

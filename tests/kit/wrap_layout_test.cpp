@@ -30,6 +30,7 @@ TEST_F(WrapLayoutTest, ItemsRunOntoLinesThatFitTheWidth)
         int width;
         int lines;
         QList<QPoint> at;  // each item's top-left
+        int gap = 0;       // between lines
     };
     // Items 100, 160 and 100 wide, 20 apart, lines at least 60 high (items 40 high: centred).
     const QList<Case_c> cases{
@@ -37,18 +38,21 @@ TEST_F(WrapLayoutTest, ItemsRunOntoLinesThatFitTheWidth)
         {400, 1, {{0, 10}, {120, 10}, {300, 10}}},    // exactly one line
         {300, 2, {{10, 10}, {130, 10}, {100, 70}}},   // 280 + the last on a second line
         {170, 3, {{35, 10}, {5, 70}, {35, 130}}},     // one a line
+        {170, 3, {{35, 10}, {5, 78}, {35, 146}}, 8},  // lines 8 apart
+        {400, 1, {{0, 10}, {120, 10}, {300, 10}}, 8}, // no gap under a single line
     };
     for (const Case_c &c : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << c.width);
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " gap " << c.gap);
         QWidget row;
         auto *lay = new MyWrapLayout(20, 60, &row);
+        lay->setLineSpacing(c.gap);
         QList<QWidget *> items;
         for (int w : {100, 160, 100}) {
             items << new Sized(QSize(w, 40));
             lay->addWidget(items.last());
         }
         EXPECT_EQ(lay->lineCount(c.width), c.lines);
-        EXPECT_EQ(lay->heightForWidth(c.width), 60 * c.lines);
+        EXPECT_EQ(lay->heightForWidth(c.width), 60 * c.lines + c.gap * (c.lines - 1));
         row.resize(c.width, lay->heightForWidth(c.width));
         row.show();
         QCoreApplication::processEvents();

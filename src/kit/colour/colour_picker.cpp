@@ -14,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -141,8 +139,8 @@ MyColorPicker::MyColorPicker(QColor initial, QList<QColor> recent, std::function
     recentColumn->setSpacing(int(r(20)));
     recentColumn->addWidget(caption(u"最近使用"_s));
     m_recentRow = new QWidget();
-    new MyWrapLayout(swatchSpacing, int(std::round(r(swatchUnits))) + swatchSpacing, m_recentRow);
-    m_recentRow->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *recentWrap = new MyWrapLayout(swatchSpacing, 0, m_recentRow);
+    recentWrap->setLineSpacing(swatchSpacing);
     recentColumn->addWidget(m_recentRow);
     column->addWidget(m_recentBlock);
     column->addStretch(1);
@@ -156,8 +154,8 @@ MyColorPicker::MyColorPicker(QColor initial, QList<QColor> recent, std::function
 QWidget *MyColorPicker::chipRow(const QList<MyColorChip *> &chips)
 {
     auto *row = new QWidget();
-    // Each line a chip and a gap high: the gap between lines as between chips.
-    auto *wrap = new MyWrapLayout(swatchSpacing, int(std::round(r(swatchUnits))) + swatchSpacing, row);
+    auto *wrap = new MyWrapLayout(swatchSpacing, 0, row);
+    wrap->setLineSpacing(swatchSpacing);
     wrap->setContentsMargins(0, 0, 0, 0);
     for (MyColorChip *chip : chips)
         wrap->addWidget(chip);
