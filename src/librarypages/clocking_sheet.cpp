@@ -15,7 +15,6 @@
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "librarypages/clocking.h"
-#include "librarypages/page_bits.h"
 #include "playback/my_media_player.h"
 
 #include <QBoxLayout>
