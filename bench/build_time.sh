@@ -4,6 +4,8 @@
 # cores 0 and 1, runs every test on the same cores, and prints the times. The CPU time (user +
 # system) is the figure to compare when the machine is busy with other work.
 #   bench/build_time.sh [git revision, default HEAD]     SONVIA_BENCH_CPUS=2,3 pins other cores
+#   SONVIA_BENCH_KEEP=<folder> keeps the build and test logs, every test's time (slowest first) and
+#   the 20 slowest build steps there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rev=${1:-HEAD}
@@ -32,4 +34,17 @@ awk '{printf "build CPU time (user+system): %.0fs\n", $1 + $2}' "$work/build.cpu
 printf 'revision %s\ncold build (2 cores, no cache): %dm%02ds (%s log lines)\ntests (2 cores): %dm%02ds\ntotal: %dm%02ds\n' \
   "$(git -C "$work/src" rev-parse --short HEAD)" $(((built-start)/60)) $(((built-start)%60)) "$steps" \
   $(((done-built)/60)) $(((done-built)%60)) $(((done-start)/60)) $(((done-start)%60))
+keep=${SONVIA_BENCH_KEEP:-}
+if [ -n "$keep" ]; then
+  mkdir -p "$keep"
+  cp "$work/build.log" "$work/test.log" "$keep/"
+  # ctest lines: "  12/340 Test  #12: name ......   Passed   3.21 sec"
+  grep -E ' Test +#[0-9]+: ' "$work/test.log" \
+    | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn >"$keep/test-times.txt" || true
+  # .ninja_log: start end mtime output hash (ms); a step with several outputs is listed once.
+  awk '!/^#/ && !seen[$5]++ {printf "%.1f %s\n", ($2 - $1) / 1000, $4}' "$work/build/.ninja_log" \
+    | sort -rn >"$keep/build-steps.txt"
+  head -20 "$keep/build-steps.txt" >"$keep/build-slowest.txt"
+  cp "$work/build/.ninja_log" "$keep/ninja_log"
+fi
 exit $status

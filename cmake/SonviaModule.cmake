@@ -20,27 +20,36 @@ function(sonvia_unity target)
   endif()
 endfunction()
 
-# sonvia_pch_donor(<kind> <links>...): with GCC, precompiles cmake/pch_<kind>.h once, in a target
-# of its own that links only what the header needs, for every target of that kind to reuse (a
-# cold build compiled one per target before, each about as long as a mid-sized unit). GCC refuses
-# a header built under a define that its user lacks, so the donor's defines are the fewest; its
-# -Winvalid-pch (added with every precompiled header) fails a SONVIA_WERROR build if one ever
-# becomes unusable. Clang checks the defines both ways, so there each target keeps its own.
+# sonvia_pch_donor(<kind> [HEADER <h>] <links>... [OPTIONS <opts>...]): with GCC, precompiles
+# cmake/pch_<h>.h (default: pch_<kind>.h) once, in a target of its own that links only what the
+# header needs, for every target of that kind to reuse (a cold build compiled one per target
+# before, each about as long as a mid-sized unit). GCC refuses a header built under a define that
+# its user lacks, so the donor's defines are the fewest; OPTIONS are the users' own flags that
+# change a define (the optimisation level sets __OPTIMIZE__). Its -Winvalid-pch (added with every
+# precompiled header) fails a SONVIA_WERROR build if one ever becomes unusable. Clang checks the
+# defines both ways, so there each target keeps its own.
 function(sonvia_pch_donor kind)
+  cmake_parse_arguments(D "" "HEADER" "OPTIONS" ${ARGN})
+  if(NOT D_HEADER)
+    set(D_HEADER ${kind})
+  endif()
+  set_property(GLOBAL PROPERTY sonvia_pch_header_${kind} ${D_HEADER})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_library(sonvia_pch_${kind} OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-    target_link_libraries(sonvia_pch_${kind} PRIVATE sonvia_flags ${ARGN})
+    target_link_libraries(sonvia_pch_${kind} PRIVATE sonvia_flags ${D_UNPARSED_ARGUMENTS})
+    target_compile_options(sonvia_pch_${kind} PRIVATE ${D_OPTIONS})
     set_target_properties(sonvia_pch_${kind} PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(sonvia_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${kind}.h)
+    target_precompile_headers(sonvia_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${D_HEADER}.h)
   endif()
 endfunction()
 
-# sonvia_pch(<target> core|widgets): the target's precompiled header, the donor's if there is one.
+# sonvia_pch(<target> <kind>): the target's precompiled header, the donor's if there is one.
 function(sonvia_pch target kind)
   if(TARGET sonvia_pch_${kind})
     target_precompile_headers(${target} REUSE_FROM sonvia_pch_${kind})
   else()
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${kind}.h)
+    get_property(header GLOBAL PROPERTY sonvia_pch_header_${kind})
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_${header}.h)
   endif()
 endfunction()
 

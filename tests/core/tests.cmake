@@ -17,7 +17,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 
   add_executable(${TARGET}_ubsan ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/test_main.cpp)
   target_link_libraries(${TARGET}_ubsan PRIVATE sonvia_core_ubsan sonvia_test_support)
-  # The tests' own code at -O1 as in the other test programs; the checked core keeps -O2.
+  # The tests' own code unoptimised as in the other test programs; the checked core keeps -O2.
   target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags} ${test_code_opt})
   target_link_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
   target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
