@@ -16,8 +16,10 @@
 MyVideoBase::MyVideoBase(std::optional<QColor> fill, QWidget *parent) : QWidget(parent)
 {
     auto *player = qobject_cast<MyPlayerMpvlink_c *>(MyMediaPlayer_c::to());
-    if (player && player->enableVideo() && player->engine()) {
-        m_view = new SnvMpvVideoView_c(player->engine(), this);
+    // A video view is made for a video about to play: the engine may not exist yet.
+    MpvEngine *engine = player && player->enableVideo() ? player->ensureEngine() : nullptr;
+    if (engine) {
+        m_view = new SnvMpvVideoView_c(engine, this);
         m_view->setFillColor(fill.value_or(Qt::black));
     }
 }

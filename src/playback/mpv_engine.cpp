@@ -1,6 +1,7 @@
 #include "playback/mpv_engine.h"
 
 #include "core/logger.h"
+#include "playback/mpv_api.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +9,6 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cmath>
@@ -138,8 +138,13 @@ MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QStr
     m_openTimer->setInterval(m_openTimeLimit);
     connect(m_openTimer, &QTimer::timeout, this, &MpvEngine::onOpenTimeout);
 
+    m_api = SnvMpvApi_c::get();
+    if (!m_api) {
+        Loggerzq::to().severe(LogzqItem("MpvEngine", QStringList{u"libmpv not loaded"_s, SnvMpvApi_c::loadError()}));
+        return;
+    }
     std::setlocale(LC_NUMERIC, "C");
-    m_ctx = mpv_create();
+    m_ctx = m_api->create();
     if (!m_ctx) {
         Loggerzq::to().severe(LogzqItem("MpvEngine", QStringList{u"mpv_create failed"_s}));
         return;
@@ -147,16 +152,16 @@ MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QStr
     OptionList options = defaultOptions(title);
     options += extraOptions;
     for (const auto &[name, value] : std::as_const(options)) {
-        const int rc = mpv_set_option_string(m_ctx, name.toUtf8().constData(), value.toUtf8().constData());
+        const int rc = m_api->setOptionString(m_ctx, name.toUtf8().constData(), value.toUtf8().constData());
         if (rc < 0)
-            m_rejected << name + u": "_s + QString::fromUtf8(mpv_error_string(rc));
+            m_rejected << name + u": "_s + QString::fromUtf8(m_api->errorString(rc));
     }
     if (!m_rejected.isEmpty())
         Loggerzq::to().warning(LogzqItem("MpvEngine options", m_rejected));
-    mpv_request_log_messages(m_ctx, "error");
-    if (mpv_initialize(m_ctx) < 0) {
+    m_api->requestLogMessages(m_ctx, "error");
+    if (m_api->initialize(m_ctx) < 0) {
         Loggerzq::to().severe(LogzqItem("MpvEngine", QStringList{u"mpv_initialize failed"_s}));
-        mpv_terminate_destroy(m_ctx);
+        m_api->terminateDestroy(m_ctx);
         m_ctx = nullptr;
         return;
     }
@@ -186,18 +191,18 @@ MpvEngine::MpvEngine(const OptionList &extraOptions, QObject *parent, const QStr
         {IdTrackList, "track-list", MPV_FORMAT_NODE},
     };
     for (const auto &o : observed)
-        mpv_observe_property(m_ctx, o.id, o.name, o.format);
+        m_api->observeProperty(m_ctx, o.id, o.name, o.format);
 
-    mpv_hook_add(m_ctx, 0, "on_load", 0);
+    m_api->hookAdd(m_ctx, 0, "on_load", 0);
 
-    mpv_set_wakeup_callback(m_ctx, &MpvEngine::onWakeup, this);
+    m_api->setWakeupCallback(m_ctx, &MpvEngine::onWakeup, this);
 }
 
 MpvEngine::~MpvEngine()
 {
     if (m_ctx) {
-        mpv_set_wakeup_callback(m_ctx, nullptr, nullptr);
-        mpv_terminate_destroy(m_ctx);
+        m_api->setWakeupCallback(m_ctx, nullptr, nullptr);
+        m_api->terminateDestroy(m_ctx);
         m_ctx = nullptr;
     }
 }
@@ -219,12 +224,12 @@ void MpvEngine::drainEvents()
     m_pendingPos = -1;
     m_pendingBuffered = -1;
     while (true) {
-        mpv_event *event = mpv_wait_event(m_ctx, 0);
+        mpv_event *event = m_api->waitEvent(m_ctx, 0);
         if (event->event_id == MPV_EVENT_NONE) {
             // Every message queued before the held hook has been read: the hooked file starts.
             if (m_heldHook != 0) {
                 m_messageEntry = m_hookEntry;
-                mpv_hook_continue(m_ctx, std::exchange(m_heldHook, 0));
+                m_api->hookContinue(m_ctx, std::exchange(m_heldHook, 0));
             }
             break;
         }
@@ -292,7 +297,7 @@ void MpvEngine::handleEvent(mpv_event *event)
     case MPV_EVENT_HOOK: {
         const auto *hook = static_cast<mpv_event_hook *>(event->data);
         if (m_heldHook != 0)
-            mpv_hook_continue(m_ctx, std::exchange(m_heldHook, 0));
+            m_api->hookContinue(m_ctx, std::exchange(m_heldHook, 0));
         // Held until the drain has read what is queued before it (see drainEvents).
         m_hookEntry = m_startedEntry;
         m_heldHook = hook->id;
@@ -315,14 +320,14 @@ void MpvEngine::handleEvent(mpv_event *event)
         if (end->playlist_entry_id == m_requestedEntry)
             m_openTimer->stop();
         if (end->reason == MPV_END_FILE_REASON_ERROR)
-            reportError(end->playlist_entry_id, u"file: "_s + QString::fromUtf8(mpv_error_string(end->error)));
+            reportError(end->playlist_entry_id, u"file: "_s + QString::fromUtf8(m_api->errorString(end->error)));
         emit fileEnded(int(end->reason), end->error);
         return;
     }
     case MPV_EVENT_SET_PROPERTY_REPLY:
         if (event->error < 0)
             Loggerzq::to().warning(LogzqItem("MpvEngine setProperty",
-                                             QStringList{QString::fromUtf8(mpv_error_string(event->error))}));
+                                             QStringList{QString::fromUtf8(m_api->errorString(event->error))}));
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
         break;
@@ -428,7 +433,7 @@ int MpvEngine::setProperty(const QString &name, const QString &value)
 {
     if (!m_ctx)
         return MPV_ERROR_UNINITIALIZED;
-    return mpv_set_property_string(m_ctx, name.toUtf8().constData(), value.toUtf8().constData());
+    return m_api->setPropertyString(m_ctx, name.toUtf8().constData(), value.toUtf8().constData());
 }
 
 void MpvEngine::setPropertyAsync(const QString &name, const QString &value)
@@ -437,7 +442,7 @@ void MpvEngine::setPropertyAsync(const QString &name, const QString &value)
         return;
     QByteArray v = value.toUtf8();
     char *data = v.data();
-    mpv_set_property_async(m_ctx, 0, name.toUtf8().constData(), MPV_FORMAT_STRING, &data);
+    m_api->setPropertyAsync(m_ctx, 0, name.toUtf8().constData(), MPV_FORMAT_STRING, &data);
 }
 
 int MpvEngine::setStringList(const QString &name, const QStringList &values)
@@ -458,16 +463,16 @@ int MpvEngine::setStringList(const QString &name, const QStringList &values)
     mpv_node root{};
     root.format = MPV_FORMAT_NODE_ARRAY;
     root.u.list = &list;
-    return mpv_set_property(m_ctx, name.toUtf8().constData(), MPV_FORMAT_NODE, &root);
+    return m_api->setProperty(m_ctx, name.toUtf8().constData(), MPV_FORMAT_NODE, &root);
 }
 
 void MpvEngine::readAudioParams()
 {
     mpv_node node;
-    if (!m_ctx || mpv_get_property(m_ctx, "audio-params", MPV_FORMAT_NODE, &node) < 0)
+    if (!m_ctx || m_api->getProperty(m_ctx, "audio-params", MPV_FORMAT_NODE, &node) < 0)
         return;
     const QVariantMap params = nodeToVariant(&node).toMap();
-    mpv_free_node_contents(&node);
+    m_api->freeNodeContents(&node);
     if (params == m_audioParams)
         return;
     m_audioParams = params;
@@ -478,18 +483,18 @@ QString MpvEngine::getPropertyString(const QString &name) const
 {
     if (!m_ctx)
         return {};
-    char *s = mpv_get_property_string(m_ctx, name.toUtf8().constData());
+    char *s = m_api->getPropertyString(m_ctx, name.toUtf8().constData());
     if (!s)
         return {};
     const QString out = QString::fromUtf8(s);
-    mpv_free(s);
+    m_api->free(s);
     return out;
 }
 
 bool MpvEngine::getFlag(const QString &name, bool fallback) const
 {
     int flag = 0;
-    if (!m_ctx || mpv_get_property(m_ctx, name.toUtf8().constData(), MPV_FORMAT_FLAG, &flag) < 0)
+    if (!m_ctx || m_api->getProperty(m_ctx, name.toUtf8().constData(), MPV_FORMAT_FLAG, &flag) < 0)
         return fallback;
     return flag != 0;
 }
@@ -497,7 +502,7 @@ bool MpvEngine::getFlag(const QString &name, bool fallback) const
 double MpvEngine::getDouble(const QString &name, double fallback) const
 {
     double d = 0;
-    if (!m_ctx || mpv_get_property(m_ctx, name.toUtf8().constData(), MPV_FORMAT_DOUBLE, &d) < 0)
+    if (!m_ctx || m_api->getProperty(m_ctx, name.toUtf8().constData(), MPV_FORMAT_DOUBLE, &d) < 0)
         return fallback;
     return d;
 }
@@ -506,7 +511,7 @@ int MpvEngine::commandString(const QString &command)
 {
     if (!m_ctx)
         return MPV_ERROR_UNINITIALIZED;
-    return mpv_command_string(m_ctx, command.toUtf8().constData());
+    return m_api->commandString(m_ctx, command.toUtf8().constData());
 }
 
 int MpvEngine::command(const QStringList &args)
@@ -520,7 +525,7 @@ int MpvEngine::command(const QStringList &args)
     for (const QByteArray &b : bytes)
         argv << b.constData();
     argv << nullptr;
-    return mpv_command(m_ctx, argv.data());
+    return m_api->command(m_ctx, argv.data());
 }
 
 int MpvEngine::loadFile(const QString &url, const QStringList &headers)
@@ -534,7 +539,7 @@ int MpvEngine::loadFile(const QString &url, const QStringList &headers)
     const QByteArray u = url.toUtf8();
     const char *args[] = {"loadfile", u.constData(), "replace", nullptr};
     mpv_node result{};
-    const int rc = mpv_command_ret(m_ctx, args, &result);
+    const int rc = m_api->commandRet(m_ctx, args, &result);
     if (rc < 0)
         return rc;
     if (result.format == MPV_FORMAT_NODE_MAP) {
@@ -544,7 +549,7 @@ int MpvEngine::loadFile(const QString &url, const QStringList &headers)
                 m_requestedEntry = result.u.list->values[i].u.int64;
         }
     }
-    mpv_free_node_contents(&result);
+    m_api->freeNodeContents(&result);
     if (m_openTimeLimit.count() > 0)
         m_openTimer->start();
     return rc;

@@ -49,6 +49,7 @@
 
 struct mpv_handle;
 struct mpv_event;
+struct SnvMpvApi_c;
 class QTimer;
 
 class MpvEngine : public QObject
@@ -67,6 +68,8 @@ public:
 
     bool isValid() const { return m_ctx != nullptr; }
     mpv_handle *handle() const { return m_ctx; }
+    // The loaded libmpv functions (nullptr when the library could not be loaded).
+    const SnvMpvApi_c *api() const { return m_api; }
     // The options that libmpv refused at creation (name: error text).
     QStringList rejectedOptions() const { return m_rejected; }
 
@@ -126,6 +129,7 @@ private:
     void readAudioParams();
     static void onWakeup(void *self);
 
+    const SnvMpvApi_c *m_api = nullptr;
     mpv_handle *m_ctx = nullptr;
     std::atomic_bool m_wakePending{false};
     QStringList m_rejected;

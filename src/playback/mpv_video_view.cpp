@@ -1,5 +1,6 @@
 #include "playback/mpv_video_view.h"
 
+#include "playback/mpv_api.h"
 #include "playback/mpv_engine.h"
 
 #include <QList>
@@ -7,9 +8,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPointer>
-
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
 
 #include <algorithm>
 
@@ -129,12 +127,12 @@ void SnvMpvVideoView_c::createRender()
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, m_engine->handle(), params) < 0) {
+    if (SnvMpvApi_c::get()->renderContextCreate(&m_render, m_engine->handle(), params) < 0) {
         m_render = nullptr;
         doneCurrent();
         return;
     }
-    mpv_render_context_set_update_callback(m_render, &SnvMpvVideoView_c::onUpdateCallback, this);
+    SnvMpvApi_c::get()->renderContextSetUpdateCallback(m_render, &SnvMpvVideoView_c::onUpdateCallback, this);
     doneCurrent();
     m_engine->setProperty(u"vo"_s, u"libmpv"_s);
     applySubtitleStyle();
@@ -178,8 +176,8 @@ void SnvMpvVideoView_c::freeRender()
     }
     if (context())
         makeCurrent();
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-    mpv_render_context_free(m_render);
+    SnvMpvApi_c::get()->renderContextSetUpdateCallback(m_render, nullptr, nullptr);
+    SnvMpvApi_c::get()->renderContextFree(m_render);
     m_render = nullptr;
     if (context())
         doneCurrent();
@@ -193,7 +191,7 @@ void SnvMpvVideoView_c::onUpdateCallback(void *self)
 
 void SnvMpvVideoView_c::onMpvUpdate()
 {
-    if (m_render && (mpv_render_context_update(m_render) & MPV_RENDER_UPDATE_FRAME))
+    if (m_render && (SnvMpvApi_c::get()->renderContextUpdate(m_render) & MPV_RENDER_UPDATE_FRAME))
         update();
 }
 
@@ -228,6 +226,6 @@ void SnvMpvVideoView_c::paintGL()
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(m_render, params);
+    SnvMpvApi_c::get()->renderContextRender(m_render, params);
     ++m_frames;
 }

@@ -119,11 +119,22 @@ MyPlayerMpvlink_c::~MyPlayerMpvlink_c()
 
 void MyPlayerMpvlink_c::initPlayer()
 {
+}
+
+MpvEngine *MyPlayerMpvlink_c::ensureEngine()
+{
     if (m_engine)
-        return;
-    m_engine = std::make_unique<MpvEngine>(m_extraOptions, nullptr, u"Sonvia"_s);
-    if (!m_engine->isValid())
-        throw std::runtime_error("libmpv could not be created");
+        return m_engine.get();
+    if (m_engineFailed)
+        return nullptr;
+    auto engine = std::make_unique<MpvEngine>(m_extraOptions, nullptr, u"Sonvia"_s);
+    if (!engine->isValid()) {
+        // Not tried again: each try would load and start libmpv anew.
+        m_engineFailed = true;
+        mylog().severe(LogzqItem("MediaBaseLib 初始化失败", QStringList{u"libmpv could not be created"_s}));
+        return nullptr;
+    }
+    m_engine = std::move(engine);
     wireEngine();
     // The video controller attaches with the video view; "vid" stays "no" until then.
     const std::pair<const char *, const char *> props[] = {
@@ -139,6 +150,33 @@ void MyPlayerMpvlink_c::initPlayer()
     };
     for (const auto &[name, value] : props)
         m_engine->setProperty(QString::fromLatin1(name), QString::fromLatin1(value));
+    for (const auto &[name, value] : std::exchange(m_kept, {}))
+        m_engine->setProperty(name, value);
+    return m_engine.get();
+}
+
+void MyPlayerMpvlink_c::keep(const QString &name, const QString &value)
+{
+    m_kept.removeIf([&name](const auto &p) { return p.first == name; });
+    m_kept.append({name, value});
+}
+
+void MyPlayerMpvlink_c::setOrKeep(const QString &name, const QString &value)
+{
+    if (m_engine)
+        m_engine->setProperty(name, value);
+    else
+        keep(name, value);
+}
+
+QString MyPlayerMpvlink_c::propertyText(const QString &name) const
+{
+    if (m_engine)
+        return m_engine->getPropertyString(name);
+    for (const auto &[kept, value] : m_kept)
+        if (kept == name)
+            return value;
+    return {};
 }
 
 void MyPlayerMpvlink_c::wireEngine()
@@ -220,6 +258,8 @@ void MyPlayerMpvlink_c::setMPVProperty(const QString &name, const QString &value
 {
     if (m_engine)
         m_engine->setPropertyAsync(name, value);
+    else
+        keep(name, value);
 }
 
 std::optional<int> MyPlayerMpvlink_c::setMPVCommand(const QString &command)
@@ -325,7 +365,7 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
                                                                std::optional<MySrc_c> video,
                                                                std::function<void()> onOpen)
 {
-    if (!m_engine)
+    if (!ensureEngine())
         co_return std::pair{false, false};
     try {
         m_engine->commandString(u"change-list audio-files clr \"\""_s);
@@ -467,15 +507,13 @@ void MyPlayerMpvlink_c::setCurrentEngine(qint64 ms)
 
 double MyPlayerMpvlink_c::setVolumeEngine(double volume)
 {
-    if (m_engine)
-        m_engine->setProperty(u"volume"_s, QString::number(volume * 100.0, 'f', 2));
+    setOrKeep(u"volume"_s, QString::number(volume * 100.0, 'f', 2));
     return volume;
 }
 
 double MyPlayerMpvlink_c::setSpeedEngine(double speed)
 {
     speed = std::clamp(speed, 0.1, 10.0);
-    if (m_engine)
-        m_engine->setProperty(u"speed"_s, QString::number(speed, 'f', 4));
+    setOrKeep(u"speed"_s, QString::number(speed, 'f', 4));
     return speed;
 }

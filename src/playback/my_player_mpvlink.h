@@ -31,8 +31,15 @@ public:
     explicit MyPlayerMpvlink_c(bool enableVideo, MpvEngine::OptionList extraOptions = {}, QObject *parent = nullptr);
     ~MyPlayerMpvlink_c() override;
 
+    // The engine, made at the first open (or by ensureEngine); nullptr before.
     MpvEngine *engine() const { return m_engine.get(); }
     MpvEngine *toNativePlayer() const { return m_engine.get(); }
+    // Makes the engine when there is none yet (libmpv is loaded then): the player's own
+    // properties first, then every property set before, in the order set. nullptr when libmpv
+    // cannot be loaded or initialised.
+    MpvEngine *ensureEngine();
+    // A property's text: the engine's, or before the engine the value it will be made with.
+    QString propertyText(const QString &name) const;
 
     Streamzq_c<std::optional<QString>> audioDeviceCurrentEvent{std::nullopt};
     Streamzq_c<std::optional<QVariantList>> audioDeviceListEvent{std::nullopt};
@@ -41,6 +48,7 @@ public:
     bool enableLoudness = false;
     bool enableExclusive = false;
 
+    // Readies the player; the engine itself waits for the first open.
     void initPlayer() override;
     void dispose() override;
     bool isReadyPlay() override;
@@ -85,8 +93,14 @@ private:
     // Applies the engine's pause flag once: a quick pause/play pair can reach the observer as
     // no change at all, so the verbs report what they set themselves.
     void applyEnginePaused(bool paused);
+    // Sets a property now (waiting for the result) or keeps it for the engine's creation.
+    void setOrKeep(const QString &name, const QString &value);
+    void keep(const QString &name, const QString &value);
 
     MpvEngine::OptionList m_extraOptions;
     std::unique_ptr<MpvEngine> m_engine;
+    // Properties set before the engine exists, in the order set (a later value replaces).
+    QList<std::pair<QString, QString>> m_kept;
+    bool m_engineFailed = false;
     bool m_enginePaused = true;
 };

@@ -19,7 +19,7 @@ namespace {
 void audioFxAutoAf()
 {
     auto *p = qobject_cast<MyPlayerMpvlink_c *>(MyMediaPlayer_c::to());
-    QString af = p && p->engine() ? p->engine()->getPropertyString(u"af"_s) : QString();
+    QString af = p ? p->propertyText(u"af"_s) : QString();
     // libmpv writes "f=%5%31.00"; the answer drops the length escapes.
     static const QRegularExpression escape(u"%\\d+%"_s);
     af.remove(escape);

@@ -54,8 +54,9 @@ LibmpvConsole::LibmpvConsole(std::shared_ptr<LibmpvConsoleState_c> state, QWidge
 {
     setObjectName(u"LibmpvConsole"_s);
     m_state->player = qobject_cast<MyPlayerMpvlink_c *>(MyMediaPlayer_c::to());
-    if (m_state->player && m_state->player->engine())
-        connect(m_state->player->engine(), &MpvEngine::logMessage, m_state.get(), &LibmpvConsoleState_c::appendLog);
+    // The console shows libmpv's own log: opening it makes the engine when nothing played yet.
+    if (MpvEngine *engine = m_state->player ? m_state->player->ensureEngine() : nullptr)
+        connect(engine, &MpvEngine::logMessage, m_state.get(), &LibmpvConsoleState_c::appendLog);
 }
 
 LibmpvConsole::~LibmpvConsole() = default;

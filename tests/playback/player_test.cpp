@@ -48,7 +48,7 @@ TEST_F(PlayerTest, PlaysPausesSeeksAndStops)
     QCoro::waitFor(player->stop());
     EXPECT_EQ(player->state.value(), SnvPlayState_e::Stop);
     EXPECT_EQ(player->position.value(), 0);
-    EXPECT_TRUE(player->engine()->getFlag(u"pause"_s));
+    EXPECT_TRUE(player->ensureEngine()->getFlag(u"pause"_s));
 }
 
 TEST_F(PlayerTest, CompletionReachesTheStoreAndTheListeners)
@@ -111,7 +111,7 @@ TEST_F(PlayerTest, VolumeSpeedAndPitchAreClampedAppliedAndSaved)
     for (const auto &c : volumes) {
         player->setVolume(c.in);
         EXPECT_DOUBLE_EQ(player->volumeEvent.value(), c.out);
-        EXPECT_NEAR(player->engine()->getDouble(u"volume"_s), c.out * 100, 0.01);
+        EXPECT_NEAR(player->ensureEngine()->getDouble(u"volume"_s), c.out * 100, 0.01);
         EXPECT_EQ(rowHooks.rows.contains(1130009) ? std::optional<QString>(rowHooks.rows.value(1130009)) : std::nullopt, c.row);
     }
     const struct
@@ -121,7 +121,7 @@ TEST_F(PlayerTest, VolumeSpeedAndPitchAreClampedAppliedAndSaved)
     for (const auto &c : speeds) {
         player->setSpeed(c.in);
         EXPECT_DOUBLE_EQ(player->speedEvent.value(), c.out);
-        EXPECT_NEAR(player->engine()->getDouble(u"speed"_s), c.out, 1e-6);
+        EXPECT_NEAR(player->ensureEngine()->getDouble(u"speed"_s), c.out, 1e-6);
     }
     EXPECT_EQ(rowHooks.rows.value(1120002), u"1.5"_s);
     player->setSpeed(2, false);
@@ -130,12 +130,12 @@ TEST_F(PlayerTest, VolumeSpeedAndPitchAreClampedAppliedAndSaved)
     QCoro::waitFor(player->setPitch(2.0));
     EXPECT_DOUBLE_EQ(player->pitchEvent.value(), 1.5);
     EXPECT_EQ(rowHooks.rows.value(1130016), u"1.5"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"af"_s).contains(u"rubberband"_s); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"af"_s).contains(u"rubberband"_s); }, 2000));
     QCoro::waitFor(player->setPitch(0.1));
     EXPECT_DOUBLE_EQ(player->pitchEvent.value(), 0.5);
     QCoro::waitFor(player->setPitch(1.0));
     EXPECT_FALSE(rowHooks.rows.contains(1130016));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"af"_s).isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"af"_s).isEmpty(); }, 2000));
 
     // Mute keeps the volume; resume restores it only from exactly 0.
     player->setVolume(0.7);
@@ -148,6 +148,42 @@ TEST_F(PlayerTest, VolumeSpeedAndPitchAreClampedAppliedAndSaved)
     player->setVolume(0.5);
     player->resumeVolume();
     EXPECT_DOUBLE_EQ(player->volumeEvent.value(), 0.5);
+}
+
+// The engine waits for the first open: what is set before reaches it when it is made, in order,
+// and the player's own values stay what was set.
+TEST_F(PlayerTest, WhatIsSetBeforeTheEngineReachesItWhenItIsMade)
+{
+    start();
+    ASSERT_EQ(player->engine(), nullptr);
+    player->setVolume(0.5);
+    player->setSpeed(1.25);
+    QCoro::waitFor(player->setPitch(1.2));
+    player->setEnableAudioExclusive(true);
+    player->setVolume(0.4);
+    EXPECT_EQ(player->engine(), nullptr);
+    const struct
+    {
+        const char *name;
+        QString kept;
+    } cases[] = {{"volume", u"40.00"_s}, {"speed", u"1.2500"_s}, {"audio-exclusive", u"yes"_s}, {"cover-art-auto", QString()}};
+    for (const auto &c : cases)
+        EXPECT_EQ(player->propertyText(QString::fromLatin1(c.name)), c.kept) << c.name;
+    EXPECT_TRUE(player->propertyText(u"af"_s).contains(u"rubberband"_s));
+
+    MpvEngine *engine = player->ensureEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(player->ensureEngine(), engine);
+    EXPECT_NEAR(engine->getDouble(u"volume"_s), 40, 0.01);
+    EXPECT_NEAR(engine->getDouble(u"speed"_s), 1.25, 1e-6);
+    EXPECT_TRUE(engine->getFlag(u"audio-exclusive"_s));
+    EXPECT_TRUE(engine->getPropertyString(u"af"_s).contains(u"rubberband"_s));
+    // The player's own creation properties, which nothing set before.
+    EXPECT_EQ(engine->getPropertyString(u"cover-art-auto"_s), u"no"_s);
+    // The engine's first reports carry the values set, not its defaults.
+    QTest::qWait(200);
+    EXPECT_DOUBLE_EQ(player->volumeEvent.value(), 0.4);
+    EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.25);
 }
 
 TEST_F(PlayerTest, StoredSettingsAreRestoredAtStart)
@@ -175,9 +211,9 @@ TEST_F(PlayerTest, StoredSettingsAreRestoredAtStart)
     EXPECT_EQ(store->audioGainSendType, MyAudioGainSendType_e::Speech);
     EXPECT_EQ(store->videoConfig.fit, 1);
     EXPECT_FALSE(store->enableDeviceInterruption);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"replaygain"_s) == u"track"_s; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"audio-pitch-correction"_s) == u"no"_s; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"hwdec"_s) == u"auto-safe"_s; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"replaygain"_s) == u"track"_s; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"audio-pitch-correction"_s) == u"no"_s; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"hwdec"_s) == u"auto-safe"_s; }, 2000));
     EXPECT_TRUE(store->ready());
 }
 
@@ -196,7 +232,7 @@ TEST_F(PlayerTest, Anime4KIsRefusedOnThisPlatform)
     EXPECT_FALSE(store->enableMVAnime4K);
     EXPECT_EQ(hooks.toasts.size(), 2);
     QTest::qWait(100);
-    EXPECT_TRUE(player->engine()->getPropertyString(u"glsl-shaders"_s).isEmpty());
+    EXPECT_TRUE(player->ensureEngine()->getPropertyString(u"glsl-shaders"_s).isEmpty());
 }
 
 TEST_F(PlayerTest, SettersWriteTheirRows)
@@ -271,7 +307,7 @@ TEST_F(PlayerTest, EqualizerFollowsItsSwitchAndBands)
     rowHooks.rows.insert(1130006, uR"([{"centerFrequency":1000,"gain":-3.5,"width":200,"width_type":"h"},{"centerFrequency":60,"gain":0}])"_s);
     QCoro::waitFor(store->initEQ());
     EXPECT_EQ(player->filterChain.toChainText(), u"equalizer=f=1000.00:g=-3.50"_s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->engine()->getPropertyString(u"af"_s).contains(u"equalizer"_s); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getPropertyString(u"af"_s).contains(u"equalizer"_s); }, 2000));
     rowHooks.rows.insert(1130006, u"[1,2]"_s);
     QCoro::waitFor(store->initEQ());
     EXPECT_EQ(player->filterChain.toChainText(), u"equalizer=f=1000.00:g=-3.50"_s);
@@ -332,8 +368,8 @@ TEST_F(PlayerTest, BilibiliSourceOpensItsVideoWithTheAudioAsExternalTrack)
     ASSERT_TRUE(player->playVideoSrc.has_value());
     EXPECT_EQ(player->playVideoSrc->src, video);
     EXPECT_EQ(player->playAudioSrc->src, audio);
-    EXPECT_TRUE(player->engine()->getPropertyString(u"audio-files"_s).contains(u"bili_audio.m4a"_s));
-    EXPECT_EQ(player->engine()->getPropertyString(u"vid"_s), u"no"_s); // no video view attached
+    EXPECT_TRUE(player->ensureEngine()->getPropertyString(u"audio-files"_s).contains(u"bili_audio.m4a"_s));
+    EXPECT_EQ(player->ensureEngine()->getPropertyString(u"vid"_s), u"no"_s); // no video view attached
     player->doPlay();
     ASSERT_TRUE(waitState(SnvPlayState_e::Play));
     AudioStore::enableVideo = false;

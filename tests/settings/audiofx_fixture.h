@@ -40,14 +40,14 @@ protected:
             GTEST_SKIP() << "needs ffmpeg";
         const QString tone = sonvia::test::makeMedia(media.path(), sonvia::test::MediaSpec{QStringLiteral("tone.mp3"), 30});
         ASSERT_FALSE(tone.isEmpty());
-        ASSERT_GE(player->engine()->loadFile(tone), 0);
-        player->engine()->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
-        ASSERT_TRUE(waitFor([this] { return player->engine()->getDouble(QStringLiteral("time-pos"), -1) > 0; }));
+        ASSERT_GE(player->ensureEngine()->loadFile(tone), 0);
+        player->ensureEngine()->setProperty(QStringLiteral("pause"), QStringLiteral("no"));
+        ASSERT_TRUE(waitFor([this] { return player->ensureEngine()->getDouble(QStringLiteral("time-pos"), -1) > 0; }));
     }
     // libmpv's "af" text without its length escapes ("f=%5%31.00" reads "f=31.00").
     QString af() const
     {
-        QString text = player->engine()->getPropertyString(QStringLiteral("af"));
+        QString text = player->ensureEngine()->getPropertyString(QStringLiteral("af"));
         static const QRegularExpression escape(QStringLiteral("%\\d+%"));
         return text.remove(escape);
     }

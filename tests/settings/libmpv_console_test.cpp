@@ -52,7 +52,7 @@ TEST_F(ConsoleTest, SetsPropertiesAndShowsLibmpvMessages)
 
     sendKeyValue(page, u"volume"_s, u"37"_s);
     EXPECT_EQ(st.logText.value().count(separator), 1);
-    ASSERT_TRUE(waitFor([this] { return player->engine()->getDouble(u"volume"_s) == 37; }));
+    ASSERT_TRUE(waitFor([this] { return player->ensureEngine()->getDouble(u"volume"_s) == 37; }));
     EXPECT_TRUE(st.key->isEmpty());
     EXPECT_TRUE(st.value->isEmpty());
 
@@ -79,7 +79,7 @@ TEST_F(ConsoleTest, NothingSetIsStored)
     LibmpvConsole *page = open();
     ASSERT_TRUE(page);
     sendKeyValue(page, u"volume"_s, u"12"_s);
-    ASSERT_TRUE(waitFor([this] { return player->engine()->getDouble(u"volume"_s) == 12; }));
+    ASSERT_TRUE(waitFor([this] { return player->ensureEngine()->getDouble(u"volume"_s) == 12; }));
     EXPECT_EQ(row(1130009), std::nullopt); // the player's volume row
 }
 
