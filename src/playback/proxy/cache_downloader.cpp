@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 // The writer thread gets the buffer at least this often, so a reader that reads the partial
 // file back waits for little.
@@ -158,7 +160,8 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onPosition(m_start);
     }
     auto onData = [this, cb](const QByteArray &bytes) {
-        m_sink->add(bytes);
+        if (!m_bodyStored)
+            m_sink->add(bytes);
         m_live->add(bytes);
         const qint64 position = downloadPosition();
         cb.onPosition(position);
@@ -173,7 +176,7 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             }
         }
     };
-    auto onResponse = [this, cb](const HttpAnswer &answer) {
+    auto onResponse = [this, cb](HttpAnswer &answer) {
         const CachedResponseHeaders headers = CachedResponseHeaders::fromHttpResponse(answer.headers);
         if (m_start > 0 && m_metadata.headers && !m_metadata.headers->validate(headers))
             throw CacheSourceChangedException();
@@ -183,6 +186,13 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
         m_answerLength = parseNonNegativeInt(QString::fromLatin1(answer.headers.value("content-length")).trimmed());
         m_answerStart = downloadPosition();
         cb.onHeaders(headers);
+        // Where the answer's reader can, it writes the body to the file before passing it on:
+        // what the sink holds goes first.
+        m_sink->sync();
+        m_bodyStored = answer.storeBodyAt(m_metadata.files.partial, downloadPosition(), [this, cb](const CacheErrorPtr &error) {
+            cb.onError(error);
+            m_downloader->close();
+        });
     };
 
     CacheErrorPtr invalid;
@@ -198,6 +208,9 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onError(error);
         }
     }
+    // A stored body may have reached the file further than it was passed on.
+    if (m_bodyStored)
+        ::truncate(QFile::encodeName(m_metadata.files.partial).constData(), downloadPosition());
     bool cutShort = false, unproven = false;
     if (finishStep && !m_sourceLength && m_downloader->isDone()) {
         const qint64 position = downloadPosition();
