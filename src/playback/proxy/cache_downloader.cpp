@@ -46,6 +46,7 @@ CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamC
     m_downloader = std::make_shared<Downloader>(m_metadata.sourceUrl, m_start, std::nullopt, m_config);
     m_sink = std::make_unique<BufferedIOSink>(m_metadata.files.partial, m_start);
     m_live = new LiveBroadcast;
+    m_live->setPosition(m_start);
     m_live->setFlusher([this] { flushForReaders(); });
     m_liveClosed = std::make_shared<OneShot>();
     m_nextFlush = m_start + flushStep();
@@ -193,6 +194,7 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onError(error);
             m_downloader->close();
         });
+        m_live->setChunksStored(m_bodyStored);
     };
 
     CacheErrorPtr invalid;

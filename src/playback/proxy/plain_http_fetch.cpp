@@ -22,6 +22,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -391,7 +392,10 @@ private:
             const QByteArray path = s->storePath.toLocal8Bit();
             m_file = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
             m_fileAt = s->storeOffset;
-            if (m_file < 0 || ::ftruncate(m_file, m_fileAt) != 0) {
+            // Cut only when it is longer: a cut to nothing makes the file system write the file
+            // back when it is closed.
+            struct stat st{};
+            if (m_file < 0 || ::fstat(m_file, &st) != 0 || (st.st_size != m_fileAt && ::ftruncate(m_file, m_fileAt) != 0)) {
                 s->storeFailed = true;
                 s->error = u"FileSystemException: "_s + systemError(errno);
                 return false;
