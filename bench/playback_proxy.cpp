@@ -28,6 +28,10 @@
 
 #include <memory>
 
+#include <ctime>
+
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -198,16 +202,33 @@ World &world()
     return w;
 }
 
+// CPU time of every thread of this process (reader, proxy, its workers), in milliseconds.
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct ReadResult
 {
     qint64 bytes = 0;
     qint64 firstByteNs = -1;
+    double readerCpuMs = 0; // the reading thread's own CPU time
 };
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // Reads the whole answer of a GET with a raw socket on the calling thread.
 ReadResult readHere(const QUrl &url, qint64 stopAfter)
 {
     ReadResult r;
+    const double cpu0 = threadCpuMs();
     QTcpSocket socket;
     QElapsedTimer clock;
     clock.start();
@@ -240,6 +261,7 @@ ReadResult readHere(const QUrl &url, qint64 stopAfter)
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
     socket.abort();
+    r.readerCpuMs = threadCpuMs() - cpu0;
     return r;
 }
 
@@ -291,7 +313,7 @@ void BM_DirectUpstream(benchmark::State &state)
 }
 
 // One direct read from nginx, in milliseconds (0 without nginx).
-double nginxReadMs()
+double nginxReadMs(double *readerCpuMs = nullptr)
 {
     World &w = world();
     if (!w.nginxPort)
@@ -299,6 +321,8 @@ double nginxReadMs()
     QElapsedTimer t;
     t.start();
     const ReadResult r = readAll(w.nginxUrl());
+    if (readerCpuMs)
+        *readerCpuMs += r.readerCpuMs;
     return r.bytes == kSize ? t.nsecsElapsed() / 1e6 : 0;
 }
 
@@ -328,17 +352,20 @@ void setNginxRatio(benchmark::State &state, double proxyMs, double nginxMs)
 
 void BM_ProxyColdCache(benchmark::State &state)
 {
-    double proxyMs = 0, nginxMs = 0;
+    double proxyMs = 0, nginxMs = 0, proxyCpuMs = 0, readerCpuMs = 0, nginxReaderCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        nginxMs += nginxReadMs();
+        nginxMs += nginxReadMs(&nginxReaderCpuMs);
         auto stream = freshStream(false);
         QElapsedTimer t;
+        const double cpu = processCpuMs();
         t.start();
         state.ResumeTiming();
         const ReadResult r = readAll(stream->cacheUrl());
         state.PauseTiming();
         proxyMs += t.nsecsElapsed() / 1e6;
+        proxyCpuMs += processCpuMs() - cpu;
+        readerCpuMs += r.readerCpuMs;
         if (r.bytes != kSize)
             state.SkipWithError("short read");
         disposeNow(stream);
@@ -346,6 +373,12 @@ void BM_ProxyColdCache(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * kSize);
     setNginxRatio(state, proxyMs, nginxMs);
+    // CPU per read: the proxy's threads (this process less the reader), and the reader's own
+    // when it reads through the proxy and from nginx.
+    const double n = double(state.iterations());
+    state.counters["proxy_cpu_ms"] = (proxyCpuMs - readerCpuMs) / n;
+    state.counters["reader_cpu_ms"] = readerCpuMs / n;
+    state.counters["nginx_reader_cpu_ms"] = nginxReaderCpuMs / n;
 }
 
 void BM_ProxyWarmCache(benchmark::State &state)

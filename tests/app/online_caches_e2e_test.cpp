@@ -245,6 +245,20 @@ TEST_F(OnlineCachesEndToEnd, AFailingSongLeavesTheOtherSongsCachesAlone)
     EXPECT_EQ(completeCacheFiles(), cached);
 }
 
+// A streamed song dropped on the window plays through the caching proxy, and its cache file is
+// the song byte for byte.
+TEST_F(OnlineCachesEndToEnd, AStreamedSongIsCachedByteForByte)
+{
+    const QString song = serveSong(u"delta"_s, 660);
+    startAndDrop({song});
+    ASSERT_TRUE(waitPlaying(song)) << hand->texts().toStdString() << requestLog().toStdString();
+    const QMap<QString, qint64> cached = waitCached(1);
+    ASSERT_EQ(cached.size(), 1) << requestLog().toStdString();
+    QFile file(cached.firstKey());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == songBytes[u"delta"_s]) << "the cache file differs from the song";
+}
+
 // A link song downloaded from its menu is fetched once; with the cache folder removed and the
 // server gone it plays from the downloaded file.
 TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)

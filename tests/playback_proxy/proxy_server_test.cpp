@@ -639,6 +639,42 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     EXPECT_THROW(stream->retain(), CacheStreamDisposedException);
 }
 
+// Readers served from the cache file while the download runs: when the download stops short
+// (the stream is disposed), each is cut after a true prefix of the source instead of waiting.
+TEST_F(ProxyTest, ReadersFollowingADownloadThatStopsAreCutAfterAPrefix)
+{
+    const QByteArray data = patternBytes(4 * 1024 * 1024, 43);
+    TrickleServer up(data, {16 * 1024, 5, true, "\"f\""});
+    auto stream = manager->createStream(up.url(), cacheFile());
+    QNetworkAccessManager nam;
+    struct Reader
+    {
+        QByteArray range;
+        qint64 start;
+        QNetworkReply *reply = nullptr;
+        QByteArray body;
+    };
+    Reader readers[] = {{"", 0}, {"bytes=0-", 0}, {"bytes=100000-", 100000}};
+    for (Reader &r : readers) {
+        QNetworkRequest req(stream->cacheUrl());
+        if (!r.range.isEmpty())
+            req.setRawHeader("Range", r.range);
+        r.reply = nam.get(req);
+        QObject::connect(r.reply, &QNetworkReply::readyRead, r.reply, [&r] { r.body += r.reply->readAll(); });
+    }
+    ASSERT_TRUE(waitUntil([&] { return readers[2].body.size() > 200000; }, 20000));
+    disposeStream(stream);
+    for (Reader &r : readers) {
+        SCOPED_TRACE(r.range.constData());
+        ASSERT_TRUE(waitUntil([&] { return r.reply->isFinished(); }, 20000));
+        r.body += r.reply->readAll();
+        EXPECT_NE(r.reply->error(), QNetworkReply::NoError);
+        EXPECT_LT(r.body.size(), data.size() - r.start);
+        EXPECT_TRUE(r.body == data.mid(r.start, r.body.size())) << "not a prefix of the source";
+        delete r.reply;
+    }
+}
+
 TEST_F(ProxyTest, CurlRangesAndASecondPlayWithTheUpstreamGone)
 {
     const QByteArray data = patternBytes(123456, 51);

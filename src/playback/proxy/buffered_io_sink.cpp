@@ -3,6 +3,7 @@
 #include "playback/proxy/cache_errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -78,7 +79,10 @@ struct BufferedIOSink::Writer
 BufferedIOSink::BufferedIOSink(const QString &path, qint64 start) : m_path(path), m_writer(std::make_shared<Writer>())
 {
     m_writer->file.setFileName(path);
-    const auto mode = start >= 1 ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
+    // From 0 the file is emptied, but only when it holds something: a cut to nothing makes the
+    // file system write the file back when it is closed.
+    const auto mode = start >= 1 || QFileInfo(path).size() == 0 ? (QIODevice::WriteOnly | QIODevice::Append)
+                                                                : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_writer->file.open(mode | QIODevice::Unbuffered))
         m_writer.reset();
 }

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 // The writer thread gets the buffer at least this often, so a reader that reads the partial
 // file back waits for little.
@@ -44,6 +46,7 @@ CacheDownloader::CacheDownloader(CacheMetadata metadata, std::shared_ptr<StreamC
     m_downloader = std::make_shared<Downloader>(m_metadata.sourceUrl, m_start, std::nullopt, m_config);
     m_sink = std::make_unique<BufferedIOSink>(m_metadata.files.partial, m_start);
     m_live = new LiveBroadcast;
+    m_live->setPosition(m_start);
     m_live->setFlusher([this] { flushForReaders(); });
     m_liveClosed = std::make_shared<OneShot>();
     m_nextFlush = m_start + flushStep();
@@ -158,7 +161,8 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onPosition(m_start);
     }
     auto onData = [this, cb](const QByteArray &bytes) {
-        m_sink->add(bytes);
+        if (!m_bodyStored)
+            m_sink->add(bytes);
         m_live->add(bytes);
         const qint64 position = downloadPosition();
         cb.onPosition(position);
@@ -173,7 +177,7 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             }
         }
     };
-    auto onResponse = [this, cb](const HttpAnswer &answer) {
+    auto onResponse = [this, cb](HttpAnswer &answer) {
         const CachedResponseHeaders headers = CachedResponseHeaders::fromHttpResponse(answer.headers);
         if (m_start > 0 && m_metadata.headers && !m_metadata.headers->validate(headers))
             throw CacheSourceChangedException();
@@ -183,6 +187,14 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
         m_answerLength = parseNonNegativeInt(QString::fromLatin1(answer.headers.value("content-length")).trimmed());
         m_answerStart = downloadPosition();
         cb.onHeaders(headers);
+        // Where the answer's reader can, it writes the body to the file before passing it on:
+        // what the sink holds goes first.
+        m_sink->sync();
+        m_bodyStored = answer.storeBodyAt(m_metadata.files.partial, downloadPosition(), [this, cb](const CacheErrorPtr &error) {
+            cb.onError(error);
+            m_downloader->close();
+        });
+        m_live->setChunksStored(m_bodyStored);
     };
 
     CacheErrorPtr invalid;
@@ -198,6 +210,9 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
             cb.onError(error);
         }
     }
+    // A stored body may have reached the file further than it was passed on.
+    if (m_bodyStored)
+        ::truncate(QFile::encodeName(m_metadata.files.partial).constData(), downloadPosition());
     bool cutShort = false, unproven = false;
     if (finishStep && !m_sourceLength && m_downloader->isDone()) {
         const qint64 position = downloadPosition();

@@ -87,4 +87,6 @@ private:
     std::shared_ptr<CustomHttpClientzq> m_probe;
     bool m_retryAtOnce = false;
     std::function<void(const CacheErrorPtr &)> m_onError;
+    // The answer's reader writes the body to the partial file itself (the sink gets nothing).
+    bool m_bodyStored = false;
 };

@@ -48,7 +48,14 @@ class LiveBroadcast : public QObject
 {
     Q_OBJECT
 public:
-    void add(const QByteArray &bytes) { Q_EMIT chunk(bytes); }
+    void add(const QByteArray &bytes)
+    {
+        m_position += bytes.size();
+        Q_EMIT chunk(bytes);
+    }
+    // The source position the live data has reached (the download's start before any chunk).
+    qint64 position() const { return m_position; }
+    void setPosition(qint64 position) { m_position = position; }
     void addError(const CacheErrorPtr &error) { Q_EMIT failed(error); }
     void close();
     bool isClosed() const { return m_closed; }
@@ -60,6 +67,13 @@ public:
             m_flusher();
     }
     void setFlusher(std::function<void()> flusher) { m_flusher = std::move(flusher); }
+    // Whether each chunk is in the partial file by the time it is broadcast (else requestFlush()
+    // puts it there).
+    bool chunksAreStored() const { return m_stored; }
+    void setChunksStored(bool stored) { m_stored = stored; }
+    // A reader that follows the live data other than through a CombinedCacheStream.
+    void addListener() { ++m_listeners; }
+    void removeListener() { --m_listeners; }
 
 Q_SIGNALS:
     void chunk(const QByteArray &bytes);
@@ -70,6 +84,8 @@ private:
     friend class CombinedCacheStream;
     int m_listeners = 0;
     bool m_closed = false;
+    bool m_stored = false;
+    qint64 m_position = 0;
     std::function<void()> m_flusher;
 };
 

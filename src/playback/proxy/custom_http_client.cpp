@@ -5,6 +5,7 @@
 #include "core/net/target_address.h"
 #include "playback/proxy/cache_errors.h"
 #include "playback/proxy/one_shot.h"
+#include "playback/proxy/plain_http_fetch.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -109,6 +110,12 @@ void CustomHttpClientzq::close()
         if (r)
             r->abort();
     }
+    const auto answers = m_plainAnswers;
+    m_plainAnswers.clear();
+    for (const auto &a : answers) {
+        if (a)
+            a->abort();
+    }
 }
 
 QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray method, QUrl url, HttpHeaderMap headers,
@@ -140,17 +147,16 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
         if (pinned->inner && !mayBeInner)
             throw fail(hop == 0 ? u"DioException [bad response]: an inner address refused"_s
                                 : u"DioException [bad response]: redirect to an inner address refused"_s);
-        auto reaching = reach(method, url, headers, *pinned);
+        auto reaching = PlainHttpFetch::handles(pinned->connectUrl) ? reachPlain(method, url, headers, *pinned)
+                                                                     : reach(method, url, headers, *pinned);
         const Reached reached = co_await std::move(reaching);
-        if (!reached.reply)
+        if (!reached.answer)
             throw fail(reached.error, reached.cancelled);
-        const QPointer<QNetworkReply> reply = reached.reply;
-        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int status = statusAttr.toInt();
-        const QByteArray location = reply->rawHeader("location");
+        const std::shared_ptr<HttpAnswer> answer = reached.answer;
+        const int status = answer->status;
+        const QByteArray location = answer->headers.value("location");
         if (SnvRedirectPolicy_c::isRedirect(status) && !location.isEmpty()) {
-            reply->abort();
-            reply->deleteLater();
+            answer->cancel();
             if (hop >= maxRedirects)
                 throw fail(u"DioException [bad response]: Redirect loop detected"_s);
             const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(url, location);
@@ -165,8 +171,6 @@ QCoro::Task<std::shared_ptr<HttpAnswer>> CustomHttpClientzq::send(QByteArray met
             url = *next;
             continue;
         }
-        auto answer = makeChunkSource<HttpAnswer>(reply.data());
-        answer->status = status;
         answer->url = url;
         answer->inner = reached.inner;
         if ((status < 200 || status >= 300) && writeErrorLog) {
@@ -217,7 +221,7 @@ QCoro::Task<CustomHttpClientzq::Reached> CustomHttpClientzq::reach(QByteArray me
         if (!reply)
             co_return Reached{{}, false, u"HttpClient closed"_s, true};
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            co_return Reached{reply, pinned.inner, {}, false};
+            co_return Reached{makeChunkSource<HttpAnswer>(reply.data()), pinned.inner, {}, false};
         const bool cancelled = !timedOut && (m_closed || reply->error() == QNetworkReply::OperationCanceledError);
         // Not reached at this address (nothing was sent): the next one of the name.
         if (!cancelled && !m_closed && (timedOut || SnvTargetAddress_c::connectFailed(reply->error())) && pinned.next()) {
@@ -227,6 +231,65 @@ QCoro::Task<CustomHttpClientzq::Reached> CustomHttpClientzq::reach(QByteArray me
         const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
                                       : u"DioException [connection error]: "_s + reply->errorString();
         reply->deleteLater();
+        co_return Reached{{}, pinned.inner, text, cancelled};
+    }
+}
+
+QCoro::Task<CustomHttpClientzq::Reached> CustomHttpClientzq::reachPlain(QByteArray method, QUrl url, HttpHeaderMap headers,
+                                                                        SnvTargetAddress_c::Pinned pinned)
+{
+    auto self = shared_from_this();
+    for (;;) {
+        const QUrl &to = pinned.connectUrl;
+        PlainHttpFetch::Request request;
+        request.method = method;
+        request.address = QHostAddress(to.host());
+        request.port = quint16(to.port(80));
+        request.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (request.target.isEmpty())
+            request.target = "/";
+        request.receiveTimeout = baseOptions.receiveTimeout;
+        QByteArray host = pinned.hostHeader;
+        if (host.isEmpty())
+            host = url.host(QUrl::FullyEncoded).toLatin1() + (url.port() > 0 && url.port() != 80 ? ':' + QByteArray::number(url.port()) : QByteArray());
+        if (url.host().contains(u':') && pinned.hostHeader.isEmpty())
+            host = '[' + url.host(QUrl::FullyEncoded).toLatin1() + ']' + (url.port() > 0 && url.port() != 80 ? ':' + QByteArray::number(url.port()) : QByteArray());
+        request.headers.append(qMakePair(QByteArray("Host"), headers.value("host", host)));
+        for (const auto &[k, v] : headers.toPairs()) {
+            if (k.compare("host", Qt::CaseInsensitive) != 0)
+                request.headers.append(qMakePair(k, v));
+        }
+        if (!headers.contains("connection"))
+            request.headers.append(qMakePair(QByteArray("Connection"), QByteArray("keep-alive")));
+        auto answer = makeChunkSource<HttpAnswer>(std::make_unique<PlainHttpFetch>(request));
+        const QPointer<HttpAnswer> guard(answer.get());
+        m_plainAnswers.append(guard);
+        bool timedOut = false;
+        QTimer connectTimer;
+        connectTimer.setSingleShot(true);
+        QObject::connect(&connectTimer, &QTimer::timeout, answer.get(), [&timedOut, guard] {
+            timedOut = true;
+            if (guard)
+                guard->abort();
+        });
+        connectTimer.start(m_connectTimeout);
+        if (!answer->headArrived()) {
+            auto arrived = std::make_shared<OneShot>();
+            QObject context;
+            QObject::connect(answer.get(), &HttpAnswer::headOrEnd, &context, [arrived] { arrived->complete(); });
+            co_await arrived->wait();
+        }
+        connectTimer.stop();
+        m_plainAnswers.removeAll(QPointer<HttpAnswer>());
+        if (answer->headArrived() && !m_closed)
+            co_return Reached{answer, pinned.inner, {}, false};
+        m_plainAnswers.removeAll(guard);
+        const bool cancelled = !timedOut && m_closed;
+        // Not reached at this address (nothing was sent): the next one of the name.
+        if (!cancelled && !m_closed && (timedOut || answer->connectFailed()) && pinned.next())
+            continue;
+        const QString text = timedOut ? u"DioException [connection timeout]: "_s + url.host()
+                                      : u"DioException [connection error]: "_s + answer->fetchError();
         co_return Reached{{}, pinned.inner, text, cancelled};
     }
 }
@@ -311,6 +374,7 @@ QCoro::Task<std::optional<QUrl>> CustomHttpClientzq::handleHttpRedirect(QUrl sou
 
 HttpAnswer::HttpAnswer(QNetworkReply *reply) : m_reply(reply)
 {
+    status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     for (const auto &[k, v] : reply->rawHeaderPairs())
         headers.add(k.toLower(), v);
     connect(reply, &QNetworkReply::readyRead, this, &HttpAnswer::readAvailable);
@@ -326,11 +390,87 @@ HttpAnswer::~HttpAnswer()
     }
 }
 
+HttpAnswer::HttpAnswer(std::unique_ptr<PlainHttpFetch> fetch) : m_fetch(std::move(fetch)), m_headSeen(false)
+{
+    connect(m_fetch.get(), &PlainHttpFetch::changed, this, &HttpAnswer::onFetchChanged);
+}
+
+void HttpAnswer::onFetchChanged()
+{
+    if (!m_headSeen) {
+        if (m_fetch->hasHead()) {
+            m_headSeen = true;
+            status = m_fetch->status();
+            for (const auto &[k, v] : m_fetch->headers())
+                headers.add(k.toLower(), v);
+            Q_EMIT headOrEnd();
+        } else if (m_fetch->bodyEnded()) {
+            Q_EMIT headOrEnd();
+        }
+        return;
+    }
+    readFetched();
+}
+
+bool HttpAnswer::connectFailed() const
+{
+    return m_fetch && m_fetch->connectFailed();
+}
+
+QString HttpAnswer::fetchError() const
+{
+    return m_fetch ? m_fetch->error() : QString();
+}
+
+bool HttpAnswer::storeBodyAt(const QString &path, qint64 offset, std::function<void(const CacheErrorPtr &)> onStoreFailed)
+{
+    if (!m_fetch || m_started)
+        return false;
+    m_fetch->storeBodyAt(path, offset);
+    m_onStoreFailed = std::move(onStoreFailed);
+    return true;
+}
+
+void HttpAnswer::readFetched()
+{
+    if (!m_started || m_paused || m_done)
+        return;
+    QPointer<HttpAnswer> self(this);
+    for (;;) {
+        if (m_fetched.isEmpty())
+            m_fetched = m_fetch->takeBody();
+        if (m_fetched.isEmpty())
+            break;
+        while (!m_fetched.isEmpty()) {
+            const QByteArray bytes = m_fetched.takeFirst();
+            m_delivered += bytes.size();
+            Q_EMIT chunk(bytes);
+            if (!self || m_paused || m_done)
+                return;
+        }
+    }
+    if (!m_fetch->bodyEnded())
+        return;
+    m_done = true;
+    const QString error = m_fetch->error();
+    if (error.isEmpty())
+        Q_EMIT finished();
+    else if (m_fetch->storeFailed() && m_onStoreFailed)
+        m_onStoreFailed(std::make_shared<CacheStreamError>(error));
+    else
+        Q_EMIT failed(std::make_shared<DownloadException>(error, url));
+}
+
 void HttpAnswer::start()
 {
     if (m_started || m_done)
         return;
     m_started = true;
+    if (m_fetch) {
+        m_fetch->startBody();
+        readFetched();
+        return;
+    }
     readAvailable();
     if (m_reply && m_reply->isFinished())
         QTimer::singleShot(0, this, &HttpAnswer::onFinished);
@@ -348,6 +488,10 @@ void HttpAnswer::resume()
     m_paused = false;
     if (!m_started || m_done)
         return;
+    if (m_fetch) {
+        readFetched();
+        return;
+    }
     readAvailable();
     if (m_reply && m_reply->isFinished())
         onFinished();
@@ -401,5 +545,15 @@ void HttpAnswer::cancel()
         m_reply->disconnect(this);
         m_reply->abort();
     }
+    if (m_fetch)
+        m_fetch->cancel();
+}
+
+void HttpAnswer::abort()
+{
+    if (m_reply)
+        m_reply->abort();
+    if (m_fetch)
+        m_fetch->cancel();
 }
 

@@ -27,6 +27,7 @@
 
 #include <QNetworkReply>
 
+class PlainHttpFetch;
 class QNetworkAccessManager;
 
 struct HttpClientOptions
@@ -37,12 +38,15 @@ struct HttpClientOptions
     int maxRedirects = SnvRedirectPolicy_c::maxRedirects;
 };
 
-// An upstream answer: status, headers (lower-case names), the URL reached, and the body.
+// An upstream answer: status, headers (lower-case names), the URL reached, and the body, read
+// by QNetworkAccessManager or, for plain http, by a socket on a thread of its own.
 class HttpAnswer : public ChunkSource
 {
     Q_OBJECT
 public:
     explicit HttpAnswer(QNetworkReply *reply);
+    // Filled in once the fetch's head arrives (headOrEnd()).
+    explicit HttpAnswer(std::unique_ptr<PlainHttpFetch> fetch);
     ~HttpAnswer() override;
 
     int status = 0;
@@ -54,14 +58,33 @@ public:
     void pause() override;
     void resume() override;
     void cancel() override;
-    QNetworkReply *reply() const { return m_reply; }
+    // Ends the transfer as failed (the client was closed).
+    void abort();
+    // Has the body written to `path` from `offset` on before each chunk is passed on, on the
+    // reading thread (call before start()). False when this answer cannot: the caller writes.
+    // A failed write ends the body and is reported to `onStoreFailed` instead of failed().
+    bool storeBodyAt(const QString &path, qint64 offset, std::function<void(const CacheErrorPtr &)> onStoreFailed);
+
+    // Of a fetch: whether its head arrived, whether its address was not reached, and why it failed.
+    bool headArrived() const { return m_headSeen; }
+    bool connectFailed() const;
+    QString fetchError() const;
+
+Q_SIGNALS:
+    // A fetch's head arrived or it ended without one.
+    void headOrEnd();
 
 private:
+    void onFetchChanged();
     void readAvailable();
     void onFinished();
+    void readFetched();
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<PlainHttpFetch> m_fetch;
+    QList<QByteArray> m_fetched; // taken from the fetch, not passed on yet
+    std::function<void(const CacheErrorPtr &)> m_onStoreFailed;
     BufferPool m_buffers;
-    bool m_started = false, m_paused = false, m_done = false;
+    bool m_started = false, m_paused = false, m_done = false, m_headSeen = true;
     qint64 m_delivered = 0;
 };
 
@@ -115,13 +138,16 @@ private:
     // what failed.
     struct Reached
     {
-        QPointer<QNetworkReply> reply;
+        std::shared_ptr<HttpAnswer> answer;
         bool inner = false;
         QString error;
         bool cancelled = false;
     };
     QCoro::Task<Reached> reach(QByteArray method, QUrl url, HttpHeaderMap headers, SnvTargetAddress_c::Pinned pinned);
+    // The same over a plain socket (PlainHttpFetch::handles(pinned.connectUrl)).
+    QCoro::Task<Reached> reachPlain(QByteArray method, QUrl url, HttpHeaderMap headers, SnvTargetAddress_c::Pinned pinned);
     QList<QPointer<QNetworkReply>> m_replies;
+    QList<QPointer<HttpAnswer>> m_plainAnswers;
     std::chrono::milliseconds m_connectTimeout;
     bool m_closed = false;
 };

@@ -24,7 +24,7 @@ class Downloader : public std::enable_shared_from_this<Downloader>
 public:
     using DataFn = std::function<void(const QByteArray &)>;
     using ErrorFn = std::function<void(const CacheErrorPtr &)>;
-    using ResponseFn = std::function<void(const HttpAnswer &)>; // may throw
+    using ResponseFn = std::function<void(HttpAnswer &)>; // may throw
 
     Downloader(QUrl sourceUrl, qint64 start, std::optional<qint64> end, std::shared_ptr<StreamCacheConfig> config);
     ~Downloader();

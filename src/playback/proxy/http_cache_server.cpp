@@ -3,13 +3,18 @@
 #include "playback/proxy/cache_config.h"
 #include "playback/proxy/chunk_source.h"
 #include "playback/proxy/custom_http_client.h"
+#include "playback/proxy/file_socket_sender.h"
 #include "playback/proxy/http_cache_stream.h"
 #include "playback/proxy/one_shot.h"
 #include "playback/proxy/stream_response.h"
 
 #include <QHttpServerRequest>
 #include <QMimeDatabase>
+#include <QFile>
 #include <QTcpSocket>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -237,7 +242,12 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
                 m_responder.writeHeader(k, v);
             m_responder.writeBody(QByteArray());
             m_headersSent = true;
-            co_await sendBody(response->body);
+            if (response->inFile && length && m_socket->socketDescriptor() >= 0) {
+                auto sending = sendFromFile(response, response->range.start, response->range.start + *length, stream->sourceUrl());
+                error = co_await std::move(sending);
+            } else {
+                co_await sendBody(response->body);
+            }
         }
     } catch (...) {
         error = currentCacheError();
@@ -246,6 +256,97 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
         co_return;
     close(error);
     deleteLater();
+}
+
+QCoro::Task<CacheErrorPtr> RequestHandler::sendFromFile(std::shared_ptr<StreamResponse> response, qint64 start, qint64 end,
+                                                         QUrl sourceUrl)
+{
+    const StreamResponse::InFile in = *response->inFile;
+    // Opened now: the finished partial file is renamed, this descriptor still reads it.
+    const int file = ::open(QFile::encodeName(in.path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        response->cancel();
+        co_return std::make_shared<CacheStreamError>(u"FileSystemException: Cannot open file, path = '%1'"_s.arg(in.path));
+    }
+    // What the file holds and will hold: followed from here on, before anything is awaited.
+    struct Follow
+    {
+        QPointer<LiveBroadcast> live;
+        qint64 filled = 0;
+        bool ended = false;
+        CacheErrorPtr error;
+        FileSocketSender *sender = nullptr;
+    };
+    auto follow = std::make_shared<Follow>();
+    follow->live = in.live;
+    follow->filled = in.filledTo;
+    QObject context;
+    if (in.filledTo < end && follow->live && !follow->live->isClosed()) {
+        LiveBroadcast *live = follow->live;
+        live->addListener();
+        if (!live->chunksAreStored())
+            live->requestFlush();
+        follow->filled = std::max(in.filledTo, live->position());
+        connect(live, &LiveBroadcast::chunk, &context, [follow](const QByteArray &bytes) {
+            if (follow->live && !follow->live->chunksAreStored())
+                follow->live->requestFlush();
+            follow->filled += bytes.size();
+            if (follow->sender)
+                follow->sender->raise(follow->filled);
+        });
+        connect(live, &LiveBroadcast::failed, &context, [follow](const CacheErrorPtr &e) {
+            if (!follow->error)
+                follow->error = e;
+        });
+        connect(live, &LiveBroadcast::closed, &context, [follow] {
+            follow->ended = true;
+            if (follow->sender)
+                follow->sender->endAt(follow->filled);
+        });
+    } else {
+        follow->live = nullptr;
+        follow->ended = true;
+        if (in.live && in.live->isClosed())
+            follow->filled = std::max(in.filledTo, in.live->position());
+    }
+    response->cancel(); // its chunk body is not used
+    auto finish = std::make_shared<OneShot>();
+    const auto gone = [this, finish] {
+        m_closed = true;
+        finish->complete();
+    };
+    connect(m_socket, &QTcpSocket::disconnected, &context, gone);
+    connect(m_socket, &QObject::destroyed, &context, gone);
+    // The head goes first, through the socket's own buffer.
+    while (!m_closed && m_socket && m_socket->bytesToWrite() > 0) {
+        auto written = std::make_shared<OneShot>();
+        QObject wait;
+        connect(m_socket, &QTcpSocket::bytesWritten, &wait, [written] { written->complete(); });
+        connect(finish.get(), &OneShot::settled, &wait, [written] { written->complete(); });
+        co_await written->wait();
+    }
+    CacheErrorPtr error;
+    if (!m_closed && m_socket) {
+        FileSocketSender sender(::dup(int(m_socket->socketDescriptor())), file, start, end, follow->filled);
+        follow->sender = &sender;
+        if (follow->ended)
+            sender.endAt(follow->filled);
+        connect(&sender, &FileSocketSender::changed, &context, [finish] { finish->complete(); });
+        co_await finish->wait();
+        follow->sender = nullptr;
+        sender.stop();
+        if (!m_closed && !sender.done()) {
+            if (follow->filled < end)
+                error = follow->error ? follow->error : std::make_shared<DownloadStoppedException>(sourceUrl);
+            else
+                error = std::make_shared<CacheStreamError>(sender.error());
+        }
+    } else {
+        ::close(file);
+    }
+    if (follow->live)
+        follow->live->removeListener();
+    co_return error;
 }
 
 void RequestHandler::answerUnsatisfiable(qint64 length)

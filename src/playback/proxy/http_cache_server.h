@@ -16,6 +16,7 @@
 
 class ChunkSource;
 class HttpCacheStream;
+class StreamResponse;
 class QTcpSocket;
 
 class HttpCacheServer : public QAbstractHttpServer
@@ -60,6 +61,10 @@ private:
     void answerUnsatisfiable(qint64 length);
     void onBytesWritten();
     QCoro::Task<void> sendBody(std::shared_ptr<ChunkSource> body);
+    // Sends bytes [start, end) of the response's file straight from the file to the socket, as
+    // far as the download has filled it; an error when the download stops short.
+    QCoro::Task<CacheErrorPtr> sendFromFile(std::shared_ptr<StreamResponse> response, qint64 start, qint64 end,
+                                            QUrl sourceUrl);
 
     QHttpServerResponder m_responder;
     QPointer<QTcpSocket> m_socket;

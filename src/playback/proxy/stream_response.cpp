@@ -39,6 +39,8 @@ std::shared_ptr<StreamResponse> StreamResponse::fromFile(const IntRange &range, 
     r->source = ResponseSource::cacheFile;
     r->sourceLength = sourceLength;
     r->body = makeChunkSource<FileChunkSource>(file, range.start, range.end);
+    const auto end = range.end ? range.end : sourceLength;
+    r->inFile = InFile{file, end.value_or(0), nullptr};
     return r;
 }
 
@@ -58,6 +60,7 @@ std::shared_ptr<StreamResponse> StreamResponse::fromCacheStream(const IntRange &
     r->sourceLength = sourceLength;
     auto filePart = makeChunkSource<FileChunkSource>(partialFile, range.start, position);
     r->body = makeChunkSource<CombinedCacheStream>(filePart, partialFile, position, live, limit, sourceUrl);
+    r->inFile = InFile{partialFile, position, live};
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "playback/proxy/byte_range.h"
 #include "playback/proxy/chunk_source.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +23,15 @@ public:
     ResponseSource source = ResponseSource::cacheFile;
     std::shared_ptr<ChunkSource> body;
     std::optional<qint64> sourceLength;
+    // Where a cacheFile or cacheStream body lies: the file holds the bytes before `filledTo`,
+    // and a running download's live data adds the rest (none for a complete range).
+    struct InFile
+    {
+        QString path;
+        qint64 filledTo = 0;
+        QPointer<LiveBroadcast> live;
+    };
+    std::optional<InFile> inFile;
 
     std::optional<qint64> contentLength() const;
     QString toString() const;
