@@ -8,6 +8,7 @@
 #include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/audio_quality.h"
+#include "data/db_managers.h"
 #include "data/song_caches.h"
 #include "data/src_type_table.h"
 #include "playback/playback_asks.h"
