@@ -6,6 +6,7 @@
 #include "core/system/app_hooks.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "kit/kit_events.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/rx_obj.h"
@@ -33,7 +34,8 @@ ClockingSheetState_c::ClockingSheetState_c()
 namespace {
 // The sheet's body: the quick picks and switches (scrolling) beside the time wheels and "确 定"
 // where the sheet's own width holds two columns of the design, else the wheels under the
-// switches in the scrolling part and "确 定" under it, always in view. Chosen at every resize.
+// switches in the scrolling part (as low as their rows allow) and "确 定" under it, always in
+// view. Chosen at every resize.
 class ClockingBody : public QWidget
 {
 public:
@@ -55,6 +57,13 @@ public:
     }
 
 protected:
+    bool event(QEvent *e) override
+    {
+        // A new design-unit factor: the wheels' least height in pixels follows it.
+        if (e->type() == MyKitRebuildEvent_c::type())
+            arrange(m_side);
+        return QWidget::event(e);
+    }
     void resizeEvent(QResizeEvent *e) override
     {
         QWidget::resizeEvent(e);
@@ -76,6 +85,9 @@ private:
             m_wheels->insertWidget(0, m_picker);
         else
             content->insertWidget(m_leftCount, m_picker);
+        // Stacked, the wheels take only the rows they need, so that the low scrolling part can
+        // show them whole.
+        m_picker->setMaximumHeight(side ? QWIDGETSIZE_MAX : m_picker->minimumSizeHint().height());
     }
     QWidget *m_picker;
     int m_leftCount;

@@ -2,7 +2,7 @@
 // (400×400) its quick picks and switches stand over the time wheels (side by side, half of the
 // narrow sheet squeezed the switch titles to a character a line and hid "30分钟" under the
 // wheels); in the default window (960×540) they stay beside the wheels with "确 定" in view. A
-// quick pick is whole and sets the timer.
+// quick pick, or a minute on the wheels and "确 定", sets the timer.
 
 #include "app_process.h"
 #include "user_app_test.h"
@@ -23,7 +23,7 @@ using SleepTimerSheetEndToEnd = UserAppTest;
 // scrolling part (over the time wheels it would turn them) until `text` shows whole.
 bool sleepSheetReveal(UserHand &hand, const QString &text, int steps)
 {
-    const QStringList over{text, u"播放完整首歌再停止"_s, u"睡眠模式"_s, u"30分钟"_s, u"1 小时"_s};
+    const QStringList over{u"停止时退出『Sonvia』"_s, u"睡眠模式"_s, u"播放完整首歌再停止"_s, u"30分钟"_s, u"1 小时"_s};
     for (int turn = 0; turn < 16; ++turn) {
         if (hand.findWhole(text, 400))
             return true;
@@ -67,18 +67,31 @@ TEST_F(SleepTimerSheetEndToEnd, QuickPicksSwitchesAndConfirmAreWholeInSmallAndDe
 
         // "确 定" is in view without scrolling; the wheels beside the switches or under them.
         EXPECT_TRUE(hand.findWhole(u"确 定"_s)) << hand.cutTexts().toStdString();
-        if (c.besideWheels) {
+        QString picked;
+        if (!c.besideWheels) {
+            // Stacked: the wheels are reached by turning the part over them, whole, and a minute
+            // picked there is confirmed by "确 定" below.
+            ASSERT_TRUE(sleepSheetReveal(hand, u"00 分"_s, 1)) << "the wheels under the switches: " << hand.texts().toStdString();
+            const auto minutes = userStill(hand, u"00 分"_s);
+            const auto below = hand.find(u"01"_s);
+            ASSERT_TRUE(minutes && below) << hand.texts().toStdString();
+            ASSERT_TRUE(hand.clickAt(QPoint(minutes->x(), below->y())));
+            ASSERT_TRUE(hand.find(u"01 分"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(hand.findWhole(u"确 定"_s)) << "still in view: " << hand.cutTexts().toStdString();
+            ASSERT_TRUE(userClick(hand, u"确 定"_s)) << hand.texts().toStdString();
+            picked = u"1分钟 后停止播放"_s;
+        } else {
             const auto minutes = hand.find(u"00 分"_s);
             ASSERT_TRUE(minutes) << hand.texts().toStdString();
             EXPECT_GT(minutes->x(), title->x()) << "the wheels stand beside the switches";
             EXPECT_LT(minutes->y(), sleep->y() + 200) << "the wheels start beside the switches, not under them";
+            ASSERT_TRUE(sleepSheetReveal(hand, u"30分钟"_s, -1)) << hand.cutTexts().toStdString();
+            ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
+            picked = u"30分钟 后停止播放"_s;
         }
-
-        ASSERT_TRUE(sleepSheetReveal(hand, u"30分钟"_s, -1)) << hand.cutTexts().toStdString();
-        ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
         EXPECT_TRUE(hand.gone(u"播放完整首歌再停止"_s)) << hand.texts().toStdString();
-        EXPECT_TRUE(hand.find(u"30分钟 后停止播放"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.find(picked)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.gone(picked, 20000)) << hand.texts().toStdString();
     }
 }
 
