@@ -8,9 +8,9 @@
 #include "playback/proxy/one_shot.h"
 #include "playback/proxy/stream_response.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QMimeDatabase>
-#include <QFile>
 #include <QTcpSocket>
 
 #include <fcntl.h>
