@@ -51,15 +51,17 @@ struct FileSocketSender::Shared
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         QString failure;
         bool finished = false;
+        const qint64 first = sent;
         while (failure.isEmpty()) {
             qint64 at = 0, until = 0;
             {
                 std::unique_lock lock(mutex);
-                // Sends in batches while the file fills: a little more waits a few milliseconds.
+                // Sends in batches while the file fills (the first bytes at once): a little more
+                // waits a few milliseconds.
                 const auto batchOrEnd = [this] {
                     return stopped || sent >= stopAt || std::min(available, stopAt) - sent >= kSendBatch;
                 };
-                if (!wake.wait_for(lock, std::chrono::milliseconds(kSendBatchWaitMs), batchOrEnd))
+                if (sent > first && !wake.wait_for(lock, std::chrono::milliseconds(kSendBatchWaitMs), batchOrEnd))
                     wake.wait(lock, [this] { return stopped || available > sent || sent >= stopAt; });
                 if (stopped)
                     break;
