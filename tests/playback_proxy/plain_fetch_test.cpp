@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -237,4 +238,20 @@ TEST(PlainHttpFetch, OnlyPlainHttpToAnAddressTakesThisPath)
     EXPECT_TRUE(PlainHttpFetch::handles(QUrl(u"http://[::1]:8080/a.flac"_s)));
     EXPECT_FALSE(PlainHttpFetch::handles(QUrl(u"https://127.0.0.1/a.flac"_s)));
     EXPECT_FALSE(PlainHttpFetch::handles(QUrl(u"http://example.invalid/a.flac"_s)));
+}
+
+// A body of announced length takes its file's room at once; when it stops short, the room it
+// did not fill is given back (the partial file takes no more disk than it holds).
+TEST(PlainHttpFetch, ABodyCutShortLeavesNoRoomTakenPastItsBytes)
+{
+    const QByteArray body = patternBytes(100000, 9);
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 268435456\r\n\r\n" + body, {65536});
+    sonvia::test::TempDataDir dir;
+    const QString file = dir.path() + u"/stored"_s;
+    const Outcome out = fetch(server, file, 0);
+    EXPECT_TRUE(out.error.contains(u"Connection closed while receiving data"_s)) << out.error.toStdString();
+    ASSERT_TRUE(out.file == body);
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_LT(qint64(st.st_blocks) * 512, 4 << 20) << "blocks past the end are still taken";
 }

@@ -250,10 +250,13 @@ QCoro::Task<CustomHttpClientzq::Reached> CustomHttpClientzq::reachPlain(QByteArr
             request.target = "/";
         request.receiveTimeout = baseOptions.receiveTimeout;
         QByteArray host = pinned.hostHeader;
-        if (host.isEmpty())
-            host = url.host(QUrl::FullyEncoded).toLatin1() + (url.port() > 0 && url.port() != 80 ? ':' + QByteArray::number(url.port()) : QByteArray());
-        if (url.host().contains(u':') && pinned.hostHeader.isEmpty())
-            host = '[' + url.host(QUrl::FullyEncoded).toLatin1() + ']' + (url.port() > 0 && url.port() != 80 ? ':' + QByteArray::number(url.port()) : QByteArray());
+        if (host.isEmpty()) {
+            host = url.host(QUrl::FullyEncoded).toLatin1();
+            if (host.contains(':'))
+                host = '[' + host + ']';
+            if (url.port() > 0 && url.port() != 80)
+                host += ':' + QByteArray::number(url.port());
+        }
         request.headers.append(qMakePair(QByteArray("Host"), headers.value("host", host)));
         for (const auto &[k, v] : headers.toPairs()) {
             if (k.compare("host", Qt::CaseInsensitive) != 0)

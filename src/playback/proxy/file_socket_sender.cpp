@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,6 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 kMaxSend = 4 << 20;
+constexpr qint64 kSendBatch = 1 << 20;
+constexpr int kSendBatchWaitMs = 3;
 } // namespace
 
 struct FileSocketSender::Shared
@@ -48,11 +51,18 @@ struct FileSocketSender::Shared
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         QString failure;
         bool finished = false;
+        const qint64 first = sent;
         while (failure.isEmpty()) {
             qint64 at = 0, until = 0;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopped || available > sent || sent >= stopAt; });
+                // Sends in batches while the file fills (the first bytes at once): a little more
+                // waits a few milliseconds.
+                const auto batchOrEnd = [this] {
+                    return stopped || sent >= stopAt || std::min(available, stopAt) - sent >= kSendBatch;
+                };
+                if (sent > first && !wake.wait_for(lock, std::chrono::milliseconds(kSendBatchWaitMs), batchOrEnd))
+                    wake.wait(lock, [this] { return stopped || available > sent || sent >= stopAt; });
                 if (stopped)
                     break;
                 at = sent;

@@ -8,9 +8,9 @@
 #include "playback/proxy/one_shot.h"
 #include "playback/proxy/stream_response.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QMimeDatabase>
-#include <QFile>
 #include <QTcpSocket>
 
 #include <fcntl.h>
@@ -242,7 +242,10 @@ QCoro::Task<void> RequestHandler::stream(std::shared_ptr<HttpCacheStream> stream
                 m_responder.writeHeader(k, v);
             m_responder.writeBody(QByteArray());
             m_headersSent = true;
-            if (response->inFile && length && m_socket->socketDescriptor() >= 0) {
+            // From the file where its bytes are there or reach it before the loop hears of them.
+            const auto &in = response->inFile;
+            if (in && length && m_socket->socketDescriptor() >= 0
+                && (!in->live || in->live->isClosed() || in->live->chunksAreStored() || in->filledTo >= response->range.start + *length)) {
                 auto sending = sendFromFile(response, response->range.start, response->range.start + *length, stream->sourceUrl());
                 error = co_await std::move(sending);
             } else {

@@ -90,8 +90,11 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (m_file >= 0)
+        if (m_file >= 0) {
+            if (m_fileAt < m_preallocatedTo)
+                [[maybe_unused]] const int r = ::ftruncate(m_file, m_fileAt);
             ::close(m_file);
+        }
     }
 
     void run()
@@ -507,6 +510,10 @@ private:
         }
         if (chunked)
             m_chunk = ChunkState::size;
+        // The file's blocks for a body of known length at once, not page by page as it comes
+        // (fewer and larger extents, less work per write); what is not written is given back.
+        if (m_file >= 0 && left && *left > 0)
+            m_preallocatedTo = ::fallocate(m_file, FALLOC_FL_KEEP_SIZE, m_fileAt, *left) == 0 ? m_fileAt + *left : 0;
         startBatching();
         QByteArray staging;
         for (;;) {
@@ -572,6 +579,7 @@ private:
     int m_fd = -1;
     int m_file = -1;
     qint64 m_fileAt = 0;
+    qint64 m_preallocatedTo = 0;
     bool m_eof = false;
     bool m_batching = false;
     QByteArray m_over; // read past the head
