@@ -1,5 +1,6 @@
 #include "shell/screen_motion.h"
 
+#include "core/my_global_store_base.h"
 #include "kit/ticker.h"
 
 #include <QAbstractAnimation>
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +17,8 @@ namespace {
 
 QString classOf(const QObject *o) { return o ? QString::fromLatin1(o->metaObject()->className()) : u"none"_s; }
 
-// When the application last ran a layout of a widget in a shown window, and whose.
+// When the application last ran a layout of a widget in a shown window, or a shown window
+// moved or took a new size, and whose.
 class LayoutFollower : public QObject
 {
 public:
@@ -24,12 +27,13 @@ public:
     QPointer<QWidget> last;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::LayoutRequest && o->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(o);
-            if (w->window()->isVisible()) {
-                since.start();
-                last = w;
-            }
+        const QEvent::Type type = e->type();
+        if (!o->isWidgetType() || (type != QEvent::LayoutRequest && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (w->window()->isVisible() && (type == QEvent::LayoutRequest || w->isWindow())) {
+            since.start();
+            last = w;
         }
         return false;
     }
@@ -73,12 +77,20 @@ void SnvScreenMotion_c::install()
 QStringList SnvScreenMotion_c::now()
 {
     QStringList out;
+    // A rebuild of every page waits out its throttle (the window took a new size).
+    if (MyGlobalStoreBase::rebuildPending())
+        out.append(u"rebuild"_s);
     // The shown windows, and the application's own objects (top-level widgets are not among
     // them).
     QList<QObject *> roots{QCoreApplication::instance()};
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            roots.append(top);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        roots.append(top);
+        // Shown by the program but not yet by the window system: a click there reaches nothing.
+        if (!top->windowHandle() || !top->windowHandle()->isExposed())
+            out.append(u"window "_s + classOf(top));
+    }
     for (QObject *root : roots) {
         if (!root)
             continue;

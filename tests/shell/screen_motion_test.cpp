@@ -1,9 +1,10 @@
 // What the automation's "ui still" counts as moving: finite Qt animations and the ticker's moving
-// animations of shown widgets, a page transition, layouts just run; not decorations that never
-// stop (a turning cover, a forever-looping animation), not animations that repaint in place, not
-// hidden widgets.
+// animations of shown widgets, a page transition, a rebuild waiting to run, layouts just run and
+// windows just moved; not decorations that never stop (a turning cover, a forever-looping
+// animation), not animations that repaint in place, not hidden widgets.
 
 #include "route_host.h"
+#include "core/my_global_store_base.h"
 #include "kit/kit_env.h"
 #include "kit/ticker.h"
 #include "shell/route_transition.h"
@@ -139,17 +140,44 @@ TEST_F(ScreenMotion, CountsWhatMovesAndLeavesOutDecorationsAndHiddenWidgets)
     }
 }
 
-TEST_F(ScreenMotion, ALayoutJustRunMovesUntilItHasBeenQuietForAMoment)
+TEST_F(ScreenMotion, ALayoutOrAWindowMovedJustNowMovesUntilItHasBeenQuietForAMoment)
 {
     auto *box = new QVBoxLayout(&window);
     auto *child = new QWidget;
     child->setMinimumHeight(20);
     box->addWidget(child);
-    quiet();
-    ASSERT_EQ(said(), QString());
-    child->setMinimumHeight(60);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    EXPECT_TRUE(said().startsWith(u"layout "_s)) << said().toStdString();
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a child asks for more room", [child] { child->setMinimumHeight(child->minimumHeight() + 20); }},
+        {"the window moves", [this] { window.move(window.pos() + QPoint(15, 10)); }},
+        {"the window takes a new size", [this] { window.resize(window.size() + QSize(20, 10)); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        quiet();
+        ASSERT_EQ(said(), QString());
+        c.make();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(said().startsWith(u"layout "_s)) << said().toStdString();
+        quiet();
+        EXPECT_EQ(said(), QString());
+    }
+}
+
+TEST_F(ScreenMotion, ARebuildWaitingForItsThrottleMovesUntilItHasRun)
+{
+    const int before = MyGlobalStoreBase::rebuildCount();
+    MyGlobalStoreBase::appRebuild(false);
+    EXPECT_TRUE(SnvScreenMotion_c::now().contains(u"rebuild"_s)) << said().toStdString();
+    QElapsedTimer t;
+    t.start();
+    while (MyGlobalStoreBase::rebuildCount() == before && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(MyGlobalStoreBase::rebuildCount(), before);
     quiet();
     EXPECT_EQ(said(), QString());
 }
