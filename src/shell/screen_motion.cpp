@@ -77,7 +77,7 @@ void SnvScreenMotion_c::install()
 QStringList SnvScreenMotion_c::now()
 {
     QStringList out;
-    // A rebuild of every page waits out its throttle (the window took a new size).
+    // A rebuild of every page waits out its throttle (after the window took a new size, say).
     if (MyGlobalStoreBase::rebuildPending())
         out.append(u"rebuild"_s);
     // The shown windows, and the application's own objects (top-level widgets are not among
