@@ -93,6 +93,8 @@ StreamzqVoid_c &MyGlobalStoreBase::rebuildAppEvent() { return state().rebuildEve
 
 int MyGlobalStoreBase::rebuildCount() { return state().rebuildCount; }
 
+bool MyGlobalStoreBase::rebuildPending() { return state().throttle && state().throttle->isPending(); }
+
 void MyGlobalStoreBase::installRebuildHandler(std::function<void()> handler)
 {
     state().rebuildHandler = std::move(handler);

@@ -36,6 +36,8 @@ public:
     static StreamzqVoid_c &rebuildAppEvent();
     // Grows by one before every rebuild; views that must be rebuilt from scratch use it as a key.
     static int rebuildCount();
+    // Whether a throttled rebuild waits to run.
+    static bool rebuildPending();
     // What a rebuild asks of the UI toolkit (the shell installs the root window's rebuild).
     static void installRebuildHandler(std::function<void()> handler);
 

@@ -61,20 +61,23 @@ void MyTicker_c::follow(QWidget *host)
 
 void MyTicker_c::unfollow(QWidget *host) { disconnect(host, &QObject::destroyed, this, nullptr); }
 
-void MyTicker_c::wake(QWidget *host, qint64 untilMs)
+void MyTicker_c::wake(QWidget *host, qint64 untilMs, MyTickerMotion_e motion)
 {
     if (!host)
         return;
-    if (Host *h = liveHost(host)) {
+    Host *h = liveHost(host);
+    if (h) {
         if (h->untilMs != -1 && (untilMs == -1 || untilMs > h->untilMs))
             h->untilMs = untilMs;
     } else {
         if (!hasInterval(host))
             m_intervals.remove(host);
-        m_hosts.insert(host, Host{host, untilMs});
+        h = &*m_hosts.insert(host, Host{host, untilMs});
         follow(host);
         syncInterval();
     }
+    if (motion == MyTickerMotion_e::Move && untilMs != -1)
+        h->moveUntilMs = std::max(h->moveUntilMs, untilMs);
     if (!m_timer->isActive())
         m_timer->start();
 }
@@ -100,6 +103,16 @@ bool MyTicker_c::isWatching(const QWidget *host) const
 {
     auto it = m_hosts.constFind(host);
     return host && it != m_hosts.cend() && it->guard.data() == host;
+}
+
+QList<QWidget *> MyTicker_c::movingHosts() const
+{
+    const qint64 t = now();
+    QList<QWidget *> out;
+    for (const Host &h : m_hosts)
+        if (h.guard && h.moveUntilMs > t)
+            out.append(h.guard.data());
+    return out;
 }
 
 int MyTicker_c::hostCount() const
@@ -223,7 +236,7 @@ void MyAnimValue_c::animateAlways(double to, int ms, QEasingCurve::Type easing)
     m_duration = ms;
     m_easing = QEasingCurve(easing);
     if (m_host)
-        MyTicker_c::to().wake(m_host, m_start + ms);
+        MyTicker_c::to().wake(m_host, m_start + ms, m_motion);
 }
 
 void MyAnimValue_c::jumpTo(double to)

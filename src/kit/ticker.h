@@ -15,6 +15,11 @@
 class QTimer;
 class QWidget;
 
+// What an animation does on screen: Repaint changes only how something looks where it is (a
+// progress fill, a splash, a fade); Move changes where things are shown (a page or sheet sliding
+// in, a drawer opening, a list scrolling). The automation's "still" answer waits for moves.
+enum class MyTickerMotion_e { Repaint, Move };
+
 class MyTicker_c : public QObject
 {
     Q_OBJECT
@@ -30,7 +35,9 @@ public:
     // A host is held by a guard as well as by its address: one woken while it is being torn down
     // (after its destroyed() has gone out) is dropped once gone, and a new widget at the same
     // address starts afresh.
-    void wake(QWidget *host, qint64 untilMs);
+    // A Move with an end counts among movingHosts() until then; without one (watch) it only
+    // repaints: a decoration that never stops does not move what the user points at.
+    void wake(QWidget *host, qint64 untilMs, MyTickerMotion_e motion = MyTickerMotion_e::Repaint);
     void watch(QWidget *host) { wake(host, -1); }
     void unwatch(QWidget *host);
     // A host that may repaint less often than every frame (at least `ms` apart), e.g. a slow turn
@@ -40,6 +47,8 @@ public:
     // The timer's interval now: the shortest frame interval among the hosts.
     int interval() const;
     bool isWatching(const QWidget *host) const;
+    // The hosts whose Move has not ended yet.
+    QList<QWidget *> movingHosts() const;
     int hostCount() const;
     bool isRunning() const;
 
@@ -54,6 +63,7 @@ private:
         QPointer<QWidget> guard;
         qint64 untilMs = -1;
         qint64 paintedMs = -1; // when the ticker last repainted it
+        qint64 moveUntilMs = -1; // when its last Move ends
     };
     struct Interval
     {
@@ -82,6 +92,8 @@ public:
     explicit MyAnimValue_c(double value = 0) : m_from(value), m_to(value) {}
 
     void setHost(QWidget *host) { m_host = host; }
+    // What the animations of this value do on screen (Repaint unless set).
+    void setMotion(MyTickerMotion_e motion) { m_motion = motion; }
     // The value now (eased); the target once the animation is over.
     double value() const;
     double target() const { return m_to; }
@@ -101,6 +113,7 @@ private:
     int m_duration = 0;
     QEasingCurve m_easing{QEasingCurve::OutCubic};
     QPointer<QWidget> m_host;
+    MyTickerMotion_e m_motion = MyTickerMotion_e::Repaint;
 };
 
 // Whether the current theme store allows an animation needing `level` (false without a store

@@ -399,14 +399,14 @@ void LyricListBase::animateToItem(int index, int durationMs)
         measureBetween(m_items[size_t(index)].top - height(), m_items[size_t(index)].top + height());
     const double target = clampOffset(itemTop(index) - placementFraction() * height());
     m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
-    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
 }
 
 void LyricListBase::animateToEnd(int durationMs)
 {
     m_scroll.animateTo(maxScrollOffset(), durationMs, LyricCurves::standardEase());
-    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
 }
 
@@ -414,7 +414,7 @@ void LyricListBase::animateToTop(int durationMs)
 {
     // The list does not scroll above its first line: the top is offset 0.
     m_scroll.animateTo(0, durationMs, LyricCurves::standardEase());
-    wakeFor(MyTicker_c::to().now() + durationMs + 20);
+    MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 struct WarpState
 {
+    WarpState() { offset.setMotion(MyTickerMotion_e::Move); } // the screen slides
     Streamzq_c<int> currentIndex{MusicWarpIndex_c::toIndex(MusicWarpIndex_c::getMainIndex())};
     Streamzq_c<bool> isHiddenMax{true};
     MyAnimValue_c offset{0.0};

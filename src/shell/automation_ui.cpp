@@ -3,6 +3,7 @@
 #include "kit/layout_findings.h"
 #include "kit/painted_texts.h"
 #include "shell/automation.h"
+#include "shell/screen_motion.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -264,6 +265,7 @@ void paints(const QString &name)
 void ShellAutomationUi_c::install()
 {
     MyPaintedTexts_c::setRecording(true);
+    SnvScreenMotion_c::install();
     ShellAutomation_c::addCommand(u"ui"_s, [](const QString &rest) {
         const QString word = rest.section(u' ', 0, 0);
         const QString arg = rest.section(u' ', 1).trimmed();
@@ -299,6 +301,15 @@ void ShellAutomationUi_c::install()
                 for (const LayoutFinding_c &f : layoutFindings(win))
                     lines.append(u"%1 %2 %3"_s.arg(f.kind, f.where, f.detail));
             ShellAutomation_c::say(u"ui layout %1%2"_s.arg(lines.size()).arg(lines.isEmpty() ? QString() : u' ' + lines.join(u" || "_s)));
+        } else if (word == u"still"_s) {
+            // Answered after the events posted so far: a layout asked for runs first, and counts.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    const QStringList moving = SnvScreenMotion_c::now();
+                    ShellAutomation_c::say(moving.isEmpty() ? u"ui still 1"_s : u"ui still 0 "_s + moving.join(u" | "_s));
+                },
+                Qt::QueuedConnection);
         } else if (word == u"focus"_s) {
             QWidget *f = QApplication::focusWidget();
             ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()

@@ -13,6 +13,8 @@
 //   ui texts        prints "ui texts <text> | <text> | …": every visible text
 //   ui window       prints "ui window <x> <y> <w> <h> active=<0|1>": the main window on screen
 //   ui focus        prints "ui focus <class> <object name>": the widget with keyboard focus
+//   ui still        prints "ui still 1" when nothing on screen moves, else "ui still 0 <what> |
+//                   <what> | …" (see SnvScreenMotion_c), once the events posted before have run
 
 class ShellAutomationUi_c
 {

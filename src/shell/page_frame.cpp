@@ -995,6 +995,7 @@ MyPageBaseFooter::MyPageBaseFooter(QWidget *parent) : QWidget(parent)
     setObjectName(u"pageFooter"_s);
     setFixedHeight(int(r(200)));
     m_pos.setHost(this);
+    m_pos.setMotion(MyTickerMotion_e::Move);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(int(r(50)), 0, int(r(30)), 0);
     row->setSpacing(0);

@@ -13,6 +13,7 @@ SnvRouteTransitionView_c::SnvRouteTransitionView_c(MyNavigator_c *navigator)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
     m_t.setHost(this);
+    m_t.setMotion(MyTickerMotion_e::Move);
     if (!m_host)
         return;
     m_current = m_host->currentWidget();

@@ -181,6 +181,7 @@ public:
         m_body->setParent(this);
         m_scrim = new Scrim(this);
         m_open.setHost(m_scrim);
+        m_open.setMotion(MyTickerMotion_e::Move);
         m_panel = ShellAsks::drawerBuilder();
         if (!m_panel)
             m_panel = placeholderPanel();

@@ -18,22 +18,11 @@ using namespace sonvia::test;
 
 namespace {
 
-// Clicks `text` once it has stayed in place for 750 ms (a page or sheet come to rest).
+// Clicks `text` once it has come to rest (a page or sheet), asking for up to 30 s.
 bool layoutClickSettled(UserHand &hand, const QString &text, bool role = false)
 {
-    QElapsedTimer t;
-    t.start();
-    std::optional<QPoint> last;
-    int still = 0;
-    while (t.elapsed() < 30000) {
-        const std::optional<QPoint> now = role ? hand.findRole(text, 2000) : hand.find(text, 2000);
-        still = now && now == last ? still + 1 : 0;
-        if (still >= 3)
-            return hand.clickAt(*now);
-        last = now;
-        QThread::msleep(250);
-    }
-    return false;
+    const auto at = userStill(hand, text, role, 30000);
+    return at && hand.clickAt(*at);
 }
 
 // Resizes the program's window and waits until it has the size.

@@ -10,6 +10,7 @@
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 #include "user_hand.h"
+#include "user_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -53,23 +54,12 @@ bool scanCrashRunsFor(QProcess &app, int ms)
     return app.state() == QProcess::Running;
 }
 
-// Clicks `text` once it has stayed in place for 750 ms (the window placed, a page or sheet come
-// to rest), asking for up to 30 s.
+// Clicks `text` once it has come to rest (the window placed, a page or sheet), asking for up to
+// 30 s.
 bool scanCrashClickSettled(UserHand &hand, const QString &text)
 {
-    QElapsedTimer t;
-    t.start();
-    std::optional<QPoint> last;
-    int still = 0;
-    while (t.elapsed() < 30000) {
-        const std::optional<QPoint> now = hand.find(text, 2000);
-        still = now && now == last ? still + 1 : 0;
-        if (still >= 3)
-            return hand.clickAt(*now);
-        last = now;
-        QThread::msleep(250);
-    }
-    return false;
+    const auto at = userStill(hand, text, false, 30000);
+    return at && hand.clickAt(*at);
 }
 
 } // namespace

@@ -409,6 +409,14 @@ bool UserHand::type(const QString &text) { return xdotool({u"type"_s, u"--delay"
 
 QString UserHand::texts() { return ask(u"ui texts"_s, u"ui texts"_s); }
 
+bool UserHand::still(QString *moving)
+{
+    const QString line = ask(u"ui still"_s, u"ui still "_s);
+    if (moving)
+        *moving = line.isEmpty() ? u"no answer"_s : line.mid(11);
+    return line == u"ui still 1"_s;
+}
+
 bool UserHand::xdotool(const QStringList &args)
 {
     QProcess x;

@@ -91,6 +91,9 @@ public:
     bool key(const QString &combo);
     // Types `text` into the focused widget.
     bool type(const QString &text);
+    // Whether the program says nothing on screen moves now ("ui still": no page, sheet or drawer
+    // sliding, no list scrolling, no layout running); what moves goes to `moving`.
+    bool still(QString *moving = nullptr);
     // Every text the program shows now (for failure messages).
     QString texts();
     // The program's answer to one automation line.

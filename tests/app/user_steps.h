@@ -8,24 +8,33 @@
 #include <QRect>
 #include <QThread>
 
+#include <cstdio>
+
 namespace sonvia::test {
 
-// Where `text` is shown once three looks 250 ms apart agree (a sliding page or a page still
-// laying itself out has come to rest).
+// The pause between two looks that must agree before a click.
+inline constexpr int kUserLookGapMs = 100;
+
+// Where `text` is shown once it has come to rest: the program says nothing on screen moves (no
+// page, sheet or drawer sliding, no list scrolling, no layout running; "ui still") and two looks
+// a moment apart find it at the same place.
 inline std::optional<QPoint> userStill(UserHand &hand, const QString &text, bool role = false, int ms = 15000)
 {
     QElapsedTimer t;
     t.start();
-    std::optional<QPoint> last;
-    int same = 0;
+    const auto look = [&] { return role ? hand.findRole(text, 2000) : hand.find(text, 2000); };
+    std::optional<QPoint> last = look();
+    QString moving;
     while (t.elapsed() < ms) {
-        const auto at = role ? hand.findRole(text, 2000) : hand.find(text, 2000);
-        same = at && last && *at == *last ? same + 1 : 0;
-        if (same == 2)
+        QThread::msleep(kUserLookGapMs);
+        const bool still = hand.still(&moving);
+        const auto at = look();
+        if (still && at && last && *at == *last)
             return at;
         last = at;
-        QThread::msleep(250);
     }
+    std::fprintf(stderr, "userStill: \"%s\" not at rest after %d ms (%s; moving: %s)\n", qPrintable(text), ms,
+                 last ? "shown" : "not shown", qPrintable(moving));
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 MyDragOver::MyDragOver(Params params, QWidget *child, QWidget *parent) : QWidget(parent), m_p(std::move(params)), m_child(child)
 {
     m_offset.setHost(this);
+    m_offset.setMotion(MyTickerMotion_e::Move);
     if (verticalEnabled() && !horizontalEnabled())
         m_axis = Axis::Vertical;
     else if (horizontalEnabled() && !verticalEnabled())

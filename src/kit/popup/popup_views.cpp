@@ -112,6 +112,7 @@ MyToastView::MyToastView(MyToastKind_e kind, QString text, QWidget *action, bool
     // Toasts let touches through; the loading overlay blocks them.
     setAttribute(Qt::WA_TransparentForMouseEvents, !loading);
     m_slide.setHost(this);
+    m_slide.setMotion(MyTickerMotion_e::Move);
     if (animate) {
         m_slide.jumpTo(0);
         m_slide.animateTo(1, MyPopup::style().animationMs, MyAnimatedLevel_e::Medium);
