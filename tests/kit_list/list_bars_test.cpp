@@ -128,7 +128,7 @@ TEST_F(ListBarsTest, RemoveConfirmation)
     EXPECT_TRUE(l->removeAlertContent().isEmpty());
 
     O tips = o;
-    tips.onRemoveDoItemTip = [](const QString &s, int i) { return s + QString::number(i); };
+    tips.onRemoveDoItemTip = [](const QString &s, int i) -> QString { return s + QString::number(i); };
     auto c2 = Ctrl::make(letters(QStringLiteral("ABCDEF")));
     auto *l2 = make(c2, tips);
     c2->editOpen();
