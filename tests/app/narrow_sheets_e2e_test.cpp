@@ -18,7 +18,7 @@ using namespace sonvia::test;
 
 namespace {
 
-const QString kPlaylistName = u"晚风歌单"_s;
+const QString kNarrowPlaylistName = u"晚风歌单"_s;
 const QString kHint = u"请输入搜索内容"_s;
 
 class NarrowSheetsEndToEnd : public UserAppTest
@@ -42,11 +42,11 @@ protected:
             info->duration = 2000;
             songs << SongEntity_c(u"Narrow Tune %1"_s.arg(i), u"E2E Band"_s, {MySrc_c(path, info)}, i + 1);
         }
-        appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, songs, kPlaylistName);
+        appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, songs, kNarrowPlaylistName);
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);
         ASSERT_TRUE(userClick(hand, u"本地歌单"_s, 20000)) << hand.texts().toStdString();
-        ASSERT_TRUE(userClick(hand, kPlaylistName, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, kNarrowPlaylistName, 20000)) << hand.texts().toStdString();
         ASSERT_TRUE(hand.find(u"0 首"_s, 20000)) << hand.texts().toStdString();
     }
 };
