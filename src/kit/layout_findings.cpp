@@ -562,7 +562,11 @@ private:
                 // itself is wide enough for the whole text (the part could be wider).
                 const bool ownRoom = e.rect.width() + 1 < w->width() && e.needed.width() <= w->width() + 0.5
                                      && !qobject_cast<const MyBtn *>(w);
-                if (!vertical && !ownRoom && e.needed.width() + padding > room + 0.5
+                // A short name (a title of a few characters) squeezed to less than three of
+                // them says nothing: its row should have left it room.
+                const qsizetype chars = QString(e.text).remove(u' ').size();
+                const bool stub = chars > 3 && chars <= 8 && e.rect.width() < 3 * e.needed.width() / chars;
+                if (!vertical && !ownRoom && !stub && e.needed.width() + padding > room + 0.5
                     && (lineEdit || !(mayGrowTaller(w) || isPopupTitle(w))))
                     continue;
             } else if (e.needed.height() <= e.rect.height() + 0.5) {

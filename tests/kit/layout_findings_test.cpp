@@ -183,9 +183,14 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
          }, u"cut"_s, u"squeezed"_s},
         {"a kit text cut where its row is full", [](QWidget *r) {
              auto *row = at(new QWidget(r), {0, 0, 200, 40});
-             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 80, 40});
-             at(new QWidget(row), {80, 0, 120, 40});
+             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 120, 40});
+             at(new QWidget(row), {120, 0, 80, 40});
          }, u""_s, u""_s},
+        {"a short name squeezed to less than three characters where its row is full", [](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 200, 40});
+             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 30, 40})->setObjectName(u"stubName"_s);
+             at(new QWidget(row), {30, 0, 170, 40});
+         }, u"cut"_s, u"stubName"_s},
         {"a kit text its full row gives no width", [](QWidget *r) {
              auto *row = at(new QWidget(r), {0, 0, 200, 40});
              at(new MyTextMain(u"House"_s, std::nullopt, row), {0, 0, 0, 40})->setObjectName(u"noWidth"_s);
