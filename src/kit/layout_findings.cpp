@@ -26,6 +26,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -223,6 +225,27 @@ QString widgetText(const QWidget *w)
     return {};
 }
 
+// The text `w` has to draw and its font: a kit text, or a Qt widget that draws its own; none
+// for other widgets or an empty text.
+std::optional<std::pair<QString, QFont>> textToDraw(const QWidget *w)
+{
+    QString text;
+    QFont font = w->font();
+    if (const auto *t = qobject_cast<const MyText *>(w)) {
+        text = t->text;
+        font = t->style.font();
+    } else if (const auto *t = qobject_cast<const MyTextInnerLine *>(w)) {
+        text = t->text;
+        font = t->style.value_or(MyTextStyle::innerLine()).font();
+    } else if (isTextWidget(w) && drawsOwnText(w)) {
+        text = widgetText(w);
+    }
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return std::pair{text, font};
+}
+
 // A rich text view styles its text through the document's character formats.
 bool usesDefaultFont(const QWidget *w)
 {
@@ -246,9 +269,11 @@ public:
                 m_painted[e.widget.data()] << e;
         for (const MyPaintedShapes_c::Icon &i : MyPaintedShapes_c::icons())
             m_icons[i.widget.data()] << i;
-        for (const MyPaintedShapes_c::Box &b : MyPaintedShapes_c::boxes())
+        for (const MyPaintedShapes_c::Box &b : MyPaintedShapes_c::boxes()) {
+            m_boxes[b.widget.data()] << b;
             if (b.cut)
                 m_cutBoxes[b.widget.data()] << b;
+        }
     }
 
     void walk(const QWidget *w)
@@ -258,6 +283,7 @@ public:
         checkCorners(w);
         checkEmptyWhileLoading(w);
         checkTitleCentre(w);
+        checkNarrowTexts(w);
         const QList<QWidget *> kids = shownChildren(w);
         const bool clips = isScrollViewport(w) || qobject_cast<const QAbstractScrollArea *>(w);
         for (const QWidget *c : kids) {
@@ -305,6 +331,46 @@ private:
                     continue;
                 add(u"overlap"_s, kids[i],
                     u"%1 over %2 (%3)"_s.arg(rectText(a), layoutWidgetPath(kids[j], m_root), rectText(x)));
+            }
+        }
+    }
+
+    // How much of `w`'s width its parents leave in sight, up to a scroll view (which shows the
+    // rest by scrolling) or the checked root.
+    int clippedWidth(const QWidget *w) const
+    {
+        QRect r = w->rect();
+        for (const QWidget *p = w; p != m_root && p->parentWidget() && !isScrollViewport(p->parentWidget()); p = p->parentWidget())
+            r = r.translated(p->pos()).intersected(p->parentWidget()->rect());
+        return std::max(0, r.width());
+    }
+
+    // A text given less width than its first character (none at all, often: a row whose other
+    // parts took it), directly or through a box around it, while it has a text to draw.
+    void checkNarrowTexts(const QWidget *parent)
+    {
+        for (QObject *o : parent->children()) {
+            if (!o->isWidgetType())
+                continue;
+            const auto *c = static_cast<const QWidget *>(o);
+            if (c->isWindow() || !c->isVisible() || c == m_skip)
+                continue;
+            QList<const QWidget *> candidates{c};
+            if (!shown(c))
+                for (const QWidget *d : c->findChildren<QWidget *>())
+                    if (d->isVisibleTo(c))
+                        candidates << d;
+            for (const QWidget *t : candidates) {
+                const auto drawn = textToDraw(t);
+                if (!drawn)
+                    continue;
+                const double glyph = QFontMetricsF(drawn->second).horizontalAdvance(drawn->first.left(1));
+                const int width = clippedWidth(t);
+                if (width + 0.5 < glyph) {
+                    add(u"cut"_s, t, u"\"%1\" given %2 px of width, less than its first character's %3"_s.arg(shortText(drawn->first))
+                                         .arg(width).arg(glyph, 0, 'f', 0));
+                    break;
+                }
             }
         }
     }
@@ -436,6 +502,19 @@ private:
             }
             return false;
         };
+        // A card in the content that runs past the view's side: the content is wider than the
+        // view, and the card's margin (or more) is out of sight.
+        for (const QWidget *d : area->widget()->findChildren<QWidget *>()) {
+            if (!d->isVisible() || scrollsSideways(d))
+                continue;
+            for (const MyPaintedShapes_c::Box &b : m_boxes.value(d)) {
+                const QRectF r = b.rect.translated(QPointF(d->mapTo(view, QPoint(0, 0))));
+                if (r.bottom() > 0 && r.top() < view->height() && (r.right() > edge + 1 || r.left() < -1)) {
+                    add(u"outside"_s, d, u"card at %1..%2 runs past its view's side (0..%3)"_s.arg(int(r.left())).arg(int(r.right())).arg(edge));
+                    return;
+                }
+            }
+        }
         for (const QWidget *d : area->widget()->findChildren<QWidget *>()) {
             if (!d->isVisible() || scrollsSideways(d))
                 continue;
@@ -479,7 +558,16 @@ private:
                 const bool vertical = fm.tightBoundingRect(e.text).height() > e.rect.height() + 1;
                 const double padding = w->width() - e.rect.width();
                 const double room = lineEdit ? fieldRoom(w, m_root) : rowRoom(w);
-                if (!vertical && e.needed.width() + padding > room + 0.5 && (lineEdit || !(mayGrowTaller(w) || isPopupTitle(w))))
+                // A text placed by its widget's own painting in a part of it, where the widget
+                // itself is wide enough for the whole text (the part could be wider).
+                const bool ownRoom = e.rect.width() + 1 < w->width() && e.needed.width() <= w->width() + 0.5
+                                     && !qobject_cast<const MyBtn *>(w);
+                // A short name (a title of a few characters) squeezed to less than three of
+                // them says nothing: its row should have left it room.
+                const qsizetype chars = QString(e.text).remove(u' ').size();
+                const bool stub = chars > 3 && chars <= 8 && e.rect.width() < 3 * e.needed.width() / chars;
+                if (!vertical && !ownRoom && !stub && e.needed.width() + padding > room + 0.5
+                    && (lineEdit || !(mayGrowTaller(w) || isPopupTitle(w))))
                     continue;
             } else if (e.needed.height() <= e.rect.height() + 0.5) {
                 continue;  // shortened to its line limit, which its box holds
@@ -523,6 +611,7 @@ private:
     const QWidget *m_skip;
     QHash<const QWidget *, QList<MyPaintedTexts_c::Entry>> m_painted;
     QHash<const QWidget *, QList<MyPaintedShapes_c::Icon>> m_icons;
+    QHash<const QWidget *, QList<MyPaintedShapes_c::Box>> m_boxes;
     QHash<const QWidget *, QList<MyPaintedShapes_c::Box>> m_cutBoxes;
 };
 

@@ -65,6 +65,18 @@ QSize MySizedBox::sizeHint() const
     return QSize(boxWidth ? int(std::round(r(*boxWidth))) : c.width(), boxHeight ? int(std::round(r(*boxHeight))) : c.height());
 }
 
+QSize MySizedBox::minimumSizeHint() const
+{
+    const QSize given = sizeHint();
+    QSize c = m_child ? m_child->minimumSizeHint() : QSize(0, 0);
+    // A child without a minimum of its own keeps its hint.
+    if (m_child && !c.isValid())
+        c = m_child->sizeHint();
+    if (m_child)
+        c = c.expandedTo(m_child->minimumSize());
+    return QSize(boxWidth ? given.width() : std::max(0, c.width()), boxHeight ? given.height() : std::max(0, c.height()));
+}
+
 void MySizedBox::resizeEvent(QResizeEvent *)
 {
     if (!m_child)

@@ -37,7 +37,9 @@ public:
     void setAlignment(Qt::Alignment a);
     QWidget *child() const { return m_child; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The given sizes; along a side it leaves free, the child's own minimum (a row that scrolls
+    // sideways may be narrower than its content).
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *) override;

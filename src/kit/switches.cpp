@@ -510,7 +510,8 @@ MySelectTextItem::MySelectTextItem(double itemWidth, QString text, bool selected
                     parent),
       itemWidth(itemWidth), text(std::move(text)), selected(selected), isInContent(isInContent)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The item width, or the column's where that is narrower (its card stays inside the view).
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
 QColor MySelectTextItem::cardColor() const

@@ -33,8 +33,16 @@ void MyGestureDetector::setChild(QWidget *child)
     updateGeometry();
 }
 
-QSize MyGestureDetector::sizeHint() const { return m_child ? m_child->sizeHint() : QSize(); }
-QSize MyGestureDetector::minimumSizeHint() const { return m_child ? m_child->minimumSizeHint() : QSize(); }
+// The child's hints within its own minimum and maximum size (a fixed height, say), as a layout
+// would take them.
+QSize MyGestureDetector::sizeHint() const
+{
+    return m_child ? m_child->sizeHint().expandedTo(m_child->minimumSize()).boundedTo(m_child->maximumSize()) : QSize();
+}
+QSize MyGestureDetector::minimumSizeHint() const
+{
+    return m_child ? m_child->minimumSizeHint().expandedTo(m_child->minimumSize()).boundedTo(m_child->maximumSize()) : QSize();
+}
 
 bool MyGestureDetector::hasHeightForWidth() const { return m_child ? m_child->hasHeightForWidth() : QWidget::hasHeightForWidth(); }
 

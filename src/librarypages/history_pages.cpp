@@ -274,7 +274,7 @@ QWidget *HistorySongsPage::build(QWidget *parent)
                 st->tab = t;
                 showTab();
             },
-            st->tab, [](const HistoryShowType_e &t) { return t == HistoryShowType_e::History ? u"最近"_s : u"统计"_s; }, 300,
+            st->tab, [](const HistoryShowType_e &t) { return t == HistoryShowType_e::History ? u"最近"_s : u"统计"_s; }, r(300),
             true);
         sel->setObjectName(u"historyTabs"_s);
         return MySettingContentBlock::inContent(sel);

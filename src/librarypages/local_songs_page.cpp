@@ -487,7 +487,7 @@ void LocalSongsPage::fillTip(QWidget *holder)
                 break;
             }
         },
-        m_type, [](const LocalShowType_e &t) { return label(t); }, 300, true);
+        m_type, [](const LocalShowType_e &t) { return label(t); }, r(300), true);
     // Above the list in the column layout: a thin band, so that a short window keeps room for
     // the list's rows.
     if (holder->property("localTipLines").toBool())

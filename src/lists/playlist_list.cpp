@@ -827,7 +827,7 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
     card->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
-    row->setSpacing(int(r(30)));
+    row->setSpacing(0);
     QPointer<QWidget> guard = card;
     auto fill = [guard, showCheck] {
         if (!guard)
@@ -846,8 +846,11 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
         const PlaylistEntity_c fav = store ? store->playlist_favory.value() : PlaylistEntity_c();
         auto *box = static_cast<QHBoxLayout *>(l);
         box->addWidget(new MyListIcon(fav.icon.src.isEmpty() ? std::nullopt : std::optional<MySrcImage_c>(fav.icon), 160, 25));
+        box->addSpacing(int(r(30)));
         auto *title = new MyTextMain(SnvLangs::labelText_favorySongList(), MyTextStyle::main(54));
         title->setObjectName(u"favoryTitle"_s);
+        // A narrow card wraps the title onto a second line (the card holds two) before "…".
+        title->maxLines = 2;
         box->addWidget(title, 1);
         box->addWidget(PlayListsDetail::buildSongNumTag(fav.song_num));
         const auto checked = isCheckFavory().value();

@@ -6,10 +6,12 @@
 #include "kit/icons.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
+#include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "librarypages/page_bits.h"
 #include "musiccloud/music_cloud_store.h"
 #include "shell/page_views.h"
+#include "shell/snv_route.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -82,7 +84,15 @@ QString MusicCloudPage::infoText()
            + Parsezq_c::formatFileSizeToStr(info->has_size) + u"）"_s;
 }
 
-QWidget *MusicCloudPage::buildInfo() { return new CloudPageInfo_c(); }
+QWidget *MusicCloudPage::buildInfo(bool opensInfo)
+{
+    auto *info = new CloudPageInfo_c();
+    if (!opensInfo)
+        return info;
+    auto *tap = new MyGestureDetector(info, [] { SnvRoute_c::open(u"/plugins/cloud/info"_s); });
+    tap->setObjectName(u"musicCloudInfoTap"_s);
+    return tap;
+}
 
 MusicCloudList *MusicCloudPage::buildList(MusicCloudCtrlPtr ctrl)
 {
@@ -108,7 +118,7 @@ QWidget *MusicCloudPage::build(const QVariant &)
         auto *col = new QVBoxLayout(w);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(buildInfo());
+        col->addWidget(buildInfo(true));
         col->addWidget(buildList(ctrl), 1);
         return w;
     };
@@ -117,7 +127,7 @@ QWidget *MusicCloudPage::build(const QVariant &)
         auto *col = new QVBoxLayout(w);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(buildInfo());
+        col->addWidget(buildInfo(true));
         col->addWidget(new MyPageSvgImg(u"cloud"_s), 1);
         return w;
     };

@@ -23,8 +23,9 @@ public:
     static MusicCloudCtrlPtr createController(std::optional<QList<Row>> data = std::nullopt, bool setWidth = true);
     // The route's page.
     static QWidget *build(const QVariant &arguments = {});
-    // The space block: "我的云盘", or with the account loaded "我的云盘（used / total）".
-    static QWidget *buildInfo();
+    // The space block: "我的云盘", or with the account loaded "我的云盘（used / total）"; with
+    // `opensInfo` a tap on it opens the account page "/plugins/cloud/info".
+    static QWidget *buildInfo(bool opensInfo = false);
     static QString infoText();
     static MusicCloudList *buildList(MusicCloudCtrlPtr ctrl);
 

@@ -3,6 +3,7 @@
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
 #include "musiccloud/music_cloud_automation.h"
+#include "musiccloud/music_cloud_info_page.h"
 #include "musiccloud/music_cloud_list.h"
 #include "musiccloud/music_cloud_page.h"
 #include "musiccloud/music_cloud_song_edit.h"
@@ -27,6 +28,7 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> cloudPagesLeadSongs(SongListCtr
 void installMusicCloudPages()
 {
     SnvRoute_c::registerPage(u"/plugins/cloud"_s, [](const QVariant &a) { return MusicCloudPage::build(a); });
+    SnvRoute_c::registerPage(u"/plugins/cloud/info"_s, [](const QVariant &a) { return MusicCloudInfoPage::build(a); });
     SnvRoute_c::registerPage(u"/plugins/cloud/editSong"_s, [](const QVariant &a) { return EditMusicCloudSong::build(a); });
     SongsAddSheet_c::setLead(SongsLead_e::MusicCloudSongs, [](SongListCtrlPtr ctrl) { return cloudPagesLeadSongs(std::move(ctrl)); });
     MusicCloudAutomation_c::install();

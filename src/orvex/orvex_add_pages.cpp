@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 #include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,35 @@ std::optional<QByteArray> orvexPickedBytes(const std::optional<MySrcImage_c> &sr
 }
 
 // An image control with a picker of the given aspect ratio; `onPicked` gets the picture's bytes.
+// A picture at its design size, or narrower in a narrower column with the same proportions.
+class OrvexPickerBox_c : public QWidget
+{
+public:
+    OrvexPickerBox_c(QWidget *image, double w, double h) : m_image(image), m_w(std::max(1.0, w)), m_h(h)
+    {
+        image->setParent(this);
+        // The picture takes the place this box gives it, not its own design size.
+        image->setMinimumSize(0, 0);
+        image->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return QSize(int(m_w), int(m_h)); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::min<double>(width, m_w) * m_h / m_w); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int w = int(std::min<double>(width(), m_w));
+        m_image->setGeometry((width() - w) / 2, 0, w, heightForWidth(w));
+    }
+
+private:
+    QWidget *m_image;
+    double m_w, m_h;
+};
+
 QWidget *orvexImagePicker(const std::optional<MySrcImage_c> &src, double w, double h, const QString &objectName,
                           std::function<void(QByteArray)> onPicked)
 {
@@ -80,8 +111,7 @@ QWidget *orvexImagePicker(const std::optional<MySrcImage_c> &src, double w, doub
     };
     auto *img = new MyImage(p);
     img->setObjectName(objectName);
-    img->setFixedSize(int(r(w)), int(r(h)));
-    return img;
+    return new OrvexPickerBox_c(img, r(w), r(h));
 }
 
 void orvexClearLayout(QLayout *lay)

@@ -61,6 +61,7 @@ protected:
 };
 
 // One row's text column: name, version tag and the actions on the first line, the summary below.
+// Where that line cannot hold the whole name, the actions take a line of their own under it.
 // Its height follows the width the list gives the rows (wrapping summaries).
 class PluginRowInfo_c : public QWidget
 {
@@ -74,20 +75,36 @@ public:
         // The first line has one height whatever its buttons hint before they are polished.
         auto *lineBox = new QWidget;
         lineBox->setFixedHeight(firstLineHeight());
-        auto *line = new QHBoxLayout(lineBox);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        auto *name = new MyTextMain(item->name, MyTextStyle::main());
-        name->setObjectName(u"pluginName"_s);
-        name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        line->addWidget(name, 0, Qt::AlignVCenter);
-        auto *tag = new MyTag(item->getVersionString(), std::nullopt, nullptr, std::nullopt, std::nullopt,
-                              MyEdgeInsets::only(15, 0, 7, 0));
-        tag->setObjectName(u"pluginVersion"_s);
-        line->addWidget(tag, 0, Qt::AlignVCenter);
-        line->addStretch(1);
-        line->addWidget(PluginList::buildItemAction(item), 0, Qt::AlignVCenter);
+        m_line = new QHBoxLayout(lineBox);
+        m_line->setContentsMargins(0, 0, 0, 0);
+        m_line->setSpacing(0);
+        m_name = new MyTextMain(item->name, MyTextStyle::main());
+        m_name->setObjectName(u"pluginName"_s);
+        m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_line->addWidget(m_name, 0, Qt::AlignVCenter);
+        m_tag = new MyTag(item->getVersionString(), std::nullopt, nullptr, std::nullopt, std::nullopt, MyEdgeInsets::only(15, 0, 7, 0));
+        m_tag->setObjectName(u"pluginVersion"_s);
+        m_line->addWidget(m_tag, 0, Qt::AlignVCenter);
+        m_line->addStretch(1);
+        m_actions = PluginList::buildItemAction(item);
+        m_line->addWidget(m_actions, 0, Qt::AlignVCenter);
         v->addWidget(lineBox);
+        m_actionLine = new QWidget;
+        m_actionLine->setObjectName(u"pluginActionLine"_s);
+        m_actionLine->setFixedHeight(firstLineHeight());
+        auto *below = new QHBoxLayout(m_actionLine);
+        below->setContentsMargins(0, 0, 0, 0);
+        below->addStretch(1);
+        v->addWidget(m_actionLine);
+        // Decided for the width the list gives its rows now: a row built for another width is
+        // built again (see resizeEvent).
+        const int w = m_widthNow ? m_widthNow() : 0;
+        m_builtWidth = w;
+        m_below = w > 0 && actionsBelow(w);
+        if (m_below)
+            below->addWidget(m_actions);
+        else
+            m_actionLine->hide();
         m_info = new MyTextCross(item->info);
         m_info->maxLines = 0;
         m_info->elide = false;
@@ -102,12 +119,17 @@ public:
     {
         QSize s = layout()->sizeHint();
         const int w = m_widthNow ? m_widthNow() : 0;
-        if (w > 0) {
-            const QMargins m = layout()->contentsMargins();
-            const int infoW = std::max(1, w - m.left() - m.right());
-            s.setHeight(m.top() + m.bottom() + firstLineHeight() + layout()->spacing() + m_info->heightForWidth(infoW));
-        }
+        if (w > 0)
+            s.setHeight(heightForWidth(w));
         return s;
+    }
+    // The first line (and the actions' line under it) and the summary wrapped at `w`.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const QMargins m = layout()->contentsMargins();
+        const int infoW = std::max(1, w - m.left() - m.right());
+        return m.top() + m.bottom() + linesHeight(m_below) + m_info->heightForWidth(infoW);
     }
 
 protected:
@@ -119,14 +141,40 @@ protected:
         QWidget::resizeEvent(e);
         // A row measured at another width (the window was resized since) asks the list to build
         // its rows again.
-        const int needed = m.top() + m.bottom() + firstLineHeight() + layout()->spacing() + infoH;
-        if (needed > height() + 1 && m_onTooShort)
+        // So does a row whose actions belong on the other line at this width.
+        const int needed = heightForWidth(width());
+        const bool otherLine = std::abs(width() - m_builtWidth) > 2 && actionsBelow(width()) != m_below;
+        if ((needed > height() + 1 || otherLine) && m_onTooShort)
             m_onTooShort();
     }
 
 private:
+    // Whether a row `width` wide leaves the name less than its whole width beside the tag and
+    // the actions.
+    bool actionsBelow(int width) const
+    {
+        const QMargins m = layout()->contentsMargins();
+        const int room = width - m.left() - m.right();
+        // Measured as shown: the buttons' hints before their polish differ.
+        m_actions->ensurePolished();
+        return m_name->sizeHint().width() + m_tag->sizeHint().width() + m_actions->sizeHint().width() > room;
+    }
+
+    int linesHeight(bool below) const
+    {
+        const int line = firstLineHeight() + layout()->spacing();
+        return below ? 2 * line : line;
+    }
+
     std::function<int()> m_widthNow;
     std::function<void()> m_onTooShort;
+    QHBoxLayout *m_line = nullptr;
+    MyText *m_name = nullptr;
+    QWidget *m_tag = nullptr;
+    QWidget *m_actions = nullptr;
+    QWidget *m_actionLine = nullptr;
+    bool m_below = false;
+    int m_builtWidth = 0;
     MyText *m_info = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "plugins/tavrel_clock_page.h"
 
+#include "kit/painted_texts.h"
 #include "kit/content_blocks.h"
 #include "plugins/plugin_page_cards.h"
 #include "kit/icons.h"
@@ -266,6 +267,15 @@ TavrelClockFace::Layout_c TavrelClockFace::layoutNow() const
         const double space = h - rowH;
         l.chip = QRectF(half + half / 4, rowH + (space - r(200)) / 2, half / 2, r(200));
     }
+    // The chip holds the whole time: wider where the time needs it, up to the room beside the
+    // dial (the text shrinks where even that is too narrow, see paintChip).
+    const double need = QFontMetricsF(clockFont(sp(100))).horizontalAdvance(TavrelClockTime_c::formatTimeStr(m_page->nowTime))
+                        + 2 * chipPadding();
+    const double room = column ? w : w / 2;
+    if (need > l.chip.width()) {
+        const double cw = std::min(need, room);
+        l.chip = QRectF(l.chip.center().x() - cw / 2, l.chip.top(), cw, l.chip.height());
+    }
     const QRectF inner = l.row.adjusted(r(50), r(50), -r(50), -r(50));
     const double icon = std::min(r(100), std::max(0.0, inner.height()));
     l.back = QRectF(inner.left(), inner.top() + (inner.height() - icon) / 2, icon, icon);
@@ -344,13 +354,20 @@ void TavrelClockFace::paintHand(QPainter &p, const QRectF &dial, QColor color, d
     p.restore();
 }
 
+double TavrelClockFace::chipPadding() { return r(40); }
+
 void TavrelClockFace::paintChip(QPainter &p, const QRectF &chip)
 {
     const MyTavrelClockStyle_c &s = m_page->clockStyle;
     const QString text = TavrelClockTime_c::formatTimeStr(m_page->nowTime);
-    const QFont font = clockFont(sp(100));
+    // The time drawn whole inside the chip: its font shrinks where the chip is narrower.
+    QFont font = clockFont(sp(100));
+    const double room = std::max(1.0, chip.width() - 2 * chipPadding());
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > room)
+        font = clockFont(std::floor(font.pixelSize() * room / wide));
     // The text's soft shadow changes once a minute.
-    const QString shadowKey = u"%1|%2x%3|%4"_s.arg(text).arg(chip.width()).arg(chip.height()).arg(s.isLight);
+    const QString shadowKey = u"%1|%2x%3|%4|%5"_s.arg(text).arg(chip.width()).arg(chip.height()).arg(s.isLight).arg(font.pixelSize());
     if (shadowKey != m_chipShadowKey) {
         m_chipShadowKey = shadowKey;
         m_chipShadow = QImage(chip.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -365,8 +382,10 @@ void TavrelClockFace::paintChip(QPainter &p, const QRectF &chip)
     p.drawImage(chip.topLeft(), m_chipShadow);
     p.setFont(font);
     p.setPen(s.textColor);
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, chip.width());
-    p.drawText(chip, Qt::AlignCenter, shown);
+    const QFontMetricsF fm(font);
+    const QSizeF needed(fm.horizontalAdvance(text), fm.height());
+    p.drawText(chip, Qt::AlignCenter, text);
+    MyPaintedTexts_c::record(p, chip, text, needed, needed.width() > chip.width() + 0.5, Qt::AlignCenter);
 }
 
 void TavrelClockFace::paintRow(QPainter &p, const Layout_c &l)

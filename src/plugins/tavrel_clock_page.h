@@ -101,6 +101,8 @@ private:
     void paintDial(QPainter &p, const QRectF &dial);
     void paintHand(QPainter &p, const QRectF &dial, QColor color, double factor, double radians);
     void paintChip(QPainter &p, const QRectF &chip);
+    // The room the time keeps from either side of its chip.
+    static double chipPadding();
     void paintRow(QPainter &p, const Layout_c &l);
     QImage coverImage();
     // What does not move (dial, face, cover, marks, the chip's box), drawn once per layout.

@@ -68,7 +68,7 @@ QWidget *AudioEffectPage::buildInfo()
     return block;
 }
 
-QWidget *AudioEffectPage::buildList()
+QWidget *AudioEffectPage::buildList(bool shrinkWrap)
 {
     MyListControllerOptions_c co;
     co.layoutType = MyListLayoutType_e::ListBox;
@@ -76,6 +76,7 @@ QWidget *AudioEffectPage::buildList()
     ctrl->initialize();
     MyListWidgetOptions_c<int> o;
     o.base.isFixedSize = false;
+    o.base.shrinkWrap = shrinkWrap;
     o.itemActions = [](const int &code, int) { return audioEffectAction(code); };
     auto *list = new MyListBaseWidget<int>(
         ctrl,
@@ -115,18 +116,8 @@ MyPageBaseVHParams_c audioEffectParams()
     MyPageBaseVHParams_c p;
     p.title = SnvLangs::plugin_audioEffect();
     p.bodyRatio = 0.5;
-    p.columnBody = []() -> QWidget * {
-        auto *w = new QWidget;
-        auto *col = new QVBoxLayout(w);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(AudioEffectPage::buildInfo());
-        col->addWidget(AudioEffectPage::buildList(), 1);
-        return w;
-    };
-    // The note over the list needs a tall window: a low narrow one keeps the two columns, and
-    // the note scrolls in its own.
-    p.columnWhenNarrow = false;
+    // One column: the note above the rows, scrolling together, whatever the window's height.
+    p.columnBody = [] { return new MyPageContent({AudioEffectPage::buildInfo(), AudioEffectPage::buildList(true)}); };
     p.rowBody = [] { return new MyPageContent({AudioEffectPage::buildInfo()}); };
     p.rowSBody = [] { return AudioEffectPage::buildList(); };
     return p;

@@ -23,5 +23,6 @@ public:
     static std::optional<QString> effectDepict(int code);
 
     static QWidget *buildInfo();
-    static QWidget *buildList();
+    // A list that grows to its rows (`shrinkWrap`) scrolls with the view it lies in.
+    static QWidget *buildList(bool shrinkWrap = false);
 };

@@ -85,7 +85,7 @@ QWidget *AudioWavePage::buildInfo()
     return block;
 }
 
-QWidget *AudioWavePage::buildList()
+QWidget *AudioWavePage::buildList(bool shrinkWrap)
 {
     MyListControllerOptions_c co;
     co.layoutType = MyListLayoutType_e::ListBox;
@@ -93,6 +93,7 @@ QWidget *AudioWavePage::buildList()
     ctrl->initialize();
     MyListWidgetOptions_c<AudioWaveType_e> o;
     o.base.isFixedSize = false;
+    o.base.shrinkWrap = shrinkWrap;
     o.itemActions = [](const AudioWaveType_e &t, int) { return audioWaveAction(t); };
     auto *list = new MyListBaseWidget<AudioWaveType_e>(
         ctrl,
@@ -137,17 +138,8 @@ MyPageBaseVHParams_c audioWaveParams()
     MyPageBaseVHParams_c p;
     p.title = SnvLangs::plugin_audioWave();
     p.bodyRatio = 0.5;
-    // The note over the list needs a tall window: a low narrow one keeps the two columns.
-    p.columnWhenNarrow = false;
-    p.columnBody = []() -> QWidget * {
-        auto *w = new QWidget;
-        auto *col = new QVBoxLayout(w);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(0);
-        col->addWidget(AudioWavePage::buildInfo());
-        col->addWidget(AudioWavePage::buildList(), 1);
-        return w;
-    };
+    // One column: the note above the rows, scrolling together, whatever the window's height.
+    p.columnBody = [] { return new MyPageContent({AudioWavePage::buildInfo(), AudioWavePage::buildList(true)}); };
     p.rowBody = []() -> QWidget * {
         // The illustration keeps its size: the column scrolls when the window is low.
         auto *img = new MyPageSvgImg(u"audioWave"_s);

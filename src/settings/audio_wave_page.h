@@ -13,7 +13,8 @@ public:
     explicit AudioWavePage(QWidget *parent = nullptr);
 
     static QWidget *buildInfo();
-    static QWidget *buildList();
+    // A list that grows to its rows (`shrinkWrap`) scrolls with the view it lies in.
+    static QWidget *buildList(bool shrinkWrap = false);
     // The switch row "音乐进度条频谱".
     static MySettingListItemData_c progressWaveRow();
     // Uses a type (the row's " 使用 " button).

@@ -523,7 +523,7 @@ QWidget *TabsPage::buildSelectBtn()
     auto *w = new TabIndexObserver([]() -> QWidget * {
         return MyAdaptSelectText<int>::build(
             false, {1, 0}, [](int v) { currentIndex().setValue(v); }, currentIndex().value().value_or(-1),
-            [](const int &v) { return v == 1 ? SnvLangs::tabs_music() : SnvLangs::tabs_home(); }, 300);
+            [](const int &v) { return v == 1 ? SnvLangs::tabs_music() : SnvLangs::tabs_home(); }, r(300));
     });
     w->setObjectName(u"tabChooser"_s);
     return w;

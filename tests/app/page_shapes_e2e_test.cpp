@@ -2,8 +2,9 @@
 // the user dragging the window's border, read through "ui layout" (the layout faults of what is
 // shown, icons and cards included): the lyric maker's "保存" button draws its page icon, not a
 // plain block; the WebDAV page's cloud picture card is whole under its "设置" button; the music
-// cloud page of a signed-in user shows its footer player's song texts and every song's title;
-// in the minimum window (400×400) a button squeezed by its row draws its card whole.
+// cloud page of a signed-in user shows its footer player's song texts and every song's title, and
+// a tap on its space line opens the account page with the space read again from the server; in
+// the minimum window (400×400) a button squeezed by its row draws its card whole.
 
 #include "app_process.h"
 #include "user_app_test.h"
@@ -11,6 +12,7 @@
 #include "webdav_signed_in.h"
 
 #include "data/db_managers.h"
+#include "core/parsezq.h"
 #include "data/snv_database.h"
 #include "support/maker_stub_cloud_pages.h"
 
@@ -163,6 +165,39 @@ TEST_F(PageShapesEndToEnd, MusicCloudPageShowsItsPlayerBarAndEverySongTitle)
     // With nothing played yet, the footer names the unknown song and artist.
     EXPECT_TRUE(hand.find(u"未知歌曲"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"未知歌手"_s)) << hand.texts().toStdString();
+    const QString cards = pageShapesFindings(hand, u"card at"_s);
+    EXPECT_TRUE(cards.isEmpty()) << cards.toStdString();
+}
+
+TEST_F(PageShapesEndToEnd, MusicCloudSpaceLineOpensTheAccountPage)
+{
+    cloud.root = QJsonObject{{u"id"_s, 3}, {u"uid"_s, 12}, {u"name"_s, u"root"_s}, {u"size"_s, 0}, {u"files"_s, u""_s}};
+    installCloudRoutes(maker.http(), cloud);
+    cloudStubSetSongs(cloud, {{"a-bytes", u"Alpha"_s, u"Ada"_s, u"alpha.mp3"_s}});
+    cloud.useSize = 5 * 1048576;
+    const auto spaceLine = [this](qint64 used) -> QString {
+        return u"我的云盘（"_s + Parsezq_c::formatFileSizeToStr(used) + u" / "_s + Parsezq_c::formatFileSizeToStr(cloud.hasSize) + u"）"_s;
+    };
+    const QString before = spaceLine(cloud.useSize);
+    startAndSignIn(true);
+    if (HasFatalFailure())
+        return;
+    UserHand &hand = *this->hand;
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"音乐云盘"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/cloud"_s), u"route /plugins/cloud"_s) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, before, false, 30000)) << before.toStdString() << "\n" << hand.texts().toStdString();
+    // The server's account changes meanwhile: the account page asks again as it opens.
+    {
+        QMutexLocker l(&cloud.mutex);
+        cloud.useSize = 300 * 1048576;
+    }
+    const QString after = spaceLine(300 * 1048576);
+    ASSERT_TRUE(userClick(hand, before)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/cloud/info"_s), u"route /plugins/cloud/info"_s) << hand.texts().toStdString();
+    EXPECT_TRUE(userStill(hand, u"云盘信息"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(userStill(hand, after, false, 20000)) << after.toStdString() << "\n" << hand.texts().toStdString();
+    EXPECT_FALSE(hand.find(u"[404] 页面走丢了......"_s, 500)) << hand.texts().toStdString();
     const QString cards = pageShapesFindings(hand, u"card at"_s);
     EXPECT_TRUE(cards.isEmpty()) << cards.toStdString();
 }

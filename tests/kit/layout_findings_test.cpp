@@ -10,6 +10,7 @@
 #include "kit/text_views.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,8 +183,25 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
          }, u"cut"_s, u"squeezed"_s},
         {"a kit text cut where its row is full", [](QWidget *r) {
              auto *row = at(new QWidget(r), {0, 0, 200, 40});
-             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 80, 40});
-             at(new QWidget(row), {80, 0, 120, 40});
+             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 120, 40});
+             at(new QWidget(row), {120, 0, 80, 40});
+         }, u""_s, u""_s},
+        {"a short name squeezed to less than three characters where its row is full", [](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 200, 40});
+             at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 30, 40})->setObjectName(u"stubName"_s);
+             at(new QWidget(row), {30, 0, 170, 40});
+         }, u"cut"_s, u"stubName"_s},
+        {"a kit text its full row gives no width", [](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 200, 40});
+             at(new MyTextMain(u"House"_s, std::nullopt, row), {0, 0, 0, 40})->setObjectName(u"noWidth"_s);
+             at(new QWidget(row), {0, 0, 200, 40});
+         }, u"cut"_s, u"noWidth"_s},
+        {"a kit text in a box narrower than one character", [](QWidget *r) {
+             auto *box = at(new QWidget(r), {0, 0, 4, 40});
+             at(new MyTextMain(u"山谷回响"_s, std::nullopt, box), {0, 0, 80, 40})->setObjectName(u"inSliver"_s);
+         }, u"cut"_s, u"inSliver"_s},
+        {"an empty kit text given no width", [](QWidget *r) {
+             at(new MyTextMain(QString(), std::nullopt, r), {0, 0, 0, 40});
          }, u""_s, u""_s},
         {"a popup's one-line title cut where its header row is full", [longText](QWidget *r) {
              auto *header = at(new QWidget(r), {0, 0, 200, 40});
@@ -338,6 +356,38 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
                     }
                 }, r), {0, 0, 200, 100});
          }, u""_s, u""_s},
+        {"a card in a column wider than its scroll view", [](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 200, 100});
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidgetResizable(true);
+             auto *content = new QWidget;
+             content->setMinimumWidth(260);
+             auto *col = new QVBoxLayout(content);
+             col->addWidget(new PaintsWith([](QPainter &p, QWidget *w) {
+                 MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(10, 0, -10, 0), roundedCard());
+             }, nullptr));
+             col->itemAt(0)->widget()->setObjectName(u"wideCard"_s);
+             area->setWidget(content);
+         }, u"outside"_s, u"wideCard"_s},
+        {"a card inside its scroll view's width", [](QWidget *r) {
+             auto *area = at(new QScrollArea(r), {0, 0, 200, 100});
+             area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             area->setWidgetResizable(true);
+             auto *content = new QWidget;
+             content->setMinimumHeight(300);
+             (new QVBoxLayout(content))->addWidget(new PaintsWith([](QPainter &p, QWidget *w) {
+                 MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(10, 0, -10, 0), roundedCard());
+             }, nullptr));
+             area->setWidget(content);
+         }, u""_s, u""_s},
+        {"a text a widget paints cut in a part of it too narrow, the widget wide enough", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *) {
+                    p.setFont(MyTextStyle::main().font());
+                    const QFontMetricsF fm(p.font());
+                    MyPaintedTexts_c::record(p, QRectF(170, 10, 60, fm.height() + 4), u"06 : 38"_s,
+                                             QSizeF(fm.horizontalAdvance(u"06 : 38"_s), fm.height()), true, Qt::AlignCenter);
+                }, r), {0, 0, 400, 80})->setObjectName(u"chipFace"_s);
+         }, u"cut"_s, u"chipFace"_s},
         {"a square-cornered background past its widget's edge", [](QWidget *r) {
              at(new PaintsWith([](QPainter &p, QWidget *w) {
                     MyBoxDecoration_c d;
