@@ -27,6 +27,8 @@ DLNAClientList::DLNAClientList(std::function<QList<MyDlnaDevice_c>()> items,
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     scroll->setWidget(inner);
+    // setWidget turns the content's background on: the list is see-through on its card.
+    inner->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     rebuild();

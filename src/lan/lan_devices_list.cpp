@@ -68,11 +68,12 @@ LanServerClientList::LanServerClientList(LanServerClientListParams_c params, QWi
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget();
-    inner->setAutoFillBackground(false);
     m_rows = new QVBoxLayout(inner);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     scroll->setWidget(inner);
+    // setWidget turns the content's background on: the list is see-through on its card.
+    inner->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     if (SnvNetServer_c *s = SnvNetServer_c::instance())

@@ -9,7 +9,7 @@
 #include "core/system/app_hooks.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
-#include "kit/layout_views.h"
+#include "kit/halves_box.h"
 #include "kit/popup/my_popup.h"
 #include "kit/switches.h"
 #include "kit/text_style.h"
@@ -129,24 +129,10 @@ private:
         bv->setSpacing(int(r(20)));
         for (QWidget *b : blocks)
             bv->addWidget(b);
-        if (MyAdaptiveLayout::isColumn()) {
-            auto *col = new QWidget();
-            auto *v = new QVBoxLayout(col);
-            v->setContentsMargins(0, 0, 0, 0);
-            v->setSpacing(int(r(20)));
-            v->addWidget(blocksBox);
-            v->addWidget(list, 1);
-            m_lay->addWidget(col);
-        } else {
-            bv->addStretch(1);
-            auto *row = new QWidget();
-            auto *h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(int(r(20)));
-            h->addWidget(blocksBox, 1);
-            h->addWidget(list, 1);
-            m_lay->addWidget(row);
-        }
+        // Side by side where two design columns fit, else the list under the blocks.
+        auto *halves = new MyHalvesBox(blocksBox, list, 600);
+        halves->setObjectName(u"lanShareHalves"_s);
+        m_lay->addWidget(halves);
     }
 
     QPointer<LanShareSheet> m_sheet;

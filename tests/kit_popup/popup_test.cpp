@@ -751,3 +751,56 @@ TEST_F(PopupTest, LaunchUrlShowsTheAddressAndSaysWhenItCannotOpen)
     }
     MyKit_c::setUrlOpener({});
 }
+
+// A child that fills its card opaquely is clipped to the card's rounded shape: the pixels at a
+// rounded corner stay as transparent as the card leaves them, a flat corner and the card's inside
+// show the child. A change of the radii at the same size (a sheet placed flush with the window's
+// bottom) clips again.
+TEST_F(PopupTest, ACardKeepsWhatItsChildrenPaintInsideItsRoundedCorners)
+{
+    struct Case
+    {
+        const char *name;
+        int top, bottom;          // the card's radii
+        std::optional<int> laterBottom;  // the bottom radius set afterwards
+        bool topRound, bottomRound;
+    };
+    const QList<Case> cases{
+        {"all round", 70, 70, std::nullopt, true, true},
+        {"flat bottom", 70, 0, std::nullopt, true, false},
+        {"bottom flattened later", 70, 70, 0, true, false},
+        {"bottom rounded later", 70, 0, 70, true, true},
+    };
+    for (const Case &c : cases) {
+        // The card on a see-through host, as on a modal route.
+        auto host = std::make_unique<QWidget>();
+        host->resize(700, 500);
+        auto *card = new MyPopupCard([] { return QColor(Qt::white); }, c.top, c.bottom, host.get());
+        auto *l = new QVBoxLayout(card);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto *child = new QWidget;
+        child->setAutoFillBackground(true);
+        QPalette pal = child->palette();
+        pal.setColor(QPalette::Window, Qt::red);
+        child->setPalette(pal);
+        l->addWidget(child);
+        card->setGeometry(50, 50, 600, 400);
+        host->show();
+        drain();
+        if (c.laterBottom) {
+            card->radiusBottom = *c.laterBottom;
+            card->reshape();
+        }
+        QImage whole(host->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        host->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage img = whole.copy(card->geometry());
+        const int w = img.width(), h = img.height();
+        EXPECT_EQ(img.pixel(w / 2, h / 2), qRgb(255, 0, 0)) << c.name;
+        EXPECT_EQ(img.pixel(w / 2, 0), qRgb(255, 0, 0)) << c.name << ": the straight top edge";
+        for (const QPoint p : {QPoint(0, 0), QPoint(w - 1, 0)})
+            EXPECT_EQ(qAlpha(img.pixel(p)), c.topRound ? 0 : 255) << c.name << ": top corner " << p.x();
+        for (const QPoint p : {QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_EQ(qAlpha(img.pixel(p)), c.bottomRound ? 0 : 255) << c.name << ": bottom corner " << p.x();
+    }
+}

@@ -10,6 +10,7 @@
 #include "kit/theme_store_base.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -359,6 +360,69 @@ void MyPopupCard::paintEvent(QPaintEvent *)
     MyDecorationPainter::paint(p, QRectF(rect()), d);
 }
 
+namespace {
+
+// The pixels `path` covers at all, its antialiased rim included. The outline is convex: each row
+// covers one span; rows with the same span make one rectangle.
+QRegion coveredRegion(const QPainterPath &path, const QSize &size)
+{
+    QImage img(size, QImage::Format_Alpha8);
+    img.fill(0);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPath(path);
+    }
+    QRegion region;
+    int runStart = 0, runLeft = -1, runRight = -1;
+    const int w = img.width();
+    auto flush = [&](int endRow) {
+        if (runLeft >= 0 && endRow > runStart)
+            region += QRect(runLeft, runStart, runRight - runLeft + 1, endRow - runStart);
+    };
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar *line = img.constScanLine(y);
+        int left = 0, right = w - 1;
+        while (left < w && line[left] == 0)
+            ++left;
+        while (right > left && line[right] == 0)
+            --right;
+        if (left >= w)
+            left = right = -1;
+        if (left != runLeft || right != runRight) {
+            flush(y);
+            runStart = y;
+            runLeft = left;
+            runRight = right;
+        }
+    }
+    flush(img.height());
+    return region;
+}
+
+} // namespace
+
+void MyPopupCard::resizeEvent(QResizeEvent *) { reshape(); }
+
+void MyPopupCard::reshape()
+{
+    MyBoxDecoration_c d;
+    d.borderRadius = MyBorderRadius::all({radiusTop}, {radiusTop}, {radiusBottom}, {radiusBottom});
+    const double top = d.borderRadius.topLeft(), bottom = d.borderRadius.bottomLeft();
+    if (size() == m_maskSize && top == m_maskTop && bottom == m_maskBottom)
+        return;
+    m_maskSize = size();
+    m_maskTop = top;
+    m_maskBottom = bottom;
+    if (width() <= 0 || height() <= 0 || (top <= 0 && bottom <= 0)) {
+        clearMask();
+        return;
+    }
+    setMask(coveredRegion(MyDecorationPainter::outline(QRectF(rect()), d), size()));
+}
+
 MyModalRoute::MyModalRoute(QWidget *card, bool dismissible, Placer placer, QWidget *parent)
     : QWidget(parent), dismissible(dismissible), m_card(card), m_placer(std::move(placer))
 {
@@ -369,8 +433,12 @@ MyModalRoute::MyModalRoute(QWidget *card, bool dismissible, Placer placer, QWidg
 
 void MyModalRoute::relayout()
 {
-    if (m_placer)
-        m_card->setGeometry(m_placer(size(), m_card));
+    if (!m_placer)
+        return;
+    m_card->setGeometry(m_placer(size(), m_card));
+    // The placer may change the card's radii (flat bottom in a column layout) at the same size.
+    if (auto *c = qobject_cast<MyPopupCard *>(m_card))
+        c->reshape();
 }
 
 void MyModalRoute::resizeEvent(QResizeEvent *)

@@ -121,7 +121,8 @@ private:
     Placer m_placer;
 };
 
-// A rounded card in a given colour (corner radii in design units per corner).
+// A rounded card in a given colour (corner radii in design units per corner). Its children are
+// clipped to the pixels its rounded shape covers: what they paint into its corners stays hidden.
 class MyPopupCard : public QWidget
 {
     Q_OBJECT
@@ -130,7 +131,15 @@ public:
     std::function<QColor()> color;
     int radiusTop;
     int radiusBottom;
+    // Fits the clip to the card's size and radii now (after a change of the radii).
+    void reshape();
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    QSize m_maskSize;
+    double m_maskTop = -1;
+    double m_maskBottom = -1;
 };
