@@ -131,14 +131,54 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
     QPaintEngine *engine = p.paintEngine();
     QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
     const QTransform t = p.deviceTransform();
-    const bool direct = device && device->devType() == QInternal::Image && t.type() <= QTransform::TxScale &&
+    const auto isOpaque32 = [](const QPaintDevice *d) {
+        const QImage::Format f = static_cast<const QImage *>(d)->format();
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    const bool direct = device && device->devType() == QInternal::Image && isOpaque32(device) &&
+                        t.type() <= QTransform::TxScale &&
                         qFuzzyCompare(t.m11(), dpr) && qFuzzyCompare(t.m22(), dpr) && t.dx() == std::floor(t.dx()) &&
                         t.dy() == std::floor(t.dy());
     const QPoint offset(int(t.dx()), int(t.dy()));
+    const QRect box(QPoint(0, 0), full);
+    const auto deviceArea = [&](const QRect &r) {
+        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect().intersected(box);
+    };
+    const QRect bounds = deviceArea(region.boundingRect());
+    if (bounds.isEmpty())
+        return;
+    if (bounds != box) {
+        // A part: enlarged once per frame, copied while the same part repaints again.
+        if (m_partDraw != m_draws || !m_partArea.contains(bounds)) {
+            m_part = QImage(bounds.size(), QImage::Format_RGB32);
+            snvSmoothUpscaleArea(m_small, full, bounds, m_part, QPoint(0, 0));
+            m_partArea = bounds;
+            m_partDraw = m_draws;
+        }
+        for (const QRect &r : region) {
+            const QRect area = deviceArea(r);
+            if (area.isEmpty())
+                continue;
+            const QRect from = area.translated(-m_partArea.topLeft());
+            if (direct) {
+                auto *image = static_cast<QImage *>(device);
+                const QRect to = area.translated(offset).intersected(image->rect());
+                for (int y = to.top(); y <= to.bottom(); ++y) {
+                    const auto *src =
+                        reinterpret_cast<const QRgb *>(m_part.constScanLine(from.top() + y - area.top() - offset.y())) +
+                        from.left() + (to.left() - area.left() - offset.x());
+                    std::copy(src, src + to.width(), reinterpret_cast<QRgb *>(image->scanLine(y)) + to.left());
+                }
+                continue;
+            }
+            QImage piece = m_part.copy(from);
+            piece.setDevicePixelRatio(dpr);
+            p.drawImage(QPointF(area.topLeft()) / dpr, piece);
+        }
+        return;
+    }
     for (const QRect &r : region) {
-        const QRect area = QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr)
-                               .toAlignedRect()
-                               .intersected(QRect(QPoint(0, 0), full));
+        const QRect area = deviceArea(r);
         if (area.isEmpty())
             continue;
         if (direct && snvSmoothUpscaleArea(m_small, full, area, *static_cast<QImage *>(device), area.topLeft() + offset))

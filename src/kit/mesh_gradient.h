@@ -74,6 +74,11 @@ private:
     QImage m_small;
     QSize m_fullSize;
     bool m_fullValid = false;
+    // The last part enlarged for a repaint of less than the whole box (device pixels), and the
+    // frame it belongs to: the same part repainted again (under a turning cover) is copied.
+    QImage m_part;
+    QRect m_partArea;
+    int m_partDraw = -1;
     QImage m_full;
     MyMeshGradient_c::Colors m_colors;
     MyMeshGradientOptions_c m_options;

@@ -219,6 +219,32 @@ TEST(MeshGradient, APaintedRegionIsTheFramesPixelsAndNothingElse)
                     ASSERT_EQ(target.pixel(x, y), QColor(Qt::magenta).rgb()) << x << "," << y;
             }
         EXPECT_EQ(f.draws(), 1);
+        // A smaller part again in the same frame (copied from the part kept), placed elsewhere.
+        QImage again(size, QImage::Format_ARGB32_Premultiplied);
+        again.fill(Qt::transparent);
+        {
+            QPainter p(&again);
+            p.translate(-offset);
+            f.paint(p, QRegion(210, 110, 50, 40), size, 1.0, colors, options, 4.2);
+        }
+        for (int y = 0; y < again.height(); ++y)
+            for (int x = 0; x < again.width(); ++x) {
+                const QPoint at = QPoint(x, y) + offset;
+                if (QRect(210, 110, 50, 40).contains(at))
+                    ASSERT_EQ(again.pixel(x, y), frame.pixel(at)) << at.x() << "," << at.y();
+                else
+                    ASSERT_EQ(again.pixel(x, y), 0u) << x << "," << y;
+            }
+        EXPECT_EQ(f.draws(), 1);
+    }
+    // The whole box: the frame itself.
+    {
+        QImage target(size, QImage::Format_RGB32);
+        MyMeshGradientFrame_c f;
+        QPainter p(&target);
+        f.paint(p, QRegion(QRect(QPoint(0, 0), size)), size, 1.0, colors, options, 4.2);
+        p.end();
+        EXPECT_EQ(target, frame);
     }
     // Into a pixmap (no image to write into) the same pixels come through the painter.
     QPixmap pixmap(size);
