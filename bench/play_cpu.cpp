@@ -349,12 +349,14 @@ int main(int argc, char **argv)
                 if (const qint64 pid = startStrawberry(p, dir.filePath(u"straw%1"_s.arg(++serial)), size, song)) {
                     QThread::sleep(5);
                     const double share = coreShare(pid, seconds);
-                    // One that ended on the way (it could not reach the display) tells nothing.
-                    if (p.state() == QProcess::Running) {
+                    // One that ended on the way (it could not reach the display) tells nothing, nor
+                    // one that took no processor time (it never played): a ratio to it is no figure.
+                    if (p.state() == QProcess::Running && share > 0.05) {
                         shares[u"Strawberry "_s + size] << share;
                         print(qPrintable(u"Strawberry "_s + size), share, median(mpvShares), "mpv");
                     } else {
-                        std::printf("%-34s ended before its span: not counted\n", qPrintable(u"Strawberry "_s + size));
+                        std::printf("%-34s ended before its span or did not play: not counted\n",
+                                    qPrintable(u"Strawberry "_s + size));
                     }
                     stopStrawberry(p);
                 }

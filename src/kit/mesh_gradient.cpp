@@ -2,6 +2,7 @@
 
 #include "kit/smooth_upscale.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -86,24 +87,106 @@ QSize MyMeshGradient_c::smallSize(QSize full)
     return QSize(std::max(2, full.width() / 8), std::max(2, full.height() / 8));
 }
 
-const QImage &MyMeshGradientFrame_c::at(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
-                                        const MyMeshGradientOptions_c &options, double time)
+QSize MyMeshGradientFrame_c::ensureSmall(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
+                                         const MyMeshGradientOptions_c &options, double time)
 {
     const QSize small = MyMeshGradient_c::smallSize(size);
     const QSize full = (QSizeF(size) * dpr).toSize().expandedTo(QSize(1, 1));
-    if (m_draws > 0 && m_small.size() == small && m_full.size() == full && m_colors == colors &&
-        m_options == options && m_time == time)
-        return m_full;
+    if (m_draws > 0 && m_small.size() == small && m_fullSize == full && m_colors == colors && m_options == options &&
+        m_time == time)
+        return full;
     if (m_small.size() != small)
         m_small = QImage(small, QImage::Format_RGB32);
     MyMeshGradient_c::drawSmooth(m_small, colors, options, time);
-    if (m_full.size() != full)
-        m_full = QImage(full, QImage::Format_RGB32);
-    snvSmoothUpscale(m_small, m_full);
-    m_full.setDevicePixelRatio(dpr);
+    m_fullSize = full;
+    m_fullValid = false;
     m_colors = colors;
     m_options = options;
     m_time = time;
     ++m_draws;
+    return full;
+}
+
+const QImage &MyMeshGradientFrame_c::at(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
+                                        const MyMeshGradientOptions_c &options, double time)
+{
+    const QSize full = ensureSmall(size, dpr, colors, options, time);
+    if (m_fullValid && m_full.size() == full)
+        return m_full;
+    if (m_full.size() != full)
+        m_full = QImage(full, QImage::Format_RGB32);
+    snvSmoothUpscale(m_small, m_full);
+    m_full.setDevicePixelRatio(dpr);
+    m_fullValid = true;
     return m_full;
+}
+
+void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size, qreal dpr,
+                                  const MyMeshGradient_c::Colors &colors, const MyMeshGradientOptions_c &options,
+                                  double time)
+{
+    const QSize full = ensureSmall(size, dpr, colors, options, time);
+    // The image painted into, when the painter maps this box onto its pixels by a whole-pixel
+    // offset at the box's pixel ratio.
+    QPaintEngine *engine = p.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    const QTransform t = p.deviceTransform();
+    const auto isOpaque32 = [](const QPaintDevice *d) {
+        const QImage::Format f = static_cast<const QImage *>(d)->format();
+        return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+    };
+    const bool direct = device && device->devType() == QInternal::Image && isOpaque32(device) &&
+                        t.type() <= QTransform::TxScale &&
+                        qFuzzyCompare(t.m11(), dpr) && qFuzzyCompare(t.m22(), dpr) && t.dx() == std::floor(t.dx()) &&
+                        t.dy() == std::floor(t.dy());
+    const QPoint offset(int(t.dx()), int(t.dy()));
+    const QRect box(QPoint(0, 0), full);
+    const auto deviceArea = [&](const QRect &r) {
+        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect().intersected(box);
+    };
+    const QRect bounds = deviceArea(region.boundingRect());
+    if (bounds.isEmpty())
+        return;
+    if (bounds != box) {
+        // A part: enlarged once per frame, copied while the same part repaints again.
+        if (m_partDraw != m_draws || !m_partArea.contains(bounds)) {
+            m_part = QImage(bounds.size(), QImage::Format_RGB32);
+            snvSmoothUpscaleArea(m_small, full, bounds, m_part, QPoint(0, 0));
+            m_partArea = bounds;
+            m_partDraw = m_draws;
+        }
+        for (const QRect &r : region) {
+            const QRect area = deviceArea(r);
+            if (area.isEmpty())
+                continue;
+            const QRect from = area.translated(-m_partArea.topLeft());
+            if (direct) {
+                auto *image = static_cast<QImage *>(device);
+                const QRect to = area.translated(offset).intersected(image->rect());
+                for (int y = to.top(); y <= to.bottom(); ++y) {
+                    const auto *src =
+                        reinterpret_cast<const QRgb *>(m_part.constScanLine(from.top() + y - area.top() - offset.y())) +
+                        from.left() + (to.left() - area.left() - offset.x());
+                    std::copy(src, src + to.width(), reinterpret_cast<QRgb *>(image->scanLine(y)) + to.left());
+                }
+                continue;
+            }
+            QImage piece = m_part.copy(from);
+            piece.setDevicePixelRatio(dpr);
+            p.drawImage(QPointF(area.topLeft()) / dpr, piece);
+        }
+        return;
+    }
+    for (const QRect &r : region) {
+        const QRect area = deviceArea(r);
+        if (area.isEmpty())
+            continue;
+        if (direct && snvSmoothUpscaleArea(m_small, full, area, *static_cast<QImage *>(device), area.topLeft() + offset))
+            continue;
+        // Elsewhere (a pixmap, a turned painter): the part enlarged apart and drawn.
+        QImage piece(area.size(), QImage::Format_RGB32);
+        snvSmoothUpscaleArea(m_small, full, area, piece, QPoint(0, 0));
+        piece.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(area.topLeft()) / dpr, piece);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QRegion>
 
 #include <array>
 
@@ -57,11 +58,27 @@ public:
     // The frame of a `size` box at `dpr` (opaque RGB32, that many device pixels) for these inputs.
     const QImage &at(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
                      const MyMeshGradientOptions_c &options, double time);
+    // Paints `region` (logical pixels) of the frame of a `size` box at `dpr` for these inputs.
+    // Painting into an image (a window's backing store) with a whole-pixel offset, the enlarged
+    // pixels are written straight into it, only those of the region: no picture of the whole
+    // box is kept or copied.
+    void paint(QPainter &p, const QRegion &region, QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
+               const MyMeshGradientOptions_c &options, double time);
     // How many frames were drawn.
     int draws() const { return m_draws; }
 
 private:
+    // Draws the small picture again when an input changed; the size of the enlarged one.
+    QSize ensureSmall(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
+                      const MyMeshGradientOptions_c &options, double time);
     QImage m_small;
+    QSize m_fullSize;
+    bool m_fullValid = false;
+    // The last part enlarged for a repaint of less than the whole box (device pixels), and the
+    // frame it belongs to: the same part repainted again (under a turning cover) is copied.
+    QImage m_part;
+    QRect m_partArea;
+    int m_partDraw = -1;
     QImage m_full;
     MyMeshGradient_c::Colors m_colors;
     MyMeshGradientOptions_c m_options;

@@ -62,33 +62,51 @@ void snvSmoothUpscale(const QImage &small, QImage &out)
 {
     if (out.format() != QImage::Format_RGB32)
         out = QImage(out.size(), QImage::Format_RGB32);
-    const int sw = small.width(), sh = small.height(), dw = out.width(), dh = out.height();
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-        return;
+    snvSmoothUpscaleArea(small, out.size(), out.rect(), out, QPoint(0, 0));
+}
+
+bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QImage &out, QPoint to)
+{
+    const QImage::Format f = out.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const int sw = small.width(), sh = small.height(), dw = full.width(), dh = full.height();
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || out.isNull())
+        return true;
+    // What of `area` lies in the enlarged picture and, placed at `to`, in `out`.
+    QRect part = area.intersected(QRect(QPoint(0, 0), full));
+    part = part.intersected(out.rect().translated(area.topLeft() - to));
+    if (part.isEmpty())
+        return true;
+    const QPoint at = to + (part.topLeft() - area.topLeft());
     const QImage src = small.format() == QImage::Format_RGB32 || small.format() == QImage::Format_ARGB32
                            ? small
                            : small.convertToFormat(QImage::Format_RGB32);
     const std::vector<Tap> xs = taps(sw, dw), ys = taps(sh, dh);
-    // Across first: every source line at the output's width.
-    std::vector<uint32_t> wide(size_t(sh) * size_t(dw));
-    for (int y = 0; y < sh; ++y) {
+    const int w = part.width();
+    // Across first: the source lines the part's lines fall between, at the part's columns.
+    const int firstLine = ys[size_t(part.top())].a;
+    const int lastLine = ys[size_t(part.bottom())].b;
+    std::vector<uint32_t> wide(size_t(lastLine - firstLine + 1) * size_t(w));
+    for (int y = firstLine; y <= lastLine; ++y) {
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
-        uint32_t *row = wide.data() + size_t(y) * size_t(dw);
-        for (int x = 0; x < dw; ++x) {
-            const Tap &t = xs[size_t(x)];
+        uint32_t *row = wide.data() + size_t(y - firstLine) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const Tap &t = xs[size_t(part.left() + x)];
             row[x] = blendPixel(line[t.a], line[t.b], t.w);
         }
     }
     // Then down: each output line between two of those.
-    for (int y = 0; y < dh; ++y) {
-        const Tap &t = ys[size_t(y)];
-        const uint32_t *a = wide.data() + size_t(t.a) * size_t(dw);
-        const uint32_t *b = wide.data() + size_t(t.b) * size_t(dw);
-        auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y));
+    for (int y = 0; y < part.height(); ++y) {
+        const Tap &t = ys[size_t(part.top() + y)];
+        const uint32_t *a = wide.data() + size_t(t.a - firstLine) * size_t(w);
+        const uint32_t *b = wide.data() + size_t(t.b - firstLine) * size_t(w);
+        auto *line = reinterpret_cast<uint32_t *>(out.scanLine(at.y() + y)) + at.x();
         if (t.w == 0) {
-            std::copy(a, a + dw, line);
+            std::copy(a, a + w, line);
             continue;
         }
-        blendLine(a, b, line, dw, t.w);
+        blendLine(a, b, line, w, t.w);
     }
+    return true;
 }

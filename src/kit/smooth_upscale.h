@@ -8,3 +8,9 @@
 
 // Fills `out` (Format_RGB32, any size) from `small` (any 32-bit opaque format, at least 1x1).
 void snvSmoothUpscale(const QImage &small, QImage &out);
+
+// Writes the part `area` of `small` enlarged to `full` into `out` (RGB32 or 32-bit ARGB; opaque
+// pixels) with the area's top-left at `to`, so a part is enlarged without the whole: the same
+// pixels as those of the whole picture. What falls outside `full` or `out` is left out. False
+// (nothing written) for another format of `out`.
+bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QImage &out, QPoint to);

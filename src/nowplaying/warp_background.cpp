@@ -298,17 +298,17 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
         }
     }
     if (type == MusicWarpBackgroundType_e::MaskDynamicColorful && isMoving()) {
-        // The moving mesh: smooth fields drawn small and scaled up once per frame into a picture
-        // of the whole screen (a frame never fills the screen with gradients). Only a frame of
-        // its own moves it: a part repainted under something above (the turning cover) copies
-        // the last frame's picture, so no seam shows and nothing is scaled again.
+        // The moving mesh: smooth fields drawn small once per frame and enlarged straight into
+        // the window, only where it is repainted (a frame never fills the screen with gradients
+        // nor keeps or copies a picture of it). Only a frame of its own moves it: a part
+        // repainted under something above (the turning cover) shows the last frame's pixels,
+        // so no seam shows.
         if (e->rect() == rect() || m_meshFrame.draws() == 0) {
             refreshColors();
             maskClock().advance(now);
         }
-        const QImage &frame = m_meshFrame.at(size(), devicePixelRatioF(), m_colors, maskOptions,
-                                             MyMeshGradient_c::timeOf(_MaskColorfulBackground::meshTime()));
-        snvPaintInBands(p, e->rect(), [&] { p.drawImage(0, 0, frame); });
+        m_meshFrame.paint(p, e->region(), size(), devicePixelRatioF(), m_colors, maskOptions,
+                          MyMeshGradient_c::timeOf(_MaskColorfulBackground::meshTime()));
         return;
     }
     const QString key = stillKey(type);

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -187,3 +188,74 @@ TEST(MeshGradient, TheSmoothPictureStepsNoMoreAFrameEvery150MsThanThePaintersEve
 
 } // namespace
 
+
+// Painted into a picture, only the asked region gets the frame's pixels (those of the frame
+// kept whole), through a painter offset by whole pixels or into a pixmap alike; the rest stays.
+TEST(MeshGradient, APaintedRegionIsTheFramesPixelsAndNothingElse)
+{
+    const MyMeshGradient_c::Colors colors{QColor(80, 20, 30), QColor(10, 90, 160), QColor(200, 180, 40),
+                                          QColor(30, 160, 90)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    const QSize size(320, 180);
+    MyMeshGradientFrame_c whole;
+    const QImage frame = whole.at(size, 1.0, colors, options, 4.2);
+    const QRegion region = QRegion(40, 30, 100, 50) + QRegion(200, 100, 120, 80);
+    const QPoint offsets[] = {{0, 0}, {17, 9}};
+    for (const QPoint offset : offsets) {
+        QImage target(size + QSize(40, 20), QImage::Format_RGB32);
+        target.fill(Qt::magenta);
+        MyMeshGradientFrame_c f;
+        {
+            QPainter p(&target);
+            p.translate(offset);
+            f.paint(p, region, size, 1.0, colors, options, 4.2);
+        }
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint at = QPoint(x, y) - offset;
+                if (region.contains(at))
+                    ASSERT_EQ(target.pixel(x, y), frame.pixel(at)) << at.x() << "," << at.y();
+                else
+                    ASSERT_EQ(target.pixel(x, y), QColor(Qt::magenta).rgb()) << x << "," << y;
+            }
+        EXPECT_EQ(f.draws(), 1);
+        // A smaller part again in the same frame (copied from the part kept), placed elsewhere.
+        QImage again(size, QImage::Format_ARGB32_Premultiplied);
+        again.fill(Qt::transparent);
+        {
+            QPainter p(&again);
+            p.translate(-offset);
+            f.paint(p, QRegion(210, 110, 50, 40), size, 1.0, colors, options, 4.2);
+        }
+        for (int y = 0; y < again.height(); ++y)
+            for (int x = 0; x < again.width(); ++x) {
+                const QPoint at = QPoint(x, y) + offset;
+                if (QRect(210, 110, 50, 40).contains(at))
+                    ASSERT_EQ(again.pixel(x, y), frame.pixel(at)) << at.x() << "," << at.y();
+                else
+                    ASSERT_EQ(again.pixel(x, y), 0u) << x << "," << y;
+            }
+        EXPECT_EQ(f.draws(), 1);
+    }
+    // The whole box: the frame itself.
+    {
+        QImage target(size, QImage::Format_RGB32);
+        MyMeshGradientFrame_c f;
+        QPainter p(&target);
+        f.paint(p, QRegion(QRect(QPoint(0, 0), size)), size, 1.0, colors, options, 4.2);
+        p.end();
+        EXPECT_EQ(target, frame);
+    }
+    // Into a pixmap (no image to write into) the same pixels come through the painter.
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::magenta);
+    MyMeshGradientFrame_c f;
+    {
+        QPainter p(&pixmap);
+        f.paint(p, region, size, 1.0, colors, options, 4.2);
+    }
+    const QImage shown = pixmap.toImage();
+    for (const QRect &r : region)
+        EXPECT_EQ(shown.copy(r).convertToFormat(QImage::Format_RGB32), frame.copy(r));
+    EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::magenta).rgb());
+}

@@ -95,3 +95,44 @@ TEST(SmoothUpscaleTest, AnOutputOfAnotherFormatOrNoSizeIsHandled)
     snvSmoothUpscale(small, none);
     EXPECT_TRUE(none.isNull());
 }
+
+// A part enlarged alone is the same pixels as that part of the whole, wherever it lies (edges,
+// broken ratios, partly outside), placed where asked in a picture of another size and format,
+// with nothing round it touched.
+TEST(SmoothUpscaleTest, APartIsThePixelsOfTheWhole)
+{
+    struct Case
+    {
+        QSize from, to;
+        QRect area;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {{240, 135}, {1920, 1080}, {700, 300, 500, 400}, {0, 0}},   // the middle of a full screen
+        {{240, 135}, {1920, 1080}, {0, 0, 64, 33}, {10, 5}},        // the top-left corner, placed inside
+        {{120, 67}, {960, 540}, {900, 500, 100, 100}, {3, 4}},      // past the bottom-right: cut
+        {{7, 5}, {33, 61}, {5, 17, 1, 1}, {0, 0}},                  // one pixel of a broken ratio
+        {{40, 30}, {40, 30}, {10, 10, 20, 5}, {0, 0}},              // the same size
+    };
+    for (const Case &c : cases) {
+        const QImage small = upscaleSource(c.from);
+        QImage whole(c.to, QImage::Format_RGB32);
+        snvSmoothUpscale(small, whole);
+        QImage out(c.area.size() + QSize(c.at.x() + 4, c.at.y() + 4), QImage::Format_ARGB32_Premultiplied);
+        const QRgb mark = qRgba(9, 8, 7, 6);
+        out.fill(mark);
+        ASSERT_TRUE(snvSmoothUpscaleArea(small, c.to, c.area, out, c.at));
+        const QRect inside = c.area.intersected(QRect(QPoint(), c.to));
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                const QPoint src = QPoint(x, y) - c.at + c.area.topLeft();
+                const QRgb got = reinterpret_cast<const QRgb *>(out.constScanLine(y))[x];
+                if (inside.contains(src) && x >= c.at.x() && y >= c.at.y())
+                    ASSERT_EQ(got, whole.pixel(src)) << src.x() << "," << src.y();
+                else
+                    ASSERT_EQ(got, mark) << x << "," << y;
+            }
+    }
+    QImage indexed(8, 8, QImage::Format_Indexed8);
+    EXPECT_FALSE(snvSmoothUpscaleArea(upscaleSource({4, 4}), {8, 8}, {0, 0, 8, 8}, indexed, {0, 0}));
+}
