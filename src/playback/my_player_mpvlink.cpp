@@ -251,7 +251,8 @@ void MyPlayerMpvlink_c::dispose()
 
 bool MyPlayerMpvlink_c::isReadyPlay()
 {
-    return m_engine && !m_engine->isBuffering();
+    // Without an engine nothing is loading: the wait to play ends at once (nothing to play).
+    return !m_engine || !m_engine->isBuffering();
 }
 
 void MyPlayerMpvlink_c::setMPVProperty(const QString &name, const QString &value)

@@ -186,6 +186,17 @@ TEST_F(PlayerTest, WhatIsSetBeforeTheEngineReachesItWhenItIsMade)
     EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.25);
 }
 
+// The wait to play with nothing opened yet (no engine) ends at once instead of loading forever.
+TEST_F(PlayerTest, TheWaitToPlayWithNothingOpenedEnds)
+{
+    start();
+    ASSERT_EQ(player->engine(), nullptr);
+    player->doPlay();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player->isLoading.value(); }, 2000));
+    EXPECT_NE(player->state.value(), SnvPlayState_e::Play);
+    EXPECT_EQ(player->engine(), nullptr);
+}
+
 TEST_F(PlayerTest, StoredSettingsAreRestoredAtStart)
 {
     rowHooks.rows = {
