@@ -10,12 +10,13 @@
 #include "user_app_test.h"
 #include "user_steps.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
