@@ -1,8 +1,10 @@
 // Playback benchmarks on the real libmpv (ao=null):
 //   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state; the first
 //                         wait-to-play check runs when the engine has the file loaded
-//                         (target <= 40 ms)
-//   BM_IdlePlayerMemory   resident memory of the process with one idle player (target <= 60 MB)
+//                         (target <= 40 ms); first_ms: the first open, which loads libmpv and
+//                         makes the engine
+//   BM_IdlePlayerMemory   resident memory of the process with one idle player and its engine
+//                         (target <= 60 MB)
 
 #include "data/src_infos.h"
 #include "playback/my_player_mpvlink.h"
@@ -69,6 +71,7 @@ void BM_IdlePlayerMemory(benchmark::State &state)
         const qint64 before = residentKb();
         MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
         player.initPlayer();
+        player.ensureEngine();
         waitFor([] { return false; }, 500);
         const qint64 after = residentKb();
         state.counters["rss_MB"] = double(after) / 1024.0;
@@ -83,6 +86,7 @@ void BM_ResetSourceToPlay(benchmark::State &state)
     MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
     player.initPlayer();
     double openedMs = 0;
+    double firstMs = -1;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -94,11 +98,14 @@ void BM_ResetSourceToPlay(benchmark::State &state)
             state.SkipWithError("did not reach Play");
             break;
         }
+        if (firstMs < 0)
+            firstMs = double(t.nsecsElapsed()) / 1e6;
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         QCoro::waitFor(player.stop());
     }
     // Of the time to Play: until resetSource has handed the file to the engine.
     state.counters["opened_ms"] = openedMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_ResetSourceToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

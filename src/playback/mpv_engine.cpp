@@ -528,7 +528,7 @@ int MpvEngine::command(const QStringList &args)
     return m_api->command(m_ctx, argv.data());
 }
 
-int MpvEngine::loadFile(const QString &url, const QStringList &headers)
+int MpvEngine::loadFile(const QString &url, const QStringList &headers, const QString &fileOptions)
 {
     setStringList(u"http-header-fields"_s, headers);
     m_errorReported = false;
@@ -537,7 +537,8 @@ int MpvEngine::loadFile(const QString &url, const QStringList &headers)
     if (!m_ctx)
         return MPV_ERROR_UNINITIALIZED;
     const QByteArray u = url.toUtf8();
-    const char *args[] = {"loadfile", u.constData(), "replace", nullptr};
+    const QByteArray o = fileOptions.toUtf8();
+    const char *args[] = {"loadfile", u.constData(), "replace", fileOptions.isEmpty() ? nullptr : o.constData(), nullptr};
     mpv_node result{};
     const int rc = m_api->commandRet(m_ctx, args, &result);
     if (rc < 0)

@@ -88,8 +88,9 @@ public:
     // Runs a command given as arguments; answers its status code.
     int command(const QStringList &args);
 
-    // Loads `url` (a path, file:// or http(s) address) with request headers "Name: value".
-    int loadFile(const QString &url, const QStringList &headers = {});
+    // Loads `url` (a path, file:// or http(s) address) with request headers "Name: value" and
+    // per-file options ("start=12.5", comma-separated; empty: none).
+    int loadFile(const QString &url, const QStringList &headers = {}, const QString &fileOptions = {});
 
     bool isBuffering() const { return m_buffering; }
 

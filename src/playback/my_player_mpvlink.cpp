@@ -6,6 +6,7 @@
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
 #include "playback/media_info.h"
+#include "playback/playback_asks.h"
 #include "playback/proxy/http_cache_stream.h"
 #include "playback/src_store.h"
 
@@ -251,7 +252,8 @@ void MyPlayerMpvlink_c::dispose()
 
 bool MyPlayerMpvlink_c::isReadyPlay()
 {
-    return m_engine && !m_engine->isBuffering();
+    // Without an engine nothing is loading: the wait to play ends at once (nothing to play).
+    return !m_engine || !m_engine->isBuffering();
 }
 
 void MyPlayerMpvlink_c::setMPVProperty(const QString &name, const QString &value)
@@ -365,6 +367,31 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
                                                                std::optional<MySrc_c> video,
                                                                std::function<void()> onOpen)
 {
+    m_deferred.reset();
+    // The song restored at start, before anything made the engine: shown now, opened at Play.
+    if (!std::exchange(m_openedOnce, true) && !m_engine && PlaybackAsks::restoredSongAtStart()) {
+        m_deferred = DeferredOpen_c{songSrc, chosen, video, 0};
+        if (onOpen)
+            onOpen();
+        const auto *info = chosen.infoAs<SongAudioSrcInfo_c>();
+        if (info && info->duration && *info->duration >= 1000) {
+            auto task = onUpdateDuration(*info->duration);
+            co_await std::move(task);
+        } else if (onInitCurrent) {
+            // The kept position is restored now, without waiting for the engine's duration.
+            onInitCurrent(true);
+        }
+        isLoading.notify(false);
+        co_return std::pair{true, false};
+    }
+    auto task = openNow(std::move(songSrc), std::move(chosen), std::move(video), std::move(onOpen), 0);
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openNow(MySrc_c songSrc, MySrc_c chosen,
+                                                             std::optional<MySrc_c> video,
+                                                             std::function<void()> onOpen, qint64 startMs)
+{
     if (!ensureEngine())
         co_return std::pair{false, false};
     try {
@@ -453,8 +480,9 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
             onOpen();
         int rc = 0;
         onEngineOpening();
+        const QString fileOptions = startMs > 0 ? u"start="_s + QString::number(double(startMs) / 1000.0, 'f', 3) : QString();
         if (!video) {
-            rc = m_engine->loadFile(*address, headerLines(headers));
+            rc = m_engine->loadFile(*address, headerLines(headers), fileOptions);
         } else {
             m_engine->setStringList(u"audio-files"_s, {*address}); // a list: ":" in an address must not split it
             auto videoHeadersTask = requestHeadersOf(*video, video->src);
@@ -467,7 +495,7 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
                 if (videoAddress.isEmpty())
                     co_return std::pair{false, remote};
             }
-            rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders));
+            rc = m_engine->loadFile(videoAddress, headerLines(videoHeaders), fileOptions);
         }
         co_return std::pair{rc >= 0, remote};
     } catch (const std::exception &e) {
@@ -478,6 +506,16 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openAVSrc(MySrc_c songSrc,
 
 QCoro::Task<void> MyPlayerMpvlink_c::doPlayEngine()
 {
+    if (m_deferred) {
+        DeferredOpen_c d = *std::exchange(m_deferred, std::nullopt);
+        auto task = openNow(d.songSrc, d.chosen, d.video, {}, d.startMs);
+        const auto [ok, remote] = co_await std::move(task);
+        Q_UNUSED(remote);
+        if (!ok) {
+            handlePlayError(PlaybackAsks::currentSongId(), false);
+            co_return;
+        }
+    }
     if (m_engine && m_engine->setProperty(u"pause"_s, u"no"_s) >= 0)
         applyEnginePaused(false);
     co_return;
@@ -495,12 +533,20 @@ void MyPlayerMpvlink_c::doStopEngine()
 {
     currentThrottleEvent.notify(0);
     position.notify(0);
+    if (m_deferred)
+        m_deferred->startMs = 0;
     if (m_engine && m_engine->setProperty(u"pause"_s, u"yes"_s) >= 0)
         m_enginePaused = true;
 }
 
 void MyPlayerMpvlink_c::setCurrentEngine(qint64 ms)
 {
+    if (m_deferred) {
+        // Opened there at the first play; shown there now.
+        m_deferred->startMs = std::max<qint64>(0, ms);
+        onEnginePosition(m_deferred->startMs);
+        return;
+    }
     if (m_engine)
         m_engine->command({u"seek"_s, QString::number(double(ms) / 1000.0, 'f', 3), u"absolute"_s});
 }

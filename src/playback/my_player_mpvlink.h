@@ -97,7 +97,21 @@ private:
     void setOrKeep(const QString &name, const QString &value);
     void keep(const QString &name, const QString &value);
 
+    // The song restored at start is opened at the first play (or seek target kept until then):
+    // its title, cover, duration and position show without the engine.
+    struct DeferredOpen_c
+    {
+        MySrc_c songSrc;
+        MySrc_c chosen;
+        std::optional<MySrc_c> video;
+        qint64 startMs = 0;
+    };
+    QCoro::Task<std::pair<bool, bool>> openNow(MySrc_c songSrc, MySrc_c chosen, std::optional<MySrc_c> video,
+                                               std::function<void()> onOpen, qint64 startMs);
+
     MpvEngine::OptionList m_extraOptions;
+    std::optional<DeferredOpen_c> m_deferred;
+    bool m_openedOnce = false;
     std::unique_ptr<MpvEngine> m_engine;
     // Properties set before the engine exists, in the order set (a later value replaces).
     QList<std::pair<QString, QString>> m_kept;

@@ -1,7 +1,8 @@
 // The real program on a display of its own: what the player shows and does from the start on,
 // before and at its first open. A song kept from the last run comes back with its title, cover
-// and position and plays from there with one click on Play; a stored volume is the volume the
-// first song plays at; libmpv is only in the process once something is opened.
+// and position and plays from there with one click on Play (libmpv is loaded at that play); a
+// stored volume is the volume the first song plays at; libmpv is only in the process once
+// something is opened.
 
 #include "app_process.h"
 #include "data/snv_database.h"
@@ -10,12 +11,13 @@
 #include "user_app_test.h"
 #include "user_steps.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,9 @@ TEST_F(PlayerStartEndToEnd, ASongKeptFromTheLastRunShowsItsTitleCoverAndPosition
     }
     EXPECT_GT(redPixels, box.width() * box.height() / 4) << "cover box " << box.width() << "x" << box.height();
 
+    // Shown without the player's library: it is loaded at the first play.
+    EXPECT_FALSE(playerStartHasLibmpv(app.processId()));
+
     // One click on Play: it plays on from the kept position, not from the start.
     ASSERT_TRUE(userClickRole(hand, u"MusicPlayButtonBase"_s)) << hand.texts().toStdString();
     const PlayerLine playing = playerStartWait(hand, [&](const PlayerLine &l) {
@@ -133,6 +138,7 @@ TEST_F(PlayerStartEndToEnd, ASongKeptFromTheLastRunShowsItsTitleCoverAndPosition
     EXPECT_EQ(playing.state, u"Play"_s) << playing.pos;
     EXPECT_GT(playing.pos, restored.pos);
     EXPECT_EQ(playing.src, song);
+    EXPECT_TRUE(playerStartHasLibmpv(app.processId()));
 }
 
 TEST_F(PlayerStartEndToEnd, TheStoredVolumeIsTheVolumeTheFirstSongPlaysAt)

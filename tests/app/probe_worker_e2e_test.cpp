@@ -1,13 +1,16 @@
 // The real program scans a folder from its scan sheet: the files are read by the probe worker's
-// own process, and the program's process holds no media-reading library of its own.
+// own process, the program's process holds no media-reading library of its own, and the worker
+// ends once it has been idle.
 
 #include "support/media_files.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,13 @@ TEST_F(ProbeWorkerEndToEnd, AScanReadsTheFilesInTheWorkersOwnProcess)
     EXPECT_TRUE(children.contains(u"sonvia-probeworker"_s)) << children.join(u", "_s).toStdString();
     EXPECT_FALSE(probeWorkerMaps(app.processId(), "/libavformat.so"));
     EXPECT_FALSE(probeWorkerMaps(app.processId(), "/libavcodec.so"));
+    // Idle after the scan, the worker ends and gives back what it held.
+    QElapsedTimer idle;
+    idle.start();
+    while (probeWorkerChildren(app.processId()).contains(u"sonvia-probeworker"_s) && idle.elapsed() < 120000)
+        QThread::msleep(500);
+    EXPECT_FALSE(probeWorkerChildren(app.processId()).contains(u"sonvia-probeworker"_s));
+    EXPECT_TRUE(hand.find(u"河流之歌"_s));
 }
 
 } // namespace

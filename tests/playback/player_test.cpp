@@ -186,6 +186,17 @@ TEST_F(PlayerTest, WhatIsSetBeforeTheEngineReachesItWhenItIsMade)
     EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.25);
 }
 
+// The wait to play with nothing opened yet (no engine) ends at once instead of loading forever.
+TEST_F(PlayerTest, TheWaitToPlayWithNothingOpenedEnds)
+{
+    start();
+    ASSERT_EQ(player->engine(), nullptr);
+    player->doPlay();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player->isLoading.value(); }, 2000));
+    EXPECT_NE(player->state.value(), SnvPlayState_e::Play);
+    EXPECT_EQ(player->engine(), nullptr);
+}
+
 TEST_F(PlayerTest, StoredSettingsAreRestoredAtStart)
 {
     rowHooks.rows = {
@@ -346,6 +357,28 @@ TEST_F(PlayerTest, PositionIsSavedAndRestoredOncePerRun)
     EXPECT_TRUE(store->currentInited);
     player->doPlay();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowHooks.rows.value(1130008).toLongLong() > 1200; }, 4000));
+}
+
+// The song restored at start shows its position without the engine and opens at the first play,
+// from the kept position (moved again before the play), which the engine then reports.
+TEST_F(PlayerTest, ARestoredSongOpensAtTheFirstPlayFromItsKeptPosition)
+{
+    rowHooks.rows.insert(1130008, u"1200"_s);
+    hooks.restored = true;
+    start();
+    const QString song = makeSong(u"kept.mp3"_s, 4.0);
+    ASSERT_TRUE(resetTo({localSrc(song)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->position.value() == 1200; }, 3000));
+    EXPECT_EQ(player->engine(), nullptr);
+    EXPECT_FALSE(player->isLoading.value());
+    player->setCurrent(1800);
+    EXPECT_EQ(player->position.value(), 1800);
+    EXPECT_EQ(player->engine(), nullptr);
+    QCoro::waitFor(player->play());
+    ASSERT_NE(player->engine(), nullptr);
+    ASSERT_TRUE(waitState(SnvPlayState_e::Play));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->ensureEngine()->getDouble(u"time-pos"_s, -1) >= 1.8; }, 3000));
+    EXPECT_GE(player->position.value(), 1700);
 }
 
 TEST_F(PlayerTest, BilibiliSourceOpensItsVideoWithTheAudioAsExternalTrack)

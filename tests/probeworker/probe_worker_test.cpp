@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringEncoder>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ protected:
     void TearDown() override
     {
         worker().setCommand({}, {});
+        worker().setIdleLimit(std::chrono::seconds(30));
         FFMpegHelper::to().setTimeLimit(std::chrono::milliseconds(30000));
         FFMpegHelper::setTextDecoder({});
     }
@@ -283,6 +285,35 @@ TEST_F(ProbeWorkerTest, AWorkerThatDiedIsStartedAgain)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->getTagTitle(), u"again"_s);
     EXPECT_NE(worker().workerPid(), first);
+    EXPECT_EQ(worker().starts(), starts + 2);
+}
+
+// An idle worker ends (it would hold its peak of a scan); a request while one is open keeps it,
+// and the next request after it ended starts a new one.
+TEST_F(ProbeWorkerTest, AnIdleWorkerEndsAndTheNextRequestStartsOne)
+{
+    const QString song = makeMedia(dir.path(), {u"idle.mp3"_s, 0.3, 440, {{u"title"_s, u"idle"_s}}});
+    useWorker();
+    worker().setIdleLimit(std::chrono::milliseconds(400));
+    const int starts = worker().starts();
+    ASSERT_TRUE(record(song));
+    const qint64 first = worker().workerPid();
+    ASSERT_GT(first, 0);
+    // Requests closer together than the limit keep the same worker.
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(150);
+        ASSERT_TRUE(record(song));
+        EXPECT_EQ(worker().workerPid(), first);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (worker().workerPid() != 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(worker().workerPid(), 0);
+    EXPECT_NE(::kill(pid_t(first), 0), 0); // the process is gone
+    const auto again = record(song);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getTagTitle(), u"idle"_s);
     EXPECT_EQ(worker().starts(), starts + 2);
 }
 

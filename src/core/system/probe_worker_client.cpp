@@ -29,6 +29,18 @@ SnvProbeWorker_c::SnvProbeWorker_c()
     m_limitTimer = new QTimer(this);
     m_limitTimer->setInterval(500ms);
     connect(m_limitTimer, &QTimer::timeout, this, &SnvProbeWorker_c::onCheckLimits);
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(30s);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_pending.isEmpty())
+            stop();
+    });
+}
+
+void SnvProbeWorker_c::setIdleLimit(std::chrono::milliseconds limit)
+{
+    m_idleTimer->setInterval(limit);
 }
 
 SnvProbeWorker_c &SnvProbeWorker_c::to()
@@ -93,6 +105,7 @@ QCoro::Task<SnvProbeWorker_c::Reply_c> SnvProbeWorker_c::probe(QString path, std
     QByteArray frame(reinterpret_cast<const char *>(head), sizeof head);
     frame += bytes;
     m_pending.insert(id, pending);
+    m_idleTimer->stop();
     m_process->write(frame);
     if (!m_limitTimer->isActive())
         m_limitTimer->start();
@@ -125,8 +138,10 @@ void SnvProbeWorker_c::onReadyRead()
         at += headSize + len;
     }
     m_buffer.remove(0, at);
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty()) {
         m_limitTimer->stop();
+        m_idleTimer->start();
+    }
     finish(done);
 }
 
@@ -171,6 +186,7 @@ void SnvProbeWorker_c::stop()
     }
     m_buffer.clear();
     m_limitTimer->stop();
+    m_idleTimer->stop();
     QList<std::shared_ptr<Pending_c>> done;
     failAll(done);
     finish(done);

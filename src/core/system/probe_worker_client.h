@@ -1,7 +1,8 @@
 #pragma once
-// The program's side of the probe worker: one long-lived child (the program itself in its worker
-// mode) that opens local files with libavformat and answers the probe's JSON text. Started on the
-// first request, started again when it died, killed when the program quits.
+// The program's side of the probe worker: one child (the worker's own executable) that opens local
+// files with libavformat and answers the probe's JSON text. Started on the first request, started
+// again when it died, ended once it has been idle for the idle limit (30 s; it holds its peak of a
+// scan until it ends) and when the program quits.
 //
 //   SnvProbeWorker_c::to().setCommand(QCoreApplication::applicationFilePath(), {u"probeworker"_s});
 //   auto reply = co_await SnvProbeWorker_c::to().probe(path, 30s);
@@ -44,6 +45,8 @@ public:
 
     // Kills the worker; open requests answer CannotOpen.
     void stop();
+    // How long the worker may stay without open requests before it is ended.
+    void setIdleLimit(std::chrono::milliseconds limit);
     // The worker's process id, 0 when none runs.
     qint64 workerPid() const;
     // Workers started so far.
@@ -63,6 +66,7 @@ private:
     QStringList m_args;
     QProcess *m_process = nullptr;
     QTimer *m_limitTimer = nullptr;
+    QTimer *m_idleTimer = nullptr;
     QByteArray m_buffer;
     quint32 m_nextId = 1;
     int m_starts = 0;
