@@ -462,7 +462,7 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             if (args.onUpdateList)
                 args.onUpdateList(hasList ? std::optional<QList<SongEntity_c>>(localSongs.song) : std::nullopt);
             if (args.onAddNewSongs)
-                args.onAddNewSongs(*newSongs);
+                args.onAddNewSongs(std::exchange(*newSongs, {}));
             newSongs->clear();
         },
         true);
