@@ -138,6 +138,26 @@ SongInfoCacheEntityDB::findByAudioSrcKeyOrHash(QString key, std::optional<QStrin
     co_return co_await std::move(read);
 }
 
+QCoro::Task<QList<std::optional<SongInfoEntity_c>>> SongInfoCacheEntityDB::firstDataOfAudioSrcKeys(QStringList keys)
+{
+    std::function<QList<std::optional<SongInfoEntity_c>>(SnvDbWriter_c::Conn &)> find = [keys](SnvDbWriter_c::Conn &c) {
+        QList<std::optional<SongInfoEntity_c>> out;
+        out.reserve(keys.size());
+        SnvTable &table = c.table(collectionDef());
+        for (const QString &key : keys) {
+            const auto q = SnvKeyOrHashQuery::build(key, std::nullopt, std::nullopt);
+            std::optional<SongInfoEntity_c> found;
+            for (const SongInfoCacheEntityDB &r : MyOndraDBManager<SongInfoCacheEntityDB>::fromRawList(table.select(q.where, q.binds)))
+                if ((found = r.data()))
+                    break;
+            out << std::move(found);
+        }
+        return out;
+    };
+    auto read = SnvDbWriter_c::read(std::move(find));
+    co_return co_await std::move(read);
+}
+
 QCoro::Task<int> SongInfoCacheEntityDB::deleteByAudioSrcKey(QString key)
 {
     co_return SnvDataBase::songInfoCache->table().removeWhere(u"\"audioSrcKey\" = ?"_s, QList<SnvCell>() << SnvCell(key));

@@ -163,7 +163,10 @@ public:
                      std::function<void(bool)> offer)
         : store(store), args(args), newSongs(newSongs), offer(std::move(offer))
     {
-        maxRunning = store.scanConcurrency > 0 ? store.scanConcurrency : std::max(1, QThread::idealThreadCount());
+        // Files read in batches: the loop sees one batch's answers, not a round trip per file.
+        const int threads = store.scanConcurrency > 0 ? store.scanConcurrency : std::max(1, QThread::idealThreadCount());
+        batchSize = std::clamp(threads * 4, 8, 32);
+        maxRunning = std::max(2, int((threads + batchSize - 1) / batchSize) + 1);
         ignoreKeys = SnvLocalFileFinder_c::keysOf(store.localSongsConfig.ignorePaths);
     }
 
@@ -174,7 +177,9 @@ public:
     QHash<QString, Record_c> records;
     QSet<QString> visited;
     QStringList ignoreKeys;
-    int maxRunning = 1;
+    QList<ListedItem_c> batch;
+    qsizetype batchSize = 8;
+    int maxRunning = 2;
     int running = 0;
     std::shared_ptr<Completerzq_c<bool>> slotFreed;
     std::shared_ptr<Completerzq_c<bool>> allDone;
@@ -336,34 +341,39 @@ public:
             co_return;
         }
         records.insert(item.path, Record_c{std::nullopt, RecordState_e::HadReadSong});
+        batch << item;
+        if (batch.size() >= batchSize)
+            co_await startBatch();
+    }
+
+    // Starts reading the collected files once a batch slot is free.
+    QCoro::Task<void> startBatch()
+    {
         while (running >= maxRunning) {
             slotFreed = std::make_shared<Completerzq_c<bool>>();
             auto wait = slotFreed;
             co_await *wait;
         }
+        if (batch.isEmpty() || cancelled())
+            co_return;
         ++running;
-        probe(item);
+        probe(std::exchange(batch, {}));
     }
 
-    // Probes one file into a song and adds it (runs alongside the walk).
-    QCoro::Task<void> probe(ListedItem_c item)
+    // Reads files into songs and adds them (runs alongside the walk).
+    QCoro::Task<void> probe(QList<ListedItem_c> items)
     {
         try {
-            SongEntity_c song = co_await MyMediaCoder_c::to().loadLocalMediaInfo(item.path, item.size);
-            const QString artist = !song.info.artist.isEmpty() ? song.info.artist : song.artist;
-            song.artist = artist;
-            song.info.artist = artist;
-            if (song.info.album && song.info.album->isEmpty())
-                song.info.album.reset();
-            if (!song.audio.isEmpty()) {
-                if (auto *si = song.audio.first().infoAs<SongAudioSrcInfo_c>())
-                    si->size = item.size;
-            }
-            song.info.created_time = item.created;
-            song.info.lasted_time = item.modified;
-            store.addToLocalList(song, QFileInfo(item.path).absolutePath(), newSongs, offer);
+            QList<MyMediaCoder_c::LocalFile_c> files;
+            files.reserve(items.size());
+            for (const ListedItem_c &item : std::as_const(items))
+                files << MyMediaCoder_c::LocalFile_c{item.path, item.size};
+            QList<SongEntity_c> songs = co_await MyMediaCoder_c::to().loadLocalMediaInfos(std::move(files));
+            for (qsizetype i = 0; i < songs.size() && i < items.size(); ++i)
+                addProbed(std::move(songs[i]), items[i]);
         } catch (const std::exception &e) {
-            PlaylistStore::mylog().severe(LogzqItem(u"文件读取错误"_s, QStringList{QString::fromUtf8(e.what()), item.path}));
+            PlaylistStore::mylog().severe(
+                LogzqItem(u"文件读取错误"_s, QStringList{QString::fromUtf8(e.what()), items.isEmpty() ? QString() : items.first().path}));
         }
         --running;
         if (slotFreed)
@@ -372,8 +382,28 @@ public:
             std::exchange(allDone, nullptr)->complete(true);
     }
 
+    void addProbed(SongEntity_c song, const ListedItem_c &item)
+    {
+        const QString artist = !song.info.artist.isEmpty() ? song.info.artist : song.artist;
+        song.artist = artist;
+        song.info.artist = artist;
+        if (song.info.album && song.info.album->isEmpty())
+            song.info.album.reset();
+        if (!song.audio.isEmpty()) {
+            if (auto *si = song.audio.first().infoAs<SongAudioSrcInfo_c>())
+                si->size = item.size;
+        }
+        song.info.created_time = item.created;
+        song.info.lasted_time = item.modified;
+        store.addToLocalList(song, QFileInfo(item.path).absolutePath(), newSongs, offer);
+    }
+
+    // The files still collected are read (a cancelled scan drops them), then every batch ends.
     QCoro::Task<void> waitAllProbes()
     {
+        if (!batch.isEmpty() && !cancelled())
+            co_await startBatch();
+        batch.clear();
         while (running > 0) {
             allDone = std::make_shared<Completerzq_c<bool>>();
             auto wait = allDone;
@@ -432,7 +462,7 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             if (args.onUpdateList)
                 args.onUpdateList(hasList ? std::optional<QList<SongEntity_c>>(localSongs.song) : std::nullopt);
             if (args.onAddNewSongs)
-                args.onAddNewSongs(*newSongs);
+                args.onAddNewSongs(std::exchange(*newSongs, {}));
             newSongs->clear();
         },
         true);
@@ -443,6 +473,8 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     };
     auto doSave = std::make_shared<bool>(false);
     auto sorted = std::make_shared<bool>(false);
+    // A scan's covers are read after it and its save: the loop and the pool serve the scan.
+    std::shared_ptr<void> coversAfter = args.doScan ? MyMediaCoder_c::to().holdIconQueue() : nullptr;
     bool ok = false;
     try {
         // The list is picked outside co_await: GCC 12 destroys a conditional's temporaries there twice.
@@ -473,6 +505,7 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     throttle.clear(true, true);
     if (*doSave)
         co_await saveLocalSonglist();
+    coversAfter.reset();
     isLoadingLocalSongs.notify(false);
     co_return ok;
 }

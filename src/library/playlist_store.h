@@ -48,7 +48,7 @@ struct SnvLoadLocalSongsArgs_c
     std::shared_ptr<Streamzq_c<bool>> cancleToken;
     bool doScan = true;
     bool incrementScan = false;
-    std::function<void(const QList<SongEntity_c> &added)> onAddNewSongs;
+    std::function<void(QList<SongEntity_c> added)> onAddNewSongs; // handed over (moved)
     // The whole library, or nothing right after it was emptied.
     std::function<void(const std::optional<QList<SongEntity_c>> &list)> onUpdateList;
 };

@@ -141,9 +141,9 @@ void PlaylistLocalSongs::startSheetScan(QPointer<PlaylistLocalSongs> list, bool 
             if (list)
                 list->songCtrl()->update_list(songs.value_or(QList<SongEntity_c>()));
         };
-        a.onAddNewSongs = [](const QList<SongEntity_c> &batch) {
+        a.onAddNewSongs = [](QList<SongEntity_c> batch) {
             auto c = newSonglistCtrl();
-            c->list.append(batch);
+            c->list.append(std::move(batch));
             c->update();
             if (!c->list.isEmpty())
                 tipString().setValue(SnvLangs::tip_loading_localSongs() % u"("_s % QString::number(c->list.size()) % u")"_s);

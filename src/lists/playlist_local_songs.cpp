@@ -315,9 +315,9 @@ QCoro::Task<std::optional<bool>> PlaylistLocalSongs::_loadSongs(std::shared_ptr<
         a.incrementScan = true;
         a.cancleToken = localStoreCancel(token, keep);
         a.onUpdateList = localOnUpdateList(list);
-        a.onAddNewSongs = [](const QList<SongEntity_c> &batch) {
+        a.onAddNewSongs = [](QList<SongEntity_c> batch) {
             auto c = newSonglistCtrl();
-            c->list.append(batch);
+            c->list.append(std::move(batch));
             c->update();
             if (!c->list.isEmpty())
                 tipString().setValue(SnvLangs::tip_loading_localSongs() % u"『"_s % QString::number(c->list.size()) % u"』"_s);

@@ -121,6 +121,22 @@ QCoro::Task<std::optional<SnvMediaInfo_c>> MyMediaCoder_c::_loadMediaInfo(QStrin
     co_return SnvMediaInfo_c(SnvMediaInfo_c::cleanFormat(*probe));
 }
 
+SongInfoEntity_c MyMediaCoder_c::songInfoOf(const SnvMediaInfo_c &media, std::optional<qint64> knownDuration)
+{
+    SongInfoEntity_c info;
+    info.name = availTag(media.getTagTitle()).value_or(QString());
+    info.artist = availTag(media.getTagArtist()).value_or(QString());
+    info.album = availTag(media.getTagAlbum());
+    if (const auto track = media.getTagTrack()) {
+        bool ok = false;
+        const qint64 n = track->trimmed().toLongLong(&ok);
+        if (ok)
+            info.track = n;
+    }
+    info.duration = knownDuration ? knownDuration : media.tryGetDuration();
+    return info;
+}
+
 QCoro::Task<std::pair<std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>>
 MyMediaCoder_c::loadMediaInfo(QString path, std::optional<MySrc_c> songSrc, std::optional<Headers> headers,
                               std::optional<MySrc_c> played)
@@ -128,21 +144,8 @@ MyMediaCoder_c::loadMediaInfo(QString path, std::optional<MySrc_c> songSrc, std:
     const std::optional<SnvMediaInfo_c> media = co_await _loadMediaInfo(path, headers, played);
     if (!media || !songSrc)
         co_return std::pair{media, std::optional<SongInfoEntity_c>()};
-    SongInfoEntity_c info;
-    info.name = availTag(media->getTagTitle()).value_or(QString());
-    info.artist = availTag(media->getTagArtist()).value_or(QString());
-    info.album = availTag(media->getTagAlbum());
-    if (const auto track = media->getTagTrack()) {
-        bool ok = false;
-        const qint64 n = track->trimmed().toLongLong(&ok);
-        if (ok)
-            info.track = n;
-    }
     const SongAudioSrcInfo_c *si = audioInfo(songSrc);
-    if (si && si->duration)
-        info.duration = si->duration;
-    else
-        info.duration = media->tryGetDuration();
+    const SongInfoEntity_c info = songInfoOf(*media, si ? si->duration : std::nullopt);
 
     if (SnvDataBase::isOpen()) {
         try {
@@ -240,31 +243,9 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
 
 QCoro::Task<SongEntity_c> MyMediaCoder_c::loadLocalMediaInfo(QString path, qint64 size)
 {
-    auto si = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
-    si->size = size;
-    si->quality = MyAudioQuality_e::Undefined;
-    si->fileName = QFileInfo(path).fileName();
-    MySrc_c src(path, si);
-    std::optional<SongInfoEntity_c> info;
-    try {
-        info = co_await loadMediaInfoTryCache(path, src, src);
-        if (info) {
-            si->duration = info->duration;
-            si->quality = MyAudioQuality_c::getQuality_bySizeDur(size * 8, info->duration.value_or(0));
-            src = MySrc_c(path, si);
-        }
-    } catch (const std::exception &e) {
-        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.loadLocalMediaInfo", QStringList{QString::fromUtf8(e.what()), path}));
-    }
-    const QString name = info && !info->name.isEmpty() ? info->name : QFileInfo(path).completeBaseName();
-    const QString artist = info ? info->artist : QString();
-    SongEntity_c song(name, artist, {src}, 1000000);
-    if (info)
-        song.info = *info;
-    // The cover is extracted in the background; the ids are known at once.
-    const IconIds icons = co_await loadMediaIcon(src, src, true, false, false);
-    if (icons.first)
-        song.icon = *icons.first;
-    song.icon_96 = icons.second;
-    co_return song;
+    QList<LocalFile_c> one;
+    one.append(LocalFile_c{std::move(path), size});
+    auto read = loadLocalMediaInfos(std::move(one));
+    QList<SongEntity_c> songs = co_await std::move(read);
+    co_return songs.takeFirst();
 }

@@ -57,6 +57,18 @@ public:
     QCoro::Task<std::tuple<MySrc_c, std::optional<SnvMediaInfo_c>, std::optional<SongInfoEntity_c>>>
     loadMediaInfoByAudioSrc(MySrc_c src, bool doParse = false, bool enableCacheSrc = true);
     QCoro::Task<SongEntity_c> loadLocalMediaInfo(QString path, qint64 size);
+    // A local file to read into a song.
+    struct LocalFile_c
+    {
+        QString path;
+        qint64 size = 0;
+    };
+    // The songs of local files in their order, each as loadLocalMediaInfo gives it: the cached
+    // information read once for all, the other files probed together and their answers parsed
+    // in one job off the loop, their new cache rows saved in one write (media_coder_batch.cpp).
+    QCoro::Task<QList<SongEntity_c>> loadLocalMediaInfos(QList<LocalFile_c> files);
+    // A song's information from its media information; the known duration wins over the probe's.
+    static SongInfoEntity_c songInfoOf(const SnvMediaInfo_c &media, std::optional<qint64> knownDuration);
 
     // ---- covers and waveforms (media_cover.cpp, media_wave.cpp)
     using IconIds = std::pair<std::optional<MySrcImage_c>, std::optional<MySrcImage_c>>;
@@ -87,14 +99,20 @@ public:
     QCoro::Task<std::optional<SnvAudioWaveImage_c>> loadAudioWave(QString path, qint64 durationMs);
     // The ffmpeg filter of a duration: "showwavespic=s=<seconds x 10>x512".
     static QString audioWaveFilter(qint64 durationMs);
-    // Cover jobs queued and not yet done (the one running counts).
+    // Cover jobs queued and not yet done (the one running and the held ones count).
     int iconQueueLength() const;
+    // While a hold is kept, queued cover jobs wait (a scan's covers come after it); the last
+    // hold let go hands them to the queue in their order.
+    std::shared_ptr<void> holdIconQueue();
     // How many cover jobs ran (tests).
     int iconJobCount() const { return m_iconJobs; }
 
 private:
     QCoro::Task<std::optional<IconIds>> runIconJob(MySrc_c played, MySrc_c songSrc, bool compress);
+    void releaseIconQueue();
     int m_iconJobs = 0;
+    int m_iconHolds = 0;
     std::shared_ptr<void> m_iconQueue;
+    std::shared_ptr<void> m_iconHeld;
     MyMediaCoder_c() = default;
 };

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <vector>
+
 #include <qcoro/qcorofuture.h>
 
 #include <taglib/attachedpictureframe.h>
@@ -40,6 +42,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using CoverQueue = EventzqQueue_c<MyMediaCoder_c::IconIds>;
+using HeldCovers = std::vector<CoverQueue::ItemPtr>;
 
 const QString kCoverUserAgent = u"Mozilla/5.0 (Linux; Android 14; arm64) AppleWebKit/537.36 (KHTML, like Gecko) "
                                 "Chrome/119.0.6045.160 Mobile Safari/537.36 Orvexzq/77"_s;
@@ -310,7 +313,26 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
 
 int MyMediaCoder_c::iconQueueLength() const
 {
-    return m_iconQueue ? std::static_pointer_cast<CoverQueue>(m_iconQueue)->length() : 0;
+    const int held = m_iconHeld ? int(std::static_pointer_cast<HeldCovers>(m_iconHeld)->size()) : 0;
+    return held + (m_iconQueue ? std::static_pointer_cast<CoverQueue>(m_iconQueue)->length() : 0);
+}
+
+std::shared_ptr<void> MyMediaCoder_c::holdIconQueue()
+{
+    ++m_iconHolds;
+    return std::shared_ptr<void>(nullptr, [](void *) { to().releaseIconQueue(); });
+}
+
+void MyMediaCoder_c::releaseIconQueue()
+{
+    if (--m_iconHolds > 0 || !m_iconHeld)
+        return;
+    const auto held = std::static_pointer_cast<HeldCovers>(std::exchange(m_iconHeld, nullptr));
+    if (!m_iconQueue)
+        m_iconQueue = std::make_shared<CoverQueue>();
+    const auto queue = std::static_pointer_cast<CoverQueue>(m_iconQueue);
+    for (const CoverQueue::ItemPtr &item : std::as_const(*held))
+        queue->post(item);
 }
 
 QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress,
@@ -336,7 +358,13 @@ QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c playe
         co_return ids;
     });
     if (!waitIconSave && !fastRun) {
-        queue->post(item);
+        if (m_iconHolds > 0) {
+            if (!m_iconHeld)
+                m_iconHeld = std::make_shared<HeldCovers>();
+            std::static_pointer_cast<HeldCovers>(m_iconHeld)->push_back(item);
+        } else {
+            queue->post(item);
+        }
         co_return IconIds{coverIdOf(songSrc), compress ? std::optional(coverCompressIdOf(songSrc)) : std::nullopt};
     }
     if (!waitIconSave) {

@@ -9,3 +9,10 @@ QCoro::Task<void> SongInfoCacheDb_c::save(SongInfoCacheEntityDB row)
         co_return;
     co_await SnvDataBase::songInfoCache->set(std::move(row));
 }
+
+QCoro::Task<void> SongInfoCacheDb_c::saveAll(QList<SongInfoCacheEntityDB> rows)
+{
+    if (!SnvDataBase::isOpen() || rows.isEmpty())
+        co_return;
+    co_await SnvDataBase::songInfoCache->sets(std::move(rows));
+}

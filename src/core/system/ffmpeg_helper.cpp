@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <vector>
+
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoroprocess.h>
 
@@ -155,48 +157,80 @@ void FFMpegHelper::setTextDecoder(TextDecoder decoder)
     textDecoder() = std::move(decoder);
 }
 
+QCoro::Task<std::optional<QByteArray>> FFMpegHelper::probeOutput(QString source, std::optional<Headers> headers)
+{
+    // Credentials never go on a command line, where other local users can read them.
+    Headers safe;
+    for (const auto &h : addHeader_defUA(headers)) {
+        if (!SnvRedirectPolicy_c::isCredentialHeader(h.first))
+            safe.insert(h.first, h.second);
+    }
+    QStringList args{u"-v"_s, u"quiet"_s,
+                     // keep invalid UTF-8 as it is, so that GBK tags can be decoded
+                     u"-print_format"_s, u"json=sv=ignore"_s,
+                     u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
+    if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
+        args << u"-headers"_s << *text;
+    args << u"-i"_s << source;
+
+    std::optional<RunResult> run;
+    // Local files go to the probe worker; what it cannot open goes to ffprobe.
+    if (SnvProbeWorker_c::to().isEnabled() && isLocalProbeSource(source)) {
+        auto reply = co_await SnvProbeWorker_c::to().probe(source, m_limit);
+        if (reply.answer == SnvProbeWorker_c::Answer_e::TimedOut)
+            co_return std::nullopt;
+        if (reply.answer == SnvProbeWorker_c::Answer_e::Json)
+            run = RunResult{0, std::move(reply.json)};
+    }
+    if (!run)
+        run = co_await runChild(ffprobeProgram(), args, m_limit);
+    if (!run || run->out.isEmpty() || run->exitCode != 0)
+        co_return std::nullopt;
+    co_return std::move(run->out);
+}
+
+std::function<std::optional<QJsonObject>(const QByteArray &)> FFMpegHelper::probeParser()
+{
+    return [decoder = textDecoder()](const QByteArray &out) -> std::optional<QJsonObject> {
+        const QJsonDocument doc = QJsonDocument::fromJson(snvProbeOutputUtf8(out, decoder));
+        if (!doc.isObject())
+            return std::nullopt;
+        return doc.object();
+    };
+}
+
 QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, std::optional<Headers> headers)
 {
     try {
-        // Credentials never go on a command line, where other local users can read them.
-        Headers safe;
-        for (const auto &h : addHeader_defUA(headers)) {
-            if (!SnvRedirectPolicy_c::isCredentialHeader(h.first))
-                safe.insert(h.first, h.second);
-        }
-        QStringList args{u"-v"_s, u"quiet"_s,
-                         // keep invalid UTF-8 as it is, so that GBK tags can be decoded
-                         u"-print_format"_s, u"json=sv=ignore"_s,
-                         u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
-        if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
-            args << u"-headers"_s << *text;
-        args << u"-i"_s << source;
-
-        std::optional<RunResult> run;
-        // Local files go to the probe worker; what it cannot open goes to ffprobe.
-        if (SnvProbeWorker_c::to().isEnabled() && isLocalProbeSource(source)) {
-            auto reply = co_await SnvProbeWorker_c::to().probe(source, m_limit);
-            if (reply.answer == SnvProbeWorker_c::Answer_e::TimedOut)
-                co_return std::nullopt;
-            if (reply.answer == SnvProbeWorker_c::Answer_e::Json)
-                run = RunResult{0, std::move(reply.json)};
-        }
-        if (!run)
-            run = co_await runChild(ffprobeProgram(), args, m_limit);
-        if (!run || run->out.isEmpty() || run->exitCode != 0)
+        std::optional<QByteArray> out = co_await probeOutput(std::move(source), std::move(headers));
+        if (!out)
             co_return std::nullopt;
-        // Parsed on a worker: a scan hands the loop one answer after another.
-        QFuture<std::optional<QJsonObject>> parsing = QtConcurrent::run(
-            [out = std::move(run->out), decoder = textDecoder()]() -> std::optional<QJsonObject> {
-                const QJsonDocument doc = QJsonDocument::fromJson(snvProbeOutputUtf8(out, decoder));
-                if (!doc.isObject())
-                    return std::nullopt;
-                return doc.object();
-            });
+        // Parsed on a worker: a large output holds the loop.
+        QFuture<std::optional<QJsonObject>> parsing =
+            QtConcurrent::run([out = std::move(*out), parse = probeParser()] { return parse(out); });
         co_return co_await parsing;
     } catch (...) {
         co_return std::nullopt;
     }
+}
+
+QCoro::Task<QList<std::optional<QByteArray>>> FFMpegHelper::runLocalProbes(QStringList paths)
+{
+    // Started together (the tasks run to their first wait at once), so the worker has them all.
+    std::vector<QCoro::Task<std::optional<QByteArray>>> runs;
+    runs.reserve(size_t(paths.size()));
+    for (const QString &path : std::as_const(paths))
+        runs.push_back(probeOutput(path, std::nullopt));
+    QList<std::optional<QByteArray>> outs;
+    outs.reserve(paths.size());
+    for (auto &run : runs) {
+        try {
+            outs << co_await std::move(run);
+        } catch (...) {
+            outs << std::nullopt;
+        }
+    }
+    co_return outs;
 }
 
 QCoro::Task<std::optional<QString>> FFMpegHelper::runSync(FFMpegCommand command)

@@ -44,6 +44,11 @@ public:
     // Media information of a file or address as ffprobe's JSON (format, streams, chapters), or
     // nothing. Credential headers (Authorization, Cookie, tokens) never go on the command line.
     QCoro::Task<std::optional<QJsonObject>> runProbe(QString source, std::optional<Headers> headers);
+    // The probe outputs of several local files (requests sent together, answered in one go), not
+    // parsed: parse them off the loop with probeParser(). Nothing for a file that gave none.
+    QCoro::Task<QList<std::optional<QByteArray>>> runLocalProbes(QStringList paths);
+    // Parses a probe output (any thread; carries the text decoder set at start).
+    static std::function<std::optional<QJsonObject>(const QByteArray &)> probeParser();
     // Runs ffmpeg with the command's arguments; an empty path on exit code 0, else nothing.
     QCoro::Task<std::optional<QString>> runSync(FFMpegCommand command);
 
@@ -65,6 +70,8 @@ public:
 
 private:
     FFMpegHelper() = default;
+    // The probe's output of `source`, or nothing.
+    QCoro::Task<std::optional<QByteArray>> probeOutput(QString source, std::optional<Headers> headers);
 
     std::optional<QString> m_userAgent;
     QString _ffmpegInstallationPath;

@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/decoration.h"
 #include "kit/kit_env.h"
+#include "kit/painted_shapes.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/text_views.h"
@@ -319,16 +320,29 @@ void MySnackBarView::slideIn()
 void MySnackBarView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    MyBoxDecoration_c d;
     // No backdrop blur on plain widgets: a translucent surface keeps the text readable.
     QColor bg = MyKit_c::theme().contentDecoration.blockColor;
     bg.setAlphaF(0.92f);
-    d.color = bg;
-    d.borderRadius = MyBorderRadius::pixels(15);
-    d.border = MyBorder_c{QColor::fromRgba(0x1A66CCFF), 1};
-    d.boxShadow = {MyBoxShadow::units(QColor::fromRgba(0x1AFFFFFF), {0, 0}, 30, 6)};
-    MyDecorationPainter::paint(p, QRectF(rect()), d);
+    // The surface with its wide shadow is drawn once per size and look: whatever repaints under
+    // the translucent bar repaints the bar too.
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QString::asprintf("%dx%d@%.3f|%x", width(), height(), dpr, bg.rgba());
+    if (key != m_surfaceKey || m_surface.isNull()) {
+        MyBoxDecoration_c d;
+        d.color = bg;
+        d.borderRadius = MyBorderRadius::pixels(15);
+        d.border = MyBorder_c{QColor::fromRgba(0x1A66CCFF), 1};
+        d.boxShadow = {MyBoxShadow::units(QColor::fromRgba(0x1AFFFFFF), {0, 0}, 30, 6)};
+        m_surface = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_surface.setDevicePixelRatio(dpr);
+        m_surface.fill(Qt::transparent);
+        QPainter sp(&m_surface);
+        sp.setRenderHint(QPainter::Antialiasing);
+        MyDecorationPainter::paint(sp, QRectF(rect()), d);
+        m_surfaceKey = key;
+    }
+    p.drawPixmap(0, 0, m_surface);
+    MyPaintedShapes_c::recordBox(p, QRectF(rect()));
 }
 
 void MySnackBarView::mousePressEvent(QMouseEvent *e) { m_pressY = e->position().y(); }

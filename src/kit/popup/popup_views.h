@@ -4,6 +4,7 @@
 
 #include "kit/ticker.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,6 +93,8 @@ protected:
 
 private:
     std::optional<double> m_pressY;
+    QPixmap m_surface;
+    QString m_surfaceKey;
 };
 
 // A modal popup: the barrier over the window and its card. Taps outside the card close it when

@@ -1,0 +1,134 @@
+// The real program scanning folders of many files as a user does (the library page's scan sheet,
+// the folder typed by hand, 扫描): the files are read in batches, so a scan of more files than a
+// batch must list each of them and count them all; a scan stopped mid-way (its 中断 button) keeps
+// what it read, consistently in the list and the count, and the next scan reads the rest.
+
+#include "support/media_files.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+using ScanBatchesEndToEnd = UserAppTest;
+
+// `count` songs named "Track 0001"… in folders of 40: hard links of one file without a title tag
+// (a row shows its file's name), above the scan's 500 KB floor.
+bool makeTracks(const QString &root, int count)
+{
+    MediaSpec spec;
+    spec.fileName = u"source.mp3"_s;
+    spec.seconds = 16.0;
+    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    const QString source = makeMedia(root + u"/../source"_s, spec);
+    if (source.isEmpty())
+        return false;
+    for (int i = 1; i <= count; ++i) {
+        const QString folder = root + u"/disc%1"_s.arg((i - 1) / 40);
+        QDir().mkpath(folder);
+        const QString target = folder + u"/Track %1.mp3"_s.arg(i, 4, 10, QChar(u'0'));
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0
+            && !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// The rows the library page's list holds now, or -1.
+int listedSongs(UserHand &hand)
+{
+    static const QRegularExpression rows(u"list=PlaylistLocalSongs:(\\d+)"_s);
+    const auto m = rows.match(hand.ask(u"localsongs"_s, u"localsongs "_s));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The count of the cover snack bar shown at a scan's end ("后台读取歌曲封面...(n)"), or -1.
+int coverSnackCount(UserHand &hand, int ms)
+{
+    static const QRegularExpression snack(u"后台读取歌曲封面\\.\\.\\.\\((\\d+)\\)"_s);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const auto m = snack.match(hand.texts());
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+        QThread::msleep(100);
+    }
+    return -1;
+}
+
+// Waits until the list holds `count` rows.
+bool listsSongs(UserHand &hand, int count, int ms = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (listedSongs(hand) == count)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ScanBatchesEndToEnd, AScanOfMoreFilesThanABatchListsAndCountsEachOfThem)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString music = dir.path() + u"/music"_s;
+    // Ten batches at the most threads, one file over a batch boundary.
+    constexpr int songs = 321;
+    ASSERT_TRUE(makeTracks(music, songs));
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userScanLibrary(hand, music, u"Track 0001"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(coverSnackCount(hand, 60000), songs) << hand.texts().toStdString();
+    EXPECT_TRUE(listsSongs(hand, songs)) << listedSongs(hand);
+    EXPECT_TRUE(hand.find(u"Track 0001"_s)) << hand.texts().toStdString();
+}
+
+TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReadsTheRest)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString music = dir.path() + u"/music"_s;
+    // Long enough to be stopped while it runs.
+    constexpr int songs = 6000;
+    ASSERT_TRUE(makeTracks(music, songs));
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s) && userClick(hand, u"本地歌曲"_s) && userClick(hand, u"扫描本地歌曲"_s)
+                && userClick(hand, u"添加目录"_s) && userClick(hand, u"手动输入路径"_s)
+                && userClick(hand, u"请输入文件夹路径"_s) && hand.type(music) && userClick(hand, u"确定"_s)
+                && userClick(hand, u"扫描"_s))
+        << hand.texts().toStdString();
+
+    // Stopped once the first songs show.
+    ASSERT_TRUE(hand.find(u"Track 0001"_s, 60000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickRole(u"stopScan"_s)) << hand.texts().toStdString();
+    const int kept = coverSnackCount(hand, 60000);
+    ASSERT_GT(kept, 0) << hand.texts().toStdString();
+    ASSERT_LT(kept, songs) << "the scan ended before it was stopped";
+    EXPECT_TRUE(listsSongs(hand, kept)) << listedSongs(hand) << " listed, " << kept << " counted";
+    ASSERT_TRUE(hand.gone(u"后台读取歌曲封面...(%1)"_s.arg(kept), 20000)) << hand.texts().toStdString();
+
+    // The next (incremental) scan adds exactly the rest.
+    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(coverSnackCount(hand, 120000), songs - kept) << hand.texts().toStdString();
+    EXPECT_TRUE(listsSongs(hand, songs, 120000)) << listedSongs(hand);
+}
