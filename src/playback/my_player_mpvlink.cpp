@@ -516,16 +516,25 @@ QCoro::Task<void> MyPlayerMpvlink_c::doPlayEngine()
             co_return;
         }
     }
-    if (m_engine && m_engine->setProperty(u"pause"_s, u"no"_s) >= 0)
+    if (!m_engine) {
+        // Nothing opened yet: the engine starts unpaused when it is made, as one made at start would.
+        keep(u"pause"_s, u"no"_s);
         applyEnginePaused(false);
+    } else if (m_engine->setProperty(u"pause"_s, u"no"_s) >= 0) {
+        applyEnginePaused(false);
+    }
     co_return;
 }
 
 QCoro::Task<void> MyPlayerMpvlink_c::doPauseEngine()
 {
     // The core has published Pause itself.
-    if (m_engine && m_engine->setProperty(u"pause"_s, u"yes"_s) >= 0)
+    if (!m_engine) {
+        keep(u"pause"_s, u"yes"_s);
         m_enginePaused = true;
+    } else if (m_engine->setProperty(u"pause"_s, u"yes"_s) >= 0) {
+        m_enginePaused = true;
+    }
     co_return;
 }
 
