@@ -104,8 +104,8 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     const QString music = dir.path() + u"/music"_s;
-    // Long enough to be stopped while it runs.
-    constexpr int songs = 6000;
+    // Long enough to be stopped while it runs on an idle machine (6,000 were read whole before the stop).
+    constexpr int songs = 20000;
     ASSERT_TRUE(makeTracks(music, songs));
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();

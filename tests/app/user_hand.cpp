@@ -216,7 +216,8 @@ bool UserHand::gone(const QString &text, int ms)
     QElapsedTimer t;
     t.start();
     do {
-        if (!shows(text))
+        // Only a "none" answer counts: a look the busy program did not answer in time is not one.
+        if (ask(u"ui find "_s + text, u"ui "_s).startsWith(u"ui none "_s))
             return true;
     } while (pollAgain(t, ms));
     return false;
