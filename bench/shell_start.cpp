@@ -17,13 +17,18 @@
 #include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/src_infos.h"
+#include "support/maker_server_stub.h"
 #include "support/media_files.h"
+#include "strawberry_home.h"
+#include "window_frames.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -146,17 +151,77 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The library the open bench shows: 20,000 songs whose files are hard links of one small file
+// under `music` (50 folders): the program's rows and Strawberry's songs.
+QList<StrawberrySong> prepareLibrary(const QString &music, int songs, QList<LocalSongEntityDB> &rows)
+{
+    const QString tone = sonvia::test::makeMedia(music + u"/tone"_s, {.fileName = u"tone.flac"_s, .seconds = 5});
+    if (tone.isEmpty())
+        return {};
+    QList<StrawberrySong> straw;
+    rows.reserve(songs);
+    straw.reserve(songs);
+    for (int i = 0; i < songs; ++i) {
+        const QString folder = music + u"/folder %1"_s.arg(i % 50);
+        QDir().mkpath(folder);
+        const QString path = folder + u"/track %1.flac"_s.arg(i);
+        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(path).constData()) != 0)
+            QFile::copy(tone, path);
+        SongEntity_c s = makeSong(i);
+        s.audio = {SongAudioSrcInfo_c::create(path, MySrcType_e::Local)};
+        rows << LocalSongEntityDB::fromSong(s);
+        straw << StrawberrySong{s.name, s.artist, s.info.album.value_or(QString()), path, s.info.duration.value_or(0)};
+    }
+    return straw;
+}
+
+double medianOf(QList<double> v)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_OpenLibrary20000(benchmark::State &state)
 {
     constexpr int songs = 20000;
     const QByteArray fullList = "list=PlaylistLocalSongs:" + QByteArray::number(songs);
     const QByteArray oldHome = qgetenv("HOME");
-    double shownMs = 0, longestGapMs = 0;
+    QTemporaryDir shared;
+    const QString music = shared.path() + u"/music"_s;
+    QList<LocalSongEntityDB> rows;
+    const QList<StrawberrySong> library = prepareLibrary(music, songs, rows);
+    // The program asks its server at start: a loopback stand-in answers, and the network shim
+    // keeps it on the loopback network.
+    sonvia::test::MakerServerStub maker;
+    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    const QByteArray oldPreload = qgetenv("LD_PRELOAD");
+    qputenv("LD_PRELOAD", SONVIA_NETWORK_SHIM);
+    qputenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG);
+    if (library.size() != songs) {
+        state.SkipWithError("ffmpeg missing");
+        return;
+    }
+    // Strawberry, where it is installed and there is a display: its collection of the same files.
+    WindowFrames frames;
+    StrawberryHome straw(shared.path() + u"/straw"_s);
+    const bool anchor = frames.ok() && StrawberryHome::installed() && straw.fillCollection(library);
+    if (!anchor)
+        std::fprintf(stderr, "no Strawberry figure: %s\n",
+                     !frames.ok() ? "no display" : StrawberryHome::installed() ? "its collection was not made" : "not installed");
+    QList<double> listed, painted, gaps, strawShown;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         const QString home = dir.path() + u"/home"_s;
-        prepareHome(home, songs);
+        QDir().mkpath(home + u"/Documents"_s);
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        LocalSongEntityDB::replaceAllSync(rows);
+        SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+        SnvDataBase::closeForTests();
         sonvia::test::appFirstRunDone(home);
         qputenv("HOME", home.toUtf8());
         QProcess app;
@@ -167,48 +232,86 @@ void BM_OpenLibrary20000(benchmark::State &state)
         // Settled start: the first frames and the start-up work are done.
         QThread::sleep(2);
         app.readAll();
+        frames.clear();
         state.ResumeTiming();
 
         app.write("localsongs open\n");
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, nextPoll = 100, lastAnswer = 0;
-        bool shown = false;
-        QByteArray pending;
-        while (!shown && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
+        qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0;
+        // Pinged and watched for a while after the rows are in the list: they are painted then.
+        while ((listedMs < 0 || t.elapsed() < listedMs + 1500) && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
                 app.write("route\n");
                 nextPing += 10;
             }
-            if (t.elapsed() >= nextPoll) {
+            if (listedMs < 0 && t.elapsed() >= nextPoll) {
                 app.write("localsongs\n");
                 nextPoll += 100;
+            }
+            if (t.elapsed() >= nextGrab) {
+                frames.grab(app.processId(), t.elapsed());
+                nextGrab = t.elapsed() + 5;
             }
             app.waitForReadyRead(2);
             while (app.canReadLine()) {
                 const QByteArray line = app.readLine();
                 if (line.startsWith("route ")) {
-                    longestGapMs = std::max(longestGapMs, double(t.elapsed() - lastAnswer));
+                    longestGap = std::max(longestGap, t.elapsed() - lastAnswer);
                     lastAnswer = t.elapsed();
-                } else if (line.startsWith("localsongs page=1") && line.contains(fullList)) {
-                    shown = true;
-                    shownMs = std::max(shownMs, double(t.elapsed()));
+                } else if (listedMs < 0 && line.startsWith("localsongs page=1") && line.contains(fullList)) {
+                    listedMs = t.elapsed();
                 }
             }
         }
 
         state.PauseTiming();
-        if (!shown)
+        if (listedMs < 0)
             state.SkipWithError("the library rows were not shown");
         sonvia::test::appQuit(app);
-        state.ResumeTiming();
-        if (!shown)
+        if (listedMs < 0)
             break;
+        listed << double(listedMs);
+        painted << double(frames.firstAsLast());
+        gaps << double(longestGap);
+        std::fprintf(stderr, "open of %d songs, run %lld: rows in the list %lld ms, window as at the end from %lld ms, "
+                     "longest gap %lld ms\n",
+                     songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap));
+        if (anchor) {
+            // Launch to its collection pane painted: the first frame whose pane (the tree right of
+            // its side tabs, at its 960x540 window) is as when it has settled.
+            const QRect pane(90, 70, 140, 450);
+            frames.clear();
+            QProcess p;
+            if (straw.start(p)) {
+                QElapsedTimer s;
+                s.start();
+                while (s.elapsed() < 30000 && p.state() != QProcess::NotRunning
+                       && (frames.empty() || s.elapsed() < frames.lastChangeMs(pane) + 3000)) {
+                    frames.grab(p.processId(), s.elapsed());
+                    QThread::msleep(5);
+                }
+                strawShown << double(frames.firstAsLast(pane));
+                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch\n",
+                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)));
+                StrawberryHome::stop(p);
+            }
+        }
+        state.ResumeTiming();
     }
     qputenv("HOME", oldHome);
-    state.counters["rows_shown_ms"] = shownMs;
-    state.counters["longest_gap_ms"] = longestGapMs;
+    qputenv("LD_PRELOAD", oldPreload);
+    state.counters["rows_listed_ms"] = medianOf(listed);
+    state.counters["rows_painted_ms"] = medianOf(painted);
+    state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    if (!strawShown.isEmpty()) {
+        state.counters["strawberry_ms"] = medianOf(strawShown);
+        state.counters["x_strawberry"] = medianOf(painted) / medianOf(strawShown);
+        std::fprintf(stderr, "rows painted %.0f ms (median), Strawberry's collection %.0f ms: %.2fx (bound 1.0x)\n",
+                     medianOf(painted), medianOf(strawShown), medianOf(painted) / medianOf(strawShown));
+    }
 }
+
 BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ScanLoopGap(benchmark::State &state)
