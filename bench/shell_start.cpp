@@ -2,8 +2,10 @@
 // songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
 // first paint; the resident memory at that moment is reported as a counter.
 // BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
-// page; the time until the page's list holds every row, and the longest gap between answers to
-// a question sent to the event loop every 10 ms meanwhile (a stall of the loop).
+// page; the time until the page's list holds every row and until its window is painted as it
+// ends (read from the display), and the longest gap between answers to a question sent to the
+// event loop every 10 ms meanwhile (a stall of the loop). Against Strawberry where it is
+// installed: launched on a collection of the same files, until its collection pane is painted.
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, as the scan sheet does; the
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
@@ -238,7 +240,7 @@ void BM_OpenLibrary20000(benchmark::State &state)
         app.write("localsongs open\n");
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0;
+        qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
         // Pinged and watched for a while after the rows are in the list: they are painted then.
         while ((listedMs < 0 || t.elapsed() < listedMs + 1500) && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
@@ -251,13 +253,16 @@ void BM_OpenLibrary20000(benchmark::State &state)
             }
             if (t.elapsed() >= nextGrab) {
                 frames.grab(app.processId(), t.elapsed());
-                nextGrab = t.elapsed() + 5;
+                nextGrab = t.elapsed() + 10;
             }
             app.waitForReadyRead(2);
             while (app.canReadLine()) {
                 const QByteArray line = app.readLine();
                 if (line.startsWith("route ")) {
-                    longestGap = std::max(longestGap, t.elapsed() - lastAnswer);
+                    if (t.elapsed() - lastAnswer > longestGap) {
+                        longestGap = t.elapsed() - lastAnswer;
+                        longestAt = lastAnswer;
+                    }
                     lastAnswer = t.elapsed();
                 } else if (listedMs < 0 && line.startsWith("localsongs page=1") && line.contains(fullList)) {
                     listedMs = t.elapsed();
@@ -272,18 +277,23 @@ void BM_OpenLibrary20000(benchmark::State &state)
         if (listedMs < 0)
             break;
         listed << double(listedMs);
-        painted << double(frames.firstAsLast());
+        if (!frames.empty())
+            painted << double(frames.firstAsLast());
         gaps << double(longestGap);
         std::fprintf(stderr, "open of %d songs, run %lld: rows in the list %lld ms, window as at the end from %lld ms, "
-                     "longest gap %lld ms\n",
-                     songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap));
+                     "longest gap %lld ms from %lld ms\n",
+                     songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap),
+                     qlonglong(longestAt));
         if (anchor) {
             // Launch to its collection pane painted: the first frame whose pane (the tree right of
             // its side tabs, at its 960x540 window) is as when it has settled.
             const QRect pane(90, 70, 140, 450);
-            frames.clear();
-            QProcess p;
-            if (straw.start(p)) {
+            // A start that ends at once (it found the one before it still going) is tried again.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                frames.clear();
+                QProcess p;
+                if (!straw.start(p))
+                    break;
                 QElapsedTimer s;
                 s.start();
                 while (s.elapsed() < 30000 && p.state() != QProcess::NotRunning
@@ -291,10 +301,13 @@ void BM_OpenLibrary20000(benchmark::State &state)
                     frames.grab(p.processId(), s.elapsed());
                     QThread::msleep(5);
                 }
+                StrawberryHome::stop(p);
+                if (frames.empty())
+                    continue;
                 strawShown << double(frames.firstAsLast(pane));
                 std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch\n",
                              qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)));
-                StrawberryHome::stop(p);
+                break;
             }
         }
         state.ResumeTiming();

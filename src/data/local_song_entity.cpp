@@ -163,36 +163,99 @@ QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs
 }
 
 namespace {
+// The songs of the rows in their order; rows without a song are skipped.
 QList<SongEntity_c> songsOfRows(QList<SnvRawRow> &&raw)
 {
     QList<SongEntity_c> out;
     out.reserve(raw.size());
-    for (SnvRawRow &r : raw) {
-        const LocalSongEntityDB row = LocalSongOndraDBManager::fromRaw(std::move(r));
-        if (const SongEntity_c *s = row.data())
-            out << *s;
-    }
+    for (const SnvRawRow &r : std::as_const(raw))
+        if (r.info.data)
+            if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(*r.info.data))
+                out.append(std::move(*s));
+    raw.clear();
     return out;
+}
+
+using SongsRead = QFuture<std::optional<QList<SongEntity_c>>>;
+
+// A worker reads the rows on a connection of its own and puts the songs in `order`; nothing
+// when that connection cannot be opened.
+SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
+{
+    const SnvCollectionDef def = LocalSongEntityDB::collectionDef();
+    return QtConcurrent::run([def, order = std::move(order)]() -> std::optional<QList<SongEntity_c>> {
+        // A save queued before this read is read back.
+        SnvDbWriter_c::settle(def.name);
+        QList<SongEntity_c> songs;
+        try {
+            const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
+            songs = songsOfRows(SnvTable::selectOn(*db, def, QString(), {}));
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+        if (order)
+            order(songs);
+        return songs;
+    });
+}
+
+struct ReadAhead
+{
+    SongsRead songs;
+    QString order;               // the key of the order the songs are in
+    quint64 writes = 0;          // the collection's write count when the read started
+    std::weak_ptr<void> holder;  // while it lives, the read is kept for a load
+};
+
+std::optional<ReadAhead> &readAheadSlot()
+{
+    static std::optional<ReadAhead> slot;
+    return slot;
 }
 } // namespace
 
-QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs()
+std::shared_ptr<void> LocalSongEntityDB::readAhead(ReadOrder order)
+{
+    std::optional<ReadAhead> &slot = readAheadSlot();
+    if (slot && slot->order == order.key)
+        if (std::shared_ptr<void> held = slot->holder.lock())
+            return held;
+    // The count is taken before the worker settles: a write queued later voids the read.
+    const quint64 writes = SnvDbWriter_c::writesOf(collectionDef().name);
+    // Dropped with its last holder unless a load took it or a newer read took its place.
+    struct Hold
+    {
+        ~Hold()
+        {
+            std::optional<ReadAhead> &s = readAheadSlot();
+            if (s && s->holder.expired())
+                s.reset();
+        }
+    };
+    std::shared_ptr<void> held = std::make_shared<Hold>();
+    slot = ReadAhead{readOnWorker(std::move(order.apply)), order.key, writes, held};
+    return held;
+}
+
+QCoro::Task<QList<SongEntity_c>> LocalSongEntityDB::loadLocalSongs(ReadOrder order)
 {
     // A large library takes a while to read and parse: a worker does it on a connection of its
     // own, and the loop's connection is used only when that one cannot be opened.
-    const SnvCollectionDef def = collectionDef();
-    QFuture<std::optional<QList<SongEntity_c>>> read =
-        QtConcurrent::run([def]() -> std::optional<QList<SongEntity_c>> {
-            // A save queued before this read is read back.
-            SnvDbWriter_c::settle(def.name);
-            try {
-                const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
-                return songsOfRows(SnvTable::selectOn(*db, def, QString(), {}));
-            } catch (const std::exception &) {
-                return std::nullopt;
-            }
-        });
+    const QString name = collectionDef().name;
+    if (std::optional<ReadAhead> &slot = readAheadSlot()) {
+        ReadAhead ahead = std::move(*slot);
+        slot.reset();
+        if (ahead.order == order.key) {
+            std::optional<QList<SongEntity_c>> songs = co_await ahead.songs;
+            if (songs && SnvDbWriter_c::writesOf(name) == ahead.writes)
+                co_return std::move(*songs);
+        }
+    }
+    SongsRead read = readOnWorker(order.apply);
     if (std::optional<QList<SongEntity_c>> songs = co_await read)
         co_return std::move(*songs);
-    co_return songsOfRows(SnvDataBase::localSong->table().findAll());
+    QList<SongEntity_c> songs = songsOfRows(SnvDataBase::localSong->table().findAll());
+    if (order.apply)
+        order.apply(songs);
+    co_return songs;
 }

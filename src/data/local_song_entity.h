@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,8 +35,18 @@ public:
     // on the database's writer.
     static QCoro::Task<void> saveLocalSonglist(QList<SongEntity_c> songs);
     static void replaceAllSync(const QList<LocalSongEntityDB> &rows);
-    // The songs of the saved library in id order; rows without a song are skipped.
-    static QCoro::Task<QList<SongEntity_c>> loadLocalSongs();
+    // An order the reading worker puts the songs in; `key` names it (empty: id order).
+    struct ReadOrder
+    {
+        QString key;
+        std::function<void(QList<SongEntity_c> &)> apply;
+    };
+    // The songs of the saved library in id order, or in `order`; rows without a song are skipped.
+    static QCoro::Task<QList<SongEntity_c>> loadLocalSongs(ReadOrder order = {});
+    // Starts reading the saved library on a worker for a loadLocalSongs soon after, which takes
+    // these songs when it asks for the same order and the collection was not written since (else
+    // it reads again). The read is dropped when the returned holder goes and no load took it.
+    static std::shared_ptr<void> readAhead(ReadOrder order = {});
 
     QList<SnvCell> columnValues() const override;
     void setColumnValues(const QList<SnvCell> &c) override;

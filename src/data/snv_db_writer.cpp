@@ -71,6 +71,8 @@ public:
         m_wake.notify_all();
     }
 
+    bool onThread() const { return std::this_thread::get_id() == m_id; }
+
     void settle(const QString *collection)
     {
         if (std::this_thread::get_id() == m_id)
@@ -125,6 +127,26 @@ std::unique_ptr<Writer> &writer()
     return w;
 }
 
+struct WriteCounts
+{
+    std::mutex mutex;
+    QHash<QString, quint64> counts;
+};
+
+WriteCounts &writeCounts()
+{
+    static WriteCounts c;
+    return c;
+}
+
+void countWrites(const QStringList &collections)
+{
+    WriteCounts &c = writeCounts();
+    std::lock_guard lock(c.mutex);
+    for (const QString &name : collections)
+        ++c.counts[name];
+}
+
 } // namespace
 
 void SnvDbWriter_c::open(const QString &file)
@@ -154,6 +176,20 @@ void SnvDbWriter_c::settle(const QString &collection)
         w->settle(&collection);
 }
 
+quint64 SnvDbWriter_c::writesOf(const QString &collection)
+{
+    WriteCounts &c = writeCounts();
+    std::lock_guard lock(c.mutex);
+    return c.counts.value(collection);
+}
+
+void SnvDbWriter_c::countWrite(const QString &collection)
+{
+    if (Writer *w = writer().get(); w && w->onThread())
+        return;
+    countWrites({collection});
+}
+
 void SnvDbWriter_c::settleAll()
 {
     if (Writer *w = writer().get())
@@ -164,6 +200,7 @@ QFuture<void> SnvDbWriter_c::enqueue(const QStringList &collections, std::functi
 {
     auto done = std::make_shared<QPromise<void>>();
     QFuture<void> future = done->future();
+    countWrites(collections);
     if (Writer *w = writer().get()) {
         w->push(Job{collections, std::move(job), std::move(done)});
         return future;

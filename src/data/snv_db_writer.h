@@ -66,6 +66,11 @@ public:
 
     // Waits until no queued job writes the collection (at once on the writer's own thread).
     static void settle(const QString &collection);
+    // How many writes of the collection were queued to the writer or made on another connection
+    // so far: rows read after settling stay the collection's rows while this count holds.
+    static quint64 writesOf(const QString &collection);
+    // Counts a write made on a connection other than the writer's (its jobs count when queued).
+    static void countWrite(const QString &collection);
     // Waits until the queue is empty.
     static void settleAll();
 

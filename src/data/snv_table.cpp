@@ -214,6 +214,7 @@ QList<std::optional<SnvRawRow>> SnvTable::gets(const QList<qint64> &ids)
 
 qint64 SnvTable::writeRow(SnvRawRow &row)
 {
+    SnvDbWriter_c::countWrite(m_def.name);
     auto &st = *m_st->insertWithId;
     st.reset();
     st.clearBindings();
@@ -284,6 +285,7 @@ void SnvTable::writeTransaction(const std::function<void()> &body)
 
 int SnvTable::removeRows(const QList<qint64> &ids)
 {
+    SnvDbWriter_c::countWrite(m_def.name);
     int n = 0;
     for (qint64 id : ids) {
         auto &st = *m_st->deleteById;
@@ -310,6 +312,7 @@ int SnvTable::removes(const QList<qint64> &ids)
 
 void SnvTable::clearRows()
 {
+    SnvDbWriter_c::countWrite(m_def.name);
     m_db.exec(S(u"DELETE FROM \""_s + m_def.name + u'"'));
     for (const SnvListDef &l : m_def.lists)
         m_db.exec(S(u"DELETE FROM \""_s + m_def.sideTable(l) + u'"'));

@@ -441,6 +441,16 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         offer(true);
 }
 
+LocalSongEntityDB::ReadOrder PlaylistStore::localSongsReadOrder() const
+{
+    const SnvLocalFileSortType_e type = localSongsConfig.type;
+    const MySortOrder_e order = localSongsConfig.order;
+    if (type == SnvLocalFileSortType_e::Rand)
+        return {};
+    return {QString::number(int(type)) + u':' + QString::number(int(order)),
+            [type, order](QList<SongEntity_c> &songs) { sortSongs(songs, type, order); }};
+}
+
 QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
 {
     QPointer<PlaylistStore> self(this);
@@ -522,22 +532,12 @@ QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, 
         update();
     }
     if (args.fromDB && SnvDataBase::isOpen()) {
-        QList<SongEntity_c> songs = co_await LocalSongEntityDB::loadLocalSongs();
+        // Sorted by the reading worker too: a large library holds the loop too long.
+        const LocalSongEntityDB::ReadOrder order = localSongsReadOrder();
+        QList<SongEntity_c> songs = co_await LocalSongEntityDB::loadLocalSongs(order);
         if (!songs.isEmpty()) {
-            // Sorted by a worker too: a large library holds the loop too long (a shuffle uses the
-            // loop's generator and stays here).
-            const SnvLocalFileSortType_e type = localSongsConfig.type;
-            const MySortOrder_e order = localSongsConfig.order;
-            if (type != SnvLocalFileSortType_e::Rand) {
-                QFuture<QList<SongEntity_c>> sorting = QtConcurrent::run(
-                    [type, order](QList<SongEntity_c> list) {
-                        sortSongs(list, type, order);
-                        return list;
-                    },
-                    std::move(songs));
-                songs = co_await sorting;
+            if (order.apply)
                 *sorted = true;
-            }
             localSongs.setSongs(std::move(songs));
             offer(true);
             update();

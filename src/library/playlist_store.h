@@ -14,6 +14,7 @@
 #include "core/my_store.h"
 #include "core/stream.h"
 #include "data/audio_quality.h"
+#include "data/local_song_entity.h"
 #include "data/playlist_entity.h"
 #include "data/src_type_table.h"
 #include "library/local_file_finder.h"
@@ -242,6 +243,9 @@ public:
     QCoro::Task<void> saveLocalSonglist();
     void saveLocalSongsConfig();
     void setLocalSongSort(SnvLocalFileSortType_e type, MySortOrder_e order);
+    // The library's sort as an order for the reading worker (none for a shuffle: it uses the
+    // loop's generator).
+    LocalSongEntityDB::ReadOrder localSongsReadOrder() const;
     QCoro::Task<bool> playExternalFilelist(QStringList paths);
     bool isAllow_fileEXT(const QString &path) const { return localSongsConfig.isAllow_fileEXT(path); }
 

@@ -5,6 +5,8 @@
 #include "core/logger.h"
 #include "core/loop_clock.h"
 #include "core/text/string_util.h"
+#include "data/local_song_entity.h"
+#include "data/snv_database.h"
 #include "data/src_infos.h"
 #include "core/completer.h"
 #include "kit/buttons.h"
@@ -275,6 +277,9 @@ QCoro::Task<std::optional<bool>> PlaylistLocalSongs::_loadSongs(std::shared_ptr<
         auto token = localTakeToken(cancleToken);
         if (list)
             list->loading->setValue(true);
+        // The saved library is read meanwhile; the load below takes it.
+        const std::shared_ptr<void> ahead =
+            SnvDataBase::isOpen() ? LocalSongEntityDB::readAhead(store->localSongsReadOrder()) : nullptr;
         co_await LoopSleep_c(std::chrono::milliseconds(400));
         tipString().setValue(SnvLangs::tip_loading_localSongs());
         std::shared_ptr<StreamzqSubscription_c> keep;
@@ -532,6 +537,29 @@ QWidget *PlaylistLocalSongs::buildItemInfo(int index)
     return w;
 }
 
+QCoro::Task<> PlaylistLocalSongs::ensureCategories(QPointer<PlaylistLocalSongs> self, quint64 bar,
+                                                   std::function<QString(const SongEntity_c &)> word)
+{
+    self->m_catesBuilding = bar;
+    while (self && self->m_indexBars == bar) {
+        // The worker reads a shared copy of the rows; the loop's own list detaches if it changes.
+        const QList<SongEntity_c> rows = self->typedController->list;
+        QFuture<SongCategories> build = QtConcurrent::run(
+            [rows, word] { return MyIndexBar::s_createTagListByWord<SongEntity_c>(rows, word); });
+        SongCategories cates = co_await build;
+        if (!self || self->m_indexBars != bar)
+            break;
+        const QList<SongEntity_c> &now = self->typedController->list;
+        if (now.constData() == rows.constData() && now.size() == rows.size()) {
+            self->m_catesBuilding = 0;
+            self->songsCate.setValue(std::move(cates));
+            co_return;
+        }
+    }
+    if (self && self->m_catesBuilding == bar)
+        self->m_catesBuilding = 0;
+}
+
 MyIndexBar *PlaylistLocalSongs::buildIndexBar()
 {
     const PlaylistStore *store = PlaylistStore::to();
@@ -558,9 +586,10 @@ MyIndexBar *PlaylistLocalSongs::buildIndexBar()
     MyIndexBarCategorize<SongEntity_c>::Params p;
     p.controller = typedController;
     p.categories = songsCate.value();
-    p.onEnsureCategories = [self, word] {
-        if (self)
-            self->songsCate.setValue(MyIndexBar::s_createTagListByWord<SongEntity_c>(self->typedController->list, word));
+    const quint64 bar = ++m_indexBars;
+    p.onEnsureCategories = [self, bar, word] {
+        if (self && self->m_catesBuilding != bar)
+            snvDetach(ensureCategories(self, bar, word), "PlaylistLocalSongs.categories");
     };
     p.onFocusItem = [self](const SongEntity_c &song, bool play) -> std::optional<int> {
         if (!self)

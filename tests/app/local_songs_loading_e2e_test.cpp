@@ -1,6 +1,7 @@
 // The real program opening a large local library (10,000 songs, read from its database when the
 // page opens): while the songs load, the list shows its loading look under the tip line, never
 // the empty list's "『空空如也』" with its scan button turning at the same time; then the songs.
+// A page left and opened again while the library loads shows the whole library once, in name order.
 
 #include "local_playlist_home.h"
 #include "user_app_test.h"
@@ -57,6 +58,42 @@ TEST_F(LocalSongsLoadingEndToEnd, ALoadingLibraryNeverShowsTheEmptyListMeanwhile
     ASSERT_TRUE(rows) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"10000"_s)) << hand.texts().toStdString();
     EXPECT_FALSE(hand.shows(u"『空空如也』"_s)) << hand.texts().toStdString();
+}
+
+TEST_F(LocalSongsLoadingEndToEnd, APageLeftAndOpenedAgainWhileTheLibraryLoadsShowsItOnceInOrder)
+{
+    MakerServerStub maker;
+    // Names run against the ids: the rows show in name order only when the load sorts them.
+    constexpr int count = 3000;
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= count; ++i) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 1000;
+        songs << SongEntity_c(u"Library Song %1"_s.arg(count + 1 - i, 4, 10, QChar(u'0')), u"Library Band"_s,
+                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
+    }
+    const QString home = dir.path() + u"/home"_s;
+    appPrepareEmptyLocalPlaylist(home, songs, u"空歌单"_s);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    SnvDataBase::closeForTests();
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    // Back and in again at once, while the page still waits for the library.
+    ASSERT_TRUE(hand.clickRole(u"backBtn"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.click(u"本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"Library Song 0001"_s, 60000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"Library Song 0002"_s)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"Library Song 3000"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(QString::number(count))) << hand.texts().toStdString();
+    const QString state = hand.ask(u"localsongs"_s, u"localsongs "_s);
+    EXPECT_TRUE(state.contains(u"library=%1 "_s.arg(count))) << state.toStdString();
+    EXPECT_TRUE(state.contains(u"list=PlaylistLocalSongs:%1"_s.arg(count))) << state.toStdString();
 }
 
 } // namespace

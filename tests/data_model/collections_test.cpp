@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -246,6 +248,66 @@ TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(again[0].sid, 999);
     EXPECT_EQ(again[1].sid, 1000);
+}
+
+// A library read while the page waits (readAhead) is what the next load returns when it asks for
+// the same order and nothing was written since: the rows in that order (id order without one),
+// texts that are not songs skipped. A load in another order, or after a write on the loop's
+// connection or queued to the writer, reads the collection again.
+TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
+{
+    QList<SongEntity_c> lib;
+    for (int i = 0; i < 2000; ++i)
+        lib << song(u"Song %1"_s.arg(i), u"/music/%1.flac"_s.arg(i), 5000 - i);
+    const QList<SongEntity_c> later{song(u"later"_s, u"/music/later.flac"_s, 7)};
+    const LocalSongEntityDB::ReadOrder none;
+    const LocalSongEntityDB::ReadOrder bySidDown{u"down"_s, [](QList<SongEntity_c> &songs) {
+        std::sort(songs.begin(), songs.end(), [](const SongEntity_c &a, const SongEntity_c &b) { return a.sid > b.sid; });
+    }};
+    enum class Then { Nothing, LoopWrite, WriterSave };
+    struct Case
+    {
+        const char *name;
+        const LocalSongEntityDB::ReadOrder &readOrder, &loadOrder;
+        Then then;
+        qint64 firstSid; // of the library's songs; 0: the later song alone
+        int step;
+    };
+    const Case cases[] = {
+        {"in id order", none, none, Then::Nothing, 3001, 1},
+        {"in its own order", bySidDown, bySidDown, Then::Nothing, 5000, -1},
+        {"read in another order", bySidDown, none, Then::Nothing, 3001, 1},
+        {"written on the loop since", none, none, Then::LoopWrite, 0, 0},
+        {"saved by the writer since", bySidDown, bySidDown, Then::WriterSave, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
+        QList<SnvRawRow> broken(2);
+        broken[0].id = 100;
+        broken[1].id = 6000;
+        for (SnvRawRow &r : broken) {
+            r.info.data = u"{not json"_s;
+            r.cells = {SnvCell(), SnvCell(), SnvCell(), SnvCell()};
+        }
+        SnvDataBase::localSong->table().sets(broken);
+
+        const std::shared_ptr<void> ahead = LocalSongEntityDB::readAhead(c.readOrder);
+        if (c.then == Then::LoopWrite)
+            LocalSongEntityDB::replaceAllSync({LocalSongEntityDB::fromSong(later.first())});
+        if (c.then == Then::WriterSave)
+            QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(later));
+        const QList<SongEntity_c> loaded = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs(c.loadOrder));
+        if (c.firstSid == 0) {
+            ASSERT_EQ(loaded.size(), 1);
+            EXPECT_EQ(loaded.first().name, u"later"_s);
+            continue;
+        }
+        ASSERT_EQ(loaded.size(), lib.size());
+        for (qsizetype i = 0; i < loaded.size(); ++i)
+            ASSERT_EQ(loaded[i].sid, c.firstSid + c.step * i) << i;
+        EXPECT_EQ(loaded[0].name, c.step > 0 ? u"Song 1999"_s : u"Song 0"_s);
+    }
 }
 
 // A large library is copied for the writer a slice at a time; a save started later (a small one
