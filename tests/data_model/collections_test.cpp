@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QSemaphore>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -261,8 +263,11 @@ TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
         lib << song(u"Song %1"_s.arg(i), u"/music/%1.flac"_s.arg(i), 5000 - i);
     const QList<SongEntity_c> later{song(u"later"_s, u"/music/later.flac"_s, 7)};
     const LocalSongEntityDB::ReadOrder none;
-    const LocalSongEntityDB::ReadOrder bySidDown{u"down"_s, [](QList<SongEntity_c> &songs) {
+    // Applied by the reading worker once it has read the rows: the test writes after that.
+    QSemaphore read;
+    const LocalSongEntityDB::ReadOrder bySidDown{u"down"_s, [&read](QList<SongEntity_c> &songs) {
         std::sort(songs.begin(), songs.end(), [](const SongEntity_c &a, const SongEntity_c &b) { return a.sid > b.sid; });
+        read.release();
     }};
     enum class Then { Nothing, LoopWrite, WriterSave };
     struct Case
@@ -277,7 +282,7 @@ TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
         {"in id order", none, none, Then::Nothing, 3001, 1},
         {"in its own order", bySidDown, bySidDown, Then::Nothing, 5000, -1},
         {"read in another order", bySidDown, none, Then::Nothing, 3001, 1},
-        {"written on the loop since", none, none, Then::LoopWrite, 0, 0},
+        {"written on the loop since", bySidDown, bySidDown, Then::LoopWrite, 0, 0},
         {"saved by the writer since", bySidDown, bySidDown, Then::WriterSave, 0, 0},
     };
     for (const Case &c : cases) {
@@ -292,15 +297,18 @@ TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
         }
         SnvDataBase::localSong->table().sets(broken);
 
+        read.tryAcquire(read.available());
         const std::shared_ptr<void> ahead = LocalSongEntityDB::readAhead(c.readOrder);
+        if (c.then != Then::Nothing)
+            ASSERT_TRUE(read.tryAcquire(1, 30000));
         if (c.then == Then::LoopWrite)
             LocalSongEntityDB::replaceAllSync({LocalSongEntityDB::fromSong(later.first())});
         if (c.then == Then::WriterSave)
             QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(later));
         const QList<SongEntity_c> loaded = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs(c.loadOrder));
         if (c.firstSid == 0) {
-            ASSERT_EQ(loaded.size(), 1);
-            EXPECT_EQ(loaded.first().name, u"later"_s);
+            EXPECT_EQ(loaded.size(), 1);
+            EXPECT_EQ(loaded.value(0).name, u"later"_s);
             continue;
         }
         ASSERT_EQ(loaded.size(), lib.size());
