@@ -11,7 +11,7 @@
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
-// median run's longest gap.
+// median run's longest gap. Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
 #include "data/db_managers.h"
@@ -195,14 +195,11 @@ void BM_OpenLibrary20000(benchmark::State &state)
     const QString music = shared.path() + u"/music"_s;
     QList<LocalSongEntityDB> rows;
     const QList<StrawberrySong> library = prepareLibrary(music, songs, rows);
-    // The program asks its server at start: a loopback stand-in answers, and the network shim
-    // keeps it on the loopback network.
+    // The program asks its server at start: a loopback stand-in answers.
     sonvia::test::MakerServerStub maker;
     const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
                              {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-    const QByteArray oldPreload = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD", SONVIA_NETWORK_SHIM);
-    qputenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG);
+
     if (library.size() != songs) {
         state.SkipWithError("ffmpeg missing");
         return;
@@ -313,7 +310,6 @@ void BM_OpenLibrary20000(benchmark::State &state)
         state.ResumeTiming();
     }
     qputenv("HOME", oldHome);
-    qputenv("LD_PRELOAD", oldPreload);
     state.counters["rows_listed_ms"] = medianOf(listed);
     state.counters["rows_painted_ms"] = medianOf(painted);
     state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
@@ -436,6 +432,11 @@ BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    // Every program the benches start has the network shim preloaded: it reaches the loopback
+    // network only.
+    const QByteArray preload = qgetenv("LD_PRELOAD");
+    qputenv("LD_PRELOAD", QByteArray(SONVIA_NETWORK_SHIM) + (preload.isEmpty() ? QByteArray() : ":" + preload));
+    qputenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
