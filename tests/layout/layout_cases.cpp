@@ -203,6 +203,7 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
                  auto *l = new QVBoxLayout(box);
                  l->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
                  l->addWidget(t);
+                 l->addStretch(1);
                  return box;
              }, u"语言 • Language And Region Settings"_s, o), "layout");
          }},
