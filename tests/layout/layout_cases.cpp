@@ -31,6 +31,7 @@
 #include "shell/theme_setting_page.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -192,12 +193,18 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"sheet"_s, [](const LayoutApp_c &) {
              MyBottomSheetOptions_c o;
              o.depict = kLongZh;
-             // A message body wraps (a one-line kit text ends in "…" by its own choice).
-             snvDetach(MyPopup::showBottomSheet([] {
+             // A message body wraps (a one-line kit text ends in "…" by its own choice); the
+             // body keeps the description's side margins, as the program's sheet bodies do.
+             snvDetach(MyPopup::showBottomSheet([]() -> QWidget * {
                  auto *t = new MyTextMain(kLongEn + u" "_s + kLongZh);
                  t->maxLines = 0;
                  t->elide = false;
-                 return t;
+                 auto *box = new QWidget;
+                 auto *l = new QVBoxLayout(box);
+                 l->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
+                 l->addWidget(t);
+                 l->addStretch(1);
+                 return box;
              }, u"语言 • Language And Region Settings"_s, o), "layout");
          }},
         {u"select"_s, [](const LayoutApp_c &) {
