@@ -263,7 +263,11 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              auto builder = [ctrl]() -> QWidget * { return new PlayListsDetail(ctrl, PlayListsDetailOptions_c{}); };
              snvDetach(SongBottomSheet::showSearchLists(ctrl, builder, lists), "layout");
          }, 900},
-        {u"list_favourites_menu"_s, [](const LayoutApp_c &) { snvDetach(BuildPlaylistFavory::showMenu(), "layout"); }},
+        // The favourites' menu is a signed-in user's (a visitor is asked to sign in).
+        {u"list_favourites_menu"_s, [](const LayoutApp_c &a) {
+             if (a.signIn())
+                 snvDetach(BuildPlaylistFavory::showMenu(), "layout");
+         }, 900},
         {u"scan"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showScanSheet(nullptr), "layout"); }},
         {u"scan_ignore"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showIgnoreSheet(), "layout"); }, 900},
         {u"sleep_timer"_s, [](const LayoutApp_c &) { snvDetach(ClockingSheet_c::showSetClocking(), "layout"); }, 900},
@@ -283,7 +287,11 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"exit_dialog"_s, [](const LayoutApp_c &) { snvDetach(MyWindowBase::showExitDialog(), "layout"); }},
         {u"version_log"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showVersionLog(), "layout"); }, 900},
         {u"developer"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showDeveloper(), "layout"); }},
-        {u"log_upload"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showLogUpload(), "layout"); }},
+        // The object storage takes a signed-in user's files.
+        {u"log_upload"_s, [](const LayoutApp_c &a) {
+             if (a.signIn())
+                 snvDetach(HideSettingPage::showLogUpload(), "layout");
+         }, 900},
         {u"play_info"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showPlayInfo(), "layout"); }},
         {u"webdav_pick"_s, [](const LayoutApp_c &) { snvDetach(WebdavBottomSheet::showSelectSongs(), "layout"); }, 900},
     };

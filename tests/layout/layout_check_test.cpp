@@ -1,5 +1,6 @@
 #include "layout_app.h"
 #include "layout_cases.h"
+#include "layout_server.h"
 #include "kit/layout_findings.h"
 
 #include "kit/popup/my_popup.h"
@@ -122,7 +123,15 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!layoutAllowed(name, f))
             failing << line;
     };
+    // What the pages ask of the maker's server is answered as the server does: a request the
+    // stub has no answer for is a finding of the case that made it.
+    const auto noteUnanswered = [&](const QString &name) {
+        for (const QString &request : app->server().takeUnanswered())
+            note(name, {u"unanswered"_s, request, u"the server stub has no answer for it"_s});
+    };
+    noteUnanswered(u"start"_s);
     auto check = [&](const QString &name, bool popup) {
+        noteUnanswered(name);
         QWidget *win = app->window();
         const QImage img = win->grab().toImage();
         img.save(u"%1/%2_%3.png"_s.arg(dir, name, suffix));
@@ -186,6 +195,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         check(u"popup_"_s + p.name, true);
     }
     app->backToRoot();
+    noteUnanswered(u"end"_s);
 
     QFile out(u"%1/findings_%2.txt"_s.arg(dir, suffix));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
