@@ -116,8 +116,10 @@ const QList<LayoutRouteCase_c> &layoutRouteCases()
         auto add = [&c](const QString &route, Arg arg = {}, QString label = {}) { c << LayoutRouteCase_c{route, std::move(arg), std::move(label)}; };
         // Start, accounts and song lists.
         for (const char16_t *r : {u"/", u"/home/user", u"/404", u"/unknown", u"/hello", u"/user/login", u"/user/zqcode/allowLogin",
-                                  u"/user/retrieve", u"/user/bindEmail", u"/user/resetPasswd", u"/user/info", u"/user/reset/name"})
+                                  u"/user/retrieve", u"/user/bindEmail", u"/user/resetPasswd", u"/user/reset/name"})
             add(QString::fromUtf16(r));
+        // The account page is a signed-in user's (a visitor is sent to the sign-in page).
+        c << LayoutRouteCase_c{u"/user/info"_s, {}, {}, true};
         add(u"/songs"_s, songsArg);
         add(u"/songs"_s, [](const LayoutApp_c &a) { return SongsPage::arguments(a.emptyList); }, u"empty"_s);
         add(u"/songs/local"_s);
@@ -315,8 +317,6 @@ const QList<Allowed_c> &allowList()
         // screen stays as it was.
         {u"404"_s, u"not-shown"_s, u"/404"_s},
         {u"unknown"_s, u"not-shown"_s, u"/unknown"_s},
-        // The user-info middleware sends a signed-out user to the sign-in page instead.
-        {u"user_info"_s, u"not-shown"_s, u"on top: /user/login"_s},
     };
     return list;
 }

@@ -157,6 +157,8 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         app->backToRoot();
+        if (c.signedIn && !app->signIn())
+            note(name, {u"not-signed-in"_s, c.route, u"the stub server's account did not sign in"_s});
         // Lists that are still loading show placeholders: the page is checked with its data.
         app->openRoute(c.route, c.argument ? c.argument(*app) : QVariant());
         if (const QWidget *still = app->loadingList())
