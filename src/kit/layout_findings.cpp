@@ -68,6 +68,8 @@ QList<QWidget *> shownChildren(const QWidget *w)
     return out;
 }
 
+std::optional<QString> crowdedText(const QWidget *w, const MyPaintedTexts_c::Entry &e);
+
 // Characters of `text` that `font` has no glyph for (spaces and format characters aside).
 QString missingGlyphs(const QString &text, const QFont &font)
 {
@@ -612,6 +614,10 @@ private:
                 add(u"glyph"_s, w, u"\"%1\" %2"_s.arg(shortText(e.text), miss));
             if (!e.cut)
                 continue;
+            if (const std::optional<QString> crowded = crowdedText(w, e)) {
+                add(u"cut"_s, w, *crowded);
+                continue;
+            }
             const QFontMetricsF fm(e.font);
             const bool oneLine = e.needed.height() <= fm.height() + 0.5;
             if (oneLine) {
@@ -739,3 +745,31 @@ bool layoutShowsText(const QWidget *root)
             return true;
     return false;
 }
+
+namespace {
+
+// A one-line text its row's other parts crowd out: drawn cut while the shown siblings beside it
+// (buttons, tags, pictures) take more of the row than it keeps. A title a row shortens on purpose keeps the row's main share; where its neighbours
+// outweigh it, even in a full row, the row should place them otherwise (on a line of their own).
+std::optional<QString> crowdedText(const QWidget *w, const MyPaintedTexts_c::Entry &e)
+{
+    const QWidget *p = w->parentWidget();
+    if (!p || e.needed.isEmpty() || qobject_cast<const QLineEdit *>(w))
+        return std::nullopt;
+    const QFontMetricsF fm(e.font);
+    if (e.needed.height() > fm.height() + 0.5)
+        return std::nullopt;
+    const QRect g = w->geometry();
+    int beside = 0;
+    for (const QWidget *s : shownChildren(p)) {
+        const QRect o = s->geometry();
+        if (s != w && o.top() < g.bottom() && o.bottom() > g.top() && (o.right() < g.left() || o.left() > g.right()))
+            beside += o.width();
+    }
+    if (beside <= e.rect.width())
+        return std::nullopt;
+    return u"\"%1\" needs %2 wide, keeps %3 beside %4 px of other parts in its row"_s.arg(shortText(e.text))
+        .arg(e.needed.width(), 0, 'f', 0).arg(e.rect.width(), 0, 'f', 0).arg(beside);
+}
+
+} // namespace

@@ -192,6 +192,19 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 30, 40})->setObjectName(u"stubName"_s);
              at(new QWidget(row), {30, 0, 170, 40});
          }, u"cut"_s, u"stubName"_s},
+        {"a name its row's tag and buttons crowd out, keeping three quarters of it", [](QWidget *r) {
+             const QString name = u"我喜欢的音乐"_s;
+             const int keeps = int(QFontMetricsF(MyTextStyle::main().font()).horizontalAdvance(name) * 3 / 4);
+             auto *row = at(new QWidget(r), {0, 0, 3 * keeps, 40});
+             at(new MyTextMain(name, std::nullopt, row), {0, 0, keeps, 40})->setObjectName(u"crowdedName"_s);
+             at(new QWidget(row), {keeps, 0, keeps / 2, 40});
+             at(new QWidget(row), {keeps + keeps / 2, 0, 2 * keeps - keeps / 2, 40});
+         }, u"cut"_s, u"crowdedName"_s},
+        {"a long title shortened beside a small button keeps its row's main share", [longText](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 240, 40});
+             at(new MyTextMain(longText, std::nullopt, row), {0, 0, 200, 40});
+             at(new QWidget(row), {200, 0, 40, 40});
+         }, u""_s, u""_s},
         {"a kit text its full row gives no width", [](QWidget *r) {
              auto *row = at(new QWidget(r), {0, 0, 200, 40});
              at(new MyTextMain(u"House"_s, std::nullopt, row), {0, 0, 0, 40})->setObjectName(u"noWidth"_s);
