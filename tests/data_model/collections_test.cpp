@@ -299,8 +299,9 @@ TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
 
         read.tryAcquire(read.available());
         const std::shared_ptr<void> ahead = LocalSongEntityDB::readAhead(c.readOrder);
-        if (c.then != Then::Nothing)
+        if (c.then != Then::Nothing) {
             ASSERT_TRUE(read.tryAcquire(1, 30000));
+        }
         if (c.then == Then::LoopWrite)
             LocalSongEntityDB::replaceAllSync({LocalSongEntityDB::fromSong(later.first())});
         if (c.then == Then::WriterSave)
