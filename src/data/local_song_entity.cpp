@@ -144,19 +144,26 @@ QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs
     lastQueued = ticket;
     const QStringList collections{collectionDef().name, HistorySongEntityDB::collectionDef().name};
     std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own)](SnvDbWriter_c::Conn &c) {
-        QList<LocalSongEntityDB> rows;
-        QList<QPair<SongEntity_c, std::optional<QString>>> signs;
-        rows.reserve(own.size());
-        signs.reserve(own.size());
-        for (const SongEntity_c &s : own) {
-            const QString json = s.toJsonStr();
-            rows << fromSong(s, json);
-            signs << qMakePair(s, std::optional<QString>(json));
-        }
-        // One transaction for the delete and the store: the old library stays until the new one
-        // is complete.
-        replaceAllIn(c.table(collectionDef()), rows);
-        HistorySongEntityDB::addListSignOn(c.table(HistorySongEntityDB::collectionDef()), signs, 101);
+        SnvTable &library = c.table(collectionDef());
+        SnvTable &history = c.table(HistorySongEntityDB::collectionDef());
+        QList<qint64> ids;
+        ids.reserve(own.size());
+        for (const SongEntity_c &s : own)
+            ids << HistorySongEntityDB::idOfSong(s);
+        // One transaction for the delete, the store and the history signs: the old library stays
+        // until the new one is complete. Each song's text is made once and written at once; the
+        // history takes a slice of them at a time.
+        library.writeTransaction([&] {
+            library.clearRows();
+            HistorySongListSigner_c signs(history, ids, 101);
+            for (const SongEntity_c &s : own) {
+                const QString json = s.toJsonStr();
+                SnvRawRow raw = LocalSongOndraDBManager::toRaw(fromSong(s, json));
+                library.writeRow(raw);
+                signs.add(s, json);
+            }
+            signs.finish();
+        });
     };
     auto write = SnvDbWriter_c::write<void>(collections, std::move(job));
     co_await std::move(write);
