@@ -360,17 +360,24 @@ static void BM_ScanMemory2000(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         bool done = false;
+        QByteArray scanned;
         qint64 workerPid = 0, pss = 0;
         while (!done && t.elapsed() < 300000 && app.state() != QProcess::NotRunning) {
             app.waitForReadyRead(50);
-            while (app.canReadLine())
-                done = done || app.readLine().startsWith("lists-scanned ");
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine().trimmed();
+                if (!done && line.startsWith("lists-scanned ")) {
+                    done = true;
+                    scanned = line;
+                }
+            }
             if (!workerPid)
                 workerPid = probeWorkerOf(pid);
             pss = std::max(pss, pssKb(pid) + (workerPid ? std::max<qint64>(0, pssKb(workerPid)) : 0));
         }
-        if (!done) {
-            state.SkipWithError("the scan did not end");
+        if (!done || scanned != "lists-scanned count=" + QByteArray::number(files)) {
+            std::fprintf(stderr, "memory run %d: the scan answered \"%s\"\n", run, scanned.constData());
+            state.SkipWithError(done ? "the scan did not read every file" : "the scan did not end");
             sonvia::test::appQuit(app);
             break;
         }
