@@ -172,7 +172,7 @@ void HistorySongEntityDB::addListSignIn(SnvTable &table, const QList<QPair<SongE
     HistorySongListSigner_c signer(table, ids, pid);
     for (const auto &p : songs)
         signer.add(p.first, p.second);
-    signer.finish();
+    signer.write();
 }
 
 HistorySongListSigner_c::HistorySongListSigner_c(SnvTable &table, const QList<qint64> &ids, qint64 pid)
@@ -203,15 +203,10 @@ void HistorySongListSigner_c::add(const SongEntity_c &song, const std::optional<
     m_songs << &song;
     m_jsons << json;
     if (m_ids.size() >= sliceSize)
-        flush();
+        write();
 }
 
-void HistorySongListSigner_c::finish()
-{
-    flush();
-}
-
-void HistorySongListSigner_c::flush()
+void HistorySongListSigner_c::write()
 {
     if (m_ids.isEmpty())
         return;

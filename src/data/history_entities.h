@@ -84,12 +84,12 @@ class HistorySongListSigner_c
 public:
     // `ids`: the row ids (idOfSong) of all the songs that will be added.
     HistorySongListSigner_c(SnvTable &table, const QList<qint64> &ids, qint64 pid);
-    // The song is read until the slice holding it is written (by a later add or finish).
+    // The song is read until its row is written (by a later add or write).
     void add(const SongEntity_c &song, const std::optional<QString> &json);
-    void finish();
+    // Writes the rows of the songs added since the last write.
+    void write();
 
 private:
-    void flush();
 
     static constexpr qsizetype sliceSize = 256;
     SnvTable &m_table;
