@@ -16,10 +16,13 @@
 //                         both_peak_mb their sum, both_peak_pss_mb the largest sum of their
 //                         proportional sizes sampled every 50 ms (shared library pages counted
 //                         once); against mpd scanning the same files: mpd_peak_mb,
-//                         mpd_peak_pss_mb, both_to_mpd and pss_to_mpd (target <= 1.5)
+//                         mpd_peak_pss_mb, both_to_mpd and pss_to_mpd (target <= 1.5);
+//                         SONVIA_BENCH_HEAPTRACK=<folder> attaches heaptrack to the program for
+//                         each run's scan (its figures are then not the program's own)
 //   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
 #include "app/app_process.h"
+#include "support/process_lines.h"
 #include "core/system/probe_worker_client.h"
 #include "data/snv_database.h"
 #include "data/db_managers.h"
@@ -340,21 +343,41 @@ static void BM_ScanMemory2000(benchmark::State &state)
         app.readAll();
         const qint64 pid = app.processId();
         const double before = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmRSS:")) / 1024.0;
+        // For profiling: heaptrack attached to the program for the scan, its file in that folder.
+        QProcess heaptrack;
+        if (const QString folder = qEnvironmentVariable("SONVIA_BENCH_HEAPTRACK"); !folder.isEmpty()) {
+            heaptrack.setProcessChannelMode(QProcess::MergedChannels);
+            heaptrack.start(u"heaptrack"_s, {u"-o"_s, QDir(folder).filePath(u"scan-run%1"_s.arg(run)), u"-p"_s,
+                                            QString::number(pid)});
+            if (!heaptrack.waitForStarted(10000)
+                || sonvia::test::waitLine(heaptrack, u"injection finished"_s, 60000).isEmpty()) {
+                state.SkipWithError("heaptrack did not attach");
+                sonvia::test::appQuit(app);
+                break;
+            }
+        }
         app.write(QByteArray("lists-scan ") + root.toUtf8() + '\n');
         QElapsedTimer t;
         t.start();
         bool done = false;
+        QByteArray scanned;
         qint64 workerPid = 0, pss = 0;
         while (!done && t.elapsed() < 300000 && app.state() != QProcess::NotRunning) {
             app.waitForReadyRead(50);
-            while (app.canReadLine())
-                done = done || app.readLine().startsWith("lists-scanned ");
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine().trimmed();
+                if (!done && line.startsWith("lists-scanned ")) {
+                    done = true;
+                    scanned = line;
+                }
+            }
             if (!workerPid)
                 workerPid = probeWorkerOf(pid);
             pss = std::max(pss, pssKb(pid) + (workerPid ? std::max<qint64>(0, pssKb(workerPid)) : 0));
         }
-        if (!done) {
-            state.SkipWithError("the scan did not end");
+        if (!done || scanned != "lists-scanned count=" + QByteArray::number(files)) {
+            std::fprintf(stderr, "memory run %d: the scan answered \"%s\"\n", run, scanned.constData());
+            state.SkipWithError(done ? "the scan did not read every file" : "the scan did not end");
             sonvia::test::appQuit(app);
             break;
         }
@@ -369,6 +392,7 @@ static void BM_ScanMemory2000(benchmark::State &state)
         bothPeakMb = std::max(bothPeakMb, programPeak + workerPeak);
         bothPssMb = std::max(bothPssMb, double(pss) / 1024.0);
         sonvia::test::appQuit(app);
+        heaptrack.waitForFinished(120000);
     }
     qputenv("HOME", oldHome);
     state.counters["program_before_scan_mb"] = beforeMb;

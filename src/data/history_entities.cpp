@@ -169,43 +169,94 @@ void HistorySongEntityDB::addListSignIn(SnvTable &table, const QList<QPair<SongE
     ids.reserve(songs.size());
     for (const auto &p : songs)
         ids << idOfSong(p.first);
-    QList<std::optional<HistorySongEntityDB>> rows;
-    rows.reserve(ids.size());
-    for (auto &raw : table.gets(ids))
-        rows << (raw ? std::optional(HistorySongOndraDBManager::fromRaw(std::move(*raw))) : std::nullopt);
-    QList<HistorySongEntityDB> out;
-    out.reserve(songs.size());
-    for (int i = 0; i < songs.size(); ++i) {
-        const bool existed = rows[i].has_value();
+    HistorySongListSigner_c signer(table, ids, pid);
+    for (const auto &p : songs)
+        signer.add(p.first, p.second);
+    signer.write();
+}
+
+HistorySongListSigner_c::HistorySongListSigner_c(SnvTable &table, const QList<qint64> &ids, qint64 pid)
+    : m_table(table), m_pid(pid)
+{
+    QSet<qint64> seen;
+    QList<qint64> repeated;
+    seen.reserve(ids.size());
+    for (qint64 id : ids) {
+        if (!seen.contains(id))
+            seen.insert(id);
+        else if (!repeated.contains(id))
+            repeated << id;
+    }
+    const QList<std::optional<SnvRawRow>> rows = m_table.gets(repeated);
+    for (qsizetype i = 0; i < repeated.size(); ++i) {
+        std::optional<SnvRawRow> raw = rows.value(i);
+        m_repeated.insert(repeated[i], raw ? std::optional(HistorySongOndraDBManager::fromRaw(std::move(*raw))) : std::nullopt);
+    }
+    m_ids.reserve(sliceSize);
+    m_songs.reserve(sliceSize);
+    m_jsons.reserve(sliceSize);
+}
+
+void HistorySongListSigner_c::add(const SongEntity_c &song, const std::optional<QString> &json)
+{
+    m_ids << HistorySongEntityDB::idOfSong(song);
+    m_songs << &song;
+    m_jsons << json;
+    if (m_ids.size() >= sliceSize)
+        write();
+}
+
+void HistorySongListSigner_c::write()
+{
+    if (m_ids.isEmpty())
+        return;
+    QList<qint64> toRead;
+    toRead.reserve(m_ids.size());
+    for (qint64 id : std::as_const(m_ids))
+        if (!m_repeated.contains(id))
+            toRead << id;
+    QList<std::optional<SnvRawRow>> read = m_table.gets(toRead);
+    QList<SnvRawRow> raws;
+    raws.reserve(m_ids.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < m_ids.size(); ++i) {
+        std::optional<HistorySongEntityDB> found;
+        if (const auto it = m_repeated.constFind(m_ids[i]); it != m_repeated.cend())
+            found = *it;
+        else if (std::optional<SnvRawRow> &raw = read[next++])
+            found = HistorySongOndraDBManager::fromRaw(std::move(*raw));
+        const bool existed = found.has_value();
         HistorySongEntityDB row;
         if (existed)
-            row = std::move(*rows[i]);
+            row = std::move(*found);
         // Kept as a flag and a value: GCC 12 misreads a copy of the optional as uninitialised.
         const bool hadPid = row.pid.has_value();
         const qint64 oldPid = row.pid.value_or(0);
         const bool countOk = row.count >= 0;
         if (row.count < 0)
             row.count = 0;
-        row.id = ids[i];
-        if (!row.pid || PlaylistPid_e::isNetOrLocal(pid))
-            row.pid = pid;
+        row.id = m_ids[i];
+        if (!row.pid || PlaylistPid_e::isNetOrLocal(m_pid))
+            row.pid = m_pid;
         // A row that would be written back unchanged (same payload text, hence the same derived
         // fields, and the same pid) is left as it is: saving an unchanged library stays cheap.
-        if (existed && countOk && songs[i].second && row.info.data == songs[i].second && hadPid
-            && *row.pid == oldPid)
+        const SongEntity_c &song = *m_songs[i];
+        const std::optional<QString> &json = m_jsons[i];
+        if (existed && countOk && json && row.info.data == json && hadPid && *row.pid == oldPid)
             continue;
-        if (songs[i].second || !row.data())
-            row.updateData(songs[i].first, songs[i].second);
         // The derived fields of this write come from the given song.
-        row.m_song = std::make_shared<SongEntity_c>(songs[i].first);
-        row.m_tried = true;
-        out << std::move(row);
+        if (json || !row.data()) {
+            row.updateData(song, json);
+        } else {
+            row.m_song = std::make_shared<SongEntity_c>(song);
+            row.m_tried = true;
+        }
+        raws << HistorySongOndraDBManager::toRaw(row);
     }
-    QList<SnvRawRow> raws;
-    raws.reserve(out.size());
-    for (const HistorySongEntityDB &r : std::as_const(out))
-        raws << HistorySongOndraDBManager::toRaw(r);
-    table.sets(raws);
+    m_table.sets(raws);
+    m_ids.clear();
+    m_songs.clear();
+    m_jsons.clear();
 }
 
 QCoro::Task<void> HistorySongEntityDB::addListSign(QList<QPair<SongEntity_c, std::optional<QString>>> songs,

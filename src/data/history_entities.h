@@ -5,6 +5,8 @@
 #include "data/song_entity.h"
 #include "data/str_hash30.h"
 
+#include <QHash>
+
 #include <qcoro/qcorotask.h>
 
 class SnvTable;
@@ -66,10 +68,37 @@ public:
     QList<QStringList> listValues() const override;
 
 private:
+    friend class HistorySongListSigner_c;
     static void addListSignIn(SnvTable &table, const QList<QPair<SongEntity_c, std::optional<QString>>> &songs,
                               qint64 pid);
     mutable std::shared_ptr<SongEntity_c> m_song;
     mutable bool m_tried = false;
+};
+
+// Signs songs into the play history as addListSignOn does, inside the caller's write transaction
+// on the table, reading and writing a slice of rows at a time: a large list never has all its rows
+// in memory at once. Each song's row is taken as it was before the first sign (a song given twice
+// is signed twice from that row, the later one written last).
+class HistorySongListSigner_c
+{
+public:
+    // `ids`: the row ids (idOfSong) of all the songs that will be added.
+    HistorySongListSigner_c(SnvTable &table, const QList<qint64> &ids, qint64 pid);
+    // The song is read until its row is written (by a later add or write).
+    void add(const SongEntity_c &song, const std::optional<QString> &json);
+    // Writes the rows of the songs added since the last write.
+    void write();
+
+private:
+
+    static constexpr qsizetype sliceSize = 256;
+    SnvTable &m_table;
+    qint64 m_pid;
+    // Ids given more than once: their rows before any sign (none: no row).
+    QHash<qint64, std::optional<HistorySongEntityDB>> m_repeated;
+    QList<qint64> m_ids;
+    QList<const SongEntity_c *> m_songs;
+    QList<std::optional<QString>> m_jsons;
 };
 
 class HistoryInfoEntityDB : public MyEntityDBObj_c

@@ -127,12 +127,18 @@ QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs
     constexpr qint64 sliceMs = 4;
     static quint64 lastStarted = 0, lastQueued = 0;
     const quint64 ticket = ++lastStarted;
-    QList<SongEntity_c> own;
-    own.reserve(songs.size());
+    // In parts, each freed by the writer once its rows are written.
+    constexpr qsizetype partSize = 256;
+    QList<QList<SongEntity_c>> own;
+    own.reserve(songs.size() / partSize + 1);
     QElapsedTimer slice;
     slice.start();
     for (const SongEntity_c &s : std::as_const(songs)) {
-        own.append(SongEntity_c(s));
+        if (own.isEmpty() || own.constLast().size() >= partSize) {
+            own.append(QList<SongEntity_c>());
+            own.last().reserve(std::min(partSize, songs.size() - (own.size() - 1) * partSize));
+        }
+        own.last().append(SongEntity_c(s));
         if (slice.elapsed() >= sliceMs) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             slice.restart();
@@ -143,20 +149,30 @@ QCoro::Task<void> LocalSongEntityDB::saveLocalSonglist(QList<SongEntity_c> songs
         co_return;
     lastQueued = ticket;
     const QStringList collections{collectionDef().name, HistorySongEntityDB::collectionDef().name};
-    std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own)](SnvDbWriter_c::Conn &c) {
-        QList<LocalSongEntityDB> rows;
-        QList<QPair<SongEntity_c, std::optional<QString>>> signs;
-        rows.reserve(own.size());
-        signs.reserve(own.size());
-        for (const SongEntity_c &s : own) {
-            const QString json = s.toJsonStr();
-            rows << fromSong(s, json);
-            signs << qMakePair(s, std::optional<QString>(json));
-        }
-        // One transaction for the delete and the store: the old library stays until the new one
-        // is complete.
-        replaceAllIn(c.table(collectionDef()), rows);
-        HistorySongEntityDB::addListSignOn(c.table(HistorySongEntityDB::collectionDef()), signs, 101);
+    std::function<void(SnvDbWriter_c::Conn &)> job = [own = std::move(own)](SnvDbWriter_c::Conn &c) mutable {
+        SnvTable &library = c.table(collectionDef());
+        SnvTable &history = c.table(HistorySongEntityDB::collectionDef());
+        QList<qint64> ids;
+        for (const QList<SongEntity_c> &part : std::as_const(own))
+            for (const SongEntity_c &s : part)
+                ids << HistorySongEntityDB::idOfSong(s);
+        // One transaction for the delete, the store and the history signs: the old library stays
+        // until the new one is complete. Each song's text is made once and written at once; the
+        // history takes a part of them at a time.
+        library.writeTransaction([&] {
+            library.clearRows();
+            HistorySongListSigner_c signs(history, ids, 101);
+            for (QList<SongEntity_c> &part : own) {
+                for (const SongEntity_c &s : std::as_const(part)) {
+                    const QString json = s.toJsonStr();
+                    SnvRawRow raw = LocalSongOndraDBManager::toRaw(fromSong(s, json));
+                    library.writeRow(raw);
+                    signs.add(s, json);
+                }
+                signs.write();
+                part = QList<SongEntity_c>();
+            }
+        });
     };
     auto write = SnvDbWriter_c::write<void>(collections, std::move(job));
     co_await std::move(write);

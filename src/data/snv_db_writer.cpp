@@ -154,7 +154,9 @@ void SnvDbWriter_c::open(const QString &file)
     close();
     auto db = std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE);
     db->exec("PRAGMA synchronous=NORMAL");
-    db->exec("PRAGMA cache_size=-32768");
+    // SQLite's default 2 MiB: a large transaction (a library save) spills to the WAL file instead
+    // of holding the whole library's pages, which the cache would keep after it.
+    db->exec("PRAGMA cache_size=-2048");
     db->exec("PRAGMA temp_store=MEMORY");
     db->setBusyTimeout(5000);
     writer() = std::make_unique<Writer>(std::move(db));

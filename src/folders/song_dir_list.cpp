@@ -446,7 +446,7 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> songDirPicker(SongDirShowType_e show
                 co_await std::move(load);
             }
             for (const QString &k : cate.floderSongs.keys())
-                index.append({k, cate.floderSongs.value(k).value_or(QList<SongEntity_c>())});
+                index.append({k, cate.floderSongs.value(k).value_or(SnvFiledSongs_c()).toList()});
         }
         const MyDirPtr root = MySongDirList::categoryRoot(index, showType == SongDirShowType_e::Folders, cfg);
         ctrl->list = *root->children;

@@ -424,17 +424,19 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
     song.sid = SnvSongSids_c::fresh({&localSongs, &currentList.value()});
     localSongs.addSong(song);
     const SongEntity_c &copy = localSongs.song.last();
-    cateFloders.addSong(copy, folder);
+    // The indexes' keys all hold one object of the song.
+    const auto filed = std::make_shared<const SongEntity_c>(copy);
+    cateFloders.addSong(filed, folder);
     if (!copy.artist.isEmpty()) {
         const QStringList names = sliceSongArtist(copy.artist).names;
-        cateArtists.addSong(copy, SongEntity_c::formatArtists(names));
+        cateArtists.addSong(filed, SongEntity_c::formatArtists(names));
         for (const QString &n : names)
             if (!n.isEmpty())
-                cateArtists.addSong(copy, n, true);
+                cateArtists.addSong(filed, n, true);
     }
     const QString album = traditionalToSimplified(StringUtilzq_c::removeBetweenSpace(copy.info.album.value_or(QString())));
     if (!album.isEmpty())
-        cateAlbums.addSong(copy, album);
+        cateAlbums.addSong(filed, album);
     if (newSongs)
         newSongs->append(copy);
     if (offer)

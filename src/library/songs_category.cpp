@@ -12,7 +12,6 @@ bool SnvSongsCategory_c::loadFlodersFromText(const std::optional<QString> &text,
 {
     sidFloders.clear();
     floderSongs.clear();
-    m_keyIndex.clear();
     if (text && !text->isEmpty()) {
         QString error;
         const auto parsed = JsonNode_c::parse(*text, &error);
@@ -43,8 +42,10 @@ bool SnvSongsCategory_c::loadFlodersFromText(const std::optional<QString> &text,
         const auto keys = sidFloders.value(QString::number(s.sid));
         if (!keys || keys->isEmpty())
             continue;
+        // One object for all the song's keys.
+        const auto shared = std::make_shared<const SongEntity_c>(s);
         for (const QString &k : *keys)
-            floderSongs[k].append(s);
+            floderSongs[k].appendOwn(shared);
     }
     return true;
 }
@@ -71,7 +72,6 @@ void SnvSongsCategory_c::clearLoad()
 {
     sidFloders.clear();
     floderSongs.clear();
-    m_keyIndex.clear();
 }
 
 namespace {
@@ -103,10 +103,14 @@ QCoro::Task<void> SnvSongsCategory_c::saveSidFloders()
 
 void SnvSongsCategory_c::addSong(const SongEntity_c &song, const QString &key, bool dedup)
 {
-    QList<SongEntity_c> &list = floderSongs[key];
-    if (PlaylistEntity_c::cAddSongs(list, {song}, dedup, &m_keyIndex[key]) == 0)
+    addSong(std::make_shared<const SongEntity_c>(song), key, dedup);
+}
+
+void SnvSongsCategory_c::addSong(const std::shared_ptr<const SongEntity_c> &song, const QString &key, bool dedup)
+{
+    if (!floderSongs[key].file(song, dedup))
         return;
-    sidFloders[QString::number(song.sid)].append(key);
+    sidFloders[QString::number(song->sid)].append(key);
 }
 
 void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key)
@@ -115,14 +119,14 @@ void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key
     auto stored = floderSongs.storedKey(key);
     if (!stored)
         return;
-    QList<SongEntity_c> &list = floderSongs[*stored];
+    SnvFiledSongs_c &list = floderSongs[*stored];
     // After a scan the key holds the copies filed by addSong, each with a sid of its own: the
     // song's copy is the one with its sources. Same sid and sources first, then the sources, then
     // the sid alone.
     std::optional<qsizetype> bySources, bySid;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const bool sid = list.at(i).sid == song.sid;
-        const bool sources = PlaylistEntity_c::contrastSongAudio(list.at(i).audio, song.audio);
+        const bool sid = list.sidAt(i) == song.sid;
+        const bool sources = PlaylistEntity_c::contrastSongAudio(list.audioAt(i), song.audio);
         if (sid && sources) {
             bySources = bySid = i;
             break;
@@ -134,8 +138,6 @@ void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key
     }
     if (const auto at = bySources ? bySources : bySid)
         list.removeAt(*at);
-    if (list.isEmpty()) {
+    if (list.isEmpty())
         floderSongs.remove(*stored);
-        m_keyIndex.remove(*stored);
-    }
 }

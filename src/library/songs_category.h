@@ -3,8 +3,8 @@
 // stored side, one settings row) and key to songs (rebuilt in memory from the library list).
 
 #include "core/containers.h"
+#include "data/filed_songs.h"
 #include "data/song_entity.h"
-#include "data/song_list_index.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ public:
 
     qint64 dbKey;
     IgnoreCaseMapzq_c<QStringList> sidFloders;
-    IgnoreCaseMapzq_c<QList<SongEntity_c>> floderSongs;
+    IgnoreCaseMapzq_c<SnvFiledSongs_c> floderSongs;
 
     bool hasLoad() const { return !floderSongs.isEmpty(); }
     // Rebuilds both maps from the row and the library list; false when the row is unreadable.
@@ -32,11 +32,9 @@ public:
     // Writes the id side to the row (its text made off the loop).
     QCoro::Task<void> saveSidFloders();
     // Files a copy of the song (fresh sid within the key) under the key; with dedup a song whose
-    // sources the key already holds is not filed.
+    // sources the key already holds is not filed. The shared form files the one song object that
+    // all its keys hold.
     void addSong(const SongEntity_c &song, const QString &key, bool dedup = false);
+    void addSong(const std::shared_ptr<const SongEntity_c> &song, const QString &key, bool dedup = false);
     void removeSong(const SongEntity_c &song, const QString &key);
-
-private:
-    // Beside each key's list of floderSongs: a song is filed in constant time.
-    IgnoreCaseMapzq_c<SnvSongListIndex_c> m_keyIndex;
 };

@@ -169,7 +169,7 @@ QCoro::Task<QList<LocalSongsGroup_c>> LocalSongsPage::initRootDir(SnvSongsCatego
         g.path = key;
         const std::optional<QString> split = onSplitName ? onSplitName(key) : std::nullopt;
         g.name = split && !split->isEmpty() ? *split : StringUtilzq_c::getFileName(key);
-        g.songs = songs;
+        g.songs = songs.toList();
         if (onSortSonglist)
             onSortSonglist(g.songs);
         groups << g;

@@ -319,6 +319,79 @@ TEST_F(DbTest, AReadAheadOfTheLibraryHoldsOnlyForItsOrderAndUntilTheNextWrite)
     }
 }
 
+// A library larger than the slices the history is signed in: the library reads back as saved, and
+// each song's history row is signed from the row as it was before the save (count and pid kept,
+// the song's text unless the row already held it), also for a file given twice far apart.
+TEST_F(DbTest, ALargeLibraryReadsBackAsSavedAndEachHistoryRowIsSignedFromItsRowBefore)
+{
+    QList<SongEntity_c> lib;
+    for (int i = 0; i < 700; ++i) {
+        SongEntity_c s = song(u"Tune%1 word%1"_s.arg(i), u"/music/%1/t%2.flac"_s.arg(i % 9).arg(i), 5000 + i,
+                              u"Artist %1"_s.arg(i % 4));
+        s.info.album = u"Album %1"_s.arg(i % 13);
+        s.info.duration = 200000 + i;
+        auto *info = s.audio.first().infoAs<SongAudioSrcInfo_c>();
+        info->size = 1000 + i;
+        info->duration = 200000 + i;
+        lib << s;
+    }
+    // The file of song 5 again at 650 under another name.
+    lib[650] = song(u"Again"_s, u"/music/5/t5.flac"_s, 9999);
+    const auto id = [&](int i) { return HistorySongEntityDB::idOfSong(lib[i]); };
+    // Before the save: song 10 played twice under an old name from a list of its own, song 400
+    // signed with its text, and the twice-given file played once with the later song's text.
+    SongEntity_c old = lib[10];
+    old.name = u"Old name"_s;
+    for (int k = 0; k < 2; ++k)
+        QCoro::waitFor(HistorySongEntityDB::addPlay(old, std::nullopt, id(10), 300));
+    QCoro::waitFor(HistorySongEntityDB::addListSign({{lib[400], std::nullopt}}, 101));
+    QCoro::waitFor(HistorySongEntityDB::addPlay(lib[650], std::nullopt, id(650), 300));
+
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
+
+    QList<SongEntity_c> bySid = lib;
+    std::sort(bySid.begin(), bySid.end(), [](const SongEntity_c &a, const SongEntity_c &b) { return a.sid < b.sid; });
+    QStringList expected, loaded;
+    for (const SongEntity_c &s : std::as_const(bySid))
+        expected << s.toJsonStr();
+    for (const SongEntity_c &s : QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()))
+        loaded << s.toJsonStr();
+    EXPECT_EQ(loaded, expected);
+    const QList<LocalSongEntityDB> last = LocalSongEntityDB::findByFileNameSync(u"T699.FLAC"_s);
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last.first().id, 5699);
+    EXPECT_EQ(last.first().size, 1699);
+    EXPECT_EQ(last.first().duration, 200699);
+
+    const struct
+    {
+        int song;
+        qint64 count;
+        qint64 pid;
+        int textOf;
+    } rows[] = {
+        {0, 0, 101, 0},
+        {10, 2, 300, 10},
+        {400, 0, 101, 400},
+        // Both signed from the row before: the later one finds its own text there and leaves it.
+        {650, 1, 300, 5},
+        {699, 0, 101, 699},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.song);
+        const auto row = SnvDataBase::historySong->getSync(id(r.song));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->count, r.count);
+        EXPECT_EQ(row->pid, r.pid);
+        EXPECT_EQ(row->info.data, lib[r.textOf].toJsonStr());
+    }
+    EXPECT_EQ(SnvDataBase::historySong->table().count(), 699);
+    // The derived lists of the last slice are written too.
+    const auto found = HistorySongEntityDB::searchKeywords(u"word699"_s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().id, id(699));
+}
+
 // A large library is copied for the writer a slice at a time; a save started later (a small one
 // that is queued at once) is what stays, and both saves end.
 TEST_F(DbTest, ALaterSaveOfTheLibraryWinsOverALargeOneStillCopying)

@@ -105,7 +105,7 @@ TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
         c.addSong(s, u"ANN"_s, true); // all there already
     const auto names = [&c](const QString &key) {
         QStringList out;
-        for (const SongEntity_c &s : c.floderSongs.value(key).value_or(QList<SongEntity_c>()))
+        for (const SongEntity_c &s : c.floderSongs.value(key).value_or(SnvFiledSongs_c()).toList())
             out << s.audio.first().src;
         return out;
     };
@@ -115,7 +115,7 @@ TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
     EXPECT_EQ(c.floderSongs.keys(), QStringList{u"Ann"_s});
     EXPECT_EQ(names(u"ann"_s), want);
     QSet<qint64> sids;
-    const QList<SongEntity_c> filed = *c.floderSongs.value(u"Ann"_s);
+    const QList<SongEntity_c> filed = c.floderSongs.value(u"Ann"_s)->toList();
     for (const SongEntity_c &s : filed)
         sids << s.sid;
     EXPECT_EQ(sids.size(), 40);
@@ -137,7 +137,7 @@ TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
     EXPECT_FALSE(c.sidFloders.contains(QString::number(songs[9].sid)));
 
     // A list written directly: the check follows it.
-    c.floderSongs.insert(u"Ann"_s, {songs[0]});
+    c.floderSongs.insert(u"Ann"_s, QList<SongEntity_c>{songs[0]});
     c.addSong(songs[1], u"Ann"_s, true);
     c.addSong(songs[0], u"Ann"_s, true);
     EXPECT_EQ(names(u"Ann"_s), (QStringList{want[0], want[1]}));

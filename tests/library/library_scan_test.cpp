@@ -392,7 +392,7 @@ TEST_F(LibraryScanTest, AScanStoresTheSameRowsAndIndexesAsBefore)
         QStringList lists;
         for (const auto &[key, list] : index.category->floderSongs.entries()) {
             QStringList files;
-            for (const SongEntity_c &s : list)
+            for (const SongEntity_c &s : list.toList())
                 files << local(s.audio.first().src);
             files.sort();
             lists << keyText(key) + u": "_s + files.join(u' ');
@@ -402,7 +402,7 @@ TEST_F(LibraryScanTest, AScanStoresTheSameRowsAndIndexesAsBefore)
         // The copies in a key's list have sids of their own within it.
         for (const auto &[key, list] : index.category->floderSongs.entries()) {
             QSet<qint64> inKey;
-            for (const SongEntity_c &s : list)
+            for (const SongEntity_c &s : list.toList())
                 inKey << s.sid;
             EXPECT_EQ(inKey.size(), list.size()) << key.toStdString();
         }
