@@ -180,7 +180,11 @@ void MyTicker_c::tick()
         // jitter); its last frame is always painted.
         const bool over = it->untilMs != -1 && it->untilMs <= t;
         if (over || every <= frameMs || it->paintedMs < 0 || t - it->paintedMs >= every - every / 4) {
-            w->update();
+            // A shaped host shows only its mask: nothing else of it needs repainting.
+            if (const QRegion mask = w->mask(); !mask.isEmpty())
+                w->update(mask);
+            else
+                w->update();
             it->paintedMs = t;
         }
         if (over) {
@@ -237,6 +241,11 @@ void MyAnimValue_c::animateAlways(double to, int ms, QEasingCurve::Type easing)
     m_easing = QEasingCurve(easing);
     if (m_host)
         MyTicker_c::to().wake(m_host, m_start + ms, m_motion);
+}
+
+int MyTicker_c::intervalForPixels(double pixels, int ms)
+{
+    return std::clamp(int(ms / std::max(1.0, pixels * 4)), frameMs, 100);
 }
 
 void MyAnimValue_c::jumpTo(double to)
