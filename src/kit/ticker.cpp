@@ -180,11 +180,7 @@ void MyTicker_c::tick()
         // jitter); its last frame is always painted.
         const bool over = it->untilMs != -1 && it->untilMs <= t;
         if (over || every <= frameMs || it->paintedMs < 0 || t - it->paintedMs >= every - every / 4) {
-            // A shaped host shows only its mask: nothing else of it needs repainting.
-            if (const QRegion mask = w->mask(); !mask.isEmpty())
-                w->update(mask);
-            else
-                w->update();
+            w->update();
             it->paintedMs = t;
         }
         if (over) {

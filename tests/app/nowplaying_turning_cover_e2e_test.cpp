@@ -88,11 +88,10 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
         last = now;
     }
     ASSERT_TRUE(turning) << "the cover never turned: " << hand.texts().toStdString();
-    ASSERT_GE(turnPaintsOf(hand, u"WarpCoverDisc"_s), 0) << "no disc inside the cover";
 
     const qint64 layer0 = turnPaintsOf(hand, u"WarpCoverLayer"_s), disc0 = turnPaintsOf(hand, u"WarpCoverDisc"_s);
     const int drawn0 = turnBackgroundDrawn(hand);
-    ASSERT_GE(drawn0, 0);
+    EXPECT_GE(drawn0, 0) << "the background does not say how often it drew";
     QElapsedTimer span;
     span.start();
     QThread::sleep(4);

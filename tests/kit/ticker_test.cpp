@@ -146,31 +146,3 @@ TEST_F(TickerTest, AHostWokenWhileItIsTornDownIsDroppedOnceGone)
 }
 
 } // namespace
-
-namespace {
-
-// A shaped host shows only its mask: a frame repaints only that, so an opaque shaped host leaves
-// what lies under the rest of its rect alone.
-TEST_F(TickerTest, AShapedHostRepaintsOnlyItsMask)
-{
-    MyTicker_c &t = MyTicker_c::to();
-    PaintCountWidget below;
-    below.resize(60, 60);
-    auto *host = new PaintCountWidget;
-    host->setParent(&below);
-    host->setAttribute(Qt::WA_OpaquePaintEvent);
-    host->setGeometry(5, 5, 40, 40);
-    const QRegion shape = QRegion(QRect(0, 0, 20, 40)) + QRect(20, 10, 10, 10);
-    host->setMask(shape);
-    below.show();
-    QApplication::processEvents();
-    below.paints = host->paints = 0;
-    t.watch(host);
-    frame(MyTicker_c::frameMs);
-    frame(MyTicker_c::frameMs);
-    EXPECT_GE(host->paints, 1);
-    EXPECT_EQ(below.paints, 0) << "a frame repainted the host's rect outside its mask";
-    t.unwatch(host);
-}
-
-} // namespace
