@@ -4,12 +4,14 @@
 // rows on disk hold the new values.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 
@@ -31,13 +33,8 @@ void pagesE2ePrepare(const QString &home)
     appFirstRunDone(home);
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     SnvDataBase::setSingleSync(SnvSingleValue(3), pagesE2eBackgroundRow);
-    for (const auto &[tag, name] : QList<QPair<int, QString>>{{9, u"拟物时钟"_s}, {13, u"天气背景"_s}}) {
-        PluginEntityDB plugin;
-        plugin.id = tag;
-        plugin.info.data = uR"({"tag":%1,"name":"%2","version":1,"isInstalled":true})"_s.arg(tag).arg(name);
-        SnvDataBase::plugins->setSync(plugin);
-    }
     SnvDataBase::closeForTests();
+    appInstallPlugins(home, {{9, u"拟物时钟"_s}, {13, u"天气背景"_s}});
 }
 
 std::optional<QString> pagesE2eRow(const QString &home, qint64 key)
@@ -57,7 +54,15 @@ void pagesE2eOpen(QProcess &app, const QString &route)
     ASSERT_FALSE(waitLine(app, u"shell ok open"_s, 10000).isEmpty()) << route.toStdString();
     app.write("route\n");
     ASSERT_EQ(waitLine(app, u"route "_s, 10000), u"route "_s + route);
-    QProcess::execute(u"sleep"_s, {u"1"_s}); // the page's entry transition
+    // Until the page's entry transition has ended.
+    QElapsedTimer t;
+    t.start();
+    QString still;
+    while (still != u"ui still 1"_s && t.elapsed() < 20000 && app.state() == QProcess::Running) {
+        app.write("ui still\n");
+        still = waitLine(app, u"ui still"_s, 5000);
+    }
+    ASSERT_EQ(still, u"ui still 1"_s) << route.toStdString();
 }
 
 // Taps a row of a visible list; the rows may still be building (the weather sets load first).

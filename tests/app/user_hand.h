@@ -17,6 +17,10 @@
 
 namespace sonvia::test {
 
+// How long a look that must be answered (what is shown, the route, the window) waits for a busy
+// program: a look it did not answer is no answer, neither "shown" nor "not shown".
+inline constexpr int kUserAnswerMs = 30000;
+
 class UserDisplay
 {
 public:
@@ -49,7 +53,8 @@ class UserHand
 public:
     UserHand(QProcess &app, const UserDisplay &display) : m_app(app), m_display(display.name()) {}
 
-    // Where the program shows `text` (uncovered), asking until `ms` pass.
+    // Where the program shows `text` (uncovered), asking until `ms` pass (and past them while the
+    // busy program leaves a look unanswered).
     std::optional<QPoint> find(const QString &text, int ms = 10000);
     // Where the first of `texts` that is shown (uncovered) is, asking for each in turn until `ms` pass.
     std::optional<QPoint> findAny(const QStringList &texts, int ms = 10000);
@@ -62,7 +67,8 @@ public:
     bool findRoleWhole(const QString &role, int ms = 10000);
     // Every text shown cut now (for failure messages).
     QString cutTexts();
-    // Whether `text` is shown now (covered or not), without waiting.
+    // Whether `text` is shown now (covered or not), without waiting for it to show; a look the
+    // program never answers fails the test.
     bool shows(const QString &text);
     // Waits until `text` is no longer shown.
     bool gone(const QString &text, int ms = 10000);
@@ -96,15 +102,18 @@ public:
     bool still(QString *moving = nullptr);
     // Every text the program shows now (for failure messages).
     QString texts();
-    // The program's answer to one automation line.
+    // The program's answer to one automation line (the first line from it that starts with
+    // `prefix`), empty when it gives none within `ms`; never an answer to an earlier line.
     QString ask(const QString &command, const QString &prefix, int ms = 5000);
 
 private:
     bool xdotool(const QStringList &args);
     // Pauses between two looks of a poll that started at `t`; false once `ms` have passed.
     bool pollAgain(const QElapsedTimer &t, int ms);
+    // The same after a look the program answered or (`answered` false) did not.
+    bool pollAgain(const QElapsedTimer &t, int ms, bool answered);
     bool askWhole(const QString &command, int ms);
-    std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
+    std::optional<QPoint> askPlace(const QString &command, bool acceptCovered, bool *answered = nullptr);
     QProcess &m_app;
     QString m_display;
 };
