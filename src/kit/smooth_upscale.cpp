@@ -27,6 +27,25 @@ std::vector<Tap> taps(int from, int to)
     return t;
 }
 
+// The taps of the last sizes asked on this thread: a region's many parts share them.
+const std::vector<Tap> &cachedTaps(int from, int to, bool across)
+{
+    struct Cached
+    {
+        int from = -1;
+        int to = -1;
+        std::vector<Tap> taps;
+    };
+    thread_local Cached c[2];
+    Cached &k = c[across ? 0 : 1];
+    if (k.from != from || k.to != to) {
+        k.taps = taps(from, to);
+        k.from = from;
+        k.to = to;
+    }
+    return k.taps;
+}
+
 // (a * (256 - w) + b * w + 128) / 256 for each byte of two pixels, two bytes at a time in the
 // 16-bit halves of a word: no sum leaves its half.
 inline uint32_t blendPixel(uint32_t a, uint32_t b, uint32_t w)
@@ -82,7 +101,8 @@ bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QI
     const QImage src = small.format() == QImage::Format_RGB32 || small.format() == QImage::Format_ARGB32
                            ? small
                            : small.convertToFormat(QImage::Format_RGB32);
-    const std::vector<Tap> xs = taps(sw, dw), ys = taps(sh, dh);
+    const std::vector<Tap> &xs = cachedTaps(sw, dw, true);
+    const std::vector<Tap> &ys = cachedTaps(sh, dh, false);
     const int w = part.width();
     // Across first: the source lines the part's lines fall between, at the part's columns.
     const int firstLine = ys[size_t(part.top())].a;

@@ -239,6 +239,11 @@ void MyAnimValue_c::animateAlways(double to, int ms, QEasingCurve::Type easing)
         MyTicker_c::to().wake(m_host, m_start + ms, m_motion);
 }
 
+int MyTicker_c::intervalForPixels(double pixels, int ms)
+{
+    return std::clamp(int(ms / std::max(1.0, pixels * 4)), frameMs, 100);
+}
+
 void MyAnimValue_c::jumpTo(double to)
 {
     m_from = m_to = to;

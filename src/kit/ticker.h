@@ -44,6 +44,10 @@ public:
     // of a large picture. Kept until the host is destroyed; 0 restores every frame.
     void setFrameInterval(QWidget *host, int ms);
     int frameInterval(const QWidget *host) const;
+    // The interval for an animation of `ms` that moves something `pixels` far: about four frames
+    // a pixel (a step of a pixel or two needs a handful of frames, not one every 16 ms), between
+    // every frame and one every 100 ms.
+    static int intervalForPixels(double pixels, int ms = 300);
     // The timer's interval now: the shortest frame interval among the hosts.
     int interval() const;
     bool isWatching(const QWidget *host) const;

@@ -85,10 +85,7 @@ MyCircleProgress::MyCircleProgress(QWidget *child, QColor color, std::function<C
     });
 }
 
-int MyCircleProgress::frameIntervalFor(double pixels)
-{
-    return std::clamp(int(300 / std::max(1.0, pixels * 4)), MyTicker_c::frameMs, 100);
-}
+int MyCircleProgress::frameIntervalFor(double pixels) { return MyTicker_c::intervalForPixels(pixels, 300); }
 
 QSize MyCircleProgress::sizeHint() const
 {

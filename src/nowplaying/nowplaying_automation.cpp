@@ -110,9 +110,10 @@ void NowplayingAutomation_c::install()
         } else if (word == u"background"_s) {
             // The shown now-playing background: whether it moves and how many frames it drew.
             MusicWarpBackground *b = snvAutoFindVisible<MusicWarpBackground>();
-            ShellAutomation_c::say(u"nowplaying background shown=%1 moving=%2 frames=%3"_s.arg(b ? 1 : 0)
+            ShellAutomation_c::say(u"nowplaying background shown=%1 moving=%2 frames=%3 drawn=%4"_s.arg(b ? 1 : 0)
                                        .arg(b && b->isMoving() ? 1 : 0)
-                                       .arg(b ? b->meshFrames() : 0));
+                                       .arg(b ? b->meshFrames() : 0)
+                                       .arg(b ? b->paintsDrawn() : 0));
         } else if (word == u"page"_s) {
             ShellAutomation_c::say(u"nowplaying page %1"_s.arg(MusicWarp::currentIndex().value()));
         } else if (word == u"player"_s) {

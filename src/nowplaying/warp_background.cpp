@@ -7,6 +7,7 @@
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "nowplaying/color_converters.h"
+#include "nowplaying/warp_cover_disc.h"
 #include "shell/music_warp_background.h"
 
 #include <QPaintEvent>
@@ -267,7 +268,17 @@ QString MusicWarpBackground::stillKey(MusicWarpBackgroundType_e type) const
 
 void MusicWarpBackground::paintEvent(QPaintEvent *e)
 {
+    // What the opaque disc of the turning cover paints over is not drawn first.
+    QRegion todo = e->region();
+    if (const QRegion covered = WarpCoverDisc::coveredIn(this); !covered.isEmpty()) {
+        todo -= covered;
+        if (todo.isEmpty())
+            return;
+    }
+    ++m_paintsDrawn;
     QPainter p(this);
+    if (todo != e->region())
+        p.setClipRegion(todo);
     const MusicWarpBackgroundType_e type = drawnType();
     const qint64 now = MyTicker_c::to().now();
     if (MyThemeStoreBase *s = MyKit_c::themeStoreOrNull(); s && !m_forced) {
@@ -307,7 +318,7 @@ void MusicWarpBackground::paintEvent(QPaintEvent *e)
             refreshColors();
             maskClock().advance(now);
         }
-        m_meshFrame.paint(p, e->region(), size(), devicePixelRatioF(), m_colors, maskOptions,
+        m_meshFrame.paint(p, todo, size(), devicePixelRatioF(), m_colors, maskOptions,
                           MyMeshGradient_c::timeOf(_MaskColorfulBackground::meshTime()));
         return;
     }

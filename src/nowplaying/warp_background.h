@@ -40,6 +40,8 @@ public:
     bool isMoving() const;
     // How many times the still picture (all but what moves) was drawn again.
     int stillBuilds() const { return m_stillBuilds; }
+    // Paints that drew some of the background (not wholly under the turning cover's disc).
+    int paintsDrawn() const { return m_paintsDrawn; }
     // How many frames of the moving mesh were drawn.
     int meshFrames() const { return m_meshFrame.draws(); }
     // Milliseconds between two frames on the ticker: the slow mesh, the falling weather.
@@ -67,6 +69,7 @@ private:
     QPixmap m_still;
     QString m_stillKey;
     int m_stillBuilds = 0;
+    int m_paintsDrawn = 0;
     MyMeshGradientFrame_c m_meshFrame;
     StreamzqSubscription_c m_colorSub;
     StreamzqSubscription_c m_weatherSub;

@@ -11,6 +11,7 @@
 #include "kit/theme_store_base.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/video_views.h"
+#include "nowplaying/warp_cover_disc.h"
 #include "nowplaying/warp_cover_layer.h"
 #include "nowplaying/warp_icons.h"
 #include "playback/audio_store.h"
@@ -152,9 +153,13 @@ void WarpIcon::syncTicker()
     if (!m_layer)
         return;
     MyTicker_c &ticker = MyTicker_c::to();
+    m_layer->syncDisc();
     const bool shown = isVisible();
     const bool moves = (AudioIcon::rotates() && m_layer->turnShows()) || AudioIcon::waves();
-    CoverMotion_c::drive(m_layer, shown && moves);
+    // The turn alone repaints only the disc inside the cover's ring.
+    QWidget *host = m_layer->turnHost();
+    ticker.unwatch(host == m_layer ? static_cast<QWidget *>(m_layer->disc()) : m_layer);
+    CoverMotion_c::drive(host, shown && moves);
     if (!shown)
         return;
     // The swelling picture follows the audio-wave plugin while it plays (and settles after).
@@ -173,8 +178,10 @@ void WarpIcon::syncTicker()
 void WarpIcon::showEvent(QShowEvent *) { syncTicker(); }
 void WarpIcon::hideEvent(QHideEvent *)
 {
-    if (m_layer)
+    if (m_layer) {
         MyTicker_c::to().unwatch(m_layer);
+        MyTicker_c::to().unwatch(m_layer->disc());
+    }
 }
 
 void WarpIcon::setCoverSide(std::optional<double> side)

@@ -11,6 +11,7 @@
 #include "nowplaying/cover_waves.h"
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_disc.h"
 #include "nowplaying/warp_icons.h"
 #include "playback/my_media_player.h"
 
@@ -29,6 +30,8 @@ WarpCoverLayer::WarpCoverLayer(WarpIcon *owner) : QWidget(owner), m_owner(owner)
     // A slow turn (one in 15 s) of a large picture: 30 frames a second look the same and halve
     // the work.
     MyTicker_c::to().setFrameInterval(this, frameMs);
+    m_disc = new WarpCoverDisc(this);
+    m_disc->hide();
 }
 
 void WarpCoverLayer::setBox(const QRectF &box)
@@ -36,6 +39,7 @@ void WarpCoverLayer::setBox(const QRectF &box)
     if (box == m_box)
         return;
     m_box = box;
+    syncDisc();
     update();
 }
 
@@ -44,9 +48,42 @@ void WarpCoverLayer::setPicture(const QImage &picture, const QString &key)
     m_picture = picture;
     m_pictureKey = key;
     m_faceKey.clear();
+    syncDisc();
     update();
     // The placeholder takes no frames for the turn, a picture does.
     m_owner->syncTicker();
+}
+
+const QImage &WarpCoverLayer::roundFace() { return face(false, snvCoverAccent()); }
+
+double WarpCoverLayer::shownTurn() const { return turnShows() ? m_owner->turn() : 0.0; }
+
+bool WarpCoverLayer::discWanted() const
+{
+    return !m_box.isEmpty() && !AudioIcon::isSquare() && turnShows() && AudioIcon::rotates() &&
+           !NowplayingAsks::audioWaveScale() && snvCoverAccent().alpha() == 255;
+}
+
+void WarpCoverLayer::syncDisc()
+{
+    const bool was = m_disc->isVisibleTo(this);
+    m_discWanted = discWanted();
+    if (m_discWanted) {
+        // The face's own side (whole pixels) and centre, as paintEvent draws it.
+        const double side = std::max(1, int(std::lround(m_box.width())));
+        m_disc->place(m_box.topLeft() + QPointF(side / 2, side / 2), side, std::max(1.0, side / 50.0));
+    } else {
+        m_disc->hide();
+    }
+    if (m_disc->isVisibleTo(this) != was)
+        m_owner->syncTicker();
+}
+
+QWidget *WarpCoverLayer::turnHost() const
+{
+    // The ripple or the outline moves round the disc: then the whole layer repaints.
+    const bool aroundMoves = AudioIcon::waves() && (!AudioIcon::isSquare() || m_owner->squareWave());
+    return m_disc->isVisibleTo(this) && !aroundMoves ? static_cast<QWidget *>(m_disc) : const_cast<WarpCoverLayer *>(this);
 }
 
 double WarpCoverLayer::iconScale()
@@ -125,6 +162,8 @@ const QImage &WarpCoverLayer::face(bool square, const QColor &frame)
 
 void WarpCoverLayer::paintEvent(QPaintEvent *)
 {
+    if (discWanted() != m_discWanted)
+        QMetaObject::invokeMethod(this, [this] { syncDisc(); }, Qt::QueuedConnection);
     if (m_box.isEmpty())
         return;
     QPainter p(this);
@@ -138,13 +177,15 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
     }
     const QImage &img = face(square, snvCoverAccent());
     const double scale = iconScale();
-    const double turn = !square && turnShows() ? m_owner->turn() : 0.0;
-    const double side = m_box.width();
+    const double turn = !square ? shownTurn() : 0.0;
+    // The face's own side and centre (it is made at whole pixels): it turns about that centre.
+    const double side = img.width() / img.devicePixelRatio();
+    const QPointF centre = m_box.topLeft() + QPointF(side / 2, side / 2);
     if (scale == 1.0 && turn == 0.0) {
         p.drawImage(m_box.topLeft(), img);
     } else {
         QTransform t;
-        t.translate(m_box.center().x(), m_box.center().y());
+        t.translate(centre.x(), centre.y());
         t.scale(scale, scale);
         t.rotate(turn * 360);
         const QRect out = t.mapRect(QRectF(-side / 2, -side / 2, side, side)).toAlignedRect().intersected(rect());
@@ -158,7 +199,7 @@ void WarpCoverLayer::paintEvent(QPaintEvent *)
         if (square)
             snvPaintInBands(p, out, draw);
         else
-            snvPaintDiscInBands(p, out, m_box.center(), side * scale / 2 + 1, draw);
+            snvPaintDiscInBands(p, out, centre, side * scale / 2 + 1, draw);
     }
     paintFlash(p);
 }

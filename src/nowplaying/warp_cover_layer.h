@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class WarpCoverDisc;
 class WarpIcon;
 
 class WarpCoverLayer : public QWidget
@@ -35,17 +36,30 @@ public:
     static double reachFactor(bool round, bool waves, bool squareWave, bool scales);
     // How many times the cached face was drawn again (a new picture, size, shape or colour).
     int faceBuilds() const { return m_faceBuilds; }
+    // The round face as it is drawn now, and its turn (0..1).
+    const QImage &roundFace();
+    double shownTurn() const;
+    // The state flash over the cover's centre (this widget's coordinates).
+    void paintFlash(QPainter &p);
+    // Shows the opaque inside of the turning cover when it can stand for the cover's middle (a
+    // round picture turning at its own size under an opaque ring), hides it otherwise.
+    void syncDisc();
+    // The widget the ticker repaints for the turn alone: the disc while it is shown.
+    QWidget *turnHost() const;
+    WarpCoverDisc *disc() const { return m_disc; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     const QImage &face(bool square, const QColor &frame);
+    bool discWanted() const;
     void paintCircleWave(QPainter &p);
     void paintRectWave(QPainter &p);
-    void paintFlash(QPainter &p);
 
     WarpIcon *m_owner;
+    WarpCoverDisc *m_disc = nullptr;
+    bool m_discWanted = false;
     QRectF m_box;
     QImage m_picture;
     QString m_pictureKey;

@@ -51,7 +51,7 @@ TEST_F(NowplayingBackgroundPaceEndToEnd, PausedTheMovingBackgroundDrawsAtItsOwnP
     ASSERT_TRUE(hand.clickAt(*play));
     ASSERT_EQ(waitState(u"state=Pause"_s), u"state=Pause"_s);
 
-    const QRegularExpression shown(u"^nowplaying background shown=1 moving=1 frames=(\\d+)$"_s);
+    const QRegularExpression shown(u"^nowplaying background shown=1 moving=1 frames=(\\d+) drawn=\\d+$"_s);
     auto frames = [&] {
         const QString answer = hand.ask(u"nowplaying background"_s, u"nowplaying background"_s);
         const auto m = shown.match(answer);

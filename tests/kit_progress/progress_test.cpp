@@ -4,6 +4,7 @@
 
 #include "kit/misc/drag_over.h"
 #include "kit/progress/progress_bar.h"
+#include "kit/ticker.h"
 #include "kit/text_views.h"
 
 #include <QVBoxLayout>
@@ -202,6 +203,40 @@ TEST_F(ProgressTest, FillLengthIsClamped)
     EXPECT_LT(animated.shownLength(), 1.0);
     advance(300);
     EXPECT_DOUBLE_EQ(animated.shownLength(), 1.0);
+}
+
+// A step of the fill shorter than a pixel jumps (its frames would look alike); a step of a few
+// pixels animates with few frames, a long one with every frame.
+TEST_F(ProgressTest, AStepShorterThanAPixelJumpsAndAFewPixelsTakeFewFrames)
+{
+    setLevel(MyAnimatedLevel_e::Max);
+    MyProgressBar bar({0.0, {}, {}, {}, true});
+    bar.resize(400, 10);
+    struct Row
+    {
+        const char *name;
+        double to;
+        bool animates;
+        int interval;
+    };
+    const Row rows[] = {
+        {"half a pixel", 0.5 / 400, false, 0},
+        {"two pixels", 2.5 / 400, true, 300 / 8},
+        {"most of the bar", 0.9, true, MyTicker_c::frameMs},
+        {"a tenth of a pixel back", 0.9 - 0.1 / 400, false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        bar.setLength(row.to);
+        if (row.animates) {
+            EXPECT_NE(bar.shownLength(), row.to);
+            EXPECT_EQ(MyTicker_c::to().frameInterval(&bar), row.interval);
+        } else {
+            EXPECT_DOUBLE_EQ(bar.shownLength(), row.to);
+        }
+        advance(300);
+        EXPECT_DOUBLE_EQ(bar.shownLength(), row.to);
+    }
 }
 
 class DragOverTest : public Kit2Test

@@ -13,6 +13,7 @@
 #include "nowplaying/nowplaying_asks.h"
 #include "nowplaying/warp_background.h"
 #include "nowplaying/warp_cover.h"
+#include "nowplaying/warp_cover_disc.h"
 #include "nowplaying/warp_cover_layer.h"
 #include "shell/music_warp_background.h"
 
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -97,10 +99,14 @@ TEST_F(CoverLayerTest, OnlyTheCoversLayerRepaintsOnTheTickerAndOnlyWhileShown)
     WarpIcon *icon = page.cover();
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(icon->layer(), nullptr);
-    // A picture that shows the turn (the placeholder takes no frames for it).
+    // A picture that shows the turn (the placeholder takes no frames for it): the turn alone
+    // repaints only the disc inside the cover's ring.
     icon->layer()->setPicture(halves(), QStringLiteral("halves"));
     MyTicker_c &t = MyTicker_c::to();
-    EXPECT_TRUE(t.isWatching(icon->layer()));
+    QWidget *disc = icon->layer()->disc();
+    ASSERT_NE(disc, nullptr);
+    EXPECT_TRUE(t.isWatching(disc));
+    EXPECT_FALSE(t.isWatching(icon->layer()));
     EXPECT_EQ(t.hostCount(), 1);
     // Without the waves the layer is hardly larger than the cover itself.
     const QRectF box = icon->coverRect();
@@ -109,8 +115,9 @@ TEST_F(CoverLayerTest, OnlyTheCoversLayerRepaintsOnTheTickerAndOnlyWhileShown)
     page.hide();
     EXPECT_EQ(t.hostCount(), 0);
     page.show();
-    EXPECT_TRUE(t.isWatching(icon->layer()));
-    // A pause keeps the layer on the ticker only until the 2 s settle ends.
+    EXPECT_TRUE(t.isWatching(disc));
+    EXPECT_EQ(t.hostCount(), 1);
+    // A pause keeps the disc on the ticker only until the 2 s settle ends.
     CoverMotion_c::ctrl(false);
     page.hide();
     page.show();
@@ -183,7 +190,9 @@ TEST_F(CoverLayerTest, ATurnedRoundCoverIsTheStillCoverTurned)
     layer->setPicture(picture, QStringLiteral("marked"));
     const QImage still = frameOf(layer);
     const QRectF box = layer->box();
-    const QPointF c = box.center();
+    // The face is made at whole pixels and turns about its own centre.
+    const double side = std::lround(box.width());
+    const QPointF c = box.topLeft() + QPointF(side / 2, side / 2);
     CoverMotion_c::ctrl(true);
     for (const qint64 ms : {1875, 3750 + 625, 9000}) {
         now += ms;
@@ -267,12 +276,13 @@ TEST_F(CoverLayerTest, ThePlaceholderIsDrawnStillAndTakesNoFramesForTheTurn)
         EXPECT_LE(apart, pixels / 50) << icon.turn() << " of " << pixels;
     }
     layer->setPicture(halves(), QStringLiteral("halves"));
-    EXPECT_TRUE(t.isWatching(layer));
+    EXPECT_TRUE(t.isWatching(layer->disc()));
     const QImage a = frameOf(layer);
     now += 1875;
     EXPECT_NE(frameOf(layer), a);
     layer->setPicture(QImage(), QString());
     EXPECT_FALSE(t.isWatching(layer));
+    EXPECT_FALSE(t.isWatching(layer->disc()));
 }
 
 TEST_F(CoverLayerTest, TheAudioWaveScaleSwellsThePicture)
@@ -390,7 +400,9 @@ TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
     ASSERT_NE(layer, nullptr);
     layer->setPicture(halves(), QStringLiteral("halves"));
     RepaintCounter bg(page.background());
-    RepaintCounter turn(layer);
+    RepaintCounter around(layer);
+    ASSERT_NE(layer->disc(), nullptr);
+    RepaintCounter turn(layer->disc());
     MyTicker_c &t = MyTicker_c::to();
     EXPECT_EQ(t.interval(), WarpCoverLayer::frameMs);
     // One second of ticks at the timer's pace.
@@ -402,11 +414,60 @@ TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
     }
     EXPECT_EQ(turn.full, 30);
     // The mesh has a frame of its own every fourth tick (its 150 ms less the quarter the ticker
-    // spares for jitter) and moves as far as it would at 60; the cover's repaints in between show
-    // it as it was.
+    // spares for jitter) and moves as far as it would at 60; the disc's repaints in between touch
+    // neither it nor the layer round the disc.
     EXPECT_EQ(bg.full, 8);
-    EXPECT_GE(bg.part, 20);
+    EXPECT_EQ(bg.part, 0);
+    EXPECT_EQ(around.full, 8);
+    EXPECT_EQ(around.part, 0);
     EXPECT_NEAR(_MaskColorfulBackground::meshTime() - mesh0, 0.001 * 60 * 0.99, 0.004);
+}
+
+// The disc's shape: bands of whole pixels that hold every pixel meeting the circle a turn changes
+// and only pixels wholly inside the opaque face; none when the ring is too thin for steps.
+TEST(WarpCoverDiscShape, HoldsWhatTheTurnChangesAndOnlyWhatTheFaceCovers)
+{
+    struct Row
+    {
+        const char *name;
+        QPointF centre;
+        double changing;
+        double opaque;
+        bool exists;
+        int maxBands; // rows joined into bands: the window's flush goes rect by rect
+    };
+    const Row rows[] = {
+        {"a large cover, whole-pixel centre", {400, 300}, 330, 347, true, 100},
+        {"a large cover, broken centre", {400.5, 300.25}, 330.3, 347.3, true, 100},
+        {"a small cover, a thin slack", {120.7, 90.2}, 80, 82, true, 160},
+        {"no slack at all", {100, 100}, 60, 60, false, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRegion shape = WarpCoverDisc::shape(row.centre, row.changing, row.opaque);
+        if (!row.exists) {
+            EXPECT_TRUE(shape.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(shape.isEmpty());
+        EXPECT_LE(shape.rectCount(), row.maxBands);
+        const QRect around = QRectF(row.centre.x() - row.opaque - 3, row.centre.y() - row.opaque - 3,
+                                    2 * row.opaque + 6, 2 * row.opaque + 6)
+                                 .toAlignedRect();
+        int missing = 0, outside = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const double nx = std::clamp(row.centre.x(), double(x), x + 1.0) - row.centre.x();
+                const double ny = std::clamp(row.centre.y(), double(y), y + 1.0) - row.centre.y();
+                const double fx = std::max(std::abs(x - row.centre.x()), std::abs(x + 1 - row.centre.x()));
+                const double fy = std::max(std::abs(y - row.centre.y()), std::abs(y + 1 - row.centre.y()));
+                const bool in = shape.contains(QPoint(x, y));
+                missing += !in && std::hypot(nx, ny) < row.changing;
+                outside += in && std::hypot(fx, fy) > row.opaque;
+            }
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "kit/text_views.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
+#include "kit/ticker.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,10 +34,15 @@ void MyProgressBar::setLength(double length)
 {
     m_p.length = length;
     const double to = this->length();
-    if (animationMs() > 0)
+    // A step shorter than a pixel (a moment of a long song) jumps: the frames of its animation
+    // would look alike. A step of a few pixels takes a few frames.
+    const double pixels = std::abs(to - m_len.value()) * width() * devicePixelRatioF();
+    if (animationMs() > 0 && pixels >= 1.0) {
+        MyTicker_c::to().setFrameInterval(this, MyTicker_c::intervalForPixels(pixels, animationMs()));
         m_len.animateAlways(to, animationMs(), QEasingCurve::OutCubic); // animationMs() already applied the gate
-    else
+    } else {
         m_len.jumpTo(to);
+    }
     update();
 }
 
