@@ -560,7 +560,7 @@ MyIndexBar *PlaylistLocalSongs::buildIndexBar()
     p.categories = songsCate.value();
     p.onEnsureCategories = [self, word] {
         if (self)
-            self->songsCate.setValue(MyIndexBar::s_createTagListByWord<SongEntity_c>(self->typedController->list, word));
+            self->ensureSongsCate(word);
     };
     p.onFocusItem = [self](const SongEntity_c &song, bool play) -> std::optional<int> {
         if (!self)
