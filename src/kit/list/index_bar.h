@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 class QVariantAnimation;
@@ -133,11 +134,17 @@ public:
             done(s_createTagListByWord<T>(items, word));
             return;
         }
-        QtConcurrent::run([items = std::move(items), word]() mutable {
+        // The watcher is the context's child: it goes with the context, and the result with it.
+        auto *watcher = new QFutureWatcher<MyIndexBarCategories<T>>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
+            watcher->deleteLater();
+            done(watcher->result());
+        });
+        watcher->setFuture(QtConcurrent::run([items = std::move(items), word]() mutable {
             MyIndexBarCategories<T> cats = s_createTagListByWord<T>(items, word);
             items = QList<T>(); // the worker's share goes before the loop sees the result
             return cats;
-        }).then(context, [done](MyIndexBarCategories<T> cats) { done(std::move(cats)); });
+        }));
     }
     template<typename T>
     static qsizetype itemCount(const MyIndexBarCategories<T> &cats)
