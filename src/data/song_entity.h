@@ -103,6 +103,9 @@ public:
     static std::optional<MySrcImage_c> tryGetAudioImageSrc(const SongEntity_c *song);
     static QList<SongEntity_c> sortByTrackId(const QList<SongEntity_c> &songs);
 };
+// No member points into the object itself: a growing list of songs moves its storage with realloc
+// instead of moving each song.
+Q_DECLARE_TYPEINFO(SongEntity_c, Q_RELOCATABLE_TYPE);
 
 class SongInfoNetArg_c
 {

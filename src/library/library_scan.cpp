@@ -3,6 +3,7 @@
 #include "library/playlist_store.h"
 
 #include "core/logger.h"
+#include "core/release_off_loop.h"
 #include "core/system/app_hooks.h"
 #include "core/text/string_util.h"
 #include "data/local_song_entity.h"
@@ -120,9 +121,10 @@ bool isSystemPseudoFolder(const QString &path)
     return dirs.contains(QDir::cleanPath(path));
 }
 
-// The library's order for its key and direction worked out on a worker, which only reads the
-// songs (kept alive by a copy held here); the loop then moves them into place. False when it did
-// not: a shuffle (the loop's generator), a gone store or a library changed meanwhile.
+// The library in its order for its key and direction, put together on a worker that only reads
+// the songs (a copy held here keeps them alive and makes any change meanwhile detach); the loop
+// then only swaps the lists, and the old one is freed off the loop. False when it did not: a
+// shuffle (the loop's generator), a gone store or a library changed meanwhile.
 QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
 {
     const SnvLocalFileSortType_e type = store->localSongsConfig.type;
@@ -132,23 +134,26 @@ QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
     QList<SongEntity_c> kept = store->localSongs.song;
     const SongEntity_c *data = kept.constData();
     const qsizetype size = kept.size();
-    std::vector<const SongEntity_c *> songs;
-    songs.reserve(size_t(size));
-    for (qsizetype i = 0; i < size; ++i)
-        songs.push_back(data + i);
-    QFuture<std::vector<qsizetype>> ordering = QtConcurrent::run(
-        [type, order](std::vector<const SongEntity_c *> list) { return SnvSongSort_c::sortOrder(list, type, order); },
-        std::move(songs));
-    const std::vector<qsizetype> perm = co_await ordering;
+    QFuture<QList<SongEntity_c>> sorting = QtConcurrent::run(
+        [type, order](QList<SongEntity_c> list) {
+            std::vector<const SongEntity_c *> songs;
+            songs.reserve(size_t(list.size()));
+            for (const SongEntity_c &s : std::as_const(list))
+                songs.push_back(&s);
+            QList<SongEntity_c> sorted;
+            sorted.reserve(list.size());
+            for (qsizetype i : SnvSongSort_c::sortOrder(songs, type, order))
+                sorted.append(list.at(i));
+            return sorted;
+        },
+        kept);
+    QList<SongEntity_c> sorted = co_await sorting;
     kept = QList<SongEntity_c>();
-    if (!store || store->localSongs.song.constData() != data || store->localSongs.song.size() != size)
+    if (!store || store->localSongs.song.constData() != data || store->localSongs.song.size() != size) {
+        releaseOffLoop(std::move(sorted));
         co_return false;
-    QList<SongEntity_c> &items = store->localSongs.song;
-    QList<SongEntity_c> sorted;
-    sorted.reserve(size);
-    for (qsizetype i : perm)
-        sorted.append(std::move(items[i]));
-    items = std::move(sorted);
+    }
+    releaseOffLoop(std::exchange(store->localSongs.song, std::move(sorted)));
     co_return true;
 }
 

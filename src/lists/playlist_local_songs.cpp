@@ -537,29 +537,6 @@ QWidget *PlaylistLocalSongs::buildItemInfo(int index)
     return w;
 }
 
-QCoro::Task<> PlaylistLocalSongs::ensureCategories(QPointer<PlaylistLocalSongs> self, quint64 bar,
-                                                   std::function<QString(const SongEntity_c &)> word)
-{
-    self->m_catesBuilding = bar;
-    while (self && self->m_indexBars == bar) {
-        // The worker reads a shared copy of the rows; the loop's own list detaches if it changes.
-        const QList<SongEntity_c> rows = self->typedController->list;
-        QFuture<SongCategories> build = QtConcurrent::run(
-            [rows, word] { return MyIndexBar::s_createTagListByWord<SongEntity_c>(rows, word); });
-        SongCategories cates = co_await build;
-        if (!self || self->m_indexBars != bar)
-            break;
-        const QList<SongEntity_c> &now = self->typedController->list;
-        if (now.constData() == rows.constData() && now.size() == rows.size()) {
-            self->m_catesBuilding = 0;
-            self->songsCate.setValue(std::move(cates));
-            co_return;
-        }
-    }
-    if (self && self->m_catesBuilding == bar)
-        self->m_catesBuilding = 0;
-}
-
 MyIndexBar *PlaylistLocalSongs::buildIndexBar()
 {
     const PlaylistStore *store = PlaylistStore::to();
@@ -586,10 +563,9 @@ MyIndexBar *PlaylistLocalSongs::buildIndexBar()
     MyIndexBarCategorize<SongEntity_c>::Params p;
     p.controller = typedController;
     p.categories = songsCate.value();
-    const quint64 bar = ++m_indexBars;
-    p.onEnsureCategories = [self, bar, word] {
-        if (self && self->m_catesBuilding != bar)
-            snvDetach(ensureCategories(self, bar, word), "PlaylistLocalSongs.categories");
+    p.onEnsureCategories = [self, word] {
+        if (self)
+            self->ensureSongsCate(word);
     };
     p.onFocusItem = [self](const SongEntity_c &song, bool play) -> std::optional<int> {
         if (!self)

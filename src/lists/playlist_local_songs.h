@@ -95,13 +95,6 @@ protected:
     void initFunction() override;
 
 private:
-    // Builds the categories of the rows for the index bar `bar` on a worker (a category holds
-    // copies of its songs: a large library holds the loop too long); they are shown while that
-    // bar is the newest and the rows are the ones they were built of.
-    static QCoro::Task<> ensureCategories(QPointer<PlaylistLocalSongs> self, quint64 bar,
-                                          std::function<QString(const SongEntity_c &)> word);
-    quint64 m_indexBars = 0;     // the newest index bar's number
-    quint64 m_catesBuilding = 0; // the bar whose categories a worker builds (0: none)
     StreamzqSubscription_c m_saveSub;
     StreamzqSubscription_c m_configSub;
     StreamzqSubscription_c m_loadingSub;

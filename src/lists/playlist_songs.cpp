@@ -355,8 +355,31 @@ QCoro::Task<> PlaylistSongs::onPlayBtnTap()
 
 void PlaylistSongs::clearSongsCateIndex()
 {
-    if (so.enable_indexBar)
-        songsCate.setValue(std::nullopt);
+    if (!so.enable_indexBar)
+        return;
+    ++m_cateAsk;
+    songsCate.setValue(std::nullopt);
+}
+
+void PlaylistSongs::ensureSongsCate(std::function<QString(const SongEntity_c &)> word)
+{
+    if (songsCate.value() || m_cateBuilding)
+        return;
+    m_cateBuilding = true;
+    const QList<SongEntity_c> &items = typedController->list;
+    QPointer<PlaylistSongs> self = this;
+    auto done = [self, word, ask = m_cateAsk](SongCategories cats) {
+        if (!self)
+            return;
+        self->m_cateBuilding = false;
+        if (ask != self->m_cateAsk) {
+            releaseOffLoop(std::move(cats));
+            self->ensureSongsCate(word);
+            return;
+        }
+        self->songsCate.setValue(std::move(cats));
+    };
+    MyIndexBar::s_createTagListByWordOffLoop<SongEntity_c>(items, word, this, std::move(done));
 }
 
 QCoro::Task<bool> PlaylistSongs::_onReflushDo(bool tryCache)
@@ -637,10 +660,8 @@ MyIndexBar *PlaylistSongs::buildIndexBar()
     p.controller = typedController;
     p.categories = songsCate.value();
     p.onEnsureCategories = [self] {
-        if (!self)
-            return;
-        self->songsCate.setValue(MyIndexBar::s_createTagListByWord<SongEntity_c>(
-            self->typedController->list, [](const SongEntity_c &s) { return s.name; }));
+        if (self)
+            self->ensureSongsCate([](const SongEntity_c &s) { return s.name; });
     };
     p.onFocusItem = [self](const SongEntity_c &song, bool play) -> std::optional<int> {
         if (!self)

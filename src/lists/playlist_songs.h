@@ -139,6 +139,10 @@ public:
     // The index bar beside the list (rebuilt when the categories change).
     virtual MyIndexBar *buildIndexBar();
     void clearSongsCateIndex();
+    // Builds the categories of the shown songs by `word` (off the loop for a long list); a result
+    // that a clear has overtaken is dropped and the categories are built again. A list that only
+    // changed meanwhile keeps them until its next clear, as categories built on the loop are kept.
+    void ensureSongsCate(std::function<QString(const SongEntity_c &)> word);
     QCoro::Task<bool> _onReflushDo(bool tryCache = true);
     QCoro::Task<> createSearchPopup();
     QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadCheckSongList(
@@ -188,4 +192,6 @@ private:
     void placeBar();
     QPointer<MyIndexBar> m_bar;
     StreamzqSubscription_c m_cateSub;
+    quint64 m_cateAsk = 0; // counts the clears of the categories
+    bool m_cateBuilding = false;
 };

@@ -5,6 +5,9 @@
 #include "kit/list/index_bar.h"
 #include "kit/list/simple_list.h"
 
+#include <QElapsedTimer>
+#include <QThreadPool>
+
 using Cats = MyIndexBarCategories<QString>;
 
 namespace {
@@ -252,4 +255,43 @@ TEST_F(IndexBarTest, SimpleListAndMask)
     EXPECT_LE(MyListMask::opacityAt(0.05), 0.6);
     EXPECT_LE(MyListMask::opacityAt(0.97), 0.6);
     EXPECT_DOUBLE_EQ(MyListMask::opacityAt(0), 0.0);
+}
+
+TEST_F(IndexBarTest, ALongListsCategoriesBuiltOffTheLoopEqualTheLoopsAndReachOnlyALivingContext)
+{
+    QList<QString> items;
+    for (int i = 0; i < int(MyIndexBar::offLoopItems) + 10; ++i)
+        items << (i % 3 == 0 ? QStringLiteral("apple %1") : i % 3 == 1 ? QStringLiteral("晴天 %1") : QStringLiteral("%1 doors")).arg(i);
+    const Cats onLoop = MyIndexBar::s_createTagListByWord<QString>(items, self());
+
+    auto context = std::make_unique<QObject>();
+    std::optional<Cats> got;
+    MyIndexBar::s_createTagListByWordOffLoop<QString>(items, self(), context.get(), [&got](Cats c) { got = std::move(c); });
+    EXPECT_FALSE(got) << "a long list is categorised on a worker, not while the caller waits";
+    QElapsedTimer waited;
+    waited.start();
+    while (!got && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(keys(*got), keys(onLoop));
+    for (const QString &k : keys(onLoop)) {
+        EXPECT_EQ(cat(*got, k).list, cat(onLoop, k).list) << k.toStdString();
+        EXPECT_EQ(cat(*got, k).isContinuous, cat(onLoop, k).isContinuous) << k.toStdString();
+    }
+
+    // A context gone before the categories are ready never hears of them.
+    bool called = false;
+    MyIndexBar::s_createTagListByWordOffLoop<QString>(items, self(), context.get(), [&called](Cats) { called = true; });
+    context.reset();
+    QThreadPool::globalInstance()->waitForDone(20000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(called);
+
+    // A short list is categorised at once.
+    std::optional<Cats> shortOne;
+    QObject alive;
+    MyIndexBar::s_createTagListByWordOffLoop<QString>({QStringLiteral("Banana")}, self(), &alive, [&shortOne](Cats c) { shortOne = std::move(c); });
+    ASSERT_TRUE(shortOne);
+    EXPECT_EQ(keys(*shortOne), QStringList{QStringLiteral("B")});
 }

@@ -159,20 +159,6 @@ void FFMpegHelper::setTextDecoder(TextDecoder decoder)
 
 QCoro::Task<std::optional<QByteArray>> FFMpegHelper::probeOutput(QString source, std::optional<Headers> headers)
 {
-    // Credentials never go on a command line, where other local users can read them.
-    Headers safe;
-    for (const auto &h : addHeader_defUA(headers)) {
-        if (!SnvRedirectPolicy_c::isCredentialHeader(h.first))
-            safe.insert(h.first, h.second);
-    }
-    QStringList args{u"-v"_s, u"quiet"_s,
-                     // keep invalid UTF-8 as it is, so that GBK tags can be decoded
-                     u"-print_format"_s, u"json=sv=ignore"_s,
-                     u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
-    if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
-        args << u"-headers"_s << *text;
-    args << u"-i"_s << source;
-
     std::optional<RunResult> run;
     // Local files go to the probe worker; what it cannot open goes to ffprobe.
     if (SnvProbeWorker_c::to().isEnabled() && isLocalProbeSource(source)) {
@@ -182,8 +168,22 @@ QCoro::Task<std::optional<QByteArray>> FFMpegHelper::probeOutput(QString source,
         if (reply.answer == SnvProbeWorker_c::Answer_e::Json)
             run = RunResult{0, std::move(reply.json)};
     }
-    if (!run)
+    if (!run) {
+        // Credentials never go on a command line, where other local users can read them.
+        Headers safe;
+        for (const auto &h : addHeader_defUA(headers)) {
+            if (!SnvRedirectPolicy_c::isCredentialHeader(h.first))
+                safe.insert(h.first, h.second);
+        }
+        QStringList args{u"-v"_s, u"quiet"_s,
+                         // keep invalid UTF-8 as it is, so that GBK tags can be decoded
+                         u"-print_format"_s, u"json=sv=ignore"_s,
+                         u"-show_format"_s, u"-show_streams"_s, u"-show_chapters"_s};
+        if (const auto text = getHeaderStr(safe.isEmpty() ? std::nullopt : std::optional<Headers>(safe)))
+            args << u"-headers"_s << *text;
+        args << u"-i"_s << source;
         run = co_await runChild(ffprobeProgram(), args, m_limit);
+    }
     if (!run || run->out.isEmpty() || run->exitCode != 0)
         co_return std::nullopt;
     co_return std::move(run->out);

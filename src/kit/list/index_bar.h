@@ -11,6 +11,7 @@
 #include "core/event_shapers.h"
 #endif
 #include "core/loop_clock.h"
+#include "core/release_off_loop.h"
 #include "core/text/string_util.h"
 #include "kit/list/list_controller.h"
 #include "kit/list/list_widget.h"
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 class QVariantAnimation;
 
@@ -118,6 +121,38 @@ public:
             if (!c.second.list.isEmpty())
                 out.append(c);
         return out;
+    }
+    // A list at least this long has its categories built and freed off the loop.
+    static constexpr qsizetype offLoopItems = 1000;
+    // The same, built on a pool thread for a long list (`word` must be safe to call there; the
+    // items are only read); `done` gets them on the loop while `context` lives.
+    template<typename T>
+    static void s_createTagListByWordOffLoop(QList<T> items, std::function<QString(const T &)> word, QObject *context,
+                                             std::function<void(MyIndexBarCategories<T>)> done)
+    {
+        if (items.size() < offLoopItems) {
+            done(s_createTagListByWord<T>(items, word));
+            return;
+        }
+        // The watcher is the context's child: it goes with the context, and the result with it.
+        auto *watcher = new QFutureWatcher<MyIndexBarCategories<T>>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
+            watcher->deleteLater();
+            done(watcher->result());
+        });
+        watcher->setFuture(QtConcurrent::run([items = std::move(items), word]() mutable {
+            MyIndexBarCategories<T> cats = s_createTagListByWord<T>(items, word);
+            items = QList<T>(); // the worker's share goes before the loop sees the result
+            return cats;
+        }));
+    }
+    template<typename T>
+    static qsizetype itemCount(const MyIndexBarCategories<T> &cats)
+    {
+        qsizetype n = 0;
+        for (const auto &c : cats)
+            n += c.second.list.size();
+        return n;
     }
 
     QSize sizeHint() const override;
@@ -341,7 +376,12 @@ public:
         bp.tags = tags(p);
         bp.headerTags = buildHeaderTagList(p);
         bp.controller = p.controller;
-        auto shared = std::make_shared<Params>(p);
+        // Large categories are freed off the loop when the last bar holding them goes.
+        std::shared_ptr<Params> shared(new Params(p), [](Params *q) {
+            if (q->categories && MyIndexBar::itemCount(*q->categories) >= MyIndexBar::offLoopItems)
+                releaseOffLoop(std::move(*q->categories));
+            delete q;
+        });
         bp.onTagFocus = [shared](int, const QString &tag) { notifyFocusItem(*shared, std::nullopt, tag); };
         bp.onPressDown = [shared] {
             snvDetach(MyPopup::closeEasy(false), "MyIndexBar.pressDown");

@@ -11,6 +11,7 @@
 #include "core/detached_task.h"
 #include "core/completer.h" // after the QCoro header: moc cannot read <coroutine> first
 #include "core/loop_clock.h"
+#include "core/release_off_loop.h"
 #include "core/stream.h"
 #include "kit/list/list_types.h"
 #include "kit/list/simple_list_controller.h"
@@ -221,6 +222,10 @@ public:
         checkIndexList.clear(); // the checked rows moved: the old indexes name other rows now
     }
 
+    // Items that tell a shared copy of themselves (songs): plain values, safe to free on any thread.
+    template<typename U>
+    static constexpr bool SharesValues = requires(const U &a, const U &b) { { a.sharesValueWith(b) } -> std::convertible_to<bool>; };
+
     // Replaces the items. Checked indexes name rows of the old items, so they are kept only when
     // the new items are the same items in the same order; otherwise they are cleared and a later
     // remove can never hit other rows.
@@ -233,8 +238,13 @@ public:
             if (!same)
                 checkIndexList.clear();
         }
-        if (!appendGrownTail(items))
-            list = std::move(items);
+        if (!appendGrownTail(items)) {
+            QList<T> old = std::exchange(list, std::move(items));
+            // A long list of songs held only here is freed off the loop.
+            if constexpr (SharesValues<T>)
+                if (old.size() >= 1000 && old.isDetached())
+                    releaseOffLoop(std::move(old));
+        }
         if (doUpdate)
             update();
     }
@@ -257,7 +267,7 @@ private:
     // own, and the owner of the growing list appends on without copying it whole each time.
     bool appendGrownTail(const QList<T> &items)
     {
-        if constexpr (requires(const T &a, const T &b) { { a.sharesValueWith(b) } -> std::convertible_to<bool>; }) {
+        if constexpr (SharesValues<T>) {
             if (list.isEmpty() || items.size() < list.size() || list.constData() == items.constData())
                 return false;
             for (qsizetype i = 0; i < list.size(); ++i)

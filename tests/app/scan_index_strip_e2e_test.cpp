@@ -1,0 +1,133 @@
+// The real program's index strip (the tags at the local songs list's right edge) after scans of
+// more songs than the strip sorts on the spot: once a scan has ended, each tag leads to the first
+// song of its initial in the list as it now is, also after a second scan that added songs of a
+// new initial.
+
+#include "support/media_files.h"
+#include "user_app_test.h"
+#include "user_steps.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace sonvia::test;
+
+namespace {
+
+using ScanIndexStripEndToEnd = UserAppTest;
+
+struct NamedRun
+{
+    QString word;
+    int first; // numbers first … first + count - 1
+    int count;
+};
+
+// Songs named "<word> <number>" (the files' names: no title tag), hard links of one file above the
+// scan's 500 KB floor, in folders of 40.
+bool makeNamedTracks(const QString &root, const QList<NamedRun> &runs)
+{
+    MediaSpec spec;
+    spec.fileName = u"source.mp3"_s;
+    spec.seconds = 16.0;
+    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    const QString source = makeMedia(root + u"/../source"_s, spec);
+    if (source.isEmpty())
+        return false;
+    for (const NamedRun &run : runs)
+        for (int i = run.first; i < run.first + run.count; ++i) {
+            const QString folder = root + u"/disc%1"_s.arg((i - 1) / 40);
+            QDir().mkpath(folder);
+            const QString target = folder + u"/%1 %2.mp3"_s.arg(run.word).arg(i, 4, 10, QChar(u'0'));
+            if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0
+                && !QFile::copy(source, target))
+                return false;
+        }
+    return true;
+}
+
+int stripListedSongs(UserHand &hand)
+{
+    static const QRegularExpression rows(u"list=PlaylistLocalSongs:(\\d+)"_s);
+    const auto m = rows.match(hand.ask(u"localsongs"_s, u"localsongs "_s));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+bool stripListsSongs(UserHand &hand, int count, int ms = 120000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (stripListedSongs(hand) == count)
+            return true;
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Where the strip shows `tag` (the best match of "ui find" is a text of the strip itself).
+std::optional<QPoint> stripTagAt(UserHand &hand, const QString &tag, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const QString line = hand.ask(u"ui find "_s + tag, u"ui "_s);
+        const QStringList w = line.split(u' ');
+        if (line.startsWith(u"ui at "_s) && line.contains(u"widget=MyIndexBar"_s) && w.size() >= 5 && w[4] == u"covered=0"_s)
+            return QPoint(w[2].toInt(), w[3].toInt());
+        QThread::msleep(200);
+    } while (t.elapsed() < ms);
+    return std::nullopt;
+}
+
+// The strip's tag of each run leads to the run's first song; no tag of another initial is shown.
+void expectTagsLeadToFirstSongs(UserHand &hand, const QList<NamedRun> &runs)
+{
+    for (const NamedRun &run : runs) {
+        const QString tag = run.word.left(1);
+        const auto at = stripTagAt(hand, tag);
+        ASSERT_TRUE(at) << tag.toStdString() << "\n" << hand.texts().toStdString();
+        ASSERT_TRUE(hand.clickAt(*at));
+        const QString first = u"%1 %2"_s.arg(run.word).arg(run.first, 4, 10, QChar(u'0'));
+        EXPECT_TRUE(hand.findWhole(first, 20000)) << tag.toStdString() << " → " << first.toStdString() << "\n"
+                                                  << hand.texts().toStdString();
+    }
+    for (const QString &tag : {u"*"_s, u"7"_s, u"T"_s})
+        EXPECT_FALSE(stripTagAt(hand, tag, 0)) << tag.toStdString() << "\n" << hand.texts().toStdString();
+}
+
+} // namespace
+
+TEST_F(ScanIndexStripEndToEnd, AfterALargeScanAndARescanThatAddsSongsEachTagLeadsToItsFirstSong)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString music = dir.path() + u"/music"_s;
+    const QList<NamedRun> first{{u"Apple"_s, 1, 500}, {u"Berry"_s, 501, 400}, {u"Cherry"_s, 901, 300}};
+    ASSERT_TRUE(makeNamedTracks(music, first));
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userScanLibrary(hand, music, u"Apple 0001"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(1200)"_s, 120000)) << hand.texts().toStdString();
+    ASSERT_TRUE(stripListsSongs(hand, 1200)) << stripListedSongs(hand);
+    expectTagsLeadToFirstSongs(hand, first);
+
+    // Songs of a new initial, between the others in name order, found by the next scan.
+    const QList<NamedRun> added{{u"Banana"_s, 1201, 300}};
+    ASSERT_TRUE(makeNamedTracks(music, added));
+    ASSERT_TRUE(hand.gone(u"后台读取歌曲封面...(1200)"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(300)"_s, 120000)) << hand.texts().toStdString();
+    ASSERT_TRUE(stripListsSongs(hand, 1500)) << stripListedSongs(hand);
+    // "B" now leads to Banana, the first of its initial in name order.
+    expectTagsLeadToFirstSongs(hand, {{u"Apple"_s, 1, 500}, {u"Banana"_s, 1201, 300}, {u"Cherry"_s, 901, 300}});
+}
