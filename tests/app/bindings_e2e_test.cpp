@@ -4,6 +4,7 @@
 // connection becomes the playlist's binding, "开始同步音源" adds the folder's songs (and its
 // sub-folder's) to the playlist, and closing the sheet stores the playlist with its binding.
 #include "app_process.h"
+#include "installed_plugins.h"
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -113,12 +114,9 @@ TEST(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
     const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
                              {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
     bindingsE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    // The WebDAV plugin is installed: the sync sheet offers WebDAV folders.
-    PluginEntityDB plugin;
-    plugin.id = 3;
-    plugin.info.data = uR"({"tag":3,"name":"WebDAV","version":1,"isInstalled":true})"_s;
-    SnvDataBase::plugins->setSync(plugin);
     SnvDataBase::closeForTests();
+    // The WebDAV plugin is installed: the sync sheet offers WebDAV folders.
+    appInstallPlugins(home, {{3, u"WebDAV"_s}});
 
     QProcess app;
     ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();

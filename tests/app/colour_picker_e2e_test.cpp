@@ -5,6 +5,7 @@
 // no confirm step).
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "user_app_test.h"
@@ -36,12 +37,7 @@ protected:
             return;
         const QString home = dir.path() + u"/home"_s;
         appFirstRunDone(home);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        PluginEntityDB plugin;
-        plugin.id = 4;
-        plugin.info.data = uR"({"tag":4,"name":"屏幕遮罩","version":2,"isInstalled":true})"_s;
-        SnvDataBase::plugins->setSync(plugin);
-        SnvDataBase::closeForTests();
+        appInstallPlugins(home, {{4, u"屏幕遮罩"_s, 2}});
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     }
 

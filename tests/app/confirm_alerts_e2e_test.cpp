@@ -4,6 +4,7 @@
 // scrolling-text and screen-mask plugin pages.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
@@ -30,16 +31,11 @@ protected:
     {
         const QString home = dir.path() + u"/home"_s;
         appFirstRunDone(home);
-        if (!plugins.isEmpty()) {
-            SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-            for (const auto &[tag, name] : plugins) {
-                PluginEntityDB plugin;
-                plugin.id = tag;
-                plugin.info.data = uR"({"tag":%1,"name":"%2","version":1,"isInstalled":true})"_s.arg(tag).arg(name);
-                SnvDataBase::plugins->setSync(plugin);
-            }
-            SnvDataBase::closeForTests();
-        }
+        QList<InstalledPlugin> installed;
+        for (const auto &[tag, name] : plugins)
+            installed.append({tag, name});
+        if (!installed.isEmpty())
+            appInstallPlugins(home, installed);
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     }
     // Confirms the open alert titled `title` with `confirm`; true once the alert is gone.

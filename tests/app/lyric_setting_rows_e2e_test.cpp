@@ -4,6 +4,7 @@
 // the plugin's "滚动歌词动画" choice first.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "user_app_test.h"
@@ -27,12 +28,7 @@ protected:
             return;
         const QString home = dir.path() + u"/home"_s;
         appFirstRunDone(home);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        PluginEntityDB plugin;
-        plugin.id = 12;
-        plugin.info.data = uR"({"tag":12,"name":"动画效果","version":1,"isInstalled":true})"_s;
-        SnvDataBase::plugins->setSync(plugin);
-        SnvDataBase::closeForTests();
+        appInstallPlugins(home, {{12, u"动画效果"_s}});
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     }
     // The window as shown now, under <build>/renders/.

@@ -5,6 +5,7 @@
 // makes the window low again, and the one-line lyric is drawn smaller.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -84,12 +85,7 @@ TEST_F(MiniLyricScaleEndToEnd, ScaleSettingChangesTheOneLineLyricsSize)
 
     const QString home = dir.path() + u"/home"_s;
     appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    PluginEntityDB plugin;
-    plugin.id = 12;
-    plugin.info.data = uR"({"tag":12,"name":"动画效果","version":1,"isInstalled":true})"_s;
-    SnvDataBase::plugins->setSync(plugin);
-    SnvDataBase::closeForTests();
+    appInstallPlugins(home, {{12, u"动画效果"_s}});
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     const auto tab = hand.find(u"歌单"_s, 20000);

@@ -7,6 +7,7 @@
 // the minimum window (400×400) a button squeezed by its row draws its card whole.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 #include "webdav_signed_in.h"
@@ -28,19 +29,6 @@ namespace {
 
 // The window's layout findings that contain `part`, asked until none does or `ms` pass (pages
 // settle after a resize); "" when none is left.
-// Installs the plugins (tag, name) in the home's database.
-void pageShapesInstallPlugins(const QString &home, const QList<std::pair<int, QString>> &plugins)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    for (const auto &[tag, name] : plugins) {
-        PluginEntityDB plugin;
-        plugin.id = tag;
-        plugin.info.data = uR"({"tag":%1,"name":"%2","version":10000,"isInstalled":true})"_s.arg(tag).arg(name);
-        SnvDataBase::plugins->setSync(plugin);
-    }
-    SnvDataBase::closeForTests();
-}
-
 QString pageShapesFindings(UserHand &hand, const QString &part, int ms = 10000)
 {
     QElapsedTimer t;
@@ -79,7 +67,7 @@ protected:
         const QString home = dir.path() + u"/home"_s;
         browserPrepare(home, maker.prefix());
         if (cloud)
-            pageShapesInstallPlugins(home, {{2, u"音乐云盘"_s}});
+            appInstallPlugins(home, {{2, u"音乐云盘"_s, 10000}});
         ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
         hand = std::make_unique<UserHand>(app, display);
         ASSERT_TRUE(userClick(*hand, u"登录"_s, 20000)) << hand->texts().toStdString();
@@ -129,7 +117,7 @@ TEST_F(PageShapesEndToEnd, AButtonLowerThanItsDesignDrawsItsCardWhole)
 {
     const QString home = dir.path() + u"/home"_s;
     browserPrepare(home, maker.prefix());
-    pageShapesInstallPlugins(home, {{17, u"滚动弹幕"_s}});
+    appInstallPlugins(home, {{17, u"滚动弹幕"_s, 10000}});
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();

@@ -145,7 +145,9 @@ TEST(PlaylistPageEndToEnd, AfterASourceSyncTheHeaderCountsTheImportedSongs)
     const QString home = dir.path() + u"/home"_s;
     appPrepareEmptyLocalPlaylist(home, songs, kPlaylistName);
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    SnvDataBase::setSingleSync(SnvSingleValue(u"{\"paths\":{\"%1\":null},\"limitSize\":-1}"_s.arg(music)), 1100005);
+    // As the program writes the row (a size floor of -1 written as an integer is unreadable, and a
+    // library without folders is scanned from the file system's roots).
+    SnvDataBase::setSingleSync(SnvSingleValue(u"{\"paths\":{\"%1\":null},\"limitSize\":-1.0}"_s.arg(music)), 1100005);
     SnvDataBase::closeForTests();
 
     UserDisplay display;
@@ -169,7 +171,8 @@ TEST(PlaylistPageEndToEnd, AfterASourceSyncTheHeaderCountsTheImportedSongs)
     const QRegularExpression importedRe(u"同步完成，共新增导入(\\d+)首"_s);
     const QRegularExpressionMatch imported = importedRe.match(hand.texts());
     ASSERT_TRUE(imported.hasMatch()) << hand.texts().toStdString();
-    ASSERT_GT(imported.captured(1).toInt(), 0) << hand.texts().toStdString();
+    // The three songs of the library's one folder.
+    ASSERT_EQ(imported.captured(1).toInt(), 3) << hand.texts().toStdString();
     const QString count = u"本地歌单  ·  "_s + imported.captured(1) + u" 首"_s;
     ASSERT_TRUE(userClick(hand, u"完成"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"开始同步音源"_s)) << hand.texts().toStdString();

@@ -4,6 +4,7 @@
 // rows on disk hold the new values.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
@@ -31,13 +32,8 @@ void pagesE2ePrepare(const QString &home)
     appFirstRunDone(home);
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     SnvDataBase::setSingleSync(SnvSingleValue(3), pagesE2eBackgroundRow);
-    for (const auto &[tag, name] : QList<QPair<int, QString>>{{9, u"拟物时钟"_s}, {13, u"天气背景"_s}}) {
-        PluginEntityDB plugin;
-        plugin.id = tag;
-        plugin.info.data = uR"({"tag":%1,"name":"%2","version":1,"isInstalled":true})"_s.arg(tag).arg(name);
-        SnvDataBase::plugins->setSync(plugin);
-    }
     SnvDataBase::closeForTests();
+    appInstallPlugins(home, {{9, u"拟物时钟"_s}, {13, u"天气背景"_s}});
 }
 
 std::optional<QString> pagesE2eRow(const QString &home, qint64 key)

@@ -3,6 +3,7 @@
 // the user's switch on its page. With a compositor on the same display the switch turns it on.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -26,11 +27,8 @@ void maskCompositorPrepare(const QString &home)
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     SnvDataBase::setSingleSync(SnvSingleValue(uR"({"enable":true,"color":"#ff000000","opacity":0.5,"showNotifyButton":false})"_s),
                                1230000);
-    PluginEntityDB plugin;
-    plugin.id = 4;
-    plugin.info.data = uR"({"tag":4,"name":"屏幕遮罩","version":2,"isInstalled":true})"_s;
-    SnvDataBase::plugins->setSync(plugin);
     SnvDataBase::closeForTests();
+    appInstallPlugins(home, {{4, u"屏幕遮罩"_s, 2}});
 }
 
 bool maskShown(UserHand &hand, const QString &text, int ms = 20000)

@@ -5,6 +5,7 @@
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
+#include "installed_plugins.h"
 #include "overlay/screen_mask_config.h"
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
@@ -35,12 +36,9 @@ void maskE2ePrepare(const QString &home, const QString &maskRow)
     };
     QCoro::waitFor(rows());
     SnvDataBase::setSingleSync(SnvSingleValue(maskRow), maskE2eRow);
-    // The screen-mask plugin is installed: its start restores the mask.
-    PluginEntityDB plugin;
-    plugin.id = 4;
-    plugin.info.data = uR"({"tag":4,"name":"屏幕遮罩","version":2,"isInstalled":true})"_s;
-    SnvDataBase::plugins->setSync(plugin);
     SnvDataBase::closeForTests();
+    // The screen-mask plugin is installed: its start restores the mask.
+    appInstallPlugins(home, {{4, u"屏幕遮罩"_s, 2}});
 }
 
 std::optional<QString> maskE2eStoredRow(const QString &home)
@@ -71,21 +69,28 @@ QString maskE2eMediaService(qint64 pid)
     return {};
 }
 
-// Asks "overlay mask state" until the answer starts with `want` (the mask is read in the ready
-// phase, which may end after the program reports ready).
-QString maskE2eState(QProcess &app, const QString &want, int ms)
+// Sends `command` until the answer (the line starting with `prefix`) starts with `want`; the last
+// answer either way.
+QString maskE2ePoll(QProcess &app, const QByteArray &command, const QString &prefix, const QString &want, int ms)
 {
     QElapsedTimer t;
     t.start();
     QString last;
     while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("overlay mask state\n");
-        last = waitLine(app, u"overlay mask "_s, 5000);
+        app.write(command + '\n');
+        last = waitLine(app, prefix, 5000);
         if (last.startsWith(want))
             return last;
         QProcess::execute(u"sleep"_s, {u"0.2"_s});
     }
     return last;
+}
+
+// Asks "overlay mask state" until the answer starts with `want` (the mask is read in the ready
+// phase, which may end after the program reports ready).
+QString maskE2eState(QProcess &app, const QString &want, int ms)
+{
+    return maskE2ePoll(app, "overlay mask state", u"overlay mask "_s, want, ms);
 }
 
 TEST(ScreenMaskEndToEnd, ThePageAndTheMaskInTheRunningProgram)
@@ -117,7 +122,8 @@ TEST(ScreenMaskEndToEnd, ThePageAndTheMaskInTheRunningProgram)
     QDir().mkpath(renders);
     const QString grab = renders + u"/screen_mask_app.png"_s;
     QFile::remove(grab);
-    QProcess::execute(u"sleep"_s, {u"1"_s}); // the page's entry transition
+    // Once the page's entry transition has ended.
+    EXPECT_EQ(maskE2ePoll(app, "ui still", u"ui still "_s, u"ui still 1"_s, 20000), u"ui still 1"_s);
     app.write("shell grab " + grab.toUtf8() + '\n');
     ASSERT_EQ(waitLine(app, u"shell grab"_s, 10000), u"shell grabbed "_s + grab);
     EXPECT_FALSE(QImage(grab).isNull());
@@ -130,9 +136,9 @@ TEST(ScreenMaskEndToEnd, ThePageAndTheMaskInTheRunningProgram)
     app.write("overlay mask off\n");
     ASSERT_FALSE(waitLine(app, u"overlay cmd 2"_s, 10000).isEmpty());
     EXPECT_EQ(maskE2eState(app, u"overlay mask enable=0"_s, 10000), u"overlay mask enable=0 opacity=0.4 color=#ff336699"_s);
-    QProcess::execute(u"sleep"_s, {u"1"_s});
-    app.write("overlay state\n");
-    EXPECT_EQ(waitLine(app, u"overlay shown="_s, 5000), u"overlay shown=0 link=0"_s);
+    // The overlay ends on its own time: gone once it is neither shown nor linked.
+    EXPECT_EQ(maskE2ePoll(app, "overlay state", u"overlay shown="_s, u"overlay shown=0 link=0"_s, 20000),
+              u"overlay shown=0 link=0"_s);
 
     // The system media controls' mask button (MPRIS on the session bus) opens and closes it too.
     if (QDBusConnection::sessionBus().isConnected()) {

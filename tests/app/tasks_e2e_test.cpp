@@ -3,6 +3,7 @@
 // show a notice; after a restart the song still carries the task and it runs again.
 
 #include "app_process.h"
+#include "installed_plugins.h"
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -52,12 +53,7 @@ TEST(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestart)
     TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     // Tasks bind only while the automatic-task plugin is installed.
-    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
-    PluginEntityDB plugin;
-    plugin.id = 5;
-    plugin.info.data = uR"({"tag":5,"name":"自动任务","version":10000,"isInstalled":true})"_s;
-    SnvDataBase::plugins->setSync(plugin);
-    SnvDataBase::closeForTests();
+    appInstallPlugins(dir.path() + u"/home"_s, {{5, u"自动任务"_s, 10000}});
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
     // Above the scan's 500 KB floor.

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -142,8 +146,22 @@ bool UserHand::pollAgain(const QElapsedTimer &t, int ms)
 
 QString UserHand::ask(const QString &command, const QString &prefix, int ms)
 {
-    m_app.write((command + u'\n').toUtf8());
-    return waitLine(m_app, prefix, ms);
+    // A mark before the command: the program answers its lines in order, so an answer that came
+    // too late for an earlier ask (its command sent before the mark) is never taken for this one.
+    // "ui mark <n>" means nothing to the program: it answers "ui unknown mark <n>".
+    static std::atomic<quint64> marks{0};
+    const QString mark = u"mark "_s + QString::number(++marks);
+    m_app.write((u"ui "_s + mark + u'\n' + command + u'\n').toUtf8());
+    QElapsedTimer t;
+    t.start();
+    const QString marked = u"ui unknown "_s + mark;
+    QString line;
+    do
+        line = waitLine(m_app, marked, int(std::max<qint64>(0, ms - t.elapsed())));
+    while (!line.isEmpty() && line != marked);
+    if (line.isEmpty())
+        return {};
+    return waitLine(m_app, prefix, int(std::max<qint64>(0, ms - t.elapsed())));
 }
 
 std::optional<QPoint> UserHand::askPlace(const QString &command, bool acceptCovered)
@@ -207,9 +225,17 @@ bool UserHand::findWhole(const QString &text, int ms) { return askWhole(u"ui fin
 
 bool UserHand::findRoleWhole(const QString &role, int ms) { return askWhole(u"ui role "_s + role, ms); }
 
-QString UserHand::cutTexts() { return ask(u"ui cut"_s, u"ui cut"_s); }
+QString UserHand::cutTexts() { return ask(u"ui cut"_s, u"ui cut"_s, kUserAnswerMs); }
 
-bool UserHand::shows(const QString &text) { return askPlace(u"ui find "_s + text, true).has_value(); }
+bool UserHand::shows(const QString &text)
+{
+    const QString line = ask(u"ui find "_s + text, u"ui "_s, kUserAnswerMs);
+    if (line.isEmpty()) {
+        ADD_FAILURE() << "the program did not say whether \"" << text.toStdString() << "\" is shown";
+        return false;
+    }
+    return line.startsWith(u"ui at "_s);
+}
 
 bool UserHand::gone(const QString &text, int ms)
 {
@@ -291,7 +317,7 @@ bool UserHand::wheelUntilWhole(const QString &text)
         // Given the 400 ms to come to rest: shown now or out of sight.
         auto at = find(text, 0);
         if (!at) {
-            const QStringList w = ask(u"ui window"_s, u"ui window "_s).split(u' ');
+            const QStringList w = ask(u"ui window"_s, u"ui window "_s, kUserAnswerMs).split(u' ');
             if (w.size() >= 6)
                 at = QPoint(w[2].toInt() + w[4].toInt() / 2, w[3].toInt() + w[5].toInt() / 2);
         }
@@ -406,9 +432,100 @@ bool UserHand::resizeWindowAt(QPoint at, int width, int height)
 
 bool UserHand::key(const QString &combo) { return xdotool({u"key"_s, u"--clearmodifiers"_s, combo}); }
 
-bool UserHand::type(const QString &text) { return xdotool({u"type"_s, u"--delay"_s, u"20"_s, text}); }
+namespace {
+// Whether xdotool types `c` with the display's own keyboard map (plain ASCII).
+bool inKeyboardMap(char32_t c) { return c == u'\n' || c == u'\t' || (c >= 0x20 && c <= 0x7e); }
 
-QString UserHand::texts() { return ask(u"ui texts"_s, u"ui texts"_s); }
+// The keysym Xlib gives the name "U<hex>" of `c`.
+xcb_keysym_t keysymOf(char32_t c) { return c < 0x100 ? xcb_keysym_t(c) : xcb_keysym_t(0x01000000 | c); }
+
+// Binds each of `keysyms` the keyboard map of `display` lacks to a keycode of its own that nothing
+// used, for good. (xdotool binds such a character to one scratch keycode only while it types it,
+// then rebinds that keycode for the next: a busy program reads its keyboard map after the next
+// binding and takes the key for another character, or for none.)
+bool bindKeysyms(const QString &display, const QList<xcb_keysym_t> &keysyms)
+{
+    xcb_connection_t *c = xcb_connect(display.toUtf8().constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t *map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, xcb_keycode_t(first), uint8_t(count)), nullptr);
+    bool ok = map != nullptr;
+    if (ok) {
+        const int per = map->keysyms_per_keycode;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+        QList<xcb_keysym_t> bound(syms, syms + qsizetype(count) * per);
+        int next = 0;
+        for (const xcb_keysym_t keysym : keysyms) {
+            if (bound.contains(keysym))
+                continue;
+            while (next < count && std::any_of(bound.cbegin() + next * per, bound.cbegin() + (next + 1) * per,
+                                               [](xcb_keysym_t k) { return k != 0; }))
+                ++next;
+            if (next == count) {
+                ok = false;
+                break;
+            }
+            // The character with and without Shift.
+            QList<xcb_keysym_t> row(per, 0);
+            row[0] = keysym;
+            if (per > 1)
+                row[1] = keysym;
+            std::copy(row.cbegin(), row.cend(), bound.begin() + next * per);
+            xcb_generic_error_t *error = xcb_request_check(
+                c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + next), uint8_t(per), row.constData()));
+            ok = ok && !error;
+            free(error);
+        }
+    }
+    free(map);
+    xcb_disconnect(c);
+    return ok;
+}
+} // namespace
+
+bool UserHand::type(const QString &text)
+{
+    // Plain ASCII as xdotool types it; every other character as the key of its own keycode.
+    const QList<uint> chars = text.toUcs4();
+    QList<xcb_keysym_t> others;
+    for (const uint ch : chars)
+        if (!inKeyboardMap(ch))
+            others.append(keysymOf(ch));
+    if (!others.isEmpty() && !bindKeysyms(m_display, others))
+        return false;
+    QString typed;
+    QStringList keys;
+    const auto flush = [&] {
+        bool ok = true;
+        if (!typed.isEmpty())
+            ok = xdotool({u"type"_s, u"--delay"_s, u"20"_s, typed});
+        else if (!keys.isEmpty())
+            ok = xdotool(QStringList{u"key"_s, u"--delay"_s, u"20"_s} + keys);
+        typed.clear();
+        keys.clear();
+        return ok;
+    };
+    for (const uint ch : chars) {
+        const bool plain = inKeyboardMap(ch);
+        if ((plain && !keys.isEmpty()) || (!plain && !typed.isEmpty()))
+            if (!flush())
+                return false;
+        if (plain)
+            typed += QString::fromUcs4(reinterpret_cast<const char32_t *>(&ch), 1);
+        else
+            keys.append(u"U%1"_s.arg(ch, 4, 16, QChar(u'0')).toUpper());
+    }
+    return flush();
+}
+
+QString UserHand::texts() { return ask(u"ui texts"_s, u"ui texts"_s, kUserAnswerMs); }
 
 bool UserHand::still(QString *moving)
 {

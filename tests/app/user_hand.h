@@ -17,6 +17,10 @@
 
 namespace sonvia::test {
 
+// How long a look that must be answered (what is shown, the route, the window) waits for a busy
+// program: a look it did not answer is no answer, neither "shown" nor "not shown".
+inline constexpr int kUserAnswerMs = 30000;
+
 class UserDisplay
 {
 public:
@@ -62,7 +66,8 @@ public:
     bool findRoleWhole(const QString &role, int ms = 10000);
     // Every text shown cut now (for failure messages).
     QString cutTexts();
-    // Whether `text` is shown now (covered or not), without waiting.
+    // Whether `text` is shown now (covered or not), without waiting for it to show; a look the
+    // program never answers fails the test.
     bool shows(const QString &text);
     // Waits until `text` is no longer shown.
     bool gone(const QString &text, int ms = 10000);
@@ -96,7 +101,8 @@ public:
     bool still(QString *moving = nullptr);
     // Every text the program shows now (for failure messages).
     QString texts();
-    // The program's answer to one automation line.
+    // The program's answer to one automation line (the first line from it that starts with
+    // `prefix`), empty when it gives none within `ms`; never an answer to an earlier line.
     QString ask(const QString &command, const QString &prefix, int ms = 5000);
 
 private:

@@ -59,7 +59,7 @@ inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int t
         // After a turn, as long as the page may take to scroll; found as soon as it shows.
         if (hand.find(text, i == 0 ? 300 : 500))
             return true;
-        const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window ")).split(u' ');
+        const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window "), kUserAnswerMs).split(u' ');
         if (w.size() < 6)
             return false;
         const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
@@ -72,7 +72,7 @@ inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int t
 // empty when none is shown.
 inline QRect userRoleRect(UserHand &hand, const QString &role)
 {
-    const QStringList r = hand.ask(QStringLiteral("ui rect ") + role, QStringLiteral("ui ")).split(u' ');
+    const QStringList r = hand.ask(QStringLiteral("ui rect ") + role, QStringLiteral("ui "), kUserAnswerMs).split(u' ');
     if (r.size() < 6 || r[1] != QStringLiteral("rect"))
         return {};
     return QRect(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
@@ -98,16 +98,20 @@ inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
 inline bool userBackTo(UserHand &hand, const QString &route, int backs = 4)
 {
     const QString want = QStringLiteral("route ") + route;
-    QString now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+    QString now = hand.ask(QStringLiteral("route"), QStringLiteral("route "), kUserAnswerMs);
+    if (now.isEmpty())
+        return false;
     for (int i = 0; now != want; ++i) {
         if (i == backs || !userClickRole(hand, QStringLiteral("backBtn")))
             return false;
         const QString left = now;
         QElapsedTimer t;
         t.start();
+        // A look the busy program did not answer is not a route left.
         while (now == left && t.elapsed() < 15000) {
             QThread::msleep(100);
-            now = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
+            if (const QString line = hand.ask(QStringLiteral("route"), QStringLiteral("route ")); !line.isEmpty())
+                now = line;
         }
     }
     return true;
@@ -179,7 +183,7 @@ inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h
 {
     std::optional<QPoint> at = anchor.isEmpty() ? std::nullopt : hand.find(anchor, 5000);
     if (!at) {
-        const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window")).split(u' ');
+        const QStringList g = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window"), kUserAnswerMs).split(u' ');
         if (g.size() >= 6)
             at = QPoint(g[2].toInt() + g[4].toInt() / 2, g[3].toInt() + g[5].toInt() / 2);
     }

@@ -139,11 +139,8 @@ TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServ
     ASSERT_TRUE(userClick(hand, u"创建文件夹"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
     // Typed once the page has settled and the field has the focus.
-    for (int i = 0; i < 3 && !hand.find(u"专辑"_s, 2000); ++i) {
-        ASSERT_TRUE(userClickRole(hand, u"QLineEdit"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.key(u"ctrl+a"_s));
-        ASSERT_TRUE(hand.type(u"专辑"_s));
-    }
+    ASSERT_TRUE(userClickRole(hand, u"QLineEdit"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.type(u"专辑"_s));
     ASSERT_TRUE(hand.find(u"专辑"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"  确定  "_s)) << hand.texts().toStdString();
     EXPECT_TRUE(browserUntil([&] { return QFileInfo(davRoot + u"/专辑"_s).isDir(); }))
