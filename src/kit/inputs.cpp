@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
+#include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
 
@@ -24,16 +25,34 @@ void MyFocusNode_c::requestFocus()
     if (widget)
         widget->setFocus(Qt::OtherFocusReason);
 }
+namespace {
+// Takes the focus from `w`; inside a popup the popup's route keeps it, so that its keys (Escape
+// closes) still reach it, where a cleared focus would leave them to the window.
+void giveUpFocus(QWidget *w)
+{
+    if (!w->hasFocus()) {
+        w->clearFocus();
+        return;
+    }
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<MyModalRoute *>(p)) {
+            p->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    w->clearFocus();
+}
+} // namespace
+
 void MyFocusNode_c::unfocus()
 {
     if (widget)
-        widget->clearFocus();
+        giveUpFocus(widget);
 }
 
 void MyInputBaseEditor::unfocus()
 {
     if (QWidget *e = input->editor())
-        e->clearFocus();
+        giveUpFocus(e);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
+#include "kit/list/list_body.h"
 #include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/popup/popup_views.h"
@@ -36,6 +37,9 @@ namespace {
 bool shown(const QWidget *w) { return w->isVisible() && w->width() > 0 && w->height() > 0; }
 
 constexpr const char *kRoundProperty = "layoutRound";
+// The least gap between a text and a side of its popup's card, and of a rounded box behind it.
+constexpr double kFlushMarginUnits = 20;
+constexpr double kInnerFlushMarginUnits = 5;
 
 // A scroll area's viewport clips its content on purpose.
 bool isScrollViewport(const QWidget *w)
@@ -63,6 +67,8 @@ QList<QWidget *> shownChildren(const QWidget *w)
         }
     return out;
 }
+
+std::optional<QString> crowdedText(const QWidget *w, const MyPaintedTexts_c::Entry &e);
 
 // Characters of `text` that `font` has no glyph for (spaces and format characters aside).
 QString missingGlyphs(const QString &text, const QFont &font)
@@ -284,6 +290,8 @@ public:
         checkEmptyWhileLoading(w);
         checkTitleCentre(w);
         checkNarrowTexts(w);
+        checkFlushTexts(w);
+        checkSqueezedList(w);
         const QList<QWidget *> kids = shownChildren(w);
         const bool clips = isScrollViewport(w) || qobject_cast<const QAbstractScrollArea *>(w);
         for (const QWidget *c : kids) {
@@ -412,13 +420,73 @@ private:
         return false;
     }
 
+    // A text whose ink runs up to a side of the card it lies on with less than a small margin
+    // between: a popup's card keeps its texts kFlushMarginUnits off its sides, a rounded box
+    // drawn behind a text (a tag, a block) kInnerFlushMarginUnits. A text cut already or in a
+    // row that scrolls sideways is left to the other checks.
+    void checkFlushTexts(const QWidget *w)
+    {
+        for (const MyPaintedTexts_c::Entry &e : m_painted.value(w)) {
+            if (e.cut || e.ink.isEmpty() || MyPaintedTexts_c::scrollsItsTexts(w))
+                continue;
+            const double inkRight = e.ink.left() + std::min(e.ink.width(), e.needed.isEmpty() ? e.ink.width() : e.needed.width());
+            const QRectF ink(QPointF(e.ink.left(), e.ink.top()), QPointF(inkRight, e.ink.bottom()));
+            const std::optional<std::pair<QRectF, bool>> card = cardUnder(w, ink);
+            if (!card)
+                continue;
+            const double margin = r(card->second ? kFlushMarginUnits : kInnerFlushMarginUnits);
+            const double left = ink.left() - card->first.left(), right = card->first.right() - ink.right();
+            if (std::min(left, right) < margin - 0.25)
+                add(u"flush"_s, w, u"\"%1\" %2 px from %3's %4 side (less than %5)"_s.arg(shortText(e.text))
+                                      .arg(std::min(left, right), 0, 'f', 1)
+                                      .arg(card->second ? u"its popup card"_s : u"its card"_s, left < right ? u"left"_s : u"right"_s)
+                                      .arg(margin, 0, 'f', 1));
+        }
+    }
+
+    // The innermost card holding `ink` (in `w`'s coordinates), as a rect in the same coordinates
+    // and whether it is a popup's card: a rounded box drawn by `w` or a parent, or the popup card
+    // `w` lies on. None where a view scrolls sideways between them (its texts meet its edges by
+    // scrolling).
+    std::optional<std::pair<QRectF, bool>> cardUnder(const QWidget *w, const QRectF &ink) const
+    {
+        for (const QWidget *a = w; a && a != m_root->parentWidget(); a = a->parentWidget()) {
+            if (const auto *kit = qobject_cast<const MyScrollView *>(a); kit && kit->axis == Qt::Horizontal)
+                return std::nullopt;
+            const QPointF off = w->mapTo(a, QPointF(0, 0));
+            if (qobject_cast<const MyPopupCard *>(a))
+                return std::pair{QRectF(a->rect()).translated(-off), true};
+            const QRectF inA = ink.translated(off);
+            for (const MyPaintedShapes_c::Box &b : m_boxes.value(a))
+                if (b.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inA))
+                    return std::pair{b.rect.translated(-off), false};
+        }
+        return std::nullopt;
+    }
+
+    // A list that scrolls its own rows inside a view that scrolls too, with some but less than
+    // one row of it in sight: a strip between the parts around it, where the view could have
+    // given it room (a list wholly out of sight is content further down).
+    void checkSqueezedList(const QWidget *w)
+    {
+        const auto *list = qobject_cast<const MyListBase *>(w);
+        if (!list || list->shrinkWrap || !insideScrollContent(w, m_root))
+            return;
+        QRect sight = w->rect();
+        for (const QWidget *p = w; p && p != m_root && p->parentWidget(); p = p->parentWidget())
+            sight = sight.translated(p->pos()).intersected(p->parentWidget()->rect());
+        const double row = r(MyListBase::defListBoxItemHeight);
+        if (sight.height() > 0 && sight.height() + 0.5 < row)
+            add(u"squeezed"_s, w, u"%1 px of the list in sight, less than a row's %2"_s.arg(std::max(0, sight.height())).arg(row, 0, 'f', 0));
+    }
+
     // A centred section title has its ink on its centre, where it has room to be: the centre of
-    // its own box, and for a popup's title ("sheetTitle", "alertTitle") the centre of the popup's
-    // card, where the other popups' titles are.
+    // its own box, and for a popup's title (isPopupTitle, centred or not) the centre of the
+    // popup's card, where the other popups' titles are.
     void checkTitleCentre(const QWidget *w)
     {
         const auto *t = qobject_cast<const MyTextInnerLine *>(w);
-        if (!t || !(t->align & Qt::AlignHCenter) || !t->leadingSvgImg.isEmpty())
+        if (!t || !((t->align & Qt::AlignHCenter) || isPopupTitle(w)) || !t->leadingSvgImg.isEmpty())
             return;
         const QList<MyPaintedTexts_c::Entry> drawn = m_painted.value(w);
         if (drawn.size() != 1 || drawn.first().cut)
@@ -430,7 +498,7 @@ private:
         const double ink = e.rect.left() + fm.tightBoundingRect(e.text).center().x();
         double centre = w->width() / 2.0;
         QString against = u"its box"_s;
-        if (w->objectName() == u"sheetTitle"_s || w->objectName() == u"alertTitle"_s)
+        if (isPopupTitle(w))
             for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
                 if (qobject_cast<const MyPopupCard *>(p)) {
                     centre = w->mapFrom(p, QPointF(p->width() / 2.0, 0)).x();
@@ -546,6 +614,10 @@ private:
                 add(u"glyph"_s, w, u"\"%1\" %2"_s.arg(shortText(e.text), miss));
             if (!e.cut)
                 continue;
+            if (const std::optional<QString> crowded = crowdedText(w, e)) {
+                add(u"cut"_s, w, *crowded);
+                continue;
+            }
             const QFontMetricsF fm(e.font);
             const bool oneLine = e.needed.height() <= fm.height() + 0.5;
             if (oneLine) {
@@ -673,3 +745,31 @@ bool layoutShowsText(const QWidget *root)
             return true;
     return false;
 }
+
+namespace {
+
+// A one-line text its row's other parts crowd out: drawn cut while the shown siblings beside it
+// (buttons, tags, pictures) take more of the row than it keeps. A title a row shortens on purpose keeps the row's main share; where its neighbours
+// outweigh it, even in a full row, the row should place them otherwise (on a line of their own).
+std::optional<QString> crowdedText(const QWidget *w, const MyPaintedTexts_c::Entry &e)
+{
+    const QWidget *p = w->parentWidget();
+    if (!p || e.needed.isEmpty() || qobject_cast<const QLineEdit *>(w))
+        return std::nullopt;
+    const QFontMetricsF fm(e.font);
+    if (e.needed.height() > fm.height() + 0.5)
+        return std::nullopt;
+    const QRect g = w->geometry();
+    int beside = 0;
+    for (const QWidget *s : shownChildren(p)) {
+        const QRect o = s->geometry();
+        if (s != w && o.top() < g.bottom() && o.bottom() > g.top() && (o.right() < g.left() || o.left() > g.right()))
+            beside += o.width();
+    }
+    if (beside <= e.rect.width())
+        return std::nullopt;
+    return u"\"%1\" needs %2 wide, keeps %3 beside %4 px of other parts in its row"_s.arg(shortText(e.text))
+        .arg(e.needed.width(), 0, 'f', 0).arg(e.rect.width(), 0, 'f', 0).arg(beside);
+}
+
+} // namespace

@@ -86,8 +86,8 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
     auto *w = static_cast<QWidget *>(p.device());
     // Past the widget's edge or the painter's clip the text is not drawn: cut. Half a pixel of
     // slack for rounding.
+    const QRectF ink = placed(rect, needed, align);
     if (!scrollsItsTexts(w)) {
-        const QRectF ink = placed(rect, needed, align);
         const auto holds = [](const QRectF &box, const QRectF &r) { return box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(r); };
         if (!holds(QRectF(w->rect()), p.worldTransform().mapRect(ink)) || (p.hasClipping() && !holds(p.clipBoundingRect(), ink)))
             cut = true;
@@ -97,7 +97,7 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
         slot.widget = w;
         slot.entries.clear();
     }
-    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut});
+    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut, p.worldTransform().mapRect(ink)});
 }
 
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()

@@ -24,6 +24,7 @@ public:
         QFont font;     // the font it was drawn in
         QSizeF needed;  // the size the whole text needs (empty: not measured)
         bool cut = false; // drawn with "…" or clipped by its rect
+        QRectF ink;     // where the text lies in `rect` by its alignment (all of it when not measured)
     };
     // Starts recording; a widget's entries are dropped when its next paint starts.
     static void setRecording(bool on);

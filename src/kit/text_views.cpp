@@ -275,7 +275,9 @@ void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
             textRect.translate(dx, 0);
         }
     }
-    MyTextPainter::paint(p, textRect, text, innerStyle(style), Qt::AlignLeft | Qt::AlignVCenter, lines);
+    // Wrapped lines of a centred title are centred one by one.
+    const Qt::Alignment h = (align & Qt::AlignHCenter) && lines != 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    MyTextPainter::paint(p, textRect, text, innerStyle(style), h | Qt::AlignVCenter, lines);
 }
 
 QSize MyTextInnerLine::sizeHint() const

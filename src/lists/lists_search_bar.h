@@ -7,12 +7,10 @@
 #include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/inputs.h"
-#include "kit/tap_area.h"
-#include "kit/text_views.h"
+#include "lists/lists_search_history_row.h"
 #include "lists/song_bottom_sheet.h"
 #endif
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -45,12 +43,11 @@ public:
         m_input = new MyInput(p, std::nullopt, false, btn);
         m_input->setObjectName(QStringLiteral("searchInput"));
         m_col->addWidget(m_input);
-        m_historyHost = new QWidget;
-        m_historyHost->setObjectName(QStringLiteral("searchHistory"));
-        new QHBoxLayout(m_historyHost);
-        m_historyHost->layout()->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
-        m_col->addWidget(m_historyHost);
-        rebuildHistory();
+        m_historyRow = new ListsSearchHistoryRow_c(m_history, [this](const QString &h) {
+            setText(h);
+            search();
+        });
+        m_col->addWidget(m_historyRow);
     }
 
     void setText(const QString &t)
@@ -75,45 +72,7 @@ public:
         if (m_onSearch)
             m_onSearch(t);
     }
-    void rebuildHistory()
-    {
-        auto *l = static_cast<QHBoxLayout *>(m_historyHost->layout());
-        while (QLayoutItem *it = l->takeAt(0)) {
-            if (it->widget())
-                it->widget()->deleteLater();
-            delete it;
-        }
-        if (m_history->items.isEmpty()) {
-            l->addSpacing(int(r(10)));
-            return;
-        }
-        for (const QString &h : m_history->items) {
-            auto *tag = new MyGestureDetector(new MyTag(h), [this, h] {
-                setText(h);
-                search();
-            });
-            tag->setObjectName(QStringLiteral("historyItem"));
-            l->addWidget(tag);
-        }
-        l->addStretch(1);
-        MyBtnParams bp;
-        bp.svgName = QStringLiteral("subtract");
-        bp.shadow = false;
-        bp.size = r(72);
-        QPointer<ListsSearchBar_c> self = this;
-        auto history = m_history;
-        bp.onTap = [self, history] {
-            snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history) -> QCoro::Task<> {
-                auto clear = history->clear();
-                co_await std::move(clear);
-                if (self)
-                    self->rebuildHistory();
-            }(self, history), "SongBottomSheet.clearHistory");
-        };
-        auto *del = new MyBtn(bp);
-        del->setObjectName(QStringLiteral("historyClear"));
-        l->addWidget(del);
-    }
+    void rebuildHistory() { m_historyRow->rebuild(); }
 
 private:
     std::shared_ptr<ListsSearchHistory_c> m_history;
@@ -122,6 +81,6 @@ private:
     MyFocusNode_c m_focus;
     QVBoxLayout *m_col = nullptr;
     MyInput *m_input = nullptr;
-    QWidget *m_historyHost = nullptr;
+    ListsSearchHistoryRow_c *m_historyRow = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
+#include "lists/lists_search_history_row.h"
 #include "lists/playlist_local_songs.h"
 
 #include <QBoxLayout>
@@ -35,7 +36,9 @@ struct LocalPicker_c
     MyTextHolder text = std::make_shared<QString>();
     MyFocusNode_c focus;
     std::unique_ptr<LoopTimer_c> focusTimer;
-    ListsSearchHistory_c history{ListsSearchHistory_c::songRow};
+    std::shared_ptr<ListsSearchHistory_c> history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    QPointer<MyInput> input;
+    QPointer<ListsSearchHistoryRow_c> historyRow;
     QPointer<PlaylistLocalSongs> list;
     QPointer<MyTextCross> count;
     QPointer<MyBtn> toggle;
@@ -260,7 +263,7 @@ namespace {
 QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocalSong()
 {
     auto st = std::make_shared<LocalPicker_c>();
-    auto load = st->history.load();
+    auto load = st->history->load();
     co_await std::move(load);
     auto body = [st]() -> QWidget * {
         std::weak_ptr<LocalPicker_c> weak = st;
@@ -315,7 +318,15 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
             if (!st || !st->list || !store)
                 return;
             st->focus.unfocus();
-            snvDetach(st->history.add(*st->text), "LocalPicker.history");
+            snvDetach([](std::weak_ptr<LocalPicker_c> weak, QString text) -> QCoro::Task<> {
+                auto st = weak.lock();
+                if (!st)
+                    co_return;
+                auto add = st->history->add(text);
+                co_await std::move(add);
+                if (st->historyRow)
+                    st->historyRow->rebuild();
+            }(weak, *st->text), "LocalPicker.history");
             st->list->songCtrl()->update_list(PlaylistSongs::searchSongs(store->localSongs.song, *st->text));
             st->refresh();
         };
@@ -330,6 +341,7 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
         sb.onTap = search;
         auto *input = new MyInput(ip, std::nullopt, false, new MyBtn(sb));
         input->setObjectName(u"pickerSearch"_s);
+        st->input = input;
         st->focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [weak] {
             if (auto st = weak.lock())
                 st->focus.requestFocus();
@@ -383,7 +395,19 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
         }, u"确定"_s);
         ok->setObjectName(u"pickerConfirm"_s);
 
-        return myPickerBody(u"localPickerBody"_s, {input, countRow}, list, ok);
+        // Recent keywords under the count: a tap searches that keyword.
+        auto *historyRow = new ListsSearchHistoryRow_c(st->history, [weak, search](const QString &keyword) {
+            auto st = weak.lock();
+            if (!st)
+                return;
+            *st->text = keyword;
+            if (st->input)
+                st->input->base()->refresh();
+            search();
+        });
+        st->historyRow = historyRow;
+
+        return myPickerBody(u"localPickerBody"_s, {input, countRow, historyRow}, list, ok);
     };
     MyBottomSheetOptions_c o;
     o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxSize(h); };

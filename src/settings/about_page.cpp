@@ -335,7 +335,7 @@ QCoro::Task<> AboutPage::showDeveloper()
                 md->setObjectName(u"developerContacts"_s);
                 return md;
             };
-            return new MyAdaptiveLayout(
+            auto *halves = new MyAdaptiveLayout(
                 [person, contacts]() -> QWidget * {
                     auto *w = new QWidget;
                     auto *l = new QVBoxLayout(w);
@@ -352,6 +352,13 @@ QCoro::Task<> AboutPage::showDeveloper()
                     l->addWidget(contacts(), 1, Qt::AlignTop);
                     return w;
                 });
+            // One column where two of the design do not fit; the sheet's side margin around both.
+            halves->setColumnWhenNarrow(true);
+            auto *body = new QWidget;
+            auto *bl = new QVBoxLayout(body);
+            bl->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
+            bl->addWidget(halves);
+            return body;
         },
         u"开发者"_s, o);
     co_await std::move(sheet);

@@ -516,6 +516,8 @@ QWidget *MusicEQSettingPage::buildPresetBar()
     row->setSpacing(int(r(30)));
     auto *title = new MyTextMain(u"均衡器"_s);
     title->setObjectName(u"eqTitle"_s);
+    // Whole in a narrow window: the preset button beside it gives up the room.
+    title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     row->addWidget(title);
 
     const SnvRebuildingHolder_c preset = snvRebuildingHolder([self]() -> QWidget * {

@@ -205,9 +205,13 @@ QWidget *roleWidget(const QString &role)
 
 void role(const QString &name)
 {
-    if (QWidget *found = roleWidget(name))
-        sayPlace(placeOf(found, QRectF(found->rect())));
-    else
+    if (QWidget *found = roleWidget(name)) {
+        Place p = placeOf(found, QRectF(found->rect()));
+        // A text the widget itself shows cut with "…" makes it cut as well.
+        for (const Shown &s : shownTexts())
+            p.cut = p.cut || (s.widget == found && s.cut);
+        sayPlace(p);
+    } else
         ShellAutomation_c::say(u"ui none "_s + name);
 }
 

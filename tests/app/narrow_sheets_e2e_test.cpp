@@ -1,7 +1,9 @@
 // The real program in the minimum window (400×400), made so by the user dragging its border: the
 // song search sheet and the local song picker put their search field over the list, as wide as
 // the sheet, so its hint shows whole; the picker's count keeps its width, and its confirm button
-// stays in view under the scrolling parts and still adds the picked songs.
+// stays in view under the scrolling parts and still adds the picked songs. Opened in that window,
+// the picker shows its list with whole song rows, the search and count above it in reach by
+// scrolling.
 
 #include "app_process.h"
 #include "local_playlist_home.h"
@@ -94,6 +96,38 @@ TEST_F(NarrowSheetsEndToEnd, LocalSongPickerKeepsItsHintCountAndConfirmWholeWhen
     ASSERT_TRUE(userClickRole(hand, u"pickerConfirm"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.gone(u"选择本地歌曲"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"3 首"_s, 20000)) << hand.texts().toStdString();
+}
+
+// Opened in the smallest window: the list gets the sheet's room, its songs whole, and the count
+// above it is reached by the wheel.
+TEST_F(NarrowSheetsEndToEnd, LocalSongPickerOpenedInTheSmallestWindowShowsWholeSongRows)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    openEmptyPlaylist();
+    if (HasFatalFailure())
+        return;
+    UserHand hand(app, display);
+    ASSERT_TRUE(userResizeWindow(hand, u"0 首"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
+    ASSERT_TRUE(userClick(hand, u"添加歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"导入本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"选择本地歌曲"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.findWhole(u"Narrow Tune 0"_s)) << hand.cutTexts().toStdString();
+    EXPECT_TRUE(hand.findRoleWhole(u"pickerConfirm"_s)) << hand.cutTexts().toStdString();
+    // A tap on the row picks the song; the wheel turned up over the list shows the count.
+    const std::optional<QPoint> row = hand.find(u"Narrow Tune 0"_s);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(userClick(hand, u"Narrow Tune 0"_s)) << hand.texts().toStdString();
+    const auto wheelUpUntilWhole = [&](const QString &text) {
+        for (int turn = 0; turn < 10; ++turn) {
+            if (hand.findWhole(text, 400))
+                return true;
+            hand.wheel(*row, -1);
+        }
+        return false;
+    };
+    EXPECT_TRUE(wheelUpUntilWhole(u"已选『1』"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(wheelUpUntilWhole(kHint)) << hand.cutTexts().toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 
@@ -53,7 +54,15 @@ void pagesE2eOpen(QProcess &app, const QString &route)
     ASSERT_FALSE(waitLine(app, u"shell ok open"_s, 10000).isEmpty()) << route.toStdString();
     app.write("route\n");
     ASSERT_EQ(waitLine(app, u"route "_s, 10000), u"route "_s + route);
-    QProcess::execute(u"sleep"_s, {u"1"_s}); // the page's entry transition
+    // Until the page's entry transition has ended.
+    QElapsedTimer t;
+    t.start();
+    QString still;
+    while (still != u"ui still 1"_s && t.elapsed() < 20000 && app.state() == QProcess::Running) {
+        app.write("ui still\n");
+        still = waitLine(app, u"ui still"_s, 5000);
+    }
+    ASSERT_EQ(still, u"ui still 1"_s) << route.toStdString();
 }
 
 // Taps a row of a visible list; the rows may still be building (the weather sets load first).

@@ -67,6 +67,21 @@ int coverSnackCount(UserHand &hand, int ms)
     return -1;
 }
 
+// Waits until the library holds at least `count` songs (listed or not).
+bool librarySongs(UserHand &hand, int count, int ms = 60000)
+{
+    static const QRegularExpression library(u" library=(\\d+) "_s);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const auto m = library.match(hand.ask(u"localsongs"_s, u"localsongs "_s));
+        if (m.hasMatch() && m.captured(1).toInt() >= count)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 // Waits until the list holds `count` rows.
 bool listsSongs(UserHand &hand, int count, int ms = 60000)
 {
@@ -116,9 +131,14 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
                 && userClick(hand, u"扫描"_s))
         << hand.texts().toStdString();
 
-    // Stopped once the first songs show.
-    ASSERT_TRUE(hand.find(u"Track 0001"_s, 60000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.clickRole(u"stopScan"_s)) << hand.texts().toStdString();
+    // Stopped once the first songs are read: the pointer waits over 中断 (shown from the scan's
+    // start) and clicks as soon as the library holds a song. (The list shows them at most once a
+    // second: on a busy machine its first showing can come after the last file is read.)
+    const auto stop = hand.findRole(u"stopScan"_s, 60000);
+    ASSERT_TRUE(stop) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.moveTo(*stop));
+    ASSERT_TRUE(librarySongs(hand, 1)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*stop)) << hand.texts().toStdString();
     const int kept = coverSnackCount(hand, 60000);
     ASSERT_GT(kept, 0) << hand.texts().toStdString();
     ASSERT_LT(kept, songs) << "the scan ended before it was stopped";
@@ -129,6 +149,7 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(coverSnackCount(hand, 120000), songs - kept) << hand.texts().toStdString();
+    // Its own snack, by its count: the first scan's can still be up.
+    EXPECT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs - kept), 120000)) << hand.texts().toStdString();
     EXPECT_TRUE(listsSongs(hand, songs, 120000)) << listedSongs(hand);
 }

@@ -1,6 +1,6 @@
 // The real program in its smallest window (400 x 400): a sheet with a fixed-size body keeps its
-// confirm button whole and in reach, and the LAN settings page shows each row's title and note
-// whole, scrolling to the lower rows.
+// confirm button whole and in reach, the equaliser's title stays whole in its bar, and the LAN
+// settings page shows each row's title and note whole, scrolling to the lower rows.
 
 #include "app_process.h"
 #include "user_app_test.h"
@@ -53,6 +53,25 @@ TEST_F(SmallestWindowEndToEnd, ThemeTimeSheetConfirmsInTheSmallestWindow)
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"切换夜间模式时间"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.findAny({u"17时,0分"_s, u"19时,0分"_s}, 6000)) << hand.texts().toStdString();
+}
+
+// The equaliser's preset bar keeps its title whole beside the preset button, help and switch.
+TEST_F(SmallestWindowEndToEnd, EqualiserTitleIsWholeInTheSmallestWindow)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userOpenSettings(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(userResizeWindow(hand, u"音视频播放"_s, 400, 400));
+    ASSERT_TRUE(userReveal(hand, u"音视频播放"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"音视频播放"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/musicplay"_s), u"route /setting/musicplay"_s);
+    ASSERT_TRUE(userReveal(hand, u"均衡器"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"均衡器"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/musicplay/eq"_s), u"route /setting/musicplay/eq"_s);
+    ASSERT_TRUE(userStill(hand, u"31.00"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.findRoleWhole(u"eqTitle"_s)) << hand.cutTexts().toStdString();
+    EXPECT_TRUE(hand.findRoleWhole(u"eqPresetBtn"_s)) << hand.cutTexts().toStdString();
 }
 
 TEST_F(SmallestWindowEndToEnd, LanSettingsRowsAreWholeInTheSmallestWindow)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -164,9 +165,11 @@ QString UserHand::ask(const QString &command, const QString &prefix, int ms)
     return waitLine(m_app, prefix, int(std::max<qint64>(0, ms - t.elapsed())));
 }
 
-std::optional<QPoint> UserHand::askPlace(const QString &command, bool acceptCovered)
+std::optional<QPoint> UserHand::askPlace(const QString &command, bool acceptCovered, bool *answered)
 {
     const QString line = ask(command, u"ui "_s);
+    if (answered)
+        *answered = !line.isEmpty();
     if (!line.startsWith(u"ui at "_s))
         return std::nullopt;
     const QStringList w = line.split(u' ');
@@ -175,14 +178,21 @@ std::optional<QPoint> UserHand::askPlace(const QString &command, bool acceptCove
     return QPoint(w[2].toInt(), w[3].toInt());
 }
 
+bool UserHand::pollAgain(const QElapsedTimer &t, int ms, bool answered)
+{
+    // A look the busy program did not answer is asked again (no answer is not "not shown").
+    return answered ? pollAgain(t, ms) : t.elapsed() < std::max(ms, kUserAnswerMs) && m_app.state() == QProcess::Running;
+}
+
 std::optional<QPoint> UserHand::find(const QString &text, int ms)
 {
     QElapsedTimer t;
     t.start();
+    bool answered = true;
     do {
-        if (auto p = askPlace(u"ui find "_s + text, false))
+        if (auto p = askPlace(u"ui find "_s + text, false, &answered))
             return p;
-    } while (pollAgain(t, ms));
+    } while (pollAgain(t, ms, answered));
     return std::nullopt;
 }
 
@@ -190,11 +200,15 @@ std::optional<QPoint> UserHand::findAny(const QStringList &texts, int ms)
 {
     QElapsedTimer t;
     t.start();
+    bool answered = true;
     do {
-        for (const QString &text : texts)
-            if (auto p = askPlace(u"ui find "_s + text, false))
+        for (const QString &text : texts) {
+            bool one = true;
+            if (auto p = askPlace(u"ui find "_s + text, false, &one))
                 return p;
-    } while (pollAgain(t, ms));
+            answered = answered && one;
+        }
+    } while (pollAgain(t, ms, std::exchange(answered, true)));
     return std::nullopt;
 }
 
@@ -202,10 +216,11 @@ std::optional<QPoint> UserHand::findRole(const QString &role, int ms)
 {
     QElapsedTimer t;
     t.start();
+    bool answered = true;
     do {
-        if (auto p = askPlace(u"ui role "_s + role, false))
+        if (auto p = askPlace(u"ui role "_s + role, false, &answered))
             return p;
-    } while (pollAgain(t, ms));
+    } while (pollAgain(t, ms, answered));
     return std::nullopt;
 }
 

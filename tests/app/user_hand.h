@@ -53,7 +53,8 @@ class UserHand
 public:
     UserHand(QProcess &app, const UserDisplay &display) : m_app(app), m_display(display.name()) {}
 
-    // Where the program shows `text` (uncovered), asking until `ms` pass.
+    // Where the program shows `text` (uncovered), asking until `ms` pass (and past them while the
+    // busy program leaves a look unanswered).
     std::optional<QPoint> find(const QString &text, int ms = 10000);
     // Where the first of `texts` that is shown (uncovered) is, asking for each in turn until `ms` pass.
     std::optional<QPoint> findAny(const QStringList &texts, int ms = 10000);
@@ -109,8 +110,10 @@ private:
     bool xdotool(const QStringList &args);
     // Pauses between two looks of a poll that started at `t`; false once `ms` have passed.
     bool pollAgain(const QElapsedTimer &t, int ms);
+    // The same after a look the program answered or (`answered` false) did not.
+    bool pollAgain(const QElapsedTimer &t, int ms, bool answered);
     bool askWhole(const QString &command, int ms);
-    std::optional<QPoint> askPlace(const QString &command, bool acceptCovered);
+    std::optional<QPoint> askPlace(const QString &command, bool acceptCovered, bool *answered = nullptr);
     QProcess &m_app;
     QString m_display;
 };

@@ -27,6 +27,14 @@ private:
     int m_h;
 };
 
+// Whether all of `w` lies in the box's view as it is scrolled now.
+bool wholeInView(const MyHalvesBox &box, const QWidget *w)
+{
+    const QWidget *view = box.scrollView()->viewport();
+    const QPoint at = w->mapTo(view, QPoint(0, 0));
+    return at.y() >= 0 && at.y() + w->height() <= view->height();
+}
+
 void settle(QWidget &w)
 {
     for (int i = 0; i < 3; ++i)
@@ -85,12 +93,20 @@ TEST_F(HalvesBoxTest, StackedSecondPartFillsOrKeepsItsMinimumAndTheBoxScrolls)
     // Tall enough: the second part takes the height the first leaves.
     EXPECT_GT(second->height(), 600);
     EXPECT_EQ(box.scrollView()->verticalScrollBar()->maximum(), 0);
-    // Low: each part keeps its height and the box scrolls to the second part's end.
-    box.resize(360, 200);
+    // Lower: each part keeps its height and the box scrolls to the second part's end.
+    box.resize(360, 250);
     settle(box);
     EXPECT_EQ(first->height(), 100);
     EXPECT_NEAR(second->height(), r(600), 1);
-    EXPECT_GE(box.scrollView()->verticalScrollBar()->maximum(), 100 + int(r(600)) - 200 - 1);
+    EXPECT_GE(box.scrollView()->verticalScrollBar()->maximum(), 100 + int(r(600)) - 250 - 1);
+    // Lower than the second part's minimum: it is as high as the view, which shows it whole
+    // scrolled to the end (it would need a second scroll of its own past the view).
+    box.resize(360, 200);
+    settle(box);
+    EXPECT_EQ(first->height(), 100);
+    EXPECT_EQ(second->height(), 200);
+    box.scrollView()->verticalScrollBar()->setValue(box.scrollView()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(wholeInView(box, second));
     // Growing the window and the box puts the parts side by side; the minimum applies no more.
     MyScreen_c::setWindowSize({1920, 1080});
     box.resize(1000, 200);
@@ -135,6 +151,49 @@ TEST_F(HalvesBoxTest, FooterEndsTheFirstColumnOrStaysInViewUnderTheStackedParts)
     ASSERT_TRUE(box.sideBySide());
     EXPECT_TRUE(footer->isVisible());
     EXPECT_LT(placed(footer).right(), placed(second).left());
+}
+
+// A box that opens at its second part (a picker's list): shown stacked, it keeps to the end as it
+// gets lower, the second part whole in view, and stays where the user scrolls it; shown side by
+// side, it stays at the top when it stacks later.
+TEST_F(HalvesBoxTest, OpensScrolledToTheSecondPartOnlyWhenShownStacked)
+{
+    struct Case_c
+    {
+        const char *name;
+        QSize window;
+        QSize shown;
+        int scrolledTo;  // -1: the end, the second part whole in view
+    };
+    const QList<Case_c> cases{
+        {"shown stacked and low", {400, 400}, {360, 200}, -1},
+        {"shown stacked with room, lowered before any scroll", {400, 400}, {360, 800}, -1},
+        {"shown side by side, stacked later", {1920, 1080}, {1000, 200}, 0},
+    };
+    for (const Case_c &c : cases) {
+        SCOPED_TRACE(c.name);
+        MyScreen_c::setWindowSize(c.window);
+        auto *first = new Part(100);
+        auto *second = new Part(20);
+        MyHalvesBox box(first, second, 600);
+        box.opensAtSecond = true;
+        box.resize(c.shown);
+        box.show();
+        settle(box);
+        MyScreen_c::setWindowSize({400, 400});
+        box.resize(360, 200);
+        settle(box);
+        ASSERT_FALSE(box.sideBySide());
+        QScrollBar *bar = box.scrollView()->verticalScrollBar();
+        ASSERT_GE(bar->maximum(), 100);
+        EXPECT_EQ(bar->value(), c.scrolledTo < 0 ? bar->maximum() : c.scrolledTo);
+        EXPECT_EQ(wholeInView(box, second), c.scrolledTo < 0);
+        // Scrolled up by the user, it stays there when its parts settle again.
+        bar->setValue(0);
+        box.resize(360, 190);
+        settle(box);
+        EXPECT_EQ(bar->value(), 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "kit/layout_views.h"
 #include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
+#include "kit/popup/popup_views.h"
 #include "kit/text_views.h"
 
 #include <QApplication>
@@ -191,6 +192,19 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
              at(new MyTextMain(u"我喜欢的音乐"_s, std::nullopt, row), {0, 0, 30, 40})->setObjectName(u"stubName"_s);
              at(new QWidget(row), {30, 0, 170, 40});
          }, u"cut"_s, u"stubName"_s},
+        {"a name its row's tag and buttons crowd out, keeping three quarters of it", [](QWidget *r) {
+             const QString name = u"我喜欢的音乐"_s;
+             const int keeps = int(QFontMetricsF(MyTextStyle::main().font()).horizontalAdvance(name) * 3 / 4);
+             auto *row = at(new QWidget(r), {0, 0, 3 * keeps, 40});
+             at(new MyTextMain(name, std::nullopt, row), {0, 0, keeps, 40})->setObjectName(u"crowdedName"_s);
+             at(new QWidget(row), {keeps, 0, keeps / 2, 40});
+             at(new QWidget(row), {keeps + keeps / 2, 0, 2 * keeps - keeps / 2, 40});
+         }, u"cut"_s, u"crowdedName"_s},
+        {"a long title shortened beside a small button keeps its row's main share", [longText](QWidget *r) {
+             auto *row = at(new QWidget(r), {0, 0, 240, 40});
+             at(new MyTextMain(longText, std::nullopt, row), {0, 0, 200, 40});
+             at(new QWidget(row), {200, 0, 40, 40});
+         }, u""_s, u""_s},
         {"a kit text its full row gives no width", [](QWidget *r) {
              auto *row = at(new QWidget(r), {0, 0, 200, 40});
              at(new MyTextMain(u"House"_s, std::nullopt, row), {0, 0, 0, 40})->setObjectName(u"noWidth"_s);
@@ -388,6 +402,37 @@ TEST_F(LayoutFindingsTest, EachFaultIsFoundAndLayersScrollingAndShortTextsAreNot
                                              QSizeF(fm.horizontalAdvance(u"06 : 38"_s), fm.height()), true, Qt::AlignCenter);
                 }, r), {0, 0, 400, 80})->setObjectName(u"chipFace"_s);
          }, u"cut"_s, u"chipFace"_s},
+        {"a text flush against the side of the card drawn behind it", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *w) {
+                    MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(20, 0, -20, 0), roundedCard());
+                    p.setFont(MyTextStyle::main().font());
+                    const QFontMetricsF fm(p.font());
+                    MyPaintedTexts_c::record(p, QRectF(20, 10, 200, fm.height()), u"本地"_s,
+                                             QSizeF(fm.horizontalAdvance(u"本地"_s), fm.height()), false);
+                }, r), {0, 0, 300, 60})->setObjectName(u"tagFace"_s);
+         }, u"flush"_s, u"tagFace"_s},
+        {"a text with a margin inside the card drawn behind it", [](QWidget *r) {
+             at(new PaintsWith([](QPainter &p, QWidget *w) {
+                    MyDecorationPainter::paint(p, QRectF(w->rect()).adjusted(20, 0, -20, 0), roundedCard());
+                    p.setFont(MyTextStyle::main().font());
+                    const QFontMetricsF fm(p.font());
+                    MyPaintedTexts_c::record(p, QRectF(40, 10, 200, fm.height()), u"本地"_s,
+                                             QSizeF(fm.horizontalAdvance(u"本地"_s), fm.height()), false);
+                }, r), {0, 0, 300, 60});
+         }, u""_s, u""_s},
+        {"a popup's body text at its card's side", [](QWidget *r) {
+             auto *card = at(new MyPopupCard([] { return QColor(Qt::white); }, 0, 0, r), {0, 0, 400, 200});
+             at(new MyTextMain(u"一段说明 A message"_s, std::nullopt, card), {0, 60, 300, 40})->setObjectName(u"bodyText"_s);
+         }, u"flush"_s, u"bodyText"_s},
+        {"a popup's body text inside its card's margin", [](QWidget *r) {
+             auto *card = at(new MyPopupCard([] { return QColor(Qt::white); }, 0, 0, r), {0, 0, 400, 200});
+             at(new MyTextMain(u"一段说明 A message"_s, std::nullopt, card), {int(::r(50)), 60, 300, 40});
+         }, u""_s, u""_s},
+        {"a popup's left-aligned title off its card's centre", [](QWidget *r) {
+             auto *card = at(new MyPopupCard([] { return QColor(Qt::white); }, 0, 0, r), {0, 0, 400, 200});
+             auto *t = at(new MyTextInnerLine(u"更多"_s, 20, Qt::AlignLeft, std::nullopt, {}, card), {int(::r(50)), 10, 300, 60});
+             t->setObjectName(u"selectTitle"_s);
+         }, u"off-centre"_s, u"selectTitle"_s},
         {"a square-cornered background past its widget's edge", [](QWidget *r) {
              at(new PaintsWith([](QPainter &p, QWidget *w) {
                     MyBoxDecoration_c d;

@@ -1,5 +1,7 @@
 #include "layout_app.h"
+#include "layout_server.h"
 
+#include "account/user_store.h"
 #include "core/app_modules.h"
 #include "core/detached_task.h"
 #include "core/my_global_store_base.h"
@@ -18,6 +20,7 @@
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
 #include "kit/ticker.h"
+#include "library/playlist_store.h"
 #include "library/playlist_store_rows.h"
 #include "shell/app_state.h"
 #include "shell/global_store.h"
@@ -61,7 +64,7 @@ SongEntity_c seededSong(int i)
     return s;
 }
 
-QCoro::Task<> seed(LayoutApp_c *app)
+QCoro::Task<> seed(LayoutApp_c *app, QString serverRow)
 {
     QList<SongEntity_c> songs;
     songs.reserve(10000);
@@ -106,6 +109,7 @@ QCoro::Task<> seed(LayoutApp_c *app)
     co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
     co_await SnvDataBase::setSingle(SnvSingleValue(8005), 1200005);
     co_await SnvDataBase::setSingle(SnvSingleValue(10), 1200006);
+    co_await SnvDataBase::setSingle(SnvSingleValue(serverRow), 1200007);
 }
 
 } // namespace
@@ -213,8 +217,10 @@ bool LayoutApp_c::run(QString *error)
                  {u"album"_s, u"A Long Album Title Volume 1 — 很长很长的专辑名字"_s}, {u"track"_s, u"7"_s}, {u"date"_s, u"2024"_s}};
     const QString infoFile = sonvia::test::makeMedia(m_dir->path(), spec);
 
+    m_server = std::make_unique<LayoutServer_c>();
+
     SnvDataBase::initDataBaseSync(m_dir->path() + u"/home/Documents"_s);
-    QCoro::waitFor(seed(this));
+    QCoro::waitFor(seed(this, m_server->serverRow()));
     infoSong = longSong;
     if (!infoFile.isEmpty())
         infoSong.audio = {SongAudioSrcInfo_c::create(infoFile, MySrcType_e::Local)};
@@ -236,6 +242,7 @@ bool LayoutApp_c::run(QString *error)
         *error = u"the program did not get ready"_s;
         return false;
     }
+    m_server->answerPluginCatalogue();
     settle(500);
     return true;
 }
@@ -286,6 +293,44 @@ void LayoutApp_c::setNight(bool night)
     settle(400);
 }
 
+bool LayoutApp_c::signedIn()
+{
+    const UserStore *user = UserStore::to();
+    return user && user->isLogin.value();
+}
+
+bool LayoutApp_c::signIn() const
+{
+    UserStore *user = UserStore::to();
+    if (!user)
+        return false;
+    auto done = std::make_shared<std::optional<bool>>();
+    snvDetach([](UserStore *u, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+        auto signing = u->signIn(LayoutServer_c::accountPassword, std::nullopt, LayoutServer_c::accountName);
+        *out = co_await std::move(signing);
+    }(user, done), "layout.signIn");
+    // Signed in once the account record and the favourites list of the account are in.
+    const auto ready = [done] {
+        const PlaylistStore *lists = PlaylistStore::to();
+        return *done == true && signedIn() && UserStore::to()->user.value().uid == LayoutServer_c::accountUid && lists
+            && lists->playlist_favory.value().pid == LayoutServer_c::favouritesPid();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!ready() && (!done->has_value() || **done) && t.elapsed() < 15000)
+        settle(20);
+    if (!ready())
+        return false;
+    // The welcome the sign-in shows is not part of what a case looks at.
+    settle(200);
+    for (auto *s : MyPopup::snackBars())
+        if (s->onSwipeClose)
+            s->onSwipeClose();
+    snvDetach(MyPopup::closeEasy(false), "layout");
+    settle(50);
+    return true;
+}
+
 void LayoutApp_c::backToRoot()
 {
     while (MyPopup::closeTop()) {
@@ -303,6 +348,18 @@ void LayoutApp_c::backToRoot()
         t.start();
         while (SnvRoute_c::depth() >= depth && t.elapsed() < 1000)
             settle(5);
+    }
+    if (signedIn()) {
+        UserStore::to()->signOut();
+        QElapsedTimer t;
+        t.start();
+        while (signedIn() && t.elapsed() < 5000)
+            settle(20);
+        settle(100);
+        snvDetach(MyPopup::closeEasy(false), "layout");
+        for (auto *s : MyPopup::snackBars())
+            if (s->onSwipeClose)
+                s->onSwipeClose();
     }
     // Pages and popups let go of are deleted.
     settle(5);

@@ -1,7 +1,8 @@
 #pragma once
 // The whole program started inside the test process, once, on a private data folder seeded with
 // realistic data: 10,000 local songs with long Chinese and English names, local playlists with
-// long names (one of 10,000 songs, one empty), animations off so pages settle at once.
+// long names (one of 10,000 songs, one empty), animations off so pages settle at once. The maker's
+// server is a loopback stub (layout_server.h, settings row 1200007).
 
 #include "data/playlist_entity.h"
 #include "data/song_entity.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QWidget;
+class LayoutServer_c;
 namespace sonvia::test {
 class TempDataDir;
 }
@@ -48,18 +50,24 @@ public:
     static constexpr int kPageMaxMs = 2350;
     static constexpr int kTurnMs = 25;
     static constexpr int kStillTurns = 2;
-    // Closes every popup, toast and page above the root.
+    // Closes every popup, toast and page above the root, and signs out a user a case signed in.
     void backToRoot();
+    // Signs the stub's account in by its password, as the sign-in page does, and waits until its
+    // record and favourites are in; false when that did not happen within 15 s.
+    bool signIn() const;
+    static bool signedIn();
 
     PlaylistEntity_c bigList;   // 10,000 songs
     PlaylistEntity_c emptyList; // no songs
     SongEntity_c longSong;
     SongEntity_c infoSong;      // longSong's names over a real media file with long tags
     WebdavEntity_c webdav;
+    LayoutServer_c &server() const { return *m_server; }
     QString imagePath;          // a picture on disk
 
 private:
     LayoutApp_c() = default;
     bool run(QString *error);
     std::unique_ptr<sonvia::test::TempDataDir> m_dir;
+    std::unique_ptr<LayoutServer_c> m_server;
 };

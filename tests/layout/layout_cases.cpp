@@ -31,6 +31,7 @@
 #include "shell/theme_setting_page.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -116,8 +117,10 @@ const QList<LayoutRouteCase_c> &layoutRouteCases()
         auto add = [&c](const QString &route, Arg arg = {}, QString label = {}) { c << LayoutRouteCase_c{route, std::move(arg), std::move(label)}; };
         // Start, accounts and song lists.
         for (const char16_t *r : {u"/", u"/home/user", u"/404", u"/unknown", u"/hello", u"/user/login", u"/user/zqcode/allowLogin",
-                                  u"/user/retrieve", u"/user/bindEmail", u"/user/resetPasswd", u"/user/info", u"/user/reset/name"})
+                                  u"/user/retrieve", u"/user/bindEmail", u"/user/resetPasswd", u"/user/reset/name"})
             add(QString::fromUtf16(r));
+        // The account page is a signed-in user's (a visitor is sent to the sign-in page).
+        c << LayoutRouteCase_c{u"/user/info"_s, {}, {}, true};
         add(u"/songs"_s, songsArg);
         add(u"/songs"_s, [](const LayoutApp_c &a) { return SongsPage::arguments(a.emptyList); }, u"empty"_s);
         add(u"/songs/local"_s);
@@ -192,12 +195,18 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"sheet"_s, [](const LayoutApp_c &) {
              MyBottomSheetOptions_c o;
              o.depict = kLongZh;
-             // A message body wraps (a one-line kit text ends in "…" by its own choice).
-             snvDetach(MyPopup::showBottomSheet([] {
+             // A message body wraps (a one-line kit text ends in "…" by its own choice); the
+             // body keeps the description's side margins, as the program's sheet bodies do.
+             snvDetach(MyPopup::showBottomSheet([]() -> QWidget * {
                  auto *t = new MyTextMain(kLongEn + u" "_s + kLongZh);
                  t->maxLines = 0;
                  t->elide = false;
-                 return t;
+                 auto *box = new QWidget;
+                 auto *l = new QVBoxLayout(box);
+                 l->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
+                 l->addWidget(t);
+                 l->addStretch(1);
+                 return box;
              }, u"语言 • Language And Region Settings"_s, o), "layout");
          }},
         {u"select"_s, [](const LayoutApp_c &) {
@@ -263,7 +272,11 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
              auto builder = [ctrl]() -> QWidget * { return new PlayListsDetail(ctrl, PlayListsDetailOptions_c{}); };
              snvDetach(SongBottomSheet::showSearchLists(ctrl, builder, lists), "layout");
          }, 900},
-        {u"list_favourites_menu"_s, [](const LayoutApp_c &) { snvDetach(BuildPlaylistFavory::showMenu(), "layout"); }},
+        // The favourites' menu is a signed-in user's (a visitor is asked to sign in).
+        {u"list_favourites_menu"_s, [](const LayoutApp_c &a) {
+             if (a.signIn())
+                 snvDetach(BuildPlaylistFavory::showMenu(), "layout");
+         }, 900},
         {u"scan"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showScanSheet(nullptr), "layout"); }},
         {u"scan_ignore"_s, [](const LayoutApp_c &) { snvDetach(PlaylistLocalSongs::showIgnoreSheet(), "layout"); }, 900},
         {u"sleep_timer"_s, [](const LayoutApp_c &) { snvDetach(ClockingSheet_c::showSetClocking(), "layout"); }, 900},
@@ -283,7 +296,11 @@ const QList<LayoutPopupCase_c> &layoutPopupCases()
         {u"exit_dialog"_s, [](const LayoutApp_c &) { snvDetach(MyWindowBase::showExitDialog(), "layout"); }},
         {u"version_log"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showVersionLog(), "layout"); }, 900},
         {u"developer"_s, [](const LayoutApp_c &) { snvDetach(AboutPage::showDeveloper(), "layout"); }},
-        {u"log_upload"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showLogUpload(), "layout"); }},
+        // The object storage takes a signed-in user's files.
+        {u"log_upload"_s, [](const LayoutApp_c &a) {
+             if (a.signIn())
+                 snvDetach(HideSettingPage::showLogUpload(), "layout");
+         }, 900},
         {u"play_info"_s, [](const LayoutApp_c &) { snvDetach(HideSettingPage::showPlayInfo(), "layout"); }},
         {u"webdav_pick"_s, [](const LayoutApp_c &) { snvDetach(WebdavBottomSheet::showSelectSongs(), "layout"); }, 900},
     };
@@ -307,8 +324,6 @@ const QList<Allowed_c> &allowList()
         // screen stays as it was.
         {u"404"_s, u"not-shown"_s, u"/404"_s},
         {u"unknown"_s, u"not-shown"_s, u"/unknown"_s},
-        // The user-info middleware sends a signed-out user to the sign-in page instead.
-        {u"user_info"_s, u"not-shown"_s, u"on top: /user/login"_s},
     };
     return list;
 }

@@ -18,6 +18,7 @@ struct LayoutRouteCase_c
     QString route;
     std::function<QVariant(const LayoutApp_c &)> argument;  // none: no argument
     QString label;  // a second case of the same route ("" for the first)
+    bool signedIn = false;  // opened by the stub server's signed-in user
 };
 
 struct LayoutPopupCase_c

@@ -1,5 +1,6 @@
 #include "layout_app.h"
 #include "layout_cases.h"
+#include "layout_server.h"
 #include "kit/layout_findings.h"
 
 #include "kit/popup/my_popup.h"
@@ -122,7 +123,15 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!layoutAllowed(name, f))
             failing << line;
     };
+    // What the pages ask of the maker's server is answered as the server does: a request the
+    // stub has no answer for is a finding of the case that made it.
+    const auto noteUnanswered = [&](const QString &name) {
+        for (const QString &request : app->server().takeUnanswered())
+            note(name, {u"unanswered"_s, request, u"the server stub has no answer for it"_s});
+    };
+    noteUnanswered(u"start"_s);
     auto check = [&](const QString &name, bool popup) {
+        noteUnanswered(name);
         QWidget *win = app->window();
         const QImage img = win->grab().toImage();
         img.save(u"%1/%2_%3.png"_s.arg(dir, name, suffix));
@@ -148,6 +157,8 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!only.isEmpty() && !only.contains(name))
             continue;
         app->backToRoot();
+        if (c.signedIn && !app->signIn())
+            note(name, {u"not-signed-in"_s, c.route, u"the stub server's account did not sign in"_s});
         // Lists that are still loading show placeholders: the page is checked with its data.
         app->openRoute(c.route, c.argument ? c.argument(*app) : QVariant());
         if (const QWidget *still = app->loadingList())
@@ -186,6 +197,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         check(u"popup_"_s + p.name, true);
     }
     app->backToRoot();
+    noteUnanswered(u"end"_s);
 
     QFile out(u"%1/findings_%2.txt"_s.arg(dir, suffix));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -84,7 +84,7 @@ void installCloudRoutes(StubHttpServer &server, MakerCloudState &state)
         const QString id = r.query(u"name"_s);
         if (!state.files.contains(id))
             return cloudAnswer(4011);
-        QString url = http->url(u"/cos/"_s + id).toString();
+        QString url = http->url(u"/cloud/cos/"_s + id).toString();
         if (state.urlT)
             url += u"?t="_s + QString::number(*state.urlT);
         return cloudAnswer(2000, url);
@@ -120,9 +120,10 @@ void installCloudRoutes(StubHttpServer &server, MakerCloudState &state)
         QMutexLocker l(&state.mutex);
         return cloudAnswer(2000, QJsonObject{{u"has_size"_s, state.hasSize}, {u"use_size"_s, state.useSize}});
     });
-    server.on(u"/cos/*"_s, [&state](const StubRequest &r) {
+    // Its own folder of the storage: the maker stub's pictures are under "/cos/" too.
+    server.on(u"/cloud/cos/*"_s, [&state](const StubRequest &r) {
         QMutexLocker l(&state.mutex);
-        const QString id = r.path.mid(5);
+        const QString id = r.path.mid(QStringView(u"/cloud/cos/").size());
         if (!state.files.contains(id))
             return StubResponse::text("", 404);
         return serveBytes(r, state.files.value(id), "audio/mpeg");

@@ -3,13 +3,13 @@
 //   GET  /api/cloud/rootDir/get             ?cache_time -> the root folder's map, or 2304 when current
 //   POST /api/cloud/dir/set                 form id, name, size, files, dirs (the root's replace it)
 //   POST /api/cloud/file/remove             body "hash=A&hash=B"
-//   GET  /api/proxy/cloud/download/geturl   ?name -> the URL text of /cos/<id>?t=<seconds>
+//   GET  /api/proxy/cloud/download/geturl   ?name -> the URL text of /cloud/cos/<id>?t=<seconds>
 //   GET  /api/proxy/cloud/hasfile           ?hash_md5&hash_sha1 -> {name, size, fileName} or no data
 //   POST /api/proxy/cloud/upload/geturl     ?hash_md5&hash_sha1&size&icon[&lrcid] -> {name, url}, or
 //                                           4013 with the stored name
 //   PUT  /put/<id>                          the file bytes (x-cos-meta-md5 must match)
 //   GET  /api/cloud/vip/get                 -> {has_size, use_size}
-//   GET  /cos/<id>                          the stored bytes (ranges honoured)
+//   GET  /cloud/cos/<id>                    the stored bytes (ranges honoured)
 
 #include "support/stub_http_server.h"
 

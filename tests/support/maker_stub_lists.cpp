@@ -264,13 +264,14 @@ void installListRoutes(StubHttpServer &server, MakerListsState &state)
         s.createdChangedSec = stubListsNow();
         return stubListsAnswer(2000);
     });
-    // The object storage: the presigned address and the stored copy are on this server too.
-    route("GET", u"/api/proxy/cos/upload/geturl"_s, [](const StubRequest &r, MakerListsState &) {
+    // The object storage: the presigned address and the stored copy are on this server too (its
+    // own address: the Host header the client sends may name the server without its port).
+    route("GET", u"/api/proxy/cos/upload/geturl"_s, [&server](const StubRequest &r, MakerListsState &) {
         const QString md5 = r.query(u"hash_md5"_s);
         if (md5.isEmpty() || r.query(u"size"_s).toLongLong() <= 0)
             return stubListsAnswer(4010);
         const QString name = u"pic-"_s + md5;
-        const QString url = u"http://"_s + QString::fromLatin1(r.headers.value("host")) + u"/cos/put?name="_s + name;
+        const QString url = server.url(u"/cos/put?name="_s + name).toString();
         return stubListsAnswer(2000, QJsonDocument(QJsonObject{{u"name"_s, name}, {u"url"_s, url}}).toJson(QJsonDocument::Compact));
     });
     server.on(u"/cos/put"_s, [&state](const StubRequest &r) {
@@ -280,11 +281,11 @@ void installListRoutes(StubHttpServer &server, MakerListsState &state)
         state.cosFiles.insert(r.query(u"name"_s), r.body);
         return StubResponse::text("");
     });
-    route("GET", u"/api/proxy/cos/down/geturl"_s, [](const StubRequest &r, MakerListsState &s) {
+    route("GET", u"/api/proxy/cos/down/geturl"_s, [&server](const StubRequest &r, MakerListsState &s) {
         const QString name = r.query(u"name"_s);
         if (!s.cosFiles.contains(name))
             return stubListsAnswer(4004);
-        const QString url = u"http://"_s + QString::fromLatin1(r.headers.value("host")) + u"/cos/get?name="_s + name;
+        const QString url = server.url(u"/cos/get?name="_s + name).toString();
         return stubListsAnswer(2000, stubListsText(url.toUtf8()));
     });
     server.on(u"/cos/get"_s, [&state](const StubRequest &r) {

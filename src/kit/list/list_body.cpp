@@ -586,9 +586,23 @@ QCoro::Task<> MyListBase::animateScrollTo(double offset, int ms, QEasingCurve::T
 
 // ---- input
 
+// Whether a scroll area around `w` can scroll up: a list at its top lets it do so first.
+static bool outerCanScrollUp(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p))
+            if (area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum())
+                return true;
+    return false;
+}
+
 void MyListBase::wheelEvent(QWheelEvent *e)
 {
     const int dy = e->angleDelta().y();
+    if (dy > 0 && scrollOffset() <= 0 && outerCanScrollUp(this)) {
+        e->ignore();
+        return;
+    }
     if (dy > 0 && scrollOffset() <= 0 && use_onReflush) {
         m_pull += dy / 120.0 * r(60);
         if (m_pull >= 100) {

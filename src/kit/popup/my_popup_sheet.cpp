@@ -533,7 +533,11 @@ QCoro::Task<> MyPopup::showSelect(QString title, MySelectOptions_c o)
         col->setContentsMargins(p, p, p, p);
         col->setSpacing(0);
         auto *head = new QHBoxLayout;
-        auto *t = new MyTextInnerLine(title, 20, Qt::AlignLeft);
+        head->setSpacing(0);
+        // Centred on the card as every sheet's title: a gap as wide as the close box and its gap
+        // balances them.
+        head->addSpacing(int(r(72)) + int(r(30)));
+        auto *t = new MyTextInnerLine(title, 20, Qt::AlignCenter);
         t->setObjectName(u"selectTitle"_s);
         t->maxLines = 0;
         auto *tbox = new QWidget;
