@@ -25,14 +25,18 @@ start=$(date +%s)
 built=$(date +%s)
 cd "$work/build"
 status=0
+# As many tests at a time as the revision's test script runs on these cores (2 before it had
+# scripts/test_jobs.sh).
+jobs=2
+if [ -x "$work/src/scripts/test_jobs.sh" ]; then jobs=$(taskset -c "$cpus" "$work/src/scripts/test_jobs.sh"); fi
 taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --timeout 300 -j 2 >"$work/test.log" 2>&1 || status=$?
+  ctest --timeout 300 -j "$jobs" >"$work/test.log" 2>&1 || status=$?
 done=$(date +%s)
 tail -3 "$work/test.log"
 steps=$(grep -c '' "$work/build.log" || true)
 awk '{printf "build CPU time (user+system): %.0fs\n", $1 + $2}' "$work/build.cpu"
-printf 'revision %s\ncold build (2 cores, no cache): %dm%02ds (%s log lines)\ntests (2 cores): %dm%02ds\ntotal: %dm%02ds\n' \
-  "$(git -C "$work/src" rev-parse --short HEAD)" $(((built-start)/60)) $(((built-start)%60)) "$steps" \
+printf 'revision %s\ntests at a time: %s\ncold build (2 cores, no cache): %dm%02ds (%s log lines)\ntests (2 cores): %dm%02ds\ntotal: %dm%02ds\n' \
+  "$(git -C "$work/src" rev-parse --short HEAD)" "$jobs" $(((built-start)/60)) $(((built-start)%60)) "$steps" \
   $(((done-built)/60)) $(((done-built)%60)) $(((done-start)/60)) $(((done-start)%60))
 keep=${SONVIA_BENCH_KEEP:-}
 if [ -n "$keep" ]; then

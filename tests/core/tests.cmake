@@ -20,7 +20,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # The tests' own code unoptimised as in the other test programs; the checked core keeps -O2.
   target_compile_options(${TARGET}_ubsan PRIVATE ${ubsan_flags} ${test_code_opt})
   target_link_options(${TARGET}_ubsan PRIVATE ${ubsan_flags})
-  target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_widgets.h)
+  target_precompile_headers(${TARGET}_ubsan PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_tests.h)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_ubsan_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_compile_definitions(${TARGET}_ubsan PRIVATE SONVIA_TEST_UBSAN)
   sonvia_unity(${TARGET}_ubsan)
   sonvia_add_test_shards(${TARGET}_ubsan)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Prints how many tests to run at a time on the cores this process may use: three per core, as
+# a test spends most of its time waiting for the program's timers, its display and its servers
+# (one takes 15-35 % of a core), but no more than the available memory holds at about 600 MB
+# a test (the test, the program it starts and a private display). SONVIA_TEST_JOBS=<n> sets it.
+set -euo pipefail
+if [ -n "${SONVIA_TEST_JOBS:-}" ]; then echo "$SONVIA_TEST_JOBS"; exit 0; fi
+cores=$(nproc)
+jobs=$((3 * cores))
+fit=$(awk '/^MemAvailable:/ { print int($2 / (600 * 1024)) }' /proc/meminfo)
+if [ -n "$fit" ] && [ "$fit" -lt "$jobs" ]; then jobs=$fit; fi
+if [ "$jobs" -lt 1 ]; then jobs=1; fi
+echo "$jobs"
