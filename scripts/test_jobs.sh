@@ -7,6 +7,9 @@ set -euo pipefail
 if [ -n "${SONVIA_TEST_JOBS:-}" ]; then echo "$SONVIA_TEST_JOBS"; exit 0; fi
 cores=$(nproc)
 jobs=$((3 * cores))
+# On many cores the programs' own threads and displays fill them: at most four more than cores
+# (38 at a time on 15 cores made load-dependent timing faults in the end-to-end tests).
+if [ "$jobs" -gt $((cores + 4)) ]; then jobs=$((cores + 4)); fi
 fit=$(awk '/^MemAvailable:/ { print int($2 / (600 * 1024)) }' /proc/meminfo)
 if [ -n "$fit" ] && [ "$fit" -lt "$jobs" ]; then jobs=$fit; fi
 if [ "$jobs" -lt 1 ]; then jobs=1; fi

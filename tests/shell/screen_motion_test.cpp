@@ -52,12 +52,14 @@ protected:
         MyKit_c::resetForTests();
         delete store;
     }
-    // Runs events until the last layout is longer ago than the answer waits for.
+    // Runs events until the last layout is longer ago than the answer waits for (on a busy
+    // machine a late layout may still run near the end: then until nothing moves, up to 10 s).
     static void quiet()
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < SnvScreenMotion_c::layoutQuietMs * 2) {
+        while (t.elapsed() < SnvScreenMotion_c::layoutQuietMs * 2
+               || (t.elapsed() < 10000 && !SnvScreenMotion_c::now().isEmpty())) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
