@@ -3,7 +3,7 @@
 // batch must list each of them and count them all; a scan stopped mid-way (its 中断 button) keeps
 // what it read, consistently in the list and the count, and the next scan reads the rest.
 
-#include "support/media_files.h"
+#include "linked_tracks.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -22,35 +22,8 @@ namespace {
 
 using ScanBatchesEndToEnd = UserAppTest;
 
-// `count` songs named "Track 0001"… in folders of 40: hard links of one file without a title tag
-// (a row shows its file's name), above the scan's 500 KB floor.
-bool makeTracks(const QString &root, int count)
-{
-    MediaSpec spec;
-    spec.fileName = u"source.mp3"_s;
-    spec.seconds = 16.0;
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    const QString source = makeMedia(root + u"/../source"_s, spec);
-    if (source.isEmpty())
-        return false;
-    for (int i = 1; i <= count; ++i) {
-        const QString folder = root + u"/disc%1"_s.arg((i - 1) / 40);
-        QDir().mkpath(folder);
-        const QString target = folder + u"/Track %1.mp3"_s.arg(i, 4, 10, QChar(u'0'));
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0
-            && !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-// The rows the library page's list holds now, or -1.
-int listedSongs(UserHand &hand)
-{
-    static const QRegularExpression rows(u"list=PlaylistLocalSongs:(\\d+)"_s);
-    const auto m = rows.match(hand.ask(u"localsongs"_s, u"localsongs "_s));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
+// `count` songs named "Track 0001"… (a row shows its file's name).
+bool makeTracks(const QString &root, int count) { return makeNamedTracks(root, {{u"Track"_s, 1, count}}); }
 
 // The count of the cover snack bar shown at a scan's end ("后台读取歌曲封面...(n)"), or -1.
 int coverSnackCount(UserHand &hand, int ms)
@@ -82,18 +55,6 @@ bool librarySongs(UserHand &hand, int count, int ms = 60000)
     return false;
 }
 
-// Waits until the list holds `count` rows.
-bool listsSongs(UserHand &hand, int count, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (listedSongs(hand) == count)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -110,7 +71,7 @@ TEST_F(ScanBatchesEndToEnd, AScanOfMoreFilesThanABatchListsAndCountsEachOfThem)
     UserHand hand(app, display);
     ASSERT_TRUE(userScanLibrary(hand, music, u"Track 0001"_s)) << hand.texts().toStdString();
     EXPECT_EQ(coverSnackCount(hand, 60000), songs) << hand.texts().toStdString();
-    EXPECT_TRUE(listsSongs(hand, songs)) << listedSongs(hand);
+    EXPECT_TRUE(listsLocalSongs(hand, songs)) << listedLocalSongs(hand);
     EXPECT_TRUE(hand.find(u"Track 0001"_s)) << hand.texts().toStdString();
 }
 
@@ -142,7 +103,7 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     const int kept = coverSnackCount(hand, 60000);
     ASSERT_GT(kept, 0) << hand.texts().toStdString();
     ASSERT_LT(kept, songs) << "the scan ended before it was stopped";
-    EXPECT_TRUE(listsSongs(hand, kept)) << listedSongs(hand) << " listed, " << kept << " counted";
+    EXPECT_TRUE(listsLocalSongs(hand, kept)) << listedLocalSongs(hand) << " listed, " << kept << " counted";
     ASSERT_TRUE(hand.gone(u"后台读取歌曲封面...(%1)"_s.arg(kept), 20000)) << hand.texts().toStdString();
 
     // The next (incremental) scan adds exactly the rest.
@@ -151,5 +112,5 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
     // Its own snack, by its count: the first scan's can still be up.
     EXPECT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs - kept), 120000)) << hand.texts().toStdString();
-    EXPECT_TRUE(listsSongs(hand, songs, 120000)) << listedSongs(hand);
+    EXPECT_TRUE(listsLocalSongs(hand, songs, 120000)) << listedLocalSongs(hand);
 }

@@ -3,7 +3,7 @@
 // song of its initial in the list as it now is, also after a second scan that added songs of a
 // new initial.
 
-#include "support/media_files.h"
+#include "linked_tracks.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -21,55 +21,6 @@ using namespace sonvia::test;
 namespace {
 
 using ScanIndexStripEndToEnd = UserAppTest;
-
-struct NamedRun
-{
-    QString word;
-    int first; // numbers first … first + count - 1
-    int count;
-};
-
-// Songs named "<word> <number>" (the files' names: no title tag), hard links of one file above the
-// scan's 500 KB floor, in folders of 40.
-bool makeNamedTracks(const QString &root, const QList<NamedRun> &runs)
-{
-    MediaSpec spec;
-    spec.fileName = u"source.mp3"_s;
-    spec.seconds = 16.0;
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    const QString source = makeMedia(root + u"/../source"_s, spec);
-    if (source.isEmpty())
-        return false;
-    for (const NamedRun &run : runs)
-        for (int i = run.first; i < run.first + run.count; ++i) {
-            const QString folder = root + u"/disc%1"_s.arg((i - 1) / 40);
-            QDir().mkpath(folder);
-            const QString target = folder + u"/%1 %2.mp3"_s.arg(run.word).arg(i, 4, 10, QChar(u'0'));
-            if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0
-                && !QFile::copy(source, target))
-                return false;
-        }
-    return true;
-}
-
-int stripListedSongs(UserHand &hand)
-{
-    static const QRegularExpression rows(u"list=PlaylistLocalSongs:(\\d+)"_s);
-    const auto m = rows.match(hand.ask(u"localsongs"_s, u"localsongs "_s));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-bool stripListsSongs(UserHand &hand, int count, int ms = 120000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (stripListedSongs(hand) == count)
-            return true;
-        QThread::msleep(200);
-    }
-    return false;
-}
 
 // Where the strip shows `tag` (the best match of "ui find" is a text of the strip itself).
 std::optional<QPoint> stripTagAt(UserHand &hand, const QString &tag, int ms = 20000)
@@ -116,7 +67,7 @@ TEST_F(ScanIndexStripEndToEnd, AfterALargeScanAndARescanThatAddsSongsEachTagLead
     UserHand hand(app, display);
     ASSERT_TRUE(userScanLibrary(hand, music, u"Apple 0001"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(1200)"_s, 120000)) << hand.texts().toStdString();
-    ASSERT_TRUE(stripListsSongs(hand, 1200)) << stripListedSongs(hand);
+    ASSERT_TRUE(listsLocalSongs(hand, 1200)) << listedLocalSongs(hand);
     expectTagsLeadToFirstSongs(hand, first);
 
     // Songs of a new initial, between the others in name order, found by the next scan.
@@ -127,7 +78,7 @@ TEST_F(ScanIndexStripEndToEnd, AfterALargeScanAndARescanThatAddsSongsEachTagLead
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(300)"_s, 120000)) << hand.texts().toStdString();
-    ASSERT_TRUE(stripListsSongs(hand, 1500)) << stripListedSongs(hand);
+    ASSERT_TRUE(listsLocalSongs(hand, 1500)) << listedLocalSongs(hand);
     // "B" now leads to Banana, the first of its initial in name order.
     expectTagsLeadToFirstSongs(hand, {{u"Apple"_s, 1, 500}, {u"Banana"_s, 1201, 300}, {u"Cherry"_s, 901, 300}});
 }
