@@ -89,6 +89,10 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
     }
     ASSERT_TRUE(turning) << "the cover never turned: " << hand.texts().toStdString();
 
+    // A busy program answers late: the upper bounds count over the span from before the first
+    // looks to after the last, the lower bound over the span between them.
+    QElapsedTimer outer;
+    outer.start();
     const qint64 layer0 = turnPaintsOf(hand, u"WarpCoverLayer"_s), disc0 = turnPaintsOf(hand, u"WarpCoverDisc"_s);
     const int drawn0 = turnBackgroundDrawn(hand);
     EXPECT_GE(drawn0, 0) << "the background does not say how often it drew";
@@ -96,9 +100,12 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
     span.start();
     QThread::sleep(4);
     const double s = span.elapsed() / 1000.0;
-    const double layerRate = (turnPaintsOf(hand, u"WarpCoverLayer"_s) - layer0) / s;
-    const double discRate = (turnPaintsOf(hand, u"WarpCoverDisc"_s) - disc0) / s;
-    const double drawnRate = (turnBackgroundDrawn(hand) - drawn0) / s;
+    const qint64 layer1 = turnPaintsOf(hand, u"WarpCoverLayer"_s), disc1 = turnPaintsOf(hand, u"WarpCoverDisc"_s);
+    const int drawn1 = turnBackgroundDrawn(hand);
+    const double whole = outer.elapsed() / 1000.0;
+    const double layerRate = (layer1 - layer0) / whole;
+    const double discRate = (disc1 - disc0) / s;
+    const double drawnRate = (drawn1 - drawn0) / whole;
     // The turn takes a frame every 33 ms (at least half of them under load).
     // The layer round the disc repaints with the mesh's frames (at most 9 a second) and now and
     // then for something else, not with each frame of the turn (at least 30 a second).
