@@ -22,10 +22,11 @@ namespace {
 
 using NowplayingTurningCoverEndToEnd = UserAppTest;
 
+// -1 when the widget is not shown (or the program did not answer).
 qint64 turnPaintsOf(UserHand &hand, const QString &name)
 {
-    const QString line = hand.ask(u"ui paints "_s + name, u"ui paints "_s + name + u' ');
-    return line.isEmpty() ? -1 : line.section(u' ', -1).toLongLong();
+    const QString line = hand.ask(u"ui paints "_s + name, u"ui "_s);
+    return line.startsWith(u"ui paints "_s + name + u' ') ? line.section(u' ', -1).toLongLong() : -1;
 }
 
 int turnBackgroundDrawn(UserHand &hand)
@@ -88,6 +89,18 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
         last = now;
     }
     ASSERT_TRUE(turning) << "the cover never turned: " << hand.texts().toStdString();
+    // While the screen still settles (the cover grows into its place), the layer turns the
+    // picture itself; the disc takes the turn once it is shown where the cover stays.
+    std::optional<QRect> settled;
+    t.restart();
+    for (std::optional<QRect> last; !settled && t.elapsed() < 20000;) {
+        QThread::msleep(500);
+        const std::optional<QRect> now = discRectOf(hand, u"WarpCoverDisc"_s);
+        if (now && last && *now == *last)
+            settled = now;
+        last = now;
+    }
+    ASSERT_TRUE(settled) << "the disc never showed still: " << hand.texts().toStdString();
 
     // A busy program answers late: the upper bounds count over the span from before the first
     // looks to after the last, the lower bound over the span between them.
@@ -95,6 +108,7 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
     outer.start();
     const qint64 layer0 = turnPaintsOf(hand, u"WarpCoverLayer"_s), disc0 = turnPaintsOf(hand, u"WarpCoverDisc"_s);
     const int drawn0 = turnBackgroundDrawn(hand);
+    ASSERT_GE(disc0, 0) << "the disc is not shown";
     EXPECT_GE(drawn0, 0) << "the background does not say how often it drew";
     QElapsedTimer span;
     span.start();
