@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 MyBoxShadow MyBoxShadow::units(QColor color, MyOffset offset, double blur, double spread)
 {
@@ -77,55 +78,77 @@ QPainterPath roundedPath(const QRectF &rect, const MyBorderRadius &br)
     return path;
 }
 
-// Three box-blur passes approximate a Gaussian of `sigma` on the alpha channel.
-void blurAlpha(QImage &img, double sigma)
+} // namespace
+
+// Each pass blurs along the rows, then down the columns; the channels as planes of their own, the
+// columns row by row with a running sum per column.
+void MyDecorationPainter::blurShadowImage(QImage &img, double sigma)
 {
     if (sigma < 0.5)
         return;
     const int radius = std::max(1, int(std::round(sigma * 0.9)));
     const int w = img.width(), h = img.height();
-    std::vector<int> tmp(std::max(w, h));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            int acc[4] = {0, 0, 0, 0};
-            std::vector<QRgb> src(line, line + w);
-            for (int x = -radius; x <= radius; ++x) {
-                const QRgb c = src[std::clamp(x, 0, w - 1)];
-                acc[0] += qAlpha(c); acc[1] += qRed(c); acc[2] += qGreen(c); acc[3] += qBlue(c);
-            }
-            const int n = 2 * radius + 1;
-            for (int x = 0; x < w; ++x) {
-                line[x] = qRgba(acc[1] / n, acc[2] / n, acc[3] / n, acc[0] / n);
-                const QRgb out = src[std::clamp(x - radius, 0, w - 1)];
-                const QRgb in = src[std::clamp(x + radius + 1, 0, w - 1)];
-                acc[0] += qAlpha(in) - qAlpha(out); acc[1] += qRed(in) - qRed(out);
-                acc[2] += qGreen(in) - qGreen(out); acc[3] += qBlue(in) - qBlue(out);
-            }
-        }
+    const int n = 2 * radius + 1;
+    // The average of a window sum: its quotient by n, looked up.
+    std::vector<quint8> average(size_t(255 * n + 1));
+    for (size_t i = 0; i < average.size(); ++i)
+        average[i] = quint8(i / size_t(n));
+    const size_t area = size_t(w) * size_t(h);
+    std::vector<quint8> planes(area * 4), before(area), lineIn(size_t(w) + 2 * size_t(radius) + 1);
+    std::vector<int> acc(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            std::vector<QRgb> src(h);
-            for (int y = 0; y < h; ++y)
-                src[y] = reinterpret_cast<QRgb *>(img.scanLine(y))[x];
-            int acc[4] = {0, 0, 0, 0};
-            for (int y = -radius; y <= radius; ++y) {
-                const QRgb c = src[std::clamp(y, 0, h - 1)];
-                acc[0] += qAlpha(c); acc[1] += qRed(c); acc[2] += qGreen(c); acc[3] += qBlue(c);
-            }
-            const int n = 2 * radius + 1;
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            planes[i] = quint8(qAlpha(l[x])), planes[area + i] = quint8(qRed(l[x]));
+            planes[2 * area + i] = quint8(qGreen(l[x])), planes[3 * area + i] = quint8(qBlue(l[x]));
+        }
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int c = 0; c < 4; ++c) {
+            quint8 *plane = planes.data() + size_t(c) * area;
+            // Rows: each row padded with its edge pixels, then a running sum along it.
             for (int y = 0; y < h; ++y) {
-                reinterpret_cast<QRgb *>(img.scanLine(y))[x] = qRgba(acc[1] / n, acc[2] / n, acc[3] / n, acc[0] / n);
-                const QRgb out = src[std::clamp(y - radius, 0, h - 1)];
-                const QRgb in = src[std::clamp(y + radius + 1, 0, h - 1)];
-                acc[0] += qAlpha(in) - qAlpha(out); acc[1] += qRed(in) - qRed(out);
-                acc[2] += qGreen(in) - qGreen(out); acc[3] += qBlue(in) - qBlue(out);
+                quint8 *row = plane + size_t(y) * size_t(w);
+                std::fill_n(lineIn.begin(), radius, row[0]);
+                std::copy(row, row + w, lineIn.begin() + radius);
+                std::fill_n(lineIn.begin() + radius + w, radius + 1, row[w - 1]);
+                int sum = 0;
+                for (int k = 0; k < n; ++k)
+                    sum += lineIn[size_t(k)];
+                for (int x = 0; x < w; ++x) {
+                    row[x] = average[size_t(sum)];
+                    sum += lineIn[size_t(x + n)] - lineIn[size_t(x)];
+                }
+            }
+            // Columns: a running sum per column, the rows read from a copy of the plane.
+            std::copy(plane, plane + area, before.begin());
+            auto rowOf = [&](int y) { return before.data() + size_t(std::clamp(y, 0, h - 1)) * size_t(w); };
+            std::fill(acc.begin(), acc.end(), 0);
+            for (int y = -radius; y <= radius; ++y) {
+                const quint8 *row = rowOf(y);
+                for (int x = 0; x < w; ++x)
+                    acc[size_t(x)] += row[x];
+            }
+            for (int y = 0; y < h; ++y) {
+                quint8 *out = plane + size_t(y) * size_t(w);
+                const quint8 *leaving = rowOf(y - radius);
+                const quint8 *entering = rowOf(y + radius + 1);
+                for (int x = 0; x < w; ++x) {
+                    out[x] = average[size_t(acc[size_t(x)])];
+                    acc[size_t(x)] += entering[x] - leaving[x];
+                }
             }
         }
     }
-    (void)tmp;
+    for (int y = 0; y < h; ++y) {
+        auto *l = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            l[x] = qRgba(planes[area + i], planes[2 * area + i], planes[3 * area + i], planes[i]);
+        }
+    }
 }
-
-} // namespace
 
 QPainterPath MyDecorationPainter::outline(const QRectF &rect, const MyBoxDecoration_c &d)
 {
@@ -180,7 +203,7 @@ void MyDecorationPainter::paintShadow(QPainter &p, const QRectF &rect, const MyB
             ip.setBrush(s.color);
             ip.drawPath(outline(shadowRect, d));
         }
-        blurAlpha(img, sigma * scale);
+        blurShadowImage(img, sigma * scale);
         blurred.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
     }
     p.save();

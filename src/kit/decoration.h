@@ -86,4 +86,7 @@ public:
     // fades out inside `bounds`: a view cannot paint past its edges, where a larger shadow would
     // end in a hard, square cut. A shadow with no room at all is left out.
     static MyBoxDecoration_c shadowsWithin(const MyBoxDecoration_c &d, const QRectF &rect, const QRectF &bounds);
+    // Blurs `img` (ARGB32, premultiplied) in place as the shadows are: three box blurs of radius
+    // round(0.9 * sigma), every channel averaged over its window, the edge pixels repeated.
+    static void blurShadowImage(QImage &img, double sigma);
 };

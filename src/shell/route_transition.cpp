@@ -51,21 +51,46 @@ void SnvRouteTransitionView_c::onCurrentChanged()
         m_kind = SnvRouteTransition_e::NoTransition;
         return finish();
     }
+    m_grabTimer.reset();
+    m_entering = nullptr;
     next->setGeometry(m_host->rect());
     m_old = prev->grab();
-    m_new = next->grab();
     setGeometry(m_host->rect());
     m_t.jumpTo(0);
-    // The defaults were fixed from the animation level at start-up; a later change of the level
-    // does not reach the transitions of this run.
-    m_t.animateAlways(1, int(duration.count()), entry.curve);
+    m_durationMs = int(duration.count());
+    m_curve = entry.curve;
+    if (m_pop) {
+        m_new = next->grab();
+        // The defaults were fixed from the animation level at start-up; a later change of the
+        // level does not reach the transitions of this run.
+        m_t.animateAlways(1, m_durationMs, m_curve);
+    } else {
+        // The first frame shows only the leaving page (the entering one is transparent or below
+        // the edge at its start): the new page's first paint waits for the next loop turn.
+        m_new = QPixmap();
+        m_entering = next;
+        m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { grabEntering(); });
+    }
     show();
     raise();
     update();
 }
 
+void SnvRouteTransitionView_c::grabEntering()
+{
+    QWidget *next = m_entering;
+    m_entering = nullptr;
+    if (!next || !m_host || next != m_host->currentWidget())
+        return finish();
+    m_new = next->grab();
+    m_t.animateAlways(1, m_durationMs, m_curve);
+    update();
+}
+
 void SnvRouteTransitionView_c::finish()
 {
+    m_grabTimer.reset();
+    m_entering = nullptr;
     m_t.jumpTo(1);
     m_old = m_new = QPixmap();
     hide();
@@ -73,11 +98,15 @@ void SnvRouteTransitionView_c::finish()
 
 void SnvRouteTransitionView_c::paintEvent(QPaintEvent *)
 {
-    if (!m_t.isRunning())
+    if (!m_t.isRunning() && !m_entering)
         return finish();
     const double t = m_t.value();
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_entering) {
+        p.drawPixmap(rect(), m_old);
+        return;
+    }
     // Under: the page being covered (push) or revealed (pop); over: the moving page.
     const QPixmap &under = m_pop ? m_new : m_old;
     const QPixmap &over = m_pop ? m_old : m_new;

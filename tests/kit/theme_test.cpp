@@ -1,4 +1,10 @@
 #include "kit_fixture.h"
+#include "kit/decoration.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 class ThemeTest : public KitTest
 {
@@ -135,4 +141,55 @@ TEST_F(ThemeTest, ShadowsWithinFadeOutInsideTheirBounds)
     EXPECT_EQ(same.boxShadow[0].blurRadius(), 2);
     // No room at all: the shadow is left out.
     EXPECT_TRUE(MyDecorationPainter::shadowsWithin(small, view, view).boxShadow.isEmpty());
+}
+
+namespace {
+// The shadows' blur done the plain way: each of three passes averages every channel over the
+// window around each pixel (edges repeated), first along the rows, then down the columns.
+QImage plainShadowBlur(QImage img, double sigma)
+{
+    const int radius = std::max(1, int(std::round(sigma * 0.9)));
+    const int n = 2 * radius + 1;
+    const int w = img.width(), h = img.height();
+    auto channel = [](QRgb c, int k) { return k == 0 ? qAlpha(c) : k == 1 ? qRed(c) : k == 2 ? qGreen(c) : qBlue(c); };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const bool rows : {true, false}) {
+            const QImage src = img.copy();
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int d = -radius; d <= radius; ++d) {
+                        const QRgb c = rows ? src.pixel(std::clamp(x + d, 0, w - 1), y) : src.pixel(x, std::clamp(y + d, 0, h - 1));
+                        for (int k = 0; k < 4; ++k)
+                            sum[k] += channel(c, k);
+                    }
+                    reinterpret_cast<QRgb *>(img.scanLine(y))[x] = qRgba(sum[1] / n, sum[2] / n, sum[3] / n, sum[0] / n);
+                }
+        }
+    }
+    return img;
+}
+} // namespace
+
+// The shadow blur gives, byte for byte, the plain three-pass box blur: shapes of several colours
+// and sizes (one pixel wide or high, narrower than the window, wide), blurs of several sizes.
+TEST_F(ThemeTest, ShadowBlurIsThePlainThreePassBoxBlur)
+{
+    for (const QSize size : {QSize(1, 1), QSize(1, 9), QSize(7, 1), QSize(5, 4), QSize(61, 23), QSize(300, 40)})
+        for (const double sigma : {0.4, 0.6, 1.7, 4.0, 8.0}) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            {
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(20, 30, 200, 90));
+                p.drawRoundedRect(QRectF(size.width() * 0.2, size.height() * 0.2, size.width() * 0.6, size.height() * 0.6), 3, 3);
+                p.setBrush(QColor(250, 3, 0));
+                p.drawEllipse(QRectF(size.width() * 0.1, size.height() * 0.5, size.width() * 0.3 + 1, size.height() * 0.4 + 1));
+            }
+            const QImage expected = sigma < 0.5 ? img : plainShadowBlur(img, sigma);
+            MyDecorationPainter::blurShadowImage(img, sigma);
+            EXPECT_EQ(img, expected) << size.width() << "x" << size.height() << " sigma " << sigma;
+        }
 }

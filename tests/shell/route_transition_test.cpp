@@ -156,6 +156,58 @@ TEST_F(RouteTransition, NowPlayingSlideEasesOutOverItsOwnDurations)
     EXPECT_FALSE(view->isRunning());
 }
 
+// A pushed page is snapshot at the loop turn after the one that built it; until then the
+// transition shows the leaving page alone, as its first frame would, and counts as running.
+TEST_F(RouteTransition, APushedPageIsSnapshotAtTheNextTurnAndMovesFromThen)
+{
+    ASSERT_NE(view, nullptr);
+    const QImage before = host.currentWidget()->grab().toImage();
+    SnvRoute_c::open(u"/search"_s);
+    EXPECT_TRUE(view->isRunning());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->grab().toImage(), before);  // the leaving page only
+    nowMs += 150;  // time before the snapshot does not count towards the motion
+    settle();
+    view->repaint();
+    EXPECT_EQ(view->grab().toImage(), before) << "the motion started before its snapshot";
+    nowMs += 150;
+    view->repaint();
+    EXPECT_TRUE(view->isRunning());
+    EXPECT_NE(view->grab().toImage(), before);
+    end();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(nav->currentRoute(), u"/search"_s);
+}
+
+// Pages left or pushed over before the entering page's snapshot: the last change wins, the
+// transition ends on the page on top, and no snapshot of a page that went is taken.
+TEST_F(RouteTransition, APageLeftOrCoveredBeforeItsSnapshotEndsOnTheTopPage)
+{
+    ASSERT_NE(view, nullptr);
+    struct Row { const char *what; QStringList opens; bool backAfter; QString top; };
+    const Row rows[] = {
+        {"opened and left at once", {u"/search"_s}, true, u"/"_s},
+        {"two pages opened at once", {u"/search"_s, u"/musicWarp"_s}, false, u"/musicWarp"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const QString &name : row.opens)
+            SnvRoute_c::open(name);
+        if (row.backAfter)
+            SnvRoute_c::back();
+        settle();
+        end();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(nav->currentRoute(), row.top);
+        EXPECT_TRUE(host.currentWidget()->isVisible());
+        while (nav->currentRoute() != u"/"_s) {
+            SnvRoute_c::back();
+            settle();
+            end();
+        }
+    }
+}
+
 TEST_F(RouteTransition, TextInputNeverAnimates)
 {
     SnvRoute_c::open(u"/global/textInput"_s);
