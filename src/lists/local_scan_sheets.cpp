@@ -431,7 +431,7 @@ QWidget *PlaylistLocalSongs::buildTip()
     col->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
     QPointer<PlaylistLocalSongs> self = this;
     QPointer<QWidget> guard = host;
-    auto rebuild = [guard, self] {
+    auto fill = [guard, self] {
         if (!guard || !self)
             return;
         QLayout *l = guard->layout();
@@ -484,11 +484,13 @@ QWidget *PlaylistLocalSongs::buildTip()
         }
         guard->updateGeometry();
     };
-    rebuild();
-    // A change of the tip lays the list out again with the header's new height.
-    auto relayout = [self] {
+    fill();
+    // A change of the tip fills the line anew and lays the list out again with the header's new
+    // height; the rows stay.
+    auto relayout = [self, fill] {
+        fill();
         if (self)
-            QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(self, [self] { if (self) self->relayout(); }, Qt::QueuedConnection);
     };
     auto sub = std::make_shared<StreamzqSubscription_c>(tipString().addWatcher(relayout));
     auto sub2 = std::make_shared<StreamzqSubscription_c>(newSonglistCtrl()->addWatcher(relayout));

@@ -190,8 +190,13 @@ std::shared_ptr<Streamzq_c<bool>> localStoreCancel(const std::shared_ptr<MyRxObj
 std::function<void(const std::optional<QList<SongEntity_c>> &)> localOnUpdateList(QPointer<PlaylistLocalSongs> list)
 {
     return [list](const std::optional<QList<SongEntity_c>> &songs) {
-        if (list)
-            list->songCtrl()->update_list(songs.value_or(QList<SongEntity_c>()));
+        if (!list)
+            return;
+        // The rows the list holds already (the load's last offer repeats its first) stay.
+        const QList<SongEntity_c> &held = list->songCtrl()->list;
+        if (songs && !songs->isEmpty() && songs->constData() == held.constData() && songs->size() == held.size())
+            return;
+        list->songCtrl()->update_list(songs.value_or(QList<SongEntity_c>()));
     };
 }
 } // namespace
@@ -222,7 +227,9 @@ PlaylistLocalSongs::PlaylistLocalSongs(PlaylistLocalSongsOptions_c options, QWid
         const bool busy = self->loading->value().value_or(false);
         if (self->songCtrl()->isLoading != busy) {
             self->songCtrl()->isLoading = busy;
-            self->songCtrl()->update();
+            // Only an empty list shows the flag: its placeholders or its empty view.
+            if (self->songCtrl()->list.isEmpty())
+                self->songCtrl()->update();
         }
     });
     snvDetach(loadSongs(self), "PlaylistLocalSongs.load");

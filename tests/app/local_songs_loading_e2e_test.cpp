@@ -2,6 +2,8 @@
 // page opens): while the songs load, the list shows its loading look under the tip line, never
 // the empty list's "『空空如也』" with its scan button turning at the same time; then the songs.
 // A page left and opened again while the library loads shows the whole library once, in name order.
+// The tip line shown while the library loads (from its 400 ms wait) goes when the rows come, and
+// the rows then sit where they sit on a page opened over the library already read.
 
 #include "local_playlist_home.h"
 #include "user_app_test.h"
@@ -21,6 +23,17 @@ namespace {
 
 using LocalSongsLoadingEndToEnd = UserAppTest;
 
+// A home whose library holds `songs` and whose program asks a loopback stand-in of its server.
+void prepareLibraryHome(const QString &home, const QList<SongEntity_c> &songs, const MakerServerStub &maker)
+{
+    appPrepareEmptyLocalPlaylist(home, songs, u"空歌单"_s);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    SnvDataBase::closeForTests();
+}
+
 TEST_F(LocalSongsLoadingEndToEnd, ALoadingLibraryNeverShowsTheEmptyListMeanwhile)
 {
     MakerServerStub maker;
@@ -31,13 +44,7 @@ TEST_F(LocalSongsLoadingEndToEnd, ALoadingLibraryNeverShowsTheEmptyListMeanwhile
         songs << SongEntity_c(u"Library Song %1"_s.arg(i, 5, 10, QChar(u'0')), u"Library Band"_s,
                               {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
     }
-    const QString home = dir.path() + u"/home"_s;
-    appPrepareEmptyLocalPlaylist(home, songs, u"空歌单"_s);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-    SnvDataBase::closeForTests();
+    prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
@@ -72,13 +79,7 @@ TEST_F(LocalSongsLoadingEndToEnd, APageLeftAndOpenedAgainWhileTheLibraryLoadsSho
         songs << SongEntity_c(u"Library Song %1"_s.arg(count + 1 - i, 4, 10, QChar(u'0')), u"Library Band"_s,
                               {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
     }
-    const QString home = dir.path() + u"/home"_s;
-    appPrepareEmptyLocalPlaylist(home, songs, u"空歌单"_s);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-    SnvDataBase::closeForTests();
+    prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
@@ -94,6 +95,40 @@ TEST_F(LocalSongsLoadingEndToEnd, APageLeftAndOpenedAgainWhileTheLibraryLoadsSho
     const QString state = hand.ask(u"localsongs"_s, u"localsongs "_s);
     EXPECT_TRUE(state.contains(u"library=%1 "_s.arg(count))) << state.toStdString();
     EXPECT_TRUE(state.contains(u"list=PlaylistLocalSongs:%1"_s.arg(count))) << state.toStdString();
+}
+
+TEST_F(LocalSongsLoadingEndToEnd, TheTipLineGoesWhenTheRowsComeAndTheRowsSitAsOnAPageOpenedOverThem)
+{
+    MakerServerStub maker;
+    constexpr int count = 10000;
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= count; ++i) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 1000;
+        songs << SongEntity_c(u"Library Song %1"_s.arg(i, 5, 10, QChar(u'0')), u"Library Band"_s,
+                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
+    }
+    prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"Library Song 00001"_s, 60000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"正在加载本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    const std::optional<QPoint> settled = userStill(hand, u"Library Song 00001"_s);
+    ASSERT_TRUE(settled) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"Library Song 00002"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(QString::number(count))) << hand.texts().toStdString();
+
+    // The page again, over the library read already: no tip line, the rows built at once.
+    ASSERT_TRUE(hand.clickRole(u"backBtn"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"Library Song 00001"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.click(u"本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    const std::optional<QPoint> reopened = userStill(hand, u"Library Song 00001"_s);
+    ASSERT_TRUE(reopened) << hand.texts().toStdString();
+    EXPECT_EQ(*settled, *reopened) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"正在加载本地歌曲"_s)) << hand.texts().toStdString();
 }
 
 } // namespace

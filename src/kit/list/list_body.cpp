@@ -250,6 +250,14 @@ void MyListBase::rebuild()
     updateGeometry();
 }
 
+void MyListBase::relayout()
+{
+    if (!m_inited)
+        return;
+    layoutContent();
+    updateGeometry();
+}
+
 void MyListBase::applyMask()
 {
     if (!useMask()) {

@@ -163,6 +163,9 @@ public:
 
     // Rebuilds everything (a plain controller update does this).
     void rebuild();
+    // Lays the header, rows and footer out again (a header whose height changed), keeping the
+    // views it has.
+    void relayout();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
