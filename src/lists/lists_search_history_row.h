@@ -1,6 +1,7 @@
 #pragma once
 // The recent keywords of a search history in one row, newest first: tapping one calls `onPick`
-// with it, a button clears the history. An empty history leaves a small gap.
+// with it, a button clears the history. An empty history leaves a small gap. The roles name the
+// row, each keyword and the clear button (tests and automation find them by these).
 
 #ifndef Q_MOC_RUN
 #include "core/detached_task.h"
@@ -17,13 +18,21 @@
 #include <functional>
 #include <memory>
 
+struct ListsSearchHistoryRoles_c
+{
+    QString row = QStringLiteral("searchHistory");
+    QString item = QStringLiteral("historyItem");
+    QString clear = QStringLiteral("historyClear");
+};
+
 class ListsSearchHistoryRow_c : public QWidget
 {
 public:
-    ListsSearchHistoryRow_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onPick)
-        : m_history(std::move(history)), m_onPick(std::move(onPick))
+    ListsSearchHistoryRow_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onPick,
+                            ListsSearchHistoryRoles_c roles = {})
+        : m_history(std::move(history)), m_onPick(std::move(onPick)), m_roles(std::move(roles))
     {
-        setObjectName(QStringLiteral("searchHistory"));
+        setObjectName(m_roles.row);
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
         rebuild();
@@ -48,7 +57,7 @@ public:
                 if (onPick)
                     onPick(h);
             });
-            tag->setObjectName(QStringLiteral("historyItem"));
+            tag->setObjectName(m_roles.item);
             l->addWidget(tag);
         }
         l->addStretch(1);
@@ -67,11 +76,12 @@ public:
             }(self, history), "ListsSearchHistoryRow.clear");
         };
         auto *del = new MyBtn(bp);
-        del->setObjectName(QStringLiteral("historyClear"));
+        del->setObjectName(m_roles.clear);
         l->addWidget(del);
     }
 
 private:
     std::shared_ptr<ListsSearchHistory_c> m_history;
     std::function<void(const QString &)> m_onPick;
+    ListsSearchHistoryRoles_c m_roles;
 };
