@@ -13,7 +13,8 @@
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
-#include "lists/lists_search_history_row.h"
+#include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "lists/song_bottom_sheet.h"
 
 #include <QBoxLayout>
@@ -28,10 +29,9 @@ struct DirSearchSheet_c
 {
     MyTextHolder text = std::make_shared<QString>();
     std::shared_ptr<MyRxObj_c<bool>> busy = std::make_shared<MyRxObj_c<bool>>(false);
-    std::shared_ptr<ListsSearchHistory_c> history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     MyFocusNode_c focus;
     QPointer<MyDirList> result;
-    QPointer<ListsSearchHistoryRow_c> historyRow;
     QPointer<MyInput> input;
     std::unique_ptr<LoopTimer_c> focusTimer;
     MyDirList::SearchFun onSearch;
@@ -49,8 +49,6 @@ void dirSearchRun(const DirSearchSheetPtr &st, const QString &text)
         st->focus.unfocus();
         auto add = st->history->add(text);
         co_await std::move(add);
-        if (st->historyRow)
-            st->historyRow->rebuild();
         auto search = MyDirList::runSearch(st->result, text, st->onSearch);
         co_await std::move(search);
         st->busy->setValue(false);
@@ -135,16 +133,14 @@ QWidget *MyDirList::buildSearchSongsBody(std::function<MyDirList *()> builder, S
     barCol->setSpacing(0);
     barCol->addWidget(input);
     // A recent keyword's tap puts it into the field and searches it.
-    auto *historyRow = new ListsSearchHistoryRow_c(st->history, [weak](const QString &word) {
+    barCol->addWidget(new MySearchHistoryRow(st->history, [weak](const QString &word) {
         if (auto st = weak.lock()) {
             *st->text = word;
             if (st->input)
                 st->input->base()->refresh();
             dirSearchRun(st, word);
         }
-    }, {u"dirSearchHistory"_s, u"dirSearchHistoryItem"_s, u"dirSearchHistoryClear"_s});
-    st->historyRow = historyRow;
-    barCol->addWidget(historyRow);
+    }, {u"dirSearchHistory"_s, u"dirSearchHistoryItem"_s, u"dirSearchHistoryClear"_s}));
     barCol->addStretch(1);
 
     MyDirList *result = builder ? builder() : nullptr;
@@ -160,15 +156,7 @@ QWidget *MyDirList::buildSearchSongsBody(std::function<MyDirList *()> builder, S
     box->addWidget(barHost, column ? 0 : 1);
     box->addWidget(resultView, 1);
 
-    snvDetach([](std::weak_ptr<DirSearchSheet_c> weak) -> QCoro::Task<> {
-        auto st = weak.lock();
-        if (!st)
-            co_return;
-        auto load = st->history->load();
-        co_await std::move(load);
-        if (st->historyRow)
-            st->historyRow->rebuild();
-    }(weak), "MyDirList.searchHistoryLoad");
+    snvDetach(st->history->loadHistorySearchList(), "MyDirList.searchHistoryLoad");
     st->focusTimer = LoopClock_c::current().startTimer(500ms, [weak] {
         if (auto st = weak.lock())
             st->focus.requestFocus();
