@@ -13,10 +13,10 @@
 using namespace Qt::StringLiterals;
 
 MySearchHistoryRow::MySearchHistoryRow(std::shared_ptr<MySearchHistory> history, std::function<void(const QString &)> onPick,
-                                       MySearchHistoryRoles_c roles, QWidget *parent)
-    : QWidget(parent), m_history(std::move(history)), m_onPick(std::move(onPick)), m_roles(std::move(roles))
+                                       MySearchHistoryRowOptions_c options, QWidget *parent)
+    : QWidget(parent), m_history(std::move(history)), m_onPick(std::move(onPick)), m_options(std::move(options))
 {
-    setObjectName(m_roles.row);
+    setObjectName(m_options.rowRole);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
     QPointer<MySearchHistoryRow> self(this);
@@ -48,10 +48,12 @@ void MySearchHistoryRow::rebuild()
             if (onPick)
                 onPick(keyword);
         });
-        tag->setObjectName(m_roles.item);
+        tag->setObjectName(m_options.itemRole);
         l->addWidget(tag);
     }
     l->addStretch(1);
+    if (!m_options.withClear)
+        return;
     MyBtnParams bp;
     bp.svgName = u"subtract"_s;
     bp.shadow = false;
@@ -62,6 +64,6 @@ void MySearchHistoryRow::rebuild()
             snvDetach(h->clear(), "MySearchHistoryRow.clear");
     };
     auto *del = new MyBtn(bp);
-    del->setObjectName(m_roles.clear);
+    del->setObjectName(m_options.clearRole);
     l->addWidget(del);
 }
