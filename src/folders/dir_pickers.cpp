@@ -11,6 +11,7 @@
 #include "kit/inputs.h"
 #include "kit/popup/my_popup.h"
 #include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "lists/song_bottom_sheet.h"
@@ -35,25 +36,6 @@ struct DirPickerSheet_c
     QPointer<MyTextCross> count;
     StreamzqSubscription_c countSub;
 };
-
-QWidget *dirPickerHistoryRow(std::shared_ptr<DirPickerSheet_c> st, std::function<void(QString)> onWord)
-{
-    auto *w = new QWidget;
-    w->setObjectName(u"pickerHistory"_s);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
-    h->setSpacing(int(r(20)));
-    for (const QString &word : st->history->newestFirst()) {
-        MyBtnParams p;
-        p.text = word;
-        p.shadow = false;
-        p.selected = false;
-        p.onTap = [onWord, word] { onWord(word); };
-        h->addWidget(new MyBtn(p));
-    }
-    h->addStretch(1);
-    return w;
-}
 
 // The default view of the chosen items: a folder list whose rows carry the remove button and
 // whose remove control reads "清空".
@@ -324,12 +306,17 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongs(SelectShe
                 st->count->setText(u"已选『"_s + QString::number(first->size()) + u"』"_s);
         });
 
-        auto *history = dirPickerHistoryRow(st, [weak, doSearch](QString word) {
+        MySearchHistoryRowOptions_c ho;
+        ho.rowRole = u"pickerHistory"_s;
+        QPointer<MyInput> field = input;
+        auto *history = new MySearchHistoryRow(st->history, [weak, doSearch, field](const QString &word) {
             if (auto st = weak.lock()) {
                 *st->text = word;
+                if (field)
+                    field->base()->refresh();
                 doSearch(word);
             }
-        });
+        }, ho);
         auto *ok = new MyFullBtn([weak, first] {
             if (auto st = weak.lock())
                 st->confirmed = !first->isEmpty();
