@@ -12,6 +12,22 @@
 
 using namespace Qt::StringLiterals;
 
+QWidget *mySearchHistoryClearBtn(const std::shared_ptr<MySearchHistory> &history, const QString &svgName, const QString &role)
+{
+    MyBtnParams bp;
+    bp.svgName = svgName;
+    bp.shadow = false;
+    bp.size = r(72);
+    std::weak_ptr<MySearchHistory> weak = history;
+    bp.onTap = [weak] {
+        if (auto h = weak.lock())
+            snvDetach(h->clear(), "MySearchHistory.clear");
+    };
+    auto *del = new MyBtn(bp);
+    del->setObjectName(role);
+    return del;
+}
+
 MySearchHistoryRow::MySearchHistoryRow(std::shared_ptr<MySearchHistory> history, std::function<void(const QString &)> onPick,
                                        MySearchHistoryRowOptions_c options, QWidget *parent)
     : QWidget(parent), m_history(std::move(history)), m_onPick(std::move(onPick)), m_options(std::move(options))
@@ -52,18 +68,6 @@ void MySearchHistoryRow::rebuild()
         l->addWidget(tag);
     }
     l->addStretch(1);
-    if (!m_options.withClear)
-        return;
-    MyBtnParams bp;
-    bp.svgName = u"subtract"_s;
-    bp.shadow = false;
-    bp.size = r(72);
-    std::weak_ptr<MySearchHistory> weak = m_history;
-    bp.onTap = [weak] {
-        if (auto h = weak.lock())
-            snvDetach(h->clear(), "MySearchHistoryRow.clear");
-    };
-    auto *del = new MyBtn(bp);
-    del->setObjectName(m_options.clearRole);
-    l->addWidget(del);
+    if (m_options.withClear)
+        l->addWidget(mySearchHistoryClearBtn(m_history, u"subtract"_s, m_options.clearRole));
 }
