@@ -1,9 +1,11 @@
-// The keyboard shortcuts and the server address page in the real program under the test run's X
-// server: at start it grabs its hot keys on the root window; xdotool presses the media play/pause
-// key and a bound combination, and the player's state follows. The server address page saves a
-// new loopback address, and after a restart the program's server client uses it.
+// The keyboard shortcuts and the server address page in the real program: at start it grabs its
+// hot keys on the root window of an X server of the test's own; xdotool presses the media
+// play/pause key and a bound combination there, and the player's state follows. The server
+// address page saves a new loopback address, and after a restart the program's server client
+// uses it.
 
 #include "app_process.h"
+#include "user_hand.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -61,9 +63,14 @@ QString hotKeysE2ePoll(QProcess &app, const QByteArray &command, const QString &
     return line;
 }
 
-void hotKeysE2ePress(const QString &combo)
+// Presses `combo` on `display`: a display shared with other tests would share its keyboard, and
+// a modifier another test holds down turns the press into another combination.
+void hotKeysE2ePress(const UserDisplay &display, const QString &combo)
 {
     QProcess x;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
+    x.setProcessEnvironment(env);
     x.start(u"xdotool"_s, {u"key"_s, combo});
     ASSERT_TRUE(x.waitForFinished(20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
@@ -92,10 +99,11 @@ protected:
 
 TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
     ASSERT_TRUE(haveFfmpeg());
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
     MediaSpec spec;
     spec.fileName = u"tone.mp3"_s;
     spec.seconds = 120;
@@ -106,7 +114,7 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
     prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
 
     QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path(), {tone})) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
     // Six media keys and the binding asked for; the X server grants what its keyboard map holds
     // (it has no key of its own for "play" apart from play/pause).
     const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
@@ -118,7 +126,7 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
                                    60000);
     ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
     const bool playing = state.contains(u"state=Play "_s);
-    hotKeysE2ePress(u"XF86AudioPlay"_s);
+    hotKeysE2ePress(display, u"XF86AudioPlay"_s);
     const QString flipped = playing ? u"state=Pause "_s : u"state=Play "_s;
     state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(flipped));
     ASSERT_TRUE(state.contains(flipped)) << state.toStdString();
@@ -127,12 +135,12 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
         state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s));
         ASSERT_TRUE(QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s).match(state).hasMatch()) << state.toStdString();
     } else {
-        hotKeysE2ePress(u"XF86AudioPlay"_s);
+        hotKeysE2ePress(display, u"XF86AudioPlay"_s);
         state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play "_s));
         ASSERT_TRUE(state.contains(u"state=Play "_s)) << state.toStdString();
     }
     // The bound combination pauses.
-    hotKeysE2ePress(u"ctrl+alt+shift+o"_s);
+    hotKeysE2ePress(display, u"ctrl+alt+shift+o"_s);
     state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Pause "_s));
     EXPECT_TRUE(state.contains(u"state=Pause "_s)) << state.toStdString();
     appQuit(app);

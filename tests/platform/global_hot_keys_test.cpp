@@ -1,10 +1,12 @@
 // Global hot keys: the key tables, the refusal where the window system offers no grab, and the
-// grab on a real X server (the test run's Xvfb): xdotool presses a combination and its handler
-// runs, a combination another client holds is refused, a released one no longer fires. The X
-// part runs in a child of this program on Qt's xcb platform (the tests themselves run offscreen).
+// grab on a real X server (an Xvfb of the test's own: the keyboard of a display shared with other
+// tests carries their modifiers): xdotool presses a combination and its handler runs, a
+// combination another client holds is refused, a released one no longer fires. The X part runs
+// in a child of this program on Qt's xcb platform (the tests themselves run offscreen).
 #include "platform/global_hot_keys.h"
 #include "platform/hid_keys.h"
 #include "platform/x11_keys.h"
+#include "support/private_display.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,11 +62,13 @@ TEST(GlobalHotKeys, RefusedWhereTheWindowSystemOffersNoGrab)
 // Starts the X part in a child on the xcb platform and expects it to pass.
 TEST(GlobalHotKeysX11, GrabsOnTheXServer)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    sonvia::test::PrivateDisplay display;
+    ASSERT_TRUE(display.start());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"SONVIA_HOTKEYS_X11_CHILD"_s, u"1"_s);
     child.setProcessEnvironment(env);
