@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
@@ -65,16 +67,18 @@ QString hotKeysE2ePoll(QProcess &app, const QByteArray &command, const QString &
 
 // Presses `combo` on `display`: a display shared with other tests would share its keyboard, and
 // a modifier another test holds down turns the press into another combination.
-void hotKeysE2ePress(const UserDisplay &display, const QString &combo)
+void hotKeysE2eXdotool(const UserDisplay &display, const QStringList &args)
 {
     QProcess x;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DISPLAY"_s, display.name());
     x.setProcessEnvironment(env);
-    x.start(u"xdotool"_s, {u"key"_s, combo});
+    x.start(u"xdotool"_s, args);
     ASSERT_TRUE(x.waitForFinished(20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
+
+void hotKeysE2ePress(const UserDisplay &display, const QString &combo) { hotKeysE2eXdotool(display, {u"key"_s, combo}); }
 
 class HotKeysEndToEnd : public ::testing::Test
 {
@@ -143,6 +147,55 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
     hotKeysE2ePress(display, u"ctrl+alt+shift+o"_s);
     state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Pause "_s));
     EXPECT_TRUE(state.contains(u"state=Pause "_s)) << state.toStdString();
+    appQuit(app);
+}
+
+// A user who holds the play/pause key past the X server's repeat delay (660 ms) pressed it once:
+// the player turns over once and stays so while the key repeats and after it is let go.
+TEST_F(HotKeysEndToEnd, HoldingThePlayPauseKeyTurnsThePlayerOverOnce)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    ASSERT_TRUE(haveFfmpeg());
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    MediaSpec spec;
+    spec.fileName = u"tone.mp3"_s;
+    spec.seconds = 120;
+    const QString tone = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(tone.isEmpty());
+    // A stored binding row: the program registers its hot keys at start only with one.
+    const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
+    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
+    QProcess app;
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
+    const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
+                                          QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
+    ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
+    QString state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
+                                   60000);
+    ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    const QString flipped = state.contains(u"state=Play "_s) ? u"state=Pause "_s : u"state=Play "_s;
+
+    hotKeysE2eXdotool(display, {u"keydown"_s, u"XF86AudioPlay"_s});
+    state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(flipped));
+    ASSERT_TRUE(state.contains(flipped)) << state.toStdString();
+    // Looks while the key stays down for 2 s, then for 1 s after it is let go.
+    QStringList looks;
+    auto lookFor = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            app.write("player\n");
+            looks << waitLine(app, u"player "_s, 10000);
+            QThread::msleep(100);
+        }
+    };
+    lookFor(2000);
+    hotKeysE2eXdotool(display, {u"keyup"_s, u"XF86AudioPlay"_s});
+    lookFor(1000);
+    const auto turnedBack = std::count_if(looks.cbegin(), looks.cend(), [&](const QString &l) { return !l.contains(flipped); });
+    EXPECT_EQ(turnedBack, 0) << looks.join(u'\n').toStdString();
     appQuit(app);
 }
 

@@ -81,14 +81,16 @@ TEST(GlobalHotKeysX11, GrabsOnTheXServer)
     EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
 }
 
-// Presses a combination with xdotool.
-void hotKeyPress(const QString &combo)
+void hotKeyXdotool(const QStringList &args)
 {
     QProcess x;
-    x.start(u"xdotool"_s, {u"key"_s, combo});
+    x.start(u"xdotool"_s, args);
     ASSERT_TRUE(x.waitForFinished(20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
+
+// Presses a combination with xdotool.
+void hotKeyPress(const QString &combo) { hotKeyXdotool({u"key"_s, combo}); }
 
 bool hotKeyWait(const std::function<bool()> &done)
 {
@@ -186,6 +188,19 @@ TEST(GlobalHotKeysX11Child, PressesReachTheHandlerAndTakenCombinationsAreRefused
     hotKeyPress(u"ctrl+alt+k"_s);
     hotKeyPress(u"ctrl+alt+j"_s);
     EXPECT_TRUE(hotKeyWait([&] { return probe == 3 && fired == 2; })) << probe << " " << fired;
+
+    // Held past the server's repeat delay (660 ms), the combination repeats: one press all the
+    // same. (The press after it shows that the events of the hold were all read.)
+    hotKeyXdotool({u"keydown"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(hotKeyWait([&] { return probe == 4; })) << probe;
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    hotKeyXdotool({u"keyup"_s, u"ctrl+alt+k"_s});
+    hotKeyPress(u"ctrl+alt+j"_s);
+    EXPECT_TRUE(hotKeyWait([&] { return fired == 3; })) << fired;
+    EXPECT_EQ(probe, 4);
     keys.unregisterKey(*later);
     keys.unregisterKey(*probeHandle);
     EXPECT_EQ(keys.count(), 0);
