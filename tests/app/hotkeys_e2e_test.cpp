@@ -65,8 +65,8 @@ QString hotKeysE2ePoll(QProcess &app, const QByteArray &command, const QString &
     return line;
 }
 
-// Presses `combo` on `display`: a display shared with other tests would share its keyboard, and
-// a modifier another test holds down turns the press into another combination.
+// Runs xdotool on `display`: a display shared with other tests would share its keyboard, and a
+// modifier another test holds down turns a press into another combination.
 void hotKeysE2eXdotool(const UserDisplay &display, const QStringList &args)
 {
     QProcess x;
@@ -97,38 +97,42 @@ protected:
             hotKeysE2ePutRow(key, text);
         SnvDataBase::closeForTests();
     }
+    // The program on `display` with a two-minute song from its command line, its hot keys
+    // granted (six media keys and Pause bound to Control + Alt + Shift + O, usage 0x70012); the
+    // player's first state once the song is loaded goes to `state`.
+    void startWithASong(const UserDisplay &display, QProcess &app, QString &state)
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+        ASSERT_TRUE(haveFfmpeg());
+        MediaSpec spec;
+        spec.fileName = u"tone.mp3"_s;
+        spec.seconds = 120;
+        const QString tone = makeMedia(dir.path(), spec);
+        ASSERT_FALSE(tone.isEmpty());
+        const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
+        prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
+        ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
+        // The X server grants what its keyboard map holds (it has no key of its own for "play"
+        // apart from play/pause).
+        const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
+                                              QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
+        ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
+        state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
+                               60000);
+        ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    }
     TempDataDir dir;
     StubHttpServer server;
 };
 
 TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
-    ASSERT_TRUE(haveFfmpeg());
     UserDisplay display;
     ASSERT_TRUE(display.start());
-    MediaSpec spec;
-    spec.fileName = u"tone.mp3"_s;
-    spec.seconds = 120;
-    const QString tone = makeMedia(dir.path(), spec);
-    ASSERT_FALSE(tone.isEmpty());
-    // Pause bound to Control + Alt + Shift + O (usage 0x70012).
-    const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
-    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
-
     QProcess app;
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
-    // Six media keys and the binding asked for; the X server grants what its keyboard map holds
-    // (it has no key of its own for "play" apart from play/pause).
-    const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
-                                          QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
-    ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
-
-    // The song is loaded; whichever state it starts in, the play/pause key turns it over.
-    QString state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
-                                   60000);
-    ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    QString state;
+    ASSERT_NO_FATAL_FAILURE(startWithASong(display, app, state));
+    // Whichever state it starts in, the play/pause key turns it over.
     const bool playing = state.contains(u"state=Play "_s);
     hotKeysE2ePress(display, u"XF86AudioPlay"_s);
     const QString flipped = playing ? u"state=Pause "_s : u"state=Play "_s;
@@ -154,27 +158,11 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
 // the player turns over once and stays so while the key repeats and after it is let go.
 TEST_F(HotKeysEndToEnd, HoldingThePlayPauseKeyTurnsThePlayerOverOnce)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
-    ASSERT_TRUE(haveFfmpeg());
     UserDisplay display;
     ASSERT_TRUE(display.start());
-    MediaSpec spec;
-    spec.fileName = u"tone.mp3"_s;
-    spec.seconds = 120;
-    const QString tone = makeMedia(dir.path(), spec);
-    ASSERT_FALSE(tone.isEmpty());
-    // A stored binding row: the program registers its hot keys at start only with one.
-    const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
-    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
     QProcess app;
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
-    const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
-                                          QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
-    ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
-    QString state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
-                                   60000);
-    ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    QString state;
+    ASSERT_NO_FATAL_FAILURE(startWithASong(display, app, state));
     const QString flipped = state.contains(u"state=Play "_s) ? u"state=Pause "_s : u"state=Play "_s;
 
     hotKeysE2eXdotool(display, {u"keydown"_s, u"XF86AudioPlay"_s});
