@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
+#include "kit/layout_views.h"
 #include "kit/search_history.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
@@ -46,13 +47,7 @@ MySearchHistoryRow::MySearchHistoryRow(std::shared_ptr<MySearchHistory> history,
 void MySearchHistoryRow::rebuild()
 {
     auto *l = static_cast<QHBoxLayout *>(layout());
-    while (QLayoutItem *it = l->takeAt(0)) {
-        if (QWidget *w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    myEmptyLayout(l);
     const QStringList keywords = m_history->newestFirst();
     if (keywords.isEmpty()) {
         l->addSpacing(int(r(10)));

@@ -40,13 +40,7 @@ private:
     void rebuild()
     {
         auto *row = static_cast<QHBoxLayout *>(layout());
-        while (QLayoutItem *it = row->takeAt(0)) {
-            if (QWidget *w = it->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete it;
-        }
+        myEmptyLayout(row);
         const QStringList keywords = m_history->list.value();
         if (keywords.isEmpty()) {
             QWidget *empty = m_onEmpty ? m_onEmpty() : nullptr;
