@@ -4,6 +4,7 @@
 // MusicCloudBottomSheet::showSelectMusicCloudSong opens it.
 
 #ifndef Q_MOC_RUN
+#include "kit/search_history.h"
 #include "lists/song_bottom_sheet.h"
 #include "musiccloud/music_cloud_list.h"
 #endif
@@ -15,7 +16,6 @@
 
 class MyBtn;
 class MyTextCross;
-class LoopTimer_c;
 
 class MusicCloudPicker_c
 {
@@ -24,14 +24,13 @@ public:
 
     QList<SongEntity_c> chosen;
     QSet<QString> marks; // file ids of the chosen rows
-    std::shared_ptr<ListsSearchHistory_c> history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     bool confirmed = false;
     MusicCloudCtrlPtr ctrl;
     QPointer<MusicCloudList> list;
     QPointer<MyTextCross> count;
     QPointer<MyBtn> toggle;
     std::weak_ptr<MyListController<SongEntity_c>> chosenCtrl;
-    std::shared_ptr<LoopTimer_c> focusTimer;
 
     bool isChosen(const Row &row) const { return row.file && marks.contains(row.file->fileNameId); }
     // Chooses or unchooses a file row; a row without a file id or song gets "不可选择这一项".
