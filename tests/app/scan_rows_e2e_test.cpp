@@ -55,14 +55,14 @@ TEST_F(ScanRowsEndToEnd, ALargeScanShowsTheSongsReadSoFarWhileItRuns)
 
     // Looks until the scan has read every file: rows must show while it still reads, and grow as
     // it reads on (the list is given the library's songs at the first one read, then at most once
-    // a second).
+    // a second: a fast machine reads the 20,000 files in about 3 s, so twice is not certain).
     QElapsedTimer t;
     t.start();
     QList<ScanRowsLook> looks;
     bool shown = false;
     int grew = 0;
     int lastRows = 0;
-    while (t.elapsed() < 240000 && !(shown && grew >= 3)) {
+    while (t.elapsed() < 240000 && !(shown && grew >= 1)) {
         const ScanRowsLook look = scanRowsLook(hand, t);
         looks << look;
         if (look.library >= songs)
@@ -79,5 +79,5 @@ TEST_F(ScanRowsEndToEnd, ALargeScanShowsTheSongsReadSoFarWhileItRuns)
     for (const ScanRowsLook &l : std::as_const(looks))
         timeline += u"%1ms library=%2 rows=%3\n"_s.arg(l.ms).arg(l.library).arg(l.rows);
     EXPECT_TRUE(shown) << timeline.toStdString();
-    EXPECT_GE(grew, 3) << timeline.toStdString();
+    EXPECT_GE(grew, 1) << timeline.toStdString();
 }
