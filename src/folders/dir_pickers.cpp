@@ -10,6 +10,7 @@
 #include "kit/halves_box.h"
 #include "kit/inputs.h"
 #include "kit/popup/my_popup.h"
+#include "kit/search_history.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "lists/song_bottom_sheet.h"
@@ -29,7 +30,7 @@ struct DirPickerSheet_c
     MyTextHolder text = std::make_shared<QString>();
     std::shared_ptr<MyRxObj_c<bool>> searchBusy = std::make_shared<MyRxObj_c<bool>>(false);
     std::shared_ptr<MyRxObj_c<bool>> selectAllBusy = std::make_shared<MyRxObj_c<bool>>(false);
-    ListsSearchHistory_c history{ListsSearchHistory_c::songRow};
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     bool confirmed = false;
     QPointer<MyTextCross> count;
     StreamzqSubscription_c countSub;
@@ -42,7 +43,7 @@ QWidget *dirPickerHistoryRow(std::shared_ptr<DirPickerSheet_c> st, std::function
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
     h->setSpacing(int(r(20)));
-    for (const QString &word : st->history.items) {
+    for (const QString &word : st->history->newestFirst()) {
         MyBtnParams p;
         p.text = word;
         p.shadow = false;
@@ -238,7 +239,7 @@ void MyDirList::applyFolderChoice(const MyDirPtr &folder, const QList<MyDirPtr> 
 QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongs(SelectSheetArgs_c args)
 {
     auto st = std::make_shared<DirPickerSheet_c>();
-    auto load = st->history.load();
+    auto load = st->history->loadHistorySearchList();
     co_await std::move(load);
     std::weak_ptr<DirPickerSheet_c> weak = st;
     auto doSearch = [weak, args](QString text) {
@@ -248,7 +249,7 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongs(SelectShe
         auto run = [](std::shared_ptr<DirPickerSheet_c> st, SelectSheetArgs_c args, QString text) -> QCoro::Task<> {
             if (QWidget *f = QApplication::focusWidget())
                 f->clearFocus();
-            auto add = st->history.add(text);
+            auto add = st->history->add(text);
             co_await std::move(add);
             st->searchBusy->setValue(true);
             if (args.search) {

@@ -13,6 +13,8 @@
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
+#include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "lists/song_bottom_sheet.h"
 
 #include <QBoxLayout>
@@ -27,10 +29,9 @@ struct DirSearchSheet_c
 {
     MyTextHolder text = std::make_shared<QString>();
     std::shared_ptr<MyRxObj_c<bool>> busy = std::make_shared<MyRxObj_c<bool>>(false);
-    ListsSearchHistory_c history{ListsSearchHistory_c::songRow};
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     MyFocusNode_c focus;
     QPointer<MyDirList> result;
-    QPointer<QWidget> historyHost;
     QPointer<MyInput> input;
     std::unique_ptr<LoopTimer_c> focusTimer;
     MyDirList::SearchFun onSearch;
@@ -39,8 +40,6 @@ using DirSearchSheetPtr = std::shared_ptr<DirSearchSheet_c>;
 
 bool dirSearchTextMatches(const QString &s, const QString &t) { return !s.isEmpty() && StringUtilzq_c::isIgnoreCaseContainsAny(s, t); }
 
-void dirSearchFill(const DirSearchSheetPtr &st);
-
 void dirSearchRun(const DirSearchSheetPtr &st, const QString &text)
 {
     if (st->busy->value().value_or(false))
@@ -48,63 +47,13 @@ void dirSearchRun(const DirSearchSheetPtr &st, const QString &text)
     auto run = [](DirSearchSheetPtr st, QString text) -> QCoro::Task<> {
         st->busy->setValue(true);
         st->focus.unfocus();
-        auto add = st->history.add(text);
+        auto add = st->history->add(text);
         co_await std::move(add);
-        dirSearchFill(st);
         auto search = MyDirList::runSearch(st->result, text, st->onSearch);
         co_await std::move(search);
         st->busy->setValue(false);
     };
     snvDetach(run(st, text), "MyDirList.search");
-}
-
-// The history row: one tag per earlier text (newest first) and the clear button.
-void dirSearchFill(const DirSearchSheetPtr &st)
-{
-    QWidget *host = st->historyHost;
-    if (!host)
-        return;
-    auto *l = static_cast<QHBoxLayout *>(host->layout());
-    while (QLayoutItem *it = l->takeAt(0)) {
-        if (it->widget())
-            it->widget()->deleteLater();
-        delete it;
-    }
-    if (st->history.items.isEmpty()) {
-        l->addSpacing(int(r(10)));
-        return;
-    }
-    std::weak_ptr<DirSearchSheet_c> weak = st;
-    for (const QString &word : st->history.items) {
-        auto *tag = new MyGestureDetector(new MyTag(word), [weak, word] {
-            if (auto st = weak.lock()) {
-                *st->text = word;
-                if (st->input)
-                    st->input->base()->refresh();
-                dirSearchRun(st, word);
-            }
-        });
-        tag->setObjectName(u"dirSearchHistoryItem"_s);
-        l->addWidget(tag);
-    }
-    l->addStretch(1);
-    MyBtnParams bp;
-    bp.svgName = u"subtract"_s;
-    bp.shadow = false;
-    bp.size = r(72);
-    bp.onTap = [weak] {
-        snvDetach([](std::weak_ptr<DirSearchSheet_c> weak) -> QCoro::Task<> {
-            auto st = weak.lock();
-            if (!st)
-                co_return;
-            auto clear = st->history.clear();
-            co_await std::move(clear);
-            dirSearchFill(st);
-        }(weak), "MyDirList.searchHistoryClear");
-    };
-    auto *del = new MyBtn(bp);
-    del->setObjectName(u"dirSearchHistoryClear"_s);
-    l->addWidget(del);
 }
 
 } // namespace
@@ -183,14 +132,16 @@ QWidget *MyDirList::buildSearchSongsBody(std::function<MyDirList *()> builder, S
     barCol->setContentsMargins(0, 0, 0, 0);
     barCol->setSpacing(0);
     barCol->addWidget(input);
-    auto *historyHost = new QWidget;
-    historyHost->setObjectName(u"dirSearchHistory"_s);
-    auto *hl = new QHBoxLayout(historyHost);
-    hl->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
-    st->historyHost = historyHost;
-    barCol->addWidget(historyHost);
+    // A recent keyword's tap puts it into the field and searches it.
+    barCol->addWidget(new MySearchHistoryRow(st->history, [weak](const QString &word) {
+        if (auto st = weak.lock()) {
+            *st->text = word;
+            if (st->input)
+                st->input->base()->refresh();
+            dirSearchRun(st, word);
+        }
+    }, {u"dirSearchHistory"_s, u"dirSearchHistoryItem"_s, u"dirSearchHistoryClear"_s}));
     barCol->addStretch(1);
-    dirSearchFill(st);
 
     MyDirList *result = builder ? builder() : nullptr;
     QWidget *resultView = result ? static_cast<QWidget *>(result) : new QWidget;
@@ -205,14 +156,7 @@ QWidget *MyDirList::buildSearchSongsBody(std::function<MyDirList *()> builder, S
     box->addWidget(barHost, column ? 0 : 1);
     box->addWidget(resultView, 1);
 
-    snvDetach([](std::weak_ptr<DirSearchSheet_c> weak) -> QCoro::Task<> {
-        auto st = weak.lock();
-        if (!st)
-            co_return;
-        auto load = st->history.load();
-        co_await std::move(load);
-        dirSearchFill(st);
-    }(weak), "MyDirList.searchHistoryLoad");
+    snvDetach(st->history->loadHistorySearchList(), "MyDirList.searchHistoryLoad");
     st->focusTimer = LoopClock_c::current().startTimer(500ms, [weak] {
         if (auto st = weak.lock())
             st->focus.requestFocus();

@@ -3,7 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/inputs.h"
 #include "kit/list/list_body.h"
-#include "librarypages/search_history.h"
+#include "kit/search_history.h"
 #include "librarypages/search_page.h"
 #include "shell/automation.h"
 #include "shell/snv_route.h"

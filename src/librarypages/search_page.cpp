@@ -12,7 +12,7 @@
 #include "library/playlist_store.h"
 #include "librarypages/page_bits.h"
 #include "lists/search_bili_asks.h"
-#include "librarypages/search_history.h"
+#include "kit/search_history.h"
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"
 #include "lists/playlist_songs.h"

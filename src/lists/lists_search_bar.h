@@ -7,8 +7,8 @@
 #include "core/i18n/snv_langs.h"
 #include "kit/buttons.h"
 #include "kit/inputs.h"
-#include "lists/lists_search_history_row.h"
-#include "lists/song_bottom_sheet.h"
+#include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #endif
 
 #include <QPointer>
@@ -22,7 +22,7 @@
 class ListsSearchBar_c : public QWidget
 {
 public:
-    ListsSearchBar_c(std::shared_ptr<ListsSearchHistory_c> history, std::function<void(const QString &)> onSearch)
+    ListsSearchBar_c(std::shared_ptr<MySearchHistory> history, std::function<void(const QString &)> onSearch)
         : m_history(std::move(history)), m_onSearch(std::move(onSearch))
     {
         setObjectName(QStringLiteral("searchBar"));
@@ -43,11 +43,10 @@ public:
         m_input = new MyInput(p, std::nullopt, false, btn);
         m_input->setObjectName(QStringLiteral("searchInput"));
         m_col->addWidget(m_input);
-        m_historyRow = new ListsSearchHistoryRow_c(m_history, [this](const QString &h) {
+        m_col->addWidget(new MySearchHistoryRow(m_history, [this](const QString &h) {
             setText(h);
             search();
-        });
-        m_col->addWidget(m_historyRow);
+        }));
     }
 
     void setText(const QString &t)
@@ -61,26 +60,17 @@ public:
     {
         m_focus.unfocus();
         const QString t = *m_text;
-        QPointer<ListsSearchBar_c> self = this;
-        auto history = m_history;
-        snvDetach([](QPointer<ListsSearchBar_c> self, std::shared_ptr<ListsSearchHistory_c> history, QString t) -> QCoro::Task<> {
-            auto add = history->add(t);
-            co_await std::move(add);
-            if (self)
-                self->rebuildHistory();
-        }(self, history, t), "SongBottomSheet.searchHistory");
+        snvDetach(m_history->add(t), "SongBottomSheet.searchHistory");
         if (m_onSearch)
             m_onSearch(t);
     }
-    void rebuildHistory() { m_historyRow->rebuild(); }
 
 private:
-    std::shared_ptr<ListsSearchHistory_c> m_history;
+    std::shared_ptr<MySearchHistory> m_history;
     std::function<void(const QString &)> m_onSearch;
     MyTextHolder m_text = std::make_shared<QString>();
     MyFocusNode_c m_focus;
     QVBoxLayout *m_col = nullptr;
     MyInput *m_input = nullptr;
-    ListsSearchHistoryRow_c *m_historyRow = nullptr;
 };
 

@@ -12,7 +12,8 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
-#include "lists/lists_search_history_row.h"
+#include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "lists/playlist_local_songs.h"
 
 #include <QBoxLayout>
@@ -36,9 +37,8 @@ struct LocalPicker_c
     MyTextHolder text = std::make_shared<QString>();
     MyFocusNode_c focus;
     std::unique_ptr<LoopTimer_c> focusTimer;
-    std::shared_ptr<ListsSearchHistory_c> history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     QPointer<MyInput> input;
-    QPointer<ListsSearchHistoryRow_c> historyRow;
     QPointer<PlaylistLocalSongs> list;
     QPointer<MyTextCross> count;
     QPointer<MyBtn> toggle;
@@ -263,7 +263,7 @@ namespace {
 QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocalSong()
 {
     auto st = std::make_shared<LocalPicker_c>();
-    auto load = st->history->load();
+    auto load = st->history->loadHistorySearchList();
     co_await std::move(load);
     auto body = [st]() -> QWidget * {
         std::weak_ptr<LocalPicker_c> weak = st;
@@ -318,15 +318,7 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
             if (!st || !st->list || !store)
                 return;
             st->focus.unfocus();
-            snvDetach([](std::weak_ptr<LocalPicker_c> weak, QString text) -> QCoro::Task<> {
-                auto st = weak.lock();
-                if (!st)
-                    co_return;
-                auto add = st->history->add(text);
-                co_await std::move(add);
-                if (st->historyRow)
-                    st->historyRow->rebuild();
-            }(weak, *st->text), "LocalPicker.history");
+            snvDetach(st->history->add(*st->text), "LocalPicker.history");
             st->list->songCtrl()->update_list(PlaylistSongs::searchSongs(store->localSongs.song, *st->text));
             st->refresh();
         };
@@ -396,7 +388,7 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
         ok->setObjectName(u"pickerConfirm"_s);
 
         // Recent keywords under the count: a tap searches that keyword.
-        auto *historyRow = new ListsSearchHistoryRow_c(st->history, [weak, search](const QString &keyword) {
+        auto *historyRow = new MySearchHistoryRow(st->history, [weak, search](const QString &keyword) {
             auto st = weak.lock();
             if (!st)
                 return;
@@ -405,8 +397,6 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> SongBottomSheet::showSelectLocal
                 st->input->base()->refresh();
             search();
         });
-        st->historyRow = historyRow;
-
         return myPickerBody(u"localPickerBody"_s, {input, countRow, historyRow}, list, ok);
     };
     MyBottomSheetOptions_c o;

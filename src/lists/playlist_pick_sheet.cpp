@@ -65,7 +65,7 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
 
     // The search block: the field and the search history under it. A search filters the kind
     // shown by the text.
-    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::listRow);
+    auto history = std::make_shared<MySearchHistory>(MySearchHistory::listRow);
     auto *bar = new ListsSearchBar_c(history, [st](const QString &text) {
         *st->text = text;
         st->ctrl->update_list(searchList(pickListsOf(st->kind), text));
@@ -173,12 +173,7 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
     rc->addWidget(list, 1);
     auto *body = new MyHalvesBox(left, right, 900);
     body->setObjectName(u"pickPlaylistBody"_s);
-    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
-        auto load = history->load();
-        co_await std::move(load);
-        if (guard)
-            guard->rebuildHistory();
-    }(history, barGuard), "PlayListsDetail.pickHistoryLoad");
+    snvDetach(history->loadHistorySearchList(), "PlayListsDetail.pickHistoryLoad");
     st->focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [barGuard] {
         if (barGuard)
             barGuard->focusInput();

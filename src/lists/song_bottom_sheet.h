@@ -22,25 +22,6 @@ class QWidget;
 class SnvMediaInfo_c;
 class MySettingListItemData_c;
 
-// The search history of one settings row: the newest entry first, at most 10.
-class ListsSearchHistory_c
-{
-public:
-    explicit ListsSearchHistory_c(int row) : row(row) {}
-    const int row;
-    QStringList items;
-
-    static constexpr int songRow = 1120004;
-    static constexpr int listRow = 1100019;
-
-    QCoro::Task<> load();
-    // Empty texts and a repeat of the newest are not added; an earlier equal entry moves up.
-    QCoro::Task<> add(QString text);
-    QCoro::Task<> clear();
-    // The list after adding `text` (what add stores).
-    static QStringList added(QStringList items, const QString &text);
-};
-
 class SongBottomSheet
 {
 public:

@@ -1,4 +1,4 @@
-// The song search sheet and the sort sheet of SongBottomSheet, and the search history.
+// The song search sheet and the sort sheet of SongBottomSheet.
 #include "lists/playlist_songs.h"
 #include "lists/song_bottom_sheet.h"
 #include "lists/playlist_pick_sheets.h"
@@ -7,7 +7,6 @@
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
-#include "core/system/app_hooks.h"
 #include "kit/buttons.h"
 #include "kit/halves_box.h"
 #include "kit/icons.h"
@@ -19,57 +18,9 @@
 #include "kit/text_views.h"
 
 #include <QBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-
-// ---- search history
-
-QCoro::Task<> ListsSearchHistory_c::load()
-{
-    auto read = AppHooks_c::current().readSettingRow(row);
-    const auto text = co_await std::move(read);
-    items.clear();
-    if (!text)
-        co_return;
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    for (const auto &v : doc.array())
-        if (v.isString() && !v.toString().isEmpty())
-            items.append(v.toString());
-    if (items.size() > 10)
-        items = items.mid(0, 10);
-}
-
-QStringList ListsSearchHistory_c::added(QStringList list, const QString &text)
-{
-    if (text.isEmpty() || (!list.isEmpty() && list.first() == text))
-        return list;
-    list.removeAll(text);
-    list.prepend(text);
-    if (list.size() > 10)
-        list = list.mid(0, 10);
-    return list;
-}
-
-QCoro::Task<> ListsSearchHistory_c::add(QString text)
-{
-    const QStringList next = added(items, text);
-    if (next == items)
-        co_return;
-    items = next;
-    const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact));
-    auto write = AppHooks_c::current().writeSettingRow(row, json);
-    co_await std::move(write);
-}
-
-QCoro::Task<> ListsSearchHistory_c::clear()
-{
-    items.clear();
-    auto write = AppHooks_c::current().writeSettingRow(row, std::nullopt);
-    co_await std::move(write);
-}
 
 // ---- search sheet
 
@@ -86,7 +37,7 @@ void listsSearchKeepTimer(QObject *owner, std::unique_ptr<LoopTimer_c> timer)
 
 QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
 {
-    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    auto history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     const QList<SongEntity_c> songs = list.song;
     std::weak_ptr<MyListController<SongEntity_c>> weak = ctrl;
     auto *bar = new ListsSearchBar_c(history, [weak, songs](const QString &text) {
@@ -105,12 +56,7 @@ QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<Pla
     auto *body = new MyHalvesBox(barHost, result, 900);
     body->setObjectName(u"searchSongsBody"_s);
     QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
-        auto load = history->load();
-        co_await std::move(load);
-        if (guard)
-            guard->rebuildHistory();
-    }(history, guard), "SongBottomSheet.loadHistory");
+    snvDetach(history->loadHistorySearchList(), "SongBottomSheet.loadHistory");
     listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
         if (guard)
             guard->focusInput();
@@ -129,7 +75,7 @@ QCoro::Task<> SongBottomSheet::showSearchSongs(SongsCtrl ctrl, std::function<Pla
 
 QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists)
 {
-    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::listRow);
+    auto history = std::make_shared<MySearchHistory>(MySearchHistory::listRow);
     std::weak_ptr<MyListController<PlaylistEntity_c>> weak = ctrl;
     auto *bar = new ListsSearchBar_c(history, [weak, lists](const QString &text) {
         if (auto c = weak.lock())
@@ -145,12 +91,7 @@ QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWi
     auto *body = new MyHalvesBox(barHost, result, 900);
     body->setObjectName(u"searchListsBody"_s);
     QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
-        auto load = history->load();
-        co_await std::move(load);
-        if (guard)
-            guard->rebuildHistory();
-    }(history, guard), "SongBottomSheet.loadListHistory");
+    snvDetach(history->loadHistorySearchList(), "SongBottomSheet.loadListHistory");
     listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
         if (guard)
             guard->focusInput();

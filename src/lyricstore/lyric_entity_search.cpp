@@ -5,7 +5,6 @@
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
-#include "core/system/app_hooks.h"
 #include "core/text/string_util.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
@@ -13,58 +12,23 @@
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/rx_obj.h"
-#include "kit/tap_area.h"
+#include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "kit/text_views.h"
 #include "lyricstore/lyric_store.h"
 
 #include <QBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The search history of settings row 1120004 (shared with the other search sheets): the newest
-// entry first, at most 10; an empty text or a repeat of the newest is not added.
-struct LyricSearchHistory_c
-{
-    static constexpr int row = 1120004;
-    QStringList items;
-
-    QCoro::Task<> load()
-    {
-        auto read = AppHooks_c::current().readSettingRow(row);
-        const std::optional<QString> text = co_await std::move(read);
-        items.clear();
-        if (!text)
-            co_return;
-        for (const auto &v : QJsonDocument::fromJson(text->toUtf8()).array())
-            if (v.isString() && !v.toString().isEmpty())
-                items << v.toString();
-        if (items.size() > 10)
-            items = items.mid(0, 10);
-    }
-    QCoro::Task<> add(QString text)
-    {
-        if (text.isEmpty() || (!items.isEmpty() && items.first() == text))
-            co_return;
-        items.removeAll(text);
-        items.prepend(text);
-        if (items.size() > 10)
-            items = items.mid(0, 10);
-        const QString json = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(items)).toJson(QJsonDocument::Compact));
-        auto write = AppHooks_c::current().writeSettingRow(row, json);
-        co_await std::move(write);
-    }
-};
-
 class LyricSearchSheetBody : public QWidget
 {
 public:
     LyricSearchSheetBody(QList<LyricEntity_c> lyrics, LyricEntityList::ResultListBuilder builder)
-        : m_lyrics(std::move(lyrics)), m_history(std::make_shared<LyricSearchHistory_c>())
+        : m_lyrics(std::move(lyrics)), m_history(std::make_shared<MySearchHistory>(MySearchHistory::songRow))
     {
         setObjectName(u"lyricSearchBody"_s);
         const bool column = MyAdaptiveLayout::isColumn();
@@ -91,26 +55,22 @@ public:
         m_input = new MyInput(p, std::nullopt, false, btn);
         m_input->setObjectName(u"searchInput"_s);
         col->addWidget(m_input);
-        m_historyHost = new QWidget;
-        m_historyHost->setObjectName(u"searchHistory"_s);
-        auto *h = new QHBoxLayout(m_historyHost);
-        h->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
-        col->addWidget(m_historyHost);
+        // The history (row 1120004, shared with the other song searches): a chip searches its keyword.
+        MySearchHistoryRowOptions_c ho;
+        ho.withClear = false;
+        col->addWidget(new MySearchHistoryRow(m_history, [this](const QString &k) {
+            setText(k);
+            search();
+        }, ho));
         col->addStretch(1);
 
         m_result = builder();
         m_result->setObjectName(u"searchResult"_s);
         box->addWidget(block, column ? 0 : 1);
         box->addWidget(m_result, 1);
-        rebuildHistory();
 
         QPointer<LyricSearchSheetBody> self(this);
-        snvDetach([](QPointer<LyricSearchSheetBody> self, std::shared_ptr<LyricSearchHistory_c> history) -> QCoro::Task<> {
-            auto load = history->load();
-            co_await std::move(load);
-            if (self)
-                self->rebuildHistory();
-        }(self, m_history), "LyricEntityList.loadHistory");
+        snvDetach(m_history->loadHistorySearchList(), "LyricEntityList.loadHistory");
         m_focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [self] {
             if (self)
                 self->m_focus.requestFocus();
@@ -128,47 +88,19 @@ public:
         m_busy->setValue(true);
         m_focus.unfocus();
         const QString keyword = *m_text;
-        QPointer<LyricSearchSheetBody> self(this);
-        snvDetach([](QPointer<LyricSearchSheetBody> self, std::shared_ptr<LyricSearchHistory_c> history, QString t) -> QCoro::Task<> {
-            auto add = history->add(t);
-            co_await std::move(add);
-            if (self)
-                self->rebuildHistory();
-        }(self, m_history, keyword), "LyricEntityList.addHistory");
+        snvDetach(m_history->add(keyword), "LyricEntityList.addHistory");
         const QList<LyricEntity_c> found = LyricEntityList::searchLyrics(m_lyrics, keyword);
         m_result->typedController->update_list(found);
         m_busy->setValue(false);
     }
 
-    void rebuildHistory()
-    {
-        auto *l = static_cast<QHBoxLayout *>(m_historyHost->layout());
-        while (QLayoutItem *it = l->takeAt(0)) {
-            if (QWidget *w = it->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete it;
-        }
-        for (const QString &k : m_history->items) {
-            auto *chip = new MyGestureDetector(new MyTag(k), [this, k] {
-                setText(k);
-                search();
-            });
-            chip->setObjectName(u"historyItem"_s);
-            l->addWidget(chip);
-        }
-        l->addStretch(1);
-    }
-
 private:
     QList<LyricEntity_c> m_lyrics;
-    std::shared_ptr<LyricSearchHistory_c> m_history;
+    std::shared_ptr<MySearchHistory> m_history;
     std::shared_ptr<MyRxObj_c<bool>> m_busy = std::make_shared<MyRxObj_c<bool>>(false);
     MyTextHolder m_text = std::make_shared<QString>();
     MyFocusNode_c m_focus;
     MyInput *m_input = nullptr;
-    QWidget *m_historyHost = nullptr;
     MyListWidget<LyricEntity_c> *m_result = nullptr;
     std::unique_ptr<LoopTimer_c> m_focusTimer;
 };

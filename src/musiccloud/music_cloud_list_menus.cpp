@@ -298,7 +298,7 @@ QCoro::Task<> MusicCloudList::createSearchPopup()
 
 QWidget *MusicCloudBottomSheet::buildSearchBody(MusicCloudCtrlPtr ctrl, std::function<MusicCloudList *()> builder, QList<Row> rows)
 {
-    auto history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    auto history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     auto *body = new QWidget;
     body->setObjectName(u"musicCloudSearchBody"_s);
     const bool column = MyAdaptiveLayout::isColumn();
@@ -323,12 +323,7 @@ QWidget *MusicCloudBottomSheet::buildSearchBody(MusicCloudCtrlPtr ctrl, std::fun
     box->addWidget(barHost, column ? 0 : 1);
     box->addWidget(result, 1);
     QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
-        auto load = history->load();
-        co_await std::move(load);
-        if (guard)
-            guard->rebuildHistory();
-    }(history, guard), "MusicCloudSearch.loadHistory");
+    snvDetach(history->loadHistorySearchList(), "MusicCloudSearch.loadHistory");
     auto timer = std::shared_ptr<LoopTimer_c>(LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
         if (guard)
             guard->focusInput();

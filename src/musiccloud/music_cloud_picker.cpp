@@ -301,12 +301,7 @@ QWidget *MusicCloudPicker_c::buildBody(std::shared_ptr<MusicCloudPicker_c> st)
     });
     bar->setObjectName(u"cloudPickerSearch"_s);
     QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach([](std::shared_ptr<ListsSearchHistory_c> history, QPointer<ListsSearchBar_c> guard) -> QCoro::Task<> {
-        auto load = history->load();
-        co_await std::move(load);
-        if (guard)
-            guard->rebuildHistory();
-    }(st->history, guard), "MusicCloudPicker.history");
+    snvDetach(st->history->loadHistorySearchList(), "MusicCloudPicker.history");
     st->focusTimer = std::shared_ptr<LoopTimer_c>(LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
         if (guard)
             guard->focusInput();

@@ -4,6 +4,7 @@
 // MusicCloudBottomSheet::showSelectMusicCloudSong opens it.
 
 #ifndef Q_MOC_RUN
+#include "kit/search_history.h"
 #include "lists/song_bottom_sheet.h"
 #include "musiccloud/music_cloud_list.h"
 #endif
@@ -24,7 +25,7 @@ public:
 
     QList<SongEntity_c> chosen;
     QSet<QString> marks; // file ids of the chosen rows
-    std::shared_ptr<ListsSearchHistory_c> history = std::make_shared<ListsSearchHistory_c>(ListsSearchHistory_c::songRow);
+    std::shared_ptr<MySearchHistory> history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     bool confirmed = false;
     MusicCloudCtrlPtr ctrl;
     QPointer<MusicCloudList> list;

@@ -43,7 +43,15 @@ struct PlatformGlobalHotKeys_c::Impl : public QAbstractNativeEventFilter
         quint16 modifiers = 0;
         QList<quint16> variants; // the modifier sets grabbed (with NumLock and CapsLock)
         std::function<void()> onPress;
+        // The key's last press and release (X server time), to tell a held key's repeats.
+        bool down = false;
+        quint32 pressedAt = 0;
+        quint32 releasedAt = 0;
     };
+    // A press while the key is down within this span of the last press is the server's repeat
+    // (its delay is 660 ms by default, then 25 a second); a release that was never seen does not
+    // swallow a later press for longer.
+    static constexpr quint32 kRepeatSpanMs = 1000;
     QHash<int, HotKeyGrab> grabs;
     int nextHandle = 1;
     QString lastError;
@@ -66,16 +74,32 @@ struct PlatformGlobalHotKeys_c::Impl : public QAbstractNativeEventFilter
         if (key->event != PlatformX11Keys_c::rootWindow())
             return false;
         const quint16 mods = key->state & kHotKeyModMask;
-        for (const HotKeyGrab &g : std::as_const(grabs)) {
-            if (g.keycode != key->detail || g.modifiers != mods)
+        bool taken = false;
+        for (HotKeyGrab &g : grabs) {
+            if (g.keycode != key->detail)
                 continue;
-            if (type == XCB_KEY_PRESS && g.onPress) {
+            if (type == XCB_KEY_RELEASE) {
+                // The modifiers may be let go first: any release of the key ends its hold.
+                g.down = false;
+                g.releasedAt = key->time;
+                taken = taken || g.modifiers == mods;
+                continue;
+            }
+            if (g.modifiers != mods)
+                continue;
+            // A held key repeats as further presses (with the server's detectable repeat) or as
+            // release and press pairs of one time: one hold is one press.
+            const bool repeat = (g.down && quint32(key->time - g.pressedAt) <= kRepeatSpanMs)
+                                || (g.releasedAt != 0 && key->time == g.releasedAt);
+            g.down = true;
+            g.pressedAt = key->time;
+            if (!repeat && g.onPress) {
                 // Run after the X event is done with; the handler may change the grabs.
                 QTimer::singleShot(0, QCoreApplication::instance(), g.onPress);
             }
             return true;
         }
-        return false;
+        return taken;
     }
 
     // Grabs `variants` of g's key; the granted ones go to g.variants. False when one was refused.
@@ -198,8 +222,10 @@ void PlatformGlobalHotKeys_c::suspend()
 {
     if (d->suspended++ > 0)
         return;
-    for (const Impl::HotKeyGrab &g : std::as_const(d->grabs))
+    for (Impl::HotKeyGrab &g : d->grabs) {
         Impl::ungrab(g);
+        g.down = false; // its release goes elsewhere now
+    }
 }
 
 void PlatformGlobalHotKeys_c::resume()

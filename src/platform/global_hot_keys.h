@@ -1,7 +1,7 @@
 #pragma once
 // System-wide hot keys: a physical key (USB HID usage) with the modifiers alt, shift, control and
 // meta, and a handler run on the UI loop when it is pressed, also while the program's windows
-// are hidden or not focused. On X11 the combination is grabbed on the root window through Qt's
+// are hidden or not focused; once a press: a held key's repeats do not run it again. On X11 the combination is grabbed on the root window through Qt's
 // own connection (with the NumLock and CapsLock variants); other window systems offer no grab,
 // and every registration is refused there.
 

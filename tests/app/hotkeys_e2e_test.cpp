@@ -1,9 +1,11 @@
-// The keyboard shortcuts and the server address page in the real program under the test run's X
-// server: at start it grabs its hot keys on the root window; xdotool presses the media play/pause
-// key and a bound combination, and the player's state follows. The server address page saves a
-// new loopback address, and after a restart the program's server client uses it.
+// The keyboard shortcuts and the server address page in the real program: at start it grabs its
+// hot keys on the root window of an X server of the test's own; xdotool presses the media
+// play/pause key and a bound combination there, and the player's state follows. The server
+// address page saves a new loopback address, and after a restart the program's server client
+// uses it.
 
 #include "app_process.h"
+#include "user_hand.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -20,6 +22,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -61,13 +65,20 @@ QString hotKeysE2ePoll(QProcess &app, const QByteArray &command, const QString &
     return line;
 }
 
-void hotKeysE2ePress(const QString &combo)
+// Runs xdotool on `display`: a display shared with other tests would share its keyboard, and a
+// modifier another test holds down turns a press into another combination.
+void hotKeysE2eXdotool(const UserDisplay &display, const QStringList &args)
 {
     QProcess x;
-    x.start(u"xdotool"_s, {u"key"_s, combo});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
+    x.setProcessEnvironment(env);
+    x.start(u"xdotool"_s, args);
     ASSERT_TRUE(x.waitForFinished(20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
+
+void hotKeysE2ePress(const UserDisplay &display, const QString &combo) { hotKeysE2eXdotool(display, {u"key"_s, combo}); }
 
 class HotKeysEndToEnd : public ::testing::Test
 {
@@ -86,39 +97,44 @@ protected:
             hotKeysE2ePutRow(key, text);
         SnvDataBase::closeForTests();
     }
+    // The program on `display` with a two-minute song from its command line, its hot keys
+    // granted (six media keys and Pause bound to Control + Alt + Shift + O, usage 0x70012); the
+    // player's first state once the song is loaded goes to `state`.
+    void startWithASong(const UserDisplay &display, QProcess &app, QString &state)
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+        ASSERT_TRUE(haveFfmpeg());
+        MediaSpec spec;
+        spec.fileName = u"tone.mp3"_s;
+        spec.seconds = 120;
+        const QString tone = makeMedia(dir.path(), spec);
+        ASSERT_FALSE(tone.isEmpty());
+        const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
+        prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
+        ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone})) << app.readAllStandardError().toStdString();
+        // The X server grants what its keyboard map holds (it has no key of its own for "play"
+        // apart from play/pause).
+        const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
+                                              QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
+        ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
+        state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
+                               60000);
+        ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    }
     TempDataDir dir;
     StubHttpServer server;
 };
 
 TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
-    ASSERT_TRUE(haveFfmpeg());
-    MediaSpec spec;
-    spec.fileName = u"tone.mp3"_s;
-    spec.seconds = 120;
-    const QString tone = makeMedia(dir.path(), spec);
-    ASSERT_FALSE(tone.isEmpty());
-    // Pause bound to Control + Alt + Shift + O (usage 0x70012).
-    const QString pause = u"{\"keyCode\":458770,\"alt\":true,\"shift\":true,\"control\":true,\"meta\":false}"_s;
-    prepareHome({{12000034, QString::fromUtf8(QJsonDocument(QJsonObject{{u"2"_s, QJsonValue(pause)}}).toJson(QJsonDocument::Compact))}});
-
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
     QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path(), {tone})) << app.readAllStandardError().toStdString();
-    // Six media keys and the binding asked for; the X server grants what its keyboard map holds
-    // (it has no key of its own for "play" apart from play/pause).
-    const QString report = hotKeysE2ePoll(app, "hotkeys report", u"hotkeys report "_s,
-                                          QRegularExpression(u"available=1 asked=7 granted=[2-7] "_s));
-    ASSERT_TRUE(report.contains(u"available=1 asked=7"_s)) << report.toStdString();
-
-    // The song is loaded; whichever state it starts in, the play/pause key turns it over.
-    QString state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=(Play|Pause) pos=\\d+ src=\\S*tone"_s),
-                                   60000);
-    ASSERT_TRUE(state.contains(u"state=Play "_s) || state.contains(u"state=Pause "_s)) << state.toStdString();
+    QString state;
+    ASSERT_NO_FATAL_FAILURE(startWithASong(display, app, state));
+    // Whichever state it starts in, the play/pause key turns it over.
     const bool playing = state.contains(u"state=Play "_s);
-    hotKeysE2ePress(u"XF86AudioPlay"_s);
+    hotKeysE2ePress(display, u"XF86AudioPlay"_s);
     const QString flipped = playing ? u"state=Pause "_s : u"state=Play "_s;
     state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(flipped));
     ASSERT_TRUE(state.contains(flipped)) << state.toStdString();
@@ -127,14 +143,47 @@ TEST_F(HotKeysEndToEnd, MediaKeyAndABoundCombinationDriveThePlayer)
         state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s));
         ASSERT_TRUE(QRegularExpression(u"state=Play pos=([1-9]\\d{3,}) "_s).match(state).hasMatch()) << state.toStdString();
     } else {
-        hotKeysE2ePress(u"XF86AudioPlay"_s);
+        hotKeysE2ePress(display, u"XF86AudioPlay"_s);
         state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Play "_s));
         ASSERT_TRUE(state.contains(u"state=Play "_s)) << state.toStdString();
     }
     // The bound combination pauses.
-    hotKeysE2ePress(u"ctrl+alt+shift+o"_s);
+    hotKeysE2ePress(display, u"ctrl+alt+shift+o"_s);
     state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(u"state=Pause "_s));
     EXPECT_TRUE(state.contains(u"state=Pause "_s)) << state.toStdString();
+    appQuit(app);
+}
+
+// A user who holds the play/pause key past the X server's repeat delay (660 ms) pressed it once:
+// the player turns over once and stays so while the key repeats and after it is let go.
+TEST_F(HotKeysEndToEnd, HoldingThePlayPauseKeyTurnsThePlayerOverOnce)
+{
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess app;
+    QString state;
+    ASSERT_NO_FATAL_FAILURE(startWithASong(display, app, state));
+    const QString flipped = state.contains(u"state=Play "_s) ? u"state=Pause "_s : u"state=Play "_s;
+
+    hotKeysE2eXdotool(display, {u"keydown"_s, u"XF86AudioPlay"_s});
+    state = hotKeysE2ePoll(app, "player", u"player "_s, QRegularExpression(flipped));
+    ASSERT_TRUE(state.contains(flipped)) << state.toStdString();
+    // Looks while the key stays down for 2 s, then for 1 s after it is let go.
+    QStringList looks;
+    auto lookFor = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            app.write("player\n");
+            looks << waitLine(app, u"player "_s, 10000);
+            QThread::msleep(100);
+        }
+    };
+    lookFor(2000);
+    hotKeysE2eXdotool(display, {u"keyup"_s, u"XF86AudioPlay"_s});
+    lookFor(1000);
+    const auto turnedBack = std::count_if(looks.cbegin(), looks.cend(), [&](const QString &l) { return !l.contains(flipped); });
+    EXPECT_EQ(turnedBack, 0) << looks.join(u'\n').toStdString();
     appQuit(app);
 }
 

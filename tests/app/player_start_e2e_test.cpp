@@ -28,29 +28,29 @@ namespace {
 
 using PlayerStartEndToEnd = UserAppTest;
 
-struct PlayerLine
+struct PlayerStartLine
 {
     QString state;
     qint64 pos = -1;
     QString src;
 };
 
-PlayerLine playerStartAsk(UserHand &hand)
+PlayerStartLine playerStartAsk(UserHand &hand)
 {
     static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
     const auto m = re.match(hand.ask(u"player"_s, u"player "_s));
-    PlayerLine out;
+    PlayerStartLine out;
     if (m.hasMatch())
         out = {m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
     return out;
 }
 
 // Asks until `done` holds or `ms` pass; the last answer.
-PlayerLine playerStartWait(UserHand &hand, const std::function<bool(const PlayerLine &)> &done, int ms = 30000)
+PlayerStartLine playerStartWait(UserHand &hand, const std::function<bool(const PlayerStartLine &)> &done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
-    PlayerLine line = playerStartAsk(hand);
+    PlayerStartLine line = playerStartAsk(hand);
     while (!done(line) && t.elapsed() < ms) {
         QThread::msleep(200);
         line = playerStartAsk(hand);
@@ -97,7 +97,7 @@ TEST_F(PlayerStartEndToEnd, ASongKeptFromTheLastRunShowsItsTitleCoverAndPosition
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
     {
         UserHand hand(app, display);
-        const PlayerLine played = playerStartWait(hand, [](const PlayerLine &l) { return l.pos >= 4000; });
+        const PlayerStartLine played = playerStartWait(hand, [](const PlayerStartLine &l) { return l.pos >= 4000; });
         ASSERT_GE(played.pos, 4000) << played.state.toStdString();
         // The kept position is written at most once a second.
         QThread::msleep(1500);
@@ -108,7 +108,7 @@ TEST_F(PlayerStartEndToEnd, ASongKeptFromTheLastRunShowsItsTitleCoverAndPosition
     // Second run: the song is back, not playing, at its position, with its title and cover.
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    const PlayerLine restored = playerStartWait(hand, [](const PlayerLine &l) { return l.pos >= 3000; });
+    const PlayerStartLine restored = playerStartWait(hand, [](const PlayerStartLine &l) { return l.pos >= 3000; });
     ASSERT_GE(restored.pos, 3000) << restored.state.toStdString() << " " << restored.src.toStdString();
     EXPECT_EQ(restored.src, song);
     ASSERT_NE(restored.state, u"Play"_s);
@@ -132,7 +132,7 @@ TEST_F(PlayerStartEndToEnd, ASongKeptFromTheLastRunShowsItsTitleCoverAndPosition
 
     // One click on Play: it plays on from the kept position, not from the start.
     ASSERT_TRUE(userClickRole(hand, u"MusicPlayButtonBase"_s)) << hand.texts().toStdString();
-    const PlayerLine playing = playerStartWait(hand, [&](const PlayerLine &l) {
+    const PlayerStartLine playing = playerStartWait(hand, [&](const PlayerStartLine &l) {
         return l.state == u"Play"_s && l.pos > restored.pos;
     });
     EXPECT_EQ(playing.state, u"Play"_s) << playing.pos;
@@ -154,7 +154,7 @@ TEST_F(PlayerStartEndToEnd, TheStoredVolumeIsTheVolumeTheFirstSongPlaysAt)
     playerStartStoreRows(home, {{1130009, u"0.4"_s}});
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    const PlayerLine playing = playerStartWait(hand, [](const PlayerLine &l) { return l.state == u"Play"_s && l.pos >= 1500; });
+    const PlayerStartLine playing = playerStartWait(hand, [](const PlayerStartLine &l) { return l.state == u"Play"_s && l.pos >= 1500; });
     ASSERT_EQ(playing.state, u"Play"_s) << playing.pos;
     // The volume the engine reports back once it plays.
     const QString line = hand.ask(u"lanpages player"_s, u"lanpages player "_s);
@@ -179,7 +179,7 @@ TEST_F(PlayerStartEndToEnd, LibmpvIsLoadedAtTheFirstOpenAndAFileThenPlays)
     QProcess second;
     ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {song}));
     ASSERT_TRUE(second.waitForFinished(20000));
-    const PlayerLine playing = playerStartWait(hand, [&](const PlayerLine &l) {
+    const PlayerStartLine playing = playerStartWait(hand, [&](const PlayerStartLine &l) {
         return l.state == u"Play"_s && l.pos >= 1000 && l.src == song;
     });
     EXPECT_EQ(playing.state, u"Play"_s) << playing.src.toStdString();

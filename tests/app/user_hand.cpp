@@ -31,19 +31,13 @@ UserDisplay::~UserDisplay()
             m_compositor->kill();
         m_compositor->waitForFinished(2000);
     }
-    if (m_server && m_server->state() != QProcess::NotRunning) {
-        m_server->terminate();
-        if (!m_server->waitForFinished(5000))
-            m_server->kill();
-        m_server->waitForFinished(2000);
-    }
 }
 
 bool UserDisplay::compositing() const
 {
-    if (m_name.isEmpty())
+    if (name().isEmpty())
         return false;
-    xcb_connection_t *c = xcb_connect(m_name.toUtf8().constData(), nullptr);
+    xcb_connection_t *c = xcb_connect(name().toUtf8().constData(), nullptr);
     bool owned = false;
     if (c && !xcb_connection_has_error(c)) {
         const char name[] = "_NET_WM_CM_S0";
@@ -62,11 +56,11 @@ bool UserDisplay::compositing() const
 
 bool UserDisplay::startCompositor()
 {
-    if (m_name.isEmpty())
+    if (name().isEmpty())
         return false;
     m_compositor = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, m_name);
+    env.insert(u"DISPLAY"_s, name());
     m_compositor->setProcessEnvironment(env);
     m_compositor->setProcessChannelMode(QProcess::MergedChannels);
     m_compositor->start(u"xcompmgr"_s, {});
@@ -80,28 +74,6 @@ bool UserDisplay::startCompositor()
         QThread::msleep(100);
     }
     return false;
-}
-
-bool UserDisplay::start()
-{
-    m_server = std::make_unique<QProcess>();
-    m_server->setProcessChannelMode(QProcess::SeparateChannels);
-    m_server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s, u"tcp"_s,
-                                u"-noreset"_s});
-    if (!m_server->waitForStarted(10000))
-        return false;
-    QByteArray number;
-    QElapsedTimer t;
-    t.start();
-    while (!number.contains('\n') && m_server->state() == QProcess::Running && t.elapsed() < 20000) {
-        m_server->waitForReadyRead(200);
-        number += m_server->readAllStandardOutput();
-    }
-    bool ok = false;
-    const int n = number.trimmed().toInt(&ok);
-    if (ok)
-        m_name = u":"_s + QString::number(n);
-    return ok;
 }
 
 bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,

@@ -4,6 +4,8 @@
 // through the window system (xdotool). The program only says where a text or widget is shown
 // ("ui find", "ui role"); every action goes through X to whatever is under the pointer.
 
+#include "support/private_display.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
@@ -26,18 +28,17 @@ class UserDisplay
 public:
     ~UserDisplay();
     // Starts Xvfb at 1920x1080; false when it cannot start.
-    bool start();
+    bool start() { return m_server.start(); }
     // ":<n>", empty before start().
-    QString name() const { return m_name; }
+    QString name() const { return m_server.name(); }
     // Starts a compositing manager (xcompmgr) on the display; true once it composites.
     bool startCompositor();
     // Whether a compositing manager owns the display's "_NET_WM_CM_S0" selection.
     bool compositing() const;
 
 private:
-    std::unique_ptr<QProcess> m_server;
+    PrivateDisplay m_server;
     std::unique_ptr<QProcess> m_compositor;
-    QString m_name;
 };
 
 // Starts `sonvia` with `args` on `display` (xcb) without waiting for anything; true once the

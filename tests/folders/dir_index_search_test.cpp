@@ -12,6 +12,7 @@
 #include "folders/song_dir_list.h"
 #include "folders/song_imports.h"
 #include "kit/inputs.h"
+#include "kit/search_history.h"
 #include "lists/song_bottom_sheet.h"
 #include "support/video_site_stub.h"
 
@@ -283,9 +284,9 @@ TEST_F(DirIndexSearchTest, TheSearchSheetFiltersTheOpenFolderAndKeepsTheHistory)
     EXPECT_EQ(w->dirCtrl()->list.size(), 12);
 
     // The searches are stored newest first in the song search row; empty texts are not.
-    ListsSearchHistory_c stored(ListsSearchHistory_c::songRow);
-    runTask(stored.load());
-    EXPECT_EQ(stored.items, (QStringList{u"nothing like it"_s, u"band"_s, u"M1"_s}));
+    auto stored = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
+    runTask(stored->loadHistorySearchList());
+    EXPECT_EQ(stored->newestFirst(), (QStringList{u"nothing like it"_s, u"band"_s, u"M1"_s}));
     drain();
     EXPECT_EQ(root->findChildren<QWidget *>(u"dirSearchHistoryItem"_s).size(), 3);
 }
@@ -321,7 +322,7 @@ TEST_F(DirIndexSearchTest, RendersOfTheSearchSheetAndTheFolderListsIndexBar)
             auto *w = show(new MySongDirList(MyDirList::makeController({}), SongDirShowType_e::Folders, o));
             pumpUntil([w] { return !w->folderStack.isEmpty(); });
             runTask(w->pushFolderRoute(top->children->first(), {}));
-            runTask(ListsSearchHistory_c(ListsSearchHistory_c::songRow).add(u"Band"_s));
+            runTask(std::make_shared<MySearchHistory>(MySearchHistory::songRow)->add(u"Band"_s));
             w->onSearchTap();
             drain();
             pumpUntil([this] {

@@ -5,7 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
-#include "librarypages/search_history.h"
+#include "kit/search_history.h"
 #include "librarypages/search_type.h"
 
 #include <QJsonArray>
@@ -21,18 +21,18 @@ constexpr int kSearchHistoryRow = 1300007;
 class SearchHistoryTest : public LibraryTest
 {
 protected:
-    void putRow(const std::optional<QString> &text)
+    void putRow(const std::optional<QString> &text, int key = kSearchHistoryRow)
     {
-        runVoid(AppHooks_c::current().writeSettingRow(kSearchHistoryRow, text));
+        runVoid(AppHooks_c::current().writeSettingRow(key, text));
         db->settle();
     }
     static QString jsonOf(const QStringList &list)
     {
         return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
     }
-    std::shared_ptr<MySearchHistory> loaded()
+    std::shared_ptr<MySearchHistory> loaded(int key = kSearchHistoryRow)
     {
-        auto h = std::make_shared<MySearchHistory>(kSearchHistoryRow);
+        auto h = std::make_shared<MySearchHistory>(key);
         runVoid(h->loadHistorySearchList());
         return h;
     }
@@ -50,10 +50,11 @@ public:
     }
 };
 
+// k<from> .. k<to>, counting down when from > to.
 QStringList searchHistoryKeywords(int from, int to)
 {
     QStringList out;
-    for (int i = from; i <= to; ++i)
+    for (int i = from; from <= to ? i <= to : i >= to; i += from <= to ? 1 : -1)
         out << u"k%1"_s.arg(i);
     return out;
 }
@@ -142,6 +143,40 @@ TEST_F(SearchHistoryTest, LoadAddAndClearOnTheRow)
     runVoid(h->clear());
     db->settle();
     EXPECT_TRUE(h->list.value().isEmpty());
+    EXPECT_EQ(row(kSearchHistoryRow), std::nullopt);
+}
+
+// The song and playlist search rows keep the order they have always been written in: newest first,
+// at most ten. Such a row reads back as the same keywords; each add writes it that way again.
+TEST_F(SearchHistoryTest, SheetRowsStayNewestFirstAndHoldTen)
+{
+    for (const int key : {MySearchHistory::songRow, MySearchHistory::listRow}) {
+        SCOPED_TRACE(key);
+        putRow(uR"(["晴天","blue","old"])"_s, key);
+        auto h = loaded(key);
+        EXPECT_EQ(h->newestFirst(), (QStringList{u"晴天"_s, u"blue"_s, u"old"_s}));
+        runVoid(h->add(u"old"_s));
+        db->settle();
+        EXPECT_EQ(row(key), uR"(["old","晴天","blue"])"_s);
+
+        // Twelve stored (newest first): the first ten load; a new keyword pushes the oldest out.
+        putRow(jsonOf(searchHistoryKeywords(12, 1)), key);
+        h = loaded(key);
+        EXPECT_EQ(h->newestFirst(), searchHistoryKeywords(12, 3));
+        runVoid(h->add(u"k12"_s));
+        runVoid(h->add(QString()));
+        db->settle();
+        EXPECT_EQ(row(key), jsonOf(searchHistoryKeywords(12, 1))) << "nothing new, nothing written";
+        runVoid(h->add(u"new"_s));
+        db->settle();
+        const QStringList want = QStringList{u"new"_s} + searchHistoryKeywords(12, 4);
+        EXPECT_EQ(h->newestFirst(), want);
+        EXPECT_EQ(row(key), jsonOf(want));
+        runVoid(h->clear());
+        db->settle();
+        EXPECT_EQ(row(key), std::nullopt);
+    }
+    // The search page's row is not touched by them.
     EXPECT_EQ(row(kSearchHistoryRow), std::nullopt);
 }
 

@@ -7,7 +7,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
-#include "librarypages/search_history.h"
+#include "kit/search_history.h"
 #include "librarypages/search_page.h"
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"

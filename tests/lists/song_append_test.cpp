@@ -177,17 +177,6 @@ TEST(SongAppendText, GroupAlertWithoutFailures)
               u"• 由于连续多次失败，已停止操作\n• 共5组，成功添加1组，失败3组：\n     1: a\n     2: b\n     3: c\n"_s);
 }
 
-TEST(SongSearchHistory, NewestFirstWithoutRepeats)
-{
-    QStringList h;
-    h = ListsSearchHistory_c::added(h, u"A"_s);
-    h = ListsSearchHistory_c::added(h, u"B"_s);
-    h = ListsSearchHistory_c::added(h, u"A"_s);
-    EXPECT_EQ(h, (QStringList{u"A"_s, u"B"_s}));
-    EXPECT_EQ(ListsSearchHistory_c::added(h, u"A"_s), h);
-    EXPECT_EQ(ListsSearchHistory_c::added(h, QString()), h);
-}
-
 TEST(SortSheet, OffersEveryKeyButAlbumInItsOrder)
 {
     using T = SnvLocalFileSortType_e;

@@ -16,6 +16,7 @@
 #include "overlaylink/screen_mask_store.h"
 #include "playback/playback_asks.h"
 #include "support/memory_row_hooks.h"
+#include "support/private_display.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
@@ -137,41 +138,14 @@ protected:
 
     // An X server of this test's own (":<n>"): nothing else draws on it, so a screen grab shows
     // only the overlay window. Empty when Xvfb cannot start.
-    QString startPrivateDisplay()
-    {
-        xserver = std::make_unique<QProcess>();
-        xserver->setProcessChannelMode(QProcess::SeparateChannels);
-        xserver->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s,
-                                   u"tcp"_s, u"-noreset"_s});
-        if (!xserver->waitForStarted(10000))
-            return QString();
-        QByteArray number;
-        if (!olUntil(20000, [&] {
-                number += xserver->readAllStandardOutput();
-                return number.contains('\n') || xserver->state() != QProcess::Running;
-            }))
-            return QString();
-        bool ok = false;
-        const int n = number.trimmed().toInt(&ok);
-        return ok ? u":"_s + QString::number(n) : QString();
-    }
+    QString startPrivateDisplay() { return xserver.start() ? xserver.name() : QString(); }
 
     TempDataDir dir;
     QString runtime;
     QString display;
-    std::unique_ptr<QProcess> xserver;
+    PrivateDisplay xserver;
     std::unique_ptr<OlLines_c> out;
     std::optional<int> exitCode;
-
-    ~OverlayTwoProcess() override
-    {
-        if (xserver && xserver->state() != QProcess::NotRunning) {
-            xserver->terminate();
-            if (!xserver->waitForFinished(5000))
-                xserver->kill();
-            xserver->waitForFinished(2000);
-        }
-    }
 };
 
 TEST_F(OverlayTwoProcess, InitialMessagesInOrderThenPositionsAStyleAndClose)

@@ -1,10 +1,12 @@
 // Global hot keys: the key tables, the refusal where the window system offers no grab, and the
-// grab on a real X server (the test run's Xvfb): xdotool presses a combination and its handler
-// runs, a combination another client holds is refused, a released one no longer fires. The X
-// part runs in a child of this program on Qt's xcb platform (the tests themselves run offscreen).
+// grab on a real X server (an Xvfb of the test's own: the keyboard of a display shared with other
+// tests carries their modifiers): xdotool presses a combination and its handler runs, a
+// combination another client holds is refused, a released one no longer fires. The X part runs
+// in a child of this program on Qt's xcb platform (the tests themselves run offscreen).
 #include "platform/global_hot_keys.h"
 #include "platform/hid_keys.h"
 #include "platform/x11_keys.h"
+#include "support/private_display.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,11 +62,13 @@ TEST(GlobalHotKeys, RefusedWhereTheWindowSystemOffersNoGrab)
 // Starts the X part in a child on the xcb platform and expects it to pass.
 TEST(GlobalHotKeysX11, GrabsOnTheXServer)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
     ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    sonvia::test::PrivateDisplay display;
+    ASSERT_TRUE(display.start());
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"SONVIA_HOTKEYS_X11_CHILD"_s, u"1"_s);
     child.setProcessEnvironment(env);
@@ -77,14 +81,16 @@ TEST(GlobalHotKeysX11, GrabsOnTheXServer)
     EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
 }
 
-// Presses a combination with xdotool.
-void hotKeyPress(const QString &combo)
+void hotKeyXdotool(const QStringList &args)
 {
     QProcess x;
-    x.start(u"xdotool"_s, {u"key"_s, combo});
+    x.start(u"xdotool"_s, args);
     ASSERT_TRUE(x.waitForFinished(20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
+
+// Presses a combination with xdotool.
+void hotKeyPress(const QString &combo) { hotKeyXdotool({u"key"_s, combo}); }
 
 bool hotKeyWait(const std::function<bool()> &done)
 {
@@ -182,6 +188,19 @@ TEST(GlobalHotKeysX11Child, PressesReachTheHandlerAndTakenCombinationsAreRefused
     hotKeyPress(u"ctrl+alt+k"_s);
     hotKeyPress(u"ctrl+alt+j"_s);
     EXPECT_TRUE(hotKeyWait([&] { return probe == 3 && fired == 2; })) << probe << " " << fired;
+
+    // Held past the server's repeat delay (660 ms), the combination repeats: one press all the
+    // same. (The press after it shows that the events of the hold were all read.)
+    hotKeyXdotool({u"keydown"_s, u"ctrl+alt+k"_s});
+    ASSERT_TRUE(hotKeyWait([&] { return probe == 4; })) << probe;
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    hotKeyXdotool({u"keyup"_s, u"ctrl+alt+k"_s});
+    hotKeyPress(u"ctrl+alt+j"_s);
+    EXPECT_TRUE(hotKeyWait([&] { return fired == 3; })) << fired;
+    EXPECT_EQ(probe, 4);
     keys.unregisterKey(*later);
     keys.unregisterKey(*probeHandle);
     EXPECT_EQ(keys.count(), 0);

@@ -1,8 +1,7 @@
-#include "librarypages/search_history.h"
+// The search page's keyword strip: rebuilt from the history's list whenever it changes.
+#include "kit/search_history.h"
 
 #include "core/detached_task.h"
-#include "core/logger.h"
-#include "core/system/app_hooks.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/layout_views.h"
@@ -10,19 +9,14 @@
 #include "kit/text_views.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QPointer>
 
 #include <algorithm>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The strip: rebuilt from the history's list whenever it changes.
 class SearchHistoryStrip_c : public QWidget
 {
 public:
@@ -108,90 +102,6 @@ private:
 };
 
 } // namespace
-
-QStringList MySearchHistory::parseRow(const std::optional<QString> &row)
-{
-    if (!row)
-        return {};
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(row->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        Loggerzq::to().severe(LogzqItem(u"json 解析错误"_s, QStringList{error.errorString()}));
-        return {};
-    }
-    if (!doc.isArray())
-        return {};
-    const QJsonArray all = doc.array();
-    QStringList out;
-    for (qsizetype i = std::max<qsizetype>(0, all.size() - keepCount); i < all.size(); ++i) {
-        const QJsonValue v = all.at(i);
-        out << (v.isString() ? v.toString() : v.toVariant().toString());
-    }
-    return out;
-}
-
-QStringList MySearchHistory::added(QStringList list, const QString &keyword)
-{
-    if (keyword.isEmpty() || (!list.isEmpty() && list.last() == keyword))
-        return list;
-    const qsizetype earlier = list.indexOf(keyword);
-    if (earlier >= 0)
-        list.removeAt(earlier);
-    list.append(keyword);
-    return list;
-}
-
-QCoro::Task<> MySearchHistory::loadHistorySearchList()
-{
-    auto self = shared_from_this(); // the row read may outlive the page
-    m_loading = true;
-    auto read = AppHooks_c::current().readSettingRow(key);
-    const std::optional<QString> row = co_await std::move(read);
-    QStringList loaded = parseRow(row);
-    m_loading = false;
-    m_loaded = true;
-    const QStringList pending = std::exchange(m_pending, {});
-    for (const QString &k : pending)
-        loaded = added(loaded, k);
-    list.notify(loaded);
-    if (!pending.isEmpty()) {
-        auto writing = write();
-        co_await std::move(writing);
-    }
-}
-
-QCoro::Task<> MySearchHistory::add(QString keyword)
-{
-    auto self = shared_from_this();
-    if (m_loading && !m_loaded) {
-        if (!keyword.isEmpty())
-            m_pending << keyword;
-        co_return;
-    }
-    const QStringList next = added(list.value(), keyword);
-    if (next == list.value())
-        co_return;
-    list.notify(next);
-    auto writing = write();
-    co_await std::move(writing);
-}
-
-QCoro::Task<> MySearchHistory::clear()
-{
-    auto self = shared_from_this();
-    m_pending.clear();
-    list.notify(QStringList());
-    auto writing = AppHooks_c::current().writeSettingRow(key, std::nullopt);
-    co_await std::move(writing);
-}
-
-QCoro::Task<> MySearchHistory::write()
-{
-    const QString json =
-        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list.value())).toJson(QJsonDocument::Compact));
-    auto writing = AppHooks_c::current().writeSettingRow(key, json);
-    co_await std::move(writing);
-}
 
 QWidget *MySearchHistory::buildHistorySearch(std::function<void(const QString &)> onTap, std::function<QWidget *()> onEmpty,
                                              bool inContent)

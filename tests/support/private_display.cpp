@@ -1,0 +1,42 @@
+#include "support/private_display.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace sonvia::test {
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(5000))
+            m_server->kill();
+        m_server->waitForFinished(2000);
+    }
+}
+
+bool PrivateDisplay::start()
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    // The server writes its display number once it accepts clients.
+    m_server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s, u"tcp"_s,
+                                u"-noreset"_s});
+    if (!m_server->waitForStarted(10000))
+        return false;
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && m_server->state() == QProcess::Running && t.elapsed() < 20000) {
+        m_server->waitForReadyRead(200);
+        number += m_server->readAllStandardOutput();
+    }
+    bool ok = false;
+    const int n = number.trimmed().toInt(&ok);
+    if (ok)
+        m_name = u":"_s + QString::number(n);
+    return ok;
+}
+
+} // namespace sonvia::test
