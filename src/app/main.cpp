@@ -38,10 +38,6 @@ int main(int argc, char *argv[])
     // Two malloc arenas: each pool thread (cover pictures, probe answers, folder listings) would
     // otherwise grow an arena of its own and keep what it freed (a quarter of a scan's peak).
     mallopt(M_ARENA_MAX, 2);
-    // Large blocks (song lists, pictures) mapped on their own, at a fixed size: growing or freeing
-    // one on a pool thread then holds no arena lock for a copy or a consolidation while the event
-    // loop waits for that lock (the threshold would otherwise rise to 32 MiB).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sonvia"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvia"));

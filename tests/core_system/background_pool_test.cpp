@@ -12,7 +12,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include <atomic>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,13 +42,8 @@ struct Witness_c
 {
     std::shared_ptr<ThreadSeen_c> seen = std::make_shared<ThreadSeen_c>();
     std::shared_ptr<QSemaphore> gone = std::make_shared<QSemaphore>();
-    bool armed = true;
-    Witness_c() = default;
-    Witness_c(Witness_c &&o) noexcept : seen(o.seen), gone(o.gone) { o.armed = false; }
     ~Witness_c()
     {
-        if (!armed)
-            return;
         *seen = seenHere();
         gone->release();
     }
@@ -75,9 +70,9 @@ TEST(BackgroundPool, AJobRunsOnTheBackgroundPoolLoweredAndNamedWithItsArgumentsA
 
 TEST(BackgroundPool, AValueReleasedOffTheLoopIsFreedOnTheBackgroundPool)
 {
-    Witness_c w;
-    const auto seen = w.seen;
-    const auto gone = w.gone;
+    auto w = std::make_shared<Witness_c>();
+    const auto seen = w->seen;
+    const auto gone = w->gone;
     releaseOffLoop(std::move(w));
     ASSERT_TRUE(gone->tryAcquire(1, 10000));
     EXPECT_FALSE(seen->onGlobalPool);
