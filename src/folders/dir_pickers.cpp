@@ -11,6 +11,7 @@
 #include "kit/inputs.h"
 #include "kit/popup/my_popup.h"
 #include "kit/search_history.h"
+#include "kit/search_history_row.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "lists/song_bottom_sheet.h"
@@ -35,25 +36,6 @@ struct DirPickerSheet_c
     QPointer<MyTextCross> count;
     StreamzqSubscription_c countSub;
 };
-
-QWidget *dirPickerHistoryRow(std::shared_ptr<DirPickerSheet_c> st, std::function<void(QString)> onWord)
-{
-    auto *w = new QWidget;
-    w->setObjectName(u"pickerHistory"_s);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
-    h->setSpacing(int(r(20)));
-    for (const QString &word : st->history->newestFirst()) {
-        MyBtnParams p;
-        p.text = word;
-        p.shadow = false;
-        p.selected = false;
-        p.onTap = [onWord, word] { onWord(word); };
-        h->addWidget(new MyBtn(p));
-    }
-    h->addStretch(1);
-    return w;
-}
 
 // The default view of the chosen items: a folder list whose rows carry the remove button and
 // whose remove control reads "清空".
@@ -324,12 +306,17 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongs(SelectShe
                 st->count->setText(u"已选『"_s + QString::number(first->size()) + u"』"_s);
         });
 
-        auto *history = dirPickerHistoryRow(st, [weak, doSearch](QString word) {
+        MySearchHistoryRowOptions_c ho;
+        ho.rowRole = u"pickerHistory"_s;
+        QPointer<MyInput> field = input;
+        auto *history = new MySearchHistoryRow(st->history, [weak, doSearch, field](const QString &word) {
             if (auto st = weak.lock()) {
                 *st->text = word;
+                if (field)
+                    field->base()->refresh();
                 doSearch(word);
             }
-        });
+        }, ho);
         auto *ok = new MyFullBtn([weak, first] {
             if (auto st = weak.lock())
                 st->confirmed = !first->isEmpty();
@@ -348,6 +335,37 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongs(SelectShe
         co_return std::nullopt;
     co_return args.first->nodes();
 }
+
+namespace {
+
+// What both simple pickers share: a folder's tap opens it in the picker's list, the new-songs view
+// picks into `selection`, and the list is the caller's, made once.
+void dirPickerOpenFolder(const MyDirList::PickerArgs_c &args, const MyDirPtr &n)
+{
+    QPointer<MyDirList> view = *args.holder;
+    if (view)
+        snvDetach(MyDirList::defOnItemTap(view, n, args.ctrl, view->folderStack, args.loadFolder), "MyDirList.pickerOpen");
+}
+
+MyListCtrlBtn_c<MyDirListOptions_c::NewSongsFun> dirPickerNewSongs(MyDirSelectionPtr selection)
+{
+    return MyListCtrlBtn_c<MyDirListOptions_c::NewSongsFun>(MyListCtrlBtnState_e::Show, [selection](MyDirList *view) {
+        snvDetach(MyDirList::showNewSongListSimple(view, selection), "MyDirList.pickerNewSongs");
+    });
+}
+
+std::function<QWidget *()> dirPickerList(MyDirList::PickerArgs_c args, MyDirList::PickerHooks_c hooks)
+{
+    return [args, hooks]() -> QWidget * {
+        if (*args.holder)
+            return *args.holder;
+        MyDirList *v = args.listBuilder ? args.listBuilder(hooks) : nullptr;
+        *args.holder = v;
+        return v ? static_cast<QWidget *>(v) : new QWidget;
+    };
+}
+
+} // namespace
 
 QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongsSimple(PickerArgs_c args)
 {
@@ -373,26 +391,16 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectSongsSimple(Pic
             snvDetach(dirPickerWholeFolder(args, songs, folders, n), "MyDirList.pickFolder");
             return;
         }
-        QPointer<MyDirList> view = *args.holder;
-        if (view)
-            snvDetach(defOnItemTap(view, n, args.ctrl, view->folderStack, args.loadFolder), "MyDirList.pickerOpen");
+        dirPickerOpenFolder(args, n);
     };
-    hooks.onShowNewSongList = MyListCtrlBtn_c<MyDirListOptions_c::NewSongsFun>(MyListCtrlBtnState_e::Show, [songs](MyDirList *view) {
-        snvDetach(showNewSongListSimple(view, songs), "MyDirList.pickerNewSongs");
-    });
+    hooks.onShowNewSongList = dirPickerNewSongs(songs);
     SelectSheetArgs_c sa;
     sa.ctrl = args.ctrl;
     sa.first = songs;
     sa.second = folders;
     sa.title = args.title.isEmpty() ? u"选择歌曲"_s : args.title;
     sa.search = args.search;
-    sa.listBuilder = [args, hooks]() -> QWidget * {
-        if (*args.holder)
-            return *args.holder;
-        MyDirList *v = args.listBuilder ? args.listBuilder(hooks) : nullptr;
-        *args.holder = v;
-        return v ? static_cast<QWidget *>(v) : new QWidget;
-    };
+    sa.listBuilder = dirPickerList(args, hooks);
     sa.selectAll = [args, songs]() { return dirPickerSelectAll(args, songs, false); };
     sa.showChosen = [args, songs, folders] {
         snvDetach(dirPickerShowChosen(args, songs, folders, u"已选择的歌曲"_s, u"是否清空已选择的歌曲？"_s), "MyDirList.pickerChosen");
@@ -420,25 +428,15 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> MyDirList::showSelectDirSimple(Picke
             args.ctrl->update();
             return;
         }
-        QPointer<MyDirList> view = *args.holder;
-        if (view)
-            snvDetach(defOnItemTap(view, n, args.ctrl, view->folderStack, args.loadFolder), "MyDirList.pickerOpen");
+        dirPickerOpenFolder(args, n);
     };
-    hooks.onShowNewSongList = MyListCtrlBtn_c<MyDirListOptions_c::NewSongsFun>(MyListCtrlBtnState_e::Show, [sel](MyDirList *view) {
-        snvDetach(showNewSongListSimple(view, sel), "MyDirList.pickerNewSongs");
-    });
+    hooks.onShowNewSongList = dirPickerNewSongs(sel);
     SelectSheetArgs_c sa;
     sa.ctrl = args.ctrl;
     sa.first = sel;
     sa.title = args.title.isEmpty() ? u"选择"_s + item : args.title;
     sa.search = args.search;
-    sa.listBuilder = [args, hooks]() -> QWidget * {
-        if (*args.holder)
-            return *args.holder;
-        MyDirList *v = args.listBuilder ? args.listBuilder(hooks) : nullptr;
-        *args.holder = v;
-        return v ? static_cast<QWidget *>(v) : new QWidget;
-    };
+    sa.listBuilder = dirPickerList(args, hooks);
     sa.selectAll = [args, sel]() { return dirPickerSelectAll(args, sel, true); };
     sa.showChosen = [args, sel, item] {
         snvDetach(dirPickerShowChosen(args, sel, nullptr, u"已选择的"_s + item, u"是否清空已选择的"_s + item + u"？"_s),

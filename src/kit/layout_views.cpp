@@ -14,6 +14,17 @@
 
 using namespace Qt::StringLiterals;
 
+void myEmptyLayout(QLayout *layout)
+{
+    while (QLayoutItem *it = layout->takeAt(0)) {
+        if (QWidget *w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+}
+
 QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal)
 {
     auto *w = new QWidget;

@@ -14,11 +14,15 @@
 #include <optional>
 
 class QBoxLayout;
+class QLayout;
 class MyScrollView;
 
 // The widgets (a null one is left out) in a column, or a row of equal shares when `horizontal`,
 // with no margins or spacing.
 QWidget *myBoxOf(const QList<QWidget *> &items, bool horizontal = false);
+
+// Empties `layout` for a rebuild: its widgets leave sight at once and are deleted later.
+void myEmptyLayout(QLayout *layout);
 
 // A vertical view of one child that fills its height, or keeps the child's minimum height and
 // scrolls where the view is lower.

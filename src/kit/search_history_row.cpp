@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/design_units.h"
+#include "kit/layout_views.h"
 #include "kit/search_history.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
@@ -11,6 +12,22 @@
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
+
+QWidget *mySearchHistoryClearBtn(const std::shared_ptr<MySearchHistory> &history, const QString &svgName, const QString &role)
+{
+    MyBtnParams bp;
+    bp.svgName = svgName;
+    bp.shadow = false;
+    bp.size = r(72);
+    std::weak_ptr<MySearchHistory> weak = history;
+    bp.onTap = [weak] {
+        if (auto h = weak.lock())
+            snvDetach(h->clear(), "MySearchHistory.clear");
+    };
+    auto *del = new MyBtn(bp);
+    del->setObjectName(role);
+    return del;
+}
 
 MySearchHistoryRow::MySearchHistoryRow(std::shared_ptr<MySearchHistory> history, std::function<void(const QString &)> onPick,
                                        MySearchHistoryRowOptions_c options, QWidget *parent)
@@ -30,13 +47,7 @@ MySearchHistoryRow::MySearchHistoryRow(std::shared_ptr<MySearchHistory> history,
 void MySearchHistoryRow::rebuild()
 {
     auto *l = static_cast<QHBoxLayout *>(layout());
-    while (QLayoutItem *it = l->takeAt(0)) {
-        if (QWidget *w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
-    }
+    myEmptyLayout(l);
     const QStringList keywords = m_history->newestFirst();
     if (keywords.isEmpty()) {
         l->addSpacing(int(r(10)));
@@ -52,18 +63,6 @@ void MySearchHistoryRow::rebuild()
         l->addWidget(tag);
     }
     l->addStretch(1);
-    if (!m_options.withClear)
-        return;
-    MyBtnParams bp;
-    bp.svgName = u"subtract"_s;
-    bp.shadow = false;
-    bp.size = r(72);
-    std::weak_ptr<MySearchHistory> weak = m_history;
-    bp.onTap = [weak] {
-        if (auto h = weak.lock())
-            snvDetach(h->clear(), "MySearchHistoryRow.clear");
-    };
-    auto *del = new MyBtn(bp);
-    del->setObjectName(m_options.clearRole);
-    l->addWidget(del);
+    if (m_options.withClear)
+        l->addWidget(mySearchHistoryClearBtn(m_history, u"subtract"_s, m_options.clearRole));
 }

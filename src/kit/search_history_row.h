@@ -16,6 +16,9 @@
 
 class MySearchHistory;
 
+// The button that clears `history` (icon `svgName`, object name `role`).
+QWidget *mySearchHistoryClearBtn(const std::shared_ptr<MySearchHistory> &history, const QString &svgName, const QString &role);
+
 struct MySearchHistoryRowOptions_c
 {
     QString rowRole = QStringLiteral("searchHistory");

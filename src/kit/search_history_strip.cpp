@@ -1,8 +1,7 @@
 // The search page's keyword strip: rebuilt from the history's list whenever it changes.
 #include "kit/search_history.h"
+#include "kit/search_history_row.h"
 
-#include "core/detached_task.h"
-#include "kit/buttons.h"
 #include "kit/design_units.h"
 #include "kit/layout_views.h"
 #include "kit/tap_area.h"
@@ -41,13 +40,7 @@ private:
     void rebuild()
     {
         auto *row = static_cast<QHBoxLayout *>(layout());
-        while (QLayoutItem *it = row->takeAt(0)) {
-            if (QWidget *w = it->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete it;
-        }
+        myEmptyLayout(row);
         const QStringList keywords = m_history->list.value();
         if (keywords.isEmpty()) {
             QWidget *empty = m_onEmpty ? m_onEmpty() : nullptr;
@@ -81,18 +74,7 @@ private:
         auto *scroll = new MyScrollView({}, Qt::Horizontal, chips);
         scroll->setObjectName(u"historyItems"_s);
         row->addWidget(scroll, 1);
-        MyBtnParams bp;
-        bp.svgName = u"delete"_s;
-        bp.shadow = false;
-        bp.size = r(72);
-        std::weak_ptr<MySearchHistory> weak = m_history;
-        bp.onTap = [weak] {
-            if (auto h = weak.lock())
-                snvDetach(h->clear(), "MySearchHistory.clear");
-        };
-        auto *del = new MyBtn(bp);
-        del->setObjectName(u"historyClear"_s);
-        row->addWidget(del);
+        row->addWidget(mySearchHistoryClearBtn(m_history, u"delete"_s, u"historyClear"_s));
     }
 
     std::shared_ptr<MySearchHistory> m_history;

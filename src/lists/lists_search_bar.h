@@ -1,10 +1,12 @@
 #pragma once
 // The search bar of the search sheets: a keyword input with its button, and the recent keywords
-// of a search history under it (tapping one searches it; a button clears them).
+// of a search history under it (tapping one searches it; a button clears them). The bar loads the
+// history when it is made, and its input takes the focus 500 ms later.
 
 #ifndef Q_MOC_RUN
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
+#include "core/loop_clock.h"
 #include "kit/buttons.h"
 #include "kit/inputs.h"
 #include "kit/search_history.h"
@@ -47,6 +49,12 @@ public:
             setText(h);
             search();
         }));
+        snvDetach(m_history->loadHistorySearchList(), "ListsSearchBar.loadHistory");
+        QPointer<ListsSearchBar_c> self = this;
+        m_focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [self] {
+            if (self)
+                self->focusInput();
+        });
     }
 
     void setText(const QString &t)
@@ -72,5 +80,6 @@ private:
     MyFocusNode_c m_focus;
     QVBoxLayout *m_col = nullptr;
     MyInput *m_input = nullptr;
+    std::unique_ptr<LoopTimer_c> m_focusTimer;
 };
 

@@ -47,7 +47,6 @@ struct PickState_c
     PlayListContentType_e kind = PlayListContentType_e::Local;
     MyTextHolder text = std::make_shared<QString>();
     PlaylistListCtrlPtr ctrl;
-    std::unique_ptr<LoopTimer_c> focusTimer;
     std::unique_ptr<LoopTimer_c> searchTimer;
 };
 
@@ -173,16 +172,8 @@ QWidget *PlayListsDetail::buildSelectBody(std::shared_ptr<std::optional<Playlist
     rc->addWidget(list, 1);
     auto *body = new MyHalvesBox(left, right, 900);
     body->setObjectName(u"pickPlaylistBody"_s);
-    snvDetach(history->loadHistorySearchList(), "PlayListsDetail.pickHistoryLoad");
-    st->focusTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [barGuard] {
-        if (barGuard)
-            barGuard->focusInput();
-    });
-    // The timers end with the sheet.
-    QObject::connect(body, &QObject::destroyed, body, [st] {
-        st->focusTimer.reset();
-        st->searchTimer.reset();
-    });
+    // The search timer ends with the sheet.
+    QObject::connect(body, &QObject::destroyed, body, [st] { st->searchTimer.reset(); });
     return body;
 }
 

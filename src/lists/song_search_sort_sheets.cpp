@@ -6,7 +6,6 @@
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
-#include "core/loop_clock.h"
 #include "kit/buttons.h"
 #include "kit/halves_box.h"
 #include "kit/icons.h"
@@ -26,11 +25,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Keeps a loop timer alive as long as `owner` (a dropped handle cancels its timer).
-void listsSearchKeepTimer(QObject *owner, std::unique_ptr<LoopTimer_c> timer)
+// The body of a search sheet: the bar beside the results where two columns fit, else over them
+// (the field as wide as the sheet); stacked, the results keep room for a few rows.
+QWidget *listsSearchSheetBody(ListsSearchBar_c *bar, QWidget *result, const QString &name)
 {
-    std::shared_ptr<LoopTimer_c> held(std::move(timer));
-    QObject::connect(owner, &QObject::destroyed, owner, [held] { held->cancel(); });
+    auto *barHost = new QWidget;
+    auto *barCol = new QVBoxLayout(barHost);
+    barCol->setContentsMargins(0, 0, 0, 0);
+    barCol->addWidget(bar);
+    barCol->addStretch(1);
+    result->setObjectName(u"searchResult"_s);
+    auto *body = new MyHalvesBox(barHost, result, 900);
+    body->setObjectName(name);
+    return body;
 }
 
 } // namespace
@@ -44,24 +51,7 @@ QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<Pla
         if (auto c = weak.lock())
             c->update_list(PlaylistSongs::searchSongs(songs, text));
     });
-    auto *barHost = new QWidget;
-    auto *barCol = new QVBoxLayout(barHost);
-    barCol->setContentsMargins(0, 0, 0, 0);
-    barCol->addWidget(bar);
-    barCol->addStretch(1);
-    PlaylistSongs *result = builder();
-    result->setObjectName(u"searchResult"_s);
-    // The bar beside the results where two columns fit, else over them (the field as wide as
-    // the sheet); stacked, the results keep room for a few rows.
-    auto *body = new MyHalvesBox(barHost, result, 900);
-    body->setObjectName(u"searchSongsBody"_s);
-    QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach(history->loadHistorySearchList(), "SongBottomSheet.loadHistory");
-    listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
-        if (guard)
-            guard->focusInput();
-    }));
-    return body;
+    return listsSearchSheetBody(bar, builder(), u"searchSongsBody"_s);
 }
 
 QCoro::Task<> SongBottomSheet::showSearchSongs(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
@@ -81,22 +71,7 @@ QWidget *SongBottomSheet::buildSearchListsBody(ListsCtrl ctrl, std::function<QWi
         if (auto c = weak.lock())
             c->update_list(PlayListsDetail::searchList(lists, text));
     });
-    auto *barHost = new QWidget;
-    auto *barCol = new QVBoxLayout(barHost);
-    barCol->setContentsMargins(0, 0, 0, 0);
-    barCol->addWidget(bar);
-    barCol->addStretch(1);
-    QWidget *result = builder();
-    result->setObjectName(u"searchResult"_s);
-    auto *body = new MyHalvesBox(barHost, result, 900);
-    body->setObjectName(u"searchListsBody"_s);
-    QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach(history->loadHistorySearchList(), "SongBottomSheet.loadListHistory");
-    listsSearchKeepTimer(body, LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
-        if (guard)
-            guard->focusInput();
-    }));
-    return body;
+    return listsSearchSheetBody(bar, builder(), u"searchListsBody"_s);
 }
 
 QCoro::Task<> SongBottomSheet::showSearchLists(ListsCtrl ctrl, std::function<QWidget *()> builder, QList<PlaylistEntity_c> lists)

@@ -2,7 +2,6 @@
 #include "musiccloud/music_cloud_list.h"
 
 #include "core/detached_task.h"
-#include "core/loop_clock.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
@@ -322,13 +321,6 @@ QWidget *MusicCloudBottomSheet::buildSearchBody(MusicCloudCtrlPtr ctrl, std::fun
     barCol->addStretch(1);
     box->addWidget(barHost, column ? 0 : 1);
     box->addWidget(result, 1);
-    QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach(history->loadHistorySearchList(), "MusicCloudSearch.loadHistory");
-    auto timer = std::shared_ptr<LoopTimer_c>(LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
-        if (guard)
-            guard->focusInput();
-    }));
-    QObject::connect(body, &QObject::destroyed, body, [timer] { timer->cancel(); });
     return body;
 }
 

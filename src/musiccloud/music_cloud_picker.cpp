@@ -300,12 +300,6 @@ QWidget *MusicCloudPicker_c::buildBody(std::shared_ptr<MusicCloudPicker_c> st)
             st->search(text);
     });
     bar->setObjectName(u"cloudPickerSearch"_s);
-    QPointer<ListsSearchBar_c> guard = bar;
-    snvDetach(st->history->loadHistorySearchList(), "MusicCloudPicker.history");
-    st->focusTimer = std::shared_ptr<LoopTimer_c>(LoopClock_c::current().startTimer(std::chrono::milliseconds(500), [guard] {
-        if (guard)
-            guard->focusInput();
-    }));
 
     auto *countRow = new QWidget;
     auto *cr = new QHBoxLayout(countRow);

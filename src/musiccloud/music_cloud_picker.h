@@ -16,7 +16,6 @@
 
 class MyBtn;
 class MyTextCross;
-class LoopTimer_c;
 
 class MusicCloudPicker_c
 {
@@ -32,7 +31,6 @@ public:
     QPointer<MyTextCross> count;
     QPointer<MyBtn> toggle;
     std::weak_ptr<MyListController<SongEntity_c>> chosenCtrl;
-    std::shared_ptr<LoopTimer_c> focusTimer;
 
     bool isChosen(const Row &row) const { return row.file && marks.contains(row.file->fileNameId); }
     // Chooses or unchooses a file row; a row without a file id or song gets "不可选择这一项".
