@@ -11,7 +11,9 @@
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
-// median run's longest gap. Every program the benches start has the network shim preloaded.
+// median run's longest gap. SONVIA_BENCH_GAPS=<ms> also prints each gap at least that long with
+// the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC).
+// Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
 #include "data/db_managers.h"
@@ -40,11 +42,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <time.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 QString sonviaExe()
 {
@@ -378,6 +388,7 @@ void BM_ScanLoopGap(benchmark::State &state)
         qint64 nextPing = 0, lastAnswer = 0, longestAt = 0, endMs = 0;
         bool done = false;
         QList<double> gaps;
+        const int shownGapMs = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
         // Pinged on for a moment after the scan's end: the saving at the end runs then.
         const qint64 after = std::max(500, files / 10);
         while ((!done || t.elapsed() < endMs + after) && t.elapsed() < 60 * files && app.state() != QProcess::NotRunning) {
@@ -394,6 +405,9 @@ void BM_ScanLoopGap(benchmark::State &state)
                         longestAt = lastAnswer;
                     gaps << gap;
                     lastAnswer = t.elapsed();
+                    if (shownGapMs > 0 && gap >= shownGapMs)
+                        std::fprintf(stderr, "gap %.0f ms at %lld ms, ending at monotonic %.3f s\n", gap,
+                                     qlonglong(lastAnswer), monotonicSeconds());
                 } else if (line.startsWith("lists-scanned ")) {
                     done = true;
                     endMs = t.elapsed();

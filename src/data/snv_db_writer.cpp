@@ -1,5 +1,6 @@
 #include "data/snv_db_writer.h"
 
+#include "core/system/background_pool.h"
 #include "data/snv_database.h"
 #include "data/snv_table.h"
 
@@ -46,7 +47,10 @@ class Writer
 public:
     explicit Writer(std::unique_ptr<SQLite::Database> db) : m_db(std::move(db))
     {
-        m_thread = std::thread([this] { loop(); });
+        m_thread = std::thread([this] {
+            snvLowerThisThread("snv-db-writer");
+            loop();
+        });
         m_id = m_thread.get_id();
     }
     ~Writer()

@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "core/release_off_loop.h"
 #include "core/system/app_hooks.h"
+#include "core/system/background_pool.h"
 #include "core/text/string_util.h"
 #include "data/local_song_entity.h"
 #include "data/snv_database.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -134,7 +134,7 @@ QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
     QList<SongEntity_c> kept = store->localSongs.song;
     const SongEntity_c *data = kept.constData();
     const qsizetype size = kept.size();
-    QFuture<QList<SongEntity_c>> sorting = QtConcurrent::run(
+    QFuture<QList<SongEntity_c>> sorting = snvRunInBackground(
         [type, order](QList<SongEntity_c> list) {
             std::vector<const SongEntity_c *> songs;
             songs.reserve(size_t(list.size()));
@@ -289,7 +289,7 @@ public:
                 if (cancelled())
                     break;
                 while (listings.size() < entries.size() && listings.size() <= i + listAhead)
-                    listings << QtConcurrent::run(&listEntry, entries[listings.size()]);
+                    listings << snvRunInBackground(&listEntry, entries[listings.size()]);
                 const QString &entry = entries[i];
                 Listing_c listing;
                 try {

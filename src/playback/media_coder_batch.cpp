@@ -3,6 +3,7 @@
 #include "playback/media_coder.h"
 
 #include "core/logger.h"
+#include "core/system/background_pool.h"
 #include "core/system/ffmpeg_helper.h"
 #include "data/audio_quality.h"
 #include "data/snv_database.h"
@@ -11,7 +12,6 @@
 #include "playback/song_info_cache_db.h"
 
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -59,7 +59,7 @@ QCoro::Task<QList<SongEntity_c>> MyMediaCoder_c::loadLocalMediaInfos(QList<Local
     if (!paths.isEmpty()) {
         auto probing = FFMpegHelper::to().runLocalProbes(paths);
         QList<std::optional<QByteArray>> outputs = co_await std::move(probing);
-        QFuture<QList<std::optional<SongInfoEntity_c>>> parsing = QtConcurrent::run(
+        QFuture<QList<std::optional<SongInfoEntity_c>>> parsing = snvRunInBackground(
             [parse = FFMpegHelper::probeParser()](QList<std::optional<QByteArray>> outs) {
                 QList<std::optional<SongInfoEntity_c>> read;
                 read.reserve(outs.size());

@@ -7,6 +7,7 @@
 #include "core/detached_task.h"
 #include "core/log_redact.h"
 #include "core/logger.h"
+#include "core/system/background_pool.h"
 #include "core/system/ffmpeg_helper.h"
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
@@ -21,7 +22,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
@@ -171,7 +171,7 @@ std::optional<QByteArray> MyMediaCoder_c::compressIcon(const QByteArray &bytes, 
 
 QCoro::Task<std::optional<QByteArray>> MyMediaCoder_c::compressIconAsync(QByteArray bytes, int side)
 {
-    QFuture<std::optional<QByteArray>> future = QtConcurrent::run([bytes, side] { return compressIcon(bytes, side); });
+    QFuture<std::optional<QByteArray>> future = snvRunInBackground([bytes, side] { return compressIcon(bytes, side); });
     co_return co_await future;
 }
 
@@ -243,7 +243,7 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
     // A local audio file's picture is read in process, off the loop: no ffmpeg process for each
     // song of a scan. A file whose tags were read and hold no picture has no cover.
     if (coverIsLocalType(played) && !isVideo) {
-        QFuture<EmbeddedPicture> read = QtConcurrent::run(&MyMediaCoder_c::embeddedPictureOf, *resolved.address);
+        QFuture<EmbeddedPicture> read = snvRunInBackground(&MyMediaCoder_c::embeddedPictureOf, *resolved.address);
         const EmbeddedPicture pic = co_await read;
         if (pic.bytes || pic.tagsRead) {
             if (release.s) {

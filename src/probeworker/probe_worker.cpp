@@ -8,6 +8,7 @@ extern "C" {
 
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,8 @@ int snvRunProbeWorker()
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGPIPE, SIG_IGN);
     av_log_set_level(AV_LOG_QUIET);
+    // Below the program's event loop (its threads inherit it): a scan keeps the window answering.
+    setpriority(PRIO_PROCESS, 0, 5);
 
     std::mutex queueLock;
     std::condition_variable queueReady;

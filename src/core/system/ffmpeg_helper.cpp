@@ -1,5 +1,6 @@
 #include "core/system/ffmpeg_helper.h"
 
+#include "core/system/background_pool.h"
 #include "core/system/probe_output.h"
 #include "core/system/probe_worker_client.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QJsonObject>> FFMpegHelper::runProbe(QString source, s
             co_return std::nullopt;
         // Parsed on a worker: a large output holds the loop.
         QFuture<std::optional<QJsonObject>> parsing =
-            QtConcurrent::run([out = std::move(*out), parse = probeParser()] { return parse(out); });
+            snvRunInBackground([out = std::move(*out), parse = probeParser()] { return parse(out); });
         co_return co_await parsing;
     } catch (...) {
         co_return std::nullopt;

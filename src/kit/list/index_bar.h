@@ -12,6 +12,7 @@
 #endif
 #include "core/loop_clock.h"
 #include "core/release_off_loop.h"
+#include "core/system/background_pool.h"
 #include "core/text/string_util.h"
 #include "kit/list/list_controller.h"
 #include "kit/list/list_widget.h"
@@ -29,7 +30,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 class QVariantAnimation;
 
@@ -140,7 +140,7 @@ public:
             watcher->deleteLater();
             done(watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run([items = std::move(items), word]() mutable {
+        watcher->setFuture(snvRunInBackground([items = std::move(items), word]() mutable {
             MyIndexBarCategories<T> cats = s_createTagListByWord<T>(items, word);
             items = QList<T>(); // the worker's share goes before the loop sees the result
             return cats;
