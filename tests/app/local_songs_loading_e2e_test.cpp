@@ -34,16 +34,24 @@ void prepareLibraryHome(const QString &home, const QList<SongEntity_c> &songs, c
     SnvDataBase::closeForTests();
 }
 
+// `count` songs "Library Song <n>" (n zero-padded to `digits`) with ids 1..count; with
+// `namesAgainstIds` the names run against the ids.
+QList<SongEntity_c> librarySongs(const QString &root, int count, int digits, bool namesAgainstIds = false)
+{
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= count; ++i) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 1000;
+        songs << SongEntity_c(u"Library Song %1"_s.arg(namesAgainstIds ? count + 1 - i : i, digits, 10, QChar(u'0')),
+                              u"Library Band"_s, {MySrc_c(root + u"/music/s%1.mp3"_s.arg(i), info)}, i);
+    }
+    return songs;
+}
+
 TEST_F(LocalSongsLoadingEndToEnd, ALoadingLibraryNeverShowsTheEmptyListMeanwhile)
 {
     MakerServerStub maker;
-    QList<SongEntity_c> songs;
-    for (int i = 1; i <= 10000; ++i) {
-        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
-        info->duration = 1000;
-        songs << SongEntity_c(u"Library Song %1"_s.arg(i, 5, 10, QChar(u'0')), u"Library Band"_s,
-                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
-    }
+    const QList<SongEntity_c> songs = librarySongs(dir.path(), 10000, 5);
     prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
@@ -72,13 +80,7 @@ TEST_F(LocalSongsLoadingEndToEnd, APageLeftAndOpenedAgainWhileTheLibraryLoadsSho
     MakerServerStub maker;
     // Names run against the ids: the rows show in name order only when the load sorts them.
     constexpr int count = 3000;
-    QList<SongEntity_c> songs;
-    for (int i = 1; i <= count; ++i) {
-        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
-        info->duration = 1000;
-        songs << SongEntity_c(u"Library Song %1"_s.arg(count + 1 - i, 4, 10, QChar(u'0')), u"Library Band"_s,
-                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
-    }
+    const QList<SongEntity_c> songs = librarySongs(dir.path(), count, 4, true);
     prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
@@ -101,13 +103,7 @@ TEST_F(LocalSongsLoadingEndToEnd, TheTipLineGoesWhenTheRowsComeAndTheRowsSitAsOn
 {
     MakerServerStub maker;
     constexpr int count = 10000;
-    QList<SongEntity_c> songs;
-    for (int i = 1; i <= count; ++i) {
-        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
-        info->duration = 1000;
-        songs << SongEntity_c(u"Library Song %1"_s.arg(i, 5, 10, QChar(u'0')), u"Library Band"_s,
-                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(i), info)}, i);
-    }
+    const QList<SongEntity_c> songs = librarySongs(dir.path(), count, 5);
     prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
