@@ -51,6 +51,16 @@ protected:
         ASSERT_TRUE(userClick(hand, kNarrowPlaylistName, 20000)) << hand.texts().toStdString();
         ASSERT_TRUE(hand.find(u"0 首"_s, 20000)) << hand.texts().toStdString();
     }
+
+    // The same, then the window made 400×400.
+    void openEmptyPlaylistInTheSmallestWindow()
+    {
+        openEmptyPlaylist();
+        if (HasFatalFailure())
+            return;
+        UserHand hand(app, display);
+        ASSERT_TRUE(userResizeWindow(hand, u"0 首"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
+    }
 };
 
 // Opened in the smallest window from the list's menu.
@@ -58,11 +68,10 @@ TEST_F(NarrowSheetsEndToEnd, SongSearchSheetShowsItsWholeHintInTheSmallestWindow
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
-    openEmptyPlaylist();
+    openEmptyPlaylistInTheSmallestWindow();
     if (HasFatalFailure())
         return;
     UserHand hand(app, display);
-    ASSERT_TRUE(userResizeWindow(hand, u"0 首"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
     ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"众里寻她千百度，蓦然回首"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"搜索歌曲"_s)) << hand.texts().toStdString();
@@ -104,11 +113,10 @@ TEST_F(NarrowSheetsEndToEnd, LocalSongPickerOpenedInTheSmallestWindowShowsWholeS
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
-    openEmptyPlaylist();
+    openEmptyPlaylistInTheSmallestWindow();
     if (HasFatalFailure())
         return;
     UserHand hand(app, display);
-    ASSERT_TRUE(userResizeWindow(hand, u"0 首"_s, 400, 400)) << hand.ask(u"ui window"_s, u"ui window"_s).toStdString();
     ASSERT_TRUE(userClick(hand, u"添加歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"导入本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"选择本地歌曲"_s)) << hand.texts().toStdString();

@@ -40,15 +40,7 @@ TEST_F(TextInputPageEndToEnd, TheSmallestWindowShowsHintButtonsAndAWideField)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userOpenSettings(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(userResizeWindow(hand, u"音视频播放"_s, 400, 400));
-    ASSERT_TRUE(userReveal(hand, u"音视频播放"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"音视频播放"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/setting/musicplay"_s), u"route /setting/musicplay"_s);
-    ASSERT_TRUE(userReveal(hand, u"均衡器"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"均衡器"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/setting/musicplay/eq"_s), u"route /setting/musicplay/eq"_s);
-    ASSERT_TRUE(userStill(hand, u"31.00"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userOpenEqualiser(hand, 400, 400)) << hand.texts().toStdString();
     const int bands = shownCount(hand);
     ASSERT_GT(bands, 0) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"add"_s)) << hand.texts().toStdString();

@@ -198,4 +198,16 @@ inline bool userResizeWindow(UserHand &hand, const QString &anchor, int w, int h
     return false;
 }
 
+// Settings → "音视频播放" → "均衡器" in a window made `w`×`h` on the way; true once the page's bands
+// ("31.00") stand still.
+inline bool userOpenEqualiser(UserHand &hand, int w, int h)
+{
+    return userOpenSettings(hand) && userResizeWindow(hand, QStringLiteral("音视频播放"), w, h)
+        && userReveal(hand, QStringLiteral("音视频播放")) && userClick(hand, QStringLiteral("音视频播放"))
+        && userRoute(hand, QStringLiteral("/setting/musicplay")) == QStringLiteral("route /setting/musicplay")
+        && userReveal(hand, QStringLiteral("均衡器")) && userClick(hand, QStringLiteral("均衡器"))
+        && userRoute(hand, QStringLiteral("/setting/musicplay/eq")) == QStringLiteral("route /setting/musicplay/eq")
+        && userStill(hand, QStringLiteral("31.00"));
+}
+
 } // namespace sonvia::test
