@@ -33,12 +33,7 @@ TEST_F(FolderPickerHistoryEndToEnd, ASearchedKeywordShowsAtOnceAndItsTapFillsThe
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
     const QString music = dir.path() + u"/music"_s;
-    MediaSpec spec;
-    spec.fileName = u"picker.mp3"_s;
-    spec.seconds = 16.0;
-    spec.tags = {{u"title"_s, u"Picker Tune"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s}; // above the scan's 500 KB floor
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    ASSERT_FALSE(makeMedia(music, scannableSong(u"picker.mp3"_s, {{u"title"_s, u"Picker Tune"_s}})).isEmpty());
     const QString listName = u"音源歌单"_s;
     appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, {}, listName);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();

@@ -40,15 +40,10 @@ TEST_F(FolderSearchHistoryEndToEnd, ASearchedKeywordIsKeptATapSearchesItAgainAnd
         GTEST_SKIP() << "no ffmpeg";
     const QString music = dir.path() + u"/music"_s;
     const QStringList titles = {u"Morning Rain"_s, u"Evening Wind"_s, u"Morning Star"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        MediaSpec spec;
-        spec.fileName = u"dir%1.mp3"_s.arg(i);
-        spec.seconds = 16.0;
-        spec.frequency = 300 + 60 * i;
-        spec.tags = {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}};
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s}; // above the scan's 500 KB floor
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
-    }
+    for (int i = 0; i < titles.size(); ++i)
+        ASSERT_FALSE(makeMedia(music, scannableSong(u"dir%1.mp3"_s.arg(i),
+                                                    {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}}, 300 + 60 * i))
+                         .isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);

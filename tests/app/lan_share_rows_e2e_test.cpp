@@ -34,13 +34,7 @@ void lanPluginInstalled(const QString &home)
 
 QString lanSong(const QString &folder, int i)
 {
-    MediaSpec spec;
-    spec.fileName = u"share%1.mp3"_s.arg(i);
-    spec.seconds = 16.0;
-    spec.frequency = 300 + 100 * i;
-    spec.tags = {{u"title"_s, u"ShareSong%1"_s.arg(i)}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    return makeMedia(folder, spec);
+    return makeMedia(folder, scannableSong(u"share%1.mp3"_s.arg(i), {{u"title"_s, u"ShareSong%1"_s.arg(i)}}, 300 + 100 * i));
 }
 
 TEST_F(LanShareRowsEndToEnd, TheFolderViewSharesAFolderToAnotherDevice)

@@ -231,15 +231,10 @@ TEST_P(LanShareSheetCornersEndToEnd, CornersShowThePageAndTheListTheCardsColour)
         GTEST_SKIP() << "ffmpeg missing";
     const bool light = GetParam();
     const QString music = dir.path() + u"/SharedMusic"_s;
-    for (int i = 1; i <= 2; ++i) {
-        MediaSpec spec;
-        spec.fileName = u"corner%1.mp3"_s.arg(i);
-        spec.seconds = 16.0;
-        spec.frequency = 300 + 100 * i;
-        spec.tags = {{u"title"_s, u"CornerSong%1"_s.arg(i)}};
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s};  // over the 500 KB the scan ignores below
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
-    }
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_FALSE(
+            makeMedia(music, scannableSong(u"corner%1.mp3"_s.arg(i), {{u"title"_s, u"CornerSong%1"_s.arg(i)}}, 300 + 100 * i))
+                .isEmpty());
     MakerServerStub maker;
     shareCornersPrepare(dir.path() + u"/home"_s, maker.prefix(), light);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();

@@ -83,12 +83,9 @@ QString lanStreamAsk(QProcess &app, const QByteArray &command, const QString &pr
     return u"(no match) "_s + line;
 }
 
-// A song of 16 s, above the library scan's 500 KB floor.
 QString lanStreamSong(const QString &folder, const QString &name)
 {
-    MediaSpec spec{name, 16.0};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    return makeMedia(folder, spec);
+    return makeMedia(folder, scannableSong(name));
 }
 
 quint16 lanStreamFreeUdpPort()

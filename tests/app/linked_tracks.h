@@ -25,11 +25,7 @@ struct NamedRun
 
 inline bool makeNamedTracks(const QString &root, const QList<NamedRun> &runs)
 {
-    MediaSpec spec;
-    spec.fileName = QStringLiteral("source.mp3");
-    spec.seconds = 16.0;
-    spec.extraArgs = {QStringLiteral("-b:a"), QStringLiteral("320k")};
-    const QString source = makeMedia(root + QStringLiteral("/../source"), spec);
+    const QString source = makeMedia(root + QStringLiteral("/../source"), scannableSong(QStringLiteral("source.mp3")));
     if (source.isEmpty())
         return false;
     for (const NamedRun &run : runs)

@@ -26,14 +26,11 @@ TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
     appFirstRunDone(dir.path() + u"/home"_s);
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
-    // Above the scan's 500 KB floor.
     const QStringList titles{u"Apple Song"_s, u"Banana Song"_s, u"晴天"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        MediaSpec spec{u"song%1.mp3"_s.arg(i), 16.0, 300 + 100 * i};
-        spec.tags = {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}};
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
-    }
+    for (int i = 0; i < titles.size(); ++i)
+        ASSERT_FALSE(makeMedia(music, scannableSong(u"song%1.mp3"_s.arg(i),
+                                                    {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}}, 300 + 100 * i))
+                         .isEmpty());
 
     QProcess app;
     ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();

@@ -14,16 +14,10 @@ namespace {
 
 using LocalArtistViewEndToEnd = UserAppTest;
 
-// Above the scan's 500 KB floor.
 QString artistViewSong(const QString &folder, const QString &title, const QString &artist, int i)
 {
-    MediaSpec spec;
-    spec.fileName = u"song%1.mp3"_s.arg(i);
-    spec.seconds = 16.0;
-    spec.frequency = 300 + 60 * i;
-    spec.tags = {{u"title"_s, title}, {u"artist"_s, artist}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    return makeMedia(folder, spec);
+    return makeMedia(folder,
+                     scannableSong(u"song%1.mp3"_s.arg(i), {{u"title"_s, title}, {u"artist"_s, artist}}, 300 + 60 * i));
 }
 
 TEST_F(LocalArtistViewEndToEnd, ASongDeletedAfterTheScanLeavesItsArtist)

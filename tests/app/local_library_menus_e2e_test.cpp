@@ -19,16 +19,11 @@ namespace {
 
 using LocalLibraryMenusEndToEnd = UserAppTest;
 
-// Above the scan's 500 KB floor.
 QString librarySong(const QString &folder, int i)
 {
-    MediaSpec spec;
-    spec.fileName = u"lib%1.mp3"_s.arg(i, 2, 10, QChar(u'0'));
-    spec.seconds = 16.0;
-    spec.frequency = 300 + 40 * i;
-    spec.tags = {{u"title"_s, u"LibSong%1"_s.arg(i, 2, 10, QChar(u'0'))}, {u"artist"_s, u"LibArtist"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    return makeMedia(folder, spec);
+    const QString n = u"%1"_s.arg(i, 2, 10, QChar(u'0'));
+    return makeMedia(folder, scannableSong(u"lib"_s + n + u".mp3"_s,
+                                           {{u"title"_s, u"LibSong"_s + n}, {u"artist"_s, u"LibArtist"_s}}, 300 + 40 * i));
 }
 
 // The texts shown now, one by one.

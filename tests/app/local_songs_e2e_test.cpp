@@ -55,10 +55,9 @@ TEST(LocalSongsEndToEnd, ArtistViewGroupsTheScannedSongsAndComesBack)
     } songs[] = {{u"Apple"_s, u"Ann"_s}, {u"Banana"_s, u"Bob"_s}, {u"Cherry"_s, u"Ann"_s}};
     int i = 0;
     for (const auto &s : songs) {
-        MediaSpec spec{u"song%1.mp3"_s.arg(i), 16.0, 300 + 100 * i};
-        spec.tags = {{u"title"_s, s.title}, {u"artist"_s, s.artist}};
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s}; // above the scan's 500 KB floor
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+        ASSERT_FALSE(makeMedia(music, scannableSong(u"song%1.mp3"_s.arg(i),
+                                                    {{u"title"_s, s.title}, {u"artist"_s, s.artist}}, 300 + 100 * i))
+                         .isEmpty());
         ++i;
     }
 

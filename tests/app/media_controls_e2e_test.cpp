@@ -128,12 +128,9 @@ QString mediaE2eSong(const QString &folder, const QString &title, const QColor &
     const QString path = folder + u"/"_s + title + u".png"_s;
     if (!picture.save(path))
         return {};
-    MediaSpec spec;
-    spec.fileName = title + u".mp3"_s;
+    MediaSpec spec = scannableSong(title + u".mp3"_s, {{u"title"_s, title}, {u"artist"_s, u"Painter"_s}});
     spec.seconds = seconds;
-    spec.tags = {{u"title"_s, title}, {u"artist"_s, u"Painter"_s}};
     spec.coverImage = path;
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
     const QString song = makeMedia(folder, spec);
     QFile::remove(path);
     return song;

@@ -37,14 +37,8 @@ TEST_F(NarrowWindowEndToEnd, PickPlaylistSheetStacksItsPartsWhenTheWindowNarrows
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    MediaSpec spec;
-    spec.fileName = u"narrow.mp3"_s;
-    spec.seconds = 16.0;
-    spec.tags = {{u"title"_s, u"NarrowSong"_s}};
-    // Large enough for the scan's smallest file size.
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
     const QString music = dir.path() + u"/music"_s;
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    ASSERT_FALSE(makeMedia(music, scannableSong(u"narrow.mp3"_s, {{u"title"_s, u"NarrowSong"_s}})).isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);

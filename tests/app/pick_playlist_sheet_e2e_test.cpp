@@ -72,13 +72,8 @@ TEST_F(PickPlaylistSheetEndToEnd, AnEmptyPickSheetCreatesSearchesAndSwitchesKind
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    MediaSpec spec;
-    spec.fileName = u"pick.mp3"_s;
-    spec.seconds = 16.0;
-    spec.tags = {{u"title"_s, u"PickSong"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
     const QString music = dir.path() + u"/music"_s;
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    ASSERT_FALSE(makeMedia(music, scannableSong(u"pick.mp3"_s, {{u"title"_s, u"PickSong"_s}})).isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
@@ -144,13 +139,8 @@ TEST_F(PickPlaylistSheetEndToEnd, TheTitleIsOnTheSheetsCentreInEveryWindow)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    MediaSpec spec;
-    spec.fileName = u"centre.mp3"_s;
-    spec.seconds = 16.0;
-    spec.tags = {{u"title"_s, u"CentreSong"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
     const QString music = dir.path() + u"/music"_s;
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    ASSERT_FALSE(makeMedia(music, scannableSong(u"centre.mp3"_s, {{u"title"_s, u"CentreSong"_s}})).isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);

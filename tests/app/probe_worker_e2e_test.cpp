@@ -54,11 +54,8 @@ TEST_F(ProbeWorkerEndToEnd, AScanReadsTheFilesInTheWorkersOwnProcess)
         GTEST_SKIP() << "ffmpeg missing";
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
-    // Above the scan's 500 KB floor.
-    MediaSpec spec{u"river.mp3"_s, 16.0, 440};
-    spec.tags = {{u"title"_s, u"河流之歌"_s}, {u"artist"_s, u"Ann"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    ASSERT_FALSE(makeMedia(music, scannableSong(u"river.mp3"_s, {{u"title"_s, u"河流之歌"_s}, {u"artist"_s, u"Ann"_s}}))
+                     .isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);

@@ -29,16 +29,11 @@ using namespace sonvia::test;
 
 namespace {
 
-// Long enough for ffprobe to accept and above the scan's 500 KB floor.
 QString scanCrashSong(const QString &folder, int i)
 {
-    MediaSpec spec;
-    spec.fileName = u"scan%1.mp3"_s.arg(i);
-    spec.seconds = 16.0;
-    spec.frequency = 300 + 100 * i;
-    spec.tags = {{u"title"_s, u"ScanSong%1"_s.arg(i)}, {u"artist"_s, u"ScanArtist%1"_s.arg(i)}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
-    return makeMedia(folder, spec);
+    return makeMedia(folder, scannableSong(u"scan%1.mp3"_s.arg(i),
+                                           {{u"title"_s, u"ScanSong%1"_s.arg(i)}, {u"artist"_s, u"ScanArtist%1"_s.arg(i)}},
+                                           300 + 100 * i));
 }
 
 // Waits `ms` while the program runs; false when it ended before.

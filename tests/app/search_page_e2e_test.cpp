@@ -100,10 +100,9 @@ TEST(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
     } songs[] = {{u"a.mp3"_s, u"Blue Night"_s, u"Ann"_s}, {u"b.mp3"_s, u"Red Sky"_s, u"Bob"_s}, {u"c.mp3"_s, u"Blue Moon"_s, u"Cid"_s}};
     int i = 0;
     for (const auto &s : songs) {
-        MediaSpec spec{s.file, 16.0, 300 + 100 * i++};
-        spec.tags = {{u"title"_s, s.title}, {u"artist"_s, s.artist}};
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s}; // above the scan's 500 KB floor
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+        ASSERT_FALSE(
+            makeMedia(music, scannableSong(s.file, {{u"title"_s, s.title}, {u"artist"_s, s.artist}}, 300 + 100 * i++))
+                .isEmpty());
     }
 
     QProcess app;

@@ -23,14 +23,8 @@ protected:
     // A song named `name` scanned into the library and its menu opened by a right click.
     void openSongMenu(const QString &name)
     {
-        MediaSpec spec;
-        spec.fileName = u"long.mp3"_s;
-        spec.seconds = 16.0;
-        spec.tags = {{u"title"_s, name}};
-        // Large enough for the scan's smallest file size.
-        spec.extraArgs = {u"-b:a"_s, u"320k"_s};
         const QString music = dir.path() + u"/music"_s;
-        ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+        ASSERT_FALSE(makeMedia(music, scannableSong(u"long.mp3"_s, {{u"title"_s, name}})).isEmpty());
         appFirstRunDone(dir.path() + u"/home"_s);
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);

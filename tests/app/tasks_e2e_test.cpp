@@ -56,10 +56,8 @@ TEST(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestart)
     appInstallPlugins(dir.path() + u"/home"_s, {{5, u"自动任务"_s, 10000}});
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
-    // Above the scan's 500 KB floor.
-    MediaSpec spec{u"task_song.mp3"_s, 20.0, 440};
-    spec.tags = {{u"title"_s, u"Task Song"_s}, {u"artist"_s, u"E2E"_s}};
-    spec.extraArgs = {u"-b:a"_s, u"320k"_s};
+    MediaSpec spec = scannableSong(u"task_song.mp3"_s, {{u"title"_s, u"Task Song"_s}, {u"artist"_s, u"E2E"_s}});
+    spec.seconds = 20.0;
     ASSERT_FALSE(makeMedia(music, spec).isEmpty());
 
     QProcess app;

@@ -13,6 +13,13 @@ bool haveFfmpeg()
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
+MediaSpec scannableSong(const QString &fileName, const QMap<QString, QString> &tags, int frequency)
+{
+    MediaSpec spec{fileName, 16.0, frequency, tags};
+    spec.extraArgs = {QStringLiteral("-b:a"), QStringLiteral("320k")};
+    return spec;
+}
+
 QString makeMedia(const QString &folder, const MediaSpec &spec)
 {
     QDir().mkpath(folder);

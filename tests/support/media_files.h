@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace sonvia::test {
 
@@ -20,6 +21,9 @@ struct MediaSpec
 
 // Writes the file into folder and returns its absolute path, or an empty string on failure.
 QString makeMedia(const QString &folder, const MediaSpec &spec);
+
+// A 16 s mp3 at 320 kb/s (about 640 KB): above the library scan's 500 KB floor, so a scan lists it.
+MediaSpec scannableSong(const QString &fileName, const QMap<QString, QString> &tags = {}, int frequency = 440);
 
 // True when the ffmpeg program can be run.
 bool haveFfmpeg();
