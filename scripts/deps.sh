@@ -19,7 +19,7 @@ packages=(
   # function names in the stack traces of the fatal error screen
   libdw-dev
   # images, codes, platform layers
-  libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev
+  libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev libxcb-render0-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev
   # desktop entry and scheme handler registration (file associations, "sonvia://" links)
   xdg-utils desktop-file-utils

@@ -1,3 +1,6 @@
 # Global hot keys grab keys through Qt's own X connection (xcb) and read its keyboard map.
 pkg_check_modules(XCB_KEYS REQUIRED IMPORTED_TARGET xcb xcb-keysyms)
 target_link_libraries(${TARGET} PUBLIC PkgConfig::XCB_KEYS)
+# The overlay's flying lines are drawn by the X server from pictures it keeps (X Render).
+pkg_check_modules(XCB_RENDER REQUIRED IMPORTED_TARGET xcb-render)
+target_link_libraries(${TARGET} PUBLIC PkgConfig::XCB_RENDER)
