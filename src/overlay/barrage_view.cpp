@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -151,6 +153,11 @@ void BarrageOverlayView_c::onTick()
         m_frameDpr = devicePixelRatioF();
         const QRectF band = kindArea();
         const double now = m_store.controllerValue();
+        if (spritesFrame(band, now)) {
+            if (!needsFrames())
+                m_ticker->stop();
+            return;
+        }
         const double later = std::fmod(now + 4.0 * frameIntervalMs() / BarrageStore::controllerCycleMs, 1.0);
         QRegion dirty = m_barragePainted;
         for (const auto &item : m_store.barrageShowList) {
@@ -463,7 +470,7 @@ void BarrageOverlayView_c::resizeEvent(QResizeEvent *)
 
 // ---- barrage ----
 
-const BarrageOverlayView_c::LinePixmap_c &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight)
+BarrageOverlayView_c::LinePixmap_c &BarrageOverlayView_c::linePixmap(qint64 key, const QString &text, bool highlight)
 {
     const qint64 k = key * 2 + (highlight ? 1 : 0);
     if (auto it = m_pixmaps.find(k); it != m_pixmaps.end())
@@ -523,24 +530,96 @@ double BarrageOverlayView_c::barrageLineHeight() const
     return m_lineHeight;
 }
 
-QRect BarrageOverlayView_c::barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase)
+QPointF BarrageOverlayView_c::inkTopLeft(const MyBarrageItem_c &item, const QRectF &band, double phase,
+                                         const QRect &ink) const
 {
     const double pad = barrageShadowPad();
-    const double x = band.left() + item.xAt(phase);
-    const double y = band.top() + item.yOffset();
-    const double look = lineLook(item.key);
-    QRect ink;
-    if (look < 0.999)
-        ink |= linePixmap(item.key, item.content.content, false).ink;
-    if (look > 0.001)
-        ink |= linePixmap(item.key, item.content.content, true).ink;
-    if (ink.isEmpty())
-        return {};
-    // The picture's top-left lands on a whole pixel near (x - pad, y - pad): a pixel of margin
-    // covers the rounding.
     const double dpr = m_frameDpr;
-    const QRectF at(x - pad + ink.x() / dpr, y - pad + ink.y() / dpr, ink.width() / dpr, ink.height() / dpr);
-    return at.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+    const double x = (band.left() + item.xAt(phase) - pad) * dpr + ink.x();
+    const double y = (band.top() + item.yOffset() - pad) * dpr + ink.y();
+    return QPointF(std::floor(x + 0.5) / dpr, std::floor(y + 0.5) / dpr);
+}
+
+QRect BarrageOverlayView_c::barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase)
+{
+    const double look = lineLook(item.key);
+    const double dpr = m_frameDpr;
+    QRect at;
+    for (const bool highlight : {false, true}) {
+        if (highlight ? look <= 0.001 : look >= 0.999)
+            continue;
+        const QRect ink = linePixmap(item.key, item.content.content, highlight).ink;
+        if (!ink.isEmpty())
+            at |= QRectF(inkTopLeft(item, band, phase, ink), QSizeF(ink.size()) / dpr).toAlignedRect();
+    }
+    if (at.isEmpty())
+        return {};
+    // On a fractional pixel ratio a device pixel may straddle two of the window's.
+    if (dpr != 1)
+        at.adjust(-1, -1, 1, 1);
+    return at.intersected(rect());
+}
+
+bool BarrageOverlayView_c::spritesFrame(const QRectF &band, double phase)
+{
+    // Only the flying lines over nothing, drawn from their pictures, at one device pixel a pixel.
+    if (m_store.maskOn() || m_store.enableRangeMask || m_frameDpr != 1 || !isVisible()
+        || !testAttribute(Qt::WA_WState_Created) || !windowHandle())
+        return false;
+    for (const auto &item : m_store.barrageShowList)
+        if (item.lane && !item.content.content.isEmpty() && !drawnFromPictures(item))
+            return false;
+    if (m_sprites && m_sprites->windowId() != quint32(winId())) {
+        // The native window was made again: its pictures go with the old one.
+        for (LinePixmap_c &line : m_pixmaps)
+            line.server.reset();
+        m_sprites.reset();
+        m_spritesTried = false;
+    }
+    if (!m_spritesTried) {
+        m_spritesTried = true;
+        m_sprites = PlatformWindowSprites_c::forWindow(this);
+        // An exposed window shows what Qt's backing store holds: it is repainted first.
+        windowHandle()->installEventFilter(this);
+    }
+    if (!m_sprites)
+        return false;
+    const double pad = barrageShadowPad();
+    QRegion drawn;
+    QList<PlatformWindowSprites_c::Draw_c> draws;
+    for (const auto &item : m_store.barrageShowList) {
+        if (!item.lane || item.content.content.isEmpty())
+            continue;
+        const double x = band.left() + item.xAt(phase);
+        if (x - pad > band.right() || x + item.textWidth + pad < band.left())
+            continue;
+        const double look = lineLook(item.key);
+        for (const bool highlight : {false, true}) {
+            if (highlight ? look <= 0.001 : look >= 0.999)
+                continue;
+            LinePixmap_c &line = linePixmap(item.key, item.content.content, highlight);
+            if (line.ink.isEmpty())
+                continue;
+            if (!line.server)
+                line.server = m_sprites->upload(line.pixmap.toImage().copy(line.ink));
+            if (!line.server)
+                return false;
+            const QPoint at = inkTopLeft(item, band, phase, line.ink).toPoint();
+            draws.append({line.server, QRect(QPoint(), line.ink.size()), at, highlight ? std::min(1.0, look) : 1.0});
+            drawn += QRect(at, line.ink.size()).intersected(rect());
+        }
+    }
+    m_sprites->frame(m_barragePainted + drawn, draws);
+    m_barragePainted = drawn;
+    ++m_frames;
+    return true;
+}
+
+bool BarrageOverlayView_c::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 WordLyricPainter_c &BarrageOverlayView_c::karaokePainter(qint64 key, const QString &text)
@@ -564,11 +643,12 @@ QRect BarrageOverlayView_c::barrageItemRect(const MyBarrageItem_c &item, const Q
     return QRectF(x - pad, y - pad, item.textWidth + 2 * pad, high + 2 * pad).toAlignedRect().intersected(rect());
 }
 
-void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
+void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band, const QRegion &region)
 {
     m_store.buildItems();
     m_frameDpr = devicePixelRatioF();
-    m_barragePainted = QRegion();
+    // Lines outside this paint stay where they are on the window.
+    m_barragePainted -= region;
     const auto &s = m_store.lyricBarrageStyle;
     const double phase = m_store.controllerValue();
     const double pad = barrageShadowPad();
@@ -591,11 +671,9 @@ void BarrageOverlayView_c::paintBarrage(QPainter &p, const QRectF &band)
         }
         // Only the part of each picture that holds ink is drawn.
         m_barragePainted += barrageInkRect(item, band, phase);
-        const double dpr = m_frameDpr;
         const auto draw = [&](const LinePixmap_c &line) {
             if (!line.ink.isEmpty())
-                p.drawPixmap(QPointF(x - pad + line.ink.x() / dpr, y - pad + line.ink.y() / dpr), line.pixmap,
-                             QRectF(line.ink));
+                p.drawPixmap(inkTopLeft(item, band, phase, line.ink), line.pixmap, QRectF(line.ink));
         };
         const double look = lineLook(item.key);
         if (look < 0.999)
@@ -632,7 +710,7 @@ QRectF BarrageOverlayView_c::kindArea() const
     }
 }
 
-void BarrageOverlayView_c::paintEvent(QPaintEvent *)
+void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -675,7 +753,7 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *)
         p.fillPath(path, QColor::fromRgba(0x33000000));
     }
     switch (m_store.lyricOverlayType) {
-    case MyLyricOverlayType_e::Barrage: paintBarrage(p, area); break;
+    case MyLyricOverlayType_e::Barrage: paintBarrage(p, area, event->region()); break;
     case MyLyricOverlayType_e::StatuBar: paintStatuBar(p, area); break;
     case MyLyricOverlayType_e::Desktop: paintDesktopInfo(p, area); break;
     case MyLyricOverlayType_e::Gradient: break;

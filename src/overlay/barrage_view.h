@@ -11,6 +11,7 @@
 
 #include "lyrics/lyric_curves.h"
 #include "lyrics/lyric_src_entity.h"
+#include "platform/window_sprites.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -57,6 +58,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct StatuPart_c;
@@ -76,7 +78,8 @@ private:
     void syncStatuBar();
     void buildStatuContent(StatuContent_c &c);
     void syncDesktopList();
-    void paintBarrage(QPainter &p, const QRectF &band);
+    // `region`: the part of the window this paint covers.
+    void paintBarrage(QPainter &p, const QRectF &band, const QRegion &region);
     // Where a flying line is drawn at the controller value `phase`, its shadow included.
     QRect barrageItemRect(const MyBarrageItem_c &item, const QRectF &band, double phase) const;
     void paintStatuBar(QPainter &p, const QRectF &area);
@@ -88,8 +91,15 @@ private:
     {
         QPixmap pixmap;
         QRect ink;
+        PlatformWindowSprites_c::Picture server; // the inked part kept by the display server
     };
-    const LinePixmap_c &linePixmap(qint64 key, const QString &text, bool highlight);
+    LinePixmap_c &linePixmap(qint64 key, const QString &text, bool highlight);
+    // Where the inked part of a line's picture lands at `phase`: on a whole device pixel, the
+    // same for both ways of drawing.
+    QPointF inkTopLeft(const MyBarrageItem_c &item, const QRectF &band, double phase, const QRect &ink) const;
+    // A frame of the flying lines drawn by the display server from the lines' pictures; false
+    // when this frame cannot be drawn so (then the window repaints as usual).
+    bool spritesFrame(const QRectF &band, double phase);
     // Where a line drawn from its pictures puts ink at `phase`: the ink of the looks it shows
     // now (made here when missing), placed as paintBarrage places them.
     QRect barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase);
@@ -105,7 +115,9 @@ private:
     double m_frameDpr = 1; // the window's pixel ratio, read once per frame
     mutable QString m_lineHeightKey;
     mutable double m_lineHeight = 0;
-    QRegion m_barragePainted;         // where the last frame drew flying lines
+    QRegion m_barragePainted;         // where the window shows flying lines now
+    std::unique_ptr<PlatformWindowSprites_c> m_sprites;
+    bool m_spritesTried = false;
     QHash<qint64, std::shared_ptr<WordLyricPainter_c>> m_karaoke;
     QHash<qint64, LyricTimedValue_c> m_looks; // key -> 0..1 highlight look
     StatuContent_c m_statuCur;

@@ -1,5 +1,7 @@
 // The overlay window's views offscreen: the Desktop kind's scrolling list, the status bar's
-// marquee and line switch, the flying lines' 300 ms highlight and word-by-word drawing.
+// marquee and line switch, the flying lines' 300 ms highlight and word-by-word drawing; on an X
+// server of the test's own (a child of this program on Qt's xcb platform), the flying lines
+// that the server draws from their pictures against the same frame painted.
 
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
@@ -11,6 +13,8 @@
 #include "overlay/barrage_store.h"
 #include "overlay/barrage_view.h"
 #include "overlay/lyric_desktop_style.h"
+#include "platform/x11_keys.h"
+#include "support/private_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +22,14 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -398,4 +409,138 @@ TEST_F(BarrageViewTest, FlyingLinesRepaintOnlyWhereTheyWereAndAre)
         EXPECT_LT(area, windowArea / 2) << f;
         was = now;
     }
+}
+
+// The window's pixels as the X server holds them (premultiplied ARGB).
+QImage bvWindowPixels(QWidget *w)
+{
+    xcb_connection_t *c = PlatformX11Keys_c::connection();
+    if (!c)
+        return {};
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->winId()), 0, 0, quint16(w->width()), quint16(w->height()), ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QImage img;
+    if (reply->depth == 32 && xcb_get_image_data_length(reply) >= w->width() * w->height() * 4)
+        img = QImage(xcb_get_image_data(reply), w->width(), w->height(), w->width() * 4, QImage::Format_ARGB32_Premultiplied).copy();
+    std::free(reply);
+    return img;
+}
+
+// Pixels whose colour channels differ by more than `tolerance` (a screen without compositing
+// may not keep the alpha channel, so colours only: premultiplied, they are the window over black).
+int bvDiffering(const QImage &a, const QImage &b, int tolerance)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(qRed(ra[x]) - qRed(rb[x])) > tolerance || std::abs(qGreen(ra[x]) - qGreen(rb[x])) > tolerance
+                || std::abs(qBlue(ra[x]) - qBlue(rb[x])) > tolerance)
+                ++n;
+    }
+    return n;
+}
+
+// Starts the X part in a child on the xcb platform and expects it to pass.
+TEST(BarrageViewX11, FlyingLinesDrawnByTheDisplayServerLookAsPainted)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
+    sonvia::test::PrivateDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"SONVIA_BARRAGE_X11_CHILD"_s, u"1"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=BarrageViewTest.X11Child*"_s});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
+    EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
+}
+
+// Frames of the window's own ticker after the clock moved on are drawn by the X server without a
+// repaint of the window, and the window then holds exactly what a paint of the same moment draws:
+// the lines in the same places, nothing left where they were, the highlight half taken on.
+TEST_F(BarrageViewTest, X11ChildServerDrawnLinesEqualThePaintedFrame)
+{
+    if (qEnvironmentVariableIsEmpty("SONVIA_BARRAGE_X11_CHILD"))
+        GTEST_SKIP() << "the X part runs in a child of BarrageViewX11";
+    struct PaintSpy : QObject
+    {
+        int paints = 0;
+        bool rendering = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && !rendering)
+                ++paints;
+            return false;
+        }
+    } spy;
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return done();
+    };
+    store.animatedLevel = MyAnimatedLevel_e::Max;
+    sendLyric(bvLyric(8));
+    setKind(MyLyricOverlayType_e::Barrage);
+    view->makeOverlayWindow();
+    view->show();
+    ASSERT_TRUE(waitFor([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
+    ready();
+    for (int i = 1; i <= 4; ++i)
+        line(i);
+    ASSERT_GE(store.barrageShowList.size(), 4u);
+    // The clock moved on, then two frames at that moment: what the window shows, and the same
+    // moment painted.
+    const auto frameAfter = [&](qint64 ms) {
+        advance(ms);
+        const qint64 frames = view->paintedFrames();
+        EXPECT_TRUE(waitFor([&] { return view->paintedFrames() >= frames + 2; }));
+        return bvWindowPixels(view.get());
+    };
+    const auto painted = [&] {
+        QImage layer(view->size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        spy.rendering = true;
+        view->render(&layer, QPoint(), QRegion(), QWidget::DrawChildren);
+        spy.rendering = false;
+        return layer;
+    };
+    frameAfter(400);
+    view->installEventFilter(&spy);
+    int inked = 0;
+    for (const qint64 ms : {400, 37, 1000, 2500}) {
+        const int paints = spy.paints;
+        const QImage shown = frameAfter(ms);
+        ASSERT_FALSE(shown.isNull()) << ms;
+        EXPECT_EQ(spy.paints, paints) << ms << ": a frame repainted the window";
+        const QImage want = painted();
+        EXPECT_EQ(bvDiffering(shown, want, 0), 0) << ms;
+        inked = std::max(inked, bvDiffering(want, QImage(want.size(), QImage::Format_ARGB32_Premultiplied), 0));
+        if (HasFailure())
+            save(shown, u"x11_shown"_s), save(want, u"x11_painted"_s);
+    }
+    EXPECT_GT(inked, 1000) << "no line was on the window";
+    // Half way through the highlight's 300 ms: drawn at half its strength (rounded alike within a step).
+    send(BarrageCmd_c::SelectLine, qint64(2));
+    const QImage shown = frameAfter(150);
+    const QImage want = painted();
+    EXPECT_GT(view->lineLook(store.barrageShowList.at(1).key), 0.2);
+    EXPECT_LT(view->lineLook(store.barrageShowList.at(1).key), 0.95);
+    EXPECT_EQ(bvDiffering(shown, want, 2), 0);
 }
