@@ -8,6 +8,9 @@
 // word lyrics on, a highlighted line (flying or in the status bar) shows its sung part. A status
 // bar line wider than its area runs as a marquee; a new status bar line enters with a 500 ms
 // fade-and-shrink. The Desktop kind is the lyric module's scrolling list.
+//
+// On X with Render, a frame of the flying lines alone (no mask, range preview or karaoke line)
+// is drawn by the display server from pictures of the lines it keeps, without a repaint.
 
 #include "lyrics/lyric_curves.h"
 #include "lyrics/lyric_src_entity.h"
@@ -39,7 +42,8 @@ public:
     // translucent, shown without taking the focus.
     void makeOverlayWindow();
 
-    // Frames painted so far (the process reports its first painted frame).
+    // Frames drawn so far, painted or drawn by the display server (the process reports its
+    // first painted frame).
     qint64 paintedFrames() const { return m_frames; }
     // Flying-line frame interval for the animation level (ms).
     int frameIntervalMs() const;
