@@ -611,8 +611,14 @@ bool BarrageOverlayView_c::spritesFrame(const QRectF &band, double phase)
     }
     m_sprites->frame(m_barragePainted + drawn, draws);
     m_barragePainted = drawn;
-    ++m_frames;
+    frameDone();
     return true;
+}
+
+void BarrageOverlayView_c::frameDone()
+{
+    if (++m_frames == 1)
+        emit firstFramePainted();
 }
 
 bool BarrageOverlayView_c::eventFilter(QObject *watched, QEvent *event)
@@ -728,10 +734,6 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
         c.setAlphaF(float(m_store.screenMaskConfig->opacity));
         p.fillRect(all, c);
     }
-    const auto done = [this] {
-        if (++m_frames == 1)
-            emit firstFramePainted();
-    };
     if (!m_store.isWindowReady) {
         p.fillRect(all, QColor(255, 255, 255, 3));
         QFont f;
@@ -739,11 +741,11 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
         p.setFont(f);
         p.setPen(QColor::fromRgba(0x662F363E));
         p.drawText(all, Qt::AlignCenter, QFontMetricsF(f).elidedText(u"Sonvia"_s, Qt::ElideRight, all.width()));
-        done();
+        frameDone();
         return;
     }
     if (!m_store.enableShow) {
-        done();
+        frameDone();
         return;
     }
     const QRectF area = kindArea();
@@ -758,5 +760,5 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
     case MyLyricOverlayType_e::Desktop: paintDesktopInfo(p, area); break;
     case MyLyricOverlayType_e::Gradient: break;
     }
-    done();
+    frameDone();
 }

@@ -104,6 +104,8 @@ private:
     // A frame of the flying lines drawn by the display server from the lines' pictures; false
     // when this frame cannot be drawn so (then the window repaints as usual).
     bool spritesFrame(const QRectF &band, double phase);
+    // Counts a frame drawn either way (the first one is announced).
+    void frameDone();
     // Where a line drawn from its pictures puts ink at `phase`: the ink of the looks it shows
     // now (made here when missing), placed as paintBarrage places them.
     QRect barrageInkRect(const MyBarrageItem_c &item, const QRectF &band, double phase);
