@@ -116,11 +116,23 @@ void SnvRouteTransitionView_c::onCurrentChanged()
         // the edge at its start): the new page's first paint waits for the next loop turn.
         m_new = QPixmap();
         m_entering = next;
-        m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { grabEntering(); });
+        m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { prepareEntering(); });
     }
     show();
     raise();
     update();
+}
+
+void SnvRouteTransitionView_c::prepareEntering()
+{
+    QWidget *next = m_entering;
+    if (!next || !m_host || next != m_host->currentWidget())
+        return finish();
+    // Polish, pending resizes and layouts of the new page, at a turn of their own (a render of
+    // one pixel does them all): the snapshot's turn then paints only.
+    QPixmap dot(1, 1);
+    next->render(&dot, QPoint(), QRegion(0, 0, 1, 1));
+    m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { grabEntering(); });
 }
 
 void SnvRouteTransitionView_c::grabEntering()

@@ -172,10 +172,10 @@ TEST_F(RouteTransition, NowPlayingSlideEasesOutOverItsOwnDurations)
     EXPECT_FALSE(view->isRunning());
 }
 
-// A pushed page is snapshot at the loop turn after the one that built it; until then the
-// transition shows the leaving page alone as it was on screen, as its first frame would, and
-// counts as running.
-TEST_F(RouteTransition, APushedPageIsSnapshotAtTheNextTurnAndMovesFromThen)
+// A pushed page is laid out and snapshot at loop turns after the one that built it; until then
+// the transition shows the leaving page alone as it was on screen, as its first frame would,
+// and counts as running.
+TEST_F(RouteTransition, APushedPageIsSnapshotAfterTheTurnThatBuiltItAndMovesFromThen)
 {
     ASSERT_NE(view, nullptr);
     const QImage before = host.grab().toImage();
