@@ -22,6 +22,8 @@ class SnvRouteTransitionView_c : public QWidget
 public:
     explicit SnvRouteTransitionView_c(MyNavigator_c *navigator);
     bool isRunning() const { return isVisible() && (m_t.isRunning() || m_entering); }
+    // Shown, the entering page not yet snapshot: the motion has not started.
+    bool waitsForSnapshot() const { return isVisible() && m_entering; }
     // The last transition started (NoTransition when the switch was immediate).
     SnvRouteTransition_e lastKind() const { return m_kind; }
     bool lastWasPop() const { return m_pop; }
