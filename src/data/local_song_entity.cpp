@@ -1,6 +1,7 @@
 #include "data/local_song_entity.h"
 
 #include "core/pending_writes.h"
+#include "core/system/background_pool.h"
 #include "core/text/string_util.h"
 #include "data/db_managers.h"
 #include "data/snv_db_writer.h"
@@ -8,7 +9,6 @@
 #include "data/src_infos.h"
 
 #include <QElapsedTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -194,12 +194,12 @@ QList<SongEntity_c> songsOfRows(QList<SnvRawRow> &&raw)
 
 using SongsRead = QFuture<std::optional<QList<SongEntity_c>>>;
 
-// A worker reads the rows on a connection of its own and puts the songs in `order`; nothing
-// when that connection cannot be opened.
+// A background worker reads the rows on a connection of its own and puts the songs in `order`;
+// nothing when that connection cannot be opened.
 SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
 {
     const SnvCollectionDef def = LocalSongEntityDB::collectionDef();
-    return QtConcurrent::run([def, order = std::move(order)]() -> std::optional<QList<SongEntity_c>> {
+    return snvRunInBackground([def, order = std::move(order)]() -> std::optional<QList<SongEntity_c>> {
         // A save queued before this read is read back.
         SnvDbWriter_c::settle(def.name);
         QList<SongEntity_c> songs;

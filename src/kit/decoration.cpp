@@ -80,6 +80,32 @@ QPainterPath roundedPath(const QRectF &rect, const MyBorderRadius &br)
 
 } // namespace
 
+namespace {
+
+// The longest run of equal columns of `img`: its first column and its length.
+std::pair<int, int> longestEqualColumns(const QImage &img)
+{
+    const int w = img.width(), h = img.height();
+    auto equal = [&](int a, int b) {
+        for (int y = 0; y < h; ++y) {
+            const auto *l = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            if (l[a] != l[b])
+                return false;
+        }
+        return true;
+    };
+    int best = 0, bestLength = std::min(w, 1), start = 0;
+    for (int x = 1; x <= w; ++x)
+        if (x == w || !equal(x, x - 1)) {
+            if (x - start > bestLength)
+                best = start, bestLength = x - start;
+            start = x;
+        }
+    return {best, bestLength};
+}
+
+} // namespace
+
 // Each pass blurs along the rows, then down the columns; the channels as planes of their own, the
 // columns row by row with a running sum per column.
 void MyDecorationPainter::blurShadowImage(QImage &img, double sigma)
@@ -88,6 +114,30 @@ void MyDecorationPainter::blurShadowImage(QImage &img, double sigma)
         return;
     const int radius = std::max(1, int(std::round(sigma * 0.9)));
     const int w = img.width(), h = img.height();
+    // The three passes carry a column `reach` columns along the rows. Inside a long run of equal
+    // columns, every column farther than that from its ends comes out the same: a copy whose run
+    // is cut to 2 * reach + 1 columns is blurred and widened again, the same bytes for less work
+    // (the long flat side of a card's shadow).
+    const int reach = 3 * radius, keep = 2 * reach + 1;
+    if (const auto [run, length] = longestEqualColumns(img); length > keep + 16) {
+        const int cut = length - keep;
+        QImage narrow(w - cut, h, img.format());
+        for (int y = 0; y < h; ++y) {
+            const auto *from = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(narrow.scanLine(y));
+            std::copy(from, from + run + keep, to);
+            std::copy(from + run + length, from + w, to + run + keep);
+        }
+        blurShadowImage(narrow, sigma);
+        for (int y = 0; y < h; ++y) {
+            const auto *from = reinterpret_cast<const QRgb *>(narrow.constScanLine(y));
+            auto *to = reinterpret_cast<QRgb *>(img.scanLine(y));
+            std::copy(from, from + run + reach + 1, to);
+            std::fill(to + run + reach + 1, to + run + length - reach - 1, from[run + reach]);
+            std::copy(from + run + keep - reach - 1, from + w - cut, to + run + length - reach - 1);
+        }
+        return;
+    }
     const int n = 2 * radius + 1;
     // The average of a window sum: its quotient by n, looked up.
     std::vector<quint8> average(size_t(255 * n + 1));

@@ -3,6 +3,7 @@
 #include "kit/layout_findings.h"
 #include "kit/painted_texts.h"
 #include "shell/automation.h"
+#include "shell/route_transition.h"
 #include "shell/screen_motion.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,31 @@ struct Shown
     bool cut = false; // the painter cut it
 };
 
-bool reallyVisible(const QWidget *w) { return w && w->isVisible() && w->window()->isVisible() && !w->visibleRegion().isEmpty(); }
+// A route transition draws pictures of the pages over them (opaque during a push) and lets every
+// click through to the pages: a widget under a running one counts as shown where its parents
+// leave room for it.
+bool underRunningTransition(const QWidget *w)
+{
+    for (const SnvRouteTransitionView_c *t : w->window()->findChildren<SnvRouteTransitionView_c *>())
+        if (t->isRunning() && t->parentWidget() && t->parentWidget()->isAncestorOf(w))
+            return true;
+    return false;
+}
+
+bool insideItsParents(const QWidget *w)
+{
+    QRect r = w->rect();
+    for (const QWidget *c = w; !c->isWindow() && c->parentWidget(); c = c->parentWidget())
+        r = r.translated(c->pos()) & c->parentWidget()->rect();
+    return !r.isEmpty();
+}
+
+bool reallyVisible(const QWidget *w)
+{
+    if (!w || !w->isVisible() || !w->window()->isVisible())
+        return false;
+    return !w->visibleRegion().isEmpty() || (underRunningTransition(w) && insideItsParents(w));
+}
 
 // Every widget of the visible top-level windows, each window first.
 QList<QWidget *> windowsWidgets()

@@ -2,9 +2,48 @@
 
 #include "kit/route.h"
 
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// What the window last put on screen where `w` is, copied from its backing store; null where
+// the store is not that picture (a translucent or unexposed window, OpenGL content composed in).
+QPixmap shownPictureOf(QWidget *w)
+{
+    QWidget *window = w->window();
+    const QWindow *handle = window->windowHandle();
+    QBackingStore *store = window->backingStore();
+    if (!handle || !handle->isExposed() || !store || window->testAttribute(Qt::WA_TranslucentBackground))
+        return {};
+    const QList<QWidget *> inside = w->findChildren<QWidget *>();
+    if (std::any_of(inside.cbegin(), inside.cend(), [](const QWidget *c) { return c->inherits("QOpenGLWidget") && c->isVisible(); }))
+        return {};
+    const QPaintDevice *device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return {};
+    const QImage &image = *static_cast<const QImage *>(device);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    const qreal dpr = image.devicePixelRatio();
+    const QRect area(w->mapTo(window, QPoint(0, 0)) * dpr, w->size() * dpr);
+    if (area.isEmpty() || !image.rect().contains(area))
+        return {};
+    // An opaque window's pixels are whole: read as RGB32 they are the same colours.
+    QImage shown = QImage(image.constScanLine(area.top()) + area.left() * 4, area.width(), area.height(), image.bytesPerLine(),
+                          QImage::Format_RGB32)
+                       .copy();
+    shown.setDevicePixelRatio(dpr);
+    return QPixmap::fromImage(std::move(shown));
+}
+
+} // namespace
 
 SnvRouteTransitionView_c::SnvRouteTransitionView_c(MyNavigator_c *navigator)
     : QWidget(navigator ? navigator->host() : nullptr), m_nav(navigator), m_host(navigator ? navigator->host() : nullptr)
@@ -54,7 +93,15 @@ void SnvRouteTransitionView_c::onCurrentChanged()
     m_grabTimer.reset();
     m_entering = nullptr;
     next->setGeometry(m_host->rect());
-    m_old = prev->grab();
+    // A push keeps the leaving page still under the entering one: the picture on screen is
+    // that page (drawn opaque, nothing under the transition is painted while it runs). A pop
+    // moves it, so it is drawn again on its own. While a transition runs the screen shows its
+    // frame, not the page.
+    const bool running = isVisible();
+    m_old = m_pop || running ? QPixmap() : shownPictureOf(prev);
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_old.isNull());
+    if (m_old.isNull())
+        m_old = prev->grab();
     setGeometry(m_host->rect());
     m_t.jumpTo(0);
     m_durationMs = int(duration.count());
@@ -69,11 +116,23 @@ void SnvRouteTransitionView_c::onCurrentChanged()
         // the edge at its start): the new page's first paint waits for the next loop turn.
         m_new = QPixmap();
         m_entering = next;
-        m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { grabEntering(); });
+        m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { prepareEntering(); });
     }
     show();
     raise();
     update();
+}
+
+void SnvRouteTransitionView_c::prepareEntering()
+{
+    QWidget *next = m_entering;
+    if (!next || !m_host || next != m_host->currentWidget())
+        return finish();
+    // Polish, pending resizes and layouts of the new page, at a turn of their own (a render of
+    // one pixel does them all): the snapshot's turn then paints only.
+    QPixmap dot(1, 1);
+    next->render(&dot, QPoint(), QRegion(0, 0, 1, 1));
+    m_grabTimer = LoopClock_c::current().startTimer(std::chrono::milliseconds(0), [this] { grabEntering(); });
 }
 
 void SnvRouteTransitionView_c::grabEntering()

@@ -2,8 +2,9 @@
 // Plays the route transitions over the navigator's page stack: a snapshot of the leaving page
 // and of the entering one, drawn by the kit's ticker until the transition ends. Pages that
 // ask for no transition (their own or the start-up default) switch at once. A pushed page is
-// not seen in the first frame: it is snapshot at the next loop turn, after the one that built
-// it, and the motion starts then.
+// not seen in the first frame: it is laid out at the next loop turn, after the one that built
+// it, snapshot at the turn after that, and the motion starts then. A push's leaving page is the picture the window shows,
+// drawn opaque under the entering one: nothing under the transition is painted while it runs.
 
 #include "core/loop_clock.h"
 #include "kit/ticker.h"
@@ -21,6 +22,8 @@ class SnvRouteTransitionView_c : public QWidget
 public:
     explicit SnvRouteTransitionView_c(MyNavigator_c *navigator);
     bool isRunning() const { return isVisible() && (m_t.isRunning() || m_entering); }
+    // Shown, the entering page not yet snapshot: the motion has not started.
+    bool waitsForSnapshot() const { return isVisible() && m_entering; }
     // The last transition started (NoTransition when the switch was immediate).
     SnvRouteTransition_e lastKind() const { return m_kind; }
     bool lastWasPop() const { return m_pop; }
@@ -31,6 +34,7 @@ protected:
 
 private:
     void onCurrentChanged();
+    void prepareEntering();
     void grabEntering();
     void finish();
     QPointer<MyNavigator_c> m_nav;

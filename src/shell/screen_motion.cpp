@@ -2,6 +2,7 @@
 
 #include "core/my_global_store_base.h"
 #include "kit/ticker.h"
+#include "shell/route_transition.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -101,6 +102,13 @@ QStringList SnvScreenMotion_c::now()
     for (const QWidget *host : MyTicker_c::to().movingHosts())
         if (host->isVisible())
             out.append(u"ticker "_s + classOf(host));
+    // A route transition waiting for its entering page's snapshot: its motion starts at a turn
+    // to come.
+    for (QObject *root : std::as_const(roots))
+        if (root && root->isWidgetType())
+            for (const SnvRouteTransitionView_c *t : root->findChildren<SnvRouteTransitionView_c *>())
+                if (t->waitsForSnapshot())
+                    out.append(u"ticker "_s + classOf(t));
     if (const LayoutFollower *f = follower(); f && f->since.isValid() && f->since.elapsed() < layoutQuietMs)
         out.append(u"layout "_s + classOf(f->last.data()));
     return out;

@@ -175,7 +175,7 @@ QImage plainShadowBlur(QImage img, double sigma)
 // and sizes (one pixel wide or high, narrower than the window, wide), blurs of several sizes.
 TEST_F(ThemeTest, ShadowBlurIsThePlainThreePassBoxBlur)
 {
-    for (const QSize size : {QSize(1, 1), QSize(1, 9), QSize(7, 1), QSize(5, 4), QSize(61, 23), QSize(300, 40)})
+    for (const QSize size : {QSize(1, 1), QSize(1, 9), QSize(7, 1), QSize(5, 4), QSize(61, 23), QSize(300, 40), QSize(900, 30)})
         for (const double sigma : {0.4, 0.6, 1.7, 4.0, 8.0}) {
             QImage img(size, QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::transparent);

@@ -9,7 +9,9 @@
 #include "shell/snv_route.h"
 #include "shell/theme_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Paint events received by a widget and the widgets inside it.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *root) : root(root) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && (o == root || root->isAncestorOf(static_cast<QWidget *>(o))))
+            ++count;
+        return false;
+    }
+    QPointer<QWidget> root;
+    int count = 0;
+};
 
 // The route table on a shown navigator host, the ticker on a hand-driven clock.
 class RouteTransition : public ::testing::Test
@@ -156,12 +172,13 @@ TEST_F(RouteTransition, NowPlayingSlideEasesOutOverItsOwnDurations)
     EXPECT_FALSE(view->isRunning());
 }
 
-// A pushed page is snapshot at the loop turn after the one that built it; until then the
-// transition shows the leaving page alone, as its first frame would, and counts as running.
-TEST_F(RouteTransition, APushedPageIsSnapshotAtTheNextTurnAndMovesFromThen)
+// A pushed page is laid out and snapshot at loop turns after the one that built it; until then
+// the transition shows the leaving page alone as it was on screen, as its first frame would,
+// and counts as running.
+TEST_F(RouteTransition, APushedPageIsSnapshotAfterTheTurnThatBuiltItAndMovesFromThen)
 {
     ASSERT_NE(view, nullptr);
-    const QImage before = host.currentWidget()->grab().toImage();
+    const QImage before = host.grab().toImage();
     SnvRoute_c::open(u"/search"_s);
     EXPECT_TRUE(view->isRunning());
     EXPECT_TRUE(view->isVisible());
@@ -177,6 +194,26 @@ TEST_F(RouteTransition, APushedPageIsSnapshotAtTheNextTurnAndMovesFromThen)
     end();
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(nav->currentRoute(), u"/search"_s);
+}
+
+// A push draws both pages from their pictures, the leaving one opaque: nothing under the
+// transition is painted again while it runs, and the new page is painted once it ends.
+TEST_F(RouteTransition, APushPaintsNothingUnderItsPicturesWhileItRuns)
+{
+    ASSERT_NE(view, nullptr);
+    SnvRoute_c::open(u"/search"_s);
+    settle();
+    ASSERT_TRUE(view->isRunning());
+    PaintCount painted(host.currentWidget());
+    for (int frame = 0; frame < 3; ++frame) {
+        nowMs += 50;
+        host.repaint();
+    }
+    EXPECT_TRUE(view->isRunning());
+    EXPECT_EQ(painted.count, 0);
+    end();
+    host.repaint();
+    EXPECT_GT(painted.count, 0);
 }
 
 // Pages left or pushed over before the entering page's snapshot: the last change wins, the

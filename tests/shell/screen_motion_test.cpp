@@ -199,6 +199,10 @@ TEST_F(ScreenMotion, APageTransitionMovesUntilItEnds)
     auto *view = host.findChild<SnvRouteTransitionView_c *>();
     ASSERT_TRUE(view && view->isRunning());
     EXPECT_TRUE(SnvScreenMotion_c::now().contains(u"ticker SnvRouteTransitionView_c"_s)) << said().toStdString();
+    // The motion starts once the entering page is snapshot, a turn or two later.
+    for (int turn = 0; turn < 10 && view->waitsForSnapshot(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(SnvScreenMotion_c::now().contains(u"ticker SnvRouteTransitionView_c"_s)) << said().toStdString();
     nowMs += 1000;
     view->repaint();
     quiet();
