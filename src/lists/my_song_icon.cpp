@@ -110,6 +110,34 @@ int MySongIcon::cacheCount() { return int(songIconCache().count()); }
 
 QString MySongIcon::placeholderPath() { return u":/lists/img/songIcon.svg"_s; }
 
+namespace {
+// The placeholder drawn once per size in device pixels (a list of songs without covers shows it in
+// every row); empty when the box does not sit on whole device pixels, which is then drawn directly.
+QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRectF &box)
+{
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || !p.device())
+        return {};
+    const QRectF device = t.mapRect(box);
+    const QRect whole = device.toAlignedRect();
+    if (QRectF(whole) != device || whole.isEmpty())
+        return {};
+    static QCache<QString, QImage> pictures(8);
+    const QString key = QString::number(whole.width()) % u'x' % QString::number(whole.height());
+    if (const QImage *hit = pictures.object(key))
+        return *hit;
+    QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter ip(&picture);
+        ip.setRenderHints(p.renderHints());
+        renderer.render(&ip, QRectF(QPointF(0, 0), QSizeF(whole.size())));
+    }
+    pictures.insert(key, new QImage(picture));
+    return picture;
+}
+} // namespace
+
 void MySongIcon::paintPlaceholder(QPainter &p, const QRectF &box, double radiusPx)
 {
     static QSvgRenderer renderer(placeholderPath());
@@ -117,7 +145,10 @@ void MySongIcon::paintPlaceholder(QPainter &p, const QRectF &box, double radiusP
     QPainterPath clip;
     clip.addRoundedRect(box, radiusPx, radiusPx);
     p.setClipPath(clip);
-    renderer.render(&p, box);
+    if (const QImage picture = placeholderPicture(renderer, p, box); !picture.isNull())
+        p.drawImage(box, picture);
+    else
+        renderer.render(&p, box);
     if (const auto dim = MySvgImage::dimColor(std::nullopt))
         p.fillRect(box, *dim);
     p.restore();
