@@ -76,8 +76,11 @@ LoopClock_c *g_installed = nullptr;
 
 LoopClock_c &LoopClock_c::current()
 {
-    if (g_installed)
-        return *g_installed;
+    return g_installed ? *g_installed : qtLoop();
+}
+
+LoopClock_c &LoopClock_c::qtLoop()
+{
     static QtLoopClock qtClock;
     return qtClock;
 }

@@ -37,6 +37,8 @@ public:
 
     // The clock in use: the Qt loop unless a test installed another one.
     static LoopClock_c &current();
+    // The Qt loop's clock, whatever is installed.
+    static LoopClock_c &qtLoop();
     // Installs a clock (not owned); nullptr returns to the Qt loop.
     static void install(LoopClock_c *clock);
 };
@@ -101,5 +103,22 @@ public:
 
 private:
     std::chrono::milliseconds m_delay;
+    std::unique_ptr<LoopTimer_c> m_timer;
+};
+
+// `co_await LoopTurn_c();` resumes at a later turn of the Qt loop, whichever clock is installed:
+// what is queued meanwhile (input, paints, replies) is handled first. Destroying the waiting
+// coroutine cancels it.
+class LoopTurn_c
+{
+public:
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        m_timer = LoopClock_c::qtLoop().startTimer(std::chrono::milliseconds(0), [h] { h.resume(); });
+    }
+    void await_resume() noexcept {}
+
+private:
     std::unique_ptr<LoopTimer_c> m_timer;
 };

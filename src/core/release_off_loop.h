@@ -5,6 +5,9 @@
 
 #include "core/system/background_pool.h"
 
+#include <QList>
+#include <QThread>
+
 #include <type_traits>
 #include <utility>
 
@@ -16,5 +19,23 @@ void releaseOffLoop(T &&value)
         snvLowerThisThread();
         const T gone = std::move(held);
         Q_UNUSED(gone);
+    });
+}
+
+// A long list held here alone goes a part at a time with a pause between parts: its frees come
+// back to the allocator the loop's thread uses in small doses, not as one burst the loop's next
+// allocations would have to take in (or wait on) at once.
+template<typename E>
+void releaseOffLoop(QList<E> &&list)
+{
+    snvBackgroundPool()->start([held = std::move(list)]() mutable {
+        snvLowerThisThread();
+        constexpr qsizetype part = 256;
+        if (held.isDetached())
+            while (held.size() > part) {
+                held.remove(held.size() - part, part);
+                QThread::usleep(500);
+            }
+        held = QList<E>();
     });
 }

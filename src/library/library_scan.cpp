@@ -3,7 +3,6 @@
 #include "library/playlist_store.h"
 
 #include "core/logger.h"
-#include "core/release_off_loop.h"
 #include "core/system/app_hooks.h"
 #include "core/system/background_pool.h"
 #include "core/text/string_util.h"
@@ -121,39 +120,41 @@ bool isSystemPseudoFolder(const QString &path)
     return dirs.contains(QDir::cleanPath(path));
 }
 
-// The library in its order for its key and direction, put together on a worker that only reads
-// the songs (a copy held here keeps them alive and makes any change meanwhile detach); the loop
-// then only swaps the lists, and the old one is freed off the loop. False when it did not: a
-// shuffle (the loop's generator), a gone store or a library changed meanwhile.
+// The library put in its order for its key and direction: a worker reads the songs (a copy of
+// the list held for it keeps them alive, and any change meanwhile detaches) and answers their
+// order; the loop then moves the songs into that order, so no song is copied or freed. False
+// when it did not: a shuffle (the loop's generator), a gone store or a library changed or shared
+// meanwhile.
 QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
 {
     const SnvLocalFileSortType_e type = store->localSongsConfig.type;
     const MySortOrder_e order = store->localSongsConfig.order;
     if (type == SnvLocalFileSortType_e::Rand)
         co_return false;
-    QList<SongEntity_c> kept = store->localSongs.song;
-    const SongEntity_c *data = kept.constData();
-    const qsizetype size = kept.size();
-    QFuture<QList<SongEntity_c>> sorting = snvRunInBackground(
-        [type, order](QList<SongEntity_c> list) {
-            std::vector<const SongEntity_c *> songs;
-            songs.reserve(size_t(list.size()));
-            for (const SongEntity_c &s : std::as_const(list))
-                songs.push_back(&s);
-            QList<SongEntity_c> sorted;
-            sorted.reserve(list.size());
-            for (qsizetype i : SnvSongSort_c::sortOrder(songs, type, order))
-                sorted.append(list.at(i));
-            return sorted;
-        },
-        kept);
-    QList<SongEntity_c> sorted = co_await sorting;
-    kept = QList<SongEntity_c>();
-    if (!store || store->localSongs.song.constData() != data || store->localSongs.song.size() != size) {
-        releaseOffLoop(std::move(sorted));
+    auto kept = std::make_shared<QList<SongEntity_c>>(store->localSongs.song);
+    const SongEntity_c *data = kept->constData();
+    const qsizetype size = kept->size();
+    QFuture<std::vector<qsizetype>> sorting = snvRunInBackground([kept, type, order] {
+        std::vector<const SongEntity_c *> songs;
+        songs.reserve(size_t(kept->size()));
+        for (const SongEntity_c &s : std::as_const(*kept))
+            songs.push_back(&s);
+        std::vector<qsizetype> perm = SnvSongSort_c::sortOrder(songs, type, order);
+        // Let go before answering: the loop finds the library held by itself alone.
+        *kept = QList<SongEntity_c>();
+        return perm;
+    });
+    const std::vector<qsizetype> perm = co_await sorting;
+    if (!store)
         co_return false;
-    }
-    releaseOffLoop(std::exchange(store->localSongs.song, std::move(sorted)));
+    QList<SongEntity_c> &songs = store->localSongs.song;
+    if (songs.constData() != data || songs.size() != size || !songs.isDetached() || qsizetype(perm.size()) != size)
+        co_return false;
+    QList<SongEntity_c> sorted;
+    sorted.reserve(size);
+    for (qsizetype i : perm)
+        sorted.append(std::move(songs[i]));
+    songs = std::move(sorted);
     co_return true;
 }
 
@@ -503,6 +504,9 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     }
     if (!self)
         co_return false;
+    // The end is spread over turns of the loop, with what came meanwhile handled between them:
+    // the sorted library, its one last offer to the lists, the save.
+    throttle.clear();
     if (ok) {
         bool inOrder = *sorted;
         if (!inOrder) {
@@ -517,11 +521,17 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             eventSaveLocalSongs.notify(false);
         else
             setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
-        offer(true);
+        co_await LoopTurn_c();
+        if (!self)
+            co_return false;
     }
     throttle.clear(true, true);
-    if (*doSave)
+    if (*doSave) {
+        co_await LoopTurn_c();
+        if (!self)
+            co_return false;
         co_await saveLocalSonglist();
+    }
     coversAfter.reset();
     isLoadingLocalSongs.notify(false);
     co_return ok;

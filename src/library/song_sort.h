@@ -101,11 +101,31 @@ public:
             else
                 songs.push_back(nullptr);
         }
-        const std::vector<qsizetype> perm = sortOrder(songs, type, order);
-        QList<T> sorted;
-        sorted.reserve(items.size());
-        for (qsizetype i : perm)
-            sorted.append(std::move(items[i]));
-        items = std::move(sorted);
+        applyOrder(items, sortOrder(songs, type, order));
+    }
+
+    // Puts items in an order (perm[k]: the index of the item that goes to place k) in place, each
+    // item moved along its cycle: no second list to allocate and touch.
+    template<typename T>
+    static void applyOrder(QList<T> &items, const std::vector<qsizetype> &perm)
+    {
+        const qsizetype n = items.size();
+        T *data = items.data();
+        std::vector<bool> placed(size_t(n), false);
+        for (qsizetype start = 0; start < n; ++start) {
+            if (placed[size_t(start)])
+                continue;
+            placed[size_t(start)] = true;
+            if (perm[size_t(start)] == start)
+                continue;
+            T held = std::move(data[start]);
+            qsizetype to = start;
+            for (qsizetype from = perm[size_t(to)]; from != start; from = perm[size_t(to)]) {
+                data[to] = std::move(data[from]);
+                placed[size_t(from)] = true;
+                to = from;
+            }
+            data[to] = std::move(held);
+        }
     }
 };

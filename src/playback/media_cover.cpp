@@ -221,8 +221,6 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
     if (!resolved.address || refuseReadWithoutStream(resolved, "MyMediaCoder_c.runIconJob"))
         co_return IconIds{};
     const MySrcImage_c coverId = coverIdOf(songSrc);
-    const QString coverPath = coverPathOf(coverId);
-    QDir().mkpath(QFileInfo(coverPath).absolutePath());
 
     Httpzq_Header headers;
     if (resolved.headers)
@@ -263,6 +261,10 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
         }
     }
 
+    // The cover's place (its checks touch the disk) only for the decoder's way: the tag reader's
+    // way stores through storeImageByData.
+    const QString coverPath = coverPathOf(coverId);
+    QDir().mkpath(QFileInfo(coverPath).absolutePath());
     QStringList args;
     args << u"-hide_banner"_s;
     if (const auto text = FFMpegHelper::getHeaderStr(safeHeaders))

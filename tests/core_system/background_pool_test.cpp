@@ -79,3 +79,24 @@ TEST(BackgroundPool, AValueReleasedOffTheLoopIsFreedOnTheBackgroundPool)
     EXPECT_TRUE(seen->onBackgroundPool);
     EXPECT_EQ(seen->nice, snvBackgroundNice);
 }
+
+TEST(BackgroundPool, ALongListReleasedOffTheLoopIsFreedWholeOnTheBackgroundPool)
+{
+    // Longer than a part, and not a multiple of one.
+    constexpr int count = 1000;
+    QList<std::shared_ptr<Witness_c>> list;
+    QList<std::shared_ptr<ThreadSeen_c>> seen;
+    const auto gone = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i) {
+        auto w = std::make_shared<Witness_c>();
+        w->gone = gone;
+        seen << w->seen;
+        list << std::move(w);
+    }
+    releaseOffLoop(std::move(list));
+    ASSERT_TRUE(gone->tryAcquire(count, 10000));
+    for (const auto &s : std::as_const(seen)) {
+        EXPECT_TRUE(s->onBackgroundPool);
+        EXPECT_EQ(s->name, "snv-background");
+    }
+}

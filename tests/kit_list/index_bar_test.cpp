@@ -266,13 +266,18 @@ TEST_F(IndexBarTest, ALongListsCategoriesBuiltOffTheLoopEqualTheLoopsAndReachOnl
 
     auto context = std::make_unique<QObject>();
     std::optional<Cats> got;
-    MyIndexBar::s_createTagListByWordOffLoop<QString>(items, self(), context.get(), [&got](Cats c) { got = std::move(c); });
+    bool heldElsewhere = true;
+    MyIndexBar::s_createTagListByWordOffLoop<QString>(items, self(), context.get(), [&got, &heldElsewhere](Cats c) {
+        heldElsewhere = !c.isDetached();
+        got = std::move(c);
+    });
     EXPECT_FALSE(got) << "a long list is categorised on a worker, not while the caller waits";
     QElapsedTimer waited;
     waited.start();
     while (!got && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(got);
+    EXPECT_FALSE(heldElsewhere) << "nothing else keeps the categories: they go where their taker lets them go";
     EXPECT_EQ(keys(*got), keys(onLoop));
     for (const QString &k : keys(onLoop)) {
         EXPECT_EQ(cat(*got, k).list, cat(onLoop, k).list) << k.toStdString();

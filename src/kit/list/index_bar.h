@@ -138,7 +138,8 @@ public:
         auto *watcher = new QFutureWatcher<MyIndexBarCategories<T>>(context);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
             watcher->deleteLater();
-            done(watcher->result());
+            // Taken, not copied: the watcher's future would otherwise free its copy on the loop.
+            done(watcher->future().takeResult());
         });
         watcher->setFuture(snvRunInBackground([items = std::move(items), word]() mutable {
             MyIndexBarCategories<T> cats = s_createTagListByWord<T>(items, word);
