@@ -62,23 +62,8 @@ TEST(GlobalHotKeys, RefusedWhereTheWindowSystemOffersNoGrab)
 // Starts the X part in a child on the xcb platform and expects it to pass.
 TEST(GlobalHotKeysX11, GrabsOnTheXServer)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
-    sonvia::test::PrivateDisplay display;
-    ASSERT_TRUE(display.start());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, display.name());
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"SONVIA_HOTKEYS_X11_CHILD"_s, u"1"_s);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=GlobalHotKeysX11Child.*"_s});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
-    EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
+    sonvia::test::expectOneChildTestPassesOnAPrivateDisplay(u"SONVIA_HOTKEYS_X11_CHILD"_s, u"GlobalHotKeysX11Child.*"_s,
+                                                           /*needsXdotool=*/true);
 }
 
 void hotKeyXdotool(const QStringList &args)

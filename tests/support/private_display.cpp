@@ -1,6 +1,11 @@
 #include "support/private_display.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,29 @@ bool PrivateDisplay::start()
     if (ok)
         m_name = u":"_s + QString::number(n);
     return ok;
+}
+
+void expectOneChildTestPassesOnAPrivateDisplay(const QString &childFlag, const QString &filter, bool needsXdotool)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()) << "Xvfb is missing (scripts/deps.sh)";
+    if (needsXdotool) {
+        ASSERT_FALSE(QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) << "xdotool is missing (scripts/deps.sh)";
+    }
+    PrivateDisplay display;
+    ASSERT_TRUE(display.start());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display.name());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(childFlag, u"1"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter="_s + filter});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
+    EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
 }
 
 } // namespace sonvia::test

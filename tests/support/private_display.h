@@ -26,4 +26,9 @@ private:
     QString m_name;
 };
 
+// Runs the tests of this program that match `filter` again in a child on a private display (the xcb
+// platform, with the environment variable `childFlag` set to 1) and expects one to pass there,
+// none skipped. Needs Xvfb and, when `needsXdotool`, xdotool.
+void expectOneChildTestPassesOnAPrivateDisplay(const QString &childFlag, const QString &filter, bool needsXdotool = false);
+
 } // namespace sonvia::test
