@@ -48,17 +48,6 @@ MyPageBaseParams_c lanRemotePageParams()
     return p;
 }
 
-void lanRemoteClearLayout(QLayout *lay)
-{
-    while (QLayoutItem *item = lay->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QCoro::Task<> lanRemoteSend(std::shared_ptr<bool> alive, MyAvailableLanClient_c peer, MyHttpServerCmd_c cmd)
 {
     SnvNetServer_c *server = SnvNetServer_c::instance();
@@ -444,7 +433,7 @@ void LanServerCtrlpage::rebuildBody()
     if (m_builtConnected == connected)
         return;
     m_builtConnected = connected;
-    lanRemoteClearLayout(body()->layout());
+    myEmptyLayout(body()->layout());
     m_ctrlButtons.clear();
     QWidget *w = connected ? buildConnected() : buildDisconnected();
     body()->layout()->addWidget(w);

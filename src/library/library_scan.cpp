@@ -122,9 +122,9 @@ bool isSystemPseudoFolder(const QString &path)
 
 // The library put in its order for its key and direction: a worker reads the songs (a copy of
 // the list held for it keeps them alive, and any change meanwhile detaches) and answers their
-// order; the loop then moves the songs into that order, so no song is copied or freed. False
-// when it did not: a shuffle (the loop's generator), a gone store or a library changed or shared
-// meanwhile.
+// order; the loop then moves the songs along that order in place, so no song is copied or freed
+// and no second list is made. False when it did not: a shuffle (the loop's generator), a gone
+// store or a library changed or shared meanwhile.
 QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
 {
     const SnvLocalFileSortType_e type = store->localSongsConfig.type;
@@ -150,11 +150,7 @@ QCoro::Task<bool> sortLibraryOffTheLoop(QPointer<PlaylistStore> store)
     QList<SongEntity_c> &songs = store->localSongs.song;
     if (songs.constData() != data || songs.size() != size || !songs.isDetached() || qsizetype(perm.size()) != size)
         co_return false;
-    QList<SongEntity_c> sorted;
-    sorted.reserve(size);
-    for (qsizetype i : perm)
-        sorted.append(std::move(songs[i]));
-    songs = std::move(sorted);
+    SnvSongSort_c::applyOrder(songs, perm);
     co_return true;
 }
 

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
+#include <deque>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -122,10 +124,11 @@ QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRect
     const QRect whole = device.toAlignedRect();
     if (QRectF(whole) != device || whole.isEmpty())
         return {};
-    static QCache<QString, QImage> pictures(8);
-    const QString key = QString::number(whole.width()) % u'x' % QString::number(whole.height());
-    if (const QImage *hit = pictures.object(key))
-        return *hit;
+    // A few sizes at a time (each list shows one or two); the oldest goes first.
+    static std::deque<QImage> pictures;
+    for (const QImage &made : pictures)
+        if (made.size() == whole.size())
+            return made;
     QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
@@ -133,7 +136,9 @@ QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRect
         ip.setRenderHints(p.renderHints());
         renderer.render(&ip, QRectF(QPointF(0, 0), QSizeF(whole.size())));
     }
-    pictures.insert(key, new QImage(picture));
+    if (pictures.size() == 8)
+        pictures.pop_front();
+    pictures.push_back(picture);
     return picture;
 }
 } // namespace
