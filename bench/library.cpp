@@ -332,7 +332,7 @@ static void BM_ScanMemory2000(benchmark::State &state)
         sonvia::test::appFirstRunDone(home);
         qputenv("HOME", home.toUtf8());
         QProcess app;
-        if (!sonvia::test::appStart(app, home)) {
+        if (!sonvia::test::appStartOnThisDisplay(app, home)) {
             state.SkipWithError("the program did not start");
             break;
         }

@@ -314,7 +314,7 @@ int main(int argc, char **argv)
             appFirstRunDone(home);
             qputenv("HOME", home.toUtf8());
             QProcess app;
-            if (appStart(app, home)) {
+            if (appStartOnThisDisplay(app, home)) {
                 QThread::sleep(5);
                 const Resident r = residentOf(app.processId());
                 rssSonvia << r.self / 1024.0;
@@ -375,9 +375,9 @@ int main(int argc, char **argv)
             SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
             SnvDataBase::closeForTests();
             QProcess app;
-            // appStart takes this process's environment: the program's home is set there.
+            // appStartOnThisDisplay takes this process's environment: the program's home is set there.
             qputenv("HOME", home.toUtf8());
-            if (!appStart(app, home, {s.cover ? coverSong : song})) {
+            if (!appStartOnThisDisplay(app, home, {s.cover ? coverSong : song})) {
                 std::fprintf(stderr, "%s: the program did not start\n", s.name);
                 return 1;
             }

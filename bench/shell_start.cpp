@@ -234,7 +234,7 @@ void BM_OpenLibrary20000(benchmark::State &state)
         sonvia::test::appFirstRunDone(home);
         qputenv("HOME", home.toUtf8());
         QProcess app;
-        if (!sonvia::test::appStart(app, home)) {
+        if (!sonvia::test::appStartOnThisDisplay(app, home)) {
             state.SkipWithError("the program did not start");
             break;
         }
@@ -371,7 +371,7 @@ void BM_ScanLoopGap(benchmark::State &state)
         sonvia::test::appFirstRunDone(home);
         qputenv("HOME", home.toUtf8());
         QProcess app;
-        if (!sonvia::test::appStart(app, home)) {
+        if (!sonvia::test::appStartOnThisDisplay(app, home)) {
             state.SkipWithError("the program did not start");
             break;
         }

@@ -38,8 +38,11 @@ packages=(
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring
-  # a compositing manager on the tests' X server (the screen mask needs one)
-  xcompmgr
+  # the tests' desktop: a reparenting window manager and a compositing manager on each test's
+  # X server
+  openbox xcompmgr
+  # keeps every core busy beside the suite (its runs under load)
+  stress-ng
 )
 # The fuzz build (tests/fuzz, scripts/fuzz.sh) needs Debian's clang and its sanitizer runtimes;
 # with --fuzz (scripts/test.sh and scripts/fuzz.sh pass it).

@@ -91,10 +91,9 @@ public:
     // ("Init App last" with the step's name) and the others go on.
     static QCoro::Task<> runPhase(SnvPhase_e phase);
 
-    // The normal quit (the user's exit commands): runs the Exit phase once, then ends the process
-    // (MyGlobalStoreBase::appClose) once the pending writes have settled (at most 3 s). A quit
-    // while one runs waits for it. Signals such as SIGTERM
-    // end the process without it.
+    // The normal quit (the user's exit commands and the session's quit signals, once the window
+    // shows): runs the Exit phase once, then ends the process (MyGlobalStoreBase::appClose) once
+    // the pending writes have settled (at most 3 s). A quit while one runs waits for it.
     static QCoro::Task<> quitApp();
     // Tests: what ends the process after the Exit phase (empty: MyGlobalStoreBase::appClose).
     static void setProcessEndForTest(std::function<void()> end);

@@ -17,6 +17,7 @@
 #include "library/library_asks.h"
 #include "library/playlist_events.h"
 #include "library/playlist_store.h"
+#include "platform/quit_signals.h"
 #include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
@@ -127,6 +128,8 @@ void addShellReadySteps()
     SnvAppModules_c::addStep(P::ReadyLog, u"log"_s, []() -> QCoro::Task<> {
         Loggerzq::to().info(LogzqItem(u"Init App last"_s, QStringList{}));
         ShellAsks::removeSplash();
+        // The session's quit (logout's SIGTERM, Ctrl+C in a terminal) quits as the exit entries do.
+        PlatformQuitSignals_c::install([] { snvDetach(SnvAppModules_c::quitApp(), "Shell.quitSignal"); });
         co_return;
     });
     SnvAppModules_c::addStep(P::ReadyTray, u"tray"_s, withState([](MyAppState &state) -> QCoro::Task<> {

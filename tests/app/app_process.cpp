@@ -42,7 +42,7 @@ void appLanOnLoopback(QProcessEnvironment &env)
         env.insert(u"SONVIA_LAN_UDP_PORT"_s, QString::number(port));
 }
 
-bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
+bool appStartOnThisDisplay(QProcess &app, const QString &dataDir, const QStringList &args)
 {
     const QString runtime = dataDir + u"/run"_s;
     QDir().mkpath(runtime);
@@ -58,6 +58,12 @@ bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
     if (!app.waitForStarted(10000))
         return false;
     return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+std::function<void(const QProcess &)> &appQuitHook()
+{
+    static std::function<void(const QProcess &)> hook;
+    return hook;
 }
 
 quint16 appFreeTcpPort()
@@ -84,11 +90,16 @@ bool appTcpListening(quint16 port, int ms)
 
 void appQuit(QProcess &app, int ms)
 {
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(ms)) {
-        app.kill();
-        app.waitForFinished(5000);
+    // As the session quits it at logout: the program runs its own exit.
+    if (app.state() != QProcess::NotRunning) {
+        app.terminate();
+        if (!app.waitForFinished(ms)) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
     }
+    if (appQuitHook())
+        appQuitHook()(app);
 }
 
 } // namespace sonvia::test

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace sonvia::test {
 
 // Opens the database under `home`, marks the first-run step done (row 1200000) and closes it, so
@@ -14,14 +16,21 @@ void appFirstRunDone(const QString &home);
 // The LAN server of a started program binds and sends on the loopback address only (a free UDP
 // port of this run); values already in `env` stay.
 void appLanOnLoopback(QProcessEnvironment &env);
-// Starts `sonvia` with `args`: under the display server when there is one (ctest runs under
-// Xvfb), else offscreen; a private runtime folder under `dataDir`. True once it says "ready".
+// Starts `sonvia` with `args` on a desktop of its own (appStartOn on a UserDisplay, ended by
+// appQuit; defined with the user's hand); a private runtime folder under `dataDir`. True once it
+// says "ready".
 bool appStart(QProcess &app, const QString &dataDir, const QStringList &args = {});
+// The same on this process's display (DISPLAY), else offscreen: the benches' programs, measured on
+// the display their peers use.
+bool appStartOnThisDisplay(QProcess &app, const QString &dataDir, const QStringList &args = {});
 // A TCP port on the loopback address that nothing listens on now (0 when none is free).
 quint16 appFreeTcpPort();
 // Waits until something accepts connections on the loopback `port`.
 bool appTcpListening(quint16 port, int ms);
-// Quits through the tray menu; kills the program when it does not end in `ms`.
+// Quits as the session does at logout (SIGTERM: the program runs its own exit); kills the program
+// when it does not end in `ms`.
 void appQuit(QProcess &app, int ms = 30000);
+// Run by appQuit once the program has ended (what it started beside the program goes with it).
+std::function<void(const QProcess &)> &appQuitHook();
 
 } // namespace sonvia::test

@@ -7,14 +7,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include <xcb/xcb.h>
@@ -23,15 +27,81 @@ using namespace Qt::StringLiterals;
 
 namespace sonvia::test {
 
+namespace {
+void endProcess(std::unique_ptr<QProcess> &p)
+{
+    if (p && p->state() != QProcess::NotRunning) {
+        p->terminate();
+        if (!p->waitForFinished(5000))
+            p->kill();
+        p->waitForFinished(2000);
+    }
+    p.reset();
+}
+
+// Whether the root window of `display` has a property `name` naming a window.
+bool rootNamesWindow(const QString &display, const char *name)
+{
+    xcb_connection_t *c = xcb_connect(display.toUtf8().constData(), nullptr);
+    bool named = false;
+    if (c && !xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t *prop =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            named = prop && xcb_get_property_value_length(prop) == 4;
+            std::free(prop);
+        }
+        std::free(atom);
+    }
+    if (c)
+        xcb_disconnect(c);
+    return named;
+}
+
+std::unique_ptr<QProcess> startOn(const QString &display, const QString &program, const QStringList &args)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(program, args);
+    if (!p->waitForStarted(10000))
+        return nullptr;
+    return p;
+}
+} // namespace
+
 UserDisplay::~UserDisplay()
 {
-    if (m_compositor && m_compositor->state() != QProcess::NotRunning) {
-        m_compositor->terminate();
-        if (!m_compositor->waitForFinished(5000))
-            m_compositor->kill();
-        m_compositor->waitForFinished(2000);
-    }
+    endProcess(m_compositor);
+    endProcess(m_windowManager);
 }
+
+bool UserDisplay::start(UserDesktop desktop)
+{
+    if (!m_server.start())
+        return false;
+    // openbox with its packaged configuration (HOME is the test's own, without one of its own).
+    m_windowManager = startOn(name(), u"openbox"_s, {u"--sm-disable"_s});
+    if (!m_windowManager)
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (!managed()) {
+        if (t.elapsed() > 20000 || m_windowManager->state() != QProcess::Running) {
+            std::fprintf(stderr, "UserDisplay: openbox did not take the screen: %s\n",
+                         m_windowManager->readAll().constData());
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return desktop == UserDesktop::WithoutCompositor || startCompositor();
+}
+
+bool UserDisplay::managed() const { return !name().isEmpty() && rootNamesWindow(name(), "_NET_SUPPORTING_WM_CHECK"); }
 
 bool UserDisplay::compositing() const
 {
@@ -58,13 +128,10 @@ bool UserDisplay::startCompositor()
 {
     if (name().isEmpty())
         return false;
-    m_compositor = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, name());
-    m_compositor->setProcessEnvironment(env);
-    m_compositor->setProcessChannelMode(QProcess::MergedChannels);
-    m_compositor->start(u"xcompmgr"_s, {});
-    if (!m_compositor->waitForStarted(10000))
+    if (compositing())
+        return true;
+    m_compositor = startOn(name(), u"xcompmgr"_s, {});
+    if (!m_compositor)
         return false;
     QElapsedTimer t;
     t.start();
@@ -74,6 +141,19 @@ bool UserDisplay::startCompositor()
         QThread::msleep(100);
     }
     return false;
+}
+
+bool UserDisplay::stopCompositor()
+{
+    endProcess(m_compositor);
+    QElapsedTimer t;
+    t.start();
+    while (compositing()) {
+        if (t.elapsed() > 10000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 bool appLaunchOn(QProcess &app, const QString &dataDir, const UserDisplay &display, const QStringList &args,
@@ -106,6 +186,26 @@ bool appStartOn(QProcess &app, const QString &dataDir, const UserDisplay &displa
     if (!appLaunchOn(app, dataDir, display, args, extraEnv))
         return false;
     return !waitLine(app, u"ready "_s, 60000).isEmpty();
+}
+
+namespace {
+// The desktops of programs started by appStart, each program's own, ended with it.
+std::map<const QProcess *, std::unique_ptr<UserDisplay>> &startedDesktops()
+{
+    static std::map<const QProcess *, std::unique_ptr<UserDisplay>> desktops;
+    return desktops;
+}
+} // namespace
+
+bool appStart(QProcess &app, const QString &dataDir, const QStringList &args)
+{
+    auto desktop = std::make_unique<UserDisplay>();
+    if (!desktop->start())
+        return false;
+    const bool started = appStartOn(app, dataDir, *desktop, args);
+    startedDesktops()[&app] = std::move(desktop);
+    appQuitHook() = [](const QProcess &ended) { startedDesktops().erase(&ended); };
+    return started;
 }
 
 bool UserHand::pollAgain(const QElapsedTimer &t, int ms)
@@ -224,6 +324,57 @@ bool UserHand::shows(const QString &text)
     return line.startsWith(u"ui at "_s);
 }
 
+bool UserHand::staysWhole(const QString &command, int forMs, int appearMs)
+{
+    QElapsedTimer t;
+    t.start();
+    QElapsedTimer shown;
+    bool since = false;
+    while (m_app.state() == QProcess::Running) {
+        const QString line = ask(command, u"ui "_s, kUserAnswerMs);
+        const bool whole = line.startsWith(u"ui at "_s) && line.contains(u" covered=0 "_s) && line.endsWith(u" cut=0"_s);
+        if (whole && !since) {
+            since = true;
+            shown.start();
+        } else if (!whole && since) {
+            // Shown and then gone (or covered, or cut): a transient, looked for again only while
+            // it may still come to stay.
+            std::fprintf(stderr, "staysShown: \"%s\" went after %lld ms (%s)\n", qPrintable(command),
+                         static_cast<long long>(shown.elapsed()), qPrintable(line));
+            since = false;
+        }
+        if (since && shown.elapsed() >= forMs)
+            return true;
+        if (!since && t.elapsed() >= appearMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool UserHand::staysShown(const QString &text, int forMs, int appearMs)
+{
+    return staysWhole(u"ui find "_s + text, forMs, appearMs);
+}
+
+bool UserHand::roleStaysShown(const QString &role, int forMs, int appearMs)
+{
+    return staysWhole(u"ui role "_s + role, forMs, appearMs);
+}
+
+bool UserHand::staysGone(const QString &text, int forMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < forMs) {
+        const QString line = ask(u"ui find "_s + text, u"ui "_s, kUserAnswerMs);
+        if (!line.startsWith(u"ui none "_s))
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 bool UserHand::gone(const QString &text, int ms)
 {
     QElapsedTimer t;
@@ -288,6 +439,53 @@ bool UserHand::drag(QPoint from, QPoint to, int steps)
     return xdotool({u"mouseup"_s, u"1"_s});
 }
 
+QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
+{
+    // The source's window sits away from where the drops go, in the screen's corner.
+    const QPoint from(1840, 1020);
+    QProcess source;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, m_display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    source.setProcessEnvironment(env);
+    source.start(QString::fromUtf8(SONVIA_DRAG_SOURCE),
+                 QStringList{u"--at"_s, u"%1,%2"_s.arg(from.x() - 48).arg(from.y() - 24)} + sourceArgs);
+    QString result;
+    if (!waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from) && xdotool({u"mousedown"_s, u"1"_s})) {
+        // Past the drag distance in small steps, as a hand moves, then over the target until it
+        // has answered the source's position (a pause), and the button let go there.
+        const int steps = 24;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = from + (to - from) * i / steps;
+            QThread::msleep(25);
+            xdotool({u"mousemove"_s, QString::number(p.x()), QString::number(p.y())});
+        }
+        QThread::msleep(200);
+        xdotool({u"mousemove"_s, QString::number(to.x() + 1), QString::number(to.y())});
+        QThread::msleep(300);
+        xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
+        QThread::msleep(300);
+        xdotool({u"mouseup"_s, u"1"_s});
+        const QString line = waitLine(source, u"dropped "_s, 20000);
+        result = line.mid(8);
+    }
+    if (source.state() != QProcess::NotRunning) {
+        source.kill();
+        source.waitForFinished(5000);
+    }
+    return result;
+}
+
+QString UserHand::dropUris(const QStringList &uris, QPoint to)
+{
+    QStringList args;
+    for (const QString &u : uris)
+        args << u"--uri"_s << (u.startsWith(u'/') ? QUrl::fromLocalFile(u).toString() : u);
+    return dropFromSource(args, to);
+}
+
+QString UserHand::dropText(const QString &text, QPoint to) { return dropFromSource({u"--text"_s, text}, to); }
+
 bool UserHand::wheel(QPoint at, int steps)
 {
     if (!moveTo(at))
@@ -315,23 +513,50 @@ bool UserHand::wheelUntilWhole(const QString &text)
 }
 
 namespace {
-// The top-level window under the pointer moved to `at` (without a window manager, the program's
-// own); none until the server has mapped it.
+xcb_atom_t atomOf(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+bool hasProperty(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property)
+{
+    xcb_get_property_reply_t *r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ANY, 0, 0), nullptr);
+    const bool has = r && r->type != XCB_ATOM_NONE;
+    free(r);
+    return has;
+}
+
+// The client window under the pointer moved to `at`: below the window manager's frame, the
+// window that carries WM_STATE (an unmanaged window, the top-level itself); none until the
+// server has mapped it.
 xcb_window_t windowUnder(xcb_connection_t *c, xcb_window_t root, const std::function<bool(QPoint)> &moveTo, QPoint at)
 {
-    xcb_window_t window = XCB_WINDOW_NONE;
+    const xcb_atom_t wmState = atomOf(c, "WM_STATE");
+    xcb_window_t top = XCB_WINDOW_NONE;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000 && (window == XCB_WINDOW_NONE || window == root)) {
-        if (window != XCB_WINDOW_NONE)
+    while (t.elapsed() < 10000 && (top == XCB_WINDOW_NONE || top == root)) {
+        if (top != XCB_WINDOW_NONE)
             QThread::msleep(100);
         if (!moveTo(at))
             break;
         xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-        window = r && r->child != XCB_WINDOW_NONE ? r->child : root;
+        top = r && r->child != XCB_WINDOW_NONE ? r->child : root;
         free(r);
     }
-    return window == root ? xcb_window_t(XCB_WINDOW_NONE) : window;
+    if (top == root || top == XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    for (xcb_window_t w = top; w != XCB_WINDOW_NONE;) {
+        if (hasProperty(c, w, wmState))
+            return w;
+        xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+        w = r ? r->child : xcb_window_t(XCB_WINDOW_NONE);
+        free(r);
+    }
+    return top;
 }
 } // namespace
 
@@ -370,12 +595,7 @@ bool UserHand::closeWindowAt(QPoint at)
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_window_t window = windowUnder(c, root, [this](QPoint p) { return moveTo(p); }, at);
-    const auto atom = [c](const char *name) {
-        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    };
+    const auto atom = [c](const char *name) { return atomOf(c, name); };
     bool ok = false;
     if (window != XCB_WINDOW_NONE) {
         xcb_client_message_event_t ev{};

@@ -23,21 +23,34 @@ namespace sonvia::test {
 // program: a look it did not answer is no answer, neither "shown" nor "not shown".
 inline constexpr int kUserAnswerMs = 30000;
 
+// What runs on a test's display besides the program: a user's desktop has a reparenting window
+// manager (openbox) and a compositing manager (xcompmgr); the few behaviours that differ without
+// a compositor are tried on a desktop without one.
+enum class UserDesktop { Composited, WithoutCompositor };
+
 class UserDisplay
 {
 public:
     ~UserDisplay();
-    // Starts Xvfb at 1920x1080; false when it cannot start.
-    bool start() { return m_server.start(); }
+    // Starts Xvfb at 1920x1080 with openbox and, for a composited desktop, xcompmgr; true once the
+    // window manager manages the screen (and the compositor composites).
+    bool start(UserDesktop desktop = UserDesktop::Composited);
     // ":<n>", empty before start().
     QString name() const { return m_server.name(); }
-    // Starts a compositing manager (xcompmgr) on the display; true once it composites.
+    // Starts a compositing manager (xcompmgr) on the display; true once it composites (at once
+    // when one does already).
     bool startCompositor();
+    // Ends the compositing manager, as when a user's compositor crashes or is switched off; true
+    // once nothing composites.
+    bool stopCompositor();
     // Whether a compositing manager owns the display's "_NET_WM_CM_S0" selection.
     bool compositing() const;
+    // Whether a window manager says it manages the screen ("_NET_SUPPORTING_WM_CHECK").
+    bool managed() const;
 
 private:
     PrivateDisplay m_server;
+    std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<QProcess> m_compositor;
 };
 
@@ -71,6 +84,13 @@ public:
     // Whether `text` is shown now (covered or not), without waiting for it to show; a look the
     // program never answers fails the test.
     bool shows(const QString &text);
+    // Whether `text` comes to be shown uncovered within `appearMs` and then stays shown, uncovered
+    // and whole, for `forMs` without a break: the settled state, not a transient.
+    bool staysShown(const QString &text, int forMs = 1500, int appearMs = 10000);
+    // The same for the newest visible widget of class (or object name) `role`.
+    bool roleStaysShown(const QString &role, int forMs = 1500, int appearMs = 10000);
+    // Whether `text` stays away (not shown at all) for `forMs`.
+    bool staysGone(const QString &text, int forMs = 1500);
     // Waits until `text` is no longer shown.
     bool gone(const QString &text, int ms = 10000);
     // Moves the pointer to `text` and clicks there (button 1 left, 3 right).
@@ -79,6 +99,13 @@ public:
     bool clickAt(QPoint at, int button = 1);
     // Presses the pointer at `from`, moves to `to` in steps, releases.
     bool drag(QPoint from, QPoint to, int steps = 10);
+    // Drags `uris` (file paths are taken as local files) from a drag source window of the test's
+    // own onto `to` and drops them there, through XDND as a file manager does; the action the
+    // target took ("copy", "move", "link", or "none" when it refused the drop), empty when the
+    // drag could not be made.
+    QString dropUris(const QStringList &uris, QPoint to);
+    // The same with a text (a browser's dragged selection).
+    QString dropText(const QString &text, QPoint to);
     // Turns the wheel at `at`: positive steps scroll down.
     bool wheel(QPoint at, int steps);
     // Turns the wheel over `text`, or over the window's middle while `text` is out of sight, until
@@ -88,11 +115,11 @@ public:
     bool moveTo(QPoint at);
     // What the display shows in `area` (screen coordinates), as the user sees it; null on failure.
     QImage look(QRect area);
-    // Closes the top-level window under `at` as a window manager does when the user closes it: a
-    // WM_DELETE_WINDOW message to the window (there is no window manager on the display).
+    // Closes the top-level window under `at` as the window manager's close does (a
+    // WM_DELETE_WINDOW message to the client window inside the manager's frame).
     bool closeWindowAt(QPoint at);
-    // Resizes the top-level window under `at` as a window manager does when the user drags its
-    // border (a configure request to the window).
+    // Resizes the top-level window under `at` through the window manager (a configure request to
+    // the client window, as `xdotool windowsize` sends it).
     bool resizeWindowAt(QPoint at, int width, int height);
     // Presses a key combination ("Return", "ctrl+a", "Escape").
     bool key(const QString &combo);
@@ -114,6 +141,8 @@ private:
     // The same after a look the program answered or (`answered` false) did not.
     bool pollAgain(const QElapsedTimer &t, int ms, bool answered);
     bool askWhole(const QString &command, int ms);
+    bool staysWhole(const QString &command, int forMs, int appearMs);
+    QString dropFromSource(const QStringList &sourceArgs, QPoint to);
     std::optional<QPoint> askPlace(const QString &command, bool acceptCovered, bool *answered = nullptr);
     QProcess &m_app;
     QString m_display;
