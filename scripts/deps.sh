@@ -20,6 +20,7 @@ packages=(
   libdw-dev
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev libxcb-render0-dev
+  libxcb-shape0-dev libxcb-xfixes0-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev
   # desktop entry and scheme handler registration (file associations, "sonvia://" links)
   xdg-utils desktop-file-utils
