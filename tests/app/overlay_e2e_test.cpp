@@ -70,7 +70,7 @@ TEST_P(OverlayEndToEnd, TheDrawerSwitchRunsTheOverlayAndClicksPassThroughIt)
     std::optional<QRect> placed;
     ASSERT_TRUE(overlayLines(app, 10000, &placed, &cmds, u"overlay cmd 105"_s));
     EXPECT_EQ(cmds, (QList<int>{10, 1000, 5, 103, 104, 105}));
-    EXPECT_EQ(overlayState(hand, u"overlay shown=1 link=1"_s), u"overlay shown=1 link=1"_s);
+    EXPECT_EQ(overlayState(hand, u"overlay shown=1 link=1"_s).toStdString(), "overlay shown=1 link=1");
     if (const auto settled = overlaySettledPlace(app))
         placed = settled;
     ASSERT_TRUE(placed);
@@ -78,14 +78,14 @@ TEST_P(OverlayEndToEnd, TheDrawerSwitchRunsTheOverlayAndClicksPassThroughIt)
 
     // Under the lyric the drawer left open takes the click on its settings button.
     ASSERT_TRUE(userClickRole(hand, u"drawerSettingBtn"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(userRoute(hand, u"/setting"_s), u"route /setting"_s) << "the click did not reach the program";
+    EXPECT_EQ(userRoute(hand, u"/setting"_s).toStdString(), "route /setting") << "the click did not reach the program";
 
     ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
     cmds.clear();
     ASSERT_TRUE(overlayLines(app, 10000, nullptr, &cmds, u"overlay cmd 2"_s)) << "the overlay was not told to end";
     EXPECT_EQ(cmds, (QList<int>{1000, 2}));
-    EXPECT_EQ(overlayState(hand, u"overlay shown=0 link=0"_s), u"overlay shown=0 link=0"_s);
+    EXPECT_EQ(overlayState(hand, u"overlay shown=0 link=0"_s).toStdString(), "overlay shown=0 link=0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, OverlayEndToEnd,

@@ -8,14 +8,19 @@
 #include "user_steps.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace sonvia::test {
+
+// The screen mask page's switch.
+inline const QString kMaskSwitch = QStringLiteral("显示屏幕遮罩");
 
 // The side drawer's switch of the lyric overlay.
 inline bool userSwitchLyricOverlay(UserHand &hand) { return userClickDrawerRow(hand, QStringLiteral("悬浮歌词")); }
@@ -91,6 +96,57 @@ inline QString overlayState(UserHand &hand, const QString &want, int ms = 20000)
 inline QString overlayMaskState(UserHand &hand, const QString &want, int ms = 20000)
 {
     return overlayAskUntil(hand, QStringLiteral("overlay mask state"), QStringLiteral("overlay mask "), want, ms);
+}
+
+// The program's main window on screen ("ui window"); empty when it gives none.
+inline QRect overlayMainWindow(UserHand &hand)
+{
+    const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window "), kUserAnswerMs).split(u' ');
+    return w.size() < 6 ? QRect() : QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
+}
+
+// The mean of the colour channels (0 to 255) the display shows in `area`, as a user's eye sees
+// it; -1 when it cannot be seen.
+inline double overlayBrightness(UserHand &hand, QRect area)
+{
+    const QImage img = hand.look(area);
+    if (img.isNull() || img.width() == 0 || img.height() == 0)
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            sum += qRed(c) + qGreen(c) + qBlue(c);
+        }
+    return sum / (3.0 * img.width() * img.height());
+}
+
+// Whether the brightness of `area` comes to satisfy `ok` within `ms` and then keeps to it for
+// `forMs` (the settled look, not a frame on the way); the last brightness goes to `last`.
+inline bool overlayLooksSettled(UserHand &hand, QRect area, const std::function<bool(double)> &ok, double *last = nullptr,
+                                int forMs = 1000, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    QElapsedTimer held;
+    bool holding = false;
+    while (t.elapsed() < ms) {
+        const double b = overlayBrightness(hand, area);
+        if (last)
+            *last = b;
+        if (b >= 0 && ok(b)) {
+            if (!holding) {
+                holding = true;
+                held.start();
+            } else if (held.elapsed() >= forMs) {
+                return true;
+            }
+        } else {
+            holding = false;
+        }
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 } // namespace sonvia::test
