@@ -451,7 +451,8 @@ QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
     source.start(QString::fromUtf8(SONVIA_DRAG_SOURCE),
                  QStringList{u"--at"_s, u"%1,%2"_s.arg(from.x() - 48).arg(from.y() - 24)} + sourceArgs);
     QString result;
-    if (!waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from) && xdotool({u"mousedown"_s, u"1"_s})) {
+    if (source.waitForStarted(10000) && !waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from)
+        && xdotool({u"mousedown"_s, u"1"_s})) {
         // Past the drag distance in small steps, as a hand moves, then over the target until it
         // has answered the source's position (a pause), and the button let go there.
         const int steps = 24;
@@ -466,8 +467,11 @@ QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
         xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
         QThread::msleep(300);
         xdotool({u"mouseup"_s, u"1"_s});
-        const QString line = waitLine(source, u"dropped "_s, 20000);
-        result = line.mid(8);
+        // The source says what the target did and quits: its last line, read once it has ended.
+        source.waitForFinished(20000);
+        for (const QByteArray &line : source.readAllStandardOutput().split('\n'))
+            if (line.startsWith("dropped "))
+                result = QString::fromUtf8(line.mid(8)).trimmed();
     }
     if (source.state() != QProcess::NotRunning) {
         source.kill();

@@ -78,6 +78,15 @@ inline QRect userRoleRect(UserHand &hand, const QString &role)
     return QRect(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
 }
 
+// The main window's place on screen ("ui window"); empty when the program does not say.
+inline QRect userWindowRect(UserHand &hand)
+{
+    const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window "), kUserAnswerMs).split(u' ');
+    if (w.size() < 6)
+        return {};
+    return QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
+}
+
 // Polls the current route until it is `route`; the last answer either way.
 inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
 {
