@@ -78,4 +78,21 @@ inline bool userTapInList(UserHand &hand, const QString &text, const QString &an
     return false;
 }
 
+// Where the index strip at the list's right edge shows `tag` ("?" is its search cell), uncovered
+// (the best match of "ui find" is a text of the strip itself).
+inline std::optional<QPoint> userStripTag(UserHand &hand, const QString &tag, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const QString line = hand.ask(QStringLiteral("ui find ") + tag, QStringLiteral("ui "));
+        const QStringList w = line.split(u' ');
+        if (line.startsWith(QStringLiteral("ui at ")) && line.contains(QStringLiteral("widget=MyIndexBar")) && w.size() >= 5
+            && w[4] == QStringLiteral("covered=0"))
+            return QPoint(w[2].toInt(), w[3].toInt());
+        QThread::msleep(200);
+    } while (t.elapsed() < ms);
+    return std::nullopt;
+}
+
 } // namespace sonvia::test
