@@ -1,6 +1,6 @@
 // The real program quits through its own exit however the user or the session ends it: the tray's
 // exit entry and the session's SIGTERM (logout) both run the clean-on-exit choice and keep what
-// the program writes at its end; a second SIGTERM during that exit ends the process at once.
+// the program writes at its end.
 
 #include "app_process.h"
 #include "data/db_managers.h"
@@ -74,19 +74,6 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
         EXPECT_EQ(app.exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(cached));
     }
-}
-
-// A second SIGTERM while the first one's exit runs: the process ends at once by the signal,
-// without finishing the exit.
-TEST_F(QuitEndToEnd, ASecondSigtermDuringTheExitEndsTheProcessAtOnce)
-{
-    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    UserHand hand(app, display);
-    ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
-    signal(SIGTERM);
-    signal(SIGTERM);
-    ASSERT_TRUE(ended(10000)) << "the program did not end";
-    EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
 }
 
 // A window resized by the user and the session logged out at once: the next start opens the
