@@ -39,9 +39,9 @@ packages=(
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring
-  # the tests' desktop: a reparenting window manager and a compositing manager on each test's
-  # X server
-  openbox xcompmgr
+  # the tests' desktop: a reparenting window manager, a compositing manager and a system tray
+  # (XEmbed) on each test's X server
+  openbox xcompmgr trayer
   # keeps every core busy beside the suite (its runs under load)
   stress-ng
 )
