@@ -12,7 +12,6 @@
 #include "data/snv_database.h"
 #include "lan/lan_server_config.h"
 #include "support/maker_server_stub.h"
-#include "support/process_lines.h"
 #include "support/temp_dir.h"
 
 #include <QJsonDocument>
@@ -127,9 +126,8 @@ TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteCont
         << b.readAllStandardError().toStdString();
     UserHand hand(a, displayA);
     // The home tab's LAN entry is for signed-in users; signing in is where this test starts from.
-    a.write("user signin ada\n");
-    a.write(kLanClickPassword.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(a, u"user signin ok"_s, 20000).isEmpty()) << a.readAllStandardError().toStdString();
+    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, ada.email, kLanClickPassword)) << hand.texts().toStdString();
 
     // The home tab's entry opens the devices page.
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
