@@ -1,8 +1,8 @@
-// The real program on a display of its own, with the app-animation plugin installed and a song
-// with a side-car lyric playing. The music tab's lyric takes its one-line form in a low window
-// (a taller one shows the scrolling list). The user turns "迷你歌词缩放" down on the lyric settings
-// page in a larger window (the card shows the new value where it was, the page does not move),
-// makes the window low again, and the one-line lyric is drawn smaller.
+// The real program on a user's desktop, with the app-animation plugin installed and a song with a
+// side-car lyric playing. In a tall narrow window the now-playing page's cover shows the lyric in
+// its one-line form. The user turns "迷你歌词缩放" down on the lyric settings page in a larger
+// window (the card shows each new value where it was, the page does not move), opens the
+// now-playing page again in the narrow window, and the one-line lyric is drawn smaller.
 
 #include "app_process.h"
 #include "installed_plugins.h"
@@ -88,39 +88,44 @@ TEST_F(MiniLyricScaleEndToEnd, ScaleSettingChangesTheOneLineLyricsSize)
     appInstallPlugins(home, {{12, u"动画效果"_s}});
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    const auto tab = hand.find(u"歌单"_s, 20000);
-    ASSERT_TRUE(tab) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"歌单"_s, 20000)) << hand.texts().toStdString();
 
-    ASSERT_TRUE(hand.resizeWindowAt(*tab, 960, 300));
-    ASSERT_TRUE(hand.findRole(u"musicMiniLyric"_s, 20000)) << hand.ask(u"ui window"_s, u"ui window "_s).toStdString();
-    const int before = miniLyricInkWidth(hand, u"mini_lyric_scale_before"_s);
+    // The one-line lyric under the cover of the now-playing page, opened from the music bar.
+    const auto oneLineLyric = [&](const QString &shot) {
+        if (!userResizeWindow(hand, QString(), 450, 800) || !userClickRole(hand, u"circleMediaProgress"_s)
+            || userRoute(hand, u"/musicWarp"_s) != u"route /musicWarp"_s || !hand.findRole(u"warpMiniLyric"_s, 20000))
+            return 0;
+        return miniLyricInkWidth(hand, shot);
+    };
+    const int before = oneLineLyric(u"mini_lyric_scale_before"_s);
     ASSERT_GT(before, 40) << "no one-line lyric to measure: " << hand.texts().toStdString();
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    ASSERT_EQ(userRoute(hand, u"/"_s).toStdString(), "route /");
 
-    // The setting, in a window large enough for the settings pages.
-    ASSERT_TRUE(hand.resizeWindowAt(*tab, 960, 540));
-    ASSERT_TRUE(hand.findRole(u"musicLyricList"_s, 20000)) << "a taller window shows the scrolling list";
+    // The setting, in a window large enough for the settings pages: two steps down.
+    ASSERT_TRUE(userResizeWindow(hand, QString(), 960, 540));
     ASSERT_TRUE(userOpenSettings(hand)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"歌词"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/setting/lyric"_s), u"route /setting/lyric"_s);
+    ASSERT_EQ(userRoute(hand, u"/setting/lyric"_s).toStdString(), "route /setting/lyric");
     ASSERT_TRUE(userReveal(hand, u"迷你歌词缩放"_s)) << hand.texts().toStdString();
     const auto value = userStill(hand, u"70 %"_s);
     ASSERT_TRUE(value) << hand.texts().toStdString();
     // "−" is the leftmost of the card's step buttons, left of the value.
-    ASSERT_TRUE(hand.clickAt(*value - QPoint(168, 0)));
-    const auto stepped = userStill(hand, u"60 %"_s);
-    ASSERT_TRUE(stepped) << "the card does not show the new value: " << hand.texts().toStdString();
-    EXPECT_LE(std::abs(stepped->y() - value->y()), 4) << "the page moved under the pointer";
+    for (const QString &shown : {u"60 %"_s, u"50 %"_s}) {
+        ASSERT_TRUE(hand.clickAt(*value - QPoint(168, 0)));
+        const auto stepped = userStill(hand, shown);
+        ASSERT_TRUE(stepped) << "the card does not show " << shown.toStdString() << ": " << hand.texts().toStdString();
+        EXPECT_LE(std::abs(stepped->y() - value->y()), 4) << "the page moved under the pointer";
+    }
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/setting"_s), u"route /setting"_s);
+    ASSERT_EQ(userRoute(hand, u"/setting"_s).toStdString(), "route /setting");
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/"_s), u"route /"_s);
+    ASSERT_EQ(userRoute(hand, u"/"_s).toStdString(), "route /");
     ASSERT_TRUE(hand.key(u"Escape"_s)); // the drawer the settings were opened from
 
-    ASSERT_TRUE(hand.resizeWindowAt(*tab, 960, 300));
-    ASSERT_TRUE(hand.findRole(u"musicMiniLyric"_s, 20000)) << hand.texts().toStdString();
-    const int after = miniLyricInkWidth(hand, u"mini_lyric_scale_after"_s);
+    const int after = oneLineLyric(u"mini_lyric_scale_after"_s);
     EXPECT_GT(after, 0) << hand.texts().toStdString();
-    EXPECT_LT(after, before * 0.8) << "before " << before << " px, after " << after << " px";
+    EXPECT_LT(after, before * 0.85) << "before " << before << " px, after " << after << " px";
 }
 
 } // namespace

@@ -137,6 +137,8 @@ TEST_F(ScreenMaskCompositorEndToEnd, TheMaskGoesWhenTheCompositorStops)
     const QString off = overlayMaskState(hand, u"overlay mask enable=0"_s);
     EXPECT_TRUE(off.startsWith(u"overlay mask enable=0"_s)) << off.toStdString();
     EXPECT_EQ(overlayState(hand, u"overlay shown=0 link=0"_s).toStdString(), "overlay shown=0 link=0");
+    // Once the notice has gone, the page looks as it did before the mask.
+    EXPECT_TRUE(hand.gone(kMaskLost, 20000));
     EXPECT_TRUE(overlayLooksSettled(hand, seen, [bare](double b) { return std::abs(b - bare) < 3; }, &now))
         << "the screen stayed dark: " << bare << " then " << now;
 }
