@@ -55,7 +55,7 @@ void MyDirLoading_c::showLoadingOverlay(CountPtr count, CancelPtr cancel, bool e
 
 QCoro::Task<> MyDirLoading_c::closeLoadingOverlay()
 {
-    auto close = MyPopup::closeEasy(true, 500ms);
+    auto close = MyPopup::closeLoading(500ms);
     co_await std::move(close);
 }
 

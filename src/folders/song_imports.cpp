@@ -88,7 +88,7 @@ QCoro::Task<SongBottomSheetImport_c::Behavior> SongBottomSheetImport_c::menuEven
         }
     }
     if (!picked->songAvailable) {
-        co_await MyPopup::closeEasy(false);
+        co_await MyPopup::closeLoading();
         MyPopup::showEasyToast(u"加载歌单内容失败"_s);
         co_return Behavior::None;
     }

@@ -302,7 +302,7 @@ QCoro::Task<bool> LanShareSheet::lanSharePlaylistAndSong(MyAvailableLanClient_c 
                     snvDetach(MyPopup::showEasyLoading(u"正在加载..."_s), "LanShareSheet.loading");
                     auto load = ps->load_playList_song(*playlist);
                     const auto loaded = co_await std::move(load);
-                    snvDetach(MyPopup::closeEasy(), "LanShareSheet.loaded");
+                    snvDetach(MyPopup::closeLoading(), "LanShareSheet.loaded");
                     if (loaded)
                         playlist->setSongs(*loaded);
                 }

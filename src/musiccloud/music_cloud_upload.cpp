@@ -130,7 +130,7 @@ QCoro::Task<> MusicCloudUploadController_c::startUpload(std::shared_ptr<MusicClo
     snvDetach(MyPopup::showEasyLoading(u"正在分析..."_s), "MusicCloudUpload.loading");
     const QList<MusicCloudFileEntity_c> *files = folder->parseContentFiles();
     if (!files) {
-        co_await MyPopup::closeEasy();
+        co_await MyPopup::closeLoading();
         MyPopup::showEasyToast(u"文件列表获取失败"_s);
         co_return;
     }
@@ -148,7 +148,7 @@ QCoro::Task<> MusicCloudUploadController_c::startUpload(std::shared_ptr<MusicClo
     store.cloudUploadController = queue;
     queue->addUploadSongList(songs);
     queue->initDo();
-    co_await MyPopup::closeEasy();
+    co_await MyPopup::closeLoading();
     snvDetach(OutDriveBottomSheet::showUploadList(queue), "MusicCloudUpload.sheet");
     co_await LoopSleep_c(1000ms);
     if (auto held = MusicCloudStore::to().cloudUploadController)

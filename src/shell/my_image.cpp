@@ -577,7 +577,7 @@ QCoro::Task<std::optional<MySrcImage_c>> MyImage::uploadImage(QByteArray bytes)
     args.doErrTip = true;
     auto up = store->cos_upload(std::nullopt, args);
     const SnvCosUploadResult_c res = co_await std::move(up);
-    co_await MyPopup::closeEasy();
+    co_await MyPopup::closeLoading();
     if (!res.first)
         co_return std::nullopt;
     MyPopup::showEasyToast(u"图片上传成功"_s);

@@ -257,6 +257,44 @@ TEST_F(PopupTest, LoadingAroundAnOperation)
     EXPECT_EQ(runTask(std::move(both)), 3);
 }
 
+// An operation that tells its result in a toast: the loading overlay's close leaves that toast its
+// own time (it used to empty the slot with it).
+TEST_F(PopupTest, ClosingTheLoadingLeavesTheResultToastItsTime)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> tell;
+        MyToastKind_e kind;
+        int ms;
+    };
+    const QList<Case> cases{
+        {"success", [] { return MyPopup::showEasySuccess(QStringLiteral("添加成功")); }, MyToastKind_e::Success, 2000},
+        {"error", [] { return MyPopup::showEasyError(QStringLiteral("添加失败")); }, MyToastKind_e::Error, 2000},
+        {"plain", []() -> QCoro::Task<> {
+             MyPopup::showEasyToast(QStringLiteral("不可以选择这个歌单"));
+             co_return;
+         },
+         MyToastKind_e::Plain, 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto op = MyPopup::showEasyLoadingFuture<int>(QStringLiteral("正在加载..."), std::nullopt,
+                                                     [&c](std::shared_ptr<MyRxObj_c<bool>>) -> QCoro::Task<int> {
+                                                         co_await c.tell();
+                                                         co_return 1;
+                                                     });
+        loop.advance(500);
+        ASSERT_TRUE(op.isReady());
+        EXPECT_EQ(runTask(std::move(op)), 1);
+        EXPECT_EQ(MyPopup::currentToastKind(), c.kind);
+        loop.advance(c.ms - 600);
+        EXPECT_EQ(MyPopup::currentToastKind(), c.kind);
+        loop.advance(200);
+        EXPECT_FALSE(MyPopup::currentToast());
+    }
+}
+
 TEST_F(PopupTest, LoadingClosesWhenTheOperationThrows)
 {
     bool threw = false;

@@ -116,6 +116,9 @@ public:
     static QCoro::Task<> showEasyError(const QString &text);
     static QCoro::Task<> showEasyInfo(const QString &text);
     static QCoro::Task<> closeEasy(bool animation = true, std::optional<std::chrono::milliseconds> closeDelay = std::nullopt);
+    // Closes the loading overlay (after `closeDelay`), and only that: a toast that took the slot
+    // since (an operation's result) stays its time.
+    static QCoro::Task<> closeLoading(std::optional<std::chrono::milliseconds> closeDelay = std::nullopt);
     static QCoro::Task<> showEasyLoading(const QString &text, QWidget *action = nullptr, std::optional<bool> dismissOnTap = std::nullopt);
 
     // The loading overlay around an operation: shown at least 500 ms; closed when the operation
@@ -143,7 +146,7 @@ public:
             failure = std::current_exception();
         }
         co_await minShown;
-        co_await closeEasy();
+        co_await closeLoading();
         if (failure)
             std::rethrow_exception(failure);
         co_return result;

@@ -106,6 +106,14 @@ QCoro::Task<> MyPopup::closeEasy(bool animation, std::optional<std::chrono::mill
     dropToast();
 }
 
+QCoro::Task<> MyPopup::closeLoading(std::optional<std::chrono::milliseconds> closeDelay)
+{
+    if (closeDelay)
+        co_await LoopSleep_c(*closeDelay);
+    if (g_toast && g_toast->kind == MyToastKind_e::Loading)
+        dropToast();
+}
+
 QCoro::Task<> MyPopup::showEasyLoading(const QString &text, QWidget *action, std::optional<bool> dismissOnTap)
 {
     showInSlot(MyToastKind_e::Loading, text, action, dismissOnTap.value_or(false), std::nullopt);

@@ -189,7 +189,7 @@ void MyToastView::mousePressEvent(QMouseEvent *e)
 {
     e->accept();
     if (kind == MyToastKind_e::Loading && dismissOnTap) {
-        snvDetach(MyPopup::closeEasy(false), "MyToastView.tap");
+        snvDetach(MyPopup::closeLoading(), "MyToastView.tap");
     }
 }
 
