@@ -65,9 +65,17 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
         UserHand hand(app, display);
         ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
         ASSERT_TRUE(QFileInfo::exists(cached));
-        if (fromTray)
-            ASSERT_TRUE(userTrayEntry(hand, u"退出Sonvia"_s));
-        else
+        // The window shows, and the tray its icon with the menu's entries.
+        EXPECT_FALSE(userWindowRect(hand).isEmpty());
+        if (fromTray) {
+            const QRect menu = userTrayMenu(hand);
+            ASSERT_FALSE(menu.isEmpty());
+            for (const QString &entry : {u"上一曲"_s, u"播放/暂停"_s, u"下一曲"_s, u"打开/关闭『悬浮歌词』"_s, u"显示窗口"_s, u"隐藏窗口"_s})
+                EXPECT_TRUE(userMenuEntry(hand, menu, entry)) << entry.toStdString();
+            const auto exit = userMenuEntry(hand, menu, u"退出Sonvia"_s);
+            ASSERT_TRUE(exit);
+            ASSERT_TRUE(hand.clickAt(*exit));
+        } else
             signal(SIGTERM);
         ASSERT_TRUE(ended()) << "the program did not end";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
