@@ -1,6 +1,6 @@
-// The real program quits through its own exit however the user or the session ends it: the tray's
-// exit entry and the session's SIGTERM (logout) both run the clean-on-exit choice and keep what
-// the program writes at its end.
+// The real program quits through its own exit however the user or the session ends it: the
+// window's close, the tray's exit entry and the session's SIGTERM (logout) each run the
+// clean-on-exit choice and keep what the program writes at its end.
 
 #include "app_process.h"
 #include "data/db_managers.h"
@@ -19,13 +19,15 @@ using namespace sonvia::test;
 
 namespace {
 
-// First run done, nothing to play, the clean-on-exit choice "all" (row 1220003, code 2).
+// First run done, nothing to play, the clean-on-exit choice "all" (row 1220003, code 2), and the
+// window's close quits (row 1400000, code 2).
 void prepareQuitDatabase(const QString &home)
 {
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     auto rows = []() -> QCoro::Task<> {
         co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
         co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"2"_s, 1220003));
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"2"_s, 1400000));
     };
     QCoro::waitFor(rows());
     SnvDataBase::closeForTests();
@@ -54,20 +56,25 @@ protected:
     QString cached;
 };
 
-// The tray's 退出Sonvia and the session's SIGTERM: each a clean end (status 0) after the choice
-// to clean every cache at exit has run.
+// The window's close through the window manager (the exit setting chosen), the tray's 退出Sonvia
+// and the session's SIGTERM: each a clean end (status 0) after the choice to clean every cache at
+// exit has run.
 TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
 {
-    for (const bool fromTray : {true, false}) {
-        SCOPED_TRACE(fromTray ? "tray exit" : "SIGTERM");
+    enum class Quit { WindowClose, TrayExit, Sigterm };
+    for (const Quit quit : {Quit::WindowClose, Quit::TrayExit, Quit::Sigterm}) {
+        SCOPED_TRACE(quit == Quit::WindowClose ? "window close" : quit == Quit::TrayExit ? "tray exit" : "SIGTERM");
         cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);
         ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
         ASSERT_TRUE(QFileInfo::exists(cached));
         // The window shows, and the tray its icon with the menu's entries.
-        EXPECT_FALSE(userWindowRect(hand).isEmpty());
-        if (fromTray) {
+        const QRect window = userWindowRect(hand);
+        EXPECT_FALSE(window.isEmpty());
+        if (quit == Quit::WindowClose) {
+            ASSERT_TRUE(hand.closeWindowAt(window.center()));
+        } else if (quit == Quit::TrayExit) {
             const QRect menu = userTrayMenu(hand);
             ASSERT_FALSE(menu.isEmpty());
             for (const QString &entry : {u"上一曲"_s, u"播放/暂停"_s, u"下一曲"_s, u"打开/关闭『悬浮歌词』"_s, u"显示窗口"_s, u"隐藏窗口"_s})
@@ -75,8 +82,9 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
             const auto exit = userMenuEntry(hand, menu, u"退出Sonvia"_s);
             ASSERT_TRUE(exit);
             ASSERT_TRUE(hand.clickAt(*exit));
-        } else
+        } else {
             signal(SIGTERM);
+        }
         ASSERT_TRUE(ended()) << "the program did not end";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(app.exitCode(), 0);
