@@ -1,6 +1,7 @@
 // The real program quits through its own exit however the user or the session ends it: the
 // window's close, the tray's exit entry and the session's SIGTERM (logout) each run the
-// clean-on-exit choice and keep what the program writes at its end.
+// clean-on-exit choice and keep what the program writes at its end; a second SIGTERM during that
+// exit ends the process at once.
 
 #include "app_process.h"
 #include "data/db_managers.h"
@@ -8,7 +9,11 @@
 #include "user_app_test.h"
 #include "user_steps.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,36 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
         EXPECT_EQ(app.exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(cached));
     }
+}
+
+// A second SIGTERM while the first one's exit cleans a large cache: the process ends at once by
+// the signal, the cleaning left unfinished.
+TEST_F(QuitEndToEnd, ASecondSigtermDuringTheExitEndsTheProcessAtOnce)
+{
+    const QString audio = dir.path() + u"/tmp/sonapp/audio"_s;
+    const int songs = 8000;
+    for (int i = 0; i < songs; ++i) {
+        const QString folder = audio + u"/%1"_s.arg(100000 + i);
+        QDir().mkpath(folder);
+        QFile f(folder + u"/audio_sq"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a");
+    }
+    const auto left = [&] { return int(QDir(audio).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); };
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
+    const int before = left();
+    signal(SIGTERM);
+    // The exit has begun once the cleaning has taken the first songs away.
+    QElapsedTimer t;
+    t.start();
+    while (left() >= before && t.elapsed() < 20000)
+        QThread::msleep(2);
+    signal(SIGTERM);
+    ASSERT_TRUE(ended(10000)) << "the program did not end";
+    EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
+    EXPECT_GT(left(), 0) << "the exit ran to its end";
 }
 
 // A window resized by the user and the session logged out at once: the next start opens the
