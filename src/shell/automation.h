@@ -43,7 +43,7 @@
 //   orvex              the orvex page's state
 //   folders-where      the folder page's current folder
 // Verbs that act still registered while tests move to the user's hand: tray, drop, droptext,
-// shell tab|drawer|open|window; they go.
+// shell open|window; they go.
 
 #include <QApplication>
 #include <QString>
