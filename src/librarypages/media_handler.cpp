@@ -49,6 +49,9 @@ struct MediaHandlerState_c
     MediaHandlerSubs_c subscriptions;
     int trackCounter = 0;
     QString trackKey;
+    // The current song's first source: a song changed in place (its tags read) keeps what the
+    // player and the art lookup found for it.
+    QString songSrc;
     // Counts the player's items, so that an item whose art was looked up late does not replace a newer one.
     int itemGeneration = 0;
 };
@@ -230,6 +233,7 @@ void MyMediaHandler::resetForTest()
     s.mediaItem.reset();
     s.screenMask.reset();
     s.trackKey.clear();
+    s.songSrc.clear();
 }
 
 QCoro::Task<> MyMediaHandler::init()
@@ -267,6 +271,16 @@ QCoro::Task<> MyMediaHandler::init()
                     item.durationMs = song.info.duration;
                 if (const auto icon = song.tryGetIcon_96(); icon && icon->type() == MySrcType_e::Local)
                     item.artUri = icon->src;
+                const QString src = song.audio.isEmpty() ? QString() : song.audio.first().src;
+                if (const auto current = getMediaItem(); current && !src.isEmpty() && src == mhState().songSrc) {
+                    if (!item.durationMs && current->durationMs)
+                        item.durationMs = current->durationMs;
+                    if (item.artUri.isEmpty()) {
+                        item.artUri = current->artUri;
+                        item.artHeaders = current->artHeaders;
+                    }
+                }
+                mhState().songSrc = src;
                 updateMediaItem(item);
                 cUpdateState();
             });

@@ -65,6 +65,7 @@ void handle(const QString &line)
                 .arg(songs.isEmpty() ? QString() : srcOf(songs.first()), songs.isEmpty() ? QString() : srcOf(songs.last())));
         return;
     }
+    // "tray <label>" runs the tray entry of that label ("no-entry <label>" otherwise).
     if (line.startsWith(u"tray "_s)) {
         const QString label = line.mid(5);
         if (!state || !state->tray() || !state->tray()->trigger(label))

@@ -1,12 +1,49 @@
 #pragma once
-// A line protocol on standard input and output for driving the program from tests and scripts,
-// on only when SONVIA_AUTOMATION=1: the program prints "ready window=<0|1> tray=<0|1>
-// tray-entries=<n>" once its ready step has run and "painted" at the window's first paint, and
-// reads commands:
-//   tray <label>   runs the tray menu entry of that label (prints "no-entry <label>" otherwise)
-//   player         prints "player state=<Play|Pause|Stop|Completed> pos=<position in ms>
-//                  src=<the current audio source's text>"
-// Modules above the shell add their own commands (addCommand) in their install().
+// A line protocol on standard input and output that lets tests and scripts read the program, on
+// only when SONVIA_AUTOMATION=1. It only reads: what is shown and where, the route, the player's
+// and the lists' state, what was drawn; every change comes from a user's hand (pointer, keys,
+// drops, links, the desktop's D-Bus calls). The program prints "ready window=<0|1> tray=<0|1>
+// tray-entries=<n>" once its ready step has run, "painted" at the window's first paint and
+// "error <step>" when the fatal error screen replaces it.
+//
+// The reading verbs (each module registers its own with addCommand in its install()):
+//   ui find <text>     where a text is shown: "ui at <x> <y> covered=<0|1> widget=<class> cut=<0|1>"
+//   ui role <name>     the same for the newest visible widget of that class or object name
+//   ui rect <name>     that widget's place on screen: "ui rect <x> <y> <w> <h>"
+//   ui paints <name>   the paint events that widget received since the first ask about it
+//   ui texts           every visible text; "ui cut": those shown cut with "…" or clipped
+//   ui window          the main window on screen: "ui window <x> <y> <w> <h> active=<0|1>"
+//   ui tray            the tray icon on screen: "ui tray <x> <y> <w> <h> shown=<0|1>"
+//   ui layout          the main window's layout faults as shown now
+//   ui still           "ui still 1" when nothing on screen moves, else what moves
+//   ui focus           the widget with keyboard focus
+//   route [stack]      the current route, or every route of the stack bottom first
+//   player             "player state=<Play|Pause|Stop|Completed> pos=<ms> src=<source>"
+//   current-list       the current list's length and its first and last songs' sources
+//   shell icons        the icon and picture files drawn so far that were missing or unreadable
+//   shell grab <file>  the main window as drawn now, saved as a PNG
+//   localsongs         the local library page's state and the rows drawn as playing ("marked")
+//   songs              the list of songs on screen: its class and its rows
+//   search             the search page's source and typed words
+//   user, userinfo, loginpage  the account's state, the shown user's details, the login page's state
+//   admin              the server admin pages' state
+//   musiccloud         the music cloud's lists and upload queue as shown
+//   lan, lanpages, lanstream   the LAN server's state, its pages' rows, a stream's state
+//   hotkeys            the hot key bindings as the settings row holds them and the platform's report
+//   settings           the rows of the settings page shown and the licence page's state
+//   audiofx            the equaliser and audio filters as the player has them
+//   overlay            the desktop lyric and screen mask windows' state
+//   nowplaying         the now-playing screen's state, background and video
+//   lyricmaker         the open lyric maker's lines with their times
+//   lyric, lyrics      the shown song's lyric, the page of the user's lyrics
+//   bindings           the song listener loader's bindings and sync state
+//   webdav, alidrive, baidupan, drive115  each drive's browser page: folder and rows shown
+//   bilipages          the video site's pages: their rows
+//   plugins, pluginpages, tasks  the plugins' rows and state, their pages, the script tasks' rows
+//   orvex              the orvex page's state
+//   folders-where      the folder page's current folder
+// Verbs that act still registered while tests move to the user's hand: tray, drop, droptext,
+// shell open|window; they go.
 
 #include <QApplication>
 #include <QString>

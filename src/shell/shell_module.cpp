@@ -27,7 +27,6 @@
 #include "shell/image_crop_page.h"
 #include "shell/msg_store.h"
 #include "shell/snv_route.h"
-#include "shell/tabs_page.h"
 #include "shell/theme_setting_page.h"
 #include "shell/ui_setting_page.h"
 #include "shell/window_padding_page.h"
@@ -253,18 +252,14 @@ void answerAppLinks()
         }
         ShellAutomation_c::say(u"route "_s + MyRoute_c::currentRoute());
     });
-    // "shell tab <i>", "shell drawer <0|1>", "shell open <route>", "shell window <w> <h>": move
-    // around the main screen;
+    // "shell open <route>", "shell window <w> <h>": move around the main screen (they go once no
+    // test uses them);
     // "shell icons": the icon and picture files drawn so far that were missing or unreadable;
     // "shell grab <file>": the main window saved as a PNG.
     ShellAutomation_c::addCommand(u"shell"_s, [](const QString &rest) {
         const QString word = rest.section(u' ', 0, 0);
         const QString arg = rest.section(u' ', 1).trimmed();
-        if (word == u"tab"_s) {
-            TabsPage::currentIndex().setValue(arg.toInt());
-        } else if (word == u"drawer"_s) {
-            TabsPage::drawerOpen().setValue(arg != u"0"_s);
-        } else if (word == u"open"_s && arg.startsWith(u'/')) {
+        if (word == u"open"_s && arg.startsWith(u'/')) {
             SnvRoute_c::open(arg);
         } else if (word == u"grab"_s && !arg.isEmpty()) {
             // The main window as it is drawn now, written as a PNG.

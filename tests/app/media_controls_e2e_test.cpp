@@ -84,6 +84,29 @@ MediaE2eMeta mediaE2eWait(const QString &player, Ok ok, int ms = 40000)
     return m;
 }
 
+// Whether `ok` comes to hold for the metadata within `appearMs` and then holds at every look for
+// `forMs`: the item the desktop keeps showing, not one replaced a moment later.
+template<typename Ok>
+bool mediaE2eStays(const QString &player, Ok ok, MediaE2eMeta *last, int forMs = 3000, int appearMs = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    QElapsedTimer held;
+    bool since = false;
+    while (true) {
+        *last = mediaE2eMeta(player);
+        if (!ok(*last))
+            since = false;
+        else if (!std::exchange(since, true))
+            held.start();
+        if (since && held.elapsed() >= forMs)
+            return true;
+        if (!since && t.elapsed() >= appearMs)
+            return false;
+        QThread::msleep(250);
+    }
+}
+
 QImage mediaE2eFetchImage(const QString &url)
 {
     QNetworkAccessManager nam;
@@ -174,12 +197,17 @@ TEST_F(MediaControlsEndToEnd, ACommandLineSongHasItsLengthAndCover)
     const QString player = mediaE2ePlayer(app.processId());
     ASSERT_FALSE(player.isEmpty());
 
-    // The length comes from the player once the file is open.
-    const MediaE2eMeta timed = mediaE2eWait(player, [](const MediaE2eMeta &m) {
-        return m.lengthUs > 20000000 && m.lengthUs < 28000000;
-    });
-    EXPECT_GT(timed.lengthUs, 20000000) << timed.title.toStdString();
-    EXPECT_LT(timed.lengthUs, 28000000);
+    // Once the tags are read: the title tag, the length (from the player once the file is open)
+    // and the cover's address, kept while the song plays.
+    MediaE2eMeta settled;
+    EXPECT_TRUE(mediaE2eStays(
+        player,
+        [](const MediaE2eMeta &m) {
+            return m.title == u"Red Song"_s && m.lengthUs > 20000000 && m.lengthUs < 28000000
+                && m.artUrl.startsWith(u"http://127.0.0.1"_s);
+        },
+        &settled))
+        << settled.title.toStdString() << " length=" << settled.lengthUs << " art=" << settled.artUrl.toStdString();
     mediaE2eExpectCover(player, u"Red Song"_s, QColor(220, 0, 0));
 }
 

@@ -3,15 +3,15 @@
 // and DASH play URL, its audio stream (a fragmented MP4 made by
 // ffmpeg) is fetched through the caching proxy and libmpv plays it.
 
+#include "app_process.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
 #include "support/video_site_stub.h"
+#include "user_app_test.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -78,15 +78,14 @@ struct OnlinePlayerLine
     QString src;
 };
 
-OnlinePlayerLine onlineWaitPlaying(QProcess &app, const QString &src, int ms)
+OnlinePlayerLine onlineWaitPlaying(UserHand &hand, const QString &src, int ms)
 {
     static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
     OnlinePlayerLine last;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("player\n");
-        const QRegularExpressionMatch m = re.match(waitLine(app, u"player "_s, 2000));
+    while (t.elapsed() < ms) {
+        const QRegularExpressionMatch m = re.match(hand.ask(u"player"_s, u"player "_s, 2000));
         if (m.hasMatch())
             last = {m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
         if (last.src == src && last.state == u"Play"_s && last.pos > 0)
@@ -96,14 +95,14 @@ OnlinePlayerLine onlineWaitPlaying(QProcess &app, const QString &src, int ms)
     return last;
 }
 
-TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachingProxy)
+class OnlineEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachingProxy)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
-    TempDataDir dir;
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A DASH audio stream: AAC in fragmented MP4.
     const QString streamFile = makeMedia(dir.path(), {.fileName = u"dash_audio.m4a"_s, .seconds = 8, .frequency = 550,
                                                       .extraArgs = {u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"96k"_s, u"-movflags"_s,
@@ -128,19 +127,11 @@ TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachi
                                100000002);
     onlinePrepareDatabase(dir.path() + u"/home"_s, missing, song);
 
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    env.insert(u"SONVIA_BILI_STUB_ORIGIN"_s, site.origin());
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_BILI_STUB_ORIGIN="_s + site.origin()}))
+        << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
-    const OnlinePlayerLine line = onlineWaitPlaying(app, src.src, 40000);
+    const OnlinePlayerLine line = onlineWaitPlaying(hand, src.src, 40000);
     EXPECT_EQ(line.src, src.src);
     EXPECT_EQ(line.state, u"Play"_s);
     EXPECT_GT(line.pos, 0) << app.readAllStandardError().toStdString() << onlineErrorLog(dir.path()).toStdString();
@@ -176,9 +167,6 @@ TEST(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCachi
         QThread::msleep(100);
     EXPECT_FALSE(QDir(cacheFolder).entryList(QDir::Files).isEmpty()) << cacheFolder.toStdString();
 
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(15000))
-        app.kill();
 }
 
 } // namespace

@@ -106,8 +106,9 @@ public:
     bool drag(QPoint from, QPoint to, int steps = 10);
     // Drags `uris` (file paths are taken as local files) from a drag source window of the test's
     // own onto `to` and drops them there, through XDND as a file manager does; the action the
-    // target took ("copy", "move", "link", or "none" when it refused the drop), empty when the
-    // drag could not be made.
+    // target took once it has finished with the drop ("copy", "move", "link", "none" when it
+    // refused the drop, "unfinished" when it never finished), empty when the drag could not be
+    // made.
     QString dropUris(const QStringList &uris, QPoint to);
     // The same with a text (a browser's dragged selection).
     QString dropText(const QString &text, QPoint to);

@@ -141,26 +141,41 @@ inline QRect userTrayIcon(UserHand &hand, int ms = 15000)
     return {};
 }
 
-// A right click on the program's tray icon opens its menu; a click on the entry `label` there.
-inline bool userTrayEntry(UserHand &hand, const QString &label)
+// A right click on the program's tray icon opens its menu; where the menu shows (empty when no
+// icon or no menu shows).
+inline QRect userTrayMenu(UserHand &hand)
 {
     const QRect icon = userTrayIcon(hand);
     if (icon.isEmpty() || !hand.clickAt(icon.center(), 3)) {
-        std::fprintf(stderr, "userTrayEntry: no tray icon shown\n");
-        return false;
+        std::fprintf(stderr, "userTrayMenu: no tray icon shown\n");
+        return {};
     }
-    // The entry where the open menu shows it (a text of the same words elsewhere is not it).
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000) {
-        const QRect menu = userRoleRect(hand, QStringLiteral("QMenu"));
-        const auto at = menu.isEmpty() ? std::nullopt : userStill(hand, label, false, 5000);
-        if (at && menu.contains(*at))
-            return hand.clickAt(*at);
-        QThread::msleep(kUserLookGapMs);
-    }
-    std::fprintf(stderr, "userTrayEntry: the tray menu shows no \"%s\" (%s)\n", qPrintable(label), qPrintable(hand.texts()));
-    return false;
+    for (QRect menu; t.elapsed() < 15000; QThread::msleep(kUserLookGapMs))
+        if (menu = userRoleRect(hand, QStringLiteral("QMenu")); !menu.isEmpty())
+            return menu;
+    std::fprintf(stderr, "userTrayMenu: the tray menu did not open\n");
+    return {};
+}
+
+// Where the open menu `menu` shows the entry `label` at rest (a text of the same words elsewhere
+// is not it).
+inline std::optional<QPoint> userMenuEntry(UserHand &hand, const QRect &menu, const QString &label)
+{
+    const auto at = userStill(hand, label, false, 5000);
+    if (at && menu.contains(*at))
+        return at;
+    std::fprintf(stderr, "userMenuEntry: the menu shows no \"%s\" (%s)\n", qPrintable(label), qPrintable(hand.texts()));
+    return std::nullopt;
+}
+
+// The tray menu opened and its entry `label` clicked.
+inline bool userTrayEntry(UserHand &hand, const QString &label)
+{
+    const QRect menu = userTrayMenu(hand);
+    const auto at = menu.isEmpty() ? std::nullopt : userMenuEntry(hand, menu, label);
+    return at && hand.clickAt(*at);
 }
 
 // The side drawer's settings button opens the settings index.
