@@ -2,18 +2,11 @@
 // row sends a visitor to the login page; after a password sign-in the same row opens the account
 // page, whose device-code entry approves another device's sign-in and names that device's system.
 
-#include "app_process.h"
+#include "account_steps.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
-#include "data/db_managers.h"
-#include "data/snv_database.h"
 #include "support/maker_server_stub.h"
-
-#include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +14,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-const QString kDrawerPassword = u"lovelace_1815"_s;
 
 class AccountDrawerEndToEnd : public UserAppTest
 {
@@ -32,16 +23,8 @@ protected:
         UserAppTest::SetUp();
         if (IsSkipped())
             return;
-        maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kDrawerPassword});
-        const QString home = dir.path() + u"/home"_s;
-        appFirstRunDone(home);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                                 {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-        QCoro::waitFor([](QString value) -> QCoro::Task<> {
-            co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, 1200007));
-        }(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))));
-        SnvDataBase::closeForTests();
+        maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAccountPassword});
+        accountServerHome(dir.path() + u"/home"_s, maker.prefix());
     }
     MakerServerStub maker;
 };
@@ -54,7 +37,7 @@ TEST_F(AccountDrawerEndToEnd, TheUserRowSignsInThenOpensTheAccountPageThatApprov
     // Signed out, the row invites to sign in and opens the login page.
     ASSERT_TRUE(userClickDrawerRow(hand, u"点击登录账号"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/user/login"_s), u"route /user/login"_s) << hand.texts().toStdString();
-    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, kDrawerPassword)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, kAccountPassword)) << hand.texts().toStdString();
 
     // Signed in, the row names the user and opens the account page.
     ASSERT_TRUE(userClickDrawerRow(hand, u"UID: 12"_s)) << hand.texts().toStdString();

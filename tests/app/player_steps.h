@@ -25,7 +25,7 @@ struct UserPlayerState
     QString route;
 };
 
-inline UserPlayerState userPlayer(UserHand &hand)
+inline UserPlayerState userNowPlayingPlayer(UserHand &hand)
 {
     static const QRegularExpression re(
         QStringLiteral("state=(\\w+) position=(-?\\d+) duration=(\\d+) full=(\\d) route=(\\S*)"));
@@ -47,28 +47,19 @@ inline UserPlayerState userPlayerUntil(UserHand &hand, const std::function<bool(
 {
     QElapsedTimer t;
     t.start();
-    UserPlayerState p = userPlayer(hand);
+    UserPlayerState p = userNowPlayingPlayer(hand);
     while (!done(p) && t.elapsed() < ms) {
         QThread::msleep(150);
-        p = userPlayer(hand);
+        p = userNowPlayingPlayer(hand);
     }
     return p;
-}
-
-// The program's window on screen ("ui window"); empty when it gives none.
-inline QRect userWindow(UserHand &hand)
-{
-    const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window "), kUserAnswerMs).split(u' ');
-    if (w.size() < 6)
-        return {};
-    return QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
 }
 
 // Opens the now-playing screen as a user does: a click on the play bar's cover (the round player
 // of the main tabs in a narrow window); true once its route is the top one.
 inline bool userOpenNowPlaying(UserHand &hand)
 {
-    const QRect w = userWindow(hand);
+    const QRect w = userWindowRect(hand);
     const bool narrow = w.isValid() && w.width() < w.height();
     return userClickRole(hand, narrow ? QStringLiteral("MyIndexMediaIcon") : QStringLiteral("circleMediaProgress"))
         && userRoute(hand, QStringLiteral("/musicWarp")) == QStringLiteral("route /musicWarp");
@@ -79,7 +70,7 @@ inline void userKeepShot(UserHand &hand, const QString &name)
 {
     const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + QStringLiteral("/renders/app/") + name + QStringLiteral(".png");
     QDir().mkpath(QFileInfo(shot).path());
-    const QImage seen = hand.look(userWindow(hand));
+    const QImage seen = hand.look(userWindowRect(hand));
     if (seen.isNull() || !seen.save(shot))
         std::fprintf(stderr, "userKeepShot: %s not kept\n", qPrintable(shot));
 }

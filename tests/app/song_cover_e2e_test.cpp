@@ -146,7 +146,7 @@ TEST_F(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
     userKeepShot(hand, u"main_tabs_round_cover"_s);
     // Design units on this window: the smaller of its width over 1080 and its height (at least
     // 700) over 1920.
-    const QRect w = userWindow(hand);
+    const QRect w = userWindowRect(hand);
     const double unit = std::min(w.width() / 1080.0, std::max(w.height(), 700) / 1920.0);
     // Short of the bound nothing happens; past it the next song plays.
     ASSERT_TRUE(hand.drag(*cover, *cover - QPoint(int(100 * unit), 0)));

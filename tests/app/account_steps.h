@@ -1,0 +1,94 @@
+#pragma once
+// Signing in to the maker's server as a user does, for the end-to-end tests that start signed in:
+// a home whose server address row points at the loopback stub (tests/support/maker_server_stub.*),
+// then the side drawer's user row, the login page's password form typed, and the program back on
+// the page it was on.
+//
+//   MakerServerStub maker;
+//   maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAccountPassword});
+//   accountServerHome(dir.path() + u"/home"_s, maker.prefix());
+//   ASSERT_TRUE(appStartOn(app, dir.path(), display));
+//   UserHand hand(app, display);
+//   ASSERT_TRUE(userSignIn(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
+
+#include "app_process.h"
+#include "user_steps.h"
+
+#include "data/db_managers.h"
+#include "data/snv_database.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sonvia::test {
+
+// The password of the tests' account "ada" (uid 12, ada@example.org).
+inline const QString kAccountPassword = QStringLiteral("lovelace_1815");
+
+// Writes the server address row (settings row 1200007) pointing at `prefix` ("http://127.0.0.1:<port>")
+// into the open database.
+inline void accountPutServerRow(const QString &prefix)
+{
+    const QJsonObject server{{QStringLiteral("prefix"), prefix},
+                             {QStringLiteral("referer"), QString(prefix + u'/')},
+                             {QStringLiteral("origin"), prefix},
+                             {QStringLiteral("host"), QStringLiteral("127.0.0.1")}};
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))),
+                               1200007);
+}
+
+// A home after its first run whose server is the stub at `prefix`.
+inline void accountServerHome(const QString &home, const QString &prefix)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
+    accountPutServerRow(prefix);
+    SnvDataBase::closeForTests();
+}
+
+// Whether the program says it is signed in (`signedIn`) or signed out, asking until `ms` pass.
+inline bool userSignedIn(UserHand &hand, bool signedIn, int ms = 20000)
+{
+    const QString want = signedIn ? QStringLiteral("user login=1") : QStringLiteral("user login=0");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (hand.ask(QStringLiteral("user"), QStringLiteral("user ")).startsWith(want))
+            return true;
+        QThread::msleep(150);
+    }
+    return false;
+}
+
+// Whether the program comes to say nothing on screen moves within `ms`.
+inline bool userStillScreen(UserHand &hand, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!hand.still()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(kUserLookGapMs);
+    }
+    return true;
+}
+
+// Signed out on the main screen: the drawer's user row opens the login page, `account` (a name,
+// an e-mail address or a uid) and `password` typed into its password form sign in, the login page
+// goes back and the drawer is closed again; true once signed in with the main screen shown.
+inline bool userSignIn(UserHand &hand, const QString &account, const QString &password)
+{
+    const QString start = hand.ask(QStringLiteral("route"), QStringLiteral("route "), kUserAnswerMs);
+    if (start.isEmpty() || !userSignedIn(hand, false) || !userClickDrawerRow(hand, QStringLiteral("点击登录账号"))
+        || userRoute(hand, QStringLiteral("/user/login")) != QStringLiteral("route /user/login")
+        || !userSignInByPassword(hand, account, password)
+        || userRoute(hand, start.mid(6)) != start)
+        return false;
+    // The drawer the row was tapped in stays open; once the login page has slid away it closes as
+    // a user closes it, by a tap on its dimmed part beside the panel.
+    const QRect drawer = userRoleRect(hand, QStringLiteral("mainDrawer"));
+    return drawer.isValid() && userStillScreen(hand) && hand.clickAt(QPoint(drawer.right() + 40, drawer.center().y()))
+        && hand.gone(QStringLiteral("全屏显示")) && userStillScreen(hand);
+}
+
+} // namespace sonvia::test
