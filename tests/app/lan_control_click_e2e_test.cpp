@@ -58,8 +58,7 @@ TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteCont
         << b.readAllStandardError().toStdString();
     UserHand hand(a, displayA);
     // The home tab's LAN entry is for signed-in users; signing in is where this test starts from.
-    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, QString::fromLatin1(kLanAdaPassword))) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignIn(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
 
     // The home tab's entry opens the devices page.
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();

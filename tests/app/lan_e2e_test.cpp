@@ -110,8 +110,7 @@ TEST_F(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
     EXPECT_EQ(status, 405);
 
     // The LAN pages are for a signed-in user: signed in as ada (uid 12), to the LAN settings.
-    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, u"lovelace_1815"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignIn(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s);

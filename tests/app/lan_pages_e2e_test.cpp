@@ -71,8 +71,7 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     UserHand second(b, displayB);
 
     // Signed in, the home tab's entry opens the devices page, which lists the second program.
-    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, QString::fromLatin1(kLanAdaPassword)));
+    ASSERT_TRUE(userSignIn(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s);

@@ -1,14 +1,14 @@
 // The real program's LAN relay asked by a peer (without the run's token) for a song the user
 // plays from a link whose host name is one of this machine's names (the hosts file maps it to
-// 127.0.0.1): the relay judges the name by what it resolves to and fetches nothing for the peer,
-// while the user's own playing of the link goes on.
+// 127.0.0.1), dropped onto the window from a browser's drag: the relay judges the name by what it
+// resolves to and fetches nothing for the peer, while the user's own playing of the link goes on.
 
 #include "app_process.h"
 #include "data/src_infos.h"
+#include "player_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,15 +46,14 @@ QString lanRelayLoopbackName()
     return {};
 }
 
-QString lanRelayPoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &want,
+QString lanRelayPoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &want,
                      int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
     QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        line = hand.ask(command, prefix);
         if (want.match(line).hasMatch())
             return line;
         QThread::msleep(300);
@@ -79,16 +78,17 @@ LanRelayAnswer lanRelayGet(const QUrl &url)
     return a;
 }
 
-} // namespace
+class LanRelayEndToEnd : public UserAppTest
+{
+};
 
-TEST(LanRelayEndToEnd, APeerIsNotRelayedToThisMachineThroughItsHostName)
+TEST_F(LanRelayEndToEnd, APeerIsNotRelayedToThisMachineThroughItsHostName)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
     const QString name = lanRelayLoopbackName();
     if (name.isEmpty())
         GTEST_SKIP() << "no name of this machine maps to 127.0.0.1 in /etc/hosts";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     MediaSpec spec;
     spec.fileName = u"tune.mp3"_s;
@@ -101,17 +101,19 @@ TEST(LanRelayEndToEnd, APeerIsNotRelayedToThisMachineThroughItsHostName)
     StubHttpServer sink;
     sink.on(u"/web/inner.mp3"_s, [bytes](const StubRequest &r) { return serveBytes(r, bytes, "audio/mpeg"); });
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    // The user drops the link; it plays.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    // The user drops the link onto the window; it plays.
     QUrl link = sink.url(u"/web/inner.mp3"_s);
     link.setHost(name);
-    app.write((u"droptext "_s + link.toString() + u'\n').toUtf8());
-    ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
-    const QString player = lanRelayPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s));
+    ASSERT_TRUE(userStill(hand, u"主页"_s));
+    const QRect window = userWindowRect(hand);
+    ASSERT_TRUE(window.isValid());
+    ASSERT_FALSE(hand.dropText(link.toString(), window.center()).isEmpty());
+    const QString player = lanRelayPoll(hand, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s));
     ASSERT_TRUE(player.contains(u"state=Play"_s) && player.contains(link.toString())) << player.toStdString();
 
-    const QString lan = lanRelayPoll(app, u"lan"_s, u"lan "_s, QRegularExpression(u"http=[1-9]"_s));
+    const QString lan = lanRelayPoll(hand, u"lan"_s, u"lan "_s, QRegularExpression(u"http=[1-9]"_s));
     const QRegularExpressionMatch port = QRegularExpression(u"http=(\\d+)"_s).match(lan);
     ASSERT_TRUE(port.hasMatch()) << lan.toStdString();
 
@@ -124,6 +126,7 @@ TEST(LanRelayEndToEnd, APeerIsNotRelayedToThisMachineThroughItsHostName)
     EXPECT_TRUE(answer.body.isEmpty()) << "relayed " << answer.body.size() << " bytes, status " << answer.status;
 
     // The user's own playing is not affected.
-    EXPECT_TRUE(lanRelayPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s)).contains(u"state=Play"_s));
-    appQuit(app);
+    EXPECT_TRUE(lanRelayPoll(hand, u"player"_s, u"player "_s, QRegularExpression(u"state=Play"_s)).contains(u"state=Play"_s));
 }
+
+} // namespace

@@ -7,6 +7,7 @@
 // cover or lyric); a flood of announces
 // fills no more than the table's room; revoked control drops the event connections.
 
+#include "account_steps.h"
 #include "user_app_test.h"
 
 #include "data/db_managers.h"
@@ -259,7 +260,7 @@ protected:
             return 0;
         // Signed in as a user does it, on the login page.
         UserHand hand(app, display);
-        return userClick(hand, u"登录"_s, 20000) && userSignInByPassword(hand, ada.email, ada.password) ? port : 0;
+        return userSignIn(hand, ada.name, ada.password) ? port : 0;
     }
 
     void grab(const QString &name)

@@ -3,6 +3,7 @@
 // that holds the account "ada", the LAN sharing plugin installed as the plugin page leaves it; and
 // the environment of two programs that see each other on loopback addresses of their own.
 
+#include "account_steps.h"
 #include "app_process.h"
 
 #include "core/json_node.h"
@@ -12,8 +13,6 @@
 #include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 #include <QUdpSocket>
 
@@ -23,13 +22,11 @@
 
 namespace sonvia::test {
 
-inline constexpr char kLanAdaPassword[] = "lovelace_1815";
-
 // The account "ada" (uid 12) on `maker`.
 inline void lanAddAda(MakerServerStub &maker)
 {
     maker.addAccount({.uid = 12, .name = QStringLiteral("ada"), .email = QStringLiteral("ada@example.org"),
-                      .password = QString::fromLatin1(kLanAdaPassword)});
+                      .password = kAccountPassword});
 }
 
 // The LAN sharing plugin installed, in an open database.
@@ -51,11 +48,7 @@ inline void lanSignedInHome(const QString &home, MakerServerStub &maker, const s
     lanAddAda(maker);
     appFirstRunDone(home);
     SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
-    const QJsonObject server{{QStringLiteral("prefix"), maker.prefix()},
-                             {QStringLiteral("referer"), QString(maker.prefix() + u'/')},
-                             {QStringLiteral("origin"), maker.prefix()},
-                             {QStringLiteral("host"), QStringLiteral("127.0.0.1")}};
-    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    accountPutServerRow(maker.prefix());
     if (extra)
         extra();
     lanPluginRow();
