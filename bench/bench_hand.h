@@ -61,6 +61,10 @@ public:
         return std::nullopt;
     }
 
+    bool moveTo(QPoint at) { return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}); }
+    // Starts a click where the pointer is through `x` and returns at once (a bench timing what
+    // follows goes on asking meanwhile).
+    static void startClick(QProcess &x) { x.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}); }
     bool clickAt(QPoint at)
     {
         return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
