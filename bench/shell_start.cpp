@@ -445,8 +445,14 @@ void BM_ScanLoopGap(benchmark::State &state)
         }
         state.PauseTiming();
         click.waitForFinished(5000);
-        if (!done)
+        if (!done) {
             state.SkipWithError("the scan did not end");
+        } else if (const QString page = hand.ask(u"localsongs"_s, u"localsongs "_s);
+                   !page.contains(u" library=%1 "_s.arg(files))) {
+            std::fprintf(stderr, "scan of %d: the library page says \"%s\"\n", files, qPrintable(page));
+            state.SkipWithError("the scan did not read every file");
+            done = false;
+        }
         std::sort(gaps.begin(), gaps.end());
         if (!gaps.isEmpty()) {
             runGaps << gaps.last();
