@@ -9,9 +9,11 @@
 //                         where mpd is installed (scripts/deps.sh --bench) it scans the same files
 //                         with a configuration of its own on 127.0.0.1: mpd_scan_s
 //   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
-//   BM_ScanMemory2000     the real program (offscreen, a fresh home) scans the same 2,000 files as
-//                         the scan sheet does: the resident memory of its processes, not this
-//                         bench's. program_before_scan_mb (the window open, before the scan),
+//   BM_ScanMemory2000     the real program (on the display, a fresh home) scans the same 2,000
+//                         files, the scan sheet filled and started by the pointer and the keyboard
+//                         as a user does (needs a display: xvfb-run): the resident memory of its
+//                         processes, not this bench's. program_before_scan_mb (the scan sheet open
+//                         with the folder, before the scan),
 //                         program_peak_mb and worker_peak_mb (each process's high-water mark),
 //                         both_peak_mb their sum, both_peak_pss_mb the largest sum of their
 //                         proportional sizes sampled every 50 ms (shared library pages counted
@@ -22,6 +24,7 @@
 //   BM_SortSongs10k       sorting 10,000 songs by each key (target <= 50 ms each)
 
 #include "app/app_process.h"
+#include "bench_hand.h"
 #include "support/process_lines.h"
 #include "core/system/probe_worker_client.h"
 #include "data/snv_database.h"
@@ -317,6 +320,10 @@ static void BM_ScanMemory2000(benchmark::State &state)
         state.SkipWithError("ffmpeg missing");
         return;
     }
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs a display server (xvfb-run)");
+        return;
+    }
     const QString root = QDir(dir.path()).filePath(u"music"_s);
     linkCorpus(tones, root, files);
     const QByteArray oldHome = qgetenv("HOME");
@@ -336,10 +343,13 @@ static void BM_ScanMemory2000(benchmark::State &state)
             state.SkipWithError("the program did not start");
             break;
         }
-        QThread::sleep(2);
-        app.write("lists-library\n");
-        app.waitForReadyRead(5000);
-        QThread::sleep(1);
+        // The local library page's scan sheet with the folder typed in, as a user fills it.
+        sonvia::bench::BenchHand hand(app);
+        if (!hand.openScanSheet(root)) {
+            state.SkipWithError("the scan sheet did not take the folder");
+            sonvia::test::appQuit(app);
+            break;
+        }
         app.readAll();
         const qint64 pid = app.processId();
         const double before = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmRSS:")) / 1024.0;
@@ -356,27 +366,32 @@ static void BM_ScanMemory2000(benchmark::State &state)
                 break;
             }
         }
-        app.write(QByteArray("lists-scan ") + root.toUtf8() + '\n');
+        if (!hand.clickRole(u"scanBtn"_s)) {
+            state.SkipWithError("the scan button was not there");
+            sonvia::test::appQuit(app);
+            break;
+        }
         QElapsedTimer t;
         t.start();
         bool done = false;
-        QByteArray scanned;
-        qint64 workerPid = 0, pss = 0;
+        qint64 workerPid = 0, pss = 0, nextLook = 0;
+        // Until the program shows that the scan's songs are in and saved.
+        const QByteArray ended = sonvia::bench::scanEndedLook(files).toUtf8() + '\n';
         while (!done && t.elapsed() < 300000 && app.state() != QProcess::NotRunning) {
-            app.waitForReadyRead(50);
-            while (app.canReadLine()) {
-                const QByteArray line = app.readLine().trimmed();
-                if (!done && line.startsWith("lists-scanned ")) {
-                    done = true;
-                    scanned = line;
-                }
+            if (t.elapsed() >= nextLook) {
+                app.write(ended);
+                nextLook = t.elapsed() + 100;
             }
+            app.waitForReadyRead(50);
+            while (app.canReadLine())
+                done = done || app.readLine().startsWith("ui at ");
             if (!workerPid)
                 workerPid = probeWorkerOf(pid);
             pss = std::max(pss, pssKb(pid) + (workerPid ? std::max<qint64>(0, pssKb(workerPid)) : 0));
         }
-        if (!done || scanned != "lists-scanned count=" + QByteArray::number(files)) {
-            std::fprintf(stderr, "memory run %d: the scan answered \"%s\"\n", run, scanned.constData());
+        const QString scanned = done ? hand.ask(u"localsongs"_s, u"localsongs "_s) : QString();
+        if (!done || !scanned.contains(u" library=%1 "_s.arg(files))) {
+            std::fprintf(stderr, "memory run %d: the library page says \"%s\"\n", run, qPrintable(scanned));
             state.SkipWithError(done ? "the scan did not read every file" : "the scan did not end");
             sonvia::test::appQuit(app);
             break;

@@ -8,11 +8,17 @@
 // SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
 // SONVIA_BENCH_ONLY=<text>[|<text>...] runs only the states whose name holds one of the texts, SONVIA_BENCH_ANCHORS=0
 // skips the anchors and the memory figure (for profiling a state). The now-playing
-// background is the moving colourful one in every run.
+// background is the moving colourful one in every run. Each state is reached as a user reaches
+// it: the window's size and the desktop lyric from the rows the program keeps at its exit, the
+// now-playing screen by a click on the play bar's cover, the pause through the desktop's media
+// controls (playerctl).
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
 #include "app/app_process.h"
+#include "bench_hand.h"
 #include "data/snv_database.h"
+#include "overlaylink/barrage_overlay.h"
+#include "shell/main_window.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 
@@ -22,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -80,15 +87,43 @@ double coreShare(qint64 pid, int seconds)
     return (treeCpuSeconds(pid) - c0) / (wall.elapsed() / 1000.0) * 100;
 }
 
-QString readReply(QProcess &app, const QString &prefix, int ms = 20000)
+// The media-controls name of the program on the session bus ("sonvia..."), as playerctl lists it.
+QString mediaPlayerName()
 {
-    return waitLine(app, prefix, ms);
+    for (int i = 0; i < 100; ++i) {
+        QProcess p;
+        p.start(u"playerctl"_s, {u"-l"_s});
+        p.waitForFinished(5000);
+        for (const QString &name : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+            if (name.startsWith(u"sonvia"_s))
+                return name.trimmed();
+        QThread::msleep(100);
+    }
+    return {};
 }
 
-void send(QProcess &app, const QString &line)
+// Whether a process below `pid` runs `exe` (its name as /proc gives it).
+bool treeRuns(qint64 pid, const QByteArray &exe)
 {
-    app.write((line + u'\n').toUtf8());
-    app.waitForBytesWritten(2000);
+    for (const QString &name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool ok = false;
+        qint64 q = name.toLongLong(&ok);
+        if (!ok || q == pid)
+            continue;
+        QFile comm(u"/proc/"_s + name + u"/comm"_s);
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != exe.left(15))
+            continue;
+        for (int depth = 0; q > 1 && depth < 32; ++depth) {
+            QFile f(u"/proc/%1/stat"_s.arg(q));
+            if (!f.open(QIODevice::ReadOnly))
+                break;
+            const QByteArray stat = f.readAll();
+            q = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+            if (q == pid)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Resident memory in KiB of `pid` alone and of its tree.
@@ -277,26 +312,29 @@ int main(int argc, char **argv)
     const bool haveStrawberry = anchors && !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
     std::printf("load average at start: %s; %d rounds of %d s\n", qPrintable(loadAverage()), runs, seconds);
 
+    enum Screen { MainTabs, NowPlaying, DesktopLyric };
     struct State
     {
         const char *name;
-        QStringList commands;
+        QSize window;
+        Screen screen = MainTabs;
         bool pause = false;
         // The Strawberry window the state is compared with ("" for a fixed bound only).
         QString anchorSize;
         double bound = 0; // the ratio it must stay under, or the share of a core when paused
         bool cover = false; // the song with a cover picture (Strawberry plays the one without)
     };
+    const QSize small(960, 540), large(1920, 1080);
     const QList<State> states{
-        {"main tabs, 960x540", {u"shell window 960 540"_s}, false, u"960x540"_s, 1.0},
-        {"main tabs paused, 960x540", {u"shell window 960 540"_s}, true, {}, 0.5},
-        {"now-playing, 960x540", {u"shell window 960 540"_s, u"nowplaying open"_s}, false, u"960x540"_s, 2.0},
-        {"now-playing, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, false, u"1920x1080"_s, 3.0},
-        {"now-playing paused, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, true, {}, 0.5},
-        {"desktop lyric shown, 960x540", {u"shell window 960 540"_s, u"overlay show"_s}, false, u"960x540"_s, 1.2},
-        {"main tabs with a cover, 960x540", {u"shell window 960 540"_s}, false, u"960x540"_s, 1.0, true},
-        {"now-playing with a cover, 960x540", {u"shell window 960 540"_s, u"nowplaying open"_s}, false, u"960x540"_s, 2.0, true},
-        {"now-playing with a cover, 1920x1080", {u"shell window 1920 1080"_s, u"nowplaying open"_s}, false, u"1920x1080"_s, 3.0, true},
+        {"main tabs, 960x540", small, MainTabs, false, u"960x540"_s, 1.0},
+        {"main tabs paused, 960x540", small, MainTabs, true, {}, 0.5},
+        {"now-playing, 960x540", small, NowPlaying, false, u"960x540"_s, 2.0},
+        {"now-playing, 1920x1080", large, NowPlaying, false, u"1920x1080"_s, 3.0},
+        {"now-playing paused, 1920x1080", large, NowPlaying, true, {}, 0.5},
+        {"desktop lyric shown, 960x540", small, DesktopLyric, false, u"960x540"_s, 1.2},
+        {"main tabs with a cover, 960x540", small, MainTabs, false, u"960x540"_s, 1.0, true},
+        {"now-playing with a cover, 960x540", small, NowPlaying, false, u"960x540"_s, 2.0, true},
+        {"now-playing with a cover, 1920x1080", large, NowPlaying, false, u"1920x1080"_s, 3.0, true},
     };
     // SONVIA_BENCH_ONLY: run only the states whose name holds this text.
     const QString only = qEnvironmentVariable("SONVIA_BENCH_ONLY");
@@ -370,9 +408,17 @@ int main(int argc, char **argv)
             const QString home = dir.filePath(u"home%1"_s.arg(++serial));
             QDir().mkpath(home);
             appFirstRunDone(home);
-            // The moving colourful background (row 12000031 = 4), not one drawn at random per run.
+            // The moving colourful background (row 12000031 = 4), not one drawn at random per run; the
+            // window's size and place as the program keeps them at its exit (at the screen's top
+            // left), and for the desktop lyric the row of the overlay shown at the last exit, which
+            // the program restores at start.
             SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
             SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
+            SnvDataBase::setSingleSync(SnvSingleValue(u"{\"width\":%1,\"height\":%2}"_s.arg(s.window.width()).arg(s.window.height())),
+                                       MyWindowGeometry_c::sizeKey.key);
+            SnvDataBase::setSingleSync(SnvSingleValue(u"{\"dx\":0,\"dy\":0}"_s), MyWindowGeometry_c::positionKey.key);
+            if (s.screen == DesktopLyric)
+                SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), SnvBarrageOverlay::shownRowKey);
             SnvDataBase::closeForTests();
             QProcess app;
             // appStartOnThisDisplay takes this process's environment: the program's home is set there.
@@ -381,28 +427,60 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s: the program did not start\n", s.name);
                 return 1;
             }
-            const auto playing = [&] {
+            // The desktop lyric's process says when it has drawn its first frame.
+            const bool lyricDrawn = s.screen == DesktopLyric && !waitLine(app, u"overlay painted"_s, 30000).isEmpty();
+            sonvia::bench::BenchHand hand(app);
+            const auto reached = [&](bool ok, const char *what) {
+                if (!ok) {
+                    std::fprintf(stderr, "%s: %s\n", s.name, what);
+                    appQuit(app);
+                }
+                return ok;
+            };
+            const auto playerIs = [&](const QString &state) {
                 for (int i = 0; i < 100; ++i) {
-                    send(app, u"player"_s);
-                    if (readReply(app, u"player "_s).contains(u"state=Play"_s))
-                        break;
+                    if (hand.ask(u"player"_s, u"player "_s).contains(u"state="_s + state))
+                        return true;
                     QThread::msleep(100);
                 }
+                return false;
             };
+            // Measured once the song plays.
+            if (!reached(playerIs(u"Play"_s), "the song did not play"))
+                return 1;
+            const QString window = hand.ask(u"ui window"_s, u"ui window "_s);
             if (s.cover) {
-                // The screen opens once the song plays and its picture has been read.
-                playing();
+                // The screen opens once its picture has been read.
                 QThread::sleep(3);
             }
-            for (const QString &c : s.commands)
-                send(app, c);
-            // Measured once the song plays (and, for the paused states, after the tray's play/pause).
-            playing();
-            if (s.pause)
-                send(app, u"tray 播放/暂停"_s);
+            if (s.screen == NowPlaying
+                && !reached(hand.clickRole(u"circleMediaProgress"_s) && hand.routeIs(u"/musicWarp"_s),
+                            "the play bar's cover did not open the now-playing screen"))
+                return 1;
+            // The desktop lyric: the overlay process runs, has drawn, and the program is linked to it.
+            if (s.screen == DesktopLyric) {
+                bool shown = false;
+                for (int i = 0; i < 100 && lyricDrawn && !shown; ++i) {
+                    shown = hand.ask(u"overlay state"_s, u"overlay shown="_s) == u"overlay shown=1 link=1"_s
+                            && treeRuns(app.processId(), "sonvia-overlay");
+                    if (!shown)
+                        QThread::msleep(200);
+                }
+                if (!reached(shown, "the desktop lyric is not shown"))
+                    return 1;
+            }
+            // Paused as the desktop's media keys do (playerctl on the session bus).
+            if (s.pause) {
+                const QString name = mediaPlayerName();
+                QProcess ctl;
+                ctl.start(u"playerctl"_s, {u"-p"_s, name, u"pause"_s});
+                ctl.waitForFinished(10000);
+                if (!reached(!name.isEmpty() && playerIs(u"Pause"_s), "the media controls did not pause it"))
+                    return 1;
+            }
             QThread::sleep(5);
-            send(app, u"player"_s);
-            const QString player = readReply(app, u"player "_s);
+            const QString player = hand.ask(u"player"_s, u"player "_s) + u"; "_s + window
+                                   + (s.screen == DesktopLyric ? u"; "_s + hand.ask(u"overlay state"_s, u"overlay shown="_s) : QString());
             const double share = coreShare(app.processId(), seconds);
             shares[QString::fromUtf8(s.name)] << share;
             const QList<double> anchor = shares.value(u"Strawberry "_s + s.anchorSize);

@@ -2,12 +2,13 @@
 // songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
 // first paint; the resident memory at that moment is reported as a counter.
 // BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
-// page; the time until the page's list holds every row and until its window is painted as it
+// page (a click on the home tab's 本地歌曲 entry); the time from the click until the page's list holds every row and until its window is painted as it
 // ends (read from the display), and the longest gap between answers to a question sent to the
 // event loop every 10 ms meanwhile (a stall of the loop). Against Strawberry where it is
 // installed: launched on a collection of the same files, until its collection pane is painted.
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
-// hard links of six small files, as the scan sheet does; the
+// hard links of six small files, through the scan sheet a user fills and starts with the pointer
+// and the keyboard (from the click on its 扫描 button); the
 // longest gap and the 95th percentile of the gaps between answers to a question sent to the event
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
@@ -16,6 +17,7 @@
 // Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
+#include "bench_hand.h"
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
 #include "data/snv_database.h"
@@ -151,7 +153,8 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
             break;
         }
         rss = std::max(rss, residentKiB(app.processId()));
-        app.write("tray 退出Sonvia\n");
+        // Quit as at logout.
+        app.terminate();
         if (!app.waitForFinished(5000)) {
             app.kill();
             app.waitForFinished(5000);
@@ -238,13 +241,24 @@ void BM_OpenLibrary20000(benchmark::State &state)
             state.SkipWithError("the program did not start");
             break;
         }
-        // Settled start: the first frames and the start-up work are done.
+        // Settled start: the first frames and the start-up work are done; the home tab shown and the
+        // pointer on its 本地歌曲 entry, at rest.
         QThread::sleep(2);
+        sonvia::bench::BenchHand hand(app);
+        const std::optional<QPoint> entry =
+            hand.click(u"主页"_s) ? hand.atRest(u"ui find 本地歌曲"_s) : std::nullopt;
+        if (!entry || !hand.moveTo(*entry)) {
+            state.SkipWithError("the home tab shows no 本地歌曲 entry");
+            sonvia::test::appQuit(app);
+            break;
+        }
         app.readAll();
         frames.clear();
         state.ResumeTiming();
 
-        app.write("localsongs open\n");
+        // From the click on the entry.
+        QProcess click;
+        sonvia::bench::BenchHand::startClick(click);
         QElapsedTimer t;
         t.start();
         qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
@@ -278,6 +292,7 @@ void BM_OpenLibrary20000(benchmark::State &state)
         }
 
         state.PauseTiming();
+        click.waitForFinished(5000);
         if (listedMs < 0)
             state.SkipWithError("the library rows were not shown");
         sonvia::test::appQuit(app);
@@ -375,17 +390,26 @@ void BM_ScanLoopGap(benchmark::State &state)
             state.SkipWithError("the program did not start");
             break;
         }
+        // The local library page's scan sheet with the folder typed in, the pointer on its 扫描
+        // button, as a user fills it.
         QThread::sleep(2);
-        app.write("lists-library\n");
-        app.waitForReadyRead(5000);
-        QThread::sleep(1);
+        sonvia::bench::BenchHand hand(app);
+        const std::optional<QPoint> scan = hand.openScanSheet(music) ? hand.atRest(u"ui role scanBtn"_s) : std::nullopt;
+        if (!scan || !hand.moveTo(*scan)) {
+            state.SkipWithError("the scan sheet did not take the folder");
+            sonvia::test::appQuit(app);
+            break;
+        }
         app.readAll();
         state.ResumeTiming();
 
-        app.write(QByteArray("lists-scan ") + music.toUtf8() + '\n');
+        // From the click on 扫描 until the program shows the scan's songs in and saved.
+        QProcess click;
+        sonvia::bench::BenchHand::startClick(click);
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, lastAnswer = 0, longestAt = 0, endMs = 0;
+        const QByteArray ended = sonvia::bench::scanEndedLook(files).toUtf8() + '\n';
+        qint64 nextPing = 0, nextLook = 100, lastAnswer = 0, longestAt = 0, endMs = 0;
         bool done = false;
         QList<double> gaps;
         const int shownGapMs = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
@@ -395,6 +419,10 @@ void BM_ScanLoopGap(benchmark::State &state)
             if (t.elapsed() >= nextPing) {
                 app.write("route\n");
                 nextPing += 10;
+            }
+            if (!done && t.elapsed() >= nextLook) {
+                app.write(ended);
+                nextLook += 100;
             }
             app.waitForReadyRead(2);
             while (app.canReadLine()) {
@@ -408,7 +436,7 @@ void BM_ScanLoopGap(benchmark::State &state)
                     if (shownGapMs > 0 && gap >= shownGapMs)
                         std::fprintf(stderr, "gap %.0f ms at %lld ms, ending at monotonic %.3f s\n", gap,
                                      qlonglong(lastAnswer), monotonicSeconds());
-                } else if (line.startsWith("lists-scanned ")) {
+                } else if (!done && line.startsWith("ui at ")) {
                     done = true;
                     endMs = t.elapsed();
                     scanMs = std::max(scanMs, double(endMs));
@@ -416,8 +444,15 @@ void BM_ScanLoopGap(benchmark::State &state)
             }
         }
         state.PauseTiming();
-        if (!done)
+        click.waitForFinished(5000);
+        if (!done) {
             state.SkipWithError("the scan did not end");
+        } else if (const QString page = hand.ask(u"localsongs"_s, u"localsongs "_s);
+                   !page.contains(u" library=%1 "_s.arg(files))) {
+            std::fprintf(stderr, "scan of %d: the library page says \"%s\"\n", files, qPrintable(page));
+            state.SkipWithError("the scan did not read every file");
+            done = false;
+        }
         std::sort(gaps.begin(), gaps.end());
         if (!gaps.isEmpty()) {
             runGaps << gaps.last();

@@ -1,0 +1,125 @@
+#pragma once
+// Acting on a program a bench started as a user does, on the bench's display ($DISPLAY): the
+// pointer moved and clicked and text typed through the window system (xdotool), the program
+// only asked where a text or widget is shown and whether its screen is at rest (its reading
+// lines: "ui find", "ui role", "ui still", "route").
+
+#include "support/process_lines.h"
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+
+namespace sonvia::bench {
+
+class BenchHand
+{
+public:
+    explicit BenchHand(QProcess &app) : m_app(app) {}
+
+    // The program's answer to one reading line (the first line from it starting with `prefix`),
+    // empty when none comes within `ms`; lines before it are dropped.
+    QString ask(const QString &command, const QString &prefix, int ms = 10000)
+    {
+        m_app.readAll();
+        m_app.write((command + u'\n').toUtf8());
+        m_app.waitForBytesWritten(2000);
+        return sonvia::test::waitLine(m_app, prefix, ms);
+    }
+
+    // Where "ui find <text>" or "ui role <name>" places it, uncovered; none when it is not shown.
+    std::optional<QPoint> place(const QString &look)
+    {
+        const QStringList w = ask(look, QStringLiteral("ui ")).split(u' ');
+        if (w.size() < 5 || w[1] != QStringLiteral("at") || w[4] != QStringLiteral("covered=0"))
+            return std::nullopt;
+        return QPoint(w[2].toInt(), w[3].toInt());
+    }
+
+    // Where `look` places it once it has come to rest: the program says nothing on its screen
+    // moves ("ui still 1") and two looks a moment apart agree.
+    std::optional<QPoint> atRest(const QString &look, int ms = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        std::optional<QPoint> last = place(look);
+        while (t.elapsed() < ms && m_app.state() == QProcess::Running) {
+            QThread::msleep(100);
+            const bool still = ask(QStringLiteral("ui still"), QStringLiteral("ui still ")) == QStringLiteral("ui still 1");
+            const std::optional<QPoint> at = place(look);
+            if (still && at && last && *at == *last)
+                return at;
+            last = at;
+        }
+        std::fprintf(stderr, "\"%s\" not at rest after %d ms\n", qPrintable(look), ms);
+        return std::nullopt;
+    }
+
+    bool moveTo(QPoint at) { return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}); }
+    // Starts a click where the pointer is through `x` and returns at once (a bench timing what
+    // follows goes on asking meanwhile).
+    static void startClick(QProcess &x) { x.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}); }
+    bool clickAt(QPoint at)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+    // A click on `text` (on the widget of class or object name `role`) once it is at rest.
+    bool click(const QString &text, int ms = 15000) { return clickLook(QStringLiteral("ui find ") + text, ms); }
+    bool clickRole(const QString &role, int ms = 15000) { return clickLook(QStringLiteral("ui role ") + role, ms); }
+
+    // Types `text` (plain ASCII) into the focused widget.
+    bool type(const QString &text) { return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
+
+    // Waits until the current route is `route`.
+    bool routeIs(const QString &route, int ms = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && m_app.state() == QProcess::Running) {
+            if (ask(QStringLiteral("route"), QStringLiteral("route ")) == QStringLiteral("route ") + route)
+                return true;
+            QThread::msleep(150);
+        }
+        return false;
+    }
+
+    // From the home tab: the local library page, its empty list's scan sheet, `folder` typed as
+    // the folder to scan; the sheet's 扫描 button is left for the caller (its click starts the scan).
+    bool openScanSheet(const QString &folder)
+    {
+        return click(QStringLiteral("主页")) && click(QStringLiteral("本地歌曲")) && routeIs(QStringLiteral("/songs/local"))
+            && click(QStringLiteral("扫描本地歌曲")) && click(QStringLiteral("添加目录")) && click(QStringLiteral("手动输入路径"))
+            && click(QStringLiteral("请输入文件夹路径")) && type(folder) && click(QStringLiteral("确定"))
+            && atRest(QStringLiteral("ui role scanBtn")).has_value();
+    }
+
+private:
+    bool clickLook(const QString &look, int ms)
+    {
+        const std::optional<QPoint> at = atRest(look, ms);
+        return at && clickAt(*at);
+    }
+    bool xdotool(const QStringList &args)
+    {
+        QProcess x;
+        x.start(QStringLiteral("xdotool"), args);
+        return x.waitForFinished(10000) && x.exitStatus() == QProcess::NormalExit && x.exitCode() == 0;
+    }
+    QProcess &m_app;
+};
+
+// The line the program reads a scan's end from: the snack bar it shows once `files` new songs are
+// in the library and saved.
+inline QString scanEndedLook(int files)
+{
+    return QStringLiteral("ui find 后台读取歌曲封面...(%1)").arg(files);
+}
+
+} // namespace sonvia::bench
