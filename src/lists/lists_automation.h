@@ -1,6 +1,5 @@
 #pragma once
-// Automation commands of the song lists (see shell/automation.h); an acting one, kept while a
-// test still scans through it:
+// Automation commands of the song lists (see shell/automation.h); this one acts:
 //   lists-scan <folder>   opens the scan sheet, sets the folder and scans it; prints
 //                         "lists-scanned count=<n>"
 
