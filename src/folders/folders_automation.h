@@ -1,6 +1,8 @@
 #pragma once
-// The automation commands of the folder browser (SONVIA_AUTOMATION): open the local file page,
-// open a folder by its path, tap an entry by name, go up.
+// The automation commands of the folder browser (SONVIA_AUTOMATION), reading only:
+//   folders-where   "folders-where path=<open folder> depth=<folders open>" of the local file page
+//                   ("folders-where none" without one)
+// and the folder-list helpers the drive browsers' commands share.
 
 #include "core/loop_clock.h"
 #include "folders/dir_list.h"

@@ -399,8 +399,11 @@ QCoro::Task<SongsPage::LoadAnswer_e> SongsPage::load()
     if (playlist.type == 101) {
         PlaylistEntity_c l = playlist;
         const auto songs = co_await store->load_playList_song(l, true, true, MyLoadPlain_e::OnlyCache);
-        if (*alive && songs)
+        if (*alive && songs) {
             showSongs(*songs);
+            // Its songs are known only now: the offer to resume the remembered song comes after them.
+            scrollToLastIndex();
+        }
         co_return LoadAnswer_e::Stay;
     }
     if (playlist.state != 200) {

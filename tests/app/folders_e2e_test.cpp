@@ -1,35 +1,55 @@
-// The real program under the display server: the local file page lists the storage roots, opens a
-// folder of generated songs by its path (folders first, then files in natural order, media files
-// with songs), builds the index bar's categories, plays a tapped song with its folder, opens a
-// folder chosen on the index bar, and goes up again.
+// The real program on a user's desktop: the local file page, reached from the library page's
+// folder view, opens a folder of generated songs by taps from a storage root (folders first, then
+// files in natural order), builds the index strip's categories, plays a tapped song with its
+// folder, opens the folder its strip's tag leads to, and goes up again. A local list's add sheet imports
+// typed links and the list is saved with them.
 
 #include "core/my_store.h"
 #include "data/db_managers.h"
 #include "library/playlist_store.h"
-#include "kit/list/list_types.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
-#include "app_process.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "library_steps.h"
+#include "user_app_test.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
-TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
+namespace {
+
+using FoldersEndToEnd = UserAppTest;
+
+// The open folder as the local file page reports it, asked until it is `path` (or the time is
+// up); the last answer.
+QString foldersWhere(UserHand &hand, const QString &path, int ms = 10000)
+{
+    const QString want = u"folders-where path=%1 "_s.arg(path);
+    QElapsedTimer t;
+    t.start();
+    QString last;
+    while (t.elapsed() < ms) {
+        last = hand.ask(u"folders-where"_s, u"folders-where"_s);
+        if (last.startsWith(want))
+            break;
+        QThread::msleep(200);
+    }
+    return last;
+}
+
+} // namespace
+
+TEST_F(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
-    const QString music = dir.path() + u"/music"_s;
+    // In the downloads folder of the home, one of the page's storage roots.
+    const QString music = dir.path() + u"/home/Downloads/music"_s;
     QDir().mkpath(music + u"/Live"_s);
     ASSERT_FALSE(makeMedia(music, MediaSpec{u"10 Drum.mp3"_s, 8.0, 300}).isEmpty());
     ASSERT_FALSE(makeMedia(music, MediaSpec{u"2 Bell.mp3"_s, 8.0, 500}).isEmpty());
@@ -39,60 +59,65 @@ TEST(FoldersEndToEnd, TheLocalFilePageOpensAFolderAndPlaysATappedSong)
     notes.close();
     const QString canonical = QDir(music).canonicalPath();
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    // The library page's folder view leads to the local storage.
+    ASSERT_TRUE(userOpenLocalSongs(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"目录"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"localStorageHeader"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/localFileView"_s), u"route /setting/localFileView"_s);
+    ASSERT_TRUE(userClick(hand, u"home"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userTapInList(hand, u"Downloads"_s, u".cache"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"music"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(foldersWhere(hand, canonical).startsWith(u"folders-where path=%1 "_s.arg(canonical)));
 
-    app.write("folders-page\n");
-    const QString page = waitLine(app, u"folders-page"_s, 20000);
-    EXPECT_TRUE(page.startsWith(u"folders-page roots="_s)) << page.toStdString();
-    EXPECT_NE(page, u"folders-page roots=0"_s);
-
-    app.write(QString(u"folders-open "_s + canonical + u"\n"_s).toUtf8());
-    const QString opened = waitLine(app, u"folders-opened"_s, 30000);
-    EXPECT_EQ(opened, u"folders-opened path=%1 entries=Live|2 Bell.mp3*|10 Drum.mp3*|notes.txt"_s.arg(canonical));
-
-    // The index bar builds its categories from the shown entries on the first press; the path bar
-    // shows the open folder.
-    app.write("folders-index\n");
-    EXPECT_EQ(waitLine(app, u"folders-index "_s, 10000), u"folders-index tags=7|L|N path=%1"_s.arg(canonical));
-
-    app.write("folders-tap 10 Drum.mp3\n");
-    EXPECT_EQ(waitLine(app, u"folders-tapped"_s, 10000), u"folders-tapped 10 Drum.mp3"_s);
-    QString player;
-    for (int i = 0; i < 60; ++i) {
-        app.write("player\n");
-        player = waitLine(app, u"player "_s, 5000);
-        if (player.contains(u"state=Play"_s))
-            break;
-        QThread::msleep(250);
+    // Folders first, then files in natural order (rows of a grid read line by line); the song
+    // files are media rows.
+    std::optional<QPoint> last;
+    for (const QString &entry : {u"Live"_s, u"2 Bell.mp3"_s, u"10 Drum.mp3"_s, u"notes.txt"_s}) {
+        ASSERT_TRUE(hand.staysShown(entry, 500)) << entry.toStdString() << "\n" << hand.texts().toStdString();
+        const auto at = hand.find(entry);
+        ASSERT_TRUE(at);
+        if (last) {
+            EXPECT_TRUE(at->y() > last->y() || (at->y() == last->y() && at->x() > last->x())) << entry.toStdString();
+        }
+        last = at;
     }
-    EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
-    EXPECT_TRUE(player.contains(u"10 Drum"_s)) << player.toStdString();
 
-    // A folder chosen on the index bar is played: its row is tapped and the folder opens.
-    app.write("folders-index Live\n");
-    EXPECT_EQ(waitLine(app, u"folders-index-chosen"_s, 10000), u"folders-index-chosen row=0"_s);
-    const QString livePath = u"folders-where path=%1/Live "_s.arg(canonical);
-    QString live;
-    for (int i = 0; i < 20 && !live.startsWith(livePath); ++i) {
-        QThread::msleep(250);
-        app.write("folders-where\n");
-        live = waitLine(app, u"folders-where"_s, 5000);
-    }
-    EXPECT_TRUE(live.startsWith(livePath)) << live.toStdString();
-    app.write("folders-up\n");
-    EXPECT_TRUE(waitLine(app, u"folders-up"_s, 10000).startsWith(u"folders-up path=%1 "_s.arg(canonical)));
+    // The index strip builds its categories from the shown entries on the first press; the path
+    // bar shows the open folder.
+    const auto numbers = userStripTag(hand, u"7"_s);
+    ASSERT_TRUE(numbers) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*numbers));
+    for (const QString &tag : {u"L"_s, u"N"_s})
+        EXPECT_TRUE(userStripTag(hand, tag, 10000)) << tag.toStdString() << "\n" << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(canonical)) << hand.texts().toStdString();
 
-    app.write("folders-up\n");
-    const QString up = waitLine(app, u"folders-up"_s, 10000);
-    EXPECT_TRUE(up.startsWith(u"folders-up path=%1 "_s.arg(QFileInfo(canonical).absolutePath()))) << up.toStdString();
+    ASSERT_TRUE(userClick(hand, u"10 Drum.mp3"_s)) << hand.texts().toStdString();
+    UserPlayer player;
+    EXPECT_TRUE(userPlaying(hand, u"10 Drum.mp3"_s, 1, 30000, &player)) << player.src.toStdString();
 
-    appQuit(app);
+    // The strip's tag of the folder leads to its row, whose tap opens it.
+    const auto live = userStripTag(hand, u"L"_s);
+    ASSERT_TRUE(live) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*live));
+    ASSERT_TRUE(hand.findWhole(u"Live"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"Live"_s)) << hand.texts().toStdString();
+    QString where = foldersWhere(hand, canonical + u"/Live"_s);
+    EXPECT_TRUE(where.startsWith(u"folders-where path=%1/Live "_s.arg(canonical))) << where.toStdString();
+
+    // The up button goes back one folder at a time.
+    ASSERT_TRUE(userClickRole(hand, u"folderUp"_s)) << hand.texts().toStdString();
+    where = foldersWhere(hand, canonical);
+    EXPECT_TRUE(where.startsWith(u"folders-where path=%1 "_s.arg(canonical))) << where.toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"folderUp"_s)) << hand.texts().toStdString();
+    const QString parent = QFileInfo(canonical).absolutePath();
+    where = foldersWhere(hand, parent);
+    EXPECT_TRUE(where.startsWith(u"folders-where path=%1 "_s.arg(parent))) << where.toStdString();
 }
 
-TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
+TEST_F(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
 {
-    TempDataDir dir;
     const QString home = dir.path() + u"/home"_s;
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
@@ -119,17 +144,34 @@ TEST(FoldersEndToEnd, TheSongsPageImportsTypedLinksAndSavesTheList)
     }
     SnvDataBase::closeForTests();
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    app.write("songs open " + QByteArray::number(pid) + '\n');
-    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
-    QThread::msleep(1500);
-    const QString links = u"http://127.0.0.1:9/a%20b.mp3 "_s + music + u"/Local%20One.mp3 http://127.0.0.1:9/a%20b.mp3 not-a-song.txt"_s;
-    app.write(QString(u"folders-import-links "_s + links + u"\n"_s).toUtf8());
-    const QString done = waitLine(app, u"folders-imported"_s, 30000);
-    // The songs page offers the add button; two songs made it (a repeat and a missing file did not).
-    EXPECT_EQ(done, u"folders-imported add=1 behavior=%1 count=2"_s.arg(int(MyListCtrlBehavior_e::SaveAndUpdate)));
-    QThread::msleep(500);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        // The home tab's local list, its empty list's add button, the links entry of the add sheet.
+        ASSERT_TRUE(userClick(hand, u"本地歌单"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"导入测试"_s)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/songs"_s), u"route /songs"_s);
+        ASSERT_TRUE(userClickRole(hand, u"songsEmptyAdd"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userTapInList(hand, u"批量导入歌曲链接"_s, u"导入本地歌曲"_s)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
+        ASSERT_TRUE(userClickRole(hand, u"textInputPage/MyInput"_s)) << hand.texts().toStdString();
+        // One link a line: a repeat and a line that is no song do not make it.
+        const QStringList links{u"http://127.0.0.1:9/a%20b.mp3"_s, music + u"/Local%20One.mp3"_s, u"http://127.0.0.1:9/a%20b.mp3"_s,
+                                u"not-a-song.txt"_s};
+        for (int i = 0; i < links.size(); ++i)
+            ASSERT_TRUE(hand.type(links[i]) && (i + 1 == links.size() || hand.key(u"Return"_s)));
+        ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/songs"_s), u"route /songs"_s);
+        QElapsedTimer t;
+        t.start();
+        QString st;
+        while (t.elapsed() < 15000 && !st.startsWith(u"songs page=1 pid=%1 count=2 "_s.arg(pid))) {
+            st = hand.ask(u"songs state"_s, u"songs page="_s);
+            QThread::msleep(200);
+        }
+        EXPECT_TRUE(st.startsWith(u"songs page=1 pid=%1 count=2 "_s.arg(pid))) << st.toStdString();
+        EXPECT_TRUE(userReveal(hand, u"Local One"_s) && hand.staysShown(u"Local One"_s)) << hand.texts().toStdString();
+    }
     appQuit(app);
 
     // Saved: the list's row holds the two songs, the link first.

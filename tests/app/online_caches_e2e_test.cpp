@@ -303,7 +303,7 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
     EXPECT_TRUE(hand->find(u"链接"_s)) << hand->texts().toStdString();
     EXPECT_FALSE(hand->shows(u"link"_s)) << hand->texts().toStdString();
 
-    ASSERT_TRUE(hand->clickRole(u"menu"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"menu"_s)) << hand->texts().toStdString();
     const auto entry = userStill(*hand, u"下载位置"_s);
     ASSERT_TRUE(entry) << hand->texts().toStdString();
     EXPECT_TRUE(hand->find(dir.path() + u"/home/Downloads/sonvia/music"_s)) << hand->texts().toStdString();

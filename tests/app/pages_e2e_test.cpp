@@ -1,7 +1,7 @@
-// The real program through the playlist page: a protected list of another user asks for its
-// password on the text input page (a wrong one leaves the list empty, the right one shows its
-// songs), and a local list offers to resume the song last played in it, which then plays from
-// the remembered second.
+// The real program's playlist page on a user's desktop: a protected list of another user, found
+// by the server-playlist search and tapped, asks for its password on the text input page (a wrong
+// one leaves the list empty, the right one shows its songs), and a local list tapped on the home
+// tab offers to resume the song last played in it, which then plays from the remembered second.
 
 #include "core/provider.h"
 #include "core/system/app_hooks.h"
@@ -12,18 +12,15 @@
 #include "library/playlist_store.h"
 #include "support/maker_stub_lists.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
+#include "library_steps.h"
+#include "user_app_test.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -46,15 +43,14 @@ SongEntity_c pagesSong(const QString &name, const QString &path, qint64 sid)
     return SongEntity_c(name, u"e2e"_s, {MySrc_c(path, info)}, sid);
 }
 
-// Asks "songs state" until the line matches (or the time is up); answers the last line.
-QString pagesWaitState(QProcess &app, const QString &want, int ms)
+// Asks the top playlist page's state until it starts with `want`; the last answer.
+QString pagesWaitState(UserHand &hand, const QString &want, int ms = 15000)
 {
     QString last;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("songs state\n");
-        last = waitLine(app, u"songs page="_s, 3000);
+    while (t.elapsed() < ms) {
+        last = hand.ask(u"songs state"_s, u"songs page="_s);
         if (last.startsWith(want))
             return last;
         QThread::msleep(150);
@@ -62,27 +58,23 @@ QString pagesWaitState(QProcess &app, const QString &want, int ms)
     return last;
 }
 
-// Sends a command until its answer starts with `want`.
-QString pagesRepeat(QProcess &app, const QByteArray &command, const QString &prefix, const QString &want, int ms)
+// The protected list's row on the search page tapped, and `password` typed into the text input
+// page it opens and confirmed.
+bool pagesOpenWithPassword(UserHand &hand, const QString &password)
 {
-    QString last;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write(command + '\n');
-        last = waitLine(app, prefix, 3000);
-        if (last.startsWith(want))
-            return last;
-        QThread::msleep(200);
-    }
-    return last;
+    return userClick(hand, u"朋友的歌单"_s) && userRoute(hand, u"/global/textInput"_s) == u"route /global/textInput"_s
+        && userClickRole(hand, u"textInputPage/MyInput"_s) && hand.type(password) && userClick(hand, u"确定"_s)
+        && userRoute(hand, u"/songs"_s) == u"route /songs"_s;
 }
 
-class PagesEndToEnd : public ::testing::Test
+class PagesEndToEnd : public UserAppTest
 {
 protected:
     void SetUp() override
     {
+        UserAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         if (!haveFfmpeg())
             GTEST_SKIP() << "ffmpeg missing";
         a = makeMedia(dir.path(), {u"a.mp3"_s, 20.0, 440});
@@ -108,6 +100,7 @@ protected:
         stubList.access = 100;
         stubList.passwd = u"abcd"_s;
         lists.lists.insert(kPagesProtectedPid, stubList);
+        lists.searchIds = {kPagesProtectedPid};
 
         // The database: first run done, the server at the stub, a local list whose second song
         // was last played at 0:04.
@@ -143,27 +136,6 @@ protected:
         SnvDataBase::closeForTests();
     }
 
-    void startApp(QProcess &app)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, dir.path() + u"/home"_s);
-        env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-        env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        app.setProcessEnvironment(env);
-        app.start(QString::fromUtf8(SONVIA_EXE), {});
-        ASSERT_TRUE(app.waitForStarted(10000));
-        ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
-    }
-    static void quitApp(QProcess &app)
-    {
-        app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-        if (!app.waitForFinished(15000))
-            app.kill();
-    }
-
-    TempDataDir dir;
     StubHttpServer server;
     MakerListsState lists;
     QString a, b;
@@ -175,15 +147,18 @@ protected:
 
 TEST_F(PagesEndToEnd, ProtectedListAsksItsPasswordAndLocalListOffersToResume)
 {
-    QProcess app;
-    startApp(app);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    // The server-playlist search from a link handed over by a second launch.
+    QProcess second;
+    ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=playlist&keyword=朋友"_s}));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_EQ(userRoute(hand, u"/search"_s), u"route /search"_s);
 
     // A wrong password: the server refuses, the list stays empty.
-    app.write("songs open " + QByteArray::number(kPagesProtectedPid) + '\n');
-    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
-    EXPECT_TRUE(pagesRepeat(app, "textinput zzzz", u"textinput "_s, u"textinput answered"_s, 10000)
-                    .startsWith(u"textinput answered"_s));
-    QString st = pagesWaitState(app, u"songs page=1 pid=%1 count=0 skeleton=0"_s.arg(kPagesProtectedPid), 15000);
+    ASSERT_TRUE(pagesOpenWithPassword(hand, u"zzzz"_s)) << hand.texts().toStdString();
+    QString st = pagesWaitState(hand, u"songs page=1 pid=%1 count=0 skeleton=0"_s.arg(kPagesProtectedPid));
     EXPECT_TRUE(st.startsWith(u"songs page=1 pid=%1 count=0 skeleton=0"_s.arg(kPagesProtectedPid))) << st.toStdString();
     bool sentWrong = false;
     for (const StubRequest &r : server.requests())
@@ -192,36 +167,22 @@ TEST_F(PagesEndToEnd, ProtectedListAsksItsPasswordAndLocalListOffersToResume)
     EXPECT_TRUE(sentWrong);
 
     // Opened again it asks again; the right password shows the songs.
-    app.write("songs open " + QByteArray::number(kPagesProtectedPid) + '\n');
-    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
-    EXPECT_TRUE(pagesRepeat(app, "textinput abcd", u"textinput "_s, u"textinput answered"_s, 10000)
-                    .startsWith(u"textinput answered"_s));
-    st = pagesWaitState(app, u"songs page=1 pid=%1 count=2 skeleton=0 first=FriendA"_s.arg(kPagesProtectedPid), 15000);
+    ASSERT_TRUE(userBackTo(hand, u"/search"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(pagesOpenWithPassword(hand, u"abcd"_s)) << hand.texts().toStdString();
+    st = pagesWaitState(hand, u"songs page=1 pid=%1 count=2 skeleton=0 first=FriendA"_s.arg(kPagesProtectedPid));
     EXPECT_TRUE(st.startsWith(u"songs page=1 pid=%1 count=2"_s.arg(kPagesProtectedPid))) << st.toStdString();
+    EXPECT_TRUE(userReveal(hand, u"FriendB"_s) && hand.staysShown(u"FriendB"_s)) << hand.texts().toStdString();
 
-    // The local list offers the remembered song; its button plays it from 0:04.
-    app.write("songs open " + QByteArray::number(localPid) + '\n');
-    ASSERT_FALSE(waitLine(app, u"songs opened"_s, 20000).isEmpty());
-    st = pagesWaitState(app, u"songs page=1 pid=%1 count=2"_s.arg(localPid), 15000);
+    // The local list tapped on the home tab offers the remembered song; its button plays it
+    // from 0:04.
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌单"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地夜曲"_s)) << hand.texts().toStdString();
+    st = pagesWaitState(hand, u"songs page=1 pid=%1 count=2"_s.arg(localPid));
     EXPECT_TRUE(st.startsWith(u"songs page=1 pid=%1 count=2"_s.arg(localPid))) << st.toStdString();
-    const QString pressed = pagesRepeat(app, QStringLiteral("snack press 上一次播放到").toUtf8(), u"snack "_s,
-                                        u"snack pressed"_s, 10000);
-    ASSERT_TRUE(pressed.startsWith(u"snack pressed"_s)) << pressed.toStdString();
-    QString player;
-    QElapsedTimer t;
-    t.start();
-    static const QRegularExpression re(u"player state=Play pos=(\\d+) src=(.*)"_s);
-    while (t.elapsed() < 20000) {
-        app.write("player\n");
-        player = waitLine(app, u"player "_s, 3000);
-        const auto m = re.match(player);
-        if (m.hasMatch() && m.captured(1).toLongLong() >= 4000 && m.captured(2).contains(u"b.mp3"_s))
-            break;
-        QThread::msleep(200);
-    }
-    const auto m = re.match(player);
-    ASSERT_TRUE(m.hasMatch()) << player.toStdString();
-    EXPECT_GE(m.captured(1).toLongLong(), 4000);
-    EXPECT_TRUE(m.captured(2).contains(u"b.mp3"_s)) << player.toStdString();
-    quitApp(app);
+    ASSERT_TRUE(hand.find(u"上一次播放到"_s, 10000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"resumePlay"_s)) << hand.texts().toStdString();
+    UserPlayer player;
+    EXPECT_TRUE(userPlaying(hand, u"b.mp3"_s, 4000, 20000, &player))
+        << player.state.toStdString() << " " << player.pos << " " << player.src.toStdString();
 }

@@ -164,7 +164,7 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     ASSERT_TRUE(hand.gone(u"后台读取歌曲封面...(%1)"_s.arg(kept), 20000)) << hand.texts().toStdString();
 
     // The next (incremental) scan adds exactly the rest.
-    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
     // Its own snack, by its count: the first scan's can still be up.

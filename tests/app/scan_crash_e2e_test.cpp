@@ -119,7 +119,7 @@ TEST_F(ScanCrashEndToEnd, ScanSheetAndRescansOutliveTheCoverSnackBar)
 
     // One more file; the refresh icon opens the sheet again, incremental by default.
     ASSERT_FALSE(scanCrashSong(music, 4).isEmpty());
-    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     scanAndOutliveSnackBar(hand, 1);
     if (HasFatalFailure())
@@ -127,7 +127,7 @@ TEST_F(ScanCrashEndToEnd, ScanSheetAndRescansOutliveTheCoverSnackBar)
     EXPECT_TRUE(hand.find(u"ScanSong4"_s)) << hand.texts().toStdString();
 
     // A full rescan: the incremental switch turned off makes every song new.
-    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(scanCrashClickSettled(hand, u"增量扫描"_s)) << hand.texts().toStdString();
     scanAndOutliveSnackBar(hand, 4);
     if (HasFatalFailure())

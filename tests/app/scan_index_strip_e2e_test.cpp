@@ -7,14 +7,6 @@
 #include "user_app_test.h"
 #include "library_steps.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
-#include <QThread>
-
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
@@ -59,7 +51,7 @@ TEST_F(ScanIndexStripEndToEnd, AfterALargeScanAndARescanThatAddsSongsEachTagLead
     const QList<NamedRun> added{{u"Banana"_s, 1201, 300}};
     ASSERT_TRUE(makeNamedTracks(music, added));
     ASSERT_TRUE(hand.gone(u"后台读取歌曲封面...(1200)"_s, 30000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.clickRole(u"rescan"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(300)"_s, 120000)) << hand.texts().toStdString();

@@ -1,6 +1,7 @@
 #include "core/system/probe_worker_client.h"
 
 #include "core/completer.h"
+#include "core/system/background_pool.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,6 +10,8 @@
 #include <QTimer>
 
 #include <cstring>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -76,6 +79,9 @@ bool SnvProbeWorker_c::ensureStarted()
     process->setProgram(m_program);
     process->setArguments(m_args);
     process->setStandardErrorFile(QProcess::nullDevice());
+    // Below the window's thread from its first instruction (the worker lowers itself only once it
+    // has loaded its libraries, which a busy machine makes long).
+    process->setChildProcessModifier([] { setpriority(PRIO_PROCESS, 0, snvBackgroundNice); });
     connect(process, &QProcess::readyReadStandardOutput, this, &SnvProbeWorker_c::onReadyRead);
     connect(process, &QProcess::finished, this, [this, process] {
         if (process == m_process)
