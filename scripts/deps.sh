@@ -20,6 +20,7 @@ packages=(
   libdw-dev
   # images, codes, platform layers
   libqrencode-dev libgif-dev libpulse-dev libx11-dev libxcb1-dev libxcb-keysyms1-dev libxcb-render0-dev
+  libxcb-shape0-dev libxcb-xfixes0-dev
   libgupnp-1.6-dev libgupnp-av-1.0-dev
   # desktop entry and scheme handler registration (file associations, "sonvia://" links)
   xdg-utils desktop-file-utils
@@ -38,9 +39,9 @@ packages=(
   apache2 apache2-utils
   # a real keyring (Secret Service) for the end-to-end account tests
   gnome-keyring
-  # the tests' desktop: a reparenting window manager and a compositing manager on each test's
-  # X server
-  openbox xcompmgr
+  # the tests' desktop: a reparenting window manager, a compositing manager and a system tray
+  # (XEmbed) on each test's X server
+  openbox xcompmgr trayer
   # keeps every core busy beside the suite (its runs under load)
   stress-ng
 )

@@ -335,9 +335,8 @@ std::shared_ptr<void> lanStateSubscribe(std::function<void(int)> changed)
     return subs;
 }
 
-// Automation (SONVIA_AUTOMATION=1):
+// Reading command (SONVIA_AUTOMATION=1):
 //   lan                       prints "lan init=<0|1> http=<port> udp=<port> peers=<n>"
-//   lan accept <no|self|public>  sets who may control this device, prints "lan accept <code>"
 void lanInstallAutomation()
 {
     if (!ShellAutomation_c::enabled())
@@ -350,14 +349,6 @@ void lanInstallAutomation()
                                    + QString::number(s ? s->httpPort() : 0) + u" udp="_s
                                    + QString::number(s ? s->udpPort() : 0) + u" peers="_s
                                    + QString::number(s ? s->availClientMap.size() : 0));
-        } else if (verb == u"accept"_s) {
-            const QString v = rest.section(u' ', 1).trimmed();
-            LanServerConfig_c c = SnvLanSettings_c::to().config();
-            c.acceptRemoteCtrl = v == u"no"_s       ? LanServerConfig_AcceptRemoteCtrl_e::No
-                               : v == u"public"_s ? LanServerConfig_AcceptRemoteCtrl_e::Public
-                                                  : LanServerConfig_AcceptRemoteCtrl_e::Self;
-            SnvLanSettings_c::to().setLanServerConfig(c);
-            ShellAutomation_c::say(u"lan accept "_s + QString::number(LanServerConfig_c::acceptRemoteCtrlToCode(c.acceptRemoteCtrl)));
         } else {
             ShellAutomation_c::say(u"lan unknown "_s + verb);
         }

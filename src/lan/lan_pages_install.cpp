@@ -1,7 +1,6 @@
 #include "lan/lan_pages_install.h"
 
 #include "lan/lan_devices_page.h"
-#include "lan/lan_remote_menu.h"
 #include "lan/lan_remote_page.h"
 #include "lan/lan_settings_page.h"
 
@@ -28,40 +27,27 @@ QString lanPagesStateName(SnvPlayState_e s)
     return QString();
 }
 
-// Automation (SONVIA_AUTOMATION=1):
-//   lanpages open-devices        opens the LAN devices page, prints "lanpages opened"
+// Reading commands (SONVIA_AUTOMATION=1):
 //   lanpages devices             prints "lanpages devices n=<n>" and " <ip>:<port>:<access tag>" per row
-//   lanpages control <ip>        taps the control button of that row: "lanpages control tapped|none"
+//                                the devices page shows
 //   lanpages remote              prints "lanpages remote connected=<0|1> state=<...> volume=<v> speed=<v>
 //                                song=<name>" of the open remote-control page ("lanpages remote none")
-//   lanpages remote-play         the play or pause button; "lanpages sent play"
-//   lanpages remote-volume <v>   the app volume of the volume sheet; "lanpages sent volume"
-//   lanpages remote-speed <v>    the speed of the speed sheet; "lanpages sent speed"
 //   lanpages player              prints "lanpages player state=<...> volume=<v> speed=<v>" of this device
 void lanPagesAutomation(const QString &rest)
 {
     const QString verb = rest.section(u' ', 0, 0);
-    const QString arg = rest.section(u' ', 1).trimmed();
-    if (verb == u"open-devices"_s) {
-        SnvRoute_c::open(u"/plugins/lanServer"_s);
-        ShellAutomation_c::say(u"lanpages opened"_s);
-    } else if (verb == u"devices"_s) {
+    if (verb == u"devices"_s) {
         LanServerPage *page = LanServerPage::current();
         LanServerClientList *list = page ? page->list() : nullptr;
         if (!list) {
             ShellAutomation_c::say(u"lanpages devices none"_s);
             return;
         }
-        list->refresh();
         QString line = u"lanpages devices n="_s + QString::number(list->peers().size());
         const auto uid = LanServerClientList::signedInUid();
         for (const MyAvailableLanClient_c &p : list->peers())
             line += u" "_s + p.ip + u":"_s + QString::number(p.httpPort) + u":"_s + LanServerClientList::accessTag(p, uid).first;
         ShellAutomation_c::say(line);
-    } else if (verb == u"control"_s) {
-        LanServerPage *page = LanServerPage::current();
-        LanServerClientList *list = page ? page->list() : nullptr;
-        ShellAutomation_c::say(list && list->tapCtrl(arg) ? u"lanpages control tapped"_s : u"lanpages control none"_s);
     } else if (verb == u"remote"_s) {
         LanServerCtrlpage *page = LanServerCtrlpage::current();
         if (!page) {
@@ -75,24 +61,6 @@ void lanPagesAutomation(const QString &rest)
                                    .arg(c.appVolume.value())
                                    .arg(c.speed.value())
                                    .arg(c.currentSong.value().name));
-    } else if (verb == u"remote-play"_s || verb == u"remote-volume"_s || verb == u"remote-speed"_s) {
-        LanServerCtrlpage *page = LanServerCtrlpage::current();
-        bool ok = false;
-        const double v = arg.toDouble(&ok);
-        if (!page || (verb != u"remote-play"_s && !ok)) {
-            ShellAutomation_c::say(u"lanpages sent none"_s);
-            return;
-        }
-        if (verb == u"remote-play"_s) {
-            page->onPlayOrPause();
-            ShellAutomation_c::say(u"lanpages sent play"_s);
-        } else if (verb == u"remote-volume"_s) {
-            LanRemoteMenu::sendAppVolume(page, v);
-            ShellAutomation_c::say(u"lanpages sent volume"_s);
-        } else {
-            LanRemoteMenu::sendSpeed(page, v);
-            ShellAutomation_c::say(u"lanpages sent speed"_s);
-        }
     } else if (verb == u"player"_s) {
         MyMediaPlayer_c *p = MyMediaPlayer_c::to();
         ShellAutomation_c::say(u"lanpages player state=%1 volume=%2 speed=%3"_s

@@ -15,11 +15,19 @@
 #include "kit/buttons.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Whether the player still plays at the speed this timer set: the engine takes a speed as four
+// decimals and reports back the value it parsed, so the two differ by less than half that step.
+bool clockingStillSleepSpeed(double now, const std::optional<double> &set)
+{
+    return set && std::abs(now - *set) < 0.00005;
+}
 
 std::function<void()> &clockingExitApp()
 {
@@ -114,7 +122,7 @@ void SnvClocking_c::initSleepSpeedDown()
         speedBefore = p->speedEvent.value();
         p->setSpeed(0.9, false);
         sleepSpeed = p->speedEvent.value();
-    } else if (sleepSpeed && p->speedEvent.value() == *sleepSpeed) {
+    } else if (clockingStillSleepSpeed(p->speedEvent.value(), sleepSpeed)) {
         p->setSpeed(speedBefore, false);
         sleepSpeed.reset();
     }
@@ -123,7 +131,7 @@ void SnvClocking_c::initSleepSpeedDown()
 void SnvClocking_c::finishSleepSpeedMode()
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    if (p && sleepSpeed && p->speedEvent.value() == *sleepSpeed)
+    if (p && clockingStillSleepSpeed(p->speedEvent.value(), sleepSpeed))
         p->setSpeed(speedBefore, false);
     sleepSpeed.reset();
 }
@@ -132,7 +140,7 @@ void SnvClocking_c::tick()
 {
     remainDuration -= 60s;
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
-    if (isSleepMode && p && (!sleepSpeed || p->speedEvent.value() == *sleepSpeed)) {
+    if (isSleepMode && p && (!sleepSpeed || clockingStillSleepSpeed(p->speedEvent.value(), sleepSpeed))) {
         p->setSpeed(sleepSpeedFor(remainDuration, duration), false);
         sleepSpeed = p->speedEvent.value();
     }

@@ -6,6 +6,7 @@
 #include "data/snv_database.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
+#include "kit/kit_events.h"
 #include "kit/icons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -337,6 +338,13 @@ void HomePage::rebuildGrid()
     const QList<SrcItem_c> list = BuildSrcManager::createList();
     for (int i = 0; i < list.size(); ++i)
         grid->addWidget(new HomeSrcBtn(list[i]), i / m_columns, i % m_columns);
+}
+
+bool HomePage::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        rebuildGrid();
+    return QWidget::event(e);
 }
 
 void HomePage::resizeEvent(QResizeEvent *)

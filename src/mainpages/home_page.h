@@ -52,6 +52,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    // A whole-application rebuild (a plugin installed or removed) lays the grid out again.
+    bool event(QEvent *e) override;
 
 private:
     void rebuildGrid();

@@ -1,11 +1,9 @@
 #include "nowplaying/audio_icon.h"
 #include "nowplaying/nowplaying_automation.h"
 
-#include "kit/design_units.h"
 #include "kit/route.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
-#include "nowplaying/index_media_icon.h"
 #include "nowplaying/media_info_views.h"
 #include "nowplaying/music_warp.h"
 #include "nowplaying/warp_background.h"
@@ -15,11 +13,6 @@
 #include "playback/my_media_player.h"
 #include "shell/automation.h"
 #include "shell/main_window.h"
-#include "shell/snv_route.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -36,43 +29,6 @@ SnvMpvVideoView_c *automationDrawingView()
     return nullptr;
 }
 
-void automationKey(const QString &name)
-{
-    static const QHash<QString, int> keys{{u"Escape"_s, Qt::Key_Escape}, {u"F11"_s, Qt::Key_F11},
-                                          {u"Enter"_s, Qt::Key_Return}, {u"Space"_s, Qt::Key_Space},
-                                          {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right},
-                                          {u"Up"_s, Qt::Key_Up},         {u"Down"_s, Qt::Key_Down}};
-    // The window's own focus child, not the application's: another window on the same display can
-    // take the activation, and the application's focus widget is then empty.
-    QWidget *win = MyMainWindow::instance();
-    QWidget *target = win ? win->focusWidget() : nullptr;
-    if (!target)
-        target = win;
-    if (!target || !keys.contains(name)) {
-        ShellAutomation_c::say(u"no-key "_s + name);
-        return;
-    }
-    QKeyEvent press(QEvent::KeyPress, keys.value(name), Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    ShellAutomation_c::say(u"key "_s + name + u" to "_s + QString::fromLatin1(target->metaObject()->className()));
-}
-
-// Press, ten movements and the release on `target`, the pointer moving by `delta` pixels.
-void automationDrag(QWidget *target, QPointF delta)
-{
-    const QPointF start = QPointF(target->rect().center());
-    const QPointF screenStart = target->mapToGlobal(start);
-    auto send = [target, start, screenStart](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, screenStart + (at - start), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
-        QApplication::sendEvent(target, &e);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int i = 1; i <= 10; ++i)
-        send(QEvent::MouseMove, start + delta * i / 10.0, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, start + delta, Qt::NoButton);
-}
-
 } // namespace
 
 void NowplayingAutomation_c::install()
@@ -80,18 +36,7 @@ void NowplayingAutomation_c::install()
     ShellAutomation_c::addCommand(u"nowplaying"_s, [](const QString &rest) {
         const QString word = rest.section(u' ', 0, 0);
         const QString arg = rest.section(u' ', 1);
-        if (word == u"open"_s) {
-            SnvRoute_c::open(u"/musicWarp"_s);
-            ShellAutomation_c::say(u"nowplaying opening"_s);
-        } else if (word == u"video"_s) {
-            SnvRoute_c::open(u"/musicWarp/fullScreenVideo"_s);
-            ShellAutomation_c::say(u"nowplaying opening"_s);
-        } else if (word == u"back"_s) {
-            SnvRoute_c::back();
-            ShellAutomation_c::say(u"nowplaying back"_s);
-        } else if (word == u"key"_s) {
-            automationKey(arg);
-        } else if (word == u"state"_s) {
+        if (word == u"state"_s) {
             AudioStore *a = AudioStore::to();
             const bool video = a && a->iconShowType.value() == MyIconShowType_e::Video;
             SnvMpvVideoView_c *v = automationDrawingView();
@@ -140,17 +85,6 @@ void NowplayingAutomation_c::install()
                                        .arg(r.width())
                                        .arg(r.height())
                                        .arg(title && title->marquee() ? title->marquee()->text : QString()));
-        } else if (word == u"indexdrag"_s) {
-            // A drag on the main tabs' round cover by (dx, dy) design units, as the pointer makes it.
-            MyIndexMediaIcon *home = snvAutoFindVisible<MyIndexMediaIcon>();
-            if (!home) {
-                ShellAutomation_c::say(u"nowplaying indexdrag none"_s);
-                return;
-            }
-            const double dx = arg.section(u' ', 0, 0).toDouble();
-            const double dy = arg.section(u' ', 1, 1).toDouble();
-            automationDrag(home->icon(), QPointF(r(dx), r(dy)));
-            ShellAutomation_c::say(u"nowplaying indexdrag ok"_s);
         } else if (word == u"song"_s) {
             PlaylistStore *store = PlaylistStore::to();
             ShellAutomation_c::say(u"nowplaying song name="_s + (store ? store->currentSong.value().name : QString()));

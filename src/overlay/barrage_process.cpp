@@ -7,6 +7,7 @@
 #include "core/system/single_instance.h"
 #include "overlay/barrage_store.h"
 #include "overlay/barrage_view.h"
+#include "platform/overlay_window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -134,10 +135,11 @@ QCoro::Task<> barrageInitDo(BarrageProcessState_c *st, QStringList args, QString
     BarrageOverlayView_c *view = st->view.get();
     const QRect d = barrageDisplayUnderCursor();
     if (view->geometry().size() == QSize(0, 0) || !view->isVisible()) {
-        view->resize(960, 640);
-        view->move(d.center() - QPoint(480, 320));
+        constexpr QSize first(PlatformOverlayWindow_c::firstWidth, PlatformOverlayWindow_c::firstHeight);
+        view->resize(first);
+        view->move(d.center() - QPoint(first.width() / 2, first.height() / 2));
     }
-    view->show();
+    PlatformOverlayWindow_c::show(view);
 }
 
 } // namespace
@@ -180,6 +182,7 @@ int BarrageProcess_c::run(const QStringList &args)
         st->store.windowGeometry = [view] { return view->geometry(); };
         st->store.setWindowGeometry = [view](QRect r) {
             view->setGeometry(r);
+            PlatformOverlayWindow_c::passPointer(view);
             barrageTrace(u"overlay placed %1 %2 %3 %4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
         };
         QObject::connect(view, &BarrageOverlayView_c::firstFramePainted, view, [] { barrageTrace(u"overlay painted"_s); });

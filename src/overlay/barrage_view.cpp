@@ -10,6 +10,7 @@
 #include "lyrics/word_lyric_painter.h"
 #include "overlay/barrage_store.h"
 #include "overlay/lyric_scroll_style.h"
+#include "platform/overlay_window.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -110,14 +111,7 @@ BarrageOverlayView_c::BarrageOverlayView_c(BarrageStore &store, QWidget *parent)
 
 BarrageOverlayView_c::~BarrageOverlayView_c() { MyTicker_c::to().unwatch(this); }
 
-void BarrageOverlayView_c::makeOverlayWindow()
-{
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
-                   | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(u"Sonvia-悬浮歌词"_s);
-}
+void BarrageOverlayView_c::makeOverlayWindow() { PlatformOverlayWindow_c::prepare(this); }
 
 int BarrageOverlayView_c::frameIntervalMs() const
 {

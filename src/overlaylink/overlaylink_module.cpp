@@ -1,9 +1,9 @@
 // The overlay's main-process side: answers the shell's questions about the lyric overlay, runs
 // the overlay process for "overlayzq <port>", restores the overlay in the ready phase (the screen
-// mask is restored by its plugin's start) and adds the automation commands "overlay show|close|state|mask on|mask off|mask state".
+// mask is restored by its plugin's start) and adds the automation's reading commands "overlay
+// state" and "overlay mask state".
 
 #include "core/app_modules.h"
-#include "core/detached_task.h"
 #include "overlay/barrage_msg.h"
 #include "overlay/barrage_out.h"
 #include "overlay/barrage_process.h"
@@ -22,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// Reads only: "overlay state" (whether the lyric overlay is shown and linked) and "overlay mask
+// state" (the screen mask as held).
 void overlaylinkAutomation(const QString &rest)
 {
     const QString word = rest.trimmed();
@@ -31,17 +33,12 @@ void overlaylinkAutomation(const QString &rest)
                                        .arg(c->opacity)
                                        .arg(c->toJson().value(u"color"_s).toString())
                                  : u"overlay mask none"_s);
-        return;
+    } else if (word == u"state"_s) {
+        ShellAutomation_c::say(u"overlay shown=%1 link=%2"_s.arg(SnvBarrageOverlay::isShowOverlay().value() ? 1 : 0)
+                                   .arg(SnvBarrageOverlay::hasLink() ? 1 : 0));
+    } else {
+        ShellAutomation_c::say(u"overlay unknown "_s + word);
     }
-    if (word == u"show"_s)
-        snvDetach(SnvBarrageOverlay::showLyricOverlay(true), "automation.overlay.show");
-    else if (word == u"close"_s)
-        snvDetach(SnvBarrageOverlay::showLyricOverlay(false), "automation.overlay.close");
-    else if (word == u"mask on"_s || word == u"mask off"_s)
-        snvDetach(SnvScreenMask_c::setScreenMaskConfig([on = word == u"mask on"_s](ScreenMaskConfig_c &c) { c.enable = on; }),
-                  "automation.overlay.mask");
-    ShellAutomation_c::say(u"overlay shown=%1 link=%2"_s.arg(SnvBarrageOverlay::isShowOverlay().value() ? 1 : 0)
-                               .arg(SnvBarrageOverlay::hasLink() ? 1 : 0));
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "overlaylink/screen_mask_store.h"
 
+#include "core/detached_task.h"
 #include "core/setting_key.h"
 #include "kit/popup/my_popup.h"
 #include "overlay/barrage_msg.h"
@@ -16,6 +17,8 @@ struct SnvScreenMaskState_c
     std::optional<ScreenMaskConfig_c> config;
     // The plugin was removed: the mask user's close callback must not load the row again.
     bool removed = false;
+    // While the mask is on: without a compositor the translucent mask turns the screen black.
+    std::unique_ptr<PlatformCompositorWatch_c> compositorWatch;
 };
 
 static SnvScreenMaskState_c &screenMaskState()
@@ -39,6 +42,14 @@ PlaybackScreenMaskButton_c screenMaskButton()
     b.show = [] { SnvBarrageOverlay::show(SnvBarrageOverlayEvent::screenMask()); };
     b.close = [] { SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::screenMask()); };
     return b;
+}
+
+// The compositor went while the mask was on: the mask goes before the screen stays black.
+void screenMaskCompositorLost()
+{
+    MyPopup::showEasyToast(u"窗口合成器已停止，屏幕遮罩已关闭"_s);
+    snvDetach(SnvScreenMask_c::setScreenMaskConfig([](ScreenMaskConfig_c &c) { c.enable = false; }),
+              "SnvScreenMask.compositorLost");
 }
 
 } // namespace
@@ -84,6 +95,10 @@ QCoro::Task<> SnvScreenMask_c::setScreenMaskConfig(std::function<void(ScreenMask
         snv_setting_detail::startWrite(rowKey, s.config->toJsonStr());
     }
     const bool on = s.config && s.config->enable;
+    if (!on)
+        s.compositorWatch.reset();
+    else if (!s.compositorWatch)
+        s.compositorWatch = std::make_unique<PlatformCompositorWatch_c>(&screenMaskCompositorLost);
     PlaybackAsks::setScreenMaskButton(s.config && s.config->showNotifyButton ? std::optional(screenMaskButton())
                                                                            : std::nullopt);
     if (refused)
@@ -105,6 +120,7 @@ void SnvScreenMask_c::removeMask()
 {
     screenMaskState().config.reset();
     screenMaskState().removed = true;
+    screenMaskState().compositorWatch.reset();
     changed().setValue(changed().value() + 1);
     SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::screenMask());
     PlaybackAsks::setScreenMaskButton(std::nullopt);
@@ -114,4 +130,5 @@ void SnvScreenMask_c::resetForTests()
 {
     screenMaskState().config.reset();
     screenMaskState().removed = false;
+    screenMaskState().compositorWatch.reset();
 }

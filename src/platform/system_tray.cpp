@@ -44,6 +44,7 @@ void PlatformTray_c::setMenu(const QList<PlatformTrayItem_c> &items)
 
 void PlatformTray_c::show() { m_icon->show(); }
 bool PlatformTray_c::isVisible() const { return m_icon->isVisible(); }
+QRect PlatformTray_c::geometry() const { return m_icon->geometry(); }
 
 bool PlatformTray_c::trigger(const QString &label)
 {

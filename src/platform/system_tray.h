@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,8 @@ public:
     void setMenu(const QList<PlatformTrayItem_c> &items);
     void show();
     bool isVisible() const;
+    // Where the icon is on screen (empty when the tray does not say).
+    QRect geometry() const;
 
     // The menu's actions in order (separators included), for tests and automation.
     QMenu *menu() const { return m_menu.get(); }

@@ -401,7 +401,9 @@ void TavrelClockFace::paintRow(QPainter &p, const Layout_c &l)
     p.setFont(font);
     p.setPen(s.textColor);
     const QString date = TavrelClockTime_c::dateLine(m_page->nowTime.date());
-    p.drawText(l.date, Qt::AlignCenter, QFontMetricsF(font).elidedText(date, Qt::ElideRight, l.date.width()));
+    const QString shown = QFontMetricsF(font).elidedText(date, Qt::ElideRight, l.date.width());
+    p.drawText(l.date, Qt::AlignCenter, shown);
+    MyPaintedTexts_c::record(p, l.date, shown, shown != date);
     p.restore();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// The automation command "audiofx" (see shell/automation.h):
+// The reading command "audiofx" (see shell/automation.h):
 //   audiofx af            "audiofx af <the player's libmpv "af" property, without its length escapes>"
 //   audiofx eq            "audiofx eq loaded=<0|1> index=<i> presets=<n> switch=<0|1> name=<preset>"
 //                         of the equaliser page shown, or "audiofx eq none"
-//   audiofx eq-switch <0|1>   the equaliser switch; "audiofx ok eq-switch <0|1>"
-//   audiofx eq-pick <i>   opens the preset sheet and taps its row i; "audiofx ok eq-pick <i>"
 
 void installAudioFxAutomation();

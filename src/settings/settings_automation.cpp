@@ -6,7 +6,6 @@
 #include "kit/text_views.h"
 #include "settings/open_source_pages.h"
 #include "shell/automation.h"
-#include "shell/snv_route.h"
 
 #include <QStackedWidget>
 
@@ -44,24 +43,12 @@ void snvInstallSettingsAutomation()
             for (const MySettingRow *row : settingsAutoRows())
                 titles << settingsAutoTitle(row);
             ShellAutomation_c::say(u"settings rows route="_s + MyRoute_c::currentRoute() + u' ' + titles.join(u'|'));
-        } else if (word == u"tap"_s) {
-            for (MySettingRow *row : settingsAutoRows()) {
-                if (settingsAutoTitle(row) == arg && row->onTap) {
-                    ShellAutomation_c::say(u"settings tapped "_s + arg);
-                    row->onTap();
-                    return;
-                }
-            }
-            ShellAutomation_c::say(u"settings no-row "_s + arg);
         } else if (word == u"licence"_s) {
             auto *page = qobject_cast<OpenSourceLicensePage *>(settingsAutoTopPage());
             const QString text = page ? page->text.value() : QString();
             const bool loaded = page && text != SnvLangs::tip_list_empty();
             ShellAutomation_c::say(u"settings licence loaded="_s + (loaded ? u"1"_s : u"0"_s) + u" chars="_s +
                                    QString::number(text.size()));
-        } else if (word == u"back"_s) {
-            SnvRoute_c::back();
-            ShellAutomation_c::say(u"settings ok back"_s);
         } else {
             ShellAutomation_c::say(u"settings unknown "_s + rest);
         }

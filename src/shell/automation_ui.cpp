@@ -2,15 +2,19 @@
 
 #include "kit/layout_findings.h"
 #include "kit/painted_texts.h"
+#include "platform/system_tray.h"
+#include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/route_transition.h"
 #include "shell/screen_motion.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -98,6 +102,13 @@ QList<Shown> qtTexts()
             for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
                 if (!b.text().trimmed().isEmpty())
                     out.append({te->viewport(), b.text(), doc->documentLayout()->blockBoundingRect(b).translated(scrolled), 0});
+            continue;
+        }
+        else if (auto *m = qobject_cast<QMenu *>(w)) {
+            // A menu's entries (the tray's, a context menu) where the menu draws them.
+            for (QAction *a : m->actions())
+                if (a->isVisible() && !a->isSeparator() && !a->text().isEmpty())
+                    out.append({m, QString(a->text()).remove(u'&'), QRectF(m->actionGeometry(a)), 0});
             continue;
         }
         if (!text.isEmpty())
@@ -339,6 +350,13 @@ void ShellAutomationUi_c::install()
                     ShellAutomation_c::say(moving.isEmpty() ? u"ui still 1"_s : u"ui still 0 "_s + moving.join(u" | "_s));
                 },
                 Qt::QueuedConnection);
+        } else if (word == u"tray"_s) {
+            // The tray icon on screen: "ui tray <x> <y> <w> <h> shown=<0|1>".
+            const MyAppState *state = MyAppState::current();
+            const PlatformTray_c *tray = state ? state->tray() : nullptr;
+            const QRect g = tray ? tray->geometry() : QRect();
+            ShellAutomation_c::say(u"ui tray %1 %2 %3 %4 shown=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                       .arg(int(tray && tray->isVisible() && !g.isEmpty())));
         } else if (word == u"focus"_s) {
             QWidget *f = QApplication::focusWidget();
             ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()

@@ -146,6 +146,13 @@ void addShellReadySteps()
                                      ShellAutomation_c::reportReady(*self);
                                  keyringNoticeReady();
                              }));
+    // Every quit (the exit entries, the session's SIGTERM) keeps the window's last size and place,
+    // not only the window's own close.
+    SnvAppModules_c::addStep(P::Exit, u"windowGeometry"_s, []() -> QCoro::Task<> {
+        if (MyMainWindow *w = MyMainWindow::instance())
+            w->flushGeometry();
+        co_return;
+    });
     SnvAppModules_c::addStep(P::ReadyFullScreen, u"fullScreen"_s, []() -> QCoro::Task<> {
         auto init = GlobalStore::setting_s().initFullScreen();
         co_await std::move(init);

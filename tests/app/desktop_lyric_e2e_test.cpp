@@ -1,13 +1,13 @@
-// The real program and its real overlay process on a display of their own: a song with a
-// side-car lyric plays and the user opens the lyric overlay from the tray with the desktop lyric
+// The real program and its real overlay process on a user's desktop: a song with a side-car lyric
+// plays and the user opens the lyric overlay with the side drawer's switch, the desktop lyric
 // chosen. With "允许换行" off a current line that does not fit runs sideways; an overlay opened
 // while a line is current shows that line highlighted at once.
 
 #include "app_process.h"
 #include "data/snv_database.h"
 #include "overlay/lyric_desktop_style.h"
+#include "overlay_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "user_app_test.h"
 
 #include <QDir>
@@ -25,25 +25,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-// Where the overlay process last said its window is ("overlay placed x y w h"), reading the
-// program's output for `ms`.
-std::optional<QRect> desktopLyricPlaced(QProcess &app, int ms)
-{
-    static const QRegularExpression placed(u"^overlay placed (-?\\d+) (-?\\d+) (\\d+) (\\d+)$"_s);
-    std::optional<QRect> last;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
-        while (app.canReadLine()) {
-            const auto m = placed.match(QString::fromUtf8(app.readLine()).trimmed());
-            if (m.hasMatch())
-                last = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        }
-    }
-    return last;
-}
 
 // What `display` shows inside `r` now, as a user's eye would see it (a screen grab).
 QImage desktopLyricGrab(const UserDisplay &display, const QRect &r, const QString &file)
@@ -135,10 +116,10 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
 
-    // The tray's item opens the overlay while the song plays its first seconds.
-    app.write(u"tray 打开/关闭『悬浮歌词』\n"_s.toUtf8());
-    ASSERT_FALSE(waitLine(app, u"overlay connected"_s, 30000).isEmpty()) << "the overlay process did not connect";
-    const std::optional<QRect> window = desktopLyricPlaced(app, 3000);
+    // The drawer's switch opens the overlay while the song plays its first seconds.
+    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
+    const std::optional<QRect> window = overlaySettledPlace(app);
     ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
 
     // The long first line becomes current.
@@ -201,9 +182,9 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     QString lyric = desktopLyricWaitState(hand, secondLine, 60000);
     ASSERT_TRUE(secondLine.match(lyric).hasMatch()) << lyric.toStdString();
 
-    app.write(u"tray 打开/关闭『悬浮歌词』\n"_s.toUtf8());
-    ASSERT_FALSE(waitLine(app, u"overlay connected"_s, 30000).isEmpty()) << "the overlay process did not connect";
-    const std::optional<QRect> window = desktopLyricPlaced(app, 3000);
+    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
+    const std::optional<QRect> window = overlaySettledPlace(app);
     ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
 
     // Within seconds, while the long line is still current, it shows highlighted: a red run far

@@ -1,4 +1,4 @@
-// The real program with a signed-in user whose AliDrive account is bound, the drive's open API on a
+// The real program with a user signed in on the login page whose AliDrive account is bound, the drive's open API on a
 // loopback stub that refuses bad names: in the backup drive's list the user renames a song and
 // creates folders with names that hold "/", "\" or are "..". The program refuses each with a
 // toast and sends nothing to the drive.
@@ -6,7 +6,7 @@
 #include "ali_drive_home.h"
 #include "app_process.h"
 #include "user_app_test.h"
-#include "user_steps.h"
+#include "drive_steps.h"
 
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
@@ -14,7 +14,6 @@
 #include "account/drive_tokens.h"
 #include "support/ali_drive_stub.h"
 #include "support/maker_server_stub.h"
-#include "support/process_lines.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -28,19 +27,6 @@ using namespace sonvia::test;
 namespace {
 
 const QString kNamesPassword = u"lovelace_1815"_s;
-
-// Whether `text` shows (a toast lets clicks through, so it counts as covered) within `ms`.
-bool namesShown(UserHand &hand, const QString &text, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (hand.shows(text))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -74,10 +60,8 @@ TEST_F(DriveNamesEndToEnd, AliDriveRenameAndCreateFolderRefuseSeparatorsAndDotDo
                            {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))
         << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    // Signing in is where this test starts from, not what it tests.
-    app.write("user signin ada\n");
-    app.write(kNamesPassword.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+    // Signing in on the login page is where this test starts from, not what it tests.
+    ASSERT_TRUE(driveSignIn(hand, ada.email, kNamesPassword)) << hand.texts().toStdString();
 
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"阿里云盘"_s)) << hand.texts().toStdString();
@@ -107,7 +91,7 @@ TEST_F(DriveNamesEndToEnd, AliDriveRenameAndCreateFolderRefuseSeparatorsAndDotDo
         ASSERT_TRUE(hand.key(u"ctrl+a"_s));
         ASSERT_TRUE(hand.type(c.name));
         ASSERT_TRUE(userClick(hand, u"  确定  "_s)) << hand.texts().toStdString();
-        EXPECT_TRUE(namesShown(hand, u"名称不能为空"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.staysShown(u"名称不能为空"_s, 1000)) << hand.texts().toStdString();
         // The page stays for another try; the user leaves it.
         EXPECT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
         ASSERT_TRUE(userClick(hand, u"  取消  "_s)) << hand.texts().toStdString();

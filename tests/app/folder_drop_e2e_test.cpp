@@ -4,11 +4,11 @@
 #include "app_process.h"
 #include "support/media_files.h"
 #include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,10 @@ namespace {
 class FolderDropEndToEnd : public UserAppTest
 {
 protected:
-    QString dropFolder(UserHand &hand, const QString &folder)
+    // The folder dragged from a file manager onto the middle of the main window.
+    static QString dropFolder(UserHand &hand, const QString &folder)
     {
-        return hand.ask(u"drop "_s + QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded()), u"drop "_s, 10000);
+        return hand.dropUris({folder}, userWindowRect(hand).center());
     }
     // A toast lets the pointer through, so it counts as shown even where the page is under it.
     static bool toastShown(UserHand &hand, const QString &text)
@@ -56,10 +57,10 @@ TEST_F(FolderDropEndToEnd, FolderWithoutMediaSaysSoAndFolderWithMediaSaysWhatItF
     UserHand hand(app, display);
     ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
 
-    ASSERT_EQ(dropFolder(hand, empty), u"drop done"_s);
+    ASSERT_EQ(dropFolder(hand, empty), u"copy"_s);
     EXPECT_TRUE(toastShown(hand, u"拖入的文件(1)均不支持播放"_s)) << hand.texts().toStdString();
 
-    ASSERT_EQ(dropFolder(hand, album), u"drop done"_s);
+    ASSERT_EQ(dropFolder(hand, album), u"copy"_s);
     EXPECT_TRUE(toastShown(hand, u"找到 2 个媒体文件"_s)) << hand.texts().toStdString();
     QElapsedTimer t;
     t.start();

@@ -1,11 +1,11 @@
 // The keyboard shortcuts and the server address page in the real program: at start it grabs its
 // hot keys on the root window of an X server of the test's own; xdotool presses the media
 // play/pause key and a bound combination there, and the player's state follows. The server
-// address page saves a new loopback address, and after a restart the program's server client
-// uses it.
+// address page, reached by a long press on the about page's logo, saves a new loopback address
+// typed into it, and after a restart the program's server client uses it.
 
 #include "app_process.h"
-#include "user_hand.h"
+#include "user_steps.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
@@ -193,44 +193,65 @@ TEST_F(HotKeysEndToEnd, ServerAddressPageSavesANewAddressUsedAfterARestart)
     next.on(u"/api/global/available"_s, StubResponse::json(R"({"code":2000,"data":200,"tip":""})", 200));
     prepareHome({});
     const QString nextBase = u"http://127.0.0.1:%1/"_s.arg(next.port());
+    UserDisplay display;
+    ASSERT_TRUE(display.start());
 
     QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    app.write("srvaddr current\n");
-    EXPECT_EQ(waitLine(app, u"srvaddr current "_s, 10000),
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    EXPECT_EQ(hand.ask(u"srvaddr current"_s, u"srvaddr current "_s),
               u"srvaddr current prefix=http://127.0.0.1:%1/ host=127.0.0.1:%1"_s.arg(server.port()));
-    app.write("srvaddr open\n");
-    ASSERT_EQ(waitLine(app, u"srvaddr page="_s, 15000), u"srvaddr page=1"_s);
+    // Settings, about, a long press on the logo: the hidden settings, and their server row.
+    ASSERT_TRUE(userOpenSettings(hand) && userReveal(hand, u"关于"_s) && userClick(hand, u"关于"_s))
+        << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/about"_s), u"route /setting/about"_s);
+    const auto logo = userStill(hand, u"aboutLogo"_s, true);
+    ASSERT_TRUE(logo);
+    hotKeysE2eXdotool(display, {u"mousemove"_s, QString::number(logo->x()), QString::number(logo->y()), u"mousedown"_s,
+                                u"1"_s, u"sleep"_s, u"1.2"_s, u"mouseup"_s, u"1"_s});
+    ASSERT_EQ(userRoute(hand, u"/setting/hideSetting"_s), u"route /setting/hideSetting"_s);
+    ASSERT_TRUE(userClick(hand, u"自定义服务器"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/hideSetting/serverNetworkSetting"_s),
+              u"route /setting/hideSetting/serverNetworkSetting"_s);
+    const auto typeBase = [&](const QString &text) {
+        return userClickRole(hand, u"serverBaseUrl"_s) && hand.key(u"ctrl+a"_s) && hand.type(text)
+            && userClickRole(hand, u"serverApply"_s);
+    };
     // A bad address is refused and changes nothing.
-    app.write("srvaddr base ftp://127.0.0.1/\n");
-    QString fields = waitLine(app, u"srvaddr fields "_s, 10000);
+    ASSERT_TRUE(typeBase(u"ftp://127.0.0.1/"_s));
+    EXPECT_TRUE(hand.find(u"BaseUrl不符合要求"_s)) << hand.texts().toStdString();
+    QString fields = hand.ask(u"srvaddr fields"_s, u"srvaddr fields "_s);
     EXPECT_TRUE(fields.contains(u" host=127.0.0.1:%1 "_s.arg(server.port()))) << fields.toStdString();
     // The new address with blanks and without its final "/" is applied and checked.
-    app.write(u"srvaddr base  http://127.0.0.1:%1 \n"_s.arg(next.port()).toUtf8());
-    fields = waitLine(app, u"srvaddr fields "_s, 10000);
-    EXPECT_EQ(fields, u"srvaddr fields base=%1 referer=%1 origin=http://127.0.0.1:%2 host=127.0.0.1:%2 status="_s.arg(
-                          nextBase, QString::number(next.port())));
-    app.write("srvaddr check\n");
-    ASSERT_FALSE(waitLine(app, u"srvaddr checking"_s, 10000).isEmpty());
+    ASSERT_TRUE(typeBase(u"  http://127.0.0.1:%1 "_s.arg(next.port())));
+    const QString applied = u"srvaddr fields base=%1 referer=%1 origin=http://127.0.0.1:%2 host=127.0.0.1:%2 status="_s.arg(
+        nextBase, QString::number(next.port()));
+    fields = hotKeysE2ePoll(app, "srvaddr fields", u"srvaddr fields "_s, QRegularExpression(QRegularExpression::escape(applied)));
+    EXPECT_EQ(fields, applied);
+    ASSERT_TRUE(userReveal(hand, u"检查服务器状态"_s) && userClick(hand, u"检查服务器状态"_s)) << hand.texts().toStdString();
     fields = hotKeysE2ePoll(app, "srvaddr fields", u"srvaddr fields "_s, QRegularExpression(u"status=服务器正常可用$"_s));
     ASSERT_TRUE(fields.endsWith(u"status=服务器正常可用"_s)) << fields.toStdString();
     EXPECT_EQ(next.requestCount(u"/api/global/available"_s), 1);
-    app.write("srvaddr save\n");
-    const QString saved = waitLine(app, u"srvaddr saved="_s, 15000);
-    EXPECT_TRUE(saved.startsWith(u"srvaddr saved=1 "_s)) << saved.toStdString();
+    // 确定 saves and leaves the page.
+    ASSERT_TRUE(userReveal(hand, u"确定"_s) && userClickRole(hand, u"serverSave"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/setting/hideSetting"_s), u"route /setting/hideSetting"_s);
+    EXPECT_EQ(hand.ask(u"srvaddr current"_s, u"srvaddr current "_s),
+              u"srvaddr current prefix=%1 host=127.0.0.1:%2"_s.arg(nextBase, QString::number(next.port())));
     appQuit(app);
 
-    // After a restart the server client sends to the new address.
-    QProcess again;
-    ASSERT_TRUE(appStart(again, dir.path())) << again.readAllStandardError().toStdString();
-    again.write("srvaddr current\n");
-    EXPECT_EQ(waitLine(again, u"srvaddr current "_s, 10000),
-              u"srvaddr current prefix=%1 host=127.0.0.1:%2"_s.arg(nextBase, QString::number(next.port())));
+    // After a restart the server client sends to the new address: the start's own ask whether
+    // the server is available goes there.
     const int before = next.requestCount(u"/api/global/available"_s);
-    again.write("srvaddr available\n");
-    EXPECT_EQ(waitLine(again, u"srvaddr available "_s, 20000), u"srvaddr available code=200"_s);
-    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), before + 1)
-        << again.readAllStandardError().toStdString();
+    QProcess again;
+    ASSERT_TRUE(appStartOn(again, dir.path(), display)) << again.readAllStandardError().toStdString();
+    UserHand againHand(again, display);
+    EXPECT_EQ(againHand.ask(u"srvaddr current"_s, u"srvaddr current "_s),
+              u"srvaddr current prefix=%1 host=127.0.0.1:%2"_s.arg(nextBase, QString::number(next.port())));
+    QElapsedTimer t;
+    t.start();
+    while (next.requestCount(u"/api/global/available"_s) == before && t.elapsed() < 20000)
+        QThread::msleep(100);
+    EXPECT_EQ(next.requestCount(u"/api/global/available"_s), before + 1);
     appQuit(again);
 }
 

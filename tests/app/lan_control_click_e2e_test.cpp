@@ -5,24 +5,16 @@
 // and opens the control page again.
 
 #include "app_process.h"
+#include "lan_signed_in_home.h"
 #include "user_steps.h"
 
-#include "data/db_managers.h"
-#include "data/payload_entities.h"
-#include "data/snv_database.h"
-#include "lan/lan_server_config.h"
 #include "support/maker_server_stub.h"
-#include "support/process_lines.h"
 #include "support/temp_dir.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -30,61 +22,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-QCoro::Task<> lanClickStorePlugin(JsonNode_c item)
-{
-    auto set = SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
-    co_await std::move(set);
-}
-
-const QString kLanClickPassword = u"lovelace_1815"_s;
-
-// A home past its first run with the LAN plugin installed, on the maker's server at `prefix`
-// (none: the default); with `publicControl` anybody may control that program.
-void lanClickPrepare(const QString &home, bool publicControl, const QString &prefix = QString())
-{
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    if (!prefix.isEmpty()) {
-        const QJsonObject server{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
-                                 {u"host"_s, u"127.0.0.1"_s}};
-        SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))),
-                                   1200007);
-    }
-    JsonNode_c item = JsonNode_c::object();
-    item.insert(u"tag"_s, 11);
-    item.insert(u"name"_s, u"共享与控制"_s);
-    item.insert(u"version"_s, 10000);
-    item.insert(u"isInstalled"_s, true);
-    QCoro::waitFor(lanClickStorePlugin(item));
-    if (publicControl) {
-        LanServerConfig_c c;
-        c.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
-        c.viewName = u"被控设备"_s;
-        SnvDataBase::setSingleSync(SnvSingleValue(c.toJsonStr()), 1230009);
-    }
-    SnvDataBase::closeForTests();
-}
-
-QStringList lanClickEnv(const QString &dir, const QString &address, quint16 udpPort)
-{
-    const QString home = dir + u"/home"_s;
-    return {u"SONVIA_LAN_BIND="_s + address,
-            u"SONVIA_LAN_UDP_PORT="_s + QString::number(udpPort),
-            u"SONVIA_LAN_TARGETS=127.0.0.1,127.0.0.2"_s,
-            u"SONVIA_TESTING=1"_s,
-            u"HOME="_s + home,
-            u"XDG_DATA_HOME="_s + home + u"/.local/share"_s,
-            u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
-            u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
-}
-
-quint16 lanClickFreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
 
 // Asks until the answer (starting with `prefix`) holds `want`; the last answer.
 QString lanClickAsk(UserHand &hand, const QString &command, const QString &prefix, const QString &want, int ms)
@@ -106,30 +43,23 @@ QString lanClickAsk(UserHand &hand, const QString &command, const QString &prefi
 TEST(LanControlClickEndToEnd, TheControlButtonsOfTheDeviceListsOpenTheRemoteControlPage)
 {
     MakerServerStub maker;
-    MakerStubAccount ada;
-    ada.uid = 12;
-    ada.name = u"ada"_s;
-    ada.email = u"ada@example.org"_s;
-    ada.password = kLanClickPassword;
-    maker.addAccount(ada);
     TempDataDir dirA, dirB;
-    lanClickPrepare(dirA.path() + u"/home"_s, false, maker.prefix());
-    lanClickPrepare(dirB.path() + u"/home"_s, true);
-    const quint16 udp = lanClickFreeUdpPort();
+    lanSignedInHome(dirA.path() + u"/home"_s, maker);
+    lanControlledHome(dirB.path() + u"/home"_s);
+    const quint16 udp = lanFreeUdpPort();
 
     UserDisplay displayA, displayB;
     ASSERT_TRUE(displayA.start());
     ASSERT_TRUE(displayB.start());
     QProcess a, b;
-    ASSERT_TRUE(appStartOn(a, dirA.path(), displayA, {}, lanClickEnv(dirA.path(), u"127.0.0.1"_s, udp)))
+    ASSERT_TRUE(appStartOn(a, dirA.path(), displayA, {}, lanDeviceEnv(dirA.path(), u"127.0.0.1"_s, udp)))
         << a.readAllStandardError().toStdString();
-    ASSERT_TRUE(appStartOn(b, dirB.path(), displayB, {}, lanClickEnv(dirB.path(), u"127.0.0.2"_s, udp)))
+    ASSERT_TRUE(appStartOn(b, dirB.path(), displayB, {}, lanDeviceEnv(dirB.path(), u"127.0.0.2"_s, udp)))
         << b.readAllStandardError().toStdString();
     UserHand hand(a, displayA);
     // The home tab's LAN entry is for signed-in users; signing in is where this test starts from.
-    a.write("user signin ada\n");
-    a.write(kLanClickPassword.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(a, u"user signin ok"_s, 20000).isEmpty()) << a.readAllStandardError().toStdString();
+    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, QString::fromLatin1(kLanAdaPassword))) << hand.texts().toStdString();
 
     // The home tab's entry opens the devices page.
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();

@@ -1,12 +1,15 @@
 // The real program's LAN server on the loopback address: /active answers, the control routes
-// refuse a caller without the account's sign, and once this device lets anybody control it a
-// controller connects to the event socket, receives the player's state and changes the speed.
+// refuse a caller without the signed-in account's sign, and once the user lets anybody control
+// this device (on the LAN settings page) a controller connects to the event socket, receives the
+// player's state and changes the speed; once nobody may, it is refused again.
 
 #include "app_process.h"
+#include "lan_signed_in_home.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include "lan/user_identify.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "support/maker_server_stub.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -25,13 +28,12 @@ using namespace sonvia::test;
 namespace {
 
 // The LAN server's HTTP port once it has started (0 when it does not within `ms`).
-int lanE2eHttpPort(QProcess &app, int ms)
+int lanE2eHttpPort(UserHand &hand, int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("lan\n");
-        const QString line = waitLine(app, u"lan init="_s, 5000);
+    while (t.elapsed() < ms) {
+        const QString line = hand.ask(u"lan"_s, u"lan init="_s);
         const auto m = QRegularExpression(u"^lan init=1 http=(\\d+)"_s).match(line);
         if (m.hasMatch() && m.captured(1).toInt() > 0)
             return m.captured(1).toInt();
@@ -81,13 +83,25 @@ std::optional<QPair<int, QJsonValue>> lanE2eEvent(QTcpSocket &s, QByteArray &buf
     return std::nullopt;
 }
 
-TEST(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
+class LanEndToEnd : public UserAppTest
 {
-    TempDataDir dir;
-    appFirstRunDone(dir.path() + u"/home"_s);
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    const int port = lanE2eHttpPort(app, 30000);
+protected:
+    // The LAN settings page's row "接受跨设备控制" set to `choice` in its sheet; true once the row
+    // shows it.
+    bool chooseWhoMayControl(UserHand &hand, const QString &choice)
+    {
+        return userClick(hand, u"接受跨设备控制"_s) && userClick(hand, choice) && hand.gone(u"任意设备可以远程控制本机，一般适用于电视、车机等允许多人操作的设备"_s)
+            && hand.staysShown(choice, 500);
+    }
+};
+
+TEST_F(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
+{
+    MakerServerStub maker;
+    lanSignedInHome(dir.path() + u"/home"_s, maker);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    const int port = lanE2eHttpPort(hand, 30000);
     ASSERT_GT(port, 0);
 
     EXPECT_EQ(lanE2eAsk(port, "GET", u"/active"_s).first, 2000);
@@ -95,7 +109,17 @@ TEST(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
     lanE2eAsk(port, "DELETE", u"/active"_s, {}, &status);
     EXPECT_EQ(status, 405);
 
-    // Signed out and the rule "own account only": no caller's sign is accepted.
+    // The LAN pages are for a signed-in user: signed in as ada (uid 12), to the LAN settings.
+    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, u"lovelace_1815"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s);
+    ASSERT_TRUE(userClickRole(hand, u"lanDevicesSetting"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/lanServer/setting"_s), u"route /plugins/lanServer/setting"_s);
+    ASSERT_TRUE(userStill(hand, u"仅自己账号"_s)) << hand.texts().toStdString();
+
+    // The rule "own account only": no sign, another account's and a made-up one are refused.
     const QByteArray speed = R"({"id": 43, "speed": 1.5})";
     EXPECT_EQ(lanE2eAsk(port, "POST", u"/control"_s, speed).first, 4001);
     EXPECT_EQ(lanE2eAsk(port, "POST", u"/control?sign="_s + UserIdentify_c::identify(1000000), speed).first, 4001);
@@ -103,8 +127,7 @@ TEST(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
     EXPECT_EQ(lanE2eAsk(port, "GET", u"/connectEvent"_s).first, 4001);
 
     // Anybody may control it: the event socket opens for this caller and mirrors the player.
-    app.write("lan accept public\n");
-    ASSERT_EQ(waitLine(app, u"lan accept"_s, 10000), u"lan accept 3"_s);
+    ASSERT_TRUE(chooseWhoMayControl(hand, u"公开"_s)) << hand.texts().toStdString();
     const auto opened = lanE2eAsk(port, "GET", u"/connectEvent"_s);
     ASSERT_EQ(opened.first, 2000);
     const int eventPort = opened.second.toInt();
@@ -125,12 +148,9 @@ TEST(LanEndToEnd, RoutesAndAccessInTheRunningProgram)
     EXPECT_EQ(lanE2eAsk(port, "POST", u"/control"_s, R"({"id": 99})").first, 4004);
 
     // Nobody may control it: refused even from this device.
-    app.write("lan accept no\n");
-    ASSERT_EQ(waitLine(app, u"lan accept"_s, 10000), u"lan accept 1"_s);
+    ASSERT_TRUE(chooseWhoMayControl(hand, u"不允许"_s)) << hand.texts().toStdString();
     EXPECT_EQ(lanE2eAsk(port, "POST", u"/control"_s, speed).first, 4001);
     events.close();
-
-    appQuit(app);
 }
 
 } // namespace

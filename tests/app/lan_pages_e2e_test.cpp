@@ -1,19 +1,20 @@
-// Two real programs on loopback addresses of their own: the first opens its LAN devices page, sees
-// the second (which lets anybody control it), opens its remote-control page and changes the
-// second's volume and speed; the second's player follows and the page mirrors what it reports.
+// Two real programs on loopback addresses of their own, each on a desktop of its own. On the
+// first, with the mouse: signed in, its LAN devices page lists the second (which lets anybody
+// control it), whose control button opens the remote-control page; the page's menu opens the
+// volume sheet, where a click on the app volume's bar at 30 % turns the second's volume down, and
+// the speed sheet, where two steps up make the second play at 1.5; the page mirrors what the
+// second reports back.
 
 #include "app_process.h"
+#include "lan_signed_in_home.h"
+#include "player_steps.h"
 
-#include "data/db_managers.h"
-#include "data/payload_entities.h"
-#include "data/snv_database.h"
-#include "lan/lan_server_config.h"
-#include "support/process_lines.h"
+#include "support/maker_server_stub.h"
 #include "support/temp_dir.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QUdpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,117 +23,99 @@ using namespace sonvia::test;
 
 namespace {
 
-QCoro::Task<> lanPagesE2eStorePlugin(JsonNode_c item)
-{
-    auto set = SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
-    co_await std::move(set);
-}
-
-// A data folder whose program has done its first run and has the LAN plugin installed; with
-// `publicControl` anybody may control it.
-void lanPagesE2ePrepare(const QString &home, bool publicControl)
-{
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    JsonNode_c item = JsonNode_c::object();
-    item.insert(u"tag"_s, 11);
-    item.insert(u"name"_s, u"共享与控制"_s);
-    item.insert(u"version"_s, 10000);
-    item.insert(u"isInstalled"_s, true);
-    QCoro::waitFor(lanPagesE2eStorePlugin(item));
-    if (publicControl) {
-        LanServerConfig_c c;
-        c.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
-        c.viewName = u"被控设备"_s;
-        SnvDataBase::setSingleSync(SnvSingleValue(c.toJsonStr()), 1230009);
-    }
-    SnvDataBase::closeForTests();
-}
-
-bool lanPagesE2eStart(QProcess &app, const QString &dir, const QString &address, quint16 udpPort)
-{
-    qputenv("SONVIA_LAN_BIND", address.toUtf8());
-    qputenv("SONVIA_LAN_UDP_PORT", QByteArray::number(udpPort));
-    qputenv("SONVIA_LAN_TARGETS", "127.0.0.1,127.0.0.2");
-    qputenv("SONVIA_TESTING", "1");
-    const QByteArray home = (dir + u"/home"_s).toUtf8();
-    qputenv("HOME", home);
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
-    const bool ok = appStart(app, dir);
-    for (const char *name : {"SONVIA_LAN_BIND", "SONVIA_LAN_UDP_PORT", "SONVIA_LAN_TARGETS", "SONVIA_TESTING"})
-        qunsetenv(name);
-    return ok;
-}
-
-// Asks `command` until the answer line (starting with `prefix`) matches `want`; the last line.
-QString lanPagesE2eAsk(QProcess &app, const QByteArray &command, const QString &prefix, const QRegularExpression &want, int ms)
+// Asks `command` until the answer line (starting with `prefix`) matches `want`; the match.
+QRegularExpressionMatch lanPagesE2eAsk(UserHand &hand, const QString &command, const QString &prefix,
+                                       const QRegularExpression &want, int ms)
 {
     QElapsedTimer t;
     t.start();
-    QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write(command + '\n');
-        line = waitLine(app, prefix, 10000);
-        if (want.match(line).hasMatch())
-            return line;
-        QProcess::execute(u"sleep"_s, {u"0.3"_s});
+    QRegularExpressionMatch m;
+    while (t.elapsed() < ms) {
+        m = want.match(hand.ask(command, prefix));
+        if (m.hasMatch())
+            return m;
+        QThread::msleep(300);
     }
-    return u"(no match) "_s + line;
+    return m;
 }
 
-quint16 lanPagesE2eFreeUdpPort()
+// Opens the remote page's menu and taps its row `title`, wheeling the menu's list until it shows.
+bool lanPagesMenuRow(UserHand &hand, const QString &title)
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
+    if (!userClickRole(hand, u"lanRemoteMenuBtn"_s))
+        return false;
+    const auto first = userStill(hand, u"快进快退"_s);
+    if (!first)
+        return false;
+    for (int i = 0; i < 10 && !hand.find(title, 300); ++i)
+        hand.wheel(*first, 2);
+    return userClick(hand, title);
 }
 
 TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
 {
+    MakerServerStub maker;
     TempDataDir dirA, dirB;
-    lanPagesE2ePrepare(dirA.path() + u"/home"_s, false);
-    lanPagesE2ePrepare(dirB.path() + u"/home"_s, true);
-    const quint16 udp = lanPagesE2eFreeUdpPort();
-
+    lanSignedInHome(dirA.path() + u"/home"_s, maker);
+    lanControlledHome(dirB.path() + u"/home"_s);
+    const quint16 udp = lanFreeUdpPort();
+    UserDisplay displayA, displayB;
+    ASSERT_TRUE(displayA.start());
+    ASSERT_TRUE(displayB.start());
     QProcess a, b;
-    ASSERT_TRUE(lanPagesE2eStart(a, dirA.path(), u"127.0.0.1"_s, udp)) << a.readAllStandardError().toStdString();
-    ASSERT_TRUE(lanPagesE2eStart(b, dirB.path(), u"127.0.0.2"_s, udp)) << b.readAllStandardError().toStdString();
-    const QRegularExpression started(u"^lan init=1 http=[1-9]"_s);
-    ASSERT_TRUE(started.match(lanPagesE2eAsk(a, "lan", u"lan init="_s, started, 30000)).hasMatch());
-    ASSERT_TRUE(started.match(lanPagesE2eAsk(b, "lan", u"lan init="_s, started, 30000)).hasMatch());
+    ASSERT_TRUE(appStartOn(a, dirA.path(), displayA, {}, lanDeviceEnv(dirA.path(), u"127.0.0.1"_s, udp)))
+        << a.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(b, dirB.path(), displayB, {}, lanDeviceEnv(dirB.path(), u"127.0.0.2"_s, udp)))
+        << b.readAllStandardError().toStdString();
+    UserHand hand(a, displayA);
+    UserHand second(b, displayB);
 
-    // The first program's devices page lists the second, which it may control.
-    a.write("lanpages open-devices\n");
-    ASSERT_EQ(waitLine(a, u"lanpages opened"_s, 10000), u"lanpages opened"_s);
+    // Signed in, the home tab's entry opens the devices page, which lists the second program.
+    ASSERT_TRUE(userClick(hand, u"登录"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSignInByPassword(hand, u"ada@example.org"_s, QString::fromLatin1(kLanAdaPassword)));
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"共享与控制"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s);
+    ASSERT_TRUE(hand.find(u"被控设备"_s, 90000)) << hand.texts().toStdString();
     const QRegularExpression listed(u"^lanpages devices n=\\d+ .*127\\.0\\.0\\.2:\\d+:可用"_s);
-    const QString devices = lanPagesE2eAsk(a, "lanpages devices", u"lanpages devices"_s, listed, 90000);
-    ASSERT_TRUE(listed.match(devices).hasMatch()) << devices.toStdString();
+    ASSERT_TRUE(lanPagesE2eAsk(hand, u"lanpages devices"_s, u"lanpages devices"_s, listed, 30000).hasMatch());
 
     // Its control button opens the remote-control page, which mirrors the second's player.
-    a.write("lanpages control 127.0.0.2\n");
-    ASSERT_EQ(waitLine(a, u"lanpages control"_s, 10000), u"lanpages control tapped"_s);
+    ASSERT_TRUE(userClick(hand, u"控制"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/lanServer/control"_s, 20000), u"route /plugins/lanServer/control"_s);
     const QRegularExpression connected(u"^lanpages remote connected=1 state=\\w+ volume=1 speed=1 "_s);
-    const QString remote = lanPagesE2eAsk(a, "lanpages remote", u"lanpages remote"_s, connected, 30000);
-    ASSERT_TRUE(connected.match(remote).hasMatch()) << remote.toStdString();
+    ASSERT_TRUE(lanPagesE2eAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, connected, 30000).hasMatch());
 
-    // The volume and the speed change on the second program.
-    a.write("lanpages remote-volume 0.3\n");
-    ASSERT_EQ(waitLine(a, u"lanpages sent"_s, 10000), u"lanpages sent volume"_s);
-    const QRegularExpression quieter(u"^lanpages player state=\\w+ volume=0\\.3 speed=1$"_s);
-    const QString player = lanPagesE2eAsk(b, "lanpages player", u"lanpages player"_s, quieter, 30000);
-    EXPECT_TRUE(quieter.match(player).hasMatch()) << player.toStdString();
-    a.write("lanpages remote-speed 1.5\n");
-    ASSERT_EQ(waitLine(a, u"lanpages sent"_s, 10000), u"lanpages sent speed"_s);
-    const QRegularExpression faster(u"^lanpages player state=\\w+ volume=0\\.3 speed=1\\.5$"_s);
-    const QString player2 = lanPagesE2eAsk(b, "lanpages player", u"lanpages player"_s, faster, 30000);
-    EXPECT_TRUE(faster.match(player2).hasMatch()) << player2.toStdString();
+    // The menu's volume sheet: a click at 30 % of the app volume's bar.
+    ASSERT_TRUE(lanPagesMenuRow(hand, u"音量"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"应用内音量"_s)) << hand.texts().toStdString();
+    const QRect bar = userRoleRect(hand, u"moreVolumeBar"_s);
+    ASSERT_TRUE(bar.isValid());
+    ASSERT_TRUE(hand.clickAt(QPoint(bar.left() + bar.width() * 3 / 10, bar.center().y())));
+    const QRegularExpression quieter(u"^lanpages player state=\\w+ volume=(0\\.[23]\\d*) speed=1$"_s);
+    const auto volume = lanPagesE2eAsk(second, u"lanpages player"_s, u"lanpages player"_s, quieter, 30000);
+    ASSERT_TRUE(volume.hasMatch()) << second.ask(u"lanpages player"_s, u"lanpages player"_s).toStdString();
+    EXPECT_NEAR(volume.captured(1).toDouble(), 0.3, 0.05);
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    ASSERT_TRUE(hand.gone(u"应用内音量"_s)) << hand.texts().toStdString();
+
+    // The menu's speed sheet: two steps of 0.25 up.
+    ASSERT_TRUE(lanPagesMenuRow(hand, u"播放速度"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"1.00"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"addtion"_s));
+    ASSERT_TRUE(hand.staysShown(u"1.25"_s, 300)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"addtion"_s));
+    ASSERT_TRUE(hand.staysShown(u"1.50"_s, 300)) << hand.texts().toStdString();
+    const QRegularExpression faster(u"^lanpages player state=\\w+ volume=%1 speed=1\\.5$"_s.arg(
+        QRegularExpression::escape(volume.captured(1))));
+    EXPECT_TRUE(lanPagesE2eAsk(second, u"lanpages player"_s, u"lanpages player"_s, faster, 30000).hasMatch())
+        << second.ask(u"lanpages player"_s, u"lanpages player"_s).toStdString();
 
     // The page mirrors what the second program reports back.
-    const QRegularExpression mirrored(u"^lanpages remote connected=1 state=\\w+ volume=0\\.3 speed=1\\.5 "_s);
-    const QString back = lanPagesE2eAsk(a, "lanpages remote", u"lanpages remote"_s, mirrored, 30000);
-    EXPECT_TRUE(mirrored.match(back).hasMatch()) << back.toStdString();
+    const QRegularExpression mirrored(u"^lanpages remote connected=1 state=\\w+ volume=%1 speed=1\\.5 "_s.arg(
+        QRegularExpression::escape(volume.captured(1))));
+    EXPECT_TRUE(lanPagesE2eAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, mirrored, 30000).hasMatch())
+        << hand.ask(u"lanpages remote"_s, u"lanpages remote"_s).toStdString();
 
     appQuit(b);
     appQuit(a);

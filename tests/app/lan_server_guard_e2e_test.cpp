@@ -18,7 +18,6 @@
 #include "lan/udp_broadcast_msg.h"
 #include "lan/user_identify.h"
 #include "support/maker_server_stub.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
 #include "user_steps.h"
 
@@ -258,9 +257,9 @@ protected:
         const quint16 port = start(true, peerEnv(peerUdp), LanServerConfig_AcceptRemoteCtrl_e::Self, maker.prefix());
         if (port == 0)
             return 0;
-        app.write("user signin ada\n");
-        app.write(ada.password.toUtf8() + '\n');
-        return waitLine(app, u"user signin ok"_s, 20000).isEmpty() ? 0 : port;
+        // Signed in as a user does it, on the login page.
+        UserHand hand(app, display);
+        return userClick(hand, u"登录"_s, 20000) && userSignInByPassword(hand, ada.email, ada.password) ? port : 0;
     }
 
     void grab(const QString &name)

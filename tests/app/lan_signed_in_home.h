@@ -1,11 +1,12 @@
 #pragma once
-// A home after its first run for the LAN end-to-end tests: the maker's server at a loopback stub
-// that holds the account "ada", and the LAN sharing plugin installed as the plugin page leaves it.
-// `extra` writes more rows while the database is open.
+// Homes for the LAN end-to-end tests: after the first run, the maker's server at a loopback stub
+// that holds the account "ada", the LAN sharing plugin installed as the plugin page leaves it; and
+// the environment of two programs that see each other on loopback addresses of their own.
 
 #include "app_process.h"
 
 #include "core/json_node.h"
+#include "lan/lan_server_config.h"
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
@@ -13,6 +14,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <QUdpSocket>
 
 #include <functional>
 
@@ -20,10 +23,32 @@
 
 namespace sonvia::test {
 
-inline void lanSignedInHome(const QString &home, MakerServerStub &maker, const std::function<void()> &extra = {})
+inline constexpr char kLanAdaPassword[] = "lovelace_1815";
+
+// The account "ada" (uid 12) on `maker`.
+inline void lanAddAda(MakerServerStub &maker)
 {
     maker.addAccount({.uid = 12, .name = QStringLiteral("ada"), .email = QStringLiteral("ada@example.org"),
-                      .password = QStringLiteral("lovelace_1815")});
+                      .password = QString::fromLatin1(kLanAdaPassword)});
+}
+
+// The LAN sharing plugin installed, in an open database.
+inline void lanPluginRow()
+{
+    JsonNode_c plugin = JsonNode_c::object();
+    plugin.insert(QStringLiteral("tag"), 11);
+    plugin.insert(QStringLiteral("name"), QStringLiteral("共享与控制"));
+    plugin.insert(QStringLiteral("version"), 10000);
+    plugin.insert(QStringLiteral("isInstalled"), true);
+    QCoro::waitFor([](JsonNode_c item) -> QCoro::Task<> {
+        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
+    }(plugin));
+}
+
+// `extra` writes more rows while the database is open.
+inline void lanSignedInHome(const QString &home, MakerServerStub &maker, const std::function<void()> &extra = {})
+{
+    lanAddAda(maker);
     appFirstRunDone(home);
     SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
     const QJsonObject server{{QStringLiteral("prefix"), maker.prefix()},
@@ -33,15 +58,44 @@ inline void lanSignedInHome(const QString &home, MakerServerStub &maker, const s
     SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
     if (extra)
         extra();
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(QStringLiteral("tag"), 11);
-    plugin.insert(QStringLiteral("name"), QStringLiteral("共享与控制"));
-    plugin.insert(QStringLiteral("version"), 10000);
-    plugin.insert(QStringLiteral("isInstalled"), true);
-    QCoro::waitFor([](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 11));
-    }(plugin));
+    lanPluginRow();
     SnvDataBase::closeForTests();
+}
+
+// The home of a device that others control: past its first run, the LAN plugin installed, anybody
+// may control it, and it shows itself as "被控设备".
+inline void lanControlledHome(const QString &home)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
+    lanPluginRow();
+    LanServerConfig_c c;
+    c.acceptRemoteCtrl = LanServerConfig_AcceptRemoteCtrl_e::Public;
+    c.viewName = QStringLiteral("被控设备");
+    SnvDataBase::setSingleSync(SnvSingleValue(c.toJsonStr()), 1230009);
+    SnvDataBase::closeForTests();
+}
+
+// The environment of a program of the data folder `dir` whose LAN server binds `address` and
+// sends its discovery to both loopback devices on `udpPort`.
+inline QStringList lanDeviceEnv(const QString &dir, const QString &address, quint16 udpPort)
+{
+    const QString home = dir + QStringLiteral("/home");
+    return {QStringLiteral("SONVIA_LAN_BIND=") + address,
+            QStringLiteral("SONVIA_LAN_UDP_PORT=") + QString::number(udpPort),
+            QStringLiteral("SONVIA_LAN_TARGETS=127.0.0.1,127.0.0.2"),
+            QStringLiteral("SONVIA_TESTING=1"),
+            QStringLiteral("HOME=") + home,
+            QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/.local/share"),
+            QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+            QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache")};
+}
+
+inline quint16 lanFreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
 }
 
 } // namespace sonvia::test

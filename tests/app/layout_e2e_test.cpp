@@ -80,14 +80,24 @@ TEST_F(LayoutEndToEnd, MainScreenLooksTheSameAfterAPortraitTrip)
     UserHand hand(app, display);
     ASSERT_TRUE(layoutResize(hand, u"主页"_s, 960, 540));
     const QStringList probes{u"ui role drawerBtn"_s, u"ui find 主页"_s, u"ui find 歌单"_s, u"ui find 我喜欢的音乐"_s};
-    // Each probe's answer once it has stayed the same for a second (the rebuild after a resize
-    // has run).
+    // Each probe's answer, its place taken from the window's corner (the window manager may move
+    // the window to fit the portrait size on the screen), once it has stayed the same for a second
+    // (the rebuild after a resize has run).
+    auto inWindow = [&](const QString &line) {
+        const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s, kUserAnswerMs).split(u' ');
+        QStringList at = line.split(u' ');
+        if (w.size() < 6 || at.size() < 4 || !line.startsWith(u"ui at "_s))
+            return line;
+        at[2] = QString::number(at[2].toInt() - w[2].toInt());
+        at[3] = QString::number(at[3].toInt() - w[3].toInt());
+        return at.join(u' ');
+    };
     auto settled = [&] {
         QStringList last;
         for (int i = 0; i < 60; ++i) {
             QStringList now;
             for (const QString &p : probes)
-                now << hand.ask(p, u"ui "_s);
+                now << inWindow(hand.ask(p, u"ui "_s));
             if (now == last)
                 return now;
             last = now;

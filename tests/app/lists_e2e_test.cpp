@@ -1,28 +1,24 @@
-// The real program under the display server: a folder of generated songs is scanned from the scan
-// sheet, the library list shows them with its index bar, a tap plays one, a search narrows them.
+// The real program on a user's desktop: a folder of generated songs is scanned from the library
+// page's scan sheet, the library list shows them with its index strip, a tapped row plays, and the
+// strip's search cell opens a search that narrows them to the typed word.
 
-#include "data/db_managers.h"
-#include "data/snv_database.h"
-#include "support/media_files.h"
-#include "app_process.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "library_steps.h"
+#include "linked_tracks.h"
+#include "user_app_test.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
-TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
+namespace {
+using ListsEndToEnd = UserAppTest;
+}
+
+TEST_F(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
@@ -31,41 +27,31 @@ TEST(ListsEndToEnd, ScanSheetFillsTheLibraryListThatPlaysAndSearches)
         ASSERT_FALSE(makeMedia(music, scannableSong(u"song%1.mp3"_s.arg(i),
                                                     {{u"title"_s, titles[i]}, {u"artist"_s, u"E2E Band"_s}}, 300 + 100 * i))
                          .isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(userScanLibrary(hand, music, u"Apple Song"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(listsLocalSongs(hand, 3, 30000)) << listedLocalSongs(hand);
+    EXPECT_TRUE(hand.roleStaysShown(u"songIndexBar"_s)) << hand.texts().toStdString();
 
-    app.write("lists-library\n");
-    const QString opened = waitLine(app, u"lists-library"_s, 20000);
-    EXPECT_TRUE(opened.startsWith(u"lists-library count=0"_s)) << opened.toStdString();
+    ASSERT_TRUE(userClick(hand, u"Banana Song"_s)) << hand.texts().toStdString();
+    UserPlayer player;
+    EXPECT_TRUE(userPlaying(hand, u"/song1.mp3"_s, 1, 30000, &player)) << player.state.toStdString() << " " << player.src.toStdString();
 
-    app.write(QString(u"lists-scan "_s + music + u"\n"_s).toUtf8());
-    const QString scanned = waitLine(app, u"lists-scanned"_s, 90000);
-    EXPECT_EQ(scanned, u"lists-scanned count=3"_s);
-
-    app.write("lists-library\n");
-    const QString shown = waitLine(app, u"lists-library"_s, 20000);
-    EXPECT_EQ(shown, u"lists-library count=3 bar=1"_s);
-
-    app.write("lists-tap 1\n");
-    const QString tapped = waitLine(app, u"lists-tapped"_s, 10000);
-    EXPECT_TRUE(tapped.startsWith(u"lists-tapped "_s)) << tapped.toStdString();
-    const QString tappedName = tapped.mid(QStringLiteral("lists-tapped ").size());
-    QString player;
-    for (int i = 0; i < 60; ++i) {
-        app.write("player\n");
-        player = waitLine(app, u"player "_s, 5000);
-        if (player.contains(u"state=Play"_s))
-            break;
-        QThread::msleep(250);
+    // The strip's search cell, the word typed and Enter: only the matching song is listed.
+    const auto search = userStripTag(hand, u"?"_s);
+    ASSERT_TRUE(search) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*search));
+    ASSERT_TRUE(userClickRole(hand, u"searchInput"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.type(u"banana"_s));
+    ASSERT_TRUE(hand.key(u"Return"_s));
+    ASSERT_TRUE(hand.roleStaysShown(u"searchResult"_s)) << hand.texts().toStdString();
+    const QRect result = userRoleRect(hand, u"searchResult"_s);
+    const auto banana = hand.find(u"Banana Song"_s);
+    ASSERT_TRUE(banana) << hand.texts().toStdString();
+    EXPECT_TRUE(result.contains(*banana)) << hand.texts().toStdString();
+    for (const QString &other : {u"Apple Song"_s, u"晴天"_s}) {
+        const auto at = hand.find(other, 500);
+        EXPECT_FALSE(at && result.contains(*at)) << other.toStdString() << "\n" << hand.texts().toStdString();
     }
-    EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
-    EXPECT_TRUE(player.contains(u"song"_s)) << player.toStdString();
-
-    app.write("lists-search banana\n");
-    const QString searched = waitLine(app, u"lists-search"_s, 20000);
-    EXPECT_EQ(searched, u"lists-search count=1"_s);
-
-    appQuit(app, 15000);
-    EXPECT_FALSE(tappedName.isEmpty());
 }

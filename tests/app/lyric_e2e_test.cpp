@@ -1,18 +1,17 @@
-// The real program: a local song with an ".lrc" file beside it plays, its lyric is found and the
-// current line follows the position; the global offset shifts it.
+// The real program on a user's desktop: a local song with an ".lrc" file beside it plays, its
+// lyric is found and the current line follows the position; the global offset, stepped up on the
+// lyric settings page, shifts it.
 
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
+#include "player_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -56,17 +55,15 @@ void lyricE2ePrepare(const QString &home, const SongEntity_c &song)
 }
 
 // The "lyric" line together with the player's position just before it.
-LyricE2eLine lyricE2eAsk(QProcess &app)
+LyricE2eLine lyricE2eAsk(UserHand &hand)
 {
     LyricE2eLine out;
-    app.write("player\n");
     static const QRegularExpression playerRe(u"^player state=(\\S*) pos=(-?\\d+)"_s);
-    const auto p = playerRe.match(waitLine(app, u"player "_s, 3000));
+    const auto p = playerRe.match(hand.ask(u"player"_s, u"player "_s));
     if (p.hasMatch())
         out.pos = p.captured(2).toLongLong();
-    app.write("lyric\n");
     static const QRegularExpression re(u"^lyric kind=(-?\\d+) lines=(\\d+) index=(-?\\d+)"_s);
-    const auto m = re.match(waitLine(app, u"lyric "_s, 3000));
+    const auto m = re.match(hand.ask(u"lyric"_s, u"lyric "_s));
     if (m.hasMatch()) {
         out.kind = m.captured(1).toLongLong();
         out.lines = m.captured(2).toInt();
@@ -75,21 +72,21 @@ LyricE2eLine lyricE2eAsk(QProcess &app)
     return out;
 }
 
-} // namespace
+class LyricEndToEnd : public UserAppTest
+{
+};
 
-TEST(LyricEndToEnd, SideCarLyricIsFoundAndFollowsThePlayer)
+constexpr int kLyricLines = 50;
+
+TEST_F(LyricEndToEnd, SideCarLyricIsFoundAndFollowsThePlayer)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
-    TempDataDir dir;
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString audio = makeMedia(dir.path() + u"/music"_s, {.fileName = u"夜曲.mp3"_s, .seconds = 20, .frequency = 440});
+    const QString audio = makeMedia(dir.path() + u"/music"_s, {.fileName = u"夜曲.mp3"_s, .seconds = 55, .frequency = 440});
     ASSERT_FALSE(audio.isEmpty());
     // One line a second from 1 s.
     QString lrc = u"[ti:夜曲]\n"_s;
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < kLyricLines; ++i)
         lrc += u"[00:%1.00]第%2行\n"_s.arg(i + 1, 2, 10, QLatin1Char('0')).arg(i);
     QFile f(dir.path() + u"/music/夜曲.lrc"_s);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -99,45 +96,41 @@ TEST(LyricEndToEnd, SideCarLyricIsFoundAndFollowsThePlayer)
     const SongEntity_c song(u"夜曲"_s, u"歌手"_s, {MySrc_c(audio, info)}, 7);
     lyricE2ePrepare(dir.path() + u"/home"_s, song);
 
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
     // The side-car lyric becomes current (kind Out = 2) and the line follows the position.
     LyricE2eLine last;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 30000) {
-        last = lyricE2eAsk(app);
-        if (last.lines == 18 && last.pos >= 3500)
+        last = lyricE2eAsk(hand);
+        if (last.lines == kLyricLines && last.pos >= 3500)
             break;
         QThread::msleep(200);
     }
-    ASSERT_EQ(last.lines, 18) << "pos " << last.pos;
+    ASSERT_EQ(last.lines, kLyricLines) << "pos " << last.pos;
     EXPECT_EQ(last.kind, 2);
     // Line i starts at i + 1 s; the position read just before may trail by a tick.
     const int expected = int(last.pos / 1000) - 1;
     EXPECT_GE(last.index, expected - 1) << last.pos;
     EXPECT_LE(last.index, expected + 1) << last.pos;
 
-    // A global offset of +5 s moves the line ahead by five.
-    app.write("lyric-offset 5\n");
-    waitLine(app, u"lyric "_s, 3000);
-    QThread::msleep(600);
-    const LyricE2eLine shifted = lyricE2eAsk(app);
+    // Five steps of a second up on the lyric settings page's offset: the line moves ahead by five.
+    ASSERT_TRUE(userOpenSettings(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"歌词"_s) && userClick(hand, u"歌词"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/lyric"_s), u"route /setting/lyric"_s);
+    ASSERT_TRUE(userReveal(hand, u"歌词偏移时间"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"0.0 秒"_s)) << hand.texts().toStdString();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(userClickRole(hand, u"addtion"_s)) << i;
+        ASSERT_TRUE(hand.staysShown(u"%1.0 秒"_s.arg(i), 300)) << i << hand.texts().toStdString();
+    }
+    const LyricE2eLine shifted = lyricE2eAsk(hand);
     const int shiftedExpected = int((shifted.pos + 5000) / 1000) - 1;
     EXPECT_GE(shifted.index, shiftedExpected - 1) << shifted.pos;
-    EXPECT_LE(shifted.index, std::min(17, shiftedExpected + 1)) << shifted.pos;
-
-    app.write("lyric-offset 0\n");
-    waitLine(app, u"lyric "_s, 3000);
-    app.kill();
-    app.waitForFinished(5000);
+    EXPECT_LE(shifted.index, std::min(kLyricLines - 1, shiftedExpected + 1)) << shifted.pos;
+    EXPECT_LT(shiftedExpected, kLyricLines - 1) << "the song ran past its lyric before the offset was set";
 }
+
+} // namespace

@@ -1,21 +1,13 @@
 // The keys of the now-playing screen and of the full-screen video page against the real player
-// (libmpv, null audio output) in the real program: Space pauses and plays, the arrows seek by the
-// step, F11 toggles the window's full screen.
+// (libmpv, null audio output) in the real program on a user's desktop, pressed through the window
+// system: Space pauses and plays, the arrows seek by the step, F11 toggles the window's full
+// screen, Enter opens the video page and Escape leaves it.
 
-#include "app_process.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
+#include "player_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
-
-#include <cstdio>
+#include "user_app_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,145 +16,75 @@ using namespace sonvia::test;
 
 namespace {
 
-struct NpkPlayer
+class NowplayingKeysEndToEnd : public UserAppTest
 {
-    QString state;
-    qint64 position = -1;
-    qint64 duration = 0;
-    bool full = false;
-    QString route;
+protected:
+    // Presses `combo` and looks at the player until `done` holds.
+    UserPlayerState press(UserHand &hand, const QString &combo, const std::function<bool(const UserPlayerState &)> &done)
+    {
+        EXPECT_TRUE(hand.key(combo)) << combo.toStdString();
+        return userPlayerUntil(hand, done);
+    }
 };
 
-NpkPlayer npkAsk(QProcess &app)
-{
-    app.write("nowplaying player\n");
-    const QString line = waitLine(app, u"nowplaying player "_s, 10000);
-    static const QRegularExpression re(u"state=(\\w+) position=(-?\\d+) duration=(\\d+) full=(\\d) route=(\\S*)"_s);
-    const auto m = re.match(line);
-    NpkPlayer p;
-    if (!m.hasMatch())
-        return p;
-    p.state = m.captured(1);
-    p.position = m.captured(2).toLongLong();
-    p.duration = m.captured(3).toLongLong();
-    p.full = m.captured(4) == u"1"_s;
-    p.route = m.captured(5);
-    return p;
-}
+bool playing(const UserPlayerState &s) { return s.state == u"Play"_s; }
+bool paused(const UserPlayerState &s) { return s.state == u"Pause"_s; }
 
-// Asks until `done` holds (or the time is up) and answers the last state.
-NpkPlayer npkWait(QProcess &app, const std::function<bool(const NpkPlayer &)> &done, int ms = 20000)
+TEST_F(NowplayingKeysEndToEnd, SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
 {
-    QElapsedTimer t;
-    t.start();
-    NpkPlayer p;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        p = npkAsk(app);
-        if (done(p))
-            return p;
-        QThread::msleep(150);
-    }
-    return p;
-}
-
-void npkKey(QProcess &app, const char *name)
-{
-    app.write(QByteArray("nowplaying key ") + name + '\n');
-    const QString reply = waitLine(app, u"key "_s, 10000);
-    ASSERT_FALSE(reply.isEmpty());
-    std::fprintf(stderr, "%s\n", qPrintable(reply));
-}
-
-TEST(NowplayingKeysEndToEnd, SpaceArrowsAndF11OnTheScreenAndTheVideoPage)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
     ASSERT_TRUE(haveFfmpeg());
-    TempDataDir dir;
-    appFirstRunDone(dir.path() + u"/home"_s);
+    const QString home = dir.path() + u"/home"_s;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor([]() -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
+        // Video playback on: Enter on the screen opens the video page.
+        co_await SnvDataBase::setSingle(SnvSingleValue(true), 1130017);
+    }());
+    SnvDataBase::closeForTests();
     MediaSpec spec;
-    spec.fileName = u"tone.mp3"_s;
+    spec.fileName = u"clip.mp4"_s;
     spec.seconds = 60;
-    const QString tone = makeMedia(dir.path(), spec);
-    ASSERT_FALSE(tone.isEmpty());
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"LIBGL_ALWAYS_SOFTWARE"_s, u"1"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::SeparateChannels);
-    app.start(QString::fromUtf8(SONVIA_EXE), {tone});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    spec.video = true;
+    const QString clip = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(clip.isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {clip})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
-    app.write("nowplaying open\n");
-    NpkPlayer p = npkWait(app, [](const NpkPlayer &s) { return s.route == u"/musicWarp"_s && s.duration > 50000; });
-    ASSERT_GT(p.duration, 50000) << app.readAllStandardError().toStdString();
-    ASSERT_EQ(p.route, u"/musicWarp"_s);
+    ASSERT_TRUE(userOpenNowPlaying(hand)) << hand.texts().toStdString();
+    UserPlayerState p = userPlayerUntil(hand, [](const UserPlayerState &s) { return s.duration > 50000; });
+    ASSERT_GT(p.duration, 50000);
 
     // Space plays (the program may start paused), Space pauses, Space plays again.
-    if (p.state != u"Play"_s) {
-        npkKey(app, "Space");
-        p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Play"_s; });
-    }
-    ASSERT_EQ(p.state, u"Play"_s);
-    p = npkWait(app, [](const NpkPlayer &s) { return s.position > 500; });
+    if (!playing(p))
+        p = press(hand, u"space"_s, playing);
+    ASSERT_TRUE(playing(p));
+    p = userPlayerUntil(hand, [](const UserPlayerState &s) { return s.position > 500; });
     EXPECT_GT(p.position, 500);
-    npkKey(app, "Space");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Pause"_s; });
-    EXPECT_EQ(p.state, u"Pause"_s);
-    npkKey(app, "Space");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Play"_s; });
-    EXPECT_EQ(p.state, u"Play"_s);
+    EXPECT_TRUE(paused(press(hand, u"space"_s, paused)));
+    EXPECT_TRUE(playing(press(hand, u"space"_s, playing)));
 
     // Right seeks forward by the 5 s step, Left back by it.
-    npkKey(app, "Space");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Pause"_s; });
-    const qint64 before = p.position;
-    npkKey(app, "Right");
-    p = npkWait(app, [before](const NpkPlayer &s) { return s.position >= before + 4500; });
+    const qint64 before = press(hand, u"space"_s, paused).position;
+    p = press(hand, u"Right"_s, [before](const UserPlayerState &s) { return s.position >= before + 4500; });
     EXPECT_NEAR(double(p.position), double(before + 5000), 600.0);
     const qint64 ahead = p.position;
-    npkKey(app, "Left");
-    p = npkWait(app, [ahead](const NpkPlayer &s) { return s.position <= ahead - 4500; });
+    p = press(hand, u"Left"_s, [ahead](const UserPlayerState &s) { return s.position <= ahead - 4500; });
     EXPECT_NEAR(double(p.position), double(ahead - 5000), 600.0);
 
     // F11 toggles the window's full screen, and again back.
-    npkKey(app, "F11");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.full; });
-    EXPECT_TRUE(p.full);
-    npkKey(app, "F11");
-    p = npkWait(app, [](const NpkPlayer &s) { return !s.full; });
-    EXPECT_FALSE(p.full);
+    EXPECT_TRUE(press(hand, u"F11"_s, [](const UserPlayerState &s) { return s.full; }).full);
+    EXPECT_FALSE(press(hand, u"F11"_s, [](const UserPlayerState &s) { return !s.full; }).full);
 
     // The full-screen video page answers the same keys.
-    app.write("nowplaying video\n");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.route == u"/musicWarp/fullScreenVideo"_s; });
+    p = press(hand, u"Return"_s, [](const UserPlayerState &s) { return s.route == u"/musicWarp/fullScreenVideo"_s; });
     ASSERT_EQ(p.route, u"/musicWarp/fullScreenVideo"_s);
-    npkKey(app, "Space");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Play"_s; });
-    EXPECT_EQ(p.state, u"Play"_s);
-    npkKey(app, "Space");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.state == u"Pause"_s; });
-    const qint64 at = p.position;
-    npkKey(app, "Right");
-    p = npkWait(app, [at](const NpkPlayer &s) { return s.position >= at + 4500; });
+    EXPECT_TRUE(playing(press(hand, u"space"_s, playing)));
+    const qint64 at = press(hand, u"space"_s, paused).position;
+    p = press(hand, u"Right"_s, [at](const UserPlayerState &s) { return s.position >= at + 4500; });
     EXPECT_NEAR(double(p.position), double(at + 5000), 600.0);
-    npkKey(app, "F11");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.full; });
-    EXPECT_TRUE(p.full);
-    npkKey(app, "Escape");
-    p = npkWait(app, [](const NpkPlayer &s) { return s.route == u"/musicWarp"_s; });
-    EXPECT_EQ(p.route, u"/musicWarp"_s);
-
-    app.kill();
-    app.waitForFinished(5000);
+    EXPECT_TRUE(press(hand, u"F11"_s, [](const UserPlayerState &s) { return s.full; }).full);
+    EXPECT_EQ(press(hand, u"Escape"_s, [](const UserPlayerState &s) { return s.route == u"/musicWarp"_s; }).route,
+              u"/musicWarp"_s);
 }
 
 } // namespace

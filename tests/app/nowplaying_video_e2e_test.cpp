@@ -1,17 +1,15 @@
-// The real program under the X server of the test run: a video file given on the command line
-// plays, the now-playing screen shows its frames (libmpv renders through OpenGL), the full-screen
-// video page takes over the frames and Escape brings the screen back.
+// The real program on a user's desktop: a video file given on the command line plays, the
+// now-playing screen opened from the play bar shows its frames (libmpv renders through OpenGL),
+// Enter there opens the full-screen video page, which takes over the frames, and Escape brings the
+// screen back; the keys come through the window system.
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
+#include "player_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -43,10 +41,9 @@ struct NpvState
     QRect rect;
 };
 
-NpvState npvAsk(QProcess &app)
+NpvState npvAsk(UserHand &hand)
 {
-    app.write("nowplaying state\n");
-    const QString line = waitLine(app, u"nowplaying route="_s, 10000);
+    const QString line = hand.ask(u"nowplaying state"_s, u"nowplaying route="_s);
     static const QRegularExpression re(
         u"route=(\\S*) show=(\\w+) views=(\\d+) drawing=(\\d) frames=(\\d+) rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)"_s);
     const auto m = re.match(line);
@@ -62,13 +59,13 @@ NpvState npvAsk(QProcess &app)
 }
 
 // Waits until the screen on `route` draws video frames (more than `minFrames` of its view).
-NpvState npvWaitDrawing(QProcess &app, const QString &route, int minFrames = 2, int ms = 40000)
+NpvState npvWaitDrawing(UserHand &hand, const QString &route, int minFrames = 2, int ms = 40000)
 {
     QElapsedTimer t;
     t.start();
     NpvState s;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        s = npvAsk(app);
+    while (t.elapsed() < ms) {
+        s = npvAsk(hand);
         if (s.route == route && s.video && s.drawing && s.frames > minFrames && s.rect.width() > 0)
             return s;
         QThread::msleep(300);
@@ -77,10 +74,9 @@ NpvState npvWaitDrawing(QProcess &app, const QString &route, int minFrames = 2, 
 }
 
 // The share of pixels inside `rect` of a screenshot that are clearly not black.
-double npvLitShare(QProcess &app, const QString &path, const QRect &rect)
+double npvLitShare(UserHand &hand, const QString &path, const QRect &rect)
 {
-    app.write(QStringLiteral("nowplaying shot %1\n").arg(path).toUtf8());
-    if (waitLine(app, u"shot "_s, 10000) != u"shot ok"_s)
+    if (hand.ask(u"nowplaying shot "_s + path, u"shot "_s) != u"shot ok"_s)
         return -1;
     const QImage img = QImage(path).convertToFormat(QImage::Format_RGB32);
     const QRect r = rect.intersected(img.rect());
@@ -93,12 +89,13 @@ double npvLitShare(QProcess &app, const QString &path, const QRect &rect)
     return double(lit) / (qint64(r.width()) * r.height());
 }
 
-TEST(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
+class NowplayingVideoEndToEnd : public UserAppTest
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X server (the test suite runs under Xvfb)";
+};
+
+TEST_F(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
+{
     ASSERT_TRUE(haveFfmpeg());
-    TempDataDir dir;
     npvPrepareDatabase(dir.path() + u"/home"_s);
     MediaSpec spec;
     spec.fileName = u"clip.mp4"_s;
@@ -106,42 +103,26 @@ TEST(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
     spec.video = true;
     const QString clip = makeMedia(dir.path(), spec);
     ASSERT_FALSE(clip.isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {clip})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"LIBGL_ALWAYS_SOFTWARE"_s, u"1"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    QProcess app;
-    app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::SeparateChannels);
-    app.start(QString::fromUtf8(SONVIA_EXE), {clip});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
-
-    app.write("nowplaying open\n");
-    const NpvState screen = npvWaitDrawing(app, u"/musicWarp"_s);
+    ASSERT_TRUE(userOpenNowPlaying(hand)) << hand.texts().toStdString();
+    const NpvState screen = npvWaitDrawing(hand, u"/musicWarp"_s);
     ASSERT_TRUE(screen.drawing) << "route " << screen.route.toStdString() << " video " << screen.video << " frames "
-                                << screen.frames << "\n"
-                                << app.readAllStandardError().toStdString();
-    EXPECT_GT(npvLitShare(app, dir.filePath(u"screen.png"_s), screen.rect), 0.2);
+                                << screen.frames;
+    EXPECT_GT(npvLitShare(hand, dir.filePath(u"screen.png"_s), screen.rect), 0.2);
 
-    app.write("nowplaying key Enter\n");
-    const NpvState full = npvWaitDrawing(app, u"/musicWarp/fullScreenVideo"_s);
+    ASSERT_TRUE(hand.key(u"Return"_s));
+    const NpvState full = npvWaitDrawing(hand, u"/musicWarp/fullScreenVideo"_s);
     ASSERT_TRUE(full.drawing) << "route " << full.route.toStdString() << " video " << full.video << " frames "
-                              << full.frames << "\n"
-                              << app.readAllStandardError().toStdString();
+                              << full.frames;
     EXPECT_GE(full.rect.width(), screen.rect.width());
-    EXPECT_GT(npvLitShare(app, dir.filePath(u"full.png"_s), full.rect), 0.2);
+    EXPECT_GT(npvLitShare(hand, dir.filePath(u"full.png"_s), full.rect), 0.2);
 
-    app.write("nowplaying key Escape\n");
-    const NpvState returned = npvWaitDrawing(app, u"/musicWarp"_s);
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    const NpvState returned = npvWaitDrawing(hand, u"/musicWarp"_s);
     // The screen's view counted frames before the full-screen page: wait for new ones.
-    const NpvState back = npvWaitDrawing(app, u"/musicWarp"_s, returned.frames + 1);
+    const NpvState back = npvWaitDrawing(hand, u"/musicWarp"_s, returned.frames + 1);
     EXPECT_TRUE(back.drawing);
     // A grab right after the switch back can still hold the page's first, black frame: the video
     // must show again within a few shots.
@@ -149,12 +130,9 @@ TEST(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
     for (int shot = 0; shot < 10 && backLit <= 0.2; ++shot) {
         if (shot > 0)
             QThread::msleep(500);
-        backLit = npvLitShare(app, dir.filePath(u"back.png"_s), back.rect);
+        backLit = npvLitShare(hand, dir.filePath(u"back.png"_s), back.rect);
     }
     EXPECT_GT(backLit, 0.2);
-
-    app.kill();
-    app.waitForFinished(5000);
 }
 
 } // namespace

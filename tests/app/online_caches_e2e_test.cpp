@@ -5,10 +5,8 @@
 #include "app_process.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
-#include "user_hand.h"
-#include "user_steps.h"
+#include "library_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 
@@ -26,19 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-struct CachesPlayer
-{
-    QString state;
-    qint64 pos = -1;
-    QString src;
-};
 
 class OnlineCachesEndToEnd : public ::testing::Test
 {
@@ -88,30 +80,19 @@ protected:
         ASSERT_TRUE(display.start());
         ASSERT_TRUE(appStartOn(app, dir.path(), display));
         hand = std::make_unique<UserHand>(app, display);
-        // The links dropped on the window become the current list; the first plays.
-        app.write((u"drop "_s + links.join(u' ') + u'\n').toUtf8());
-        ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
+        // The links dragged from a file manager onto the window become the current list; the
+        // first plays.
+        ASSERT_TRUE(userDropOnWindow(*hand, links)) << hand->texts().toStdString();
     }
 
-    CachesPlayer player()
-    {
-        static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
-        const QRegularExpressionMatch m = re.match(hand->ask(u"player"_s, u"player "_s, 3000));
-        if (!m.hasMatch())
-            return {};
-        return {m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
-    }
     // Waits until the song of `src` plays at `minPos` ms or later.
     bool waitPlaying(const QString &src, qint64 minPos = 1, int ms = 30000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms && app.state() == QProcess::Running) {
-            const CachesPlayer p = player();
-            if (p.src == src && p.state == u"Play"_s && p.pos >= minPos)
-                return true;
-            QThread::msleep(200);
-        }
+        UserPlayer last;
+        if (app.state() == QProcess::Running && userPlaying(*hand, src, minPos, ms, &last))
+            return true;
+        std::fprintf(stderr, "not playing %s: state=%s pos=%lld src=%s\n", qPrintable(src), qPrintable(last.state),
+                     last.pos, qPrintable(last.src));
         return false;
     }
 
@@ -163,25 +144,20 @@ protected:
         return files;
     }
 
-    // The now-playing page's list of the current songs, opened from the home page's round cover.
-    void openCurrentList()
+    // The now-playing page's list of the current songs, opened from the home page's round cover;
+    // done once the list has come to rest under `row`.
+    void openCurrentList(const QString &row = u"alpha"_s)
     {
-        ASSERT_TRUE(hand->clickRole(u"circleMediaProgress"_s)) << hand->texts().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /musicWarp"_s; }, 10000));
-        ASSERT_TRUE(hand->click(u"歌单"_s)) << hand->texts().toStdString();
+        ASSERT_TRUE(userClickRole(*hand, u"circleMediaProgress"_s)) << hand->texts().toStdString();
+        ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+        ASSERT_TRUE(userClick(*hand, u"歌单"_s)) << hand->texts().toStdString();
+        ASSERT_TRUE(userStill(*hand, row)) << hand->texts().toStdString();
     }
-    // Scrolls the list (at `anchor`, down and then up) until `text` shows, then taps it.
+    // Scrolls the list (at `anchor`, down and then up) until `text` shows, then taps it once it
+    // has come to rest.
     bool tapInList(const QString &text, const QString &anchor, int button = 1)
     {
-        for (int i = 0; i < 15; ++i) {
-            if (hand->find(text, 1000))
-                return hand->click(text, 1000, button);
-            const auto at = hand->find(anchor, 3000);
-            if (!at)
-                return false;
-            hand->wheel(*at, i < 5 ? 2 : -2);
-        }
-        return false;
+        return userTapInList(*hand, text, anchor, button);
     }
 
     // From the now-playing list: beta's menu, "下载", then the snack bar's "查看" opens the download
@@ -190,8 +166,9 @@ protected:
     void downloadBetaAndOpenTheDownloadPage()
     {
         ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s, 3));
+        // The menu has opened (its first entry at rest) before it is turned to its download entry.
         for (int i = 0; i < 6 && !hand->find(u"下载"_s, 500); ++i) {
-            const auto at = hand->find(u"添加到其他歌单"_s, 3000);
+            const auto at = userStill(*hand, u"添加到其他歌单"_s);
             ASSERT_TRUE(at) << hand->texts().toStdString();
             hand->wheel(*at, 2);
         }
@@ -285,8 +262,8 @@ TEST_F(OnlineCachesEndToEnd, ADownloadedSongPlaysWithoutCacheOrNetwork)
     const auto clearAt = hand->find(u"取消并清空"_s);
     ASSERT_TRUE(clearAt);
     hand->moveTo(*clearAt);
-    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hand->ask(u"route"_s, u"route "_s) == u"route /musicWarp"_s; }, 10000));
+    ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
     EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();
     EXPECT_TRUE(QFileInfo::exists(saved));
@@ -388,7 +365,7 @@ TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
     const auto clearAt = hand->find(u"取消并清空"_s);
     ASSERT_TRUE(clearAt);
     hand->moveTo(*clearAt);
-    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
     ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     ASSERT_TRUE(hand->key(u"Escape"_s));
     ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
@@ -403,9 +380,9 @@ TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
     EXPECT_TRUE(completeCacheFiles().isEmpty());
 
     server.reset();
-    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
     ASSERT_EQ(userRoute(*hand, u"/setting"_s), u"route /setting"_s);
-    ASSERT_TRUE(hand->clickRole(u"backBtn"_s, 20000)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
     ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
     // The side drawer the settings were opened from closes.
     ASSERT_TRUE(hand->key(u"Escape"_s));

@@ -1,41 +1,22 @@
-// The real program: the automation's "overlay show" starts the overlay process, which connects
-// back with its token and receives the initial messages; "overlay close" ends it with command 2.
-// The overlay's trace lines come through the program's output.
+// The real program and its overlay process on a user's desktop (openbox, with and without a
+// compositor): the user switches the lyric overlay on with the side drawer's switch; the overlay
+// process (the small executable beside the program) connects back and gets the initial messages;
+// its window lets the pointer through to the program under it; the same switch ends it with
+// command 2.
 
 #include "app_process.h"
 #include "data/snv_database.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "overlay/lyric_desktop_style.h"
+#include "overlay_steps.h"
+#include "user_app_test.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-// Reads lines until one starts with `prefix`, collecting the overlay's command codes on the way.
-QString overlayE2eWait(QProcess &app, const QString &prefix, int ms, QList<int> &cmds)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.waitForReadyRead(100);
-        while (app.canReadLine()) {
-            const QString line = QString::fromUtf8(app.readLine()).trimmed();
-            if (line.startsWith(u"overlay cmd "_s))
-                cmds << line.mid(12).toInt();
-            if (line.startsWith(prefix))
-                return line;
-        }
-    }
-    return {};
-}
 
 // The programs of a process's children (their executables' file names).
 QStringList overlayE2eChildPrograms(qint64 pid)
@@ -50,50 +31,67 @@ QStringList overlayE2eChildPrograms(qint64 pid)
     return out;
 }
 
-TEST(OverlayEndToEnd, ShowAndCloseTheLyricOverlayFromTheProgram)
+// The user chose the desktop lyric before, sized to the whole display on its style page.
+void overlayE2eWholeDisplayLyric(const QString &home)
 {
-    TempDataDir dir;
-    appFirstRunDone(dir.path() + u"/home"_s);
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    appFirstRunDone(home);
+    MyLyricDesktopStyle_c style;
+    style.hBarrageDx = 0;
+    style.hBarrageDy = 0;
+    style.hWidth = 1;
+    style.hHeight = 1;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor([](QString json) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
+    }(style.toJsonStr()));
+    SnvDataBase::closeForTests();
+}
 
+class OverlayEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserDesktop>
+{
+};
+
+TEST_P(OverlayEndToEnd, TheDrawerSwitchRunsTheOverlayAndClicksPassThroughIt)
+{
+    if (GetParam() == UserDesktop::WithoutCompositor) {
+        ASSERT_TRUE(display.stopCompositor());
+    }
+    overlayE2eWholeDisplayLyric(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
     QList<int> cmds;
-    app.write("overlay show\n");
-    ASSERT_FALSE(overlayE2eWait(app, u"overlay connected"_s, 20000, cmds).isEmpty());
-    // The overlay is the small executable beside the program, not the program itself.
+    ASSERT_TRUE(overlayLines(app, 30000, nullptr, &cmds, u"overlay connected"_s)) << "the overlay did not connect";
     EXPECT_TRUE(overlayE2eChildPrograms(app.processId()).contains(u"sonvia-overlay"_s))
         << overlayE2eChildPrograms(app.processId()).join(u' ').toStdString();
-    // The initial messages: 10, 1000, 5, 104, 105 (the stored kind is Barrage: no 103).
-    ASSERT_FALSE(overlayE2eWait(app, u"overlay cmd 105"_s, 10000, cmds).isEmpty());
-    EXPECT_EQ(cmds, (QList<int>{10, 1000, 5, 104, 105}));
-    app.write("overlay state\n");
-    EXPECT_EQ(overlayE2eWait(app, u"overlay shown="_s, 5000, cmds), u"overlay shown=1 link=1"_s);
+    // The initial messages: 10, 1000, 5, 103 (the stored kind is Desktop), 104, 105.
+    std::optional<QRect> placed;
+    ASSERT_TRUE(overlayLines(app, 10000, &placed, &cmds, u"overlay cmd 105"_s));
+    EXPECT_EQ(cmds, (QList<int>{10, 1000, 5, 103, 104, 105}));
+    EXPECT_EQ(overlayState(hand, u"overlay shown=1 link=1"_s).toStdString(), "overlay shown=1 link=1");
+    if (const auto settled = overlaySettledPlace(app))
+        placed = settled;
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(*placed, QRect(0, 0, 1920, 1080)) << "the lyric covers the display";
 
+    // Under the lyric the drawer left open takes the click on its settings button.
+    ASSERT_TRUE(userClickRole(hand, u"drawerSettingBtn"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/setting"_s).toStdString(), "route /setting") << "the click did not reach the program";
+
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
     cmds.clear();
-    app.write("overlay close\n");
-    ASSERT_FALSE(overlayE2eWait(app, u"overlay cmd 2"_s, 10000, cmds).isEmpty());
+    ASSERT_TRUE(overlayLines(app, 10000, nullptr, &cmds, u"overlay cmd 2"_s)) << "the overlay was not told to end";
     EXPECT_EQ(cmds, (QList<int>{1000, 2}));
-    // The stop sequence has run after 500 ms.
-    QProcess::execute(u"sleep"_s, {u"1"_s});
-    app.write("overlay state\n");
-    EXPECT_EQ(overlayE2eWait(app, u"overlay shown="_s, 5000, cmds), u"overlay shown=0 link=0"_s);
-
-    app.terminate();
-    if (!app.waitForFinished(20000)) {
-        app.kill();
-        app.waitForFinished(5000);
-    }
+    EXPECT_EQ(overlayState(hand, u"overlay shown=0 link=0"_s).toStdString(), "overlay shown=0 link=0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OverlayEndToEnd,
+                         ::testing::Values(UserDesktop::Composited, UserDesktop::WithoutCompositor),
+                         [](const auto &info) {
+                             return std::string(info.param == UserDesktop::Composited ? "Composited" : "WithoutCompositor");
+                         });
 
 } // namespace

@@ -1,21 +1,20 @@
-// The real program: the clock's settings page switches the song picture on, the clock opens with
-// it and ticks, and after a restart the stored switch holds; the weather background page changes
-// the light and night weather sets and the now-playing background's weather follows them; the
-// rows on disk hold the new values.
+// The real program, acted on as a user: the clock opens from the home and ticks, its settings page
+// (from the button on the clock's row) switches the song picture on, the clock shows it, and after
+// a restart the stored switch holds; the weather background page's rows change the light and night
+// weather sets, and after a restart the now-playing background's weather is one of them; the rows
+// on disk hold the new values.
 
-#include "app_process.h"
+#include "drive_steps.h"
 #include "installed_plugins.h"
+#include "user_app_test.h"
+
 #include "data/db_managers.h"
 #include "data/snv_database.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "plugins/tavrel_clock_style.h"
 
+#include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -48,108 +47,128 @@ std::optional<QString> pagesE2eRow(const QString &home, qint64 key)
     return out;
 }
 
-void pagesE2eOpen(QProcess &app, const QString &route)
+// Polls "pluginpages <what>" until its line starts with `want`; the last line.
+QString pagesE2eAsk(UserHand &hand, const QString &what, const QString &want = QString(), int ms = 20000)
 {
-    app.write("shell open " + route.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(app, u"shell ok open"_s, 10000).isEmpty()) << route.toStdString();
-    app.write("route\n");
-    ASSERT_EQ(waitLine(app, u"route "_s, 10000), u"route "_s + route);
-    // Until the page's entry transition has ended.
     QElapsedTimer t;
     t.start();
-    QString still;
-    while (still != u"ui still 1"_s && t.elapsed() < 20000 && app.state() == QProcess::Running) {
-        app.write("ui still\n");
-        still = waitLine(app, u"ui still"_s, 5000);
-    }
-    ASSERT_EQ(still, u"ui still 1"_s) << route.toStdString();
-}
-
-// Taps a row of a visible list; the rows may still be building (the weather sets load first).
-QString pagesE2eTap(QProcess &app, const QString &list, int row)
-{
-    const QString want = u"pluginpages tapped %1 %2"_s.arg(list).arg(row);
     QString last;
-    for (int i = 0; i < 40 && app.state() == QProcess::Running; ++i) {
-        app.write(u"pluginpages tap %1 %2\n"_s.arg(list).arg(row).toUtf8());
-        last = waitLine(app, u"pluginpages tap"_s, 5000);
-        if (last == want)
+    do {
+        last = hand.ask(u"pluginpages "_s + what, u"pluginpages "_s);
+        if (last.startsWith(want))
             return last;
-        QProcess::execute(u"sleep"_s, {u"0.25"_s});
-    }
+        QThread::msleep(200);
+    } while (t.elapsed() < ms);
     return last;
 }
 
-QString pagesE2eAsk(QProcess &app, const QByteArray &command, const QString &prefix)
+// Taps row `index` of the `count` rows (all of one height) of the setting list `list` (two lists
+// show the same names: the row is found by its place in the list), the list wheeled until the row
+// is in the window's middle, away from the page's title and the player bar.
+bool pagesE2eTapRow(UserHand &hand, const QString &list, int count, int index)
 {
-    app.write(command + '\n');
-    return waitLine(app, prefix, 10000);
+    for (int turn = 0; turn < 20 && count > 0; ++turn) {
+        if (!userStill(hand, list, true))
+            return false;
+        const QRect all = userRoleRect(hand, list);
+        const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s, kUserAnswerMs).split(u' ');
+        if (all.isEmpty() || w.size() < 6)
+            return false;
+        const QRect window(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
+        const QPoint row(all.left() + all.width() / 3, all.top() + int(all.height() * (index + 0.5) / count));
+        const int band = window.height() / 4;
+        if (row.y() >= window.top() + band && row.y() <= window.bottom() - band)
+            return hand.clickAt(row);
+        // Over the list: a wide page scrolls its two columns apart.
+        hand.wheel(QPoint(row.x(), window.center().y()), row.y() < window.top() + band ? -1 : 1);
+    }
+    return false;
 }
 
-TEST(PluginPagesEndToEnd, TheClockSettingHoldsAcrossARestartAndTheWeatherPageSetsTheBackground)
+// On the clock's face: a tap shows its row, with the back button at its left end and the
+// settings button at its right end. The row's date lies as far below the face's top as either
+// button lies in from the face's edges.
+bool pagesE2eClockRowTap(UserHand &hand, bool setting)
 {
-    TempDataDir dir;
+    const QRect face = userRoleRect(hand, u"TavrelClockFace"_s);
+    if (face.isEmpty() || !hand.clickAt(face.center()))
+        return false;
+    const auto date = userStill(hand, TavrelClockTime_c::dateLine(QDate::currentDate()));
+    if (!date)
+        return false;
+    const int unit = date->y() - face.top();
+    // The back button at the left end of the row, which takes the right half in a wide window.
+    const int left = face.left() + face.width() / 2 + unit;
+    return hand.clickAt(QPoint(setting ? face.right() - unit : left, date->y()));
+}
+
+class PluginPagesEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(PluginPagesEndToEnd, TheClockSettingHoldsAcrossARestartAndTheWeatherPageSetsTheBackground)
+{
     const QString home = dir.path() + u"/home"_s;
     pagesE2ePrepare(home);
     const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/plugins"_s;
     QDir().mkpath(renders);
-    qputenv("SONVIA_TESTING", "1");
+    const QString clockOpen = u"pluginpages clock icon=1 feedback=1 tick=1 page=1"_s;
     {
-        QProcess app;
-        ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+        ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
+        UserHand hand(app, display);
+        // The clock opens from the home and ticks; its settings switch the song picture on.
+        ASSERT_TRUE(driveOpenFromHome(hand, u"拟物时钟"_s, u"/plugins/tavrelClock"_s)) << hand.texts().toStdString();
+        EXPECT_EQ(pagesE2eAsk(hand, u"clock"_s, u"pluginpages clock icon=0 feedback=1 tick=1 page=1"_s),
+                  u"pluginpages clock icon=0 feedback=1 tick=1 page=1"_s);
+        ASSERT_TRUE(pagesE2eClockRowTap(hand, true)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/plugins/tavrelClock/setting"_s), u"route /plugins/tavrelClock/setting"_s);
+        ASSERT_TRUE(userClick(hand, u"显示歌曲图"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(pagesE2eAsk(hand, u"clock"_s, u"pluginpages clock icon=1 feedback=1 "_s)
+                        .startsWith(u"pluginpages clock icon=1 feedback=1 "_s));
 
-        // The settings page switches the song picture on.
-        pagesE2eOpen(app, u"/plugins/tavrelClock/setting"_s);
-        ASSERT_EQ(pagesE2eTap(app, u"tavrelClockSettingList"_s, 0), u"pluginpages tapped tavrelClockSettingList 0"_s);
-        EXPECT_EQ(pagesE2eAsk(app, "pluginpages clock", u"pluginpages clock "_s),
-                  u"pluginpages clock icon=1 feedback=1 tick=0 page=0"_s);
-
-        // The clock opens and ticks.
-        pagesE2eOpen(app, u"/plugins/tavrelClock"_s);
-        EXPECT_EQ(pagesE2eAsk(app, "pluginpages clock", u"pluginpages clock "_s),
-                  u"pluginpages clock icon=1 feedback=1 tick=1 page=1"_s);
+        // Back on the clock, with the picture.
+        ASSERT_TRUE(userBackTo(hand, u"/plugins/tavrelClock"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+        EXPECT_EQ(pagesE2eAsk(hand, u"clock"_s, clockOpen), clockOpen);
         const QString grab = renders + u"/tavrel_clock_app.png"_s;
         QFile::remove(grab);
-        app.write("shell grab " + grab.toUtf8() + '\n');
-        ASSERT_EQ(waitLine(app, u"shell grab"_s, 10000), u"shell grabbed "_s + grab);
+        ASSERT_EQ(hand.ask(u"shell grab "_s + grab, u"shell gr"_s), u"shell grabbed "_s + grab);
         EXPECT_FALSE(QImage(grab).isNull());
 
-        // The weather page: light [11] -> [10], night [22] -> [23]; a new weather follows them.
-        pagesE2eOpen(app, u"/plugins/musicBgWeather"_s);
-        ASSERT_EQ(pagesE2eTap(app, u"weatherLightList"_s, 0), u"pluginpages tapped weatherLightList 0"_s);
-        ASSERT_EQ(pagesE2eTap(app, u"weatherLightList"_s, 1), u"pluginpages tapped weatherLightList 1"_s);
-        ASSERT_EQ(pagesE2eTap(app, u"weatherNightList"_s, 3), u"pluginpages tapped weatherNightList 3"_s);
-        ASSERT_EQ(pagesE2eTap(app, u"weatherNightList"_s, 2), u"pluginpages tapped weatherNightList 2"_s);
-        const QString weather = pagesE2eAsk(app, "pluginpages weather pick", u"pluginpages weather "_s);
-        const bool light = weather.contains(u"theme=light"_s);
-        EXPECT_EQ(weather, u"pluginpages weather light=10 night=23 theme=%1 current=%2"_s.arg(light ? u"light"_s : u"night"_s)
-                               .arg(light ? 10 : 23));
+        // The weather page: light [11] -> [10], night [22] -> [23].
+        ASSERT_TRUE(pagesE2eClockRowTap(hand, false)) << hand.texts().toStdString();
+        ASSERT_EQ(userRoute(hand, u"/"_s), u"route /"_s);
+        ASSERT_TRUE(driveOpenFromHome(hand, u"天气背景"_s, u"/plugins/musicBgWeather"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userStill(hand, u"夜间 • 启用天气类型"_s, false, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(pagesE2eTapRow(hand, u"weatherLightList"_s, 9, 0)) << hand.texts().toStdString();
+        ASSERT_TRUE(pagesE2eTapRow(hand, u"weatherLightList"_s, 9, 1)) << hand.texts().toStdString();
+        ASSERT_TRUE(pagesE2eTapRow(hand, u"weatherNightList"_s, 8, 3)) << hand.texts().toStdString();
+        ASSERT_TRUE(pagesE2eTapRow(hand, u"weatherNightList"_s, 8, 2)) << hand.texts().toStdString();
+        const QString weather = pagesE2eAsk(hand, u"weather"_s);
+        EXPECT_TRUE(weather.startsWith(u"pluginpages weather light=10 night=23 "_s)) << weather.toStdString();
         const QString grabWeather = renders + u"/music_bg_weather_app.png"_s;
         QFile::remove(grabWeather);
-        app.write("shell grab " + grabWeather.toUtf8() + '\n');
-        ASSERT_EQ(waitLine(app, u"shell grab"_s, 10000), u"shell grabbed "_s + grabWeather);
+        ASSERT_EQ(hand.ask(u"shell grab "_s + grabWeather, u"shell gr"_s), u"shell grabbed "_s + grabWeather);
         appQuit(app);
     }
     EXPECT_EQ(pagesE2eRow(home, pagesE2eClockIconRow), u"true"_s);
     EXPECT_EQ(pagesE2eRow(home, pagesE2eLightRow), u"[10]"_s);
     EXPECT_EQ(pagesE2eRow(home, pagesE2eNightRow), u"[23]"_s);
-    {
-        // After a restart: the weather sets are back at start, the clock's switch when it opens.
-        QProcess app;
-        ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-        QString weather;
-        for (int i = 0; i < 40 && !weather.contains(u"light=10 night=23"_s); ++i) {
-            weather = pagesE2eAsk(app, "pluginpages weather", u"pluginpages weather "_s);
-            if (!weather.contains(u"light=10 night=23"_s))
-                QProcess::execute(u"sleep"_s, {u"0.25"_s});
-        }
-        EXPECT_TRUE(weather.startsWith(u"pluginpages weather light=10 night=23 "_s)) << weather.toStdString();
-        pagesE2eOpen(app, u"/plugins/tavrelClock"_s);
-        EXPECT_EQ(pagesE2eAsk(app, "pluginpages clock", u"pluginpages clock "_s),
-                  u"pluginpages clock icon=1 feedback=1 tick=1 page=1"_s);
-        appQuit(app);
+
+    // After a restart: the weather sets are back at start and the weather picked for the
+    // background is one of them; the clock has its switch when it opens.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    QString weather;
+    for (int i = 0; i < 80 && !weather.contains(u"light=10 night=23"_s); ++i) {
+        weather = pagesE2eAsk(hand, u"weather"_s);
+        if (!weather.contains(u"light=10 night=23"_s))
+            QThread::msleep(250);
     }
-    qunsetenv("SONVIA_TESTING");
+    const bool light = weather.contains(u"theme=light"_s);
+    EXPECT_EQ(weather, u"pluginpages weather light=10 night=23 theme=%1 current=%2"_s.arg(light ? u"light"_s : u"night"_s)
+                           .arg(light ? 10 : 23));
+    ASSERT_TRUE(driveOpenFromHome(hand, u"拟物时钟"_s, u"/plugins/tavrelClock"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(pagesE2eAsk(hand, u"clock"_s, clockOpen), clockOpen);
 }
 
 } // namespace

@@ -1,16 +1,15 @@
-// The real program: the plugin manager opened by its route shows the catalogue that the maker's
-// server stub describes, its install button enables a plugin, the registry row is stored, and
-// after a restart the plugin is started again.
+// The real program: the plugin manager opened from the home's row shows the catalogue that the
+// maker's server stub describes, a tap on its install button enables a plugin (the home lists it),
+// the registry row is stored, and after a restart the plugin is started again.
 
 #include "core/i18n/snv_langs.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "plugins/plugin_item.h"
 #include "plugins/plugins_store.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
-#include "app_process.h"
+#include "drive_steps.h"
+#include "user_app_test.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,58 +61,70 @@ QByteArray pluginsE2eCatalogue()
     return QJsonDocument(QJsonObject{{u"code"_s, 2000}, {u"data"_s, items}, {u"tip"_s, QString()}}).toJson(QJsonDocument::Compact);
 }
 
-// Asks `command` until a line starting with `prefix` holds `want` (empty when it never does).
-QString pluginsE2eAsk(QProcess &app, const QByteArray &command, const QString &prefix, const QString &want, int ms)
+// Polls "plugins <what>" until its line holds `want`; the last line, marked "(last)" when it never did.
+QString pluginsE2eAsk(UserHand &hand, const QString &what, const QString &want, int ms = 20000)
 {
     QElapsedTimer t;
     t.start();
     QString last;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write(command + '\n');
-        last = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        last = hand.ask(u"plugins "_s + what, u"plugins "_s);
         if (last.contains(want))
             return last;
-        QProcess::execute(u"sleep"_s, {u"0.2"_s});
+        QThread::msleep(200);
     }
     return u"(last) "_s + last;
 }
 
-TEST(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
+using PluginsEndToEnd = UserAppTest;
+
+TEST_F(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
 {
     QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
     StubHttpServer server;
     server.on(u"/api/plugins/get/pluginList"_s, StubResponse::json(pluginsE2eCatalogue()));
-    TempDataDir dir;
     const QString home = dir.path() + u"/home"_s;
     pluginsE2ePrepare(home, u"http://127.0.0.1:%1"_s.arg(server.port()));
+    const QString clock = SnvTranslationExtension::xtr(u"plugin_tavrelClock"_s);
+    const QString open = u" "_s + SnvTranslationExtension::xtr(u"btn_plugin_open"_s) + u" "_s;
 
     {
-        QProcess app;
-        ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-        EXPECT_EQ(pluginsE2eAsk(app, "plugins state", u"plugins "_s, u"installed= "_s, 20000),
-                  u"plugins installed= flags="_s);
+        ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+        UserHand hand(app, display);
+        EXPECT_EQ(pluginsE2eAsk(hand, u"state"_s, u"installed= "_s), u"plugins installed= flags="_s);
 
-        app.write("shell open /plugins/manager\n");
-        ASSERT_FALSE(waitLine(app, u"shell ok open"_s, 10000).isEmpty());
-        const QString rows = pluginsE2eAsk(app, "plugins rows", u"plugins rows"_s, u"9:NotInstall"_s, 20000);
+        // The home's plugin row opens the manager with the server's catalogue.
+        ASSERT_TRUE(driveOpenFromHome(hand, SnvTranslationExtension::xtr(u"plugin_manager"_s), u"/plugins/manager"_s))
+            << hand.texts().toStdString();
+        const QString rows = pluginsE2eAsk(hand, u"rows"_s, u"9:NotInstall"_s);
         EXPECT_TRUE(rows.startsWith(u"plugins rows 1:NotInstall|15:NotInstall"_s)) << rows.toStdString();
         EXPECT_GE(server.requestCount(u"/api/plugins/get/pluginList"_s), 1);
 
-        app.write("plugins tap 9\n");
-        EXPECT_EQ(waitLine(app, u"plugins tap"_s, 10000), u"plugins tapped 9"_s);
-        EXPECT_TRUE(pluginsE2eAsk(app, "plugins state", u"plugins "_s, u"enableTavrelClock"_s, 20000)
-                        .startsWith(u"plugins installed=9 "_s));
-        // The rebuilt row offers to open the clock's page.
-        EXPECT_FALSE(pluginsE2eAsk(app, "plugins rows", u"plugins rows"_s, u"9:Installed"_s, 20000).startsWith(u"(last)"_s));
+        // The clock's install button, with the server's summary beside it; the rebuilt row
+        // offers to open the clock's page.
+        ASSERT_TRUE(driveRoleWhole(hand, u"pluginState_9"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.find(u"• 服务器描述的时钟"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClickRole(hand, u"pluginState_9"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(pluginsE2eAsk(hand, u"state"_s, u"enableTavrelClock"_s).startsWith(u"plugins installed=9 "_s));
+        EXPECT_FALSE(pluginsE2eAsk(hand, u"rows"_s, u"9:Installed"_s).startsWith(u"(last)"_s));
+        // The sheet that says so, closed as a user closes a sheet.
+        const QString done = u"『"_s + clock + u"』"_s + SnvTranslationExtension::xtr(u"tip_plugin_installSuccess"_s);
+        EXPECT_TRUE(hand.staysShown(done)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.key(u"Escape"_s));
+        ASSERT_TRUE(hand.gone(done)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.roleStaysShown(u"pluginState_9"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.staysShown(open)) << hand.texts().toStdString();
 
         const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/plugins"_s;
         QDir().mkpath(renders);
         const QString grab = renders + u"/plugins_manager_app.png"_s;
         QFile::remove(grab);
-        QProcess::execute(u"sleep"_s, {u"1"_s});
-        app.write("shell grab " + grab.toUtf8() + '\n');
-        EXPECT_EQ(waitLine(app, u"shell grab"_s, 10000), u"shell grabbed "_s + grab);
+        EXPECT_EQ(hand.ask(u"shell grab "_s + grab, u"shell gr"_s), u"shell grabbed "_s + grab);
         EXPECT_FALSE(QImage(grab).isNull());
+
+        // The home lists the clock now.
+        ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+        EXPECT_TRUE(userReveal(hand, clock)) << hand.texts().toStdString();
         appQuit(app);
     }
 
@@ -123,13 +134,11 @@ TEST(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
     EXPECT_TRUE(row->contains(u"服务器描述的时钟"_s)) << "the server's item is the one installed";
     EXPECT_TRUE(row->contains(u"\"isInstalled\":true"_s));
 
-    {
-        QProcess app;
-        ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-        EXPECT_EQ(pluginsE2eAsk(app, "plugins state", u"plugins "_s, u"enableTavrelClock"_s, 20000),
-                  u"plugins installed=9 flags=enableTavrelClock"_s);
-        appQuit(app);
-    }
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    EXPECT_EQ(pluginsE2eAsk(hand, u"state"_s, u"enableTavrelClock"_s), u"plugins installed=9 flags=enableTavrelClock"_s);
+    EXPECT_TRUE(userClick(hand, u"主页"_s, 20000) && userReveal(hand, clock)) << hand.texts().toStdString();
+    appQuit(app);
     SnvViewStr_e::resetForTest();
 }
 

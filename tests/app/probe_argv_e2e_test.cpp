@@ -1,12 +1,12 @@
 // The real program with ffprobe and ffmpeg behind wrappers that record their command lines: links
-// dropped on the window that carry a link token in their query or a password in their address
+// dragged onto the window that carry a link token in their query or a password in their address
 // play, and neither secret is ever on a child's command line (which any local user can read).
 
 #include "app_process.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,14 +39,13 @@ bool probeArgvWrapper(const QString &folder, const QString &name, const QString 
     return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString probeArgvPoll(QProcess &app, const QString &command, const QString &prefix, const QString &needle, int ms = 30000)
+QString probeArgvPoll(UserHand &hand, const QString &command, const QString &prefix, const QString &needle, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
     QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        line = hand.ask(command, prefix);
         if (line.contains(needle))
             return line;
         QThread::msleep(300);
@@ -60,13 +59,16 @@ QString probeArgvRead(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+class ProbeArgvEndToEnd : public UserAppTest
+{
+};
+
 } // namespace
 
-TEST(ProbeArgvEndToEnd, DroppedLinksKeepTheirSecretsOffTheCommandLines)
+TEST_F(ProbeArgvEndToEnd, DroppedLinksKeepTheirSecretsOffTheCommandLines)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     MediaSpec spec;
     spec.fileName = u"tune.mp3"_s;
@@ -85,21 +87,18 @@ TEST(ProbeArgvEndToEnd, DroppedLinksKeepTheirSecretsOffTheCommandLines)
     QDir().mkpath(bin);
     ASSERT_TRUE(probeArgvWrapper(bin, u"ffprobe"_s, log));
     ASSERT_TRUE(probeArgvWrapper(bin, u"ffmpeg"_s, log));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toUtf8() + ':' + path);
-    QProcess app;
-    const bool started = appStart(app, dir.path());
-    qputenv("PATH", path);
-    ASSERT_TRUE(started) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"PATH="_s + bin + u':' + qEnvironmentVariable("PATH")}))
+        << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
 
     const QString signedLink = server.url(u"/web/signed.mp3"_s).toString() + u"?sign=SECRETSIG1&x=1"_s;
     QUrl withUser = server.url(u"/web/userinfo.mp3"_s);
     withUser.setUserInfo(u"user:SECRETPW2"_s);
     for (const QString &link : {signedLink, withUser.toString()}) {
         const qsizetype before = probeArgvRead(log).size();
-        app.write((u"droptext "_s + link + u'\n').toUtf8());
-        ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
-        const QString player = probeArgvPoll(app, u"player"_s, u"player "_s, u"state=Play"_s);
+        ASSERT_EQ(hand.dropText(link, userWindowRect(hand).center()), u"copy"_s);
+        const QString player = probeArgvPoll(hand, u"player"_s, u"player "_s, u"state=Play"_s);
         EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
         // The song's information is read by ffprobe (through the wrapper) while it plays.
         QElapsedTimer t;
@@ -112,5 +111,4 @@ TEST(ProbeArgvEndToEnd, DroppedLinksKeepTheirSecretsOffTheCommandLines)
         EXPECT_FALSE(argv.contains(u"SECRETSIG1"_s)) << argv.toStdString();
         EXPECT_FALSE(argv.contains(u"SECRETPW2"_s)) << argv.toStdString();
     }
-    appQuit(app);
 }

@@ -1,15 +1,14 @@
-// The real program: the tray's exit runs the clean-on-exit choice before the process ends;
-// SIGTERM ends it without.
+// The real program quits through its own exit however the user or the session ends it: the tray's
+// exit entry and the session's SIGTERM (logout) both run the clean-on-exit choice and keep what
+// the program writes at its end.
 
+#include "app_process.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -32,58 +31,69 @@ void prepareQuitDatabase(const QString &home)
     SnvDataBase::closeForTests();
 }
 
-// Starts the program and waits for its ready line.
-bool startQuitApp(QProcess &app, const TempDataDir &dir)
-{
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    if (!app.waitForStarted(10000))
-        return false;
-    return !waitLine(app, u"ready "_s, 60000).isEmpty();
-}
-
-class QuitEndToEnd : public ::testing::Test
+class QuitEndToEnd : public UserAppTest
 {
 protected:
     void SetUp() override
     {
+        UserAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         prepareQuitDatabase(dir.path() + u"/home"_s);
         cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
     }
-    TempDataDir dir;
+    void signal(int sig) { ::kill(pid_t(app.processId()), sig); }
+    bool ended(int ms = 20000)
+    {
+        if (app.waitForFinished(ms))
+            return true;
+        app.kill();
+        app.waitForFinished(5000);
+        return false;
+    }
     QString cached;
 };
 
-TEST_F(QuitEndToEnd, TrayExitCleansTheCacheAsChosen)
+// The tray's 退出Sonvia and the session's SIGTERM: each a clean end (status 0) after the choice
+// to clean every cache at exit has run.
+TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
 {
-    QProcess app;
-    ASSERT_TRUE(startQuitApp(app, dir)) << app.readAllStandardError().toStdString();
-    ASSERT_TRUE(QFileInfo::exists(cached));
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    ASSERT_TRUE(app.waitForFinished(20000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_FALSE(QFileInfo::exists(cached));
+    for (const bool fromTray : {true, false}) {
+        SCOPED_TRACE(fromTray ? "tray exit" : "SIGTERM");
+        cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
+        ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+        UserHand hand(app, display);
+        ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(cached));
+        if (fromTray)
+            ASSERT_TRUE(userTrayEntry(hand, u"退出Sonvia"_s));
+        else
+            signal(SIGTERM);
+        ASSERT_TRUE(ended()) << "the program did not end";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(cached));
+    }
 }
 
-TEST_F(QuitEndToEnd, SigtermLeavesTheCache)
+// A window resized by the user and the session logged out at once: the next start opens the
+// window at that size (the size is written at the exit, not only some time after the resize).
+TEST_F(QuitEndToEnd, AWindowSizeSetJustBeforeTheSigtermIsThereAtTheNextStart)
 {
-    QProcess app;
-    ASSERT_TRUE(startQuitApp(app, dir)) << app.readAllStandardError().toStdString();
-    ::kill(pid_t(app.processId()), SIGTERM);
-    if (!app.waitForFinished(20000)) {
-        app.kill();
-        app.waitForFinished(5000);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
+        ASSERT_TRUE(userResizeWindow(hand, QString(), 1111, 777));
+        signal(SIGTERM);
+        ASSERT_TRUE(ended()) << "the program did not end";
+        EXPECT_EQ(app.exitCode(), 0);
     }
-    EXPECT_TRUE(QFileInfo::exists(cached));
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
+    const QRect window = userWindowRect(hand);
+    EXPECT_EQ(window.size(), QSize(1111, 777));
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 // The real program scanning the local library as a user does: the library page's scan sheet
 // (添加目录 → 手动输入路径 → the folder typed → 扫描), then the page's refresh icon for an
 // incremental and a full rescan. The program must outlive each scan's cover snack bar
-// ("后台读取歌曲封面...(n)", 3 s) and keep showing the songs. The automation scan with no library
-// view open must survive a scan that finds nothing. A scan reported done (its snack bar) is in the
+// ("后台读取歌曲封面...(n)", 3 s) and keep showing the songs. A scan that finds nothing must be
+// survived with the library page closed at once. A scan reported done (its snack bar) is in the
 // database: killed at once, the program shows every song again at its next start.
 
 #include "app_process.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/temp_dir.h"
 #include "user_hand.h"
 #include "user_steps.h"
@@ -137,15 +136,17 @@ TEST_F(ScanCrashEndToEnd, ScanSheetAndRescansOutliveTheCoverSnackBar)
         EXPECT_TRUE(hand.find(u"ScanSong%1"_s.arg(i))) << hand.texts().toStdString();
 }
 
-// The automation scan is what crashed here, so this case uses it.
-TEST_F(ScanCrashEndToEnd, AutomationScanWithoutALibraryViewFindingNothingKeepsRunning)
+// A scan that finds nothing, with the library page closed at once while its result tip and the
+// sheet's deletion are still to come.
+TEST_F(ScanCrashEndToEnd, AScanFindingNothingOutlivesTheLibraryPageClosed)
 {
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    EXPECT_EQ(hand.ask(u"lists-scan "_s + music, u"lists-scanned"_s, 90000), u"lists-scanned count=0"_s);
-    // The result tip's 5 s timer and the sheet's deletion run after the answer.
+    ASSERT_TRUE(userScanLibrary(hand, music, u"本地歌曲加载完成"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.texts().toStdString();
+    // The result tip's 5 s timer and the sheet's deletion run after the page has gone.
     ASSERT_TRUE(scanCrashRunsFor(app, 7000)) << "exit " << app.exitCode() << " status " << int(app.exitStatus());
-    EXPECT_TRUE(hand.ask(u"route"_s, u"route "_s).startsWith(u"route "_s));
+    EXPECT_EQ(userRoute(hand, u"/"_s), u"route /"_s);
 }
 
 TEST_F(ScanCrashEndToEnd, AScanReportedDoneOutlivesAKill)

@@ -5,7 +5,7 @@
 
 #include "linked_tracks.h"
 #include "user_app_test.h"
-#include "user_steps.h"
+#include "library_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,27 +22,12 @@ namespace {
 
 using ScanIndexStripEndToEnd = UserAppTest;
 
-// Where the strip shows `tag` (the best match of "ui find" is a text of the strip itself).
-std::optional<QPoint> stripTagAt(UserHand &hand, const QString &tag, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    do {
-        const QString line = hand.ask(u"ui find "_s + tag, u"ui "_s);
-        const QStringList w = line.split(u' ');
-        if (line.startsWith(u"ui at "_s) && line.contains(u"widget=MyIndexBar"_s) && w.size() >= 5 && w[4] == u"covered=0"_s)
-            return QPoint(w[2].toInt(), w[3].toInt());
-        QThread::msleep(200);
-    } while (t.elapsed() < ms);
-    return std::nullopt;
-}
-
 // The strip's tag of each run leads to the run's first song; no tag of another initial is shown.
 void expectTagsLeadToFirstSongs(UserHand &hand, const QList<NamedRun> &runs)
 {
     for (const NamedRun &run : runs) {
         const QString tag = run.word.left(1);
-        const auto at = stripTagAt(hand, tag);
+        const auto at = userStripTag(hand, tag);
         ASSERT_TRUE(at) << tag.toStdString() << "\n" << hand.texts().toStdString();
         ASSERT_TRUE(hand.clickAt(*at));
         const QString first = u"%1 %2"_s.arg(run.word).arg(run.first, 4, 10, QChar(u'0'));
@@ -50,7 +35,7 @@ void expectTagsLeadToFirstSongs(UserHand &hand, const QList<NamedRun> &runs)
                                                   << hand.texts().toStdString();
     }
     for (const QString &tag : {u"*"_s, u"7"_s, u"T"_s})
-        EXPECT_FALSE(stripTagAt(hand, tag, 0)) << tag.toStdString() << "\n" << hand.texts().toStdString();
+        EXPECT_FALSE(userStripTag(hand, tag, 0)) << tag.toStdString() << "\n" << hand.texts().toStdString();
 }
 
 } // namespace

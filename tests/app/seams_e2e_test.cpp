@@ -10,9 +10,9 @@
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,9 +36,6 @@ const QString kDavUser = u"dav-user"_s;
 const QString kDavPassword = u"dav-pass-7"_s;
 
 
-
-using sonvia::test::waitLine;
-
 // The player line's fields: state, position (ms) and source.
 struct PlayerLine
 {
@@ -57,14 +54,13 @@ PlayerLine parsePlayerLine(const QString &line)
 }
 
 // Asks for the player line until it names `src` playing past its start (or the time is up).
-PlayerLine waitPlaying(QProcess &app, const QString &src, int ms)
+PlayerLine waitPlaying(UserHand &hand, const QString &src, int ms)
 {
     PlayerLine last;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("player\n");
-        last = parsePlayerLine(waitLine(app, u"player "_s, 2000));
+    while (t.elapsed() < ms) {
+        last = parsePlayerLine(hand.ask(u"player"_s, u"player "_s, 2000));
         if (last.src == src && last.state == u"Play"_s && last.pos > 0)
             break;
         QThread::msleep(200);
@@ -139,7 +135,11 @@ QStringList cacheFiles(const QString &tmp, const MySrc_c &src)
     return QDir(folder).entryList(QDir::Files);
 }
 
-TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuality)
+class SeamsEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuality)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
@@ -147,10 +147,6 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     if (rclone.isEmpty())
         GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
 
-    TempDataDir dir;
-    const QString runtime = dir.path() + u"/run"_s;
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString davRoot = dir.path() + u"/dav"_s;
     QDir().mkpath(davRoot + u"/music"_s);
     const QString cosFile = makeMedia(dir.path(), {.fileName = u"cos.mp3"_s, .seconds = 6, .frequency = 440});
@@ -180,20 +176,12 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     const SongEntity_c davSong(u"网盘歌"_s, u"歌手"_s, {davSrc}, 2);
     prepareDatabase(dir.path() + u"/home"_s, cos, davSong, davPort);
 
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s); // no sound device needed
-    app.setProcessEnvironment(env);
-    app.start(QString::fromUtf8(SONVIA_EXE), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
     // The MyCos song plays through the caching proxy, which fetches it with the object-storage
     // headers of its row.
-    const PlayerLine cosLine = waitPlaying(app, cosSrc.src, 30000);
+    const PlayerLine cosLine = waitPlaying(hand, cosSrc.src, 30000);
     EXPECT_EQ(cosLine.src, cosSrc.src);
     EXPECT_EQ(cosLine.state, u"Play"_s);
     EXPECT_GT(cosLine.pos, 0);
@@ -214,8 +202,8 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
 
     // The next song is the WebDAV one: its connection's Basic credentials open it (rclone refuses
     // requests without them).
-    app.write(QStringLiteral("tray 下一曲\n").toUtf8());
-    const PlayerLine davLine = waitPlaying(app, davSrc.src, 30000);
+    ASSERT_TRUE(userTrayEntry(hand, u"下一曲"_s));
+    const PlayerLine davLine = waitPlaying(hand, davSrc.src, 30000);
     EXPECT_EQ(davLine.src, davSrc.src);
     EXPECT_EQ(davLine.state, u"Play"_s);
     EXPECT_GT(davLine.pos, 0);
@@ -224,9 +212,7 @@ TEST(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQuali
     for (const QString &name : cacheFiles(tmp, davSrc))
         EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
 
-    app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-    if (!app.waitForFinished(15000))
-        app.kill();
+    appQuit(app);
     dav.terminate();
     if (!dav.waitForFinished(10000))
         dav.kill();

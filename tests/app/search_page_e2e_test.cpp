@@ -1,16 +1,17 @@
-// The real program under the display server: a search link handed over by a second launch opens
-// the search page on the local library and searches its keyword; typing another keyword and
-// pressing Enter narrows the results, a tapped result plays; the server-playlist source finds a
-// list on the maker's server. The source chosen and the keywords come back on the next start.
+// The real program on a user's desktop: a search link handed over by a second launch opens the
+// search page on the local library and searches its keyword; another keyword typed into the field
+// and Enter narrow the results, a tapped result plays; the server-playlist source chosen on the
+// source bar finds a list on the maker's server. The source chosen and the keywords come back on
+// the next start.
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/maker_stub_lists.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
-#include "app_process.h"
+#include "library_steps.h"
+#include "linked_tracks.h"
+#include "user_app_test.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,8 +20,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -35,15 +34,14 @@ void searchE2ePutRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
-// Sends `command` until a line with `prefix` starts with `want` (or the time is up); the last line.
-QString searchE2eRepeat(QProcess &app, const QByteArray &command, const QString &prefix, const QString &want, int ms)
+// Asks the search page's state until it starts with `want` (or the time is up); the last answer.
+QString searchE2eState(UserHand &hand, const QString &want, int ms = 20000)
 {
     QElapsedTimer t;
     t.start();
     QString last;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write(command + '\n');
-        last = waitLine(app, prefix, 3000);
+    while (t.elapsed() < ms) {
+        last = hand.ask(u"search state"_s, u"search "_s);
         if (last.startsWith(want))
             return last;
         QThread::msleep(250);
@@ -51,28 +49,21 @@ QString searchE2eRepeat(QProcess &app, const QByteArray &command, const QString 
     return last;
 }
 
-// A second launch with the same home and runtime folder hands its arguments over and ends.
-void searchE2eSecondLaunch(const TempDataDir &dir, const QStringList &args)
+// The page's field clicked, its text selected and replaced by `text` typed, and Enter.
+bool searchE2eType(UserHand &hand, const QString &text)
 {
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, dir.path() + u"/run"_s);
-    env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-    second.setProcessEnvironment(env);
-    second.start(QString::fromUtf8(SONVIA_EXE), args);
-    ASSERT_TRUE(second.waitForStarted(10000));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    return userClickRole(hand, u"searchInput"_s) && hand.key(u"ctrl+a"_s) && hand.key(u"BackSpace"_s) && hand.type(text)
+        && hand.key(u"Return"_s);
 }
+
+using SearchPageEndToEnd = UserAppTest;
 
 } // namespace
 
-TEST(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
+TEST_F(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     StubHttpServer server;
     MakerListsState lists;
     installListRoutes(server, lists);
@@ -105,54 +96,47 @@ TEST(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
                 .isEmpty());
     }
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    app.write(QString(u"lists-scan "_s + music + u"\n"_s).toUtf8());
-    ASSERT_EQ(waitLine(app, u"lists-scanned"_s, 90000), u"lists-scanned count=3"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        ASSERT_TRUE(userScanLibrary(hand, music, u"Blue Night"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(listsLocalSongs(hand, 3, 30000)) << listedLocalSongs(hand);
 
-    // The link opens the page on the library and searches "blue" half a second later.
-    searchE2eSecondLaunch(dir, {u"sonvia://search/?type=LOCALSONG&keyword=blue"_s});
-    QString st = searchE2eRepeat(app, "search state", u"search "_s,
-                                 u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2"_s, 20000);
-    EXPECT_EQ(st, u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2 history=blue"_s);
+        // The link handed over by a second launch opens the page on the library and searches
+        // "blue" half a second later.
+        QProcess second;
+        ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=LOCALSONG&keyword=blue"_s}));
+        ASSERT_TRUE(second.waitForFinished(20000));
+        QString st = searchE2eState(hand, u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2"_s);
+        EXPECT_EQ(st, u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2 history=blue"_s);
 
-    // Typed keys and Enter: the trimmed text searches, the keyword joins the history.
-    app.write(QStringLiteral("search type  Red sky \n").toUtf8());
-    EXPECT_EQ(waitLine(app, u"search typed"_s, 10000), u"search typed"_s);
-    st = searchE2eRepeat(app, "search state", u"search "_s, u"search page=1 type=localsong count=2"_s, 10000);
-    EXPECT_EQ(st, u"search page=1 type=localsong count=2 text=Red sky result=searchLocalSongs:1 history=Red sky,blue"_s);
+        // Typed keys and Enter: the trimmed text searches, the keyword joins the history.
+        ASSERT_TRUE(searchE2eType(hand, u" Red sky "_s)) << hand.texts().toStdString();
+        st = searchE2eState(hand, u"search page=1 type=localsong count=2"_s);
+        EXPECT_EQ(st, u"search page=1 type=localsong count=2 text=Red sky result=searchLocalSongs:1 history=Red sky,blue"_s);
 
-    // The result plays.
-    app.write("search tap 0\n");
-    EXPECT_EQ(waitLine(app, u"search tapped"_s, 10000), u"search tapped 0"_s);
-    QString player;
-    for (int k = 0; k < 80 && !player.contains(u"state=Play"_s); ++k) {
-        app.write("player\n");
-        player = waitLine(app, u"player "_s, 5000);
-        if (!player.contains(u"state=Play"_s))
-            QThread::msleep(250);
+        // The result plays.
+        ASSERT_TRUE(userClick(hand, u"Red Sky"_s)) << hand.texts().toStdString();
+        UserPlayer player;
+        EXPECT_TRUE(userPlaying(hand, u"/b.mp3"_s, 1, 30000, &player)) << player.src.toStdString();
+
+        // The server playlists: the text searches there when the source changes.
+        ASSERT_TRUE(searchE2eType(hand, u"夜曲"_s)) << hand.texts().toStdString();
+        st = searchE2eState(hand, u"search page=1 type=localsong count=3 text=夜曲 "_s);
+        ASSERT_TRUE(st.startsWith(u"search page=1 type=localsong count=3 text=夜曲 "_s)) << st.toStdString();
+        ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();
+        st = searchE2eState(hand, u"search page=1 type=playlist count=4 text=夜曲 result=searchPlaylists:1"_s);
+        EXPECT_EQ(st, u"search page=1 type=playlist count=4 text=夜曲 result=searchPlaylists:1 history=夜曲,Red sky,blue"_s);
+        EXPECT_TRUE(hand.staysShown(u"夜曲合集"_s)) << hand.texts().toStdString();
+        EXPECT_GE(server.requestCount(u"/api/search/list"_s), 1);
     }
-    EXPECT_TRUE(player.contains(u"state=Play"_s)) << player.toStdString();
-    EXPECT_TRUE(player.endsWith(u"/b.mp3"_s)) << player.toStdString();
-
-    // The server playlists: the text searches there when the source changes.
-    app.write(QStringLiteral("search type 夜曲\n").toUtf8());
-    EXPECT_EQ(waitLine(app, u"search typed"_s, 10000), u"search typed"_s);
-    app.write("search source playlist\n");
-    EXPECT_EQ(waitLine(app, u"search source"_s, 10000), u"search source playlist"_s);
-    st = searchE2eRepeat(app, "search state", u"search "_s,
-                         u"search page=1 type=playlist count=4 text=夜曲 result=searchPlaylists:1"_s, 20000);
-    EXPECT_EQ(st, u"search page=1 type=playlist count=4 text=夜曲 result=searchPlaylists:1 history=夜曲,Red sky,blue"_s);
-    EXPECT_GE(server.requestCount(u"/api/search/list"_s), 1);
     appQuit(app);
 
-    // The next start: the page opens on the server playlists with the keywords kept.
-    QProcess again;
-    ASSERT_TRUE(appStart(again, dir.path())) << again.readAllStandardError().toStdString();
-    again.write("search open\n");
-    EXPECT_EQ(waitLine(again, u"search opened"_s, 10000), u"search opened"_s);
-    st = searchE2eRepeat(again, "search state", u"search "_s, u"search page=1 type=playlist count=0 text= result=searchPrompt"_s,
-                         15000);
+    // The next start: the home tab's search button opens the page on the server playlists with the
+    // keywords kept.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"searchBtn"_s)) << hand.texts().toStdString();
+    const QString st = searchE2eState(hand, u"search page=1 type=playlist count=0 text= result=searchPrompt"_s);
     EXPECT_EQ(st, u"search page=1 type=playlist count=0 text= result=searchPrompt history=夜曲,Red sky,blue"_s);
-    appQuit(again);
 }

@@ -3,9 +3,9 @@
 
 #include "app_process.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/stub_http_server.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,15 +20,14 @@ using namespace sonvia::test;
 
 namespace {
 
-QString severalPoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &want,
+QString severalPoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &want,
                     int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
     QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        line = hand.ask(command, prefix);
         if (want.match(line).hasMatch())
             return line;
         QThread::msleep(300);
@@ -45,37 +44,32 @@ QByteArray severalSong(const QString &dir, const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The names the program resolves in this test (SONVIA_TEST_NAMES of the network shim).
-class SeveralNames
+class SeveralAddressesEndToEnd : public UserAppTest
 {
-public:
-    explicit SeveralNames(const QByteArray &rules) { qputenv("SONVIA_TEST_NAMES", rules); }
-    ~SeveralNames() { qunsetenv("SONVIA_TEST_NAMES"); }
 };
 
 } // namespace
 
-TEST(SeveralAddressesEndToEnd, ALinkIsPlayedFromTheNextAddressOfItsName)
+TEST_F(SeveralAddressesEndToEnd, ALinkIsPlayedFromTheNextAddressOfItsName)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     const QByteArray bytes = severalSong(dir.path(), u"tune.mp3"_s);
     ASSERT_FALSE(bytes.isEmpty());
     StubHttpServer server;
     server.on(u"/web/tune.mp3"_s, [bytes](const StubRequest &r) { return serveBytes(r, bytes, "audio/mpeg"); });
-    // Nothing listens on 127.0.0.2.
-    const SeveralNames names("media.several.test=127.0.0.2,127.0.0.1");
-
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
+    // The names the program resolves (the network shim's SONVIA_TEST_NAMES): nothing listens on
+    // 127.0.0.2.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TEST_NAMES=media.several.test=127.0.0.2,127.0.0.1"_s}))
+        << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
     QUrl link = server.url(u"/web/tune.mp3"_s);
     link.setHost(u"media.several.test"_s);
-    app.write((u"droptext "_s + link.toString() + u'\n').toUtf8());
-    ASSERT_EQ(waitLine(app, u"drop "_s, 10000), u"drop done"_s);
-    const QString player = severalPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"state=Play pos=[1-9]\\d{3,} "_s));
+    // Dragged from a browser onto the window.
+    ASSERT_EQ(hand.dropText(link.toString(), userWindowRect(hand).center()), u"copy"_s);
+    const QString player = severalPoll(hand, u"player"_s, u"player "_s, QRegularExpression(u"state=Play pos=[1-9]\\d{3,} "_s));
     EXPECT_TRUE(player.contains(u"state=Play"_s) && player.contains(link.toString())) << player.toStdString();
     EXPECT_GE(server.requestCount(u"/web/tune.mp3"_s), 1);
-    appQuit(app);
 }

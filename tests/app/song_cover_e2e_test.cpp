@@ -1,18 +1,17 @@
-// The real program under the display server: a song given on the command line plays, its embedded
+// The real program on a user's desktop: a song given on the command line plays, its embedded
 // picture is extracted, and the cover of a page's frame shows it in the window beside its title;
-// on the main tabs a drag on the round cover moves to the next song.
+// on the main tabs a drag of the pointer on the round cover moves to the next song.
 
 #include "app_process.h"
+#include "player_steps.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
+#include "user_app_test.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +28,9 @@ struct CoverAnswer
     QString title;
 };
 
-CoverAnswer coverAsk(QProcess &app)
+CoverAnswer coverAsk(UserHand &hand)
 {
-    app.write("nowplaying cover\n");
-    const QString line = waitLine(app, u"nowplaying cover "_s, 10000);
+    const QString line = hand.ask(u"nowplaying cover"_s, u"nowplaying cover "_s);
     static const QRegularExpression re(u"shown=(\\d) path=(.*) rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+) title=(.*)$"_s);
     const auto m = re.match(line);
     CoverAnswer a;
@@ -45,19 +43,30 @@ CoverAnswer coverAsk(QProcess &app)
     return a;
 }
 
-QString songAsk(QProcess &app)
+QString songAsk(UserHand &hand)
 {
-    app.write("nowplaying song\n");
-    return waitLine(app, u"nowplaying song "_s, 10000).section(u"name="_s, 1);
+    return hand.ask(u"nowplaying song"_s, u"nowplaying song "_s).section(u"name="_s, 1);
 }
 
-} // namespace
+// The colour at `at` (window coordinates) of what the window draws now.
+QColor coverPixel(UserHand &hand, const QString &shotPath, QPoint at)
+{
+    if (hand.ask(u"nowplaying shot "_s + shotPath, u"shot "_s) != u"shot ok"_s)
+        return {};
+    const QImage shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
+    return shot.rect().contains(at) ? QColor(shot.pixel(at)) : QColor();
+}
 
-TEST(SongCoverEndToEnd, TheFramesCoverShowsThePlayingSongsPicture)
+bool coverGreen(const QColor &c) { return c.isValid() && c.green() > 150 && c.red() < 80 && c.blue() < 80; }
+
+class SongCoverEndToEnd : public UserAppTest
+{
+};
+
+TEST_F(SongCoverEndToEnd, TheFramesCoverShowsThePlayingSongsPicture)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     QImage green(256, 256, QImage::Format_RGB32);
     green.fill(QColor(0, 200, 0));
@@ -69,49 +78,49 @@ TEST(SongCoverEndToEnd, TheFramesCoverShowsThePlayingSongsPicture)
     const QString song = makeMedia(dir.path(), spec);
     ASSERT_FALSE(song.isEmpty());
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path(), {song})) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
     // A page in the page frame, whose header or footer carries the cover.
-    app.write("shell open /setting/ui\n");
-    ASSERT_FALSE(waitLine(app, u"shell ok"_s, 10000).isEmpty());
+    ASSERT_TRUE(userOpenSettings(hand) && userClick(hand, u"界面"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/ui"_s), u"route /setting/ui"_s);
     CoverAnswer cover;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 40000) {
-        cover = coverAsk(app);
+        cover = coverAsk(hand);
         if (cover.shown && !cover.path.isEmpty() && cover.rect.width() > 0)
             break;
         QThread::msleep(300);
     }
-    ASSERT_TRUE(cover.shown && !cover.path.isEmpty()) << "shown " << cover.shown << " path " << cover.path.toStdString()
-                                                      << "\n" << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(cover.shown && !cover.path.isEmpty()) << "shown " << cover.shown << " path " << cover.path.toStdString();
 
-    // The picture cross-fades in over 300 ms.
-    QThread::msleep(600);
+    // The picture cross-fades in: the centre turns green and stays so.
     const QString shotPath = dir.filePath(u"window.png"_s);
-    app.write(u"nowplaying shot %1\n"_s.arg(shotPath).toUtf8());
-    ASSERT_EQ(waitLine(app, u"shot "_s, 10000), u"shot ok"_s);
-    const QImage shot = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
-    const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
-    QDir().mkpath(renders);
-    shot.save(renders + u"/song_cover_frame.png"_s);
-    ASSERT_TRUE(shot.rect().contains(cover.rect.center()));
-    const QColor centre(shot.pixel(cover.rect.center()));
-    EXPECT_GT(centre.green(), 150) << centre.name().toStdString();
-    EXPECT_LT(centre.red(), 80) << centre.name().toStdString();
-    EXPECT_LT(centre.blue(), 80) << centre.name().toStdString();
+    QColor centre;
+    t.restart();
+    int greenSince = -1;
+    while (t.elapsed() < 15000) {
+        centre = coverPixel(hand, shotPath, cover.rect.center());
+        if (!coverGreen(centre))
+            greenSince = -1;
+        else if (greenSince < 0)
+            greenSince = int(t.elapsed());
+        else if (t.elapsed() - greenSince >= 1500)
+            break;
+        QThread::msleep(250);
+    }
+    userKeepShot(hand, u"song_cover_frame"_s);
+    EXPECT_TRUE(coverGreen(centre) && greenSince >= 0 && t.elapsed() - greenSince >= 1500) << centre.name().toStdString();
     // The frame's title is the playing song's.
-    const QString name = songAsk(app);
+    const QString name = songAsk(hand);
     EXPECT_FALSE(name.isEmpty());
-    EXPECT_EQ(cover.title, name);
-    appQuit(app);
+    EXPECT_EQ(coverAsk(hand).title, name);
 }
 
-TEST(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
+TEST_F(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
     appFirstRunDone(dir.path() + u"/home"_s);
     MediaSpec first{u"first.mp3"_s, 20.0, 440};
     first.tags = {{u"title"_s, u"First"_s}};
@@ -121,39 +130,38 @@ TEST(SongCoverEndToEnd, ADragOnTheMainTabsCoverPlaysTheNextSong)
     const QString b = makeMedia(dir.path(), second);
     ASSERT_FALSE(a.isEmpty() || b.isEmpty());
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path(), {a, b})) << app.readAllStandardError().toStdString();
-    app.write("shell open /\n");
-    ASSERT_FALSE(waitLine(app, u"shell ok"_s, 10000).isEmpty());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {a, b})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
     QString before;
     QElapsedTimer t;
     t.start();
     // The song takes its title tag once its file is read.
     while (before != u"First"_s && t.elapsed() < 20000) {
-        before = songAsk(app);
+        before = songAsk(hand);
         QThread::msleep(200);
     }
     ASSERT_EQ(before.toStdString(), "First");
-    const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
-    QDir().mkpath(renders);
-    app.write(u"nowplaying shot %1/main_tabs_round_cover.png\n"_s.arg(renders).toUtf8());
-    ASSERT_EQ(waitLine(app, u"shot "_s, 10000), u"shot ok"_s);
+    const auto cover = userStill(hand, u"MyIndexMediaIcon"_s, true);
+    ASSERT_TRUE(cover) << hand.texts().toStdString();
+    userKeepShot(hand, u"main_tabs_round_cover"_s);
+    // Design units on this window: the smaller of its width over 1080 and its height (at least
+    // 700) over 1920.
+    const QRect w = userWindowRect(hand);
+    const double unit = std::min(w.width() / 1080.0, std::max(w.height(), 700) / 1920.0);
     // Short of the bound nothing happens; past it the next song plays.
-    app.write("nowplaying indexdrag -100 0\n");
-    ASSERT_EQ(waitLine(app, u"nowplaying indexdrag "_s, 10000), u"nowplaying indexdrag ok"_s)
-        << app.readAllStandardError().toStdString();
-    QThread::msleep(1500);
-    EXPECT_EQ(songAsk(app), before);
-    app.write("nowplaying indexdrag -150 0\n");
-    ASSERT_EQ(waitLine(app, u"nowplaying indexdrag "_s, 10000), u"nowplaying indexdrag ok"_s);
+    ASSERT_TRUE(hand.drag(*cover, *cover - QPoint(int(100 * unit), 0)));
+    EXPECT_TRUE(userStill(hand, u"MyIndexMediaIcon"_s, true));
+    EXPECT_EQ(songAsk(hand), before);
+    ASSERT_TRUE(hand.drag(*cover, *cover - QPoint(int(150 * unit), 0)));
     QString after;
     t.restart();
     while (t.elapsed() < 10000) {
-        after = songAsk(app);
+        after = songAsk(hand);
         if (after != before)
             break;
         QThread::msleep(200);
     }
-    EXPECT_NE(after, before) << app.readAllStandardError().toStdString();
-    appQuit(app);
+    EXPECT_NE(after, before);
 }
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "support/process_lines.h"
 #include "support/temp_dir.h"
 #include "user_hand.h"
+#include "user_steps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -375,8 +376,7 @@ TEST_F(StartFilesEndToEnd, DroppedVideoPlaysAndTheLibraryDoesNotMarkItsSong)
     ASSERT_EQ(marked.toStdString(), "localsongs marked=0");
 
     // The video dropped on the middle of the window plays by itself.
-    EXPECT_EQ(hand.ask(u"drop "_s + QString::fromUtf8(QUrl::fromLocalFile(video).toEncoded()), u"drop "_s, 10000).toStdString(),
-              "drop done");
+    EXPECT_EQ(hand.dropUris({video}, userWindowRect(hand).center()).toStdString(), "copy");
     p = startFilesWaitPlay(hand, app, video);
     EXPECT_TRUE(startFilesPlaying(video).match(p).hasMatch()) << p.toStdString();
     marked = startFilesPoll(hand, app, u"localsongs marked"_s, u"localsongs "_s,

@@ -8,6 +8,6 @@ pkg_check_modules(TEST_APP_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(${TARGET} PRIVATE PkgConfig::TEST_APP_XCB)
 # Files and texts dropped on the program come from a drag source of the tests' own (XDND).
 add_executable(sonvia-test-drag-source ${CMAKE_CURRENT_SOURCE_DIR}/support/drag_source/drag_source.cpp)
-target_link_libraries(sonvia-test-drag-source PRIVATE sonvia_flags Qt6::Widgets)
+target_link_libraries(sonvia-test-drag-source PRIVATE sonvia_flags Qt6::Widgets PkgConfig::TEST_APP_XCB)
 add_dependencies(${TARGET} sonvia-test-drag-source)
 target_compile_definitions(${TARGET} PRIVATE SONVIA_DRAG_SOURCE="$<TARGET_FILE:sonvia-test-drag-source>")

@@ -77,6 +77,7 @@ std::unique_ptr<QProcess> startOn(const QString &display, const QString &program
 UserDisplay::~UserDisplay()
 {
     endProcess(m_compositor);
+    endProcess(m_tray);
     endProcess(m_windowManager);
 }
 
@@ -98,20 +99,35 @@ bool UserDisplay::start(UserDesktop desktop)
         }
         QThread::msleep(50);
     }
+    // A panel's tray at the top right, one icon high, growing leftwards with the icons.
+    m_tray = startOn(name(), u"trayer"_s,
+                     {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s, u"--height"_s,
+                      u"32"_s, u"--SetDockType"_s, u"true"_s, u"--transparent"_s, u"false"_s});
+    if (!m_tray)
+        return false;
+    t.restart();
+    while (!trayShown()) {
+        if (t.elapsed() > 20000 || m_tray->state() != QProcess::Running) {
+            std::fprintf(stderr, "UserDisplay: trayer did not take the tray: %s\n", m_tray->readAll().constData());
+            return false;
+        }
+        QThread::msleep(50);
+    }
     return desktop == UserDesktop::WithoutCompositor || startCompositor();
 }
 
 bool UserDisplay::managed() const { return !name().isEmpty() && rootNamesWindow(name(), "_NET_SUPPORTING_WM_CHECK"); }
 
-bool UserDisplay::compositing() const
+namespace {
+// Whether the selection `name` of `display` has an owner.
+bool selectionOwned(const QString &display, const char *name)
 {
-    if (name().isEmpty())
+    if (display.isEmpty())
         return false;
-    xcb_connection_t *c = xcb_connect(name().toUtf8().constData(), nullptr);
+    xcb_connection_t *c = xcb_connect(display.toUtf8().constData(), nullptr);
     bool owned = false;
     if (c && !xcb_connection_has_error(c)) {
-        const char name[] = "_NET_WM_CM_S0";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
         if (atom) {
             xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
             owned = owner && owner->owner != XCB_NONE;
@@ -123,6 +139,11 @@ bool UserDisplay::compositing() const
         xcb_disconnect(c);
     return owned;
 }
+} // namespace
+
+bool UserDisplay::compositing() const { return selectionOwned(name(), "_NET_WM_CM_S0"); }
+
+bool UserDisplay::trayShown() const { return selectionOwned(name(), "_NET_SYSTEM_TRAY_S0"); }
 
 bool UserDisplay::startCompositor()
 {
@@ -451,7 +472,8 @@ QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
     source.start(QString::fromUtf8(SONVIA_DRAG_SOURCE),
                  QStringList{u"--at"_s, u"%1,%2"_s.arg(from.x() - 48).arg(from.y() - 24)} + sourceArgs);
     QString result;
-    if (!waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from) && xdotool({u"mousedown"_s, u"1"_s})) {
+    if (source.waitForStarted(10000) && !waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from)
+        && xdotool({u"mousedown"_s, u"1"_s})) {
         // Past the drag distance in small steps, as a hand moves, then over the target until it
         // has answered the source's position (a pause), and the button let go there.
         const int steps = 24;
@@ -466,8 +488,11 @@ QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
         xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
         QThread::msleep(300);
         xdotool({u"mouseup"_s, u"1"_s});
-        const QString line = waitLine(source, u"dropped "_s, 20000);
-        result = line.mid(8);
+        // The source says what the target did and quits: its last line, read once it has ended.
+        source.waitForFinished(20000);
+        for (const QByteArray &line : source.readAllStandardOutput().split('\n'))
+            if (line.startsWith("dropped "))
+                result = QString::fromUtf8(line.mid(8)).trimmed();
     }
     if (source.state() != QProcess::NotRunning) {
         source.kill();

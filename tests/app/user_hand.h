@@ -24,16 +24,18 @@ namespace sonvia::test {
 inline constexpr int kUserAnswerMs = 30000;
 
 // What runs on a test's display besides the program: a user's desktop has a reparenting window
-// manager (openbox) and a compositing manager (xcompmgr); the few behaviours that differ without
-// a compositor are tried on a desktop without one.
+// manager (openbox), a compositing manager (xcompmgr) and a system tray (trayer, at the screen's
+// top right); the few behaviours that differ without a compositor are tried on a desktop without
+// one.
 enum class UserDesktop { Composited, WithoutCompositor };
 
 class UserDisplay
 {
 public:
     ~UserDisplay();
-    // Starts Xvfb at 1920x1080 with openbox and, for a composited desktop, xcompmgr; true once the
-    // window manager manages the screen (and the compositor composites).
+    // Starts Xvfb at 1920x1080 with openbox, the tray and, for a composited desktop, xcompmgr; true
+    // once the window manager manages the screen, the tray takes icons (and the compositor
+    // composites).
     bool start(UserDesktop desktop = UserDesktop::Composited);
     // ":<n>", empty before start().
     QString name() const { return m_server.name(); }
@@ -47,10 +49,13 @@ public:
     bool compositing() const;
     // Whether a window manager says it manages the screen ("_NET_SUPPORTING_WM_CHECK").
     bool managed() const;
+    // Whether a system tray owns the display's "_NET_SYSTEM_TRAY_S0" selection.
+    bool trayShown() const;
 
 private:
     PrivateDisplay m_server;
     std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QProcess> m_tray;
     std::unique_ptr<QProcess> m_compositor;
 };
 

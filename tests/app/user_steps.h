@@ -78,6 +78,15 @@ inline QRect userRoleRect(UserHand &hand, const QString &role)
     return QRect(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
 }
 
+// The main window's place on screen ("ui window"); empty when the program does not say.
+inline QRect userWindowRect(UserHand &hand)
+{
+    const QStringList w = hand.ask(QStringLiteral("ui window"), QStringLiteral("ui window "), kUserAnswerMs).split(u' ');
+    if (w.size() < 6)
+        return {};
+    return QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
+}
+
 // Polls the current route until it is `route`; the last answer either way.
 inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
 {
@@ -115,6 +124,43 @@ inline bool userBackTo(UserHand &hand, const QString &route, int backs = 4)
         }
     }
     return true;
+}
+
+// Where the program's tray icon is on the desktop's tray ("ui tray"), once the tray shows it;
+// empty when it never does.
+inline QRect userTrayIcon(UserHand &hand, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        const QStringList g = hand.ask(QStringLiteral("ui tray"), QStringLiteral("ui tray "), kUserAnswerMs).split(u' ');
+        if (g.size() >= 7 && g[6] == QStringLiteral("shown=1"))
+            return QRect(g[2].toInt(), g[3].toInt(), g[4].toInt(), g[5].toInt());
+        QThread::msleep(150);
+    } while (t.elapsed() < ms);
+    return {};
+}
+
+// A right click on the program's tray icon opens its menu; a click on the entry `label` there.
+inline bool userTrayEntry(UserHand &hand, const QString &label)
+{
+    const QRect icon = userTrayIcon(hand);
+    if (icon.isEmpty() || !hand.clickAt(icon.center(), 3)) {
+        std::fprintf(stderr, "userTrayEntry: no tray icon shown\n");
+        return false;
+    }
+    // The entry where the open menu shows it (a text of the same words elsewhere is not it).
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        const QRect menu = userRoleRect(hand, QStringLiteral("QMenu"));
+        const auto at = menu.isEmpty() ? std::nullopt : userStill(hand, label, false, 5000);
+        if (at && menu.contains(*at))
+            return hand.clickAt(*at);
+        QThread::msleep(kUserLookGapMs);
+    }
+    std::fprintf(stderr, "userTrayEntry: the tray menu shows no \"%s\" (%s)\n", qPrintable(label), qPrintable(hand.texts()));
+    return false;
 }
 
 // The side drawer's settings button opens the settings index.

@@ -1,29 +1,23 @@
-// The real program with a signed-in user on the maker's server stub and a real WebDAV server
-// (`rclone serve webdav` on loopback, Basic credentials): a connection is added through the add
-// page, saved on the server and listed; its folders are browsed and a song on it plays through
-// the player (libmpv, null audio output).
-#include "app_process.h"
+// The real program with a user signed in on the login page of the maker's server stub and a real
+// WebDAV server (`rclone serve webdav` on loopback, Basic credentials), the WebDAV plugin
+// installed: the user adds a connection
+// by typing it into the add page, it is saved on the server and listed; the user taps through its
+// folders and a song on it plays through the player (libmpv, null audio output).
+#include "drive_steps.h"
+#include "installed_plugins.h"
+#include "user_app_test.h"
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 #include "support/maker_stub_webdav.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -42,28 +36,9 @@ void webdavE2ePutRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
-// Sends `command` until its answer line (starting with `prefix`) matches `re`; the last line.
-QString webdavE2ePoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &re,
-                      int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
-        if (re.match(line).hasMatch())
-            return line;
-        QThread::msleep(300);
-    }
-    return line;
-}
+using WebdavEndToEnd = UserAppTest;
 
-
-
-} // namespace
-
-TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
+TEST_F(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
@@ -71,7 +46,6 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     if (rclone.isEmpty())
         GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
 
-    TempDataDir dir;
     const QString davRoot = dir.path() + u"/dav"_s;
     ASSERT_FALSE(makeMedia(davRoot + u"/music"_s, {.fileName = u"夜曲.mp3"_s, .seconds = 20, .frequency = 550}).isEmpty());
     const quint16 davPort = appFreeTcpPort();
@@ -81,6 +55,16 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
                        kWebdavE2eDavUser, u"--pass"_s, kWebdavE2eDavPassword});
     ASSERT_TRUE(dav.waitForStarted(10000));
+    struct DavStop
+    {
+        QProcess &p;
+        ~DavStop()
+        {
+            p.terminate();
+            if (!p.waitForFinished(10000))
+                p.kill();
+        }
+    } davStop{dav};
     ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
 
     MakerServerStub maker;
@@ -98,58 +82,51 @@ TEST(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
                              {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
     webdavE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
     SnvDataBase::closeForTests();
+    appInstallPlugins(home, {{3, u"WebDAV"_s, 10000}});
 
-    // The program keeps the connection's secrets in memory (SONVIA_TESTING, set for every test),
-    // away from any keyring of the machine.
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    ASSERT_FALSE(webdavE2ePoll(app, u"user"_s, u"user "_s, QRegularExpression(u"^user login=0"_s)).isEmpty());
-    app.write("user signin ada\n");
-    app.write(kWebdavE2eAccountPassword.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+    // The program keeps the connection's secrets in memory (SONVIA_TESTING), away from any
+    // keyring of the machine.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(driveSignIn(hand, u"ada@example.org"_s, kWebdavE2eAccountPassword)) << hand.texts().toStdString();
 
-    // The home page of the connections, empty at first.
-    app.write("webdav page\n");
-    EXPECT_EQ(waitLine(app, u"webdav-page "_s, 15000), u"webdav-page items=0"_s);
+    // The page of the connections, empty at first; its button opens the add page.
+    ASSERT_TRUE(driveOpenFromHome(hand, u"WebDAV"_s, u"/webdav"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"空空如也~"_s, 1000, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"添加连接"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/webdav/addwebdav"_s), u"route /webdav/addwebdav"_s) << hand.texts().toStdString();
 
-    // The add page saves the connection on the server; the password goes on its own line.
+    // The user types the connection and adds it: saved on the server, listed on the page.
     const QString link = u"http://127.0.0.1:%1/"_s.arg(davPort);
-    app.write(u"webdav add NAS %1 %2\n"_s.arg(link, kWebdavE2eDavUser).toUtf8());
-    app.write(kWebdavE2eDavPassword.toUtf8() + '\n');
-    ASSERT_EQ(waitLine(app, u"webdav-add "_s, 30000), u"webdav-add ok"_s) << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(driveFill(hand, u"webdavNameInput"_s, u"NAS"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveFill(hand, u"webdavLinkInput"_s, link)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveFill(hand, u"webdavUserInput"_s, kWebdavE2eDavUser)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveFill(hand, u"webdavPasswdInput"_s, kWebdavE2eDavPassword)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"webdavSaveBtn"_s) && userClickRole(hand, u"webdavSaveBtn"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/webdav"_s, 30000), u"route /webdav"_s) << hand.texts().toStdString();
     {
         QMutexLocker l(&connections.mutex);
         ASSERT_EQ(connections.records.size(), 1);
+        EXPECT_EQ(connections.records[0].name, u"NAS"_s);
         EXPECT_EQ(connections.records[0].link, link);
         EXPECT_EQ(connections.records[0].username, kWebdavE2eDavUser);
         EXPECT_EQ(connections.records[0].passwd, kWebdavE2eDavPassword);
         EXPECT_EQ(connections.records[0].uid, 12);
     }
-    EXPECT_EQ(webdavE2ePoll(app, u"webdav list"_s, u"webdav-list "_s, QRegularExpression(u"n=1 "_s)),
-              u"webdav-list n=1 names=NAS"_s);
+    EXPECT_TRUE(hand.staysShown(u"NAS"_s, 1000, 20000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysGone(u"空空如也~"_s, 500)) << hand.texts().toStdString();
 
-    // Its file list: the root, then the music folder with the song.
-    app.write("webdav open NAS\n");
-    const QString top = waitLine(app, u"webdav-folder "_s, 30000);
-    EXPECT_EQ(top, u"webdav-folder path=/ entries=music"_s) << top.toStdString() << app.readAllStandardError().toStdString();
-    app.write("webdav cd music\n");
-    const QString music = waitLine(app, u"webdav-folder "_s, 30000);
-    EXPECT_TRUE(music.contains(u"entries=夜曲.mp3*"_s)) << music.toStdString();
-
-    // Tapping the song plays it from the server.
-    app.write(u"webdav tap 夜曲.mp3\n"_s.toUtf8());
-    EXPECT_EQ(waitLine(app, u"webdav-tapped "_s, 10000), u"webdav-tapped 夜曲.mp3"_s);
+    // Its file list: the root with the music folder, the folder with the song; a tap on the song
+    // plays it from the server.
+    ASSERT_TRUE(driveTapPath(hand, {u"NAS"_s, u"music"_s, u"夜曲"_s})) << hand.texts().toStdString();
     // The source is the connection's file: {"type":"myid","path":...}<connection id>.
     const QRegularExpression playingSong(u"^player state=Play pos=[1-9]\\d* src=\\{\"type\":\"myid\",\"path\":\"/music/夜曲\\.mp3\"\\}\\d+$"_s);
-    const QString playing = webdavE2ePoll(app, u"player"_s, u"player "_s, playingSong, 40000);
+    const QString playing = drivePlayerUntil(hand, playingSong);
     EXPECT_TRUE(playingSong.match(playing).hasMatch()) << playing.toStdString();
 
     // No secret of the connection went to the program's logs.
-    const QString stderrText = QString::fromUtf8(app.readAllStandardError());
-    EXPECT_FALSE(stderrText.contains(kWebdavE2eDavPassword));
-
     appQuit(app);
-    dav.terminate();
-    if (!dav.waitForFinished(10000))
-        dav.kill();
+    EXPECT_FALSE(QString::fromUtf8(app.readAllStandardError()).contains(kWebdavE2eDavPassword));
 }
+
+} // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The real program signed in to the maker's server stub, whose account holds the WebDAV
+// The real program signed in on its login page to the maker's server stub, whose account holds the WebDAV
 // connection "NAS" (user kBrowserDavUser, password kBrowserDavPassword) to a server of the
 // test's; past its first run, with the WebDAV plugin (and, when asked, the LAN plugin) installed.
 //
@@ -7,15 +7,14 @@
 //   startSignedIn(server.url().toString());
 
 #include "app_process.h"
+#include "drive_steps.h"
 #include "user_app_test.h"
-#include "user_steps.h"
 
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 #include "support/maker_stub_webdav.h"
-#include "support/process_lines.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -118,10 +117,9 @@ protected:
         WebdavTestKey::install(qEnvironmentVariable("XDG_CONFIG_HOME"));
         browserPrepare(dir.path() + u"/home"_s, maker.prefix(), lan, rows);
         ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, env)) << app.readAllStandardError().toStdString();
-        // Signing in is where these tests start from, not what they test.
-        app.write("user signin ada\n");
-        app.write(kBrowserPassword.toUtf8() + '\n');
-        ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+        // Signing in on the login page is where these tests start from, not what they test.
+        UserHand hand(app, display);
+        ASSERT_TRUE(driveSignIn(hand, ada.email, kBrowserPassword)) << hand.texts().toStdString();
     }
     MakerServerStub maker;
     MakerWebdavState connections;

@@ -1,6 +1,6 @@
-// The real program's window moved by the user's drags (the display has no window manager, so the
-// window follows the pointer itself): the main window's title area, and the now-playing screen's
-// app-bar title, whose drag neither closes the screen nor counts as a tap.
+// The real program's window moved by the user's drags (the window manager moves it once the
+// program hands the move over): the main window's title area, and the now-playing screen's app-bar
+// title, whose drag neither closes the screen nor counts as a tap.
 
 #include "support/media_files.h"
 #include "user_app_test.h"
@@ -22,8 +22,10 @@ std::optional<QPoint> windowAt(UserHand &hand)
     return QPoint(f[2].toInt(), f[3].toInt());
 }
 
-// Drags from `from` by `by` and answers whether the window moved by the same.
-::testing::AssertionResult dragMovesWindow(UserHand &hand, QPoint from, QPoint by)
+// Drags from `from` by `by` in 12 steps and answers whether the window moved by the same, less at
+// most the first step when `late`: a title that waits for the drag distance before it hands the
+// move to the window manager moves the window from where the pointer was then.
+::testing::AssertionResult dragMovesWindow(UserHand &hand, QPoint from, QPoint by, bool late = false)
 {
     const auto before = windowAt(hand);
     if (!before)
@@ -33,7 +35,10 @@ std::optional<QPoint> windowAt(UserHand &hand)
     QPoint now;
     for (int i = 0; i < 50; ++i) {
         now = windowAt(hand).value_or(QPoint());
-        if (now == *before + by)
+        const QPoint short_ = *before + by - now;
+        if (short_ == QPoint() || (late && short_.x() * by.x() >= 0 && short_.y() * by.y() >= 0
+                                   && std::abs(short_.x()) <= std::abs(by.x()) / 12 + 1
+                                   && std::abs(short_.y()) <= std::abs(by.y()) / 12 + 1))
             return ::testing::AssertionSuccess();
         QThread::msleep(100);
     }
@@ -65,7 +70,7 @@ TEST_F(WindowDragEndToEnd, TheTitleAreasOfTheMainWindowAndTheNowPlayingScreenMov
     const auto title = userStill(hand, u"DragTitle"_s);
     ASSERT_TRUE(title) << hand.texts().toStdString();
     // Down and to the side: the window moves, the screen stays open on its page.
-    EXPECT_TRUE(dragMovesWindow(hand, *title, QPoint(120, 80)));
+    EXPECT_TRUE(dragMovesWindow(hand, *title, QPoint(120, 80), true));
     EXPECT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
     EXPECT_EQ(hand.ask(u"nowplaying page"_s, u"nowplaying page"_s), page);
 }

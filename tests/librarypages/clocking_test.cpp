@@ -8,6 +8,7 @@
 #include "kit/route.h"
 #include "librarypages/clocking.h"
 #include "library/playlist_events.h"
+#include "playback/my_player_mpvlink.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -105,27 +106,44 @@ TEST_F(ClockingTest, CustomLengthRowAndRefusedZero)
 }
 
 // Sleep mode: 0.9 at once, then down the curve, the speed from before back at the end; a speed the
-// user sets meanwhile is left alone.
+// user sets meanwhile is left alone. After every step libmpv's own report of the speed (the value it
+// parsed from four decimals) is let in before the next tick, as in the running program.
 TEST_F(ClockingTest, SleepModeSlowsDownAndRestores)
 {
+    // libmpv reports the speed it took from the four-decimal text it was sent.
+    auto *mpv = dynamic_cast<MyPlayerMpvlink_c *>(player);
+    ASSERT_TRUE(mpv && mpv->ensureEngine());
+    const auto echoed = [this](double want) {
+        const double four = QString::number(want, 'f', 4).toDouble();
+        (void)QTest::qWaitFor([&] { return player->speedEvent.value() == four; }, 2000);
+        return player->speedEvent.value();
+    };
+    const auto tickMinutes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            minutes(1);
+            QTest::qWait(20);
+        }
+    };
     player->setSpeed(1.2, false);
+    EXPECT_DOUBLE_EQ(echoed(1.2), 1.2);
     ASSERT_TRUE(SnvClocking_c::setClock(3600s, false, true, false));
-    EXPECT_DOUBLE_EQ(player->speedEvent.value(), 0.9);
-    minutes(1);
-    EXPECT_NEAR(player->speedEvent.value(), 0.8 + (0.9 - 0.8) * 59.0 / 60.0, 1e-9);
-    minutes(58);
-    EXPECT_NEAR(player->speedEvent.value(), 0.8 + (0.9 - 0.8) * 1.0 / 60.0, 1e-9);
-    minutes(1);
+    EXPECT_DOUBLE_EQ(echoed(0.9), 0.9);
+    tickMinutes(1);
+    EXPECT_NEAR(echoed(0.8 + (0.9 - 0.8) * 59.0 / 60.0), 0.8 + (0.9 - 0.8) * 59.0 / 60.0, 1e-4);
+    tickMinutes(58);
+    EXPECT_NEAR(echoed(0.8 + (0.9 - 0.8) * 1.0 / 60.0), 0.8 + (0.9 - 0.8) * 1.0 / 60.0, 1e-4);
+    tickMinutes(1);
     EXPECT_EQ(SnvClocking_c::to(), nullptr);
-    EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.2);
+    EXPECT_DOUBLE_EQ(echoed(1.2), 1.2);
     EXPECT_DOUBLE_EQ(SnvClocking_c::sleepSpeedFor(0s, 3600s), 0.8);
 
     ASSERT_TRUE(SnvClocking_c::setClock(600s, false, true, false));
-    minutes(1);
+    tickMinutes(1);
     player->setSpeed(1.5, false);  // the user's own choice
-    minutes(3);
+    EXPECT_DOUBLE_EQ(echoed(1.5), 1.5);
+    tickMinutes(3);
     EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.5);
-    minutes(6);
+    tickMinutes(6);
     EXPECT_EQ(SnvClocking_c::to(), nullptr);
     EXPECT_DOUBLE_EQ(player->speedEvent.value(), 1.5);
 }

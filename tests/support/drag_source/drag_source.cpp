@@ -2,11 +2,14 @@
 // from, through the X server's drag-and-drop protocol (XDND, Qt's own source), as a file manager
 // or a browser does.
 //   sonvia-test-drag-source [--at X,Y] --uri URI... | --text TEXT
-// Prints "shown" once its window is on screen and "dropped <copy|move|link|none>" when the drag
-// ends, then quits.
+// Prints "shown" once its window is on screen and "dropped <copy|move|link|none>" once the target
+// has finished with the drop (XdndFinished: it has read the data), then quits. Qt's drag ends at
+// the button's release, before the target asks for the data, so the source stays until then.
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,8 +18,61 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <xcb/xcb.h>
 
 namespace {
+
+// Waits for the target's XdndFinished: whether it took the drop, and its action.
+class FinishedFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto *e = static_cast<xcb_generic_event_t *>(message);
+        if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
+        if (m->type != atom("XdndFinished"))
+            return false;
+        const bool accepted = m->data.data32[1] & 1;
+        const xcb_atom_t action = m->data.data32[2];
+        const char *name = !accepted                         ? "none"
+            : action == atom("XdndActionMove")               ? "move"
+            : action == atom("XdndActionLink")               ? "link"
+                                                             : "copy";
+        // After Qt's own handling of the message.
+        QTimer::singleShot(0, [name] { finish(name); });
+        return false;
+    }
+    static void finish(const char *name)
+    {
+        static bool done = false;
+        if (std::exchange(done, true))
+            return;
+        std::printf("dropped %s\n", name);
+        std::fflush(stdout);
+        QApplication::quit();
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        auto *native = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = native ? native->connection() : nullptr;
+        if (!c)
+            return XCB_ATOM_NONE;
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+};
 
 class DragSource : public QWidget
 {
@@ -58,13 +114,12 @@ protected:
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-        const char *name = action == Qt::CopyAction ? "copy"
-            : action == Qt::MoveAction              ? "move"
-            : action == Qt::LinkAction              ? "link"
-                                                    : "none";
-        std::printf("dropped %s\n", name);
-        std::fflush(stdout);
-        QApplication::quit();
+        // Refused where the button was let go: no target will finish. Else the target's
+        // XdndFinished, or the end of the wait for it.
+        if (action == Qt::IgnoreAction)
+            FinishedFilter::finish("none");
+        else
+            QTimer::singleShot(15000, [] { FinishedFilter::finish("unfinished"); });
     }
 
 private:
@@ -96,6 +151,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: sonvia-test-drag-source [--at X,Y] --uri URI... | --text TEXT\n");
         return 2;
     }
+    FinishedFilter finished;
+    app.installNativeEventFilter(&finished);
     DragSource source(urls, text);
     source.move(at);
     source.show();
