@@ -37,25 +37,10 @@ QString lyricAutomationOneLine(QString s)
     return s.replace(u'\n', u'|');
 }
 
-// "lyric-popup": the top alert, the toast and the upload's info line; "lyric-popup confirm" or
-// "lyric-popup cancel" taps that button of the top alert.
-void lyricAutomationPopup(const QString &rest)
+// "lyric-popup": the top alert, the toast and the upload's info line.
+void lyricAutomationPopup(const QString &)
 {
     QWidget *top = MyPopup::topModal();
-    const QString word = rest.trimmed();
-    if (!word.isEmpty()) {
-        MyBtn *b = top ? top->findChild<MyBtn *>(word == u"confirm"_s ? u"alertConfirm"_s : u"alertCancel"_s) : nullptr;
-        if (!b) {
-            ShellAutomation_c::say(u"lyric-popup no-button "_s + word);
-            return;
-        }
-        if (b->params().onAsyncTap)
-            snvDetach(b->onAsyncDo(), "LyricAutomation.tap");
-        else if (b->params().onTap)
-            b->params().onTap();
-        ShellAutomation_c::say(u"lyric-popup tapped "_s + word);
-        return;
-    }
     auto *title = top ? top->findChild<MyTextInnerLine *>(u"alertTitle"_s) : nullptr;
     auto *content = top ? top->findChild<MyText *>(u"alertContent"_s) : nullptr;
     QWidget *toast = MyPopup::currentToast();
