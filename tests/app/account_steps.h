@@ -91,4 +91,23 @@ inline bool userSignIn(UserHand &hand, const QString &account, const QString &pa
         && hand.gone(QStringLiteral("全屏显示")) && userStillScreen(hand);
 }
 
+// Signed in on the main screen as `uid`: the drawer's user row opens the account page, its sign-out
+// row is confirmed in its dialog; true once signed out with the account page gone.
+inline bool userSignOut(UserHand &hand, qint64 uid)
+{
+    if (!userClickDrawerRow(hand, QStringLiteral("UID: %1").arg(uid))
+        || userRoute(hand, QStringLiteral("/user/info")) != QStringLiteral("route /user/info")
+        || !userReveal(hand, QStringLiteral("退出登录")) || !userClick(hand, QStringLiteral("退出登录"))
+        || !userClickRole(hand, QStringLiteral("alertConfirm")) || !userSignedIn(hand, false))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (hand.ask(QStringLiteral("route"), QStringLiteral("route "), kUserAnswerMs) == QStringLiteral("route /user/info")) {
+        if (t.elapsed() > 15000)
+            return false;
+        QThread::msleep(150);
+    }
+    return true;
+}
+
 } // namespace sonvia::test
