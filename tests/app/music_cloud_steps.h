@@ -31,16 +31,6 @@ inline void musicCloudHome(const QString &home, const QString &prefix)
     SnvDataBase::closeForTests();
 }
 
-// Clicks into the text of the field `role` (a labelled input: its label on top, its text below), as
-// a user clicks on the text to edit it; true once the field is whole on screen and clicked.
-inline bool userClickInput(UserHand &hand, const QString &role)
-{
-    if (!userStill(hand, role, true) || !hand.findRoleWhole(role))
-        return false;
-    const QRect field = userRoleRect(hand, role);
-    return field.isValid() && hand.clickAt(QPoint(field.center().x(), field.top() + field.height() * 2 / 3));
-}
-
 // From the main screen, signed in: the home tab, its music-cloud tile; true once the page shows.
 inline bool userOpenMusicCloud(UserHand &hand)
 {
