@@ -100,11 +100,4 @@ void LyricAutomation_c::install()
         else
             lyricAutomationPageList();
     });
-    ShellAutomation_c::addCommand(u"lyric-offset"_s, [](const QString &rest) {
-        bool ok = false;
-        const double v = rest.trimmed().toDouble(&ok);
-        if (LyricStore *s = LyricStore::to(); s && ok)
-            s->setOffSetTime(v);
-        lyricAutomationReport();
-    });
 }
