@@ -1,16 +1,12 @@
 #include "account/account_automation.h"
 
-#include "account/login_page.h"
 #include "account/user_info_page.h"
 #include "account/user_store.h"
-#include "kit/buttons.h"
-#include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "core/detached_task.h"
 #include "shell/automation.h"
 
 #include <QApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -47,16 +43,6 @@ QCoro::Task<> automationSignIn(QString login, QString password)
     ShellAutomation_c::say(ok ? u"user signin ok"_s : u"user signin fail"_s);
 }
 
-QCoro::Task<> automationSignOut()
-{
-    if (UserStore *s = UserStore::to()) {
-        s->signOut();
-        auto rows = s->waitSignOutRows();
-        co_await std::move(rows);
-    }
-    ShellAutomation_c::say(u"user signout done"_s);
-}
-
 template<typename T>
 T *automationVisiblePage()
 {
@@ -65,45 +51,6 @@ T *automationVisiblePage()
         if (auto *p = qobject_cast<T *>(w); p && p->isVisible())
             found = p;
     return found;
-}
-
-// Fills the open login page's password form and presses its sign-in button.
-QCoro::Task<> automationLoginPageSignIn(QString login, QString password)
-{
-    QPointer<LoginPage> page = automationVisiblePage<LoginPage>();
-    if (!page) {
-        ShellAutomation_c::say(u"loginpage none"_s);
-        co_return;
-    }
-    page->showTab(_LoginShowType::signByPasswd);
-    *page->account = login;
-    *page->passwd = password;
-    page->agreement.setValue(true);
-    auto sign = page->onSignInTap();
-    co_await std::move(sign);
-    const UserStore *s = UserStore::to();
-    ShellAutomation_c::say(s && s->isLogin.value() ? u"loginpage signin ok"_s : u"loginpage signin fail"_s);
-}
-
-// The account page's sign-out entry, confirmed in its dialog.
-void automationUserInfoSignOut()
-{
-    UserInfoPage *page = automationVisiblePage<UserInfoPage>();
-    if (!page) {
-        ShellAutomation_c::say(u"userinfo none"_s);
-        return;
-    }
-    snvDetach(page->onSignOutTap(), "AccountAutomation.userinfoSignOut");
-    QTimer::singleShot(500, [] {
-        QWidget *alert = MyPopup::topModal();
-        MyBtn *confirm = alert ? alert->findChild<MyBtn *>(u"alertConfirm"_s) : nullptr;
-        if (!confirm || !confirm->params().onTap) {
-            ShellAutomation_c::say(u"userinfo signout no-dialog"_s);
-            return;
-        }
-        confirm->params().onTap();
-        ShellAutomation_c::say(u"userinfo signout confirmed"_s);
-    });
 }
 
 } // namespace
@@ -121,27 +68,11 @@ void AccountAutomation_c::install()
             ShellAutomation_c::takeNextLine([login](const QString &password) {
                 snvDetach(automationSignIn(login, password), "AccountAutomation.signin");
             });
-        } else if (verb == u"signout"_s) {
-            snvDetach(automationSignOut(), "AccountAutomation.signout");
         } else {
             ShellAutomation_c::say(u"user unknown "_s + verb);
         }
     });
-    ShellAutomation_c::addCommand(u"loginpage"_s, [](const QString &rest) {
-        if (rest.section(u' ', 0, 0) != u"signin"_s) {
-            ShellAutomation_c::say(u"loginpage unknown "_s + rest);
-            return;
-        }
-        const QString login = rest.section(u' ', 1).trimmed();
-        ShellAutomation_c::takeNextLine([login](const QString &password) {
-            snvDetach(automationLoginPageSignIn(login, password), "AccountAutomation.loginpage");
-        });
-    });
-    ShellAutomation_c::addCommand(u"userinfo"_s, [](const QString &rest) {
-        if (rest.trimmed() == u"signout"_s) {
-            automationUserInfoSignOut();
-            return;
-        }
+    ShellAutomation_c::addCommand(u"userinfo"_s, [](const QString &) {
         UserInfoPage *page = automationVisiblePage<UserInfoPage>();
         MyText *name = page ? page->findChild<MyText *>(u"userInfoName"_s) : nullptr;
         ShellAutomation_c::say(name ? u"userinfo name="_s + name->text : u"userinfo none"_s);

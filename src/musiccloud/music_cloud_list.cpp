@@ -15,6 +15,7 @@
 #include "library/playlist_store.h"
 #include "lists/my_song_icon.h"
 #include "lists/song_bottom_sheet.h"
+#include "musiccloud/music_cloud_song_edit.h"
 #include "musiccloud/music_cloud_store.h"
 #include "playback/src_store.h"
 #include "shell/snv_route.h"
@@ -254,7 +255,7 @@ QCoro::Task<bool> MusicCloudList::reloadRows()
     co_return true;
 }
 
-QCoro::Task<> MusicCloudList::doUpload(std::optional<QList<SongEntity_c>> picked)
+QCoro::Task<> MusicCloudList::doUpload()
 {
     QPointer<MusicCloudList> self = this;
     if (uploadRunning && uploadRunning()) {
@@ -270,11 +271,8 @@ QCoro::Task<> MusicCloudList::doUpload(std::optional<QList<SongEntity_c>> picked
         MyPopup::showEasyToast(u"上传功能暂不可用"_s);
         co_return;
     }
-    std::optional<QList<SongEntity_c>> songs = std::move(picked);
-    if (!songs) {
-        auto pick = SongBottomSheet::showSelectLocalSong();
-        songs = co_await std::move(pick);
-    }
+    auto pick = SongBottomSheet::showSelectLocalSong();
+    const std::optional<QList<SongEntity_c>> songs = co_await std::move(pick);
     if (!songs || songs->isEmpty())
         co_return;
     // The folder is loaded again at each end of the queue's loop; the list shows its rows.

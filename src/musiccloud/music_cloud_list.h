@@ -95,9 +95,8 @@ public:
     QCoro::Task<> createSearchPopup();
     // The songs of the checked file rows (edit mode opened); none with a toast when there are none.
     QCoro::Task<std::optional<QList<SongEntity_c>>> showLoadCheckSongList(std::optional<QString> tip = std::nullopt);
-    // The upload action: local songs picked here (or the songs given, as if picked) are handed to
-    // the upload queue.
-    QCoro::Task<> doUpload(std::optional<QList<SongEntity_c>> picked = std::nullopt);
+    // The upload action: local songs picked here are handed to the upload queue.
+    QCoro::Task<> doUpload();
     // Loads the folder again and shows its rows; false (rows kept) when it does not load.
     QCoro::Task<bool> reloadRows();
     // The row menu's edit: the song editor on the row's file; the returned record goes into the

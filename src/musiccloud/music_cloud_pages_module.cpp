@@ -2,7 +2,6 @@
 
 #include "folders/song_imports.h"
 #include "librarypages/songs_add_sheet.h"
-#include "musiccloud/music_cloud_automation.h"
 #include "musiccloud/music_cloud_info_page.h"
 #include "musiccloud/music_cloud_list.h"
 #include "musiccloud/music_cloud_page.h"
@@ -31,5 +30,4 @@ void installMusicCloudPages()
     SnvRoute_c::registerPage(u"/plugins/cloud/info"_s, [](const QVariant &a) { return MusicCloudInfoPage::build(a); });
     SnvRoute_c::registerPage(u"/plugins/cloud/editSong"_s, [](const QVariant &a) { return EditMusicCloudSong::build(a); });
     SongsAddSheet_c::setLead(SongsLead_e::MusicCloudSongs, [](SongListCtrlPtr ctrl) { return cloudPagesLeadSongs(std::move(ctrl)); });
-    MusicCloudAutomation_c::install();
 }

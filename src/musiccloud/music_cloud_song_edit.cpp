@@ -160,11 +160,13 @@ QWidget *EditMusicCloudSong::build(const QVariant &arguments, QWidget *parent)
     MyPageBaseVHParams_c p;
     p.title = u"修改歌曲信息"_s;
     p.columnBody = [cover, inputs, action]() -> QWidget * { return lpColumn({lpScrollColumn({cover(), inputs()}), action()}); };
-    p.rowBody = [cover, inputs]() -> QWidget * { return lpScrollColumn({cover(), inputs()}); };
-    p.rowSBody = [action]() -> QWidget * {
+    // Side by side the fields go with the button: under the cover they lay below a low window's fold.
+    p.rowBody = [cover]() -> QWidget * { return lpScrollColumn({cover()}); };
+    p.rowSBody = [inputs, action]() -> QWidget * {
         auto *w = new QWidget;
         auto *col = new QVBoxLayout(w);
         col->addStretch(1);
+        col->addWidget(lpScrollColumn({inputs()}), 0);
         col->addWidget(action());
         col->addStretch(1);
         return w;

@@ -1,13 +1,15 @@
-// The real program signs in against the maker's server stub (password on standard input), stays
-// signed in across a restart with its tokens in a real keyring (gnome-keyring on a D-Bus session bus
-// of the test's own: its "--replace" would take another test's keyring away), renews the expired access token at the next start, and signs out for good.
+// The real program signs in against the maker's server stub through its login page, stays signed
+// in across a restart with its tokens in a real keyring (gnome-keyring on a D-Bus session bus of
+// the test's own: its "--replace" would take another test's keyring away), renews the expired
+// access token at the next start, and signs out for good from the account page.
+
+#include "account_steps.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include "core/net/my_url.h"
-#include "data/db_managers.h"
-#include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 #include "support/private_bus.h"
-#include "support/process_lines.h"
 #include "support/temp_dir.h"
 
 #include <QDBusConnection>
@@ -15,8 +17,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -28,37 +28,19 @@ using namespace sonvia::test;
 
 namespace {
 
-const QString kAdaPassword = u"lovelace_1815"_s;
+const QString kAdaPassword = kAccountPassword;
 
-void accountPutRow(qint64 key, const QString &value)
-{
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
-
-// The database of the temp home: first run done, this build already started, the server address
-// pointing at the stub.
-void accountPrepareDatabase(const QString &home, const QString &prefix)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    accountPutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
-                             {u"host"_s, u"127.0.0.1"_s}};
-    accountPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    SnvDataBase::closeForTests();
-}
+// The database of the temp home: first run done, the server address pointing at the stub.
+void accountPrepareDatabase(const QString &home, const QString &prefix) { accountServerHome(home, prefix); }
 
 // Asks "user" until the line matches `want` (or the time is up); answers the last line.
-QString accountWaitUser(QProcess &app, const QString &want, int ms)
+QString accountWaitUser(UserHand &hand, const QString &want, int ms)
 {
     QString last;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write("user\n");
-        last = waitLine(app, u"user "_s, 3000);
+    while (t.elapsed() < ms) {
+        last = hand.ask(u"user"_s, u"user "_s);
         if (last.startsWith(want))
             return last;
         QThread::msleep(150);
@@ -94,11 +76,14 @@ QString accountErrorLog(const QString &dir)
     return out;
 }
 
-class AccountEndToEnd : public ::testing::Test
+class AccountEndToEnd : public UserAppTest
 {
 protected:
     void SetUp() override
     {
+        UserAppTest::SetUp();
+        if (IsSkipped())
+            return;
         if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
             GTEST_SKIP() << "no dbus-daemon";
         ASSERT_TRUE(bus.isUp());
@@ -139,6 +124,7 @@ protected:
     }
     void TearDown() override
     {
+        UserAppTest::TearDown();
         if (keyring.state() != QProcess::NotRunning) {
             keyring.terminate();
             if (!keyring.waitForFinished(5000))
@@ -146,38 +132,20 @@ protected:
         }
     }
 
-    void startApp(QProcess &app)
+    // Starts the program on the test's desktop with the real keyring, not the tests' in-memory one.
+    std::unique_ptr<UserHand> startApp(QProcess &app)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
-        env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-        env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-        env.remove(u"SONVIA_TESTING"_s); // the real keyring, not the tests' in-memory one
-        app.setProcessEnvironment(env);
-        app.start(QString::fromUtf8(SONVIA_EXE), {});
-        ASSERT_TRUE(app.waitForStarted(10000));
-        ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+        EXPECT_TRUE(appStartOn(app, dir.path(), display, {}, {u"DBUS_SESSION_BUS_ADDRESS="_s + bus.address(), u"-SONVIA_TESTING"_s}))
+            << app.readAllStandardError().toStdString();
+        return std::make_unique<UserHand>(app, display);
     }
-    // Signs in from the signed-out state; the password goes on its own line, never in the command.
-    static void signInAda(QProcess &app) { signIn(app, u"ada"_s, kAdaPassword); }
-    static void signIn(QProcess &app, const QString &name, const QString &password)
+    // Signs in from the signed-out state through the login page.
+    static void signInAda(UserHand &hand) { signIn(hand, u"ada"_s, kAdaPassword); }
+    static void signIn(UserHand &hand, const QString &name, const QString &password)
     {
-        EXPECT_TRUE(accountWaitUser(app, u"user login=0"_s, 20000).startsWith(u"user login=0"_s));
-        app.write(u"user signin %1\n"_s.arg(name).toUtf8());
-        app.write(password.toUtf8() + '\n');
-        EXPECT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
-    }
-    static void quitApp(QProcess &app)
-    {
-        app.write(QStringLiteral("tray 退出Sonvia\n").toUtf8());
-        // A loaded machine can take long to end; a kill would lose the rows the exit still writes.
-        if (!app.waitForFinished(30000))
-            app.kill();
+        EXPECT_TRUE(userSignIn(hand, name, password)) << hand.texts().toStdString();
     }
 
-    TempDataDir dir;
     QString runtime;
     PrivateSessionBus_c bus;
     QProcess keyring;
@@ -188,16 +156,15 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
 {
     {
         QProcess app;
-        startApp(app);
-        signInAda(app);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada"_s, 20000).startsWith(u"user login=1 uid=12"_s));
+        const auto hand = startApp(app);
+        signInAda(*hand);
+        EXPECT_TRUE(accountWaitUser(*hand, u"user login=1 uid=12 name=ada"_s, 20000).startsWith(u"user login=1 uid=12"_s));
         // The sign-in sequence loads the record; its rows reach the keyring and the database.
         QElapsedTimer t;
         t.start();
         while (maker.http().requestCount(u"/api/user/get/info"_s) < 1 && t.elapsed() < 15000)
             QThread::msleep(100);
-        app.waitForReadyRead(2000);
-        quitApp(app);
+        appQuit(app);
     }
     EXPECT_GE(maker.http().requestCount(u"/api/user/get/info"_s), 1);
 
@@ -207,15 +174,14 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     maker.http().clearRequests();
     {
         QProcess app;
-        startApp(app);
-        const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+        const auto hand = startApp(app);
+        const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
         EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
             << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
         EXPECT_EQ(maker.renewals(), 1);
         EXPECT_EQ(maker.http().requestCount(u"/api/user/login/signin"_s), 0) << "no new password sign-in";
-        app.write("user signout\n");
-        EXPECT_FALSE(waitLine(app, u"user signout done"_s, 15000).isEmpty());
-        quitApp(app);
+        EXPECT_TRUE(userSignOut(*hand, 12)) << hand->texts().toStdString();
+        appQuit(app);
     }
 
     // No token, refresh token or password in clear in any file the program wrote (database, logs,
@@ -230,12 +196,12 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
     // Signed out for good: the next start stays signed out.
     {
         QProcess app;
-        startApp(app);
+        const auto hand = startApp(app);
         // Row 1000000 keeps uid and name for the login page; the store starts without them.
-        const QString line = accountWaitUser(app, u"user login=0 uid=-1 name= ready=1"_s, 20000);
+        const QString line = accountWaitUser(*hand, u"user login=0 uid=-1 name= ready=1"_s, 20000);
         EXPECT_TRUE(line.startsWith(u"user login=0"_s)) << line.toStdString();
         EXPECT_TRUE(line.endsWith(u"ready=1"_s)) << line.toStdString();
-        quitApp(app);
+        appQuit(app);
     }
 }
 
@@ -245,17 +211,19 @@ TEST_F(AccountEndToEnd, QuitRightAfterSignInKeepsIt)
 {
     {
         QProcess app;
-        startApp(app);
-        signInAda(app);
-        quitApp(app);
+        const auto hand = startApp(app);
+        // Quit as soon as the program says it is signed in, the login page still going back.
+        ASSERT_TRUE(userClickDrawerRow(*hand, u"点击登录账号"_s)) << hand->texts().toStdString();
+        ASSERT_TRUE(userSignInByPassword(*hand, u"ada"_s, kAdaPassword)) << hand->texts().toStdString();
+        appQuit(app);
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     }
     QProcess app;
-    startApp(app);
-    const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+    const auto hand = startApp(app);
+    const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
     EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
         << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
-    quitApp(app);
+    appQuit(app);
 }
 
 // Two data folders of one user on one keyring keep their own sign-ins: the second folder's
@@ -270,28 +238,27 @@ TEST_F(AccountEndToEnd, TwoDataFoldersOnOneKeyringKeepTheirOwnSignIn)
     maker.addAccount(bob);
     {
         QProcess app;
-        startApp(app);
-        signInAda(app);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 20000).startsWith(u"user login=1 uid=12"_s));
-        quitApp(app);
+        const auto hand = startApp(app);
+        signInAda(*hand);
+        EXPECT_TRUE(accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 20000).startsWith(u"user login=1 uid=12"_s));
+        appQuit(app);
     }
     {
         TempDataDir other; // HOME and the XDG folders of a second data folder, until the block ends
         accountPrepareDatabase(other.path() + u"/home"_s, maker.prefix());
         QProcess app;
-        startApp(app);
-        signIn(app, u"bob"_s, u"babbage_1791"_s);
-        EXPECT_TRUE(accountWaitUser(app, u"user login=1 uid=13 name=bob ready=1"_s, 20000).startsWith(u"user login=1 uid=13"_s));
-        app.write("user signout\n");
-        EXPECT_FALSE(waitLine(app, u"user signout done"_s, 15000).isEmpty());
-        quitApp(app);
+        const auto hand = startApp(app);
+        signIn(*hand, u"bob"_s, u"babbage_1791"_s);
+        EXPECT_TRUE(accountWaitUser(*hand, u"user login=1 uid=13 name=bob ready=1"_s, 20000).startsWith(u"user login=1 uid=13"_s));
+        EXPECT_TRUE(userSignOut(*hand, 13)) << hand->texts().toStdString();
+        appQuit(app);
     }
     QProcess app;
-    startApp(app);
-    const QString line = accountWaitUser(app, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
+    const auto hand = startApp(app);
+    const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
     EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
         << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
-    quitApp(app);
+    appQuit(app);
 }
 
 } // namespace

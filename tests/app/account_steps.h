@@ -73,6 +73,17 @@ inline bool userStillScreen(UserHand &hand, int ms = 15000)
     return true;
 }
 
+// Closes the side drawer when it is open, as a user closes it: a tap on its dimmed part beside the
+// panel; true once it is closed and nothing moves.
+inline bool userCloseDrawer(UserHand &hand)
+{
+    if (!hand.shows(QStringLiteral("全屏显示")))
+        return true;
+    const QRect drawer = userRoleRect(hand, QStringLiteral("mainDrawer"));
+    return drawer.isValid() && userStillScreen(hand) && hand.clickAt(QPoint(drawer.right() + 40, drawer.center().y()))
+        && hand.gone(QStringLiteral("全屏显示")) && userStillScreen(hand);
+}
+
 // Signed out on the main screen: the drawer's user row opens the login page, `account` (a name,
 // an e-mail address or a uid) and `password` typed into its password form sign in, the login page
 // goes back and the drawer is closed again; true once signed in with the main screen shown.
@@ -84,11 +95,28 @@ inline bool userSignIn(UserHand &hand, const QString &account, const QString &pa
         || !userSignInByPassword(hand, account, password)
         || userRoute(hand, start.mid(6)) != start)
         return false;
-    // The drawer the row was tapped in stays open; once the login page has slid away it closes as
-    // a user closes it, by a tap on its dimmed part beside the panel.
-    const QRect drawer = userRoleRect(hand, QStringLiteral("mainDrawer"));
-    return drawer.isValid() && userStillScreen(hand) && hand.clickAt(QPoint(drawer.right() + 40, drawer.center().y()))
-        && hand.gone(QStringLiteral("全屏显示")) && userStillScreen(hand);
+    // The drawer the row was tapped in stays open behind the login page.
+    return userStillScreen(hand) && userCloseDrawer(hand);
+}
+
+// Signed in on the main screen as `uid`: the drawer's user row opens the account page, its sign-out
+// row is confirmed in its dialog; true once signed out with the account page gone and the drawer
+// closed.
+inline bool userSignOut(UserHand &hand, qint64 uid)
+{
+    if (!userClickDrawerRow(hand, QStringLiteral("UID: %1").arg(uid))
+        || userRoute(hand, QStringLiteral("/user/info")) != QStringLiteral("route /user/info")
+        || !userReveal(hand, QStringLiteral("退出登录")) || !userClick(hand, QStringLiteral("退出登录"))
+        || !userClickRole(hand, QStringLiteral("alertConfirm")) || !userSignedIn(hand, false))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (hand.ask(QStringLiteral("route"), QStringLiteral("route "), kUserAnswerMs) == QStringLiteral("route /user/info")) {
+        if (t.elapsed() > 15000)
+            return false;
+        QThread::msleep(150);
+    }
+    return userStillScreen(hand) && userCloseDrawer(hand);
 }
 
 } // namespace sonvia::test

@@ -1,20 +1,18 @@
-// The real program signed in to the maker's server stub as the administrator: the assistant
-// catalogue shows the stub's models and songs, a model published through the publishing page
-// reaches the stub, and the server administration menu opens; a plain user gets no menu.
-#include "app_process.h"
+// The real program signed in to the maker's server stub as the administrator, by mouse and keys:
+// the assistant catalogue shows the stub's models and songs, the server administration menu (the
+// hidden settings' row) lists its entries, a model published through its publishing page and the
+// confirmation reaches the stub and shows in the catalogue; a plain user has no menu row.
+#include "account_steps.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
-#include "data/db_managers.h"
-#include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 #include "support/maker_stub_orvex.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -26,25 +24,15 @@ using namespace sonvia::test;
 namespace {
 
 const QString kAdminE2ePassword = u"admin_pass_1"_s;
-const QString kAdminE2eUserPassword = u"lovelace_1815"_s;
 
-void adminE2ePutRow(qint64 key, const QString &value)
-{
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
-
-// Sends `command` until its answer line (starting with `prefix`) matches `re`; the last line.
-QString adminE2ePoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &re, int ms = 30000)
+// Asks `command` until its answer line (starting with `prefix`) matches `re`; the last line.
+QString adminE2ePoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &re, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
     QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        line = hand.ask(command, prefix);
         if (re.match(line).hasMatch())
             return line;
         QThread::msleep(300);
@@ -60,80 +48,116 @@ QJsonObject adminE2eSong(qint64 lsid, qint64 lmid, const QString &name)
                        {u"duration"_s, 180000}, {u"audio"_s, QString::fromUtf8(QJsonDocument(QJsonArray{outer}).toJson(QJsonDocument::Compact))}};
 }
 
-void adminE2eSignIn(QProcess &app, const QString &name, const QString &password)
+class AdminEndToEnd : public UserAppTest
 {
-    app.write(u"user signin %1\n"_s.arg(name).toUtf8());
-    app.write(password.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
-}
+protected:
+    // The home tab's assistant tile; the catalogue's answer once it has loaded.
+    QString openCatalogue(UserHand &hand, const QString &want)
+    {
+        if (!userClick(hand, u"主页"_s) || !userClick(hand, u"Orvex AI"_s)
+            || userRoute(hand, u"/plugins/orvexai"_s) != u"route /plugins/orvexai"_s)
+            return hand.texts();
+        return adminE2ePoll(hand, u"orvex list"_s, u"orvex-list "_s, QRegularExpression(u"^"_s + QRegularExpression::escape(want) + u"$"_s));
+    }
+    // Settings, about, a long press on the logo: the hidden settings.
+    bool openHiddenSettings(UserHand &hand)
+    {
+        if (!userOpenSettings(hand) || !userReveal(hand, u"关于"_s) || !userClick(hand, u"关于"_s)
+            || userRoute(hand, u"/setting/about"_s) != u"route /setting/about"_s)
+            return false;
+        const auto logo = userStill(hand, u"aboutLogo"_s, true);
+        if (!logo)
+            return false;
+        QProcess press;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, display.name());
+        press.setProcessEnvironment(env);
+        press.start(u"xdotool"_s, {u"mousemove"_s, QString::number(logo->x()), QString::number(logo->y()), u"mousedown"_s, u"1"_s,
+                                   u"sleep"_s, u"1.2"_s, u"mouseup"_s, u"1"_s});
+        return press.waitForFinished(10000) && press.exitCode() == 0
+            && userRoute(hand, u"/setting/hideSetting"_s) == u"route /setting/hideSetting"_s;
+    }
+};
 
 } // namespace
 
-TEST(AdminEndToEnd, TheAdministratorBrowsesAndPublishesTheCatalogueAndOpensTheMenu)
+TEST_F(AdminEndToEnd, TheAdministratorBrowsesAndPublishesTheCatalogueAndOpensTheMenu)
 {
-    TempDataDir dir;
     MakerOrvexState catalogue;
     MakerServerStub maker;
     maker.addAccount({.uid = 1000000, .name = u"admin"_s, .email = u"admin@example.org"_s, .password = kAdminE2ePassword});
-    maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAdminE2eUserPassword});
+    maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAccountPassword});
     catalogue.uidOf = [&maker](const StubRequest &r) { return maker.signedInUid(r); };
     catalogue.models = QJsonArray{QJsonObject{{u"lmid"_s, 7}, {u"name"_s, u"晴"_s}, {u"appendInfo"_s, u"{\"viewText\":\"春\"}"_s}},
                                   QJsonObject{{u"lmid"_s, 3}, {u"name"_s, u"雨"_s}}};
     catalogue.songs[7] = QJsonArray{adminE2eSong(70, 7, u"夜曲"_s), adminE2eSong(71, 7, u"晴天"_s)};
     installOrvexRoutes(maker.http(), catalogue);
-
-    const QString home = dir.path() + u"/home"_s;
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    adminE2ePutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-    adminE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    SnvDataBase::closeForTests();
+    accountServerHome(dir.path() + u"/home"_s, maker.prefix());
 
     // The program keeps its tokens in memory, away from any keyring of the machine.
-    const bool wasTesting = qEnvironmentVariableIsSet("SONVIA_TESTING");
-    qputenv("SONVIA_TESTING", "1");
-    QProcess app;
-    const bool started = appStart(app, dir.path());
-    if (!wasTesting)
-        qunsetenv("SONVIA_TESTING");
-    ASSERT_TRUE(started) << app.readAllStandardError().toStdString();
-    ASSERT_FALSE(adminE2ePoll(app, u"user"_s, u"user "_s, QRegularExpression(u"^user login=0"_s)).isEmpty());
-    adminE2eSignIn(app, u"admin"_s, kAdminE2ePassword);
-    EXPECT_TRUE(adminE2ePoll(app, u"user"_s, u"user "_s, QRegularExpression(u"^user login=1 uid=1000000 "_s))
-                    .startsWith(u"user login=1 uid=1000000 "_s));
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userSignIn(hand, u"admin"_s, kAdminE2ePassword)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.ask(u"user"_s, u"user "_s).startsWith(u"user login=1 uid=1000000 "_s));
 
     // The catalogue: the stub's models, the first one chosen with its songs.
-    app.write("orvex page\n");
-    EXPECT_EQ(waitLine(app, u"orvex-page "_s, 10000), u"orvex-page opened"_s);
-    const QString list = adminE2ePoll(app, u"orvex list"_s, u"orvex-list "_s, QRegularExpression(u"^orvex-list models="_s));
-    EXPECT_EQ(list, u"orvex-list models=2 names=晴,雨 current=0 songs=2 songNames=夜曲,晴天"_s) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(openCatalogue(hand, u"orvex-list models=2 names=晴,雨 current=0 songs=2 songNames=夜曲,晴天"_s).toStdString(),
+              "orvex-list models=2 names=晴,雨 current=0 songs=2 songNames=夜曲,晴天");
+    EXPECT_TRUE(hand.staysShown(u"夜曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+
+    // The administration menu: the hidden settings' row.
+    ASSERT_TRUE(openHiddenSettings(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"后台管理"_s) && userClick(hand, u"后台管理"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/serverManage"_s), u"route /serverManage"_s) << hand.texts().toStdString();
+    for (const QString &row : {u"App版本发布"_s, u"OrvexAI模型发布"_s, u"OrvexAI歌曲发布"_s, u"客户端下载"_s})
+        EXPECT_TRUE(hand.staysShown(row, 500)) << row.toStdString() << ": " << hand.texts().toStdString();
 
     // A model published through the publishing page and its confirmation reaches the stub.
-    app.write(u"orvex addmodel 雪\n"_s.toUtf8());
-    EXPECT_EQ(waitLine(app, u"orvex-add "_s, 30000), u"orvex-add ok"_s) << app.readAllStandardError().toStdString();
-    {
-        QMutexLocker l(&catalogue.mutex);
-        ASSERT_EQ(catalogue.models.size(), 3);
-        EXPECT_EQ(catalogue.models.last().toObject().value(u"name"_s).toString(), u"雪"_s);
-        EXPECT_EQ(catalogue.models.last().toObject().value(u"appendInfo"_s).toString(), uR"({"viewImg":null,"viewText":"雪"})"_s);
+    ASSERT_TRUE(userClick(hand, u"OrvexAI模型发布"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/orvexai/addModel"_s), u"route /plugins/orvexai/addModel"_s) << hand.texts().toStdString();
+    // The page's pictures come first; a low window shows the fields below them once wheeled.
+    const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s, kUserAnswerMs).split(u' ');
+    ASSERT_GE(w.size(), 6);
+    const QPoint middle(w[2].toInt() + w[4].toInt() / 2, w[3].toInt() + w[5].toInt() / 2);
+    for (const auto &[field, text] : {std::pair{u"orvexNameInput"_s, u"雪"_s}, std::pair{u"orvexDepictInput"_s, u"冬天的声音"_s},
+                                      std::pair{u"orvexViewTextInput"_s, u"雪"_s}}) {
+        SCOPED_TRACE(field.toStdString());
+        for (int turn = 0; turn < 15 && !hand.findRoleWhole(field, 300); ++turn)
+            hand.wheel(middle, 1);
+        ASSERT_TRUE(userClickInput(hand, field)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.type(text));
     }
+    for (int turn = 0; turn < 15 && !hand.findRoleWhole(u"orvexPublishBtn"_s, 300); ++turn)
+        hand.wheel(middle, 1);
+    ASSERT_TRUE(userClickRole(hand, u"orvexPublishBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.staysShown(u"确认"_s, 500)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"sheetConfirm"_s)) << hand.texts().toStdString();
+    QElapsedTimer t;
+    t.start();
+    auto models = [&] {
+        QMutexLocker l(&catalogue.mutex);
+        return catalogue.models;
+    };
+    while (models().size() < 3 && t.elapsed() < 30000)
+        QThread::msleep(150);
+    const QJsonArray after = models();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.last().toObject().value(u"name"_s).toString(), u"雪"_s);
+    EXPECT_EQ(after.last().toObject().value(u"appendInfo"_s).toString(), uR"({"viewImg":null,"viewText":"雪"})"_s);
+
     // The catalogue opened again shows it.
-    app.write("orvex page\n");
-    EXPECT_EQ(waitLine(app, u"orvex-page "_s, 10000), u"orvex-page opened"_s);
-    EXPECT_EQ(adminE2ePoll(app, u"orvex list"_s, u"orvex-list "_s, QRegularExpression(u"^orvex-list models=3 "_s)),
-              u"orvex-list models=3 names=晴,雨,雪 current=0 songs=2 songNames=夜曲,晴天"_s);
+    ASSERT_TRUE(userBackTo(hand, u"/"_s, 8)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    ASSERT_TRUE(userCloseDrawer(hand)) << hand.texts().toStdString();
+    EXPECT_EQ(openCatalogue(hand, u"orvex-list models=3 names=晴,雨,雪 current=0 songs=2 songNames=夜曲,晴天"_s).toStdString(),
+              "orvex-list models=3 names=晴,雨,雪 current=0 songs=2 songNames=夜曲,晴天");
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
 
-    // The administration menu.
-    app.write("admin menu\n");
-    EXPECT_EQ(waitLine(app, u"admin-menu "_s, 15000), u"admin-menu rows=4 titles=App版本发布,OrvexAI模型发布,OrvexAI歌曲发布,客户端下载"_s);
-
-    // A plain user gets no menu.
-    app.write("user signout\n");
-    ASSERT_FALSE(waitLine(app, u"user signout done"_s, 20000).isEmpty());
-    adminE2eSignIn(app, u"ada"_s, kAdminE2eUserPassword);
-    app.write("admin menu\n");
-    EXPECT_EQ(waitLine(app, u"admin-menu "_s, 15000), u"admin-menu denied"_s);
-
-    appQuit(app);
+    // A plain user's hidden settings have no menu row.
+    ASSERT_TRUE(userSignOut(hand, 1000000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    ASSERT_TRUE(userSignIn(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
+    ASSERT_TRUE(openHiddenSettings(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.staysShown(u"自定义服务器"_s)) << hand.texts().toStdString();
+    EXPECT_FALSE(userReveal(hand, u"后台管理"_s, 5, 6)) << hand.texts().toStdString();
 }

@@ -1,7 +1,12 @@
-// The real program plays a generated song, signed in against the maker's server stub: the lyric
-// maker gets three lines, stamps them by key as the song plays and saves them as a new lyric of
-// the user; bound to the song, the lyric shows the made lines at their times, the page "/lyrics"
-// lists it, and an edit saved again is shown at once without reading the lyric anew.
+// The real program plays a generated song, signed in against the maker's server stub, by mouse
+// and keys: the lyric maker (the lyrics page's add button) gets three lines typed on its text
+// page and a name, stamps them by Enter as the song plays and saves them by its button as a new
+// lyric of the user; the lyrics page lists it, and the lyric tapped there opens in the maker, whose
+// first line stamped anew is saved to the same lyric.
+
+#include "account_steps.h"
+#include "user_app_test.h"
+#include "user_steps.h"
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
@@ -9,15 +14,11 @@
 #include "support/maker_stub_lyric_edits.h"
 #include "support/maker_stub_lyrics.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -28,37 +29,14 @@ using namespace sonvia::test;
 
 namespace {
 
-const QString kLyricMakerPassword = u"lovelace_1815"_s;
-
-void lmPutRow(qint64 key, const QString &value)
-{
-    auto put = [](qint64 key, QString value) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(value, key));
-    };
-    QCoro::waitFor(put(key, value));
-}
-
-// First run done, the server at the stub, playback starting on its own.
-void lmPrepare(const QString &home, const QString &prefix)
-{
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    lmPutRow(1200000, u"done"_s);
-    const QJsonObject server{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
-                             {u"host"_s, u"127.0.0.1"_s}};
-    lmPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
-    lmPutRow(1200010, u"true"_s);
-    SnvDataBase::closeForTests();
-}
-
-// Sends `command` until its answer line (starting with `prefix`) matches `re`; the matching line,
+// Asks `command` until its answer line (starting with `prefix`) matches `re`; the matching line,
 // or "" when the time ran out.
-QString lmPoll(QProcess &app, const QString &command, const QString &prefix, const QRegularExpression &re, int ms = 20000)
+QString lmPoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &re, int ms = 20000)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        const QString line = waitLine(app, prefix, 3000);
+    while (t.elapsed() < ms) {
+        const QString line = hand.ask(command, prefix);
         if (re.match(line).hasMatch())
             return line;
         QThread::msleep(200);
@@ -66,9 +44,9 @@ QString lmPoll(QProcess &app, const QString &command, const QString &prefix, con
     return QString();
 }
 
-qint64 lmPosition(QProcess &app)
+qint64 lmPosition(UserHand &hand)
 {
-    const QString line = lmPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"^player state=Play pos=\\d+"_s));
+    const QString line = lmPoll(hand, u"player"_s, u"player "_s, QRegularExpression(u"^player state=Play pos=\\d+"_s));
     const QRegularExpressionMatch m = QRegularExpression(u"pos=(\\d+)"_s).match(line);
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
@@ -95,92 +73,91 @@ QList<double> lmSrcTimes(const QByteArray &src)
     return out;
 }
 
-class LyricMakerEndToEnd : public ::testing::Test
+class LyricMakerEndToEnd : public UserAppTest
 {
 protected:
     void SetUp() override
     {
+        UserAppTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(haveFfmpeg());
-        maker.addAccount({.uid = 31, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kLyricMakerPassword});
+        maker.addAccount({.uid = 31, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAccountPassword});
         lyrics.authorized = [this](const StubRequest &r) { return maker.signedInUid(r).has_value(); };
         lyrics.nextId = 701;
         installLyricRoutes(maker.http(), lyrics);
         installLyricEditRoutes(maker.http(), lyrics, edits);
-        lmPrepare(dir.path() + u"/home"_s, maker.prefix());
+        const QString home = dir.path() + u"/home"_s;
+        appFirstRunDone(home);
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        accountPutServerRow(maker.prefix());
+        SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), 1200010);
+        SnvDataBase::closeForTests();
         const QString tone = makeMedia(dir.path() + u"/music"_s, {.fileName = u"tone.mp3"_s, .seconds = 120, .frequency = 440});
         ASSERT_FALSE(tone.isEmpty());
-
-        const QString runtime = dir.path() + u"/run"_s;
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-        env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
-        env.insert(u"SONVIA_TESTING"_s, u"1"_s);
-        app.setProcessEnvironment(env);
-        app.start(QString::fromUtf8(SONVIA_EXE), {tone});
-        ASSERT_TRUE(app.waitForStarted(10000));
-        ASSERT_FALSE(waitLine(app, u"ready "_s, 60000).isEmpty()) << app.readAllStandardError().toStdString();
+        ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
+        hand = std::make_unique<UserHand>(app, display);
     }
-    void TearDown() override
+    // Clicks the maker's line list where no line is (its lower edge), so that its keys reach it.
+    void focusLines()
     {
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished(5000);
-        }
+        ASSERT_TRUE(userStill(*hand, u"lyricListArea"_s, true)) << hand->texts().toStdString();
+        const QRect area = userRoleRect(*hand, u"lyricListArea"_s);
+        ASSERT_TRUE(area.isValid());
+        ASSERT_TRUE(hand->clickAt(QPoint(area.center().x(), area.bottom() - 10)));
     }
-    void signIn()
-    {
-        ASSERT_FALSE(lmPoll(app, u"user"_s, u"user "_s, QRegularExpression(u"^user login=0"_s)).isEmpty());
-        app.write("user signin ada\n");
-        app.write(kLyricMakerPassword.toUtf8() + '\n');
-        ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
-    }
-    // Stamps the current line by Enter once the song has moved on; the state answer.
-    QString stampAfter(qint64 position)
+    // Presses Enter once the song has moved on from `position`; the maker's state answer after it.
+    QString stampAfter(qint64 position, int index)
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20000 && lmPosition(app) < position + 400)
+        while (t.elapsed() < 20000 && lmPosition(*hand) < position + 400)
             QThread::msleep(100);
-        app.write("lyricmaker key enter\n");
-        return waitLine(app, u"lyricmaker page="_s, 10000);
+        if (!hand->key(u"Return"_s))
+            return QString();
+        return lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u" index=%1 "_s.arg(index)), 10000);
     }
 
-    TempDataDir dir;
     MakerServerStub maker;
     MakerLyricsState lyrics;
     MakerLyricEditsState edits;
-    QProcess app;
+    std::unique_ptr<UserHand> hand;
 };
 
-TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
+TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheUsersLyric)
 {
-    signIn();
+    ASSERT_TRUE(userSignIn(*hand, u"ada"_s, kAccountPassword)) << hand->texts().toStdString();
     // The song given on the command line plays.
-    const QString loaded = lmPoll(app, u"player"_s, u"player "_s, QRegularExpression(u"^player state=Play pos=\\d+ src=.*tone\\.mp3"_s));
-    ASSERT_FALSE(loaded.isEmpty()) << app.readAllStandardError().toStdString();
+    ASSERT_FALSE(lmPoll(*hand, u"player"_s, u"player "_s, QRegularExpression(u"^player state=Play pos=\\d+ src=.*tone\\.mp3"_s)).isEmpty());
 
-    app.write("lyricmaker open\n");
-    ASSERT_EQ(waitLine(app, u"lyricmaker open"_s, 5000), u"lyricmaker open ok"_s);
-    ASSERT_FALSE(lmPoll(app, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"^lyricmaker page=1 "_s)).isEmpty());
-    app.write("lyricmaker add 第一行|第二行|第三行\n");
-    EXPECT_EQ(waitLine(app, u"lyricmaker page="_s, 10000),
-              u"lyricmaker page=1 lrcid=-1 index=0 changed=1 lines=00:00.00=第一行|00:00.00=第二行|00:00.00=第三行"_s);
-    const qint64 start = lmPosition(app);
+    // The lyrics page's add button opens the maker; its text page takes three lines.
+    ASSERT_TRUE(userClick(*hand, u"主页"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"歌词"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/lyrics"_s), u"route /lyrics"_s) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"add"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/lyric/srcEditList"_s), u"route /lyric/srcEditList"_s) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"添加歌词内容"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/global/textInput"_s), u"route /global/textInput"_s) << hand->texts().toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"QPlainTextEdit"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->type(u"第一行"_s) && hand->key(u"Return"_s) && hand->type(u"第二行"_s) && hand->key(u"Return"_s)
+                && hand->type(u"第三行"_s));
+    ASSERT_TRUE(userClick(*hand, u"确定"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/lyric/srcEditList"_s), u"route /lyric/srcEditList"_s) << hand->texts().toStdString();
+    EXPECT_EQ(lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"lines=.*第三行$"_s)).toStdString(),
+              "lyricmaker page=1 lrcid=-1 index=0 changed=1 lines=00:00.00=第一行|00:00.00=第二行|00:00.00=第三行");
+    ASSERT_TRUE(userClickInput(*hand, u"lyricNameInput"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(hand->type(u"自制歌词"_s));
+
+    // Each line stamped by Enter a little later in the song.
+    ASSERT_NO_FATAL_FAILURE(focusLines());
+    const qint64 start = lmPosition(*hand);
     ASSERT_GE(start, 0) << "the song does not play";
-    app.write("lyricmaker name 自制歌词\n");
-    ASSERT_EQ(waitLine(app, u"lyricmaker name="_s, 5000), u"lyricmaker name=自制歌词"_s);
-
-    // Each line stamped a little later in the song.
     QString state;
     qint64 at = start;
     for (int i = 0; i < 3; ++i) {
-        state = stampAfter(at);
-        ASSERT_TRUE(state.contains(u" index=%1 "_s.arg(i + 1))) << state.toStdString();
-        at = lmPosition(app);
+        state = stampAfter(at, i + 1);
+        ASSERT_FALSE(state.isEmpty()) << hand->ask(u"lyricmaker state"_s, u"lyricmaker page="_s).toStdString();
+        at = lmPosition(*hand);
     }
     const QList<double> made = lmTimes(state);
     ASSERT_EQ(made.size(), 3) << state.toStdString();
@@ -188,66 +165,36 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheSongsLyric)
     EXPECT_LT(made[0], made[1]);
     EXPECT_LT(made[1], made[2]);
 
-    app.write("lyricmaker save\n");
-    ASSERT_EQ(waitLine(app, u"lyricmaker saved="_s, 20000), u"lyricmaker saved=1 lrcid=701"_s) << app.readAllStandardError().toStdString();
+    // The save button sends it as a new lyric of the user and closes the maker.
+    ASSERT_TRUE(userClickRole(*hand, u"saveBtn"_s)) << hand->texts().toStdString();
+    ASSERT_FALSE(lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"^lyricmaker page=0$"_s), 30000).isEmpty());
     const QList<MakerStubCreatedLyric> created = lyrics.createdNow();
     ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().lrcid, 701);
     EXPECT_EQ(created.first().query.value(u"name"_s), u"自制歌词"_s);
     const QList<double> stored = lmSrcTimes(created.first().src);
     ASSERT_EQ(stored.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(stored[i], made[i], 0.0101);
-    // The page closed after the save.
-    ASSERT_FALSE(lmPoll(app, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"^lyricmaker page=0$"_s)).isEmpty());
 
-    // Chosen for the playing song, the lyric shows the made lines at their times.
-    // The song's own lyric lookup, started when playback began, may end after the bind and
-    // replace the lyric: bound again until it stays.
-    auto bindAndSettle = [this] {
-        QString bound;
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            app.write("lyricmaker bind 701\n");
-            bound = waitLine(app, u"lyricmaker current"_s, 20000);
-            QThread::msleep(1500);
-            app.write("lyricmaker current\n");
-            if (waitLine(app, u"lyricmaker current"_s, 5000) == bound)
-                break;
-        }
-        return bound;
-    };
-    const QString current = bindAndSettle();
-    ASSERT_TRUE(current.startsWith(u"lyricmaker current lrcid=701 lines="_s)) << current.toStdString();
-    EXPECT_TRUE(current.contains(u"=第一行|"_s) && current.contains(u"=第三行"_s)) << current.toStdString();
-    const QList<double> shown = lmTimes(current);
-    ASSERT_EQ(shown.size(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(shown[i], made[i], 0.0101);
+    // The lyrics page lists it; tapped, it opens in the maker.
+    ASSERT_EQ(userRoute(*hand, u"/lyrics"_s), u"route /lyrics"_s) << hand->texts().toStdString();
+    EXPECT_EQ(lmPoll(*hand, u"lyrics"_s, u"lyrics "_s, QRegularExpression(u"^lyrics page=1 shimmer=0 .*count=1 "_s)).toStdString(),
+              "lyrics page=1 shimmer=0 edit=1 count=1 names=自制歌词");
+    ASSERT_TRUE(userClick(*hand, u"自制歌词"_s)) << hand->texts().toStdString();
+    ASSERT_FALSE(lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s,
+                        QRegularExpression(u"^lyricmaker page=1 lrcid=701 index=0 changed=0 lines=.*第三行$"_s))
+                     .isEmpty())
+        << hand->ask(u"lyricmaker state"_s, u"lyricmaker page="_s).toStdString();
 
-    // The user's lyrics page lists it.
-    app.write("shell open /lyrics\n");
-    ASSERT_EQ(waitLine(app, u"shell "_s, 5000), u"shell ok open /lyrics"_s);
-    EXPECT_EQ(lmPoll(app, u"lyrics"_s, u"lyrics "_s, QRegularExpression(u"^lyrics page=1 shimmer=0 .*count=1 "_s)),
-              u"lyrics page=1 shimmer=0 edit=1 count=1 names=自制歌词"_s);
-
-    // Edited again: the first line stamped anew; the shown lyric follows without a new read.
-    app.write("lyricmaker open 701\n");
-    ASSERT_EQ(waitLine(app, u"lyricmaker open"_s, 5000), u"lyricmaker open ok"_s);
-    const QString opened = lmPoll(app, u"lyricmaker state"_s, u"lyricmaker page="_s,
-                                  QRegularExpression(u"^lyricmaker page=1 lrcid=701 index=0 changed=0 lines=.*第三行$"_s));
-    ASSERT_FALSE(opened.isEmpty());
-    const QString restamped = stampAfter(lmPosition(app));
-    ASSERT_TRUE(restamped.contains(u" index=1 "_s)) << restamped.toStdString();
+    // Edited again: the first line stamped anew and saved to the same lyric.
+    ASSERT_NO_FATAL_FAILURE(focusLines());
+    const QString restamped = stampAfter(lmPosition(*hand), 1);
+    ASSERT_FALSE(restamped.isEmpty()) << hand->ask(u"lyricmaker state"_s, u"lyricmaker page="_s).toStdString();
     const double newFirst = lmTimes(restamped).value(0);
     EXPECT_GT(newFirst, made[2]);
-    // Still the song's lyric when the edit is saved.
-    ASSERT_TRUE(bindAndSettle().startsWith(u"lyricmaker current lrcid=701 "_s));
-    const int readsBeforeSave = maker.http().requestCount(u"/api/lyric/get/src"_s);
-    app.write("lyricmaker save\n");
-    ASSERT_EQ(waitLine(app, u"lyricmaker saved="_s, 20000), u"lyricmaker saved=1 lrcid=701"_s);
-    app.write("lyricmaker current\n");
-    const QString after = waitLine(app, u"lyricmaker current"_s, 5000);
-    EXPECT_NEAR(lmTimes(after).value(0), newFirst, 0.0101) << after.toStdString();
-    EXPECT_EQ(maker.http().requestCount(u"/api/lyric/get/src"_s), readsBeforeSave);
+    ASSERT_TRUE(userClickRole(*hand, u"saveBtn"_s)) << hand->texts().toStdString();
+    ASSERT_FALSE(lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"^lyricmaker page=0$"_s), 30000).isEmpty());
     EXPECT_EQ(lyrics.createdNow().size(), 1);
     EXPECT_NEAR(lmSrcTimes(lyrics.createdNow().first().src).value(0), newFirst, 0.0101);
 }

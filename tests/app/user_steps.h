@@ -217,12 +217,33 @@ inline bool userScanLibrary(UserHand &hand, const QString &folder, const QString
         && hand.find(shown, 60000);
 }
 
+// Clicks into the field `role` (a labelled input) until its text takes the keys, as a user clicks
+// again on the text when the first click found no caret: an empty field's text line lies across
+// its middle, a filled one's below its label. True once a text editor has the focus.
+inline bool userClickInput(UserHand &hand, const QString &role)
+{
+    if (!userStill(hand, role, true) || !hand.findRoleWhole(role))
+        return false;
+    const QRect field = userRoleRect(hand, role);
+    if (!field.isValid())
+        return false;
+    for (const int y : {field.center().y(), field.top() + field.height() * 2 / 3}) {
+        if (!hand.clickAt(QPoint(field.center().x(), y)))
+            return false;
+        if (hand.ask(QStringLiteral("ui focus"), QStringLiteral("ui focus "), kUserAnswerMs).contains(QStringLiteral("Edit")))
+            return true;
+    }
+    return false;
+}
+
 // On the login page: the password tab, the account and the password typed, the sign-in button,
 // and the agreement accepted when it is asked for; true once the program is signed in.
 inline bool userSignInByPassword(UserHand &hand, const QString &account, const QString &password, int ms = 60000)
 {
-    if (!userClick(hand, QStringLiteral("密码登录")) || !userClickRole(hand, QStringLiteral("accountInput"))
-        || !hand.type(account) || !userClickRole(hand, QStringLiteral("passwdInput")) || !hand.type(password)
+    // The page fills in the account last signed in: typed over.
+    if (!userClick(hand, QStringLiteral("密码登录")) || !userClickInput(hand, QStringLiteral("accountInput"))
+        || !hand.key(QStringLiteral("ctrl+a")) || !hand.type(account) || !userClickInput(hand, QStringLiteral("passwdInput"))
+        || !hand.key(QStringLiteral("ctrl+a")) || !hand.type(password)
         || !userClickRole(hand, QStringLiteral("passwdSignBtn")))
         return false;
     QElapsedTimer t;
