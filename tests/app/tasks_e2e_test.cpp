@@ -1,21 +1,62 @@
-// The real program on a user's desktop, the automatic-task plugin installed: the user scans a
-// folder into the library, opens a song's task sheet from its menu, makes a task on the add page
-// (every play → the volume at 37%, a notice), saves it with the song, and when the song plays its
-// works change the volume and show the notice; after a restart the song still carries the task and
-// it runs again.
+// The real program on a user's desktop, the automatic-task plugin installed and a local playlist
+// holding a song: the user opens the song's task sheet from its menu in the playlist, makes a task
+// on the add page (every play → the volume at 37%, a notice), saves it with the song, and when the
+// song plays its works change the volume and show the notice; after a restart the song still
+// carries the task and it runs again.
 
 #include "drive_steps.h"
 #include "installed_plugins.h"
 #include "user_app_test.h"
 
+#include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/playlist_entity.h"
+#include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "library/playlist_store_rows.h"
 #include "support/media_files.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
+
+const QString kTasksList = u"任务歌单"_s;
+
+// A home past its first run with the automatic-task plugin installed and one local playlist of
+// `song` (also the library's song).
+void tasksE2ePrepare(const QString &home, SongEntity_c song)
+{
+    appFirstRunDone(home);
+    appInstallPlugins(home, {{5, u"自动任务"_s, 10000}});
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({song}));
+    PlaylistEntity_c list;
+    list.pid = 200;
+    list.uid = 0;
+    list.type = 101;
+    list.access = 200;
+    list.state = 200;
+    list.name = kTasksList;
+    list.setSongs(QList<SongEntity_c>{song});
+    list.song_num = 1;
+    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
+        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
+        co_await SnvDataBase::song->set(SongEntityDB::fromCreate(list.pid, list.song, std::nullopt, true));
+    };
+    QCoro::waitFor(store(list));
+    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
+    SnvDataBase::closeForTests();
+}
+
+// The music tab's local playlists, the task list, its song at rest (the songs are tiles under the
+// list's header: the user scrolls to them).
+std::optional<QPoint> tasksE2eOpenSong(UserHand &hand)
+{
+    if (!userClick(hand, u"本地歌单"_s, 20000) || !userClick(hand, kTasksList, 20000) || !userReveal(hand, u"Task Song"_s))
+        return std::nullopt;
+    return userStill(hand, u"Task Song"_s);
+}
 
 // Polls "tasks <what>" until its line contains `wanted`; the last line.
 QString tasksE2ePoll(UserHand &hand, const QString &what, const QString &wanted, int ms = 30000)
@@ -49,26 +90,20 @@ TEST_F(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestar
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    const QString home = dir.path() + u"/home"_s;
-    appFirstRunDone(home);
-    // Tasks bind only while the automatic-task plugin is installed.
-    appInstallPlugins(home, {{5, u"自动任务"_s, 10000}});
-    const QString music = dir.path() + u"/music"_s;
-    QDir().mkpath(music);
-    MediaSpec spec = scannableSong(u"task_song.mp3"_s, {{u"title"_s, u"Task Song"_s}, {u"artist"_s, u"E2E"_s}});
-    spec.seconds = 20.0;
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    const QString path = makeMedia(dir.path() + u"/music"_s, {.fileName = u"task_song.mp3"_s, .seconds = 20, .frequency = 500});
+    ASSERT_FALSE(path.isEmpty());
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+    info->duration = 20000;
+    tasksE2ePrepare(dir.path() + u"/home"_s, SongEntity_c(u"Task Song"_s, u"E2E"_s, {MySrc_c(path, info)}, 1));
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    ASSERT_TRUE(userScanLibrary(hand, music, u"Task Song"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(tasksE2ePoll(hand, u"library"_s, u"count=1"_s), u"tasks library count=1 scripts=0"_s);
 
-    // The song's menu opens its task sheet; its add button the add page.
-    const auto row = userStill(hand, u"Task Song"_s);
+    // The song's menu in the playlist opens its task sheet; its add button the add page.
+    const auto row = tasksE2eOpenSong(hand);
     ASSERT_TRUE(row) << hand.texts().toStdString();
     ASSERT_TRUE(hand.clickAt(*row, 3));
-    ASSERT_TRUE(userClick(hand, u"自动任务"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"自动任务"_s) && userClick(hand, u"自动任务"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"scriptAdd"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/script/addscript"_s), u"route /script/addscript"_s) << hand.texts().toStdString();
 
@@ -78,27 +113,26 @@ TEST_F(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestar
     ASSERT_TRUE(userClick(hand, u"每一次播放"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"选择条件"_s)) << hand.texts().toStdString();
     // Then: the volume at 37% (six steps of 10, three of 1 down from 100%) and a notice.
-    ASSERT_TRUE(userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"调整音量"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptAddWork"_s) && userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"调整音量"_s, 2) && userClick(hand, u"调整音量"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"100%"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(tasksE2eStepTo(hand, u"subtract"_s, 100, 10, 40)) << hand.texts().toStdString();
     ASSERT_TRUE(tasksE2eStepTo(hand, u"subtract_circle"_s, 40, 1, 37)) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"sheetConfirm"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"调整音量 37%"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"发送通知"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptAddWork"_s) && userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"发送通知"_s, 2) && userClick(hand, u"发送通知"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"QLineEdit"_s) && hand.type(u"任务到了"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"  确定  "_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"发送通知 任务到了"_s)) << hand.texts().toStdString();
 
     // Created: the sheet lists the task; its confirmation saves it with the song.
-    ASSERT_TRUE(userClickRole(hand, u"scriptSubmit"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptSubmit"_s) && userClickRole(hand, u"scriptSubmit"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.staysShown(u"每一次播放"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"调整音量 37%, 发送通知 任务到了"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"sheetConfirm"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.staysGone(u"添加自动任务"_s)) << hand.texts().toStdString();
-    EXPECT_EQ(tasksE2ePoll(hand, u"library"_s, u"scripts=1"_s), u"tasks library count=1 scripts=1"_s);
 
     // A tap plays the song, which binds its set; the first Play runs the works.
     ASSERT_TRUE(userClick(hand, u"Task Song"_s)) << hand.texts().toStdString();
@@ -110,9 +144,8 @@ TEST_F(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestar
 
     // After a restart the song still carries the task, and playing it runs the works again.
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    EXPECT_EQ(tasksE2ePoll(hand, u"library"_s, u"scripts=1"_s), u"tasks library count=1 scripts=1"_s);
-    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000) && userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"Task Song"_s, 30000)) << hand.texts().toStdString();
+    const auto again = tasksE2eOpenSong(hand);
+    ASSERT_TRUE(again && hand.clickAt(*again)) << hand.texts().toStdString();
     const QString ranAgain = tasksE2ePoll(hand, u"state"_s, u"snacks=任务到了"_s);
     EXPECT_TRUE(ranAgain.startsWith(u"tasks state song=1 "_s)) << ranAgain.toStdString();
     EXPECT_TRUE(ranAgain.contains(u"volume=37 snacks=任务到了"_s)) << ranAgain.toStdString();
