@@ -1,6 +1,6 @@
 // The video-site module: the Bili row of the source-type table (resolution to stream URLs), the
 // play reports that follow the playlist store's play counts, and, with automation on, the
-// loopback stub the client may be pointed at (SONVIA_BILI_STUB_ORIGIN or "bili base <origin>").
+// loopback stub the client may be pointed at (SONVIA_BILI_STUB_ORIGIN).
 #include "bilibili/bili_hosts.h"
 #include "bilibili/bili_pages_install.h"
 #include "bilibili/bili_plugin.h"
@@ -44,15 +44,6 @@ void biliModuleAutomation()
     const QString origin = qEnvironmentVariable("SONVIA_BILI_STUB_ORIGIN");
     if (!origin.isEmpty() && !BiliHosts_c::setStubOriginForTest(origin))
         ShellAutomation_c::say(u"bili base refused"_s);
-    // "bili base <http://127.0.0.1:port>": every site address goes to that loopback server.
-    ShellAutomation_c::addCommand(u"bili"_s, [](const QString &rest) {
-        const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
-        if (words.size() == 2 && words[0] == u"base"_s)
-            ShellAutomation_c::say(BiliHosts_c::setStubOriginForTest(words[1]) ? u"bili base ok"_s
-                                                                               : u"bili base refused"_s);
-        else
-            ShellAutomation_c::say(u"bili unknown"_s);
-    });
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "account/drive_token_renewal.h"
 #include "core/app_modules.h"
 #include "core/detached_task.h"
-#include "drives/ali_drive_automation.h"
 #include "drives/ali_drive_hosts.h"
 #include "drives/ali_drive_list_page.h"
 #include "drives/ali_drive_plugin.h"
@@ -54,5 +53,4 @@ void installAliDrive()
     SnvRoute_c::registerPage(u"/plugins/aliDrive/setting"_s, [](const QVariant &) { return AliDriveSettingPage::build(); });
     SnvRoute_c::registerPage(u"/plugins/aliDrive/list"_s, [](const QVariant &a) { return AliDriveListPage::build(a); });
     SongsAddSheet_c::setLead(SongsLead_e::AliDriveSongs, [](SongListCtrlPtr ctrl) { return aliModuleLeadSongs(std::move(ctrl)); });
-    AliDriveAutomation_c::install();
 }

@@ -1,7 +1,6 @@
 #include "drives/baidu_pan_module.h"
 
 #include "account/drive_token_renewal.h"
-#include "drives/baidu_pan_automation.h"
 #include "drives/baidu_pan_hosts.h"
 #include "drives/baidu_pan_listener.h"
 #include "drives/baidu_pan_plugin.h"
@@ -43,5 +42,4 @@ void installBaiduPan()
     SnvRoute_c::registerPage(u"/plugins/baidupan/list"_s, [](const QVariant &) { return BaiduPanListPage::build(); });
     SongsAddSheet_c::setLead(SongsLead_e::BaiduPanSongs, [](SongListCtrlPtr ctrl) { return baiduModuleLeadSongs(std::move(ctrl)); });
     BaiduPanListener_c::install();
-    BaiduPanAutomation_c::install();
 }

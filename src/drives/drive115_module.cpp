@@ -1,7 +1,6 @@
 #include "drives/drive115_module.h"
 
 #include "account/drive_token_renewal.h"
-#include "drives/drive115_automation.h"
 #include "drives/drive115_folder_list.h"
 #include "drives/drive115_hosts.h"
 #include "drives/drive115_list_page.h"
@@ -58,5 +57,4 @@ void installDrive115()
     SongsAddSheet_c::setLead(SongsLead_e::Drive115Songs, [](SongListCtrlPtr ctrl) { return drive115ModuleLeadSongs(std::move(ctrl)); });
     Drive115ListenerLoader_c::install();
     SongListenerSheet_c::registerPicker(Drive115ListenerLoader_c::kind, &drive115ModulePickBinding);
-    Drive115Automation_c::install();
 }

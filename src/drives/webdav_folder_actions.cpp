@@ -4,6 +4,7 @@
 
 #include "core/detached_task.h"
 #include "core/logger.h"
+#include "core/loop_clock.h"
 #include "core/parsezq.h"
 #include "core/system/app_hooks.h"
 #include "drives/webdav_client.h"
@@ -12,6 +13,7 @@
 #include "kit/design_units.h"
 
 #include <QLocale>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +94,19 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> webdavListRemove(QPointer<Webda
     co_return co_await std::move(run);
 }
 
+// The alert listing the files a delete could not remove, once the delete's confirmation `asking`
+// (whose action is still running now) has closed: shown over it, it would be what the
+// confirmation's close takes away.
+QCoro::Task<> webdavShowRemoveFailed(QPointer<QWidget> asking, QString text)
+{
+    for (int waited = 0; asking && MyPopup::topModal() == asking && waited < 10000; waited += 50)
+        co_await LoopSleep_c(std::chrono::milliseconds(50));
+    MyAlertOptions_c o;
+    o.contentStr = text;
+    auto shown = MyPopup::showAlert(u"文件删除失败"_s, o);
+    co_await std::move(shown);
+}
+
 QCoro::Task<> webdavShowSearch(std::function<MyDirList *()> builder, MyDirCtrlPtr ctrl)
 {
     auto sheet = MyDirList::showSearchSongs(std::move(builder));
@@ -134,9 +149,7 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> WebdavFolderList::removeOnServe
         QString text = u"• 以下文件删除失败"_s;
         for (int i = 0; i < failed.size(); ++i)
             text += u"\n"_s + QString::number(i + 1) + u'.' + failed[i];
-        MyAlertOptions_c o;
-        o.contentStr = text;
-        snvDetach(MyPopup::showAlert(u"文件删除失败"_s, o), "WebdavFolderList.removeFailed");
+        snvDetach(webdavShowRemoveFailed(MyPopup::topModal(), text), "WebdavFolderList.removeFailed");
     }
     co_return MyListCtrlBehavior_e::SaveAndUpdate;
 }
@@ -207,6 +220,9 @@ MyListCtrlBtn_c<OutDriveFolderList::Action> WebdavFolderList::onSearchTapFun()
             o.initEntity = folder;
             auto *l = new WebdavFolderList(ctrl, webdav, o);
             l->setObjectName(u"webdavSearchList"_s);
+            // The result list opens on the browser's folder, whose entries the search filters.
+            if (folder)
+                l->scheduleInit(folder);
             return l;
         };
         snvDetach(webdavShowSearch(builder, ctrl), "WebdavFolderList.search");

@@ -1,8 +1,7 @@
 #pragma once
-// The automation command "pluginpages" of the visual plugins' pages:
-//   pluginpages tap <list name> <row>   taps a row of a visible setting list
+// The reading automation command "pluginpages" of the visual plugins' pages:
 //   pluginpages clock                   "pluginpages clock icon=<0|1> feedback=<0|1> tick=<0|1> page=<0|1>"
-//   pluginpages weather [pick]          (pick: a new weather first) "pluginpages weather light=<codes>
+//   pluginpages weather                 "pluginpages weather light=<codes>
 //                                       night=<codes> theme=<light|night> current=<code>"
 
 class PluginPagesAutomation_c

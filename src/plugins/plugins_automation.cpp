@@ -1,14 +1,11 @@
 #include "plugins/plugins_automation.h"
 
-#include "kit/buttons.h"
 #include "kit/list/list_body.h"
 #include "kit/list/list_controller.h"
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
 #include "shell/automation.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -59,35 +56,6 @@ void pluginsAutoRows()
     ShellAutomation_c::say(u"plugins rows "_s + rows.join(u'|'));
 }
 
-void pluginsAutoTap(const QString &tag)
-{
-    MyListBase *list = pluginsAutoList();
-    MyBtn *btn = nullptr;
-    // The list builds only the rows in view: the row is scrolled in first.
-    auto ctrl = list ? std::dynamic_pointer_cast<PluginListCtrl>(list->controller) : nullptr;
-    if (ctrl) {
-        for (int i = 0; i < ctrl->list.size(); ++i)
-            if (QString::number(ctrl->list.at(i)->tag) == tag)
-                list->jumpScrollTo(list->offsetOfIndex(i, 0));
-        QCoreApplication::processEvents();
-    }
-    if (list)
-        for (MyBtn *b : list->findChildren<MyBtn *>(u"pluginState_"_s + tag))
-            if (b->isVisible())
-                btn = b;
-    if (!btn) {
-        ShellAutomation_c::say(u"plugins tap-none "_s + tag);
-        return;
-    }
-    // A tap in the middle of the button, as the pointer gives it.
-    const QPoint c = btn->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, c, btn->mapToGlobal(c), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, c, btn->mapToGlobal(c), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(btn, &press);
-    QApplication::sendEvent(btn, &release);
-    ShellAutomation_c::say(u"plugins tapped "_s + tag);
-}
-
 } // namespace
 
 void PluginsAutomation_c::install()
@@ -98,8 +66,6 @@ void PluginsAutomation_c::install()
             pluginsAutoState();
         else if (word == u"rows"_s)
             pluginsAutoRows();
-        else if (word.startsWith(u"tap "_s))
-            pluginsAutoTap(word.mid(4).trimmed());
         else
             ShellAutomation_c::say(u"plugins unknown "_s + word);
     });

@@ -1,105 +1,154 @@
-// The real program under the display server: a task is made on the add page from a library
-// song's task sheet, saved with the song, and when the song plays its works change the volume and
-// show a notice; after a restart the song still carries the task and it runs again.
+// The real program on a user's desktop, the automatic-task plugin installed and a local playlist
+// holding a song: the user opens the song's task sheet from its menu in the playlist, makes a task
+// on the add page (every play → the volume at 37%, a notice), saves it with the song, and when the
+// song plays its works change the volume and show the notice; after a restart the song still
+// carries the task and it runs again.
 
-#include "app_process.h"
+#include "drive_steps.h"
 #include "installed_plugins.h"
+#include "user_app_test.h"
 
 #include "data/db_managers.h"
+#include "data/local_song_entity.h"
+#include "data/playlist_entity.h"
 #include "data/snv_database.h"
+#include "data/src_infos.h"
+#include "library/playlist_store_rows.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
-
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
 
-// Sends `command` until its answer line (starting with `prefix`) contains `wanted`; the last line.
-QString tasksE2ePoll(QProcess &app, const QString &command, const QString &prefix, const QString &wanted, int ms = 30000)
+const QString kTasksList = u"任务歌单"_s;
+
+// A home past its first run with the automatic-task plugin installed and one local playlist of
+// `song` (also the library's song).
+void tasksE2ePrepare(const QString &home, SongEntity_c song)
+{
+    appFirstRunDone(home);
+    appInstallPlugins(home, {{5, u"自动任务"_s, 10000}});
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({song}));
+    PlaylistEntity_c list;
+    list.pid = 200;
+    list.uid = 0;
+    list.type = 101;
+    list.access = 200;
+    list.state = 200;
+    list.name = kTasksList;
+    list.setSongs(QList<SongEntity_c>{song});
+    list.song_num = 1;
+    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
+        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
+        co_await SnvDataBase::song->set(SongEntityDB::fromCreate(list.pid, list.song, std::nullopt, true));
+    };
+    QCoro::waitFor(store(list));
+    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
+    SnvDataBase::closeForTests();
+}
+
+// The music tab's local playlists, the task list, its song at rest (the songs are tiles under the
+// list's header: the user scrolls to them).
+std::optional<QPoint> tasksE2eOpenSong(UserHand &hand)
+{
+    if (!userClick(hand, u"本地歌单"_s, 20000) || !userClick(hand, kTasksList, 20000) || !userReveal(hand, u"Task Song"_s))
+        return std::nullopt;
+    return userStill(hand, u"Task Song"_s);
+}
+
+// Polls "tasks <what>" until its line contains `wanted`; the last line.
+QString tasksE2ePoll(UserHand &hand, const QString &what, const QString &wanted, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
     QString line;
-    while (t.elapsed() < ms && app.state() == QProcess::Running) {
-        app.write((command + u'\n').toUtf8());
-        line = waitLine(app, prefix, 5000);
+    while (t.elapsed() < ms) {
+        line = hand.ask(u"tasks "_s + what, u"tasks "_s + what);
         if (line.contains(wanted))
-            return line;
+            break;
         QThread::msleep(300);
     }
     return line;
 }
 
-void tasksE2eSay(QProcess &app, const QString &command)
+// Taps the step button `role` of the value sheet until its value reads `value`, each tap once the
+// value before has shown.
+bool tasksE2eStepTo(UserHand &hand, const QString &role, int percentFrom, int step, int percentTo)
 {
-    app.write((command + u'\n').toUtf8());
+    for (int v = percentFrom; v != percentTo; v -= step) {
+        if (!userClickRole(hand, u"scriptStepValue/"_s + role) || !userStill(hand, u"%1%"_s.arg(v - step)))
+            return false;
+    }
+    return true;
 }
 
-} // namespace
+using TasksEndToEnd = UserAppTest;
 
-TEST(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestart)
+TEST_F(TasksEndToEnd, TaskMadeOnTheAddPageRunsWhenItsSongPlaysAndSurvivesARestart)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "ffmpeg missing";
-    TempDataDir dir;
-    appFirstRunDone(dir.path() + u"/home"_s);
-    // Tasks bind only while the automatic-task plugin is installed.
-    appInstallPlugins(dir.path() + u"/home"_s, {{5, u"自动任务"_s, 10000}});
-    const QString music = dir.path() + u"/music"_s;
-    QDir().mkpath(music);
-    MediaSpec spec = scannableSong(u"task_song.mp3"_s, {{u"title"_s, u"Task Song"_s}, {u"artist"_s, u"E2E"_s}});
-    spec.seconds = 20.0;
-    ASSERT_FALSE(makeMedia(music, spec).isEmpty());
+    const QString path = makeMedia(dir.path() + u"/music"_s, {.fileName = u"task_song.mp3"_s, .seconds = 20, .frequency = 500});
+    ASSERT_FALSE(path.isEmpty());
+    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+    info->duration = 20000;
+    tasksE2ePrepare(dir.path() + u"/home"_s, SongEntity_c(u"Task Song"_s, u"E2E"_s, {MySrc_c(path, info)}, 1));
 
-    QProcess app;
-    ASSERT_TRUE(appStart(app, dir.path())) << app.readAllStandardError().toStdString();
-    tasksE2eSay(app, u"lists-scan "_s + music);
-    ASSERT_EQ(waitLine(app, u"lists-scanned"_s, 90000), u"lists-scanned count=1"_s);
-    EXPECT_EQ(tasksE2ePoll(app, u"tasks library"_s, u"tasks library"_s, u"count=1"_s), u"tasks library count=1 scripts=0"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
 
-    // The song's task sheet, its add button, the add page with a condition and two works.
-    tasksE2eSay(app, u"tasks sheet 0"_s);
-    EXPECT_TRUE(waitLine(app, u"tasks sheet open"_s, 10000).startsWith(u"tasks sheet open"_s));
-    EXPECT_EQ(tasksE2ePoll(app, u"tasks sheet-add"_s, u"tasks sheet-add"_s, u"tapped"_s, 10000), u"tasks sheet-add tapped"_s);
-    EXPECT_EQ(tasksE2ePoll(app, u"tasks page-condition 101"_s, u"tasks page"_s, u"rows=1"_s, 10000), u"tasks page-condition rows=1"_s);
-    tasksE2eSay(app, u"tasks page-work 141 {\"setVolume\":37}"_s);
-    EXPECT_EQ(waitLine(app, u"tasks page-work"_s, 10000), u"tasks page-work rows=1"_s);
-    tasksE2eSay(app, u"tasks page-work 130 {\"sendAppNotify\":\"任务到了\"}"_s);
-    EXPECT_EQ(waitLine(app, u"tasks page-work"_s, 10000), u"tasks page-work rows=2"_s);
-    tasksE2eSay(app, u"tasks submit"_s);
-    EXPECT_EQ(waitLine(app, u"tasks submit"_s, 10000), u"tasks submit tapped"_s);
-    EXPECT_EQ(tasksE2ePoll(app, u"tasks sheet-rows"_s, u"tasks sheet-rows"_s, u"n=1"_s, 10000),
-              u"tasks sheet-rows n=1 每一次播放 => 调整音量 37%, 发送通知 任务到了"_s);
-    tasksE2eSay(app, u"tasks sheet-confirm"_s);
-    EXPECT_EQ(waitLine(app, u"tasks saved"_s, 10000), u"tasks saved count=1"_s);
-    EXPECT_EQ(waitLine(app, u"tasks sheet closed"_s, 10000), u"tasks sheet closed"_s);
-    EXPECT_EQ(tasksE2ePoll(app, u"tasks library"_s, u"tasks library"_s, u"scripts=1"_s), u"tasks library count=1 scripts=1"_s);
+    // The song's menu in the playlist opens its task sheet; its add button the add page.
+    const auto row = tasksE2eOpenSong(hand);
+    ASSERT_TRUE(row) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.clickAt(*row, 3));
+    ASSERT_TRUE(userReveal(hand, u"自动任务"_s) && userClick(hand, u"自动任务"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"scriptAdd"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/script/addscript"_s), u"route /script/addscript"_s) << hand.texts().toStdString();
 
-    // Playing the song binds its set; the first Play runs the works.
-    tasksE2eSay(app, u"tasks play 0"_s);
-    EXPECT_EQ(waitLine(app, u"tasks play"_s, 10000), u"tasks play Task Song"_s);
-    const QString ran = tasksE2ePoll(app, u"tasks state"_s, u"tasks state"_s, u"volume=37 snacks=任务到了"_s);
+    // If: every play.
+    ASSERT_TRUE(userClickRole(hand, u"scriptAddCondition"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"选择条件"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"每一次播放"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.gone(u"选择条件"_s)) << hand.texts().toStdString();
+    // Then: the volume at 37% (six steps of 10, three of 1 down from 100%) and a notice.
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptAddWork"_s) && userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"调整音量"_s, 2) && userClick(hand, u"调整音量"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"100%"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(tasksE2eStepTo(hand, u"subtract"_s, 100, 10, 40)) << hand.texts().toStdString();
+    ASSERT_TRUE(tasksE2eStepTo(hand, u"subtract_circle"_s, 40, 1, 37)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"sheetConfirm"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"调整音量 37%"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptAddWork"_s) && userClickRole(hand, u"scriptAddWork"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"发送通知"_s, 2) && userClick(hand, u"发送通知"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"QLineEdit"_s) && hand.type(u"任务到了"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"  确定  "_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"发送通知 任务到了"_s)) << hand.texts().toStdString();
+
+    // Created: the sheet lists the task; its confirmation saves it with the song.
+    ASSERT_TRUE(driveRoleWhole(hand, u"scriptSubmit"_s) && userClickRole(hand, u"scriptSubmit"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"每一次播放"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.find(u"调整音量 37%, 发送通知 任务到了"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"sheetConfirm"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysGone(u"添加自动任务"_s)) << hand.texts().toStdString();
+
+    // A tap plays the song, which binds its set; the first Play runs the works.
+    ASSERT_TRUE(userClick(hand, u"Task Song"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"任务到了"_s, 1000, 30000)) << hand.texts().toStdString();
+    const QString ran = tasksE2ePoll(hand, u"state"_s, u"volume=37 snacks=任务到了"_s);
     EXPECT_TRUE(ran.startsWith(u"tasks state song=1 "_s)) << ran.toStdString();
     EXPECT_TRUE(ran.contains(u"volume=37 snacks=任务到了"_s)) << ran.toStdString();
     appQuit(app, 15000);
 
     // After a restart the song still carries the task, and playing it runs the works again.
-    QProcess again;
-    ASSERT_TRUE(appStart(again, dir.path())) << again.readAllStandardError().toStdString();
-    EXPECT_EQ(tasksE2ePoll(again, u"tasks library"_s, u"tasks library"_s, u"scripts=1"_s), u"tasks library count=1 scripts=1"_s);
-    tasksE2eSay(again, u"tasks play 0"_s);
-    EXPECT_EQ(waitLine(again, u"tasks play"_s, 10000), u"tasks play Task Song"_s);
-    const QString ranAgain = tasksE2ePoll(again, u"tasks state"_s, u"tasks state"_s, u"snacks=任务到了"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    const auto again = tasksE2eOpenSong(hand);
+    ASSERT_TRUE(again && hand.clickAt(*again)) << hand.texts().toStdString();
+    const QString ranAgain = tasksE2ePoll(hand, u"state"_s, u"snacks=任务到了"_s);
     EXPECT_TRUE(ranAgain.startsWith(u"tasks state song=1 "_s)) << ranAgain.toStdString();
     EXPECT_TRUE(ranAgain.contains(u"volume=37 snacks=任务到了"_s)) << ranAgain.toStdString();
-    appQuit(again, 15000);
 }
+
+} // namespace

@@ -410,3 +410,128 @@ protected:
 TEST_F(WebdavSideCarLyricEndToEnd, LyricBesideTheSongShowsOnEveryPlay) { playsShowTheLyric(true); }
 
 TEST_F(WebdavSideCarLyricEndToEnd, LyricPutBesideTheSongShowsWhenItIsReplayedFromTheAudioCache) { playsShowTheLyric(false); }
+
+// The list menu's search on a connection's folder: a keyword lists the folder's matching files
+// only, an empty search lists the whole folder again.
+TEST_F(WebdavBrowserEndToEnd, SearchListsTheOpenFoldersMatchingFiles)
+{
+    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
+        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    const QString davRoot = dir.path() + u"/dav"_s;
+    ASSERT_TRUE(QDir().mkpath(davRoot + u"/music/sub"_s));
+    for (const QString &name : {u"晴天.mp3"_s, u"夜曲.mp3"_s, u"Morning 2.mp3"_s}) {
+        QFile f(davRoot + u"/music/"_s + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1024, 'm'));
+    }
+    BrowserRclone dav;
+    ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
+    startSignedIn(dav.url());
+    if (HasFatalFailure())
+        return;
+    UserHand hand(app, display);
+
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveTapPath(hand, {u"NAS"_s, u"music"_s})) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"夜曲"_s, false, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"众里寻她千百度，蓦然回首"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"搜索歌曲"_s, 20000)) << hand.texts().toStdString();
+
+    struct Case
+    {
+        QString typed;
+        QStringList shown;
+        QStringList away;
+    };
+    // The rows of the folder stay on the page under the sheet: a row left out of the result is
+    // one not shown uncovered.
+    const auto staysHidden = [&hand](const QString &name) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000)
+            if (hand.find(name, 0))
+                return false;
+        return true;
+    };
+    const QList<Case> cases{{u"晴"_s, {u"晴天"_s}, {u"夜曲"_s, u"Morning 2"_s, u"sub"_s}},
+                            {u"morning"_s, {u"Morning 2"_s}, {u"晴天"_s, u"夜曲"_s}},
+                            {QString(), {u"Morning 2"_s, u"sub"_s}, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ASSERT_TRUE(userClickRole(hand, u"dirSearchInput"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.key(u"ctrl+a"_s) && hand.key(u"BackSpace"_s));
+        if (!c.typed.isEmpty()) {
+            ASSERT_TRUE(hand.type(c.typed));
+        }
+        ASSERT_TRUE(hand.key(u"Return"_s));
+        for (const QString &name : c.shown)
+            EXPECT_TRUE(userStill(hand, name)) << name.toStdString() << "\n" << hand.texts().toStdString();
+        for (const QString &name : c.away)
+            EXPECT_TRUE(staysHidden(name)) << name.toStdString() << "\n" << hand.texts().toStdString();
+        EXPECT_FALSE(hand.find(u"『空空如也』"_s, 0)) << hand.texts().toStdString();
+    }
+}
+
+// Deleting files chosen together from the list menu ("删除", "全选", " 删除 ", then the
+// confirmation): they go from the server and the list; a file the server no longer has fails,
+// the confirmation closes all the same and an alert lists the failed file.
+TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFailed)
+{
+    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
+        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    const QString davRoot = dir.path() + u"/dav"_s;
+    const QStringList files{u"x1.txt"_s, u"x2.txt"_s, u"x3.txt"_s};
+    for (const QString &folder : {u"ok"_s, u"gone"_s}) {
+        ASSERT_TRUE(QDir().mkpath(davRoot + u'/' + folder));
+        for (const QString &name : files) {
+            QFile f(davRoot + u'/' + folder + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    }
+    BrowserRclone dav;
+    ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
+    startSignedIn(dav.url());
+    if (HasFatalFailure())
+        return;
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"WebDAV"_s)) << hand.texts().toStdString();
+
+    struct Case
+    {
+        QString folder;
+        // Removed on the server after the list showed it: its delete fails.
+        QString goneFirst;
+    };
+    for (const Case &c : {Case{u"ok"_s, QString()}, Case{u"gone"_s, u"x2.txt"_s}}) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ASSERT_TRUE(driveTapPath(hand, {u"NAS"_s, c.folder})) << hand.texts().toStdString();
+        ASSERT_TRUE(userStill(hand, u"x3.txt"_s, false, 30000)) << hand.texts().toStdString();
+        if (!c.goneFirst.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(davRoot + u'/' + c.folder + u'/' + c.goneFirst));
+        }
+        ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userReveal(hand, u"旧的不去，新的不来"_s) && userClick(hand, u"旧的不去，新的不来"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClickRole(hand, u"checkAll"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClickRole(hand, u"remove"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.find(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+        EXPECT_TRUE(browserUntil([&] { return QDir(davRoot + u'/' + c.folder).isEmpty(); }))
+            << QDir(davRoot + u'/' + c.folder).entryList().join(u", "_s).toStdString();
+        EXPECT_TRUE(hand.staysGone(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+        if (c.goneFirst.isEmpty()) {
+            EXPECT_TRUE(hand.staysGone(u"文件删除失败"_s)) << hand.texts().toStdString();
+        } else {
+            EXPECT_TRUE(hand.staysShown(u"文件删除失败"_s)) << hand.texts().toStdString();
+            EXPECT_TRUE(hand.find(u"1./"_s + c.folder + u'/' + c.goneFirst)) << hand.texts().toStdString();
+            ASSERT_TRUE(userClick(hand, u"关闭"_s)) << hand.texts().toStdString();
+            EXPECT_TRUE(hand.gone(u"文件删除失败"_s)) << hand.texts().toStdString();
+        }
+        for (const QString &name : files)
+            EXPECT_TRUE(hand.staysGone(name, 300)) << name.toStdString() << "\n" << hand.texts().toStdString();
+        ASSERT_TRUE(userBackTo(hand, u"/webdav"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    }
+}

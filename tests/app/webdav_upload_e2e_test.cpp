@@ -5,7 +5,7 @@
 // arrives in the served folder and its row says it succeeded.
 
 #include "app_process.h"
-#include "user_steps.h"
+#include "drive_steps.h"
 
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
@@ -16,7 +16,6 @@
 #include "support/maker_stub_lyrics.h"
 #include "support/maker_stub_webdav.h"
 #include "support/media_files.h"
-#include "support/process_lines.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -160,10 +159,8 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
     QProcess app;
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    // Signing in is where this test starts from, not what it tests.
-    app.write("user signin ada\n");
-    app.write(kUploadAccountPassword.toUtf8() + '\n');
-    ASSERT_FALSE(waitLine(app, u"user signin ok"_s, 20000).isEmpty()) << app.readAllStandardError().toStdString();
+    // Signing in on the login page is where this test starts from, not what it tests.
+    ASSERT_TRUE(driveSignIn(hand, u"ada@example.org"_s, kUploadAccountPassword)) << hand.texts().toStdString();
 
     // Home page → WebDAV → the connection → its "upload" folder.
     ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
