@@ -88,7 +88,7 @@ QCoro::Task<bool> webdavListCacheLoad(std::shared_ptr<QList<WebdavEntity_c>> loa
 
 // The server's list, kept in row 1140000.
 QCoro::Task<MyLoadPlainNetResult_e> webdavListNetLoad(std::shared_ptr<QList<WebdavEntity_c>> loaded, MyNetClient_c *client,
-                                                      bool *allowCache)
+                                                      bool *allowCache, std::shared_ptr<bool> fromServer)
 {
     MyGetArgs_c args;
     args.errTipObj = webdavTips({{5000, u"加载创建的连接失败"_s}});
@@ -103,6 +103,7 @@ QCoro::Task<MyLoadPlainNetResult_e> webdavListNetLoad(std::shared_ptr<QList<Webd
     if (!list)
         co_return MyLoadPlainNetResult_e::Faild;
     *loaded = *list;
+    *fromServer = true;
     snv_setting_detail::startWrite(WebdavStore::createListRow, webdavListRowText(*list));
     co_return MyLoadPlainNetResult_e::Success;
 }
@@ -262,9 +263,16 @@ QCoro::Task<bool> WebdavStore::load_createListInfo(MyLoadPlain_e loadPlain)
     QPointer<WebdavStore> self(this);
     MyNetClient_c *client = &net();
     MyLoadPlain_c::CacheLoader cache = [loaded]() { return webdavListCacheLoad(loaded); };
-    MyLoadPlain_c::NetLoader netLoad = [loaded, client](bool *allowCache) { return webdavListNetLoad(loaded, client, allowCache); };
+    auto fromServer = std::make_shared<bool>(false);
+    MyLoadPlain_c::NetLoader netLoad = [loaded, client, fromServer](bool *allowCache) {
+        return webdavListNetLoad(loaded, client, allowCache, fromServer);
+    };
     auto run = MyLoadPlain_c::inline_load(std::move(cache), std::move(netLoad), loadPlain);
     const bool ok = co_await std::move(run);
+    // The list read from the server again: records and clients kept from before (perhaps from the
+    // offline copy, read before the sign-in) are asked again.
+    if (ok && self && *fromServer)
+        self->clearCache();
     if (ok && self)
         self->set_list_my(*loaded);
     co_return ok;

@@ -269,6 +269,36 @@ TEST_F(WebdavClientTest, OfflineTheLocalCopyServesDecrypted)
     EXPECT_FALSE(runTask(store->getWebdavEntity(id + 100)));
 }
 
+// A record read from the offline copy while the server could not be reached (a song restored
+// before the sign-in) is not what the connection opens with once the list has been read from the
+// server again: the record is asked of the server anew.
+TEST_F(WebdavClientTest, TheListReadFromTheServerDropsARecordFromTheOfflineCopy)
+{
+    signIn();
+    const qint64 id = addRecord(u"盘"_s, dav->url(), kUser, kPass);
+    ASSERT_TRUE(runTask(store->getWebdavEntity(id)));
+    // The next run starts without the server: the record comes from the offline copy.
+    store->clearCache();
+    auto online = std::move(net);
+    net = std::make_unique<SnvNetClient_c>(QStringLiteral("zh_Hans"), QString(), QStringLiteral("127.0.0.1"), QString(),
+                                           QStringLiteral("http://127.0.0.1:1"), QString());
+    store->serverClient = net.get();
+    ASSERT_TRUE(runTask(store->getWebdavEntity(id)));
+    // The server answers again; the user's record changed meanwhile.
+    net = std::move(online);
+    store->serverClient = net.get();
+    {
+        QMutexLocker l(&makerState.mutex);
+        makerState.records[0].name = u"盘二"_s;
+    }
+    const int asked = makerCalls(u"/api/webdav/get/webdav"_s);
+    EXPECT_TRUE(runTask(store->load_createListInfo(MyLoadPlain_e::OnlyNet)));
+    const auto again = runTask(store->getWebdavEntity(id));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->name, u"盘二"_s);
+    EXPECT_EQ(makerCalls(u"/api/webdav/get/webdav"_s), asked + 1);
+}
+
 TEST_F(WebdavClientTest, UploadWritesTheFileAndAnswersItsOuterSource)
 {
     signIn();
