@@ -6,7 +6,6 @@
 #include "library/song_sort.h"
 #include "lists/song_name_analyse.h"
 #include "lists/lists_asks.h"
-#include "lists/lists_automation.h"
 #include "lists/lists_state.h"
 #include "lyricstore/lyricstore_asks.h"
 #include "shell/shell_asks.h"
@@ -24,7 +23,6 @@ void snvInstall_lists()
     // The artist tables the playlist store splits artist texts with.
     SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
                                                         SongNameAnalyseBase_c::artistTagRows()));
-    ListsAutomation_c::install();
     // The lyric store's search text of a song.
     LyricStoreAsks::lyricSearchStr.install([](const QString &name, const QString &artist, bool weakArtist) {
         return LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(name, artist, weakArtist);

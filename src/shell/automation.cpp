@@ -41,7 +41,6 @@ void handle(const QString &line)
         take(line);
         return;
     }
-    MyAppState *state = MyAppState::current();
     const QString word = line.section(u' ', 0, 0);
     if (const auto it = commands().constFind(word); it != commands().cend()) {
         (*it)(line.section(u' ', 1));
@@ -64,12 +63,6 @@ void handle(const QString &line)
         say(u"current-list n=%1 first=%2 last=%3"_s.arg(songs.size())
                 .arg(songs.isEmpty() ? QString() : srcOf(songs.first()), songs.isEmpty() ? QString() : srcOf(songs.last())));
         return;
-    }
-    // "tray <label>" runs the tray entry of that label ("no-entry <label>" otherwise).
-    if (line.startsWith(u"tray "_s)) {
-        const QString label = line.mid(5);
-        if (!state || !state->tray() || !state->tray()->trigger(label))
-            say(u"no-entry "_s + label);
     }
 }
 } // namespace

@@ -37,13 +37,11 @@
 //   lyricmaker         the open lyric maker's lines with their times
 //   lyric, lyrics      the shown song's lyric, the page of the user's lyrics
 //   bindings           the song listener loader's bindings and sync state
-//   webdav, alidrive, baidupan, drive115  each drive's browser page: folder and rows shown
+//   webdav list        the user's WebDAV connections
 //   bilipages          the video site's pages: their rows
 //   plugins, pluginpages, tasks  the plugins' rows and state, their pages, the script tasks' rows
 //   orvex              the orvex page's state
 //   folders-where      the folder page's current folder
-// Verbs that act still registered while tests move to the user's hand: tray, drop, droptext,
-// shell open|window; they go.
 
 #include <QApplication>
 #include <QString>

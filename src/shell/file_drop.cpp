@@ -7,20 +7,14 @@
 #include "library/local_file_finder.h"
 #include "core/text/string_util.h"
 #include "library/playlist_store.h"
-#include "shell/automation.h"
-#include "shell/main_window.h"
 #include "shell/app_links.h"
 #include "shell/shell_asks.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 
@@ -241,63 +235,4 @@ void SnvFileDrop_c::answerDrop()
     });
 }
 
-void SnvFileDrop_c::install()
-{
-    answerDrop();
-    // "drop [at=<x>,<y>] <url> ..." (percent-encoded URLs) and "droptext [at=<x>,<y>] <text>": a
-    // drag's enter, move and drop reach the main window at a point of the screen (by default the
-    // middle of the window), and the window hands them to the widget under that point that takes
-    // drops, as it does for a drag from another program.
-    auto dropOnWindow = [](const QMimeData &data, std::optional<QPoint> screenAt) {
-        MyMainWindow *w = MyMainWindow::instance();
-        QWindow *window = w && w->isVisible() ? w->windowHandle() : nullptr;
-        if (!window) {
-            ShellAutomation_c::say(u"drop no-target"_s);
-            return;
-        }
-        const QPoint at = screenAt ? window->mapFromGlobal(*screenAt) : QPoint(window->width() / 2, window->height() / 2);
-        if (!QRect(QPoint(), window->size()).contains(at)) {
-            ShellAutomation_c::say(u"drop outside"_s);
-            return;
-        }
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        if (!enter.isAccepted()) {
-            QDragLeaveEvent leave;
-            QCoreApplication::sendEvent(window, &leave);
-            ShellAutomation_c::say(u"drop refused"_s);
-            return;
-        }
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &drop);
-        ShellAutomation_c::say(drop.isAccepted() ? u"drop done"_s : u"drop refused"_s);
-    };
-    // The leading "at=<x>,<y>" of a command, taken off `rest`.
-    auto takePoint = [](QString &rest) -> std::optional<QPoint> {
-        static const QRegularExpression at(u"^at=(-?\\d+),(-?\\d+)\\s*"_s);
-        const QRegularExpressionMatch m = at.match(rest);
-        if (!m.hasMatch())
-            return std::nullopt;
-        rest = rest.mid(m.capturedLength());
-        return QPoint(m.captured(1).toInt(), m.captured(2).toInt());
-    };
-    ShellAutomation_c::addCommand(u"drop"_s, [dropOnWindow, takePoint](const QString &command) {
-        QString rest = command;
-        const std::optional<QPoint> at = takePoint(rest);
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString &u : rest.split(u' ', Qt::SkipEmptyParts))
-            urls << QUrl::fromEncoded(u.toUtf8());
-        data.setUrls(urls);
-        dropOnWindow(data, at);
-    });
-    ShellAutomation_c::addCommand(u"droptext"_s, [dropOnWindow, takePoint](const QString &command) {
-        QString rest = command;
-        const std::optional<QPoint> at = takePoint(rest);
-        QMimeData data;
-        data.setText(rest);
-        dropOnWindow(data, at);
-    });
-}
+void SnvFileDrop_c::install() { answerDrop(); }

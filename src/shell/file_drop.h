@@ -52,9 +52,8 @@ public:
     static QString foundText(int count);
     // The whole handling of one drop; dropped folders are walked on a worker thread.
     static QCoro::Task<> handleDrop(SnvDropItems_c items);
-    // Answers the window's drop and adds the automation's drop commands.
+    // Answers the window's drop.
     static void install();
-    // Answers the window's drop only.
     static void answerDrop();
     // The toast when nothing of `count` dropped paths plays.
     static QString notPlayableText(int count);

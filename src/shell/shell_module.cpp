@@ -259,16 +259,11 @@ void answerAppLinks()
     ShellAutomation_c::addCommand(u"shell"_s, [](const QString &rest) {
         const QString word = rest.section(u' ', 0, 0);
         const QString arg = rest.section(u' ', 1).trimmed();
-        if (word == u"open"_s && arg.startsWith(u'/')) {
-            SnvRoute_c::open(arg);
-        } else if (word == u"grab"_s && !arg.isEmpty()) {
+        if (word == u"grab"_s && !arg.isEmpty()) {
             // The main window as it is drawn now, written as a PNG.
             QWidget *win = ShellAutomation_c::mainWindow();
             ShellAutomation_c::say(win && win->grab().save(arg) ? u"shell grabbed "_s + arg : u"shell grab-failed"_s);
             return;
-        } else if (word == u"window"_s && arg.section(u' ', 1, 1).toInt() > 0) {
-            if (QWidget *win = ShellAutomation_c::mainWindow())
-                win->resize(arg.section(u' ', 0, 0).toInt(), arg.section(u' ', 1, 1).toInt());
         } else if (word == u"icons"_s) {
             const QStringList missing = myMissingSvgPaths();
             ShellAutomation_c::say(u"shell icons missing="_s + QString::number(missing.size()) +
@@ -276,9 +271,7 @@ void answerAppLinks()
             return;
         } else {
             ShellAutomation_c::say(u"shell unknown "_s + rest);
-            return;
         }
-        ShellAutomation_c::say(u"shell ok "_s + rest);
     });
 }
 
