@@ -29,18 +29,8 @@ QHash<QString, std::function<void(const QString &)>> &commands()
     return c;
 }
 
-std::function<void(const QString &)> &nextLineTaker()
-{
-    static std::function<void(const QString &)> t;
-    return t;
-}
-
 void handle(const QString &line)
 {
-    if (auto take = std::exchange(nextLineTaker(), nullptr)) {
-        take(line);
-        return;
-    }
     const QString word = line.section(u' ', 0, 0);
     if (const auto it = commands().constFind(word); it != commands().cend()) {
         (*it)(line.section(u' ', 1));
@@ -88,10 +78,6 @@ void ShellAutomation_c::addCommand(const QString &word, std::function<void(const
     commands().insert(word, std::move(handler));
 }
 
-void ShellAutomation_c::takeNextLine(std::function<void(const QString &line)> take)
-{
-    nextLineTaker() = std::move(take);
-}
 
 bool ShellAutomation_c::enabled() { return qEnvironmentVariable("SONVIA_AUTOMATION") == u"1"_s; }
 

@@ -66,9 +66,6 @@ public:
 
     // A command whose first word is `word`; the handler gets the rest of the line.
     static void addCommand(const QString &word, std::function<void(const QString &rest)> handler);
-    // The next input line goes to `take` instead of being run as a command (for a secret that must
-    // not travel in a command line or in the program's arguments); it is never echoed.
-    static void takeNextLine(std::function<void(const QString &line)> take);
     // Prints one line.
     static void say(const QString &line);
     // The largest visible top-level window (the main window), or null.
