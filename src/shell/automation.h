@@ -25,22 +25,24 @@
 //   localsongs         the local library page's state and the rows drawn as playing ("marked")
 //   songs              the list of songs on screen: its class and its rows
 //   search             the search page's source and typed words
-//   user, userinfo, loginpage  the account's state, the shown user's details, the login page's state
-//   admin              the server admin pages' state
-//   musiccloud         the music cloud's lists and upload queue as shown
-//   lan, lanpages, lanstream   the LAN server's state, its pages' rows, a stream's state
+//   user, userinfo     the account's state, the shown user's details
+//   lan                the LAN server's ports and peers
+//   lanpages           the devices page's rows, the remote page, the player a peer sees
+//   lanstream          the peers known for streaming, the casting notices
 //   hotkeys            the hot key bindings as the settings row holds them and the platform's report
+//   srvaddr            the server address page's fields and the address in force
 //   settings           the rows of the settings page shown and the licence page's state
 //   audiofx            the equaliser and audio filters as the player has them
 //   overlay            the desktop lyric and screen mask windows' state
-//   nowplaying         the now-playing screen's state, background and video
-//   lyricmaker         the open lyric maker's lines with their times
-//   lyric, lyrics      the shown song's lyric, the page of the user's lyrics
+//   nowplaying         the now-playing screen's state, page, player, cover, song, background, a shot
+//   lyricmaker         the open lyric maker's state and its current line
+//   lyric, lyrics      the shown song's lyric, the page of the user's lyrics and its search sheet
+//   lyric-popup        the lyric upload's alert as shown
 //   bindings           the song listener loader's bindings and sync state
 //   webdav list        the user's WebDAV connections
 //   bilipages          the video site's pages: their rows
 //   plugins, pluginpages, tasks  the plugins' rows and state, their pages, the script tasks' rows
-//   orvex              the orvex page's state
+//   orvex list         the catalogue's models as listed
 //   folders-where      the folder page's current folder
 
 #include <QApplication>
