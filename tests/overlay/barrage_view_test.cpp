@@ -344,13 +344,15 @@ TEST_F(BarrageViewTest, FlyingLinesRepaintOnlyWhereTheyWereAndAre)
 {
     struct PaintSpy : QObject
     {
+        // What the window repainted since the last frame was awaited: on a busy machine the
+        // window's timer may run twice before the test looks.
         QRegion last;
         int paints = 0;
         bool rendering = false; // the test's own render of a frame, not a repaint of the window
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::Paint && !rendering) {
-                last = static_cast<QPaintEvent *>(e)->region();
+                last += static_cast<QPaintEvent *>(e)->region();
                 ++paints;
             }
             return false;
@@ -386,6 +388,7 @@ TEST_F(BarrageViewTest, FlyingLinesRepaintOnlyWhereTheyWereAndAre)
     auto nextFrame = [&] {
         tickMs += 400;
         const int before = spy.paints;
+        spy.last = QRegion();
         QElapsedTimer waited;
         waited.start();
         while (spy.paints == before && waited.elapsed() < 5000) {
