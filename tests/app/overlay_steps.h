@@ -73,16 +73,7 @@ inline std::optional<QRect> overlaySettledPlace(QProcess &app, int ms = 20000, i
 inline QString overlayAskUntil(UserHand &hand, const QString &command, const QString &prefix, const QString &want,
                                int ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (line.startsWith(want))
-            break;
-        QThread::msleep(150);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return line.startsWith(want); }, ms);
 }
 
 // The program's overlay link ("overlay shown=<0|1> link=<0|1>") once it reads `want`.
