@@ -4,6 +4,7 @@
 // (the connection's folder picker, "music" ticked), "开始同步音源" adds the folder's songs (and its
 // sub-folder's) to the playlist, and closing the sheet stores the playlist with its binding.
 #include "local_playlist_home.h"
+#include "rclone_dav.h"
 #include "webdav_signed_in.h"
 
 #include <QDir>
@@ -45,8 +46,7 @@ class BindingsEndToEnd : public WebdavSignedInTest
 
 TEST_F(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
 {
-    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
-        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    SKIP_WITHOUT_RCLONE();
     const QString davRoot = dir.path() + u"/dav"_s;
     for (const QString &f : {u"music/晨曲.mp3"_s, u"music/夜曲.flac"_s, u"music/readme.txt"_s, u"music/live/现场.mp3"_s,
                              u"other/别处.mp3"_s}) {
@@ -55,29 +55,12 @@ TEST_F(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(2048, 'x'));
     }
-    const quint16 davPort = appFreeTcpPort();
-    ASSERT_NE(davPort, 0);
-    QProcess dav;
-    dav.setProcessChannelMode(QProcess::MergedChannels);
-    dav.start(QStandardPaths::findExecutable(u"rclone"_s),
-              {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s, kBrowserDavUser,
-               u"--pass"_s, kBrowserDavPassword});
-    ASSERT_TRUE(dav.waitForStarted(10000));
-    struct DavStop
-    {
-        QProcess &p;
-        ~DavStop()
-        {
-            p.terminate();
-            if (!p.waitForFinished(10000))
-                p.kill();
-        }
-    } davStop{dav};
-    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
+    RcloneDav dav(kBrowserDavUser, kBrowserDavPassword);
+    ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
 
     // The local playlist the user made before.
     appPrepareEmptyLocalPlaylist(dir.path() + u"/home"_s, {}, kBindingsList);
-    startSignedIn(u"http://127.0.0.1:%1/"_s.arg(davPort));
+    startSignedIn(dav.url());
     if (HasFatalFailure())
         return;
     UserHand hand(app, display);

@@ -47,18 +47,6 @@ QString desktopLyricLong(const QString &head)
     return s;
 }
 
-// The user chose the desktop lyric with `style` on its style page before (rows of `home`).
-void desktopLyricChosen(const QString &home, const MyLyricDesktopStyle_c &style)
-{
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    QCoro::waitFor([](QString json) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
-    }(style.toJsonStr()));
-    SnvDataBase::closeForTests();
-}
-
 // Polls the program's lyric state until it matches `re`; the last answer.
 QString desktopLyricWaitState(UserHand &hand, const QRegularExpression &re, int ms)
 {
@@ -111,7 +99,7 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     // The user chose the desktop lyric and switched "允许换行" off on its style page before.
     MyLyricDesktopStyle_c style;
     style.enableMuiltLine = false;
-    desktopLyricChosen(dir.path() + u"/home"_s, style);
+    overlayLyricChosen(dir.path() + u"/home"_s, style);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
@@ -172,7 +160,7 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     style.textShadowStyle = MyTextShadowStyle_e::None;
     style.hWidth = 0.9;
     style.hHeight = 0.5;
-    desktopLyricChosen(dir.path() + u"/home"_s, style);
+    overlayLyricChosen(dir.path() + u"/home"_s, style);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);

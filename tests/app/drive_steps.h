@@ -103,16 +103,8 @@ private:
 // Polls the player until its line matches `re`; the last line.
 inline QString drivePlayerUntil(UserHand &hand, const QRegularExpression &re, int ms = 40000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(QStringLiteral("player"), QStringLiteral("player "));
-        if (re.match(line).hasMatch())
-            break;
-        QThread::msleep(300);
-    }
-    return line;
+    return userAskUntil(hand, QStringLiteral("player"), QStringLiteral("player "),
+                        [&](const QString &line) { return re.match(line).hasMatch(); }, ms, 300);
 }
 
 } // namespace sonvia::test

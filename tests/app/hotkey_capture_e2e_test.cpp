@@ -37,16 +37,7 @@ QString hotKeyRow(const QList<QPair<int, QString>> &entries)
 // Asks until the answer (starting with `prefix`) starts with `want`; the last answer either way.
 QString hotKeyPoll(UserHand &hand, const QString &command, const QString &prefix, const QString &want, int ms = 15000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (line.startsWith(want))
-            break;
-        QThread::msleep(150);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return line.startsWith(want); }, ms);
 }
 
 class HotKeyCaptureEndToEnd : public UserAppTest

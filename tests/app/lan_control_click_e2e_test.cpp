@@ -26,16 +26,7 @@ namespace {
 // Asks until the answer (starting with `prefix`) holds `want`; the last answer.
 QString lanClickAsk(UserHand &hand, const QString &command, const QString &prefix, const QString &want, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (line.contains(want))
-            return line;
-        QThread::msleep(300);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return line.contains(want); }, ms, 300);
 }
 
 } // namespace

@@ -12,9 +12,7 @@
 #include "support/maker_server_stub.h"
 #include "support/temp_dir.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,22 +20,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-// Asks `command` until the answer line (starting with `prefix`) matches `want`; the match.
-QRegularExpressionMatch lanPagesE2eAsk(UserHand &hand, const QString &command, const QString &prefix,
-                                       const QRegularExpression &want, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    QRegularExpressionMatch m;
-    while (t.elapsed() < ms) {
-        m = want.match(hand.ask(command, prefix));
-        if (m.hasMatch())
-            return m;
-        QThread::msleep(300);
-    }
-    return m;
-}
 
 // Opens the remote page's menu and taps its row `title`, wheeling the menu's list until it shows.
 bool lanPagesMenuRow(UserHand &hand, const QString &title)
@@ -77,13 +59,13 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     ASSERT_EQ(userRoute(hand, u"/plugins/lanServer"_s), u"route /plugins/lanServer"_s);
     ASSERT_TRUE(hand.find(u"被控设备"_s, 90000)) << hand.texts().toStdString();
     const QRegularExpression listed(u"^lanpages devices n=\\d+ .*127\\.0\\.0\\.2:\\d+:可用"_s);
-    ASSERT_TRUE(lanPagesE2eAsk(hand, u"lanpages devices"_s, u"lanpages devices"_s, listed, 30000).hasMatch());
+    ASSERT_TRUE(userAskMatch(hand, u"lanpages devices"_s, u"lanpages devices"_s, listed, 30000).hasMatch());
 
     // Its control button opens the remote-control page, which mirrors the second's player.
     ASSERT_TRUE(userClick(hand, u"控制"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/plugins/lanServer/control"_s, 20000), u"route /plugins/lanServer/control"_s);
     const QRegularExpression connected(u"^lanpages remote connected=1 state=\\w+ volume=1 speed=1 "_s);
-    ASSERT_TRUE(lanPagesE2eAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, connected, 30000).hasMatch());
+    ASSERT_TRUE(userAskMatch(hand, u"lanpages remote"_s, u"lanpages remote"_s, connected, 30000).hasMatch());
 
     // The menu's volume sheet: a click at 30 % of the app volume's bar.
     ASSERT_TRUE(lanPagesMenuRow(hand, u"音量"_s)) << hand.texts().toStdString();
@@ -92,7 +74,7 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     ASSERT_TRUE(bar.isValid());
     ASSERT_TRUE(hand.clickAt(QPoint(bar.left() + bar.width() * 3 / 10, bar.center().y())));
     const QRegularExpression quieter(u"^lanpages player state=\\w+ volume=(0\\.[23]\\d*) speed=1$"_s);
-    const auto volume = lanPagesE2eAsk(second, u"lanpages player"_s, u"lanpages player"_s, quieter, 30000);
+    const auto volume = userAskMatch(second, u"lanpages player"_s, u"lanpages player"_s, quieter, 30000);
     ASSERT_TRUE(volume.hasMatch()) << second.ask(u"lanpages player"_s, u"lanpages player"_s).toStdString();
     EXPECT_NEAR(volume.captured(1).toDouble(), 0.3, 0.05);
     ASSERT_TRUE(hand.key(u"Escape"_s));
@@ -107,13 +89,13 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     ASSERT_TRUE(hand.staysShown(u"1.50"_s, 300)) << hand.texts().toStdString();
     const QRegularExpression faster(u"^lanpages player state=\\w+ volume=%1 speed=1\\.5$"_s.arg(
         QRegularExpression::escape(volume.captured(1))));
-    EXPECT_TRUE(lanPagesE2eAsk(second, u"lanpages player"_s, u"lanpages player"_s, faster, 30000).hasMatch())
+    EXPECT_TRUE(userAskMatch(second, u"lanpages player"_s, u"lanpages player"_s, faster, 30000).hasMatch())
         << second.ask(u"lanpages player"_s, u"lanpages player"_s).toStdString();
 
     // The page mirrors what the second program reports back.
     const QRegularExpression mirrored(u"^lanpages remote connected=1 state=\\w+ volume=%1 speed=1\\.5 "_s.arg(
         QRegularExpression::escape(volume.captured(1))));
-    EXPECT_TRUE(lanPagesE2eAsk(hand, u"lanpages remote"_s, u"lanpages remote"_s, mirrored, 30000).hasMatch())
+    EXPECT_TRUE(userAskMatch(hand, u"lanpages remote"_s, u"lanpages remote"_s, mirrored, 30000).hasMatch())
         << hand.ask(u"lanpages remote"_s, u"lanpages remote"_s).toStdString();
 
     appQuit(b);

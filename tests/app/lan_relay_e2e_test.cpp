@@ -9,6 +9,7 @@
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
 #include "user_app_test.h"
+#include "user_steps.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,16 +50,7 @@ QString lanRelayLoopbackName()
 QString lanRelayPoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &want,
                      int ms = 30000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (want.match(line).hasMatch())
-            return line;
-        QThread::msleep(300);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return want.match(line).hasMatch(); }, ms, 300);
 }
 
 struct LanRelayAnswer

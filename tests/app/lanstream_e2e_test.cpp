@@ -41,22 +41,6 @@ void lanStreamPrepare(const QString &home)
     SnvDataBase::closeForTests();
 }
 
-// Asks `command` until the answer line (starting with `prefix`) matches `want`; the match.
-QRegularExpressionMatch lanStreamAsk(UserHand &hand, const QString &command, const QString &prefix,
-                                     const QRegularExpression &want, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    QRegularExpressionMatch m;
-    while (t.elapsed() < ms) {
-        m = want.match(hand.ask(command, prefix));
-        if (m.hasMatch())
-            return m;
-        QThread::msleep(300);
-    }
-    return m;
-}
-
 QString lanStreamSong(const QString &folder, const QString &name)
 {
     return makeMedia(folder, scannableSong(name));
@@ -103,7 +87,7 @@ TEST(LanStreamEndToEnd, APeerPlaysASongStreamedFromAnotherProgram)
         << a.readAllStandardError().toStdString();
     UserHand hand(a, displayA);
     const QRegularExpression startedA(u"^lan init=1 http=([1-9]\\d*)"_s);
-    const auto portA = lanStreamAsk(hand, u"lan"_s, u"lan init="_s, startedA, 30000);
+    const auto portA = userAskMatch(hand, u"lan"_s, u"lan init="_s, startedA, 30000);
     ASSERT_TRUE(portA.hasMatch());
 
     // A peer's search: /parseSrc finds the song at the first, whose /getSrc address serves it.
@@ -134,13 +118,13 @@ TEST(LanStreamEndToEnd, APeerPlaysASongStreamedFromAnotherProgram)
         << b.readAllStandardError().toStdString();
     UserHand second(b, displayB);
     const QRegularExpression playing(u"^player state=Play pos=([1-9]\\d*) src=(\\S+)"_s);
-    const auto state = lanStreamAsk(second, u"player"_s, u"player "_s, playing, 30000);
+    const auto state = userAskMatch(second, u"player"_s, u"player "_s, playing, 30000);
     ASSERT_TRUE(state.hasMatch()) << second.ask(u"player"_s, u"player "_s).toStdString();
     EXPECT_EQ(state.captured(2), url);
     const QRegularExpression heardA(u"^lanstream peers n=\\d+ .*127\\.0\\.0\\.1:"_s);
-    EXPECT_TRUE(lanStreamAsk(second, u"lanstream peers"_s, u"lanstream peers"_s, heardA, 60000).hasMatch());
+    EXPECT_TRUE(userAskMatch(second, u"lanstream peers"_s, u"lanstream peers"_s, heardA, 60000).hasMatch());
     const QRegularExpression counted(u"^lanstream notify 共享与控制『[1-9]』$"_s);
-    EXPECT_TRUE(lanStreamAsk(second, u"lanstream notify"_s, u"lanstream notify"_s, counted, 20000).hasMatch());
+    EXPECT_TRUE(userAskMatch(second, u"lanstream notify"_s, u"lanstream notify"_s, counted, 20000).hasMatch());
 
     appQuit(b);
     appQuit(a);
@@ -165,7 +149,7 @@ TEST(LanStreamEndToEnd, CastsASongToALoopbackRenderer)
         << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     const QRegularExpression started(u"^lan init=1 http=([1-9]\\d*)"_s);
-    const auto portMatch = lanStreamAsk(hand, u"lan"_s, u"lan init="_s, started, 30000);
+    const auto portMatch = userAskMatch(hand, u"lan"_s, u"lan init="_s, started, 30000);
     ASSERT_TRUE(portMatch.hasMatch());
 
     // The share sheet's DLNA tab lists the renderer; a click casts the playing song to it.

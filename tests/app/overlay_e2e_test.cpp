@@ -34,18 +34,12 @@ QStringList overlayE2eChildPrograms(qint64 pid)
 // The user chose the desktop lyric before, sized to the whole display on its style page.
 void overlayE2eWholeDisplayLyric(const QString &home)
 {
-    appFirstRunDone(home);
     MyLyricDesktopStyle_c style;
     style.hBarrageDx = 0;
     style.hBarrageDy = 0;
     style.hWidth = 1;
     style.hHeight = 1;
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    QCoro::waitFor([](QString json) -> QCoro::Task<> {
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(u"3"_s, 1210010));
-        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
-    }(style.toJsonStr()));
-    SnvDataBase::closeForTests();
+    overlayLyricChosen(home, style);
 }
 
 class OverlayEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserDesktop>

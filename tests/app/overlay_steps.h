@@ -3,6 +3,9 @@
 // switch a user turns the lyric overlay on and off with, the overlay process's own lines (where
 // it placed its window, the commands it got), and the program's answers about the overlay.
 
+#include "app_process.h"
+#include "data/snv_database.h"
+#include "overlay/lyric_desktop_style.h"
 #include "support/process_lines.h"
 #include "user_hand.h"
 #include "user_steps.h"
@@ -17,10 +20,24 @@
 #include <functional>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace sonvia::test {
 
 // The screen mask page's switch.
 inline const QString kMaskSwitch = QStringLiteral("显示屏幕遮罩");
+
+// The user chose the desktop lyric with `style` on its style page before (rows of `home`).
+inline void overlayLyricChosen(const QString &home, const MyLyricDesktopStyle_c &style)
+{
+    appFirstRunDone(home);
+    SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
+    QCoro::waitFor([](QString json) -> QCoro::Task<> {
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(QStringLiteral("3"), 1210010));
+        co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(json, 1210009));
+    }(style.toJsonStr()));
+    SnvDataBase::closeForTests();
+}
 
 // The side drawer's switch of the lyric overlay.
 inline bool userSwitchLyricOverlay(UserHand &hand) { return userClickDrawerRow(hand, QStringLiteral("悬浮歌词")); }
@@ -73,16 +90,7 @@ inline std::optional<QRect> overlaySettledPlace(QProcess &app, int ms = 20000, i
 inline QString overlayAskUntil(UserHand &hand, const QString &command, const QString &prefix, const QString &want,
                                int ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (line.startsWith(want))
-            break;
-        QThread::msleep(150);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return line.startsWith(want); }, ms);
 }
 
 // The program's overlay link ("overlay shown=<0|1> link=<0|1>") once it reads `want`.

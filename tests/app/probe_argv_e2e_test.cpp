@@ -41,16 +41,7 @@ bool probeArgvWrapper(const QString &folder, const QString &name, const QString 
 
 QString probeArgvPoll(UserHand &hand, const QString &command, const QString &prefix, const QString &needle, int ms = 30000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (line.contains(needle))
-            return line;
-        QThread::msleep(300);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return line.contains(needle); }, ms, 300);
 }
 
 QString probeArgvRead(const QString &path)

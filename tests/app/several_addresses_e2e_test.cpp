@@ -23,16 +23,7 @@ namespace {
 QString severalPoll(UserHand &hand, const QString &command, const QString &prefix, const QRegularExpression &want,
                     int ms = 30000)
 {
-    QElapsedTimer t;
-    t.start();
-    QString line;
-    while (t.elapsed() < ms) {
-        line = hand.ask(command, prefix);
-        if (want.match(line).hasMatch())
-            return line;
-        QThread::msleep(300);
-    }
-    return line;
+    return userAskUntil(hand, command, prefix, [&](const QString &line) { return want.match(line).hasMatch(); }, ms, 300);
 }
 
 QByteArray severalSong(const QString &dir, const QString &name)

@@ -6,14 +6,10 @@
 
 #include "drive_steps.h"
 #include "installed_plugins.h"
+#include "local_playlist_home.h"
 #include "user_app_test.h"
 
-#include "data/db_managers.h"
-#include "data/local_song_entity.h"
-#include "data/playlist_entity.h"
-#include "data/snv_database.h"
 #include "data/src_infos.h"
-#include "library/playlist_store_rows.h"
 #include "support/media_files.h"
 
 using namespace Qt::StringLiterals;
@@ -27,26 +23,8 @@ const QString kTasksList = u"任务歌单"_s;
 // `song` (also the library's song).
 void tasksE2ePrepare(const QString &home, SongEntity_c song)
 {
-    appFirstRunDone(home);
+    appPrepareLocalPlaylist(home, {song}, {song}, kTasksList);
     appInstallPlugins(home, {{5, u"自动任务"_s, 10000}});
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({song}));
-    PlaylistEntity_c list;
-    list.pid = 200;
-    list.uid = 0;
-    list.type = 101;
-    list.access = 200;
-    list.state = 200;
-    list.name = kTasksList;
-    list.setSongs(QList<SongEntity_c>{song});
-    list.song_num = 1;
-    auto store = [](PlaylistEntity_c list) -> QCoro::Task<> {
-        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
-        co_await SnvDataBase::song->set(SongEntityDB::fromCreate(list.pid, list.song, std::nullopt, true));
-    };
-    QCoro::waitFor(store(list));
-    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
-    SnvDataBase::closeForTests();
 }
 
 // The music tab's local playlists, the task list, its song at rest (the songs are tiles under the

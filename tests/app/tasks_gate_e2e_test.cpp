@@ -3,16 +3,13 @@
 // the user removes the plugin in the plugin manager, playing the song again binds and runs nothing.
 
 #include "app_process.h"
+#include "installed_plugins.h"
+#include "local_playlist_home.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
-#include "data/db_managers.h"
-#include "data/local_song_entity.h"
 #include "data/payload_entities.h"
-#include "data/playlist_entity.h"
-#include "data/snv_database.h"
 #include "data/src_infos.h"
-#include "library/playlist_store_rows.h"
 #include "plugins/script_entity.h"
 #include "support/media_files.h"
 
@@ -31,34 +28,8 @@ const QString kGateSnack = u"Task ran OK"_s;
 // A home past its first run with the automatic-task plugin installed and one local playlist of `song`.
 void gatePrepare(const QString &home, SongEntity_c song)
 {
-    appFirstRunDone(home);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    JsonNode_c plugin = JsonNode_c::object();
-    plugin.insert(u"tag"_s, 5);
-    plugin.insert(u"name"_s, u"自动任务"_s);
-    plugin.insert(u"version"_s, 10000);
-    plugin.insert(u"isInstalled"_s, true);
-    auto storePlugin = [](JsonNode_c item) -> QCoro::Task<> {
-        co_await SnvDataBase::plugins->set(PluginEntityDB::fromCreate(item, 5));
-    };
-    QCoro::waitFor(storePlugin(plugin));
-    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist({song}));
-    PlaylistEntity_c list;
-    list.pid = 200;
-    list.uid = 0;
-    list.type = 101;
-    list.access = 200;
-    list.state = 200;
-    list.name = kGateList;
-    list.setSongs(QList<SongEntity_c>{song});
-    list.song_num = 1;
-    auto storeList = [](PlaylistEntity_c list) -> QCoro::Task<> {
-        co_await SnvDataBase::playlist->set(PlaylistEntityDB::fromCreate(list, list.pid, true));
-        co_await SnvDataBase::song->set(SongEntityDB::fromCreate(list.pid, list.song, std::nullopt, true));
-    };
-    QCoro::waitFor(storeList(list));
-    SnvDataBase::setSingleSync(SnvSingleValue(u"[200]"_s), PlaylistStoreRows_c::localListPids);
-    SnvDataBase::closeForTests();
+    appPrepareLocalPlaylist(home, {song}, {song}, kGateList);
+    appInstallPlugins(home, {{5, u"自动任务"_s, 10000}});
 }
 
 // The "tasks state" line once it matches `re` (the last line either way).

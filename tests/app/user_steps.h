@@ -6,9 +6,11 @@
 
 #include <QElapsedTimer>
 #include <QRect>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 
 namespace sonvia::test {
 
@@ -87,19 +89,39 @@ inline QRect userWindowRect(UserHand &hand)
     return QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt());
 }
 
-// Polls the current route until it is `route`; the last answer either way.
-inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
+// Asks `command` (its answer starts with `prefix`) every `gapMs` until `done` holds for the answer;
+// the last answer either way.
+inline QString userAskUntil(UserHand &hand, const QString &command, const QString &prefix,
+                            const std::function<bool(const QString &)> &done, int ms, int gapMs = 150)
 {
     QElapsedTimer t;
     t.start();
     QString line;
     while (t.elapsed() < ms) {
-        line = hand.ask(QStringLiteral("route"), QStringLiteral("route "));
-        if (line == QStringLiteral("route ") + route)
+        line = hand.ask(command, prefix);
+        if (done(line))
             break;
-        QThread::msleep(150);
+        QThread::msleep(gapMs);
     }
     return line;
+}
+
+// Asks `command` every 300 ms until its answer (starting with `prefix`) matches `want`; the match
+// of the last answer either way.
+inline QRegularExpressionMatch userAskMatch(UserHand &hand, const QString &command, const QString &prefix,
+                                            const QRegularExpression &want, int ms)
+{
+    const QString line = userAskUntil(hand, command, prefix,
+                                      [&](const QString &l) { return want.match(l).hasMatch(); }, ms, 300);
+    return want.match(line);
+}
+
+// Polls the current route until it is `route`; the last answer either way.
+inline QString userRoute(UserHand &hand, const QString &route, int ms = 15000)
+{
+    const QString want = QStringLiteral("route ") + route;
+    return userAskUntil(hand, QStringLiteral("route"), QStringLiteral("route "),
+                        [&](const QString &line) { return line == want; }, ms);
 }
 
 // Taps the top page's back button until `route` is the current one (at most `backs` taps), each

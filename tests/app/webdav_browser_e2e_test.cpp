@@ -10,6 +10,7 @@
 #include "webdav_signed_in.h"
 
 #include "support/media_files.h"
+#include "rclone_dav.h"
 #include "support/apache_dav.h"
 #include "support/stub_http_server.h"
 
@@ -30,39 +31,9 @@ class WebdavBrowserEndToEnd : public WebdavSignedInTest
 {
 };
 
-// `rclone serve webdav` of `root` on a free loopback port with the test's credentials, stopped
-// with the test.
-class BrowserRclone
-{
-public:
-    bool start(const QString &root)
-    {
-        const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
-        port = appFreeTcpPort();
-        if (rclone.isEmpty() || port == 0)
-            return false;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        // Files the test writes into `root` show at once (no directory cache).
-        p.start(rclone, {u"serve"_s, u"webdav"_s, root, u"--addr"_s, u"127.0.0.1:%1"_s.arg(port), u"--user"_s,
-                         kBrowserDavUser, u"--pass"_s, kBrowserDavPassword, u"--dir-cache-time"_s, u"0s"_s});
-        return p.waitForStarted(10000) && appTcpListening(port, 20000);
-    }
-    ~BrowserRclone()
-    {
-        p.terminate();
-        if (!p.waitForFinished(10000))
-            p.kill();
-    }
-    QString url() const { return u"http://127.0.0.1:%1/"_s.arg(port); }
-    QProcess p;
-    quint16 port = 0;
-};
-
 TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServer)
 {
-    const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
-    if (rclone.isEmpty())
-        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    SKIP_WITHOUT_RCLONE();
     const QString davRoot = dir.path() + u"/dav"_s;
     ASSERT_TRUE(QDir().mkpath(davRoot));
     {
@@ -70,26 +41,10 @@ TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServ
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(2560, 'r'));
     }
-    const quint16 davPort = appFreeTcpPort();
-    ASSERT_NE(davPort, 0);
-    QProcess dav;
-    dav.setProcessChannelMode(QProcess::MergedChannels);
-    dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
-                       kBrowserDavUser, u"--pass"_s, kBrowserDavPassword});
-    ASSERT_TRUE(dav.waitForStarted(10000));
-    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
-    struct DavStop
-    {
-        QProcess &p;
-        ~DavStop()
-        {
-            p.terminate();
-            if (!p.waitForFinished(10000))
-                p.kill();
-        }
-    } davStop{dav};
+    RcloneDav dav(kBrowserDavUser, kBrowserDavPassword);
+    ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
 
-    startSignedIn(u"http://127.0.0.1:%1/"_s.arg(davPort));
+    startSignedIn(dav.url());
     if (HasFatalFailure())
         return;
     UserHand hand(app, display);
@@ -342,8 +297,7 @@ class WebdavSideCarLyricEndToEnd : public WebdavBrowserEndToEnd
 protected:
     void playsShowTheLyric(bool lyricFromTheStart)
     {
-        if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
-            GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+        SKIP_WITHOUT_RCLONE();
         if (!haveFfmpeg())
             GTEST_SKIP() << "no ffmpeg";
         const QString davRoot = dir.path() + u"/dav"_s;
@@ -360,7 +314,7 @@ protected:
         };
         if (lyricFromTheStart)
             putLyric();
-        BrowserRclone dav;
+        RcloneDav dav(kBrowserDavUser, kBrowserDavPassword);
         ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
         rows.append({1140003, u"true"_s});
         startSignedIn(dav.url());
@@ -415,8 +369,7 @@ TEST_F(WebdavSideCarLyricEndToEnd, LyricPutBesideTheSongShowsWhenItIsReplayedFro
 // only, an empty search lists the whole folder again.
 TEST_F(WebdavBrowserEndToEnd, SearchListsTheOpenFoldersMatchingFiles)
 {
-    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
-        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    SKIP_WITHOUT_RCLONE();
     const QString davRoot = dir.path() + u"/dav"_s;
     ASSERT_TRUE(QDir().mkpath(davRoot + u"/music/sub"_s));
     for (const QString &name : {u"晴天.mp3"_s, u"夜曲.mp3"_s, u"Morning 2.mp3"_s}) {
@@ -424,7 +377,7 @@ TEST_F(WebdavBrowserEndToEnd, SearchListsTheOpenFoldersMatchingFiles)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1024, 'm'));
     }
-    BrowserRclone dav;
+    RcloneDav dav(kBrowserDavUser, kBrowserDavPassword);
     ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
     startSignedIn(dav.url());
     if (HasFatalFailure())
@@ -479,8 +432,7 @@ TEST_F(WebdavBrowserEndToEnd, SearchListsTheOpenFoldersMatchingFiles)
 // the confirmation closes all the same and an alert lists the failed file.
 TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFailed)
 {
-    if (QStandardPaths::findExecutable(u"rclone"_s).isEmpty())
-        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    SKIP_WITHOUT_RCLONE();
     const QString davRoot = dir.path() + u"/dav"_s;
     const QStringList files{u"x1.txt"_s, u"x2.txt"_s, u"x3.txt"_s};
     for (const QString &folder : {u"ok"_s, u"gone"_s}) {
@@ -491,7 +443,7 @@ TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFai
             f.write("x");
         }
     }
-    BrowserRclone dav;
+    RcloneDav dav(kBrowserDavUser, kBrowserDavPassword);
     ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
     startSignedIn(dav.url());
     if (HasFatalFailure())

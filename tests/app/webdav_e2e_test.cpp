@@ -5,6 +5,7 @@
 // folders and a song on it plays through the player (libmpv, null audio output).
 #include "drive_steps.h"
 #include "installed_plugins.h"
+#include "rclone_dav.h"
 #include "user_app_test.h"
 
 #include "data/db_managers.h"
@@ -42,30 +43,12 @@ TEST_F(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
 {
     if (!haveFfmpeg())
         GTEST_SKIP() << "no ffmpeg";
-    const QString rclone = QStandardPaths::findExecutable(u"rclone"_s);
-    if (rclone.isEmpty())
-        GTEST_SKIP() << "rclone is not installed: the WebDAV server of this test is `rclone serve webdav`";
+    SKIP_WITHOUT_RCLONE();
 
     const QString davRoot = dir.path() + u"/dav"_s;
     ASSERT_FALSE(makeMedia(davRoot + u"/music"_s, {.fileName = u"夜曲.mp3"_s, .seconds = 20, .frequency = 550}).isEmpty());
-    const quint16 davPort = appFreeTcpPort();
-    ASSERT_NE(davPort, 0);
-    QProcess dav;
-    dav.setProcessChannelMode(QProcess::MergedChannels);
-    dav.start(rclone, {u"serve"_s, u"webdav"_s, davRoot, u"--addr"_s, u"127.0.0.1:%1"_s.arg(davPort), u"--user"_s,
-                       kWebdavE2eDavUser, u"--pass"_s, kWebdavE2eDavPassword});
-    ASSERT_TRUE(dav.waitForStarted(10000));
-    struct DavStop
-    {
-        QProcess &p;
-        ~DavStop()
-        {
-            p.terminate();
-            if (!p.waitForFinished(10000))
-                p.kill();
-        }
-    } davStop{dav};
-    ASSERT_TRUE(appTcpListening(davPort, 20000)) << dav.readAll().toStdString();
+    RcloneDav dav(kWebdavE2eDavUser, kWebdavE2eDavPassword);
+    ASSERT_TRUE(dav.start(davRoot)) << dav.p.readAll().toStdString();
 
     MakerServerStub maker;
     maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kWebdavE2eAccountPassword});
@@ -97,7 +80,7 @@ TEST_F(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
     ASSERT_EQ(userRoute(hand, u"/webdav/addwebdav"_s), u"route /webdav/addwebdav"_s) << hand.texts().toStdString();
 
     // The user types the connection and adds it: saved on the server, listed on the page.
-    const QString link = u"http://127.0.0.1:%1/"_s.arg(davPort);
+    const QString link = dav.url();
     ASSERT_TRUE(driveFill(hand, u"webdavNameInput"_s, u"NAS"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(driveFill(hand, u"webdavLinkInput"_s, link)) << hand.texts().toStdString();
     ASSERT_TRUE(driveFill(hand, u"webdavUserInput"_s, kWebdavE2eDavUser)) << hand.texts().toStdString();
