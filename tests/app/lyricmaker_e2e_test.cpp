@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -197,6 +199,32 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheUsersLyric)
     ASSERT_FALSE(lmPoll(*hand, u"lyricmaker state"_s, u"lyricmaker page="_s, QRegularExpression(u"^lyricmaker page=0$"_s), 30000).isEmpty());
     EXPECT_EQ(lyrics.createdNow().size(), 1);
     EXPECT_NEAR(lmSrcTimes(lyrics.createdNow().first().src).value(0), newFirst, 0.0101);
+
+    // Chosen for the playing song on the now-playing screen (its menu, then the lyric choice's
+    // own lyrics), it shows there at once, without reading its text from the server again.
+    const auto srcReads = [this] {
+        const QList<StubRequest> all = maker.http().requests();
+        return std::count_if(all.begin(), all.end(), [](const StubRequest &r) { return r.path.endsWith(u"/api/lyric/get/src"_s); });
+    };
+    const auto readsBefore = srcReads();
+    ASSERT_TRUE(userBackTo(*hand, u"/"_s)) << hand->ask(u"route"_s, u"route "_s).toStdString();
+    ASSERT_TRUE(userClickRole(*hand, u"circleMediaProgress"_s)) << hand->texts().toStdString();
+    ASSERT_EQ(userRoute(*hand, u"/musicWarp"_s), u"route /musicWarp"_s) << hand->texts().toStdString();
+    // The menu is the first of the control bar's five buttons.
+    ASSERT_TRUE(userStill(*hand, u"warpCtrlBar"_s, true)) << hand->texts().toStdString();
+    const QRect bar = userRoleRect(*hand, u"warpCtrlBar"_s);
+    ASSERT_TRUE(bar.isValid());
+    ASSERT_TRUE(hand->clickAt(QPoint(bar.left() + bar.width() / 10, bar.center().y())));
+    ASSERT_TRUE(userClick(*hand, u"选择歌词"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"我的"_s)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"自制歌词"_s)) << hand->texts().toStdString();
+    // The sheet's confirm button lies below its list: the wheel brings it into view.
+    ASSERT_TRUE(userReveal(*hand, u"确定"_s, 5, 8)) << hand->texts().toStdString();
+    ASSERT_TRUE(userClick(*hand, u"确定"_s)) << hand->texts().toStdString();
+    EXPECT_FALSE(lmPoll(*hand, u"lyric"_s, u"lyric "_s, QRegularExpression(u"^lyric kind=\\d+ lines=3 "_s)).isEmpty())
+        << hand->ask(u"lyric"_s, u"lyric "_s).toStdString();
+    EXPECT_TRUE(hand->staysShown(u"第一行"_s, 1000, 20000)) << hand->texts().toStdString();
+    EXPECT_EQ(srcReads(), readsBefore);
 }
 
 } // namespace
