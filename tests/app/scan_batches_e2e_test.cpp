@@ -195,7 +195,8 @@ TEST_F(ScanBatchesEndToEnd, DuringAScanTheBackgroundThreadsRunBelowTheWindowsThr
     int workerThreads = 0;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 120000 && !hand.shows(u"后台读取歌曲封面...(%1)"_s.arg(songs))) {
+    bool saved = false;
+    while (t.elapsed() < 120000 && !(saved = hand.shows(u"后台读取歌曲封面...(%1)"_s.arg(songs)))) {
         for (const ProcThread_c &th : threadsOf(pid)) {
             if (th.tid == pid)
                 windowNices << th.nice;
@@ -215,7 +216,8 @@ TEST_F(ScanBatchesEndToEnd, DuringAScanTheBackgroundThreadsRunBelowTheWindowsThr
         }
         QThread::msleep(20);
     }
-    ASSERT_TRUE(hand.shows(u"后台读取歌曲封面...(%1)"_s.arg(songs))) << hand.texts().toStdString();
+    // Seen once: the cover pass of a quiet machine may be over by a second look.
+    ASSERT_TRUE(saved) << hand.texts().toStdString();
     EXPECT_EQ(windowNices, QSet<int>{0});
     EXPECT_EQ(nices.value(u"snv-background"_s), QSet<int>{5}) << nices.keys().join(u", "_s).toStdString();
     EXPECT_EQ(nices.value(u"snv-db-writer"_s), QSet<int>{5}) << nices.keys().join(u", "_s).toStdString();
