@@ -37,12 +37,15 @@ inline void accountPutServerRow(const QString &prefix)
                                1200007);
 }
 
-// A home after its first run whose server is the stub at `prefix`.
-inline void accountServerHome(const QString &home, const QString &prefix)
+// A home after its first run whose server is the stub at `prefix`; with `playRestored` the
+// program starts playing the song it restores (row 1200010).
+inline void accountServerHome(const QString &home, const QString &prefix, bool playRestored = false)
 {
     appFirstRunDone(home);
     SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
     accountPutServerRow(prefix);
+    if (playRestored)
+        SnvDataBase::setSingleSync(SnvSingleValue(QStringLiteral("true")), 1200010);
     SnvDataBase::closeForTests();
 }
 

@@ -90,11 +90,7 @@ protected:
         installLyricRoutes(maker.http(), lyrics);
         installLyricEditRoutes(maker.http(), lyrics, edits);
         const QString home = dir.path() + u"/home"_s;
-        appFirstRunDone(home);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        accountPutServerRow(maker.prefix());
-        SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), 1200010);
-        SnvDataBase::closeForTests();
+        accountServerHome(home, maker.prefix(), true);
         const QString tone = makeMedia(dir.path() + u"/music"_s, {.fileName = u"tone.mp3"_s, .seconds = 120, .frequency = 440});
         ASSERT_FALSE(tone.isEmpty());
         ASSERT_TRUE(appStartOn(app, dir.path(), display, {tone}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();

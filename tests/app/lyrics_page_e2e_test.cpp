@@ -80,11 +80,7 @@ protected:
         lyrics.nextId = 504;
         installLyricRoutes(maker.http(), lyrics);
         const QString home = dir.path() + u"/home"_s;
-        appFirstRunDone(home);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        accountPutServerRow(maker.prefix());
-        SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), 1200010);
-        SnvDataBase::closeForTests();
+        accountServerHome(home, maker.prefix(), true);
         ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"SONVIA_TESTING=1"_s})) << app.readAllStandardError().toStdString();
         hand = std::make_unique<UserHand>(app, display);
     }
