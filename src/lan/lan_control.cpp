@@ -1,5 +1,8 @@
 #include "lan/lan_control.h"
 
+#include "lan/lan_peer_songs.h"
+#include "lan/lan_stream_env.h"
+
 #include "core/detached_task.h"
 #include "core/json_node.h"
 #include "core/net/target_address.h"
@@ -113,29 +116,38 @@ QList<SongEntity_c> SnvLanControl_c::songsOf(const JsonNode_c &body)
 QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
 {
     const QList<SongEntity_c> songs = songsOf(body);
+    const SnvLanStreamEnv_c &env = SnvLanStreamEnv_c::to();
     QSet<QString> hosts;
     QList<QUrl> urls;
-    const auto add = [&](const QString &text) {
-        const QUrl url(text.trimmed());
-        const QString scheme = url.scheme().toLower();
-        if (scheme != u"http"_s && scheme != u"https"_s)
-            return;
+    // False when the source may not come from a peer; its address is collected for the check.
+    const auto admit = [&](const MySrc_c &src) {
+        QUrl url;
+        switch (SnvLanPeerSongs_c::kindOf(src, &url)) {
+        case SnvLanPeerSongs_c::Kind::Empty:
+        case SnvLanPeerSongs_c::Kind::Service:
+            return true;
+        case SnvLanPeerSongs_c::Kind::NotNetwork:
+            // A file of this device's own songs (a song of its play list sent back by the
+            // remote-control page) names nothing new.
+            return env.isKnownSource(src);
+        case SnvLanPeerSongs_c::Kind::BadAddress:
+            return false;
+        case SnvLanPeerSongs_c::Kind::Address:
+            break;
+        }
         if (!hosts.contains(url.host().toLower())) {
             hosts.insert(url.host().toLower());
             urls.append(url);
         }
+        return true;
     };
-    for (const SongEntity_c &song : songs) {
-        for (const QList<MySrc_c> *list : {&song.audio, &song.video})
-            for (const MySrc_c &a : *list)
-                add(a.src);
-        add(song.icon.src);
-        if (song.icon_96)
-            add(song.icon_96->src);
-        add(song.lyric.src);
-    }
+    for (const SongEntity_c &song : songs)
+        for (const MySrc_c &src : SnvLanPeerSongs_c::sourcesOf(song))
+            if (!admit(src))
+                co_return true;
     if (const JsonNode_c *bound = body.find(u"lyricSrc"_s); bound && bound->isString())
-        add(MySrc_c::fromString(bound->toString(), std::make_shared<MySrcInfo_c>()).src);
+        if (!admit(MySrc_c::fromString(bound->toString(), std::make_shared<MySrcInfo_c>())))
+            co_return true;
     for (const QUrl &url : std::as_const(urls)) {
         auto check = SnvTargetAddress_c::isInnerUrl(url);
         if (co_await std::move(check))
@@ -145,6 +157,12 @@ QCoro::Task<bool> SnvLanControl_c::namesForbiddenSource(JsonNode_c body)
     // caching proxy are judged again at each connection.
     for (const QUrl &url : std::as_const(urls))
         SnvTargetAddress_c::markChosenElsewhere(url);
+    // Songs this device did not hold before are the peer's: never served or relayed as its own.
+    QList<SongEntity_c> given;
+    for (const SongEntity_c &song : songs)
+        if (std::none_of(song.audio.cbegin(), song.audio.cend(), [&env](const MySrc_c &a) { return env.isKnownSource(a); }))
+            given.append(song);
+    SnvLanPeerSongs_c::remember(given);
     co_return false;
 }
 

@@ -66,9 +66,11 @@ public:
 
     // Every song a command body carries ("song", "songlist", "ssong", the songs of "playlist" and "slist").
     static QList<SongEntity_c> songsOf(const JsonNode_c &body);
-    // Whether a song of the body has an http(s) address on this device or a link-local one (a peer
-    // must not make this device fetch those): its audio, video, cover and lyric sources, and the
-    // lyric source the body binds ("lyricSrc").
+    // Whether a song of the body names what a peer may not (SnvLanPeerSongs_c::kindOf): a file, a
+    // cache id or an asset this device does not hold as its own, an address of another scheme
+    // than http(s), or one of this device or a link-local one; its audio, video, cover and lyric
+    // sources, and the lyric source the body binds ("lyricSrc"), are looked at. When none does,
+    // the songs new to this device are remembered as a peer's.
     static QCoro::Task<bool> namesForbiddenSource(JsonNode_c body);
 
 private:

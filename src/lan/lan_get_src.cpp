@@ -239,11 +239,13 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
         QString path = parsed->src;
         if (type == MySrcType_e::LocalCacheId) {
             path = env.cachePath(parsed->src, isMediaSrc);
-        } else if (!own && askerParsed) {
+        } else if (!own) {
+            // The same check whether the asker named the file or this device parsed it from a
+            // crude source; a copy parsed here may also be a file of the program's cache.
             const bool rightKind = isMediaSrc ? routeEnv.isFileMedia(path) : lanGetSrcIsImagePath(path);
-            const bool known = SnvLanSrcUrls_c::isGrantedFile(path)
-                            || (isMediaSrc ? routeEnv.isKnownSourceFile(path)
-                                           : routeEnv.isKnownSourceFile(path) || env.isKnownImageFile(path));
+            const bool known = SnvLanSrcUrls_c::isGrantedFile(path) || routeEnv.isKnownSourceFile(path)
+                            || (!isMediaSrc && env.isKnownImageFile(path))
+                            || (!askerParsed && env.isCacheFile(path, isMediaSrc));
             if (!rightKind || !known)
                 co_return jsonAnswer(4011);
         }

@@ -14,6 +14,7 @@
 #include "data/src_infos.h"
 #include "kit/popup/my_popup.h"
 #include "lan/lan_control.h"
+#include "lan/lan_peer_songs.h"
 #include "lan/lan_pages_install.h"
 #include "lan/lan_settings.h"
 #include "lan/lan_stream_install.h"
@@ -103,7 +104,7 @@ void lanFillEnv(SnvNetServerExt &s)
             return false;
         const auto holds = [&path](const QList<SongEntity_c> &songs) {
             for (const SongEntity_c &song : songs)
-                for (const MySrc_c &a : song.audio)
+                for (const MySrc_c &a : SnvLanPeerSongs_c::isPeerGiven(song) ? QList<MySrc_c>() : song.audio)
                     if ((a.type() == MySrcType_e::Local || a.type() == MySrcType_e::LocalCache) && a.src == path)
                         return true;
             return false;

@@ -28,8 +28,11 @@ struct SnvLanStreamEnv_c
     std::function<QString(const QString &cacheId, bool isMediaSrc)> cachePath = [](const QString &, bool) {
         return QString();
     };
-    // A source of a song the program holds (library, current list): a peer may be relayed it.
+    // A source (audio, video, cover, lyric) of a song the program holds as its own (library,
+    // current list without the songs of peers): a peer may be relayed it.
     std::function<bool(const MySrc_c &src)> isKnownSource = [](const MySrc_c &) { return false; };
+    // A file inside the program's audio (media) or image cache folder.
+    std::function<bool(const QString &path, bool isMediaSrc)> isCacheFile = [](const QString &, bool) { return false; };
     // A cover image the program holds as a song's icon.
     std::function<bool(const QString &path)> isKnownImageFile = [](const QString &) { return false; };
 };

@@ -1,6 +1,7 @@
 #include "lan/lan_stream_install.h"
 
 #include "lan/lan_notify.h"
+#include "lan/lan_peer_songs.h"
 #include "lan/lan_settings.h"
 #include "lan/lan_share_sheet.h"
 #include "lan/lan_stream_automation.h"
@@ -19,13 +20,15 @@
 #include "playback/playback_asks.h"
 #include "playback/src_store.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Calls `hit` for every song the program holds (the local library and the current list).
+// Calls `hit` for every song the program holds as its own (the local library and the current
+// list without the songs peers put there).
 bool lanStreamAnySong(const std::function<bool(const SongEntity_c &)> &hit)
 {
     const PlaylistStore *ps = PlaylistStore::to();
@@ -35,9 +38,16 @@ bool lanStreamAnySong(const std::function<bool(const SongEntity_c &)> &hit)
         if (hit(s))
             return true;
     for (const SongEntity_c &s : ps->currentList.value().song)
-        if (hit(s))
+        if (!SnvLanPeerSongs_c::isPeerGiven(s) && hit(s))
             return true;
     return false;
+}
+
+bool lanStreamIsInside(const QString &path, const QString &folder)
+{
+    const QString dir = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !dir.isEmpty() && !file.isEmpty() && file.startsWith(dir + u'/');
 }
 
 QCoro::Task<std::optional<MySrc_c>> lanStreamParseCrude(MySrc_c src)
@@ -71,11 +81,15 @@ void lanStreamFillEnv()
     };
     e.isKnownSource = [](const MySrc_c &src) {
         return lanStreamAnySong([&src](const SongEntity_c &song) {
-            for (const MySrc_c &a : song.audio)
+            for (const MySrc_c &a : SnvLanPeerSongs_c::sourcesOf(song))
                 if (a.type() == src.type() && a.src == src.src)
                     return true;
             return false;
         });
+    };
+    e.isCacheFile = [](const QString &path, bool isMediaSrc) {
+        SrcStore *s = SrcStore::to();
+        return s && lanStreamIsInside(path, (isMediaSrc ? s->audioFileCache() : s->imageFileCache()).getCacheDirPath());
     };
     e.isKnownImageFile = [](const QString &path) {
         return lanStreamAnySong([&path](const SongEntity_c &song) {

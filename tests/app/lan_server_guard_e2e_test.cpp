@@ -4,7 +4,8 @@
 // program does not share; the server listens beyond the loopback address only while the LAN
 // plugin is installed; a device not seen before controls this one only once its user allowed it;
 // a peer's song never makes the player fetch this device's own addresses (for its audio, video,
-// cover or lyric); a flood of announces
+// cover or lyric), never names a file of this device nor an address of another scheme than
+// http(s), and /getSrc serves nothing a peer named; a flood of announces
 // fills no more than the table's room; revoked control drops the event connections.
 
 #include "account_steps.h"
@@ -190,6 +191,19 @@ bool guardAnnounce(QUdpSocket &from, quint16 toPort, const QString &clientId, co
                                                              MyUDPBroadcastMsg_c::buildSelfInfoString(info), clientId, 18000,
                                                              from.localPort());
     return from.writeDatagram(msg.toBytes(), QHostAddress::LocalHost, toPort) > 0;
+}
+
+// Whether the current list's state line stays `was` for a while (the settled state).
+bool guardListStays(UserHand &hand, const QString &was)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000) {
+        if (hand.ask(u"current-list"_s, u"current-list"_s) != was)
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
 }
 
 class LanServerGuardEndToEnd : public UserAppTest
@@ -431,6 +445,95 @@ TEST_F(LanServerGuardEndToEnd, APeersSongNeverMakesThePlayerFetchThisDevicesOwnA
     while (t.elapsed() < 4000 && sink.requests().isEmpty())
         QThread::msleep(200);
     EXPECT_TRUE(sink.requests().isEmpty()) << sink.requests().first().path.toStdString();
+    EXPECT_FALSE(hand.ask(u"player"_s, u"player "_s).contains(u"probe"_s));
+}
+
+// A controlling peer names files of this device in the songs it sends: every command is refused,
+// the play list takes none of them, and /getSrc serves none of them afterwards (neither as the
+// crude source nor as the parsed one).
+TEST_F(LanServerGuardEndToEnd, APeersSongsNeverNameFilesOfThisDeviceNorMakeGetSrcServeThem)
+{
+    const QByteArray secretBytes = "secret-of-the-user-0815";
+    const QString secret = dir.writeFile(u"home/private/secret.mp3"_s, secretBytes);
+    QUdpSocket peerUdp;
+    ASSERT_TRUE(peerUdp.bind(QHostAddress(kPeerSource), 0));
+    const quint16 port = start(true, peerEnv(peerUdp), LanServerConfig_AcceptRemoteCtrl_e::Public);
+    ASSERT_NE(port, 0) << app.readAllStandardError().toStdString();
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+    UserHand hand(app, display);
+    const QString listBefore = hand.ask(u"current-list"_s, u"current-list"_s);
+
+    const auto songJson = [](MySrcType_e type, const QString &path) {
+        SongEntity_c song(u"probe"_s, u"peer"_s);
+        song.audio = {SongAudioSrcInfo_c::create(path, type)};
+        return QJsonDocument::fromJson(song.toJson().toJsonText().toUtf8()).object();
+    };
+    const QList<QPair<MySrcType_e, QString>> files{
+        {MySrcType_e::Local, secret}, {MySrcType_e::Local, u"/etc/passwd"_s}, {MySrcType_e::LocalCache, secret},
+        {MySrcType_e::LocalCacheId, u"../../../../../../.."_s + secret}};
+    for (const auto &[type, path] : files) {
+        const QJsonObject song = songJson(type, path);
+        const QJsonObject bodies[] = {
+            {{u"id"_s, 25}, {u"songlist"_s, QJsonArray{song}}},
+            {{u"id"_s, 23}, {u"songlist"_s, QJsonArray{song}}, {u"song"_s, song}},
+            {{u"id"_s, 21}, {u"song"_s, song}},
+            {{u"id"_s, 21}, {u"song"_s, QJsonArray{song}}},
+        };
+        for (const QJsonObject &body : bodies) {
+            GuardPending send;
+            ASSERT_TRUE(send.send(kPeerSource, port, "POST", "/control", QJsonDocument(body).toJson(QJsonDocument::Compact)));
+            EXPECT_EQ(send.code(20000), 4010) << path.toStdString() << " id " << body.value(u"id"_s).toInt();
+        }
+        // The peer then asks for the file it named, by its crude and by its parsed form.
+        const QString text = MySrc_c(path, std::make_shared<SongAudioSrcInfo_c>(type)).toString();
+        const QByteArray encoded = QUrl::toPercentEncoding(text);
+        const QByteArray asks[] = {"/getSrc?isMediaSrc=true&crudeSrc=" + encoded + "&parsedSrc=null",
+                                   "/getSrc?isMediaSrc=true&crudeSrc=" + encoded + "&parsedSrc=" + encoded};
+        for (const QByteArray &target : asks) {
+            for (const QString &from : {kPeerSource, u"127.0.0.1"_s}) {
+                const GuardAnswer a = guardGet(from, port, target, host);
+                EXPECT_NE(a.status, 0) << target.toStdString();
+                EXPECT_FALSE(a.body.contains(secretBytes)) << target.toStdString();
+                EXPECT_FALSE(a.body.contains("root:")) << target.toStdString();
+            }
+        }
+    }
+    // The play list is as it was; nothing of it plays.
+    EXPECT_TRUE(guardListStays(hand, listBefore)) << hand.ask(u"current-list"_s, u"current-list"_s).toStdString();
+    EXPECT_FALSE(hand.ask(u"player"_s, u"player "_s).contains(u"secret"_s));
+}
+
+// A peer's song whose address has another scheme than http(s) is refused like one of this
+// device's own addresses, whatever it names.
+TEST_F(LanServerGuardEndToEnd, APeersSongsWithOtherSchemesAreRefused)
+{
+    const QString secret = dir.writeFile(u"home/private/secret.mp3"_s, "secret-of-the-user-2024");
+    QUdpSocket peerUdp;
+    ASSERT_TRUE(peerUdp.bind(QHostAddress(kPeerSource), 0));
+    const quint16 port = start(true, peerEnv(peerUdp), LanServerConfig_AcceptRemoteCtrl_e::Public);
+    ASSERT_NE(port, 0) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    const QString listBefore = hand.ask(u"current-list"_s, u"current-list"_s);
+    const QString addresses[] = {
+        QUrl::fromLocalFile(secret).toString(),
+        u"rtsp://127.0.0.1:"_s + QString::number(port) + u"/live"_s,
+        u"ftp://127.0.0.1:"_s + QString::number(port) + u"/secret.mp3"_s,
+        u"rtsp://192.168.77.1/live"_s,
+        u"ftp://192.168.77.1/a.mp3"_s,
+        secret, // a link that is a path
+    };
+    for (const QString &address : addresses) {
+        for (const MySrcType_e type : {MySrcType_e::UrlLink, MySrcType_e::Undefined}) {
+            SongEntity_c song(u"probe"_s, u"peer"_s);
+            song.audio = {SongAudioSrcInfo_c::create(address, type)};
+            const QJsonObject json = QJsonDocument::fromJson(song.toJson().toJsonText().toUtf8()).object();
+            GuardPending play;
+            ASSERT_TRUE(play.send(kPeerSource, port, "POST", "/control",
+                                  QJsonDocument(QJsonObject{{u"id"_s, 21}, {u"song"_s, json}}).toJson(QJsonDocument::Compact)));
+            EXPECT_EQ(play.code(20000), 4010) << address.toStdString();
+        }
+    }
+    EXPECT_TRUE(guardListStays(hand, listBefore)) << hand.ask(u"current-list"_s, u"current-list"_s).toStdString();
     EXPECT_FALSE(hand.ask(u"player"_s, u"player "_s).contains(u"probe"_s));
 }
 

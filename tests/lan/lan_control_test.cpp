@@ -2,6 +2,8 @@
 // (recorded by fake actions).
 
 #include "lan/lan_control.h"
+#include "lan/lan_peer_songs.h"
+#include "lan/lan_stream_env.h"
 
 #include "core/json_node.h"
 #include "core/net/target_address.h"
@@ -30,6 +32,11 @@ protected:
     void SetUp() override
     {
         saved = SnvLanControlActions_c::to();
+        SnvLanPeerSongs_c::resetForTest();
+        // The files under /music/ are this device's own songs.
+        SnvLanStreamEnv_c::to().isKnownSource = [](const MySrc_c &s) {
+            return s.type() == MySrcType_e::Local && s.src.startsWith(u"/music/"_s) && !s.src.contains(u".."_s);
+        };
         SnvLanControlActions_c &a = SnvLanControlActions_c::to();
         ControlRecord *r = &rec;
         r->current.pid = 300;
@@ -52,6 +59,10 @@ protected:
                 out = r->loadable;
             co_return out;
         };
+        a.selectLyric = [r](JsonNode_c, QString src, SongEntity_c, PlaylistEntity_c) -> QCoro::Task<bool> {
+            r->calls << u"lyric "_s + src;
+            co_return true;
+        };
         a.useNight = [r](bool n) { r->calls << (n ? u"night"_s : u"light"_s); };
         a.setVolume = [r](double v) { r->calls << u"volume "_s + QString::number(v); };
         a.setSystemVolume = [r](double v) { r->calls << u"system "_s + QString::number(v); };
@@ -64,7 +75,12 @@ protected:
         a.remoteClose = [r] { r->calls << u"close"_s; };
         a.remoteHideOrShow = [r] { r->calls << u"hide"_s; };
     }
-    void TearDown() override { SnvLanControlActions_c::to() = saved; }
+    void TearDown() override
+    {
+        SnvLanControlActions_c::to() = saved;
+        SnvLanStreamEnv_c::resetForTest();
+        SnvLanPeerSongs_c::resetForTest();
+    }
 
     static SongEntity_c song(const QString &name)
     {
@@ -207,6 +223,95 @@ TEST_F(ControlFixture, TaskSetsOfReceivedSongsAreDropped)
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1);
     EXPECT_FALSE(list->first().script);
+}
+
+// What a peer's song may name: addresses over http(s) outside this device and ids of services;
+// never a file, cache id or asset this device does not hold as its own, nor another scheme.
+TEST_F(ControlFixture, APeersSongNamesOnlyNetworkSources)
+{
+    RebindingLookup lookup(false); // names answer an address outside this machine
+    const auto src = [](MySrcType_e type, const QString &text) { return MySrc_c(text, std::make_shared<MySrcInfo_c>(type)); };
+    using T = MySrcType_e;
+    struct Case
+    {
+        const char *what;
+        MySrc_c audio;
+        int code;
+    } const audioCases[] = {
+        {"a file of this device", src(T::Local, u"/etc/passwd"_s), 4010},
+        {"a file of this device's own songs", src(T::Local, u"/music/own.mp3"_s), 2000},
+        {"climbing out of the own songs", src(T::Local, u"/music/../etc/passwd"_s), 4010},
+        {"a cache file", src(T::LocalCache, u"/home/u/.cache/a.mp3"_s), 4010},
+        {"a cache id", src(T::LocalCacheId, u"12/34"_s), 4010},
+        {"a document", src(T::LocalContentUrl, u"content://x/y"_s), 4010},
+        {"an asset", src(T::Asset, u"images/logo.png"_s), 4010},
+        {"a link to a path", src(T::UrlLink, u"/etc/passwd"_s), 4010},
+        {"a link of unknown kind to a path", src(T::Undefined, u"/etc/passwd"_s), 4010},
+        {"file://", src(T::UrlLink, u"file:///etc/passwd"_s), 4010},
+        {"FILE:// in capitals", src(T::UrlLink, u"FILE:///etc/passwd"_s), 4010},
+        {"rtsp:// to this device", src(T::UrlLink, u"rtsp://127.0.0.1:8554/cam"_s), 4010},
+        {"rtsp:// outside", src(T::UrlLink, u"rtsp://media.example.org/live"_s), 4010},
+        {"ftp://", src(T::UrlLink, u"ftp://files.example.org/a.mp3"_s), 4010},
+        {"smb://", src(T::MyLink, u"smb://nas/share/a.mp3"_s), 4010},
+        {"a service id with a file address", src(T::Bili, u"file:///etc/passwd"_s), 4010},
+        {"an address without a host", src(T::UrlLink, u"http:///etc/passwd"_s), 4010},
+        {"http to this device", src(T::UrlLink, u"http://127.0.0.1:8080/a.mp3"_s), 4010},
+        {"http to this device by name", src(T::UrlLink, u"http://localhost/a.mp3"_s), 4010},
+        {"http outside", src(T::UrlLink, u"http://music.example.org/a.mp3"_s), 2000},
+        {"https outside", src(T::MyCos, u"  HTTPS://cos.example.org/a.mp3"_s), 2000},
+        {"a video-site id", src(T::Bili, u"BV1xx411c7mD"_s), 2000},
+        {"a drive file id", src(T::AliDrive, u"62f0c3a1"_s), 2000},
+    };
+    for (const Case &c : audioCases) {
+        SongEntity_c s(u"p"_s, u"peer"_s, {c.audio});
+        EXPECT_EQ(run(uR"({"id": 25, "songlist": [)"_s + s.toJsonStr() + u"]}"_s), c.code) << c.what;
+        EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + s.toJsonStr() + u"}"_s), c.code) << c.what;
+    }
+    // The other sources of a song and the lyric source a command binds.
+    const SongEntity_c fine(u"f"_s, u"peer"_s, {src(T::UrlLink, u"http://music.example.org/f.mp3"_s)});
+    struct Part
+    {
+        const char *what;
+        std::function<void(SongEntity_c &)> set;
+    } const parts[] = {
+        {"video file", [&](SongEntity_c &s) { s.video = {src(T::Local, u"/etc/shadow"_s)}; }},
+        {"cover cache id", [](SongEntity_c &s) { s.icon = MySrcImage_c(u"7/7"_s, MySrcType_e::LocalCacheId); }},
+        {"small cover file", [](SongEntity_c &s) { s.icon_96 = MySrcImage_c(u"/home/u/.ssh/id_rsa"_s, MySrcType_e::Local); }},
+        {"cover over ftp", [](SongEntity_c &s) { s.icon = MySrcImage_c(u"ftp://example.org/c.jpg"_s, MySrcType_e::UrlLink); }},
+        {"lyric file", [&](SongEntity_c &s) { s.lyric = src(T::Local, u"/home/u/notes.lrc"_s); }},
+    };
+    for (const Part &p : parts) {
+        SongEntity_c s = fine;
+        p.set(s);
+        EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + s.toJsonStr() + u"}"_s), 4010) << p.what;
+    }
+    SongEntity_c covered = fine;
+    covered.icon = MySrcImage_c(u"https://img.example.org/c.jpg"_s, MySrcType_e::UrlLink);
+    EXPECT_EQ(run(uR"({"id": 21, "song": )"_s + covered.toJsonStr() + u"}"_s), 2000);
+    const QString lyric24 = uR"({"id": 24, "lyric": {}, "ssong": )"_s + fine.toJsonStr() + uR"(, "slist": {}, "lyricSrc": )"_s;
+    rec.calls.clear();
+    EXPECT_EQ(run(lyric24 + uR"("{\"type\":\"local\"}/etc/passwd"})"_s), 4010);
+    EXPECT_EQ(run(lyric24 + uR"("file:///etc/passwd"})"_s), 4010);
+    EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.join(u' ').toStdString();
+    EXPECT_EQ(run(lyric24 + uR"("https://lyrics.example.org/f.lrc"})"_s), 2000);
+}
+
+// Songs a peer put into the play list are remembered as the peer's; the device's own songs sent
+// back to it are not.
+TEST_F(ControlFixture, SongsNewToThisDeviceAreRememberedAsAPeers)
+{
+    RebindingLookup lookup(false);
+    const SongEntity_c theirs(u"t"_s, u"peer"_s, {MySrc_c(u"http://music.example.org/t.mp3"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::UrlLink))});
+    const SongEntity_c own = song(u"own"_s);
+    EXPECT_EQ(run(uR"({"id": 25, "songlist": [)"_s + theirs.toJsonStr() + u","_s + own.toJsonStr() + u"]}"_s), 2000);
+    EXPECT_TRUE(SnvLanPeerSongs_c::isPeerGiven(theirs));
+    EXPECT_FALSE(SnvLanPeerSongs_c::isPeerGiven(own));
+    // A refused command leaves nothing behind.
+    SongEntity_c refused = theirs;
+    refused.audio = {MySrc_c(u"http://other.example.org/r.mp3"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::UrlLink))};
+    refused.icon = MySrcImage_c(u"/etc/passwd"_s, MySrcType_e::Local);
+    EXPECT_EQ(run(uR"({"id": 25, "songlist": [)"_s + refused.toJsonStr() + u"]}"_s), 4010);
+    EXPECT_FALSE(SnvLanPeerSongs_c::isPeerGiven(refused));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/net/my_response.h"
 #include "data/src_infos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -293,6 +294,45 @@ TEST_F(LanGetSrcTest, CachedFilesByTheirIdAndCrudeSourcesParsedHere)
         co_return s.src == u"BV1xx"_s ? std::optional(getSrcLocal(song, MySrcType_e::LocalCache)) : std::nullopt;
     };
     EXPECT_EQ(getSrcFetch(t.server.getHttpUrl_getSrc(crude, u"8.8.8.8"_s)).body, songBytes);
+}
+
+// A crude source parsed here meets the same check as a file the asker named: the program's own
+// media files and its cache, nothing else.
+TEST_F(LanGetSrcTest, AFileParsedFromACrudeSourceIsCheckedLikeANamedOne)
+{
+    const QString cache = dir.path() + u"/cache/a.mp3"_s;
+    QDir().mkpath(dir.path() + u"/cache"_s);
+    QFile::copy(song, cache);
+    SnvLanStreamEnv_c &env = SnvLanStreamEnv_c::to();
+    env.isKnownSource = [](const MySrc_c &) { return true; }; // as if a peer had put it in the list
+    env.isCacheFile = [&](const QString &p, bool media) { return media && p.startsWith(dir.path() + u"/cache/"_s); };
+    QString parsedTo;
+    env.parseCrude = [&parsedTo](MySrc_c) -> QCoro::Task<std::optional<MySrc_c>> {
+        co_return getSrcLocal(parsedTo, MySrcType_e::LocalCache);
+    };
+    const MySrc_c crude(u"BV1xx"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Bili));
+    const QString stray = makeMedia(dir.path(), {u"stray.mp3"_s, 1.0});
+    struct Case
+    {
+        const char *what;
+        QString path;
+        int status;
+        int code;
+    } const cases[] = {
+        {"a text file", doc, 200, 4011},
+        {"a media file that is no song of the program", stray, 200, 4011},
+        {"a song of the program", song, 200, -1},
+        {"a file of the cache", cache, 200, -1},
+    };
+    for (const Case &c : cases) {
+        parsedTo = c.path;
+        const GetSrcAnswer a = getSrcFetch(t.server.getHttpUrl_getSrc(crude, u"8.8.8.8"_s));
+        EXPECT_EQ(a.status, c.status) << c.what;
+        EXPECT_EQ(a.code(), c.code) << c.what;
+        if (c.code == -1) {
+            EXPECT_EQ(a.body, songBytes) << c.what;
+        }
+    }
 }
 
 TEST_F(LanGetSrcTest, RelayedSourcesAndTheirLimits)
