@@ -72,6 +72,36 @@ QCoro::Task<> lanHttpAnswer(SnvLanHttpServer_c::Handler handler, SnvLanRequest_c
     }
 }
 
+// Bytes a connection may send for one request (its head and body): above it the connection is
+// closed, before the request is held in memory whole.
+constexpr qint64 kLanHttpRequestCap = 64LL * 1024 * 1024;
+const char *const kLanHttpReadProperty = "snvLanRequestBytes";
+
+// Takes connections like QTcpServer and counts what each sends for its current request; its
+// count is looked at before the HTTP parser reads the bytes.
+class LanCappedTcpServer_c : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        // Connected before the HTTP server's own reader, so it runs first.
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const qint64 seen = socket->property(kLanHttpReadProperty).toLongLong() + socket->bytesAvailable();
+            socket->setProperty(kLanHttpReadProperty, seen);
+            if (seen > kLanHttpRequestCap) {
+                socket->readAll();
+                socket->abort();
+            }
+        });
+        addPendingConnection(socket);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress &address, Handler handler,
@@ -79,13 +109,17 @@ std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress 
 {
     std::unique_ptr<SnvLanHttpServer_c> server(new SnvLanHttpServer_c());
     server->m_handler = std::move(handler);
-    server->m_port = server->listen(address, port);
-    server->m_address = address;
-    if (server->m_port == 0) {
+    auto *tcp = new LanCappedTcpServer_c();
+    if (!tcp->listen(address, port)) {
         if (error)
             *error = u"cannot listen on "_s + address.toString();
+        delete tcp;
         return nullptr;
     }
+    server->m_port = tcp->serverPort();
+    server->m_address = address;
+    tcp->setParent(server.get());
+    server->QAbstractHttpServer::bind(tcp);
     return server;
 }
 
@@ -98,6 +132,8 @@ void SnvLanHttpServer_c::stopListening()
 
 bool SnvLanHttpServer_c::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // The next request of the connection counts from here (bytes already read for it aside).
+    socket->setProperty(kLanHttpReadProperty, socket->bytesAvailable());
     SnvLanRequest_c r;
     r.method = lanHttpMethodText(request.method());
     r.path = request.url().path();

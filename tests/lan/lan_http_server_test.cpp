@@ -1,0 +1,87 @@
+// The LAN HTTP server over a real loopback connection: what a connection may send for one request
+// before it is closed unread.
+
+#include "lan/lan_http_server.h"
+
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool httpServerSpin(const std::function<bool()> &done, int ms = 30000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+} // namespace
+
+TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
+{
+    QString error;
+    qint64 handled = -1;
+    const auto server = SnvLanHttpServer_c::bind(QHostAddress::LocalHost, [&handled](SnvLanRequest_c r) -> QCoro::Task<SnvLanAnswer_c> {
+        handled = r.body.size();
+        SnvLanAnswer_c a;
+        a.body = QByteArray::number(r.body.size());
+        co_return a;
+    }, &error);
+    ASSERT_TRUE(server) << error.toStdString();
+
+    struct Case
+    {
+        const char *what;
+        qint64 bodySize;
+        bool answered;
+    } const cases[] = {
+        {"a list of many songs", 8LL * 1024 * 1024, true},
+        {"a body far beyond any list", 80LL * 1024 * 1024, false},
+    };
+    for (const Case &c : cases) {
+        handled = -1;
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server->port());
+        ASSERT_TRUE(httpServerSpin([&] { return s.state() == QAbstractSocket::ConnectedState; })) << c.what;
+        s.write("POST /control HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(c.bodySize) + "\r\n\r\n");
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (qint64 sent = 0; sent < c.bodySize; sent += chunk.size())
+            s.write(chunk);
+        QByteArray answer;
+        const QByteArray tail = QByteArray("\r\n\r\n").append(QByteArray::number(c.bodySize));
+        httpServerSpin([&] {
+            answer += s.readAll();
+            return answer.endsWith(tail)
+                   || s.state() != QAbstractSocket::ConnectedState;
+        });
+        answer += s.readAll();
+        EXPECT_EQ(answer.startsWith("HTTP/1.1 200"), c.answered) << c.what << ": " << answer.left(100).toStdString();
+        EXPECT_EQ(handled, c.answered ? c.bodySize : -1) << c.what;
+        if (!c.answered) {
+            EXPECT_NE(s.state(), QAbstractSocket::ConnectedState) << c.what;
+        }
+    }
+    // The server still answers.
+    QTcpSocket after;
+    after.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(httpServerSpin([&] { return after.state() == QAbstractSocket::ConnectedState; }));
+    after.write("GET /active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    EXPECT_TRUE(httpServerSpin([&] { answer += after.readAll(); return answer.startsWith("HTTP/1.1 200"); }));
+}
