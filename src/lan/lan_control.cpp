@@ -189,7 +189,8 @@ QCoro::Task<int> SnvLanControl_c::run(const JsonNode_c &body, qint64 id)
     case 25: {
         const JsonNode_c *v = body.find(u"songlist"_s);
         const auto songs = v && v->isArray() ? readSongs(*v) : std::nullopt;
-        if (!songs)
+        // Nothing to add is not reported as done.
+        if (!songs || songs->isEmpty())
             co_return kLanCtrlRefused;
         a.appendSongsToPlay(*songs, true);
         co_return kLanCtrlDone;

@@ -1,5 +1,8 @@
 #include "lan/lan_peer_songs.h"
 
+#include "core/net/target_address.h"
+#include "data/src_infos.h"
+
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -81,6 +84,31 @@ QList<MySrc_c> SnvLanPeerSongs_c::sourcesOf(const SongEntity_c &song)
         out.append(*song.icon_96);
     out.append(song.lyric);
     return out;
+}
+
+SongEntity_c SnvLanPeerSongs_c::shownFromPeer(SongEntity_c song)
+{
+    // True when the source may stay.
+    const auto keep = [](const MySrc_c &src) {
+        QUrl url;
+        switch (kindOf(src, &url)) {
+        case Kind::NotNetwork:
+        case Kind::BadAddress:
+            return false;
+        case Kind::Address:
+            SnvTargetAddress_c::markChosenElsewhere(url);
+            return true;
+        default:
+            return true;
+        }
+    };
+    if (!keep(song.icon))
+        song.icon = MySrcImage_c();
+    if (song.icon_96 && !keep(*song.icon_96))
+        song.icon_96.reset();
+    if (!keep(song.lyric))
+        song.lyric = MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>());
+    return song;
 }
 
 void SnvLanPeerSongs_c::remember(const QList<SongEntity_c> &songs)

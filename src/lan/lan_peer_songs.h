@@ -30,6 +30,12 @@ public:
     // Every source a song names: audio, video, cover, small cover, lyric.
     static QList<MySrc_c> sourcesOf(const SongEntity_c &song);
 
+    // A song a peer shows this device (the remote-control page's mirror): a cover or lyric that
+    // names a file here or another scheme is dropped (the default cover shows), and the hosts of
+    // its http(s) ones are judged as outside-only when fetched. Its audio stays as the peer sent it:
+    // it goes back to the peer in commands.
+    static SongEntity_c shownFromPeer(SongEntity_c song);
+
     // Songs a peer's command put into this device's lists (the latest few thousand are kept).
     static void remember(const QList<SongEntity_c> &songs);
     // Whether one of the song's audio sources came from a peer.

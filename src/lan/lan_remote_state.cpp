@@ -1,5 +1,7 @@
 #include "lan/lan_remote_state.h"
 
+#include "lan/lan_peer_songs.h"
+
 #include "data/src_infos.h"
 #include "lyrics/lyric_src_binding.h"
 #include "lyricstore/lyric_store.h"
@@ -86,7 +88,7 @@ void _LanServerController::handle(int cmd, const QString &data)
     case 12:
         if (data != u"null")
             if (auto song = SongEntity_c::fromJsonStr(data)) {
-                currentSong.notify(std::move(*song));
+                currentSong.notify(SnvLanPeerSongs_c::shownFromPeer(std::move(*song)));
                 if (onSongChanged)
                     onSongChanged();
             }
@@ -104,9 +106,12 @@ void _LanServerController::handle(int cmd, const QString &data)
             current.notify(std::max<qint64>(0, *v));
         break;
     case 16:
-        if (const auto songs = SongEntity_c::listFromJsonStr(data))
+        if (auto songs = SongEntity_c::listFromJsonStr(data)) {
+            for (SongEntity_c &s : *songs)
+                s = SnvLanPeerSongs_c::shownFromPeer(std::move(s));
             if (onSongList)
                 onSongList(*songs);
+        }
         break;
     case 17: {
         if (data == u"null") {

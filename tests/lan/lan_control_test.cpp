@@ -130,6 +130,7 @@ TEST_F(ControlFixture, AnswersOfTheSimpleCommands)
         {uR"([{"id": 21}])"_s, 4010, {}},
         {uR"(not json)"_s, 4010, {}},
         {uR"({"id": 25, "songlist": {}})"_s, 4010, {}},
+        {uR"({"id": 25, "songlist": []})"_s, 4010, {}},
     };
     for (const Case &c : cases) {
         rec.calls.clear();

@@ -8,6 +8,9 @@
 #include "data/src_infos.h"
 #include "lyrics/lyric_src_binding.h"
 
+#include "core/net/target_address.h"
+#include "data/src_infos.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +109,47 @@ TEST(LanRemoteState, SongAndListMessages)
     EXPECT_EQ(lists[1].sid, 8);
     c.onMessage(remoteMsg(16, u"[oops"_s));
     EXPECT_EQ(listCalls, 1);
+}
+
+// The peer's songs as shown here: covers and lyrics that name files of this device or another
+// scheme are dropped; an http cover's host is fetched only outside this machine; the audio goes
+// back to the peer unchanged.
+TEST(LanRemoteState, APeersSongsShowNoFileOfThisDevice)
+{
+    _LanServerController c;
+    QList<SongEntity_c> lists;
+    c.onSongList = [&](const QList<SongEntity_c> &songs) { lists = songs; };
+    const MySrc_c theirFile(u"/their/music/a.mp3"_s, std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local));
+    struct Case
+    {
+        const char *what;
+        MySrcImage_c cover;
+        bool kept;
+    } const cases[] = {
+        {"a file", MySrcImage_c(u"/home/u/private.png"_s, MySrcType_e::Local), false},
+        {"a cache id", MySrcImage_c(u"12/34"_s, MySrcType_e::LocalCacheId), false},
+        {"an asset", MySrcImage_c(u"images/x.png"_s, MySrcType_e::Asset), false},
+        {"file://", MySrcImage_c(u"file:///home/u/private.png"_s, MySrcType_e::UrlLink), false},
+        {"ftp://", MySrcImage_c(u"ftp://covers.example.org/c.jpg"_s, MySrcType_e::UrlLink), false},
+        {"https", MySrcImage_c(u"https://covers.example.org/c.jpg"_s, MySrcType_e::UrlLink), true},
+    };
+    for (const Case &k : cases) {
+        SongEntity_c song(u"A"_s, u"x"_s, {theirFile}, 7);
+        song.icon = k.cover;
+        song.icon_96 = k.cover;
+        song.lyric = MySrc_c(k.cover.src, std::make_shared<SongAppendLyricInfo_c>(k.cover.type()));
+        c.onMessage(remoteMsg(12, song.toJsonStr()));
+        c.onMessage(remoteMsg(16, SongEntity_c::listToJson({song}).toJsonText()));
+        ASSERT_EQ(lists.size(), 1) << k.what;
+        for (const SongEntity_c &shown : {c.currentSong.value(), lists.first()}) {
+            EXPECT_EQ(shown.icon.src, k.kept ? k.cover.src : QString()) << k.what;
+            EXPECT_EQ(shown.icon_96.has_value(), k.kept) << k.what;
+            EXPECT_EQ(shown.lyric.src, k.kept ? k.cover.src : QString()) << k.what;
+            ASSERT_EQ(shown.audio.size(), 1) << k.what;
+            EXPECT_EQ(shown.audio.first().src, theirFile.src) << k.what;
+        }
+    }
+    EXPECT_TRUE(SnvTargetAddress_c::isChosenElsewhere(QUrl(u"https://covers.example.org/other.jpg"_s)));
 }
 
 TEST(LanRemoteState, LyricMessages)
