@@ -3,34 +3,16 @@
 
 #include "lan/lan_http_server.h"
 
-#include <QEventLoop>
+#include "support/event_wait.h"
+
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool httpServerSpin(const std::function<bool()> &done, int ms = 30000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-} // namespace
+using sonvia::test::runEventsUntil;
 
 TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
 {
@@ -57,7 +39,7 @@ TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
         handled = -1;
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, server->port());
-        ASSERT_TRUE(httpServerSpin([&] { return s.state() == QAbstractSocket::ConnectedState; })) << c.what;
+        ASSERT_TRUE(runEventsUntil([&] { return s.state() == QAbstractSocket::ConnectedState; })) << c.what;
         s.write("POST /control HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
                 + QByteArray::number(c.bodySize) + "\r\n\r\n");
         const QByteArray chunk(1024 * 1024, 'x');
@@ -65,7 +47,7 @@ TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
             s.write(chunk);
         QByteArray answer;
         const QByteArray tail = QByteArray("\r\n\r\n").append(QByteArray::number(c.bodySize));
-        httpServerSpin([&] {
+        runEventsUntil([&] {
             answer += s.readAll();
             return answer.endsWith(tail)
                    || s.state() != QAbstractSocket::ConnectedState;
@@ -80,8 +62,8 @@ TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
     // The server still answers.
     QTcpSocket after;
     after.connectToHost(QHostAddress::LocalHost, server->port());
-    ASSERT_TRUE(httpServerSpin([&] { return after.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(runEventsUntil([&] { return after.state() == QAbstractSocket::ConnectedState; }));
     after.write("GET /active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
-    EXPECT_TRUE(httpServerSpin([&] { answer += after.readAll(); return answer.startsWith("HTTP/1.1 200"); }));
+    EXPECT_TRUE(runEventsUntil([&] { answer += after.readAll(); return answer.startsWith("HTTP/1.1 200"); }));
 }

@@ -3,6 +3,8 @@
 
 #include "lan/lan_stream_body.h"
 
+#include "support/event_wait.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,25 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Runs a real event loop (as a waiting caller does) until `done`.
-bool spinUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-} // namespace
+using sonvia::test::runEventsUntil;
 
 TEST(LanStreamBody, TheAskersCloseAfterTheEndReachesNothingThatIsGone)
 {
@@ -43,7 +27,7 @@ TEST(LanStreamBody, TheAskersCloseAfterTheEndReachesNothingThatIsGone)
         asker.connectToHost(QHostAddress::LocalHost, server.serverPort());
         ASSERT_TRUE(server.waitForNewConnection(5000));
         QTcpSocket *served = server.nextPendingConnection();
-        ASSERT_TRUE(spinUntil([&] { return asker.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(runEventsUntil([&] { return asker.state() == QAbstractSocket::ConnectedState; }));
 
         const QByteArray bytes(200 * 1024 + round, 'a' + round % 26);
         auto buffer = std::make_unique<QBuffer>();
@@ -60,7 +44,7 @@ TEST(LanStreamBody, TheAskersCloseAfterTheEndReachesNothingThatIsGone)
         SnvLanStreamBody_c::pump(std::move(body), served);
 
         QByteArray got;
-        ASSERT_TRUE(spinUntil([&] {
+        ASSERT_TRUE(runEventsUntil([&] {
             got += asker.readAll();
             return got.size() >= bytes.size();
         }));
@@ -68,17 +52,17 @@ TEST(LanStreamBody, TheAskersCloseAfterTheEndReachesNothingThatIsGone)
         if (round % 2 == 1) {
             // The asker closes as soon as it has the body, racing the body's own end.
             asker.disconnectFromHost();
-            ASSERT_TRUE(spinUntil([&] { return watch.expired() && served->state() == QAbstractSocket::UnconnectedState; }));
+            ASSERT_TRUE(runEventsUntil([&] { return watch.expired() && served->state() == QAbstractSocket::UnconnectedState; }));
             EXPECT_EQ(ends, 1);
             continue;
         }
         // A body with a length leaves the connection open for the next request.
-        ASSERT_TRUE(spinUntil([&] { return watch.expired(); }));
+        ASSERT_TRUE(runEventsUntil([&] { return watch.expired(); }));
         EXPECT_EQ(served->state(), QAbstractSocket::ConnectedState);
         EXPECT_EQ(ends, 1);
         EXPECT_FALSE(abortedEnd);
         served->disconnectFromHost();
-        ASSERT_TRUE(spinUntil([&] { return served->state() == QAbstractSocket::UnconnectedState; }));
+        ASSERT_TRUE(runEventsUntil([&] { return served->state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_EQ(ends, 1);
     }
 }
@@ -93,7 +77,7 @@ TEST(LanStreamBody, AFileThatEndsEarlyClosesTheConnectionAfterItsLastBytes)
         asker.connectToHost(QHostAddress::LocalHost, server.serverPort());
         ASSERT_TRUE(server.waitForNewConnection(5000));
         QTcpSocket *served = server.nextPendingConnection();
-        ASSERT_TRUE(spinUntil([&] { return asker.state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(runEventsUntil([&] { return asker.state() == QAbstractSocket::ConnectedState; }));
 
         const QByteArray bytes(300 * 1024, 'z');
         auto buffer = std::make_unique<QBuffer>();
@@ -105,7 +89,7 @@ TEST(LanStreamBody, AFileThatEndsEarlyClosesTheConnectionAfterItsLastBytes)
         SnvLanStreamBody_c::pump(std::move(body), served);
 
         QByteArray got;
-        ASSERT_TRUE(spinUntil([&] {
+        ASSERT_TRUE(runEventsUntil([&] {
             got += asker.readAll();
             return asker.state() == QAbstractSocket::UnconnectedState;
         }));
