@@ -1,6 +1,7 @@
 #include "lan/lan_remote_menu.h"
 
 #include "lan/lan_remote_page.h"
+#include "lan/lan_remote_views.h"
 #include "lan/lan_share_sheet.h"
 
 #include "core/detached_task.h"
@@ -263,6 +264,7 @@ QWidget *LanRemoteMenu::buildVolumeBody(LanServerCtrlpage *page)
         auto *inner = lanMenuRebuilt(self, _LanServerController::idAppVolume, [self]() -> QWidget * {
             MoreBtnWarp::VolumeOptions_c o;
             o.enableGran = false;
+            o.fillGradient = _AudioProgressBase::fillGradient();
             o.onChange = [self](std::optional<double> v) {
                 if (self)
                     sendAppVolume(self, v);

@@ -134,6 +134,13 @@ QString _AudioProgressBase::defBuildOnChangeViewStr(qint64 durationMs, double fr
     return lanRemoteTime(qint64(double(durationMs) * fraction));
 }
 
+MyLinearGradient_c _AudioProgressBase::fillGradient()
+{
+    return MyLinearGradient_c{QPointF(0, 0), QPointF(1, 0),
+                              {QColor::fromRgbF(0xC4 / 255.0, 0xF4 / 255.0, 0xFE / 255.0, 0.5),
+                               QColor::fromRgbF(0x66 / 255.0, 0xCC / 255.0, 1.0, 0.5)}};
+}
+
 _AudioProgressBase::_AudioProgressBase(LanServerCtrlpage *page, QWidget *parent) : QWidget(parent), m_page(page)
 {
     setObjectName(u"lanRemoteProgress"_s);
@@ -144,9 +151,7 @@ _AudioProgressBase::_AudioProgressBase(LanServerCtrlpage *page, QWidget *parent)
     bg.color = QColor::fromRgbF(0xCC / 255.0, 0xD3 / 255.0, 1.0, 0.5);
     bg.enableAnimation = false;
     MyProgressBar::Params val;
-    val.gradient = MyLinearGradient_c{QPointF(0, 0), QPointF(1, 0),
-                                      {QColor::fromRgbF(0xC4 / 255.0, 0xF4 / 255.0, 0xFE / 255.0, 0.5),
-                                       QColor::fromRgbF(0x66 / 255.0, 0xCC / 255.0, 1.0, 0.5)}};
+    val.gradient = fillGradient();
     val.enableAnimation = false;
     m_value = new MyProgressBar(val);
     QPointer<_AudioProgressBase> self(this);

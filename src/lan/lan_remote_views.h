@@ -3,6 +3,7 @@
 // progress bar over the mirrored position, the lyric tab and the control block.
 
 #include "core/stream.h"
+#include "kit/decoration.h"
 #include "kit/ticker.h"
 
 #include <QPointer>
@@ -50,6 +51,8 @@ public:
     explicit _AudioProgressBase(LanServerCtrlpage *page, QWidget *parent = nullptr);
     ~_AudioProgressBase() override;
 
+    // The fill of the remote page's bars (position, app volume): light on both themes' cards.
+    static MyLinearGradient_c fillGradient();
     // The drag preview of every bar (-1: none), reset 300 ms after the last move.
     static Streamzq_c<double> &viewValue();
     // The drag bubble: the duration times the fraction, as hh:mm:ss.

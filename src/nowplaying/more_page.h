@@ -4,6 +4,7 @@
 // album. Every value is read from its store and every change goes to its setter.
 
 #include "core/stream.h"
+#include "kit/decoration.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -52,6 +53,8 @@ public:
         std::function<double()> onGetVolume;
         bool showPopupSystemVolume = false;
         bool useMusicWarpMaskStyle = false;
+        // The bar's fill instead of the theme's progress fill.
+        std::optional<MyLinearGradient_c> fillGradient;
     };
     static QWidget *buildVolumeCtrl(VolumeOptions_c options);
     static void showVolumeSheet(VolumeOptions_c options);

@@ -171,6 +171,7 @@ QWidget *MoreBtnWarp::buildVolumeCtrl(VolumeOptions_c options)
     MyProgressBar::Params fp;
     fp.length = std::clamp(o.onGetVolume(), 0.0, 1.0);
     fp.useMusicWarpMaskStyle = o.useMusicWarpMaskStyle;
+    fp.gradient = o.fillGradient;
     auto *fill = new MyProgressBar(fp);
     auto *bar = new MyProgressBase(bp, {fill}, row);
     bar->setObjectName(u"moreVolumeBar"_s);

@@ -21,6 +21,7 @@
 
 #include "kit/list/list_controller.h"
 #include "kit/popup/my_popup.h"
+#include "kit/progress/progress_bar.h"
 #include "kit/setting_rows.h"
 
 #include <QElapsedTimer>
@@ -253,6 +254,41 @@ TEST_F(LanPagesTest, RemotePageRendersItsTabsMenuAndSheets)
     renderPopupBoth(u"lan_remote_volume"_s, [host] { LanRemoteMenu::showVolumeSheet(host); });
     renderPopupBoth(u"lan_remote_speed"_s, [host] { LanRemoteMenu::showSpeedSheet(host); });
     renderPopupBoth(u"lan_remote_seek"_s, [host] { LanRemoteMenu::showSeekSheet(host); });
+    delete host;
+}
+
+// The remote app-volume bar's fill stands out of its track in both themes (the night theme's own
+// progress fill is nearly the track's colour).
+TEST_F(LanPagesTest, TheRemoteAppVolumeBarShowsItsFillInBothThemes)
+{
+    LanServerCtrlpage *host = openPage();
+    ASSERT_TRUE(host);
+    host->controller->appVolume.notify(0.5); // as the peer reported it
+    for (bool night : {false, true}) {
+        useNight(night);
+        MyScreen_c::setWindowSize({1280, 720});
+        QWidget *body = LanRemoteMenu::buildVolumeBody(host);
+        body->resize(1280, 500);
+        body->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        // The app volume's card holds the only bar of the sheet.
+        auto *bar = body->findChild<QWidget *>(u"moreVolumeBar"_s);
+        ASSERT_TRUE(bar);
+        auto *fill = bar->findChild<MyProgressBar *>();
+        ASSERT_TRUE(fill);
+        finishAnimations(body);
+        const QImage img = bar->grab().toImage();
+        const QRect track = fill->geometry();
+        const int y = track.center().y();
+        const auto at = [&](double f) { return img.pixelColor(track.left() + int(track.width() * f), y); };
+        const QColor filled = at(0.4), empty = at(0.8);
+        const int apart = std::max({std::abs(filled.red() - empty.red()), std::abs(filled.green() - empty.green()),
+                                    std::abs(filled.blue() - empty.blue())});
+        EXPECT_GE(apart, 45) << (night ? "night" : "light") << ": fill " << filled.name().toStdString() << ", track "
+                             << empty.name().toStdString();
+        delete body;
+    }
     delete host;
 }
 
