@@ -280,6 +280,30 @@ TEST_F(OnlineCachesEndToEnd, ACacheFolderThatIsALinkIsRefusedAndTheSongStillPlay
     EXPECT_TRUE(QFileInfo(audioCacheDir()).isSymLink());
 }
 
+// A song whose link answers 404 fails until the player stops on it; from then on nothing plays it
+// and its source is left alone (not fetched again every few seconds with an error logged each
+// time).
+TEST_F(OnlineCachesEndToEnd, ASourceThatAnswers404IsLeftAloneOnceThePlayerStopped)
+{
+    startAndDrop({link(u"missing"_s)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(u"missing"_s) > 0; }, 15000));
+    // The count comes to rest: no request for 20 s (the caching stream's retry delay is 5 s).
+    QElapsedTimer t;
+    t.start();
+    int seen = requests(u"missing"_s);
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < 20000 && t.elapsed() < 150000) {
+        QTest::qWait(500);
+        if (const int now = requests(u"missing"_s); now != seen) {
+            seen = now;
+            still.restart();
+        }
+    }
+    EXPECT_GE(still.elapsed(), 20000) << seen << " requests, still coming" << requestLog().toStdString();
+    EXPECT_NE(userPlayer(*hand).state, u"Play"_s);
+}
+
 // A streamed song dropped on the window plays through the caching proxy, and its cache file is
 // the song byte for byte.
 TEST_F(OnlineCachesEndToEnd, AStreamedSongIsCachedByteForByte)

@@ -13,10 +13,14 @@
 #include "support/stub_http_server.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSet>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using sonvia::test::runTask;
@@ -203,20 +207,53 @@ TEST_F(ProxyTest, ChunkedAndGzipSourcesWithoutLengthCompleteWhenTheBodyEnds)
     }
 }
 
-TEST_F(ProxyTest, NotFoundFailsTheReaderAndIsRetriedWhileReferenced)
+// A source that fails (an error status, a connection dropped before any answer) is fetched for
+// its readers only: once the reader has its error and nothing else reads the stream, which is
+// still referenced (as by a player that stopped on it), the source is left alone until a reader
+// asks again.
+TEST_F(ProxyTest, AFailingSourceIsFetchedAgainOnlyWhenAReaderAsks)
 {
-    StubHttpServer up; // every path answers 404
-    auto stream = manager->createStream(up.url(u"/missing.mp3"_s), cacheFile());
-    const Fetched f = fetchUrl(stream->cacheUrl());
-    EXPECT_EQ(f.status, 500);
-    EXPECT_TRUE(waitUntil([&] { return up.requestCount() >= 3; })) << "the download is retried";
+    StubHttpServer missing; // every path answers 404
+    QTcpServer dropping;    // every connection closed at once
+    int dropped = 0;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost));
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
+        while (QTcpSocket *s = dropping.nextPendingConnection()) {
+            ++dropped;
+            s->abort();
+            s->deleteLater();
+        }
+    });
+    const struct
+    {
+        const char *what;
+        QUrl url;
+        std::function<int()> requests;
+    } cases[] = {
+        {"answers 404", missing.url(u"/missing.mp3"_s), [&] { return missing.requestCount(); }},
+        {"drops the connection", QUrl(u"http://127.0.0.1:%1/x.mp3"_s.arg(dropping.serverPort())), [&] { return dropped; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stream = manager->createStream(c.url, cacheFile(QString::fromLatin1(c.what).replace(u' ', u'_')));
+        const Fetched f = fetchUrl(stream->cacheUrl());
+        EXPECT_EQ(f.status, 500);
+        EXPECT_GE(c.requests(), 1);
+        // The attempts that were under way end within a few retry delays (150 ms)...
+        waitUntil([] { return false; }, 1000);
+        const int settled = c.requests();
+        EXPECT_LE(settled, 3);
+        // ...and then the source rests, though the stream is still referenced.
+        waitUntil([] { return false; }, 2000);
+        EXPECT_EQ(c.requests(), settled) << "fetched again with no reader";
+        // A reader that asks again has it fetched again.
+        EXPECT_EQ(fetchUrl(stream->cacheUrl()).status, 500);
+        EXPECT_GT(c.requests(), settled);
+        disposeStream(stream);
+    }
     const QString log = logLines.join(u'\n');
     EXPECT_TRUE(log.contains(u"Invalid HTTP status code | Expected: 200 | Result: 404"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"status code 404"_s));
-    disposeStream(stream);
-    const int after = up.requestCount();
-    waitUntil([] { return false; }, 500);
-    EXPECT_LE(up.requestCount(), after + 1) << "no retries after the last reference";
 }
 
 TEST_F(ProxyTest, RefusedConnectionIsRetriedWithAPauseNotInALoop)
