@@ -665,7 +665,9 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     QNetworkRequest req(stream->cacheUrl());
     req.setRawHeader("Range", "bytes=2000000-");
     QNetworkReply *reply = nam.get(req);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(stream->files().partial).size() > 200000; }));
+    // The body reaches the file ahead of what the download has taken in; once it stops, the
+    // partial file keeps what was taken in: wait until that is over 10 % (209716 bytes).
+    ASSERT_TRUE(waitUntil([&] { return stream->progress().value_or(0) >= 0.1; }));
     disposeStream(stream);
     EXPECT_TRUE(stream->isDisposed());
     EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
@@ -673,6 +675,7 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     delete reply;
     const qint64 kept = QFileInfo(stream->files().partial).size();
     EXPECT_GT(kept, 200000);
+    EXPECT_TRUE(readFile(stream->files().partial) == data.left(kept));
     EXPECT_TRUE(QFile::exists(stream->files().metadata));
 
     // A later stream of the same cache file resumes from there.
@@ -680,7 +683,7 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     EXPECT_NE(next, stream);
     EXPECT_EQ(fetchUrl(next->cacheUrl()).body, data);
     ASSERT_TRUE(waitUntil([&] { return next->isCached(); }));
-    EXPECT_TRUE(up.ranges().last().startsWith("bytes=")) << up.ranges().last().constData();
+    EXPECT_EQ(up.ranges().last(), "bytes=" + QByteArray::number(kept) + "-");
     EXPECT_THROW(stream->retain(), CacheStreamDisposedException);
 }
 
