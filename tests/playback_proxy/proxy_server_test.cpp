@@ -12,7 +12,9 @@
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QSet>
@@ -20,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -561,6 +564,44 @@ TEST_F(ProxyTest, InvalidCacheResetsAndDownloadsFromZero)
         EXPECT_GE(countWithRange(up, u"/s.mp3"_s, false), 1) << "downloaded again from 0";
         disposeStream(stream);
     }
+}
+
+// A reader waits while the source keeps dropping the connection before any byte: the download
+// is tried again for it with a pause that grows each time (1, 2, 4, 8 retry delays of 150 ms),
+// and the reader gets the whole source once it answers again.
+TEST_F(ProxyTest, ASourceThatKeepsFailingIsAskedLessAndLessOften)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(400000, 24);
+    std::atomic<int> calls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    QMutex atMutex;
+    up.on(u"/k.mp3"_s, [&](const StubRequest &r) {
+        StubResponse s = serveBytes(r, data);
+        const int call = calls++;
+        {
+            QMutexLocker lock(&atMutex);
+            at.append(clock.elapsed());
+        }
+        if (call == 0)
+            s.dropAfter = 150000;
+        else if (call <= 4)
+            s.dropAfter = 0;
+        return s;
+    });
+    auto stream = manager->createStream(up.url(u"/k.mp3"_s), cacheFile(u"k"_s));
+    const Fetched f = fetchUrl(stream->cacheUrl(), {}, "GET", 30000);
+    EXPECT_EQ(f.status, 200);
+    EXPECT_TRUE(f.body == data) << f.body.size();
+    QMutexLocker lock(&atMutex);
+    ASSERT_GE(at.size(), 6);
+    // The pauses after the attempts that brought nothing: each longer than the one before by at
+    // least half a retry delay.
+    for (int i = 2; i + 1 < 5; ++i)
+        EXPECT_GE(at[i + 1] - at[i], at[i] - at[i - 1] + 75) << i;
+    disposeStream(stream);
 }
 
 TEST_F(ProxyTest, StallAndDroppedConnectionResumeFromThePosition)
