@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One folder: made 0700 when missing; else a folder of this user's (not a link), narrowed to 0700.
+// One folder: made 0700 when missing; else it must be a folder of this user's (not a link), and is
+// narrowed to 0700.
 QString privateFolderFault(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -34,8 +35,9 @@ QString privateFolderFault(const QString &path)
         return u"is not a folder"_s;
     if (st.st_uid != ::geteuid())
         return u"is owned by another user"_s;
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+    // Narrowed where the file system keeps modes (a FAT drive the user picked has none to set).
+    if ((st.st_mode & 077) != 0)
+        (void)::chmod(native.constData(), 0700);
     return QString();
 }
 

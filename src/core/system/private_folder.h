@@ -1,7 +1,8 @@
 #pragma once
 // Folders that only this user enters (caches, sockets): each one the program makes below a
 // root is created 0700, and one that already exists must be a real folder (not a link) owned by
-// this user; it is then narrowed to 0700. A folder that fails is refused, never used.
+// this user; it is then narrowed to 0700 (where the file system keeps modes). A folder that fails
+// is refused, never used.
 //
 //   const auto folder = SnvPrivateFolder_c::make(cacheHome, u"sonvia/sonapp/audio"_s);
 //   if (!folder.path) log(folder.refused); // nothing cached
