@@ -69,9 +69,18 @@ int stringHashCode(const QString &text)
     return h == 0 ? 1 : int(h);
 }
 
-SnvFileCacheManager_c::SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath,
+SnvPrivateFolder_c SnvCachePlace_c::folder(const QString &relative) const
+{
+    const QString top = QDir::cleanPath(QDir(root).absolutePath());
+    const QString target = QDir::cleanPath(QDir(QDir(base).absolutePath()).filePath(relative));
+    if (target == top || !target.startsWith(top == u"/"_s ? top : top + u'/'))
+        return SnvPrivateFolder_c{std::nullopt, target + u": not below "_s + top};
+    return SnvPrivateFolder_c::make(top, target.mid(top.size()));
+}
+
+SnvFileCacheManager_c::SnvFileCacheManager_c(int flag, QString dirName, std::function<SnvCachePlace_c()> place,
                                              std::function<QStringList()> inUse)
-    : flag(flag), dirName(std::move(dirName)), m_basePath(std::move(basePath)), m_inUse(std::move(inUse))
+    : flag(flag), dirName(std::move(dirName)), m_place(std::move(place)), m_inUse(std::move(inUse))
 {
 }
 
@@ -92,12 +101,27 @@ QStringList SnvFileCacheManager_c::inUse() const
 
 QString SnvFileCacheManager_c::getCacheDirPath() const
 {
-    return QDir(m_basePath()).filePath(dirName);
+    const SnvCachePlace_c place = m_place();
+    const QString wanted = QDir::cleanPath(QDir(QDir(place.base).absolutePath()).filePath(dirName));
+    QMutexLocker lock(&m_checkMutex);
+    if (wanted == m_checked && QFileInfo(wanted).isDir())
+        return wanted;
+    const SnvPrivateFolder_c made = place.folder(dirName);
+    if (made.path) {
+        m_checked = *made.path;
+        return *made.path;
+    }
+    m_checked.clear();
+    if (m_refusedLogged != made.refused) {
+        m_refusedLogged = made.refused;
+        srcLog().severe(LogzqItem("缓存目录不可用，不使用缓存", QStringList{QString::number(flag), made.refused}));
+    }
+    return QString();
 }
 
 QCoro::Task<bool> SnvFileCacheManager_c::onInit()
 {
-    if (!QDir().mkpath(getCacheDirPath())) {
+    if (getCacheDirPath().isEmpty()) {
         srcLog().severe(LogzqItem("SnvFileCacheManager_c 初始化失败", QStringList{QString::number(flag), dirName}));
         co_return false;
     }
@@ -110,6 +134,8 @@ QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) cons
     if (id.isEmpty() || QDir::isAbsolutePath(id) || id.startsWith(u'~') || id.split(u'/').contains(u".."_s))
         return QString();
     const QString folder = getCacheDirPath();
+    if (folder.isEmpty())
+        return QString();
     const QString path = QDir(folder).filePath(id);
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     if (canonicalFolder.isEmpty())
@@ -130,7 +156,7 @@ QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) cons
 
 QString SnvFileCacheManager_c::getPathByAudioSrc(const QString &key) const
 {
-    return QDir(getCacheDirPath()).filePath(QString::number(stringHashCode(key)));
+    return getPathByLocalCacheId(QString::number(stringHashCode(key)));
 }
 
 std::optional<QString> SnvFileCacheManager_c::getToCacheDirFile(int id, const MySrc_c &src, const QString &fileName)
@@ -138,9 +164,12 @@ std::optional<QString> SnvFileCacheManager_c::getToCacheDirFile(int id, const My
     if (!isCachedType(src))
         return std::nullopt;
     const QString idText = QString::number(id);
+    const QString entry = getPathByLocalCacheId(idText);
+    if (entry.isEmpty())
+        return std::nullopt; // no usable cache folder: nothing is cached
     const QString srcText = MySrc_c(idText, std::make_shared<MySrcInfo_c>(MySrcType_e::LocalCacheId)).toString();
     snvDetach(addUse(id, srcText), "SnvFileCacheManager_c.addUse");
-    return QDir(getPathByLocalCacheId(idText)).filePath(fileName);
+    return QDir(entry).filePath(fileName);
 }
 
 QString SnvFileCacheManager_c::keptRecordData(const std::optional<QString> &stored, const QString &incoming)
@@ -283,9 +312,9 @@ std::optional<int> SnvFileCacheManager_c::cSubCacheByLimitSize(const QString &fo
 
 void SnvFileCacheManager_c::subCacheBySize(qint64 limit, std::function<void(std::optional<int>)> done)
 {
-    if (limit <= 0)
+    const QString folder = getCacheDirPath();
+    if (limit <= 0 || folder.isEmpty())
         return;
-    const QString folder = QDir::cleanPath(getCacheDirPath());
     const QStringList streaming = inUse();
     auto *watcher = new QFutureWatcher<std::optional<int>>();
     QObject::connect(watcher, &QFutureWatcher<std::optional<int>>::finished, watcher, [watcher, done] {
@@ -302,7 +331,9 @@ void SnvFileCacheManager_c::subCacheBySize(qint64 limit, std::function<void(std:
 
 QCoro::Task<void> SnvFileCacheManager_c::clearCache()
 {
-    const QString folder = QDir::cleanPath(getCacheDirPath());
+    const QString folder = getCacheDirPath();
+    if (folder.isEmpty())
+        co_return; // refused: neither its files nor the rows of its entries are touched
     if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
         srcLog().severe(LogzqItem("SnvFileCacheManager_c.clearCache 删除缓存失败", QStringList{folder}));
     if (FileCacheDb_c::available()) {
@@ -331,7 +362,7 @@ bool SnvFileCacheManager_c::leadsOutsideCache(const std::optional<QString> &data
 QCoro::Task<qint64> SnvFileCacheManager_c::getSize()
 {
     const QString folder = getCacheDirPath();
-    if (!QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         co_return 0;
     co_return dirSize(folder);
 }

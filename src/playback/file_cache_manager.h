@@ -2,10 +2,15 @@
 // A file cache under the cache location: the audio cache (flag 1, "sonapp/audio") holds one
 // folder per local cache id with the caching proxy's files; the image cache (flag 2,
 // "sonapp/image") holds covers named by source key. FileCacheDB keeps one use record per id.
+// The folders are private to the user (SnvPrivateFolder_c): one that is a link or someone
+// else's is refused, and the cache then holds nothing.
 //
 // Local cache id = stringHashCode(SongEntity_c::audioSrcToKey(source)): a stored format (folder
 // names and record ids), never to be changed.
 
+#include "core/system/private_folder.h"
+
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -28,12 +33,24 @@ struct SnvCachedFiles_c
     bool linkedFile = false;
 };
 
+// Where the caches go: `base` holds their folders. The folders from below `root` on are the
+// program's own, made private and checked; `root` is the user's (the cache home, or the folder
+// picked in the settings, then equal to `base`).
+struct SnvCachePlace_c
+{
+    QString root;
+    QString base;
+
+    // <base>/<relative>, made and checked from below root on.
+    SnvPrivateFolder_c folder(const QString &relative) const;
+};
+
 class SnvFileCacheManager_c
 {
 public:
-    // basePath answers the cache base (MyCacheConfig_c::getCacheBasePath); inUse the entry names
-    // (local cache ids) being streamed, which the trims leave alone.
-    SnvFileCacheManager_c(int flag, QString dirName, std::function<QString()> basePath,
+    // place answers the cache location (SrcStore::cachePlace); inUse the entry names (local cache
+    // ids) being streamed, which the trims leave alone.
+    SnvFileCacheManager_c(int flag, QString dirName, std::function<SnvCachePlace_c()> place,
                           std::function<QStringList()> inUse = {});
 
     const int flag;
@@ -43,8 +60,9 @@ public:
     // True for the kinds whose streams are cached (the source-type table's cacheable).
     static bool isCachedType(const MySrc_c &src);
 
-    // Creates the folder; false (logged) when it cannot.
+    // Creates the folder; false (logged) when it cannot or it is refused.
     QCoro::Task<bool> onInit();
+    // The folder, made when missing; "" when it is refused (logged once per folder).
     QString getCacheDirPath() const;
     // <folder>/<id>; "" for an id that is absolute, has ".." or leads outside the folder through links.
     QString getPathByLocalCacheId(const QString &idText) const;
@@ -77,6 +95,9 @@ public:
 private:
     QStringList inUse() const;
 
-    std::function<QString()> m_basePath;
+    std::function<SnvCachePlace_c()> m_place;
     std::function<QStringList()> m_inUse;
+    mutable QMutex m_checkMutex;
+    mutable QString m_checked; // the folder last found usable
+    mutable QString m_refusedLogged;
 };

@@ -8,6 +8,7 @@
 #include "data/snv_database.h"
 #include "data/song_caches.h"
 #include "data/src_infos.h"
+#include "core/net/target_address.h"
 #include "data/src_resolve.h"
 #include "playback/my_media_player.h"
 #include "playback/my_player_mpvlink.h"
@@ -66,13 +67,26 @@ bool MyMediaCoder_c::readNeedsCredentials(const SnvResolvedSrc &target)
     return false;
 }
 
+bool MyMediaCoder_c::readOfHostChosenElsewhere(const SnvResolvedSrc &target)
+{
+    if (!target.address)
+        return false;
+    const QUrl url(*target.address);
+    return url.scheme().startsWith(u"http"_s) && SnvTargetAddress_c::isChosenElsewhere(url);
+}
+
 bool MyMediaCoder_c::refuseReadWithoutStream(const SnvResolvedSrc &target, const char *reader)
 {
-    if (target.stream || !readNeedsCredentials(target))
+    if (target.stream)
         return false;
-    Loggerzq::to().severe(LogzqItem(reader, QStringList{u"no caching stream for a source read with credentials: "
-                                                        "not read (credentials never go on a command line)"_s,
-                                                        LogzqRedact_c::url(*target.address)}));
+    QString why;
+    if (readNeedsCredentials(target))
+        why = u"no caching stream for a source read with credentials: not read (credentials never go on a command line)"_s;
+    else if (readOfHostChosenElsewhere(target))
+        why = u"no caching stream for a host a peer's song named: not read (the reader would look the name up again)"_s;
+    else
+        return false;
+    Loggerzq::to().severe(LogzqItem(reader, QStringList{why, LogzqRedact_c::url(*target.address)}));
     return true;
 }
 
@@ -204,9 +218,11 @@ MyMediaCoder_c::loadMediaInfoByAudioSrc(MySrc_c src, bool doParse, bool enableCa
     const std::optional<MySrc_c> cacheSrc = src;
     SnvResolvedSrc target =
         co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, enableCacheSrc);
-    if (!target.stream && target.address && (coderAddressHoldsSecret(*target.address) || readNeedsCredentials(target))) {
+    if (!target.stream && target.address
+        && (coderAddressHoldsSecret(*target.address) || readNeedsCredentials(target) || readOfHostChosenElsewhere(target))) {
         // A query may carry a link token, headers credentials: never put them on ffprobe's
-        // command line, read the address through a loopback caching stream instead.
+        // command line, read the address through a loopback caching stream instead. So is a
+        // peer's host: the stream connects to the address it was judged by.
         SnvResolvedSrc streamed =
             co_await SongAudioSrcInfo_c::parsedAudioSrc2PathAndHeaders(cacheSrc, resolved, true, false, true);
         if (streamed.stream)

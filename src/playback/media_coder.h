@@ -40,6 +40,9 @@ public:
     // ffmpeg read it only through a caching stream, which adds them in this process; without
     // one it is not read (they never go on a command line) and this says so in the log.
     static bool readNeedsCredentials(const SnvResolvedSrc &target);
+    // A remote address on a host that a peer's song named: read only through a caching stream as
+    // well, which connects to the address the host was judged by (ffmpeg would resolve it anew).
+    static bool readOfHostChosenElsewhere(const SnvResolvedSrc &target);
     static bool refuseReadWithoutStream(const SnvResolvedSrc &target, const char *reader);
     // A tag text made usable: trimmed; nothing when empty, "<unknown>", "kuwo" or unusable.
     static std::optional<QString> availTag(const std::optional<QString> &text);

@@ -56,7 +56,20 @@ bool coverIsLocalType(const MySrc_c &src)
 QString coverCacheBase()
 {
     SrcStore *store = SrcStore::to();
-    return store ? store->getCacheBasePath() : QDir::tempPath();
+    return store ? store->getCacheBasePath() : SrcStore::getTempDirectory();
+}
+
+// The file of a cover id in the image cache; "" when the cache folder is refused.
+QString coverPathOf(const MySrcImage_c &id, const SnvCachePlace_c &place)
+{
+    if (id.src.isEmpty() || id.src.contains(u'/') || id.src == u".."_s)
+        return QString();
+    const SnvPrivateFolder_c folder = place.folder(MySrcTemporaryPath_e::Image());
+    if (!folder.path) {
+        Loggerzq::to().severe(LogzqItem("缓存目录不可用", QStringList{folder.refused}));
+        return QString();
+    }
+    return QDir(*folder.path).filePath(id.src);
 }
 
 QString coverPathOf(const MySrcImage_c &id)
@@ -64,7 +77,7 @@ QString coverPathOf(const MySrcImage_c &id)
     SrcStore *store = SrcStore::to();
     if (store)
         return store->imageFileCache().getPathByLocalCacheId(id.src);
-    return QDir(QDir::tempPath()).filePath(u"sonapp/image/"_s + id.src);
+    return coverPathOf(id, SrcStore::defaultCachePlace());
 }
 
 MySrcImage_c coverIdOf(const MySrc_c &songSrc)
@@ -181,7 +194,9 @@ QCoro::Task<MySrcImage_c> MyMediaCoder_c::storeImageByData(QByteArray bytes, MyS
     const MySrcImage_c target = id ? *id : coverIdOf(src);
     QString path = coverPathOf(target);
     if (basePath && !SrcStore::to())
-        path = QDir(*basePath).filePath(u"sonapp/image/"_s + target.src);
+        path = coverPathOf(target, SnvCachePlace_c{QFileInfo(*basePath).path(), *basePath});
+    if (path.isEmpty())
+        co_return target; // no usable image cache: the cover is not kept
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())

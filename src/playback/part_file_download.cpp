@@ -1,5 +1,8 @@
 #include "playback/part_file_download.h"
 
+#include "core/net/redirect_policy.h"
+#include "core/net/target_address.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,22 +45,11 @@ QCoro::Task<bool> SnvPartFileDownload_c::download(QString url, QString target, H
     auto file = std::make_shared<QFile>(part);
     const qint64 have = QFileInfo::exists(part) ? QFileInfo(part).size() : 0;
 
-    QNetworkRequest req(u);
-    for (const auto &[k, v] : headers.entries()) {
-        const QString lower = k.toLower();
-        if (lower == u"range"_s || lower == u"host"_s || lower == u"content-length"_s)
-            continue;
-        req.setRawHeader(k.toUtf8(), v.toUtf8());
-    }
-    if (have > 0)
-        req.setRawHeader("Range", "bytes=" + QByteArray::number(have) + '-');
-    // Credentials stay with the source's origin.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     headers.entries().isEmpty() ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                 : QNetworkRequest::SameOriginRedirectPolicy);
-    req.setMaximumRedirectsAllowed(8);
-
-    QPointer<QNetworkReply> reply = partNam().get(req);
+    // A host that a peer's song named is resolved here once per hop and connected to at the
+    // address judged, never inward; its redirects are followed here for the same reason.
+    const bool pinned = SnvTargetAddress_c::isChosenElsewhere(u);
+    QUrl at = u;
+    QPointer<QNetworkReply> reply;
     auto offset = std::make_shared<qint64>(0);
     auto opened = std::make_shared<bool>(false);
     auto writeFailed = std::make_shared<bool>(false);
@@ -72,20 +64,58 @@ QCoro::Task<bool> SnvPartFileDownload_c::download(QString url, QString target, H
         if (!file->open(resume ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate)))
             *writeFailed = true;
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, openFor, writeFailed]() {
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest req(at);
+        for (const auto &[k, v] : headers.entries()) {
+            const QString lower = k.toLower();
+            if (lower == u"range"_s || lower == u"host"_s || lower == u"content-length"_s)
+                continue;
+            req.setRawHeader(k.toUtf8(), v.toUtf8());
+        }
+        if (have > 0)
+            req.setRawHeader("Range", "bytes=" + QByteArray::number(have) + '-');
+        if (pinned) {
+            auto pinning = SnvTargetAddress_c::pin(at, true);
+            const std::optional<SnvTargetAddress_c::Pinned> target = co_await std::move(pinning);
+            if (!target || target->inner)
+                co_return false;
+            SnvTargetAddress_c::pinRequest(req, *target);
+            req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        } else {
+            // Credentials stay with the source's origin.
+            req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             headers.entries().isEmpty() ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                         : QNetworkRequest::SameOriginRedirectPolicy);
+            req.setMaximumRedirectsAllowed(8);
+        }
+        reply = partNam().get(req);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, openFor, writeFailed]() {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299)
+                return;
+            openFor(reply);
+            const QByteArray chunk = reply->readAll();
+            if (!*writeFailed && file->write(chunk) != chunk.size())
+                *writeFailed = true;
+        });
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress, offset](qint64 got, qint64 total) {
+            if (progress)
+                progress(*offset + got, total > 0 ? *offset + total : total);
+        });
+        co_await qCoro(reply.data()).waitForFinished();
+        if (!reply || !pinned)
+            break;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 200 || status > 299)
-            return;
-        openFor(reply);
-        const QByteArray chunk = reply->readAll();
-        if (!*writeFailed && file->write(chunk) != chunk.size())
-            *writeFailed = true;
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress, offset](qint64 got, qint64 total) {
-        if (progress)
-            progress(*offset + got, total > 0 ? *offset + total : total);
-    });
-    co_await qCoro(reply.data()).waitForFinished();
+        if (!SnvRedirectPolicy_c::isRedirect(status))
+            break;
+        const std::optional<QUrl> next = SnvRedirectPolicy_c::nextUrl(at, reply->rawHeader("Location"));
+        reply->deleteLater();
+        if (!next || hop >= 8)
+            co_return false;
+        if (!SnvRedirectPolicy_c::sameOrigin(at, *next))
+            SnvRedirectPolicy_c::dropCrossOriginHeaders(headers);
+        at = *next;
+    }
     if (!reply)
         co_return false;
     reply->deleteLater();

@@ -79,7 +79,7 @@ QString MySrcTemporaryPath_e::Temp() { return u"sonapp/temp"_s; }
 
 SrcStore::SrcStore(QObject *parent) : MyStore(parent)
 {
-    auto base = [this] { return getCacheBasePath(); };
+    auto base = [this] { return cachePlace(); };
     // The size trim of the audio cache leaves the entries that are being streamed.
     m_audio = std::make_unique<SnvFileCacheManager_c>(1, MySrcTemporaryPath_e::Audio(), base,
                                                       [this] { return streamingEntries(); });
@@ -185,11 +185,24 @@ void SrcStore::setMediaCacheLimitSize(qint64 bytes)
     SrcRows_c::mediaCacheLimitSize.write(bytes);
 }
 
-QString SrcStore::getCacheBasePath() const
+SnvCachePlace_c SrcStore::cachePlace() const
 {
     if (cacheConfig.basePath && !cacheConfig.basePath->isEmpty())
-        return *cacheConfig.basePath;
-    return m_localTemp.isEmpty() ? getTempDirectory() : m_localTemp;
+        return SnvCachePlace_c{*cacheConfig.basePath, *cacheConfig.basePath};
+    if (m_localTemp.isEmpty())
+        return defaultCachePlace();
+    return SnvCachePlace_c{QFileInfo(m_localTemp).path(), m_localTemp};
+}
+
+SnvCachePlace_c SrcStore::defaultCachePlace()
+{
+    const QString base = getTempDirectory();
+    return SnvCachePlace_c{QFileInfo(base).path(), base};
+}
+
+QString SrcStore::getCacheBasePath() const
+{
+    return cachePlace().base;
 }
 
 std::optional<QString> SrcStore::getDownloadBasePath() const
@@ -204,8 +217,9 @@ std::optional<QString> SrcStore::getDownloadBasePath() const
 
 QString SrcStore::getTempDirectory()
 {
-    const QString t = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    return ensureDir(t.isEmpty() ? customDir(u"cache"_s) : t);
+    // The user's own cache folder, never the temporary folder that every user shares.
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return QDir(home.isEmpty() ? customDir(u"cache"_s) : home).absoluteFilePath(u"sonvia"_s);
 }
 
 QString SrcStore::getHideDirectory()
@@ -285,7 +299,12 @@ qint64 SrcStore::getDirSize(const QString &path)
 
 QString SrcStore::getTempFileSavePath() const
 {
-    return QDir(getCacheBasePath()).filePath(MySrcTemporaryPath_e::Temp() + u"/editImg"_s);
+    const SnvPrivateFolder_c folder = cachePlace().folder(MySrcTemporaryPath_e::Temp());
+    if (!folder.path) {
+        mylog().severe(LogzqItem("缓存目录不可用", QStringList{folder.refused}));
+        return QString();
+    }
+    return QDir(*folder.path).filePath(u"editImg"_s);
 }
 
 MySrcImage_c SrcStore::getMediaIconLocalCacheId(const MySrc_c &audioSrc) const

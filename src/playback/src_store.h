@@ -3,7 +3,8 @@
 // file caches, the clean-on-exit choice, the size limit of the audio cache, text files in UTF-8
 // or GBK, and the factory of caching streams for remote sources.
 //
-// Folders on Linux: temporary = QStandardPaths::TempLocation, hidden data = AppDataLocation,
+// Folders on Linux: temporary = <GenericCacheLocation>/sonvia (the user's, private: the caches
+// live there unless a cache folder was picked), hidden data = AppDataLocation,
 // documents = DocumentsLocation (each falling back to ./custom/...); storage roots are the
 // downloads folder (or its root), "/", $HOME and the mounted volumes.
 
@@ -92,6 +93,10 @@ public:
     void setMediaCacheLimitSize(qint64 bytes);
 
     // <cache base>: the configured path, else the temporary directory.
+    // The cache location: the picked folder, else the temporary directory below the cache home.
+    SnvCachePlace_c cachePlace() const;
+    // The temporary directory below the cache home.
+    static SnvCachePlace_c defaultCachePlace();
     QString getCacheBasePath() const;
     QString localTemp() const { return m_localTemp; }
     // <download base>: the configured path, else <first storage root>/sonvia; nothing without roots.

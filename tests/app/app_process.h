@@ -23,6 +23,12 @@ bool appStart(QProcess &app, const QString &dataDir, const QStringList &args = {
 // The same on this process's display (DISPLAY), else offscreen: the benches' programs, measured on
 // the display their peers use.
 bool appStartOnThisDisplay(QProcess &app, const QString &dataDir, const QStringList &args = {});
+// The program's cache folder for `what` ("audio", "image") in a test's data folder: under the
+// user's cache home (XDG_CACHE_HOME = <dataDir>/home/.cache).
+inline QString appCacheFolder(const QString &dataDir, const QString &what)
+{
+    return dataDir + QStringLiteral("/home/.cache/sonvia/sonapp/") + what;
+}
 // A TCP port on the loopback address that nothing listens on now (0 when none is free).
 quint16 appFreeTcpPort();
 // Waits until something accepts connections on the loopback `port`.

@@ -23,7 +23,7 @@ TEST_F(DrawerExitEndToEnd, ExitConfirmCleansAsChosenAndEndsTheProgram)
 {
     const QString home = dir.path() + u"/home"_s;
     appFirstRunDone(home);
-    const QString cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
+    const QString cached = dir.writeFile(u"home/.cache/sonvia/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
     ASSERT_TRUE(userClickDrawerRow(hand, u"退出应用"_s)) << hand.texts().toStdString();

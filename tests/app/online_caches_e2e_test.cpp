@@ -6,6 +6,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "library_steps.h"
+#include "user_steps.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -110,7 +113,7 @@ protected:
         }
         return out;
     }
-    QString audioCacheDir() const { return dir.path() + u"/tmp/sonapp/audio"_s; }
+    QString audioCacheDir() const { return appCacheFolder(dir.path(), u"audio"_s); }
     // The complete cache files of the audio cache (path -> size).
     QMap<QString, qint64> completeCacheFiles() const
     {
@@ -220,6 +223,85 @@ TEST_F(OnlineCachesEndToEnd, AFailingSongLeavesTheOtherSongsCachesAlone)
         EXPECT_TRUE(waitPlaying(links[i], 1000)) << names[i].toStdString() << hand->texts().toStdString();
     }
     EXPECT_EQ(completeCacheFiles(), cached);
+}
+
+// The caches are the user's own: a streamed song is cached under the user's cache folder, made
+// 0700. A link planted before the start where the caches once were (the temporary folder every
+// user shares) leads nowhere: nothing is cached through it, and a cache id of a file behind it is
+// served to no one.
+TEST_F(OnlineCachesEndToEnd, TheCachesAreTheUsersOwnAndAPlantedLinkLeadsNowhere)
+{
+    const QString home = dir.path() + u"/home"_s;
+    const QByteArray secret = "the user's own words 4711";
+    dir.writeFile(u"home/private/secret.txt"_s, secret);
+    ASSERT_TRUE(QDir().mkpath(dir.path() + u"/tmp/sonapp"_s));
+    ASSERT_TRUE(QFile::link(home, dir.path() + u"/tmp/sonapp/audio"_s));
+
+    const QString song = serveSong(u"delta"_s, 660);
+    startAndDrop({song});
+    ASSERT_TRUE(waitPlaying(song)) << hand->texts().toStdString() << requestLog().toStdString();
+    ASSERT_EQ(waitCached(1).size(), 1) << requestLog().toStdString();
+    const QString base = home + u"/.cache/sonvia"_s;
+    for (const QString &folder : QStringList{base, base + u"/sonapp"_s, audioCacheDir()}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    }
+    // A cache entry is a folder named by its number.
+    const QStringList inHome = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_TRUE(inHome.filter(QRegularExpression(u"^\\d+$"_s)).isEmpty()) << "cached through the planted link: "
+                                                                         << inHome.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(dir.path() + u"/tmp/sonapp/audio"_s).isSymLink());
+
+    // A local process asks the program's server for the file by a cache id.
+    const auto lan = userAskMatch(*hand, u"lan"_s, u"lan init="_s, QRegularExpression(u"^lan init=1 http=(\\d+)"_s), 30000);
+    ASSERT_TRUE(lan.hasMatch());
+    const QUrl ask(u"http://127.0.0.1:%1/getSrc?isMediaSrc=true&crudeSrc=null&parsedSrc="_s.arg(lan.captured(1))
+                   + QString::fromLatin1(QUrl::toPercentEncoding(u"{\"type\":\"LocalCacheId\"}private/secret.txt"_s)));
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(ask)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+    EXPECT_FALSE(reply->readAll().contains(secret));
+}
+
+// A cache folder that is a link is refused and never used: the program says so in its log, the
+// song still plays (streamed without a cache), and nothing lands where the link leads.
+TEST_F(OnlineCachesEndToEnd, ACacheFolderThatIsALinkIsRefusedAndTheSongStillPlays)
+{
+    const QString elsewhere = dir.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(audioCacheDir()).path()));
+    ASSERT_TRUE(QFile::link(elsewhere, audioCacheDir()));
+
+    const QString song = serveSong(u"delta"_s, 660);
+    startAndDrop({song});
+    EXPECT_TRUE(waitPlaying(song, 3000)) << hand->texts().toStdString() << requestLog().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << QDir(elsewhere).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(requestLog().contains(u"缓存目录不可用"_s)) << requestLog().toStdString();
+    EXPECT_TRUE(QFileInfo(audioCacheDir()).isSymLink());
+}
+
+// A song whose link answers 404 fails until the player stops on it; from then on nothing plays it
+// and its source is left alone (not fetched again every few seconds with an error logged each
+// time).
+TEST_F(OnlineCachesEndToEnd, ASourceThatAnswers404IsLeftAloneOnceThePlayerStopped)
+{
+    startAndDrop({link(u"missing"_s)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests(u"missing"_s) > 0; }, 15000));
+    // The count comes to rest: no request for 20 s (the caching stream's retry delay is 5 s).
+    QElapsedTimer t;
+    t.start();
+    int seen = requests(u"missing"_s);
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < 20000 && t.elapsed() < 150000) {
+        QTest::qWait(500);
+        if (const int now = requests(u"missing"_s); now != seen) {
+            seen = now;
+            still.restart();
+        }
+    }
+    EXPECT_GE(still.elapsed(), 20000) << seen << " requests, still coming" << requestLog().toStdString();
+    EXPECT_NE(userPlayer(*hand).state, u"Play"_s);
 }
 
 // A streamed song dropped on the window plays through the caching proxy, and its cache file is

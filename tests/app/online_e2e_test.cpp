@@ -160,7 +160,7 @@ TEST_F(OnlineEndToEnd, AVideoSiteSongResolvesThroughTheStubAndPlaysThroughTheCac
     EXPECT_TRUE(stream);
     // The caching proxy keeps the stream's files under the song source's cache folder.
     const QString cacheFolder =
-        dir.path() + u"/tmp/sonapp/audio/"_s + QString::number(SnvFileCacheManager_c::localCacheIdOf(src));
+        appCacheFolder(dir.path(), u"audio"_s) + u'/' + QString::number(SnvFileCacheManager_c::localCacheIdOf(src));
     QElapsedTimer t;
     t.start();
     while (QDir(cacheFolder).entryList(QDir::Files).isEmpty() && t.elapsed() < 15000)

@@ -47,7 +47,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         prepareQuitDatabase(dir.path() + u"/home"_s);
-        cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
+        cached = dir.writeFile(u"home/.cache/sonvia/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
     }
     void signal(int sig) { ::kill(pid_t(app.processId()), sig); }
     bool ended(int ms = 20000)
@@ -69,7 +69,7 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
     enum class Quit { WindowClose, TrayExit, Sigterm };
     for (const Quit quit : {Quit::WindowClose, Quit::TrayExit, Quit::Sigterm}) {
         SCOPED_TRACE(quit == Quit::WindowClose ? "window close" : quit == Quit::TrayExit ? "tray exit" : "SIGTERM");
-        cached = dir.writeFile(u"tmp/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
+        cached = dir.writeFile(u"home/.cache/sonvia/sonapp/audio/4242/audio_sq"_s, QByteArray(1000, 'a'));
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);
         ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
@@ -101,7 +101,7 @@ TEST_F(QuitEndToEnd, EveryQuitRunsTheCleanOnExitChoice)
 // the signal, the cleaning left unfinished.
 TEST_F(QuitEndToEnd, ASecondSigtermDuringTheExitEndsTheProcessAtOnce)
 {
-    const QString audio = dir.path() + u"/tmp/sonapp/audio"_s;
+    const QString audio = appCacheFolder(dir.path(), u"audio"_s);
     const int songs = 8000;
     for (int i = 0; i < songs; ++i) {
         const QString folder = audio + u"/%1"_s.arg(100000 + i);

@@ -129,9 +129,9 @@ void prepareDatabase(const QString &home, const SongEntity_c &cos, const SongEnt
 }
 
 // Names of the files in a source's folder of the audio cache.
-QStringList cacheFiles(const QString &tmp, const MySrc_c &src)
+QStringList cacheFiles(const QString &dataDir, const MySrc_c &src)
 {
-    const QString folder = tmp + u"/sonapp/audio/"_s + QString::number(SnvFileCacheManager_c::localCacheIdOf(src));
+    const QString folder = appCacheFolder(dataDir, u"audio"_s) + u'/' + QString::number(SnvFileCacheManager_c::localCacheIdOf(src));
     return QDir(folder).entryList(QDir::Files);
 }
 
@@ -194,10 +194,10 @@ TEST_F(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQua
         EXPECT_EQ(r.headers.value("origin"), (MyUrl_e::musicSite + u'/').toUtf8());
     }
     // Its cache file is named for SQ, the stored preferred quality.
-    const QString tmp = dir.path() + u"/tmp"_s;
-    EXPECT_TRUE(waitFor([&] { return cacheFiles(tmp, cosSrc).contains(u"audio_sq"_s); }, 20000))
-        << cacheFiles(tmp, cosSrc).join(u' ').toStdString();
-    for (const QString &name : cacheFiles(tmp, cosSrc))
+    const QString dataDir = dir.path();
+    EXPECT_TRUE(waitFor([&] { return cacheFiles(dataDir, cosSrc).contains(u"audio_sq"_s); }, 20000))
+        << cacheFiles(dataDir, cosSrc).join(u' ').toStdString();
+    for (const QString &name : cacheFiles(dataDir, cosSrc))
         EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
 
     // The next song is the WebDAV one: its connection's Basic credentials open it (rclone refuses
@@ -207,9 +207,9 @@ TEST_F(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQua
     EXPECT_EQ(davLine.src, davSrc.src);
     EXPECT_EQ(davLine.state, u"Play"_s);
     EXPECT_GT(davLine.pos, 0);
-    EXPECT_TRUE(waitFor([&] { return cacheFiles(tmp, davSrc).contains(u"audio_sq"_s); }, 20000))
-        << cacheFiles(tmp, davSrc).join(u' ').toStdString();
-    for (const QString &name : cacheFiles(tmp, davSrc))
+    EXPECT_TRUE(waitFor([&] { return cacheFiles(dataDir, davSrc).contains(u"audio_sq"_s); }, 20000))
+        << cacheFiles(dataDir, davSrc).join(u' ').toStdString();
+    for (const QString &name : cacheFiles(dataDir, davSrc))
         EXPECT_TRUE(name.startsWith(u"audio_sq"_s)) << name.toStdString();
 
     appQuit(app);

@@ -1,17 +1,24 @@
 #include "core/system/single_instance.h"
 #include "support/run_task.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using sonvia::test::runTask;
 
@@ -126,6 +133,50 @@ TEST_F(SingleInstanceTest, ThisProcessIsTheLaterLaunchWhenAnotherHoldsTheKey)
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).trimmed(), uR"(["x.mp3","歌.wav"])"_s);
     EXPECT_FALSE(called);
+}
+
+// Without a usable runtime folder (here someone else's, and Qt's fallback too) the lock and the socket go to a folder of
+// this user's own in the temporary folder, never into the shared folder itself; when that folder
+// is planted as a link by someone, this process runs on its own and makes nothing through it.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockGoesToAPrivateFolder)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString runtime = scratch.filePath(u"run"_s);
+    const QString tmp = scratch.filePath(u"tmp"_s);
+    const QString elsewhere = scratch.filePath(u"elsewhere"_s);
+    // Qt's own fallback in the temporary folder is someone else's as well.
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString qtFallback = tmp + u"/runtime-"_s + QString::fromLocal8Bit(user->pw_name);
+    for (const QString &d : {runtime, qtFallback, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(d));
+    for (const QString &d : {runtime, qtFallback})
+        if (::chown(QFile::encodeName(d).constData(), 4711, 4711) != 0)
+            GTEST_SKIP() << "only root gives a folder away";
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const QString own = tmp + u"/sonvia-"_s + QString::number(::geteuid());
+
+    const QString key = uniqueKey();
+    EXPECT_TRUE(SingleInstancezq::serverName(key).startsWith(own + u'/')) << SingleInstancezq::serverName(key).toStdString();
+    EXPECT_TRUE(runTask(SingleInstancezq::signSingleInstance({}, key, {})));
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    EXPECT_TRUE(QFileInfo::exists(SingleInstancezq::serverName(key) + u".lock"_s));
+    SingleInstancezq::releaseAll();
+
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, own));
+    EXPECT_TRUE(runTask(SingleInstancezq::signSingleInstance({}, uniqueKey(), {})));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
 }
 
 TEST_F(SingleInstanceTest, KeyOfAnEndedProcessCanBeClaimedAgain)

@@ -21,7 +21,8 @@ list(REMOVE_ITEM test_srcs ${number_probe_src})
 set_property(TARGET ${TARGET} PROPERTY SOURCES ${test_srcs})
 if(NOT TARGET single_instance_number_probe)
   add_executable(single_instance_number_probe ${number_probe_src}
-                 ${CMAKE_SOURCE_DIR}/src/core/system/single_instance.cpp)
+                 ${CMAKE_SOURCE_DIR}/src/core/system/single_instance.cpp
+                 ${CMAKE_SOURCE_DIR}/src/core/system/private_folder.cpp)
   set_target_properties(single_instance_number_probe PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
   target_compile_options(single_instance_number_probe PRIVATE
     -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)

@@ -324,8 +324,9 @@ TEST_F(FileCacheDbTest, ClearCacheEmptiesFolderAndRecords)
     const MySrc_c online = SongAudioSrcInfo_c::create(u"https://example.org/w.mp3"_s, MySrcType_e::UrlLink);
     const int id = SnvFileCacheManager_c::localCacheIdOf(online);
     writeFile(*audio().getToCacheDirFile(id, online, u"audio_sq"_s));
+    const QString folder = audio().getCacheDirPath();
     QCoro::waitFor(store->clearCache(false));
-    EXPECT_FALSE(QFileInfo::exists(audio().getCacheDirPath()));
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QCoro::waitFor(audio().getCacheFilelist(id)).has_value());
     EXPECT_TRUE(FileCacheDb_c::usedBefore(1, QDateTime::currentMSecsSinceEpoch() + 1000).isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "core/net/target_address.h"
 #include "core/system/ffmpeg_helper.h"
 #include "data/src_infos.h"
 #include "data/src_resolve.h"
@@ -284,6 +285,46 @@ TEST_F(MediaInfoResolveTest, CachingStreamIsReadAndDisposed)
     const auto [p3, m3, i3] = probe(src);
     EXPECT_FALSE(m3.has_value());
     EXPECT_EQ(stream->disposed, 4);
+}
+
+// A source on a host that a peer's song named is probed only through a caching stream (which
+// connects to the address the host was judged by), never by ffprobe looking the name up again;
+// without a stream it is not read at all.
+TEST_F(MediaInfoResolveTest, AHostAPeersSongNamedIsProbedOnlyThroughAStream)
+{
+    // The name answers this machine's loopback address to anyone who looks it up (ffprobe too).
+    const QByteArray savedNames = qgetenv("SONVIA_TEST_NAMES");
+    qputenv("SONVIA_TEST_NAMES", "peer-song.test=127.0.0.1");
+    const QUrl url(u"http://peer-song.test:%1/pan/song.mp3"_s.arg(server.port()));
+    SnvTargetAddress_c::markChosenElsewhere(url);
+    const MySrc_c src = source(MySrcType_e::UrlLink, url.toString());
+
+    for (const bool enableCacheSrc : {true, false}) {
+        SCOPED_TRACE(enableCacheSrc ? "cache on" : "cache off");
+        server.clearRequests();
+        const auto [probed, media, info] = probe(src, enableCacheSrc);
+        EXPECT_FALSE(media.has_value());
+        EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty()) << "read directly by name";
+    }
+
+    auto stream = std::make_shared<FakeStream>();
+    stream->url = server.url(u"/proxy/song.mp3"_s).toString();
+    SnvProviderGuard_c<SnvSrcAsks::CacheStreamTask(MySrc_c, QUrl, Httpzq_Header)> streams(
+        SnvSrcAsks::getCacheStream, [&](MySrc_c, QUrl, Httpzq_Header) -> SnvSrcAsks::CacheStreamTask {
+            std::shared_ptr<SnvCacheStream_i> made = stream;
+            co_return made;
+        });
+    server.clearRequests();
+    const auto [probed, media, info] = probe(src, false);
+    EXPECT_TRUE(info.has_value());
+    EXPECT_TRUE(requestsTo(u"/pan/song.mp3"_s).isEmpty());
+    EXPECT_FALSE(requestsTo(u"/proxy/song.mp3"_s).isEmpty());
+    EXPECT_EQ(stream->disposed, 1);
+
+    if (savedNames.isNull())
+        qunsetenv("SONVIA_TEST_NAMES");
+    else
+        qputenv("SONVIA_TEST_NAMES", savedNames);
 }
 
 } // namespace

@@ -213,7 +213,8 @@ TEST_F(PlayerSourcesTest, PlayErrorNeverDeletesFilesOutsideTheCache)
     const QString link = cacheDir + u"/77/audio_sq"_s;
     ASSERT_TRUE(QFile::link(outside, link));
 
-    const QString paths[] = {outside, cacheDir + u"/../../../music/keep.mp3"_s, link};
+    // Through the cache folder and out again by "..".
+    const QString paths[] = {outside, cacheDir + u'/' + QDir(cacheDir).relativeFilePath(outside), link};
     qint64 sid = 40;
     int errors = 0;
     for (const QString &path : paths) {

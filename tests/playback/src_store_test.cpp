@@ -13,6 +13,8 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <qcoro/qcorotask.h>
 #include "support/memory_row_hooks.h"
 
@@ -64,10 +66,90 @@ TEST_F(SrcStoreTest, DefaultsWithoutRows)
     EXPECT_EQ(s->mediaCacheLimitSize, 4294967296LL);
     EXPECT_EQ(s->isCleanWhenExit, CleanCacheType_e::No);
     EXPECT_TRUE(QFileInfo(s->audioFileCache().getCacheDirPath()).isDir());
-    EXPECT_TRUE(s->audioFileCache().getCacheDirPath().endsWith(u"sonapp/audio"_s));
+    EXPECT_EQ(s->audioFileCache().getCacheDirPath(), data.filePath(u"home/.cache/sonvia/sonapp/audio"_s));
     const auto download = s->getDownloadBasePath();
     ASSERT_TRUE(download.has_value());
     EXPECT_EQ(*download, QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(u"sonvia"_s));
+}
+
+// The caches live in the user's cache folder, private to the user: each folder the program makes
+// is 0700, and the temporary folder that every user shares is not used (a link planted there
+// leads nowhere).
+TEST_F(SrcStoreTest, CachesAreFoldersOfTheUsersOwn)
+{
+    const QString home = data.filePath(u"home"_s);
+    ASSERT_TRUE(QDir().mkpath(data.filePath(u"tmp/sonapp"_s)));
+    ASSERT_TRUE(QFile::link(home, data.filePath(u"tmp/sonapp/audio"_s)));
+    ASSERT_TRUE(QDir().mkpath(data.filePath(u"home/.cache/sonvia/sonapp/image"_s)));
+    QFile::setPermissions(data.filePath(u"home/.cache/sonvia/sonapp/image"_s), QFileDevice::Permissions(0x7777));
+    const QByteArray secret = "of the user";
+    data.writeFile(u"home/private.txt"_s, secret);
+
+    auto s = started();
+    const QString base = data.filePath(u"home/.cache/sonvia"_s);
+    EXPECT_EQ(s->getCacheBasePath(), base);
+    for (const QString &folder : QStringList{base, base + u"/sonapp"_s, base + u"/sonapp/audio"_s, base + u"/sonapp/image"_s}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    }
+    EXPECT_EQ(s->imageFileCache().getCacheDirPath(), base + u"/sonapp/image"_s);
+    EXPECT_EQ(s->audioFileCache().getPathByLocalCacheId(u"private.txt"_s), base + u"/sonapp/audio/private.txt"_s);
+    EXPECT_FALSE(QFileInfo::exists(base + u"/sonapp/audio/private.txt"_s));
+    EXPECT_TRUE(s->getTempFileSavePath().startsWith(base + u"/sonapp/temp/"_s));
+    EXPECT_EQ(QFileInfo(base + u"/sonapp/temp"_s).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    // The planted link is left as it was, and nothing was made through it.
+    EXPECT_TRUE(QFileInfo(data.filePath(u"tmp/sonapp/audio"_s)).isSymLink());
+    EXPECT_EQ(QDir(home).entryList(QDir::Files), QStringList{u"private.txt"_s});
+}
+
+// A cache folder that is a link, not a folder, or someone else's is refused and never used:
+// nothing is cached in it or read from it, and the other cache goes on.
+TEST_F(SrcStoreTest, ACacheFolderThatIsNotTheUsersOwnIsRefused)
+{
+    const QString base = data.filePath(u"home/.cache/sonvia"_s);
+    const QString elsewhere = data.filePath(u"elsewhere"_s);
+    const struct
+    {
+        const char *what;
+        QString plant;        // a link to `elsewhere`, a file, or a folder given away
+        char kind;            // 'l' link, 'f' file, 'o' owned by another user
+        bool imageRefused;    // the image cache is refused too
+    } cases[] = {
+        {"the audio folder is a link", base + u"/sonapp/audio"_s, 'l', false},
+        {"the program's cache folder is a link", base, 'l', true},
+        {"a file stands for the audio folder", base + u"/sonapp/audio"_s, 'f', false},
+        {"the shared part is another user's", base + u"/sonapp"_s, 'o', true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data.filePath(u"home/.cache"_s)).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(elsewhere + u"/11"_s));
+        data.writeFile(u"elsewhere/11/audio_sq"_s, "not a cache");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.plant).path()));
+        if (c.kind == 'l') {
+            ASSERT_TRUE(QFile::link(elsewhere, c.plant));
+        } else if (c.kind == 'f') {
+            QFile f(c.plant);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(c.plant));
+            if (::chown(QFile::encodeName(c.plant).constData(), 4711, 4711) != 0)
+                continue; // only root gives a folder away
+        }
+        auto s = started();
+        EXPECT_EQ(s->audioFileCache().getCacheDirPath(), QString());
+        EXPECT_EQ(s->audioFileCache().getPathByLocalCacheId(u"11/audio_sq"_s), QString());
+        const MySrc_c online = SongAudioSrcInfo_c::create(u"http://127.0.0.1:9/a.mp3"_s, MySrcType_e::UrlLink);
+        EXPECT_FALSE(s->audioFileCache().getToCacheDirFile(11, online, u"audio_sq"_s).has_value());
+        EXPECT_EQ(s->imageFileCache().getCacheDirPath().isEmpty(), c.imageRefused);
+        QCoro::waitFor(s->clearCache(true));
+        EXPECT_TRUE(QFileInfo::exists(elsewhere + u"/11/audio_sq"_s)) << "nothing is deleted through it";
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"11"_s});
+        if (c.kind == 'o') {
+            EXPECT_EQ(::chown(QFile::encodeName(c.plant).constData(), ::geteuid(), ::getegid()), 0);
+        }
+    }
 }
 
 TEST_F(SrcStoreTest, RowsAreReadAndBadRowsKeepDefaults)
@@ -171,8 +253,9 @@ TEST_F(SrcStoreTest, ClearingOneSourceAndCleanOnExit)
 
     data.writeFile(QDir(data.path()).relativeFilePath(file), "abc");
     s->setIsCleanWhenExit(CleanCacheType_e::All);
+    const QString folder = s->audioFileCache().getCacheDirPath();
     QCoro::waitFor(s->cleanWhenExit());
-    EXPECT_FALSE(QFileInfo::exists(s->audioFileCache().getCacheDirPath()));
+    EXPECT_FALSE(QFileInfo::exists(folder));
     SnvDataBase::closeForTests();
 }
 

@@ -12,11 +12,18 @@
 #include "support/run_task.h"
 #include "support/stub_http_server.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSet>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using sonvia::test::runTask;
@@ -203,20 +210,53 @@ TEST_F(ProxyTest, ChunkedAndGzipSourcesWithoutLengthCompleteWhenTheBodyEnds)
     }
 }
 
-TEST_F(ProxyTest, NotFoundFailsTheReaderAndIsRetriedWhileReferenced)
+// A source that fails (an error status, a connection dropped before any answer) is fetched for
+// its readers only: once the reader has its error and nothing else reads the stream, which is
+// still referenced (as by a player that stopped on it), the source is left alone until a reader
+// asks again.
+TEST_F(ProxyTest, AFailingSourceIsFetchedAgainOnlyWhenAReaderAsks)
 {
-    StubHttpServer up; // every path answers 404
-    auto stream = manager->createStream(up.url(u"/missing.mp3"_s), cacheFile());
-    const Fetched f = fetchUrl(stream->cacheUrl());
-    EXPECT_EQ(f.status, 500);
-    EXPECT_TRUE(waitUntil([&] { return up.requestCount() >= 3; })) << "the download is retried";
+    StubHttpServer missing; // every path answers 404
+    QTcpServer dropping;    // every connection closed at once
+    int dropped = 0;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost));
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
+        while (QTcpSocket *s = dropping.nextPendingConnection()) {
+            ++dropped;
+            s->abort();
+            s->deleteLater();
+        }
+    });
+    const struct
+    {
+        const char *what;
+        QUrl url;
+        std::function<int()> requests;
+    } cases[] = {
+        {"answers 404", missing.url(u"/missing.mp3"_s), [&] { return missing.requestCount(); }},
+        {"drops the connection", QUrl(u"http://127.0.0.1:%1/x.mp3"_s.arg(dropping.serverPort())), [&] { return dropped; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stream = manager->createStream(c.url, cacheFile(QString::fromLatin1(c.what).replace(u' ', u'_')));
+        const Fetched f = fetchUrl(stream->cacheUrl());
+        EXPECT_EQ(f.status, 500);
+        EXPECT_GE(c.requests(), 1);
+        // The attempts that were under way end within a few retry delays (150 ms)...
+        waitUntil([] { return false; }, 1000);
+        const int settled = c.requests();
+        EXPECT_LE(settled, 3);
+        // ...and then the source rests, though the stream is still referenced.
+        waitUntil([] { return false; }, 2000);
+        EXPECT_EQ(c.requests(), settled) << "fetched again with no reader";
+        // A reader that asks again has it fetched again.
+        EXPECT_EQ(fetchUrl(stream->cacheUrl()).status, 500);
+        EXPECT_GT(c.requests(), settled);
+        disposeStream(stream);
+    }
     const QString log = logLines.join(u'\n');
     EXPECT_TRUE(log.contains(u"Invalid HTTP status code | Expected: 200 | Result: 404"_s)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"status code 404"_s));
-    disposeStream(stream);
-    const int after = up.requestCount();
-    waitUntil([] { return false; }, 500);
-    EXPECT_LE(up.requestCount(), after + 1) << "no retries after the last reference";
 }
 
 TEST_F(ProxyTest, RefusedConnectionIsRetriedWithAPauseNotInALoop)
@@ -526,6 +566,44 @@ TEST_F(ProxyTest, InvalidCacheResetsAndDownloadsFromZero)
     }
 }
 
+// A reader waits while the source keeps dropping the connection before any byte: the download
+// is tried again for it with a pause that grows each time (1, 2, 4, 8 retry delays of 150 ms),
+// and the reader gets the whole source once it answers again.
+TEST_F(ProxyTest, ASourceThatKeepsFailingIsAskedLessAndLessOften)
+{
+    StubHttpServer up;
+    const QByteArray data = patternBytes(400000, 24);
+    std::atomic<int> calls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    QMutex atMutex;
+    up.on(u"/k.mp3"_s, [&](const StubRequest &r) {
+        StubResponse s = serveBytes(r, data);
+        const int call = calls++;
+        {
+            QMutexLocker lock(&atMutex);
+            at.append(clock.elapsed());
+        }
+        if (call == 0)
+            s.dropAfter = 150000;
+        else if (call <= 4)
+            s.dropAfter = 0;
+        return s;
+    });
+    auto stream = manager->createStream(up.url(u"/k.mp3"_s), cacheFile(u"k"_s));
+    const Fetched f = fetchUrl(stream->cacheUrl(), {}, "GET", 30000);
+    EXPECT_EQ(f.status, 200);
+    EXPECT_TRUE(f.body == data) << f.body.size();
+    QMutexLocker lock(&atMutex);
+    ASSERT_GE(at.size(), 6);
+    // The pauses after the attempts that brought nothing: each longer than the one before by at
+    // least half a retry delay.
+    for (int i = 2; i + 1 < 5; ++i)
+        EXPECT_GE(at[i + 1] - at[i], at[i] - at[i - 1] + 75) << i;
+    disposeStream(stream);
+}
+
 TEST_F(ProxyTest, StallAndDroppedConnectionResumeFromThePosition)
 {
     for (const bool stall : {true, false}) {
@@ -628,7 +706,9 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     QNetworkRequest req(stream->cacheUrl());
     req.setRawHeader("Range", "bytes=2000000-");
     QNetworkReply *reply = nam.get(req);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(stream->files().partial).size() > 200000; }));
+    // The body reaches the file ahead of what the download has taken in; once it stops, the
+    // partial file keeps what was taken in: wait until that is over 10 % (209716 bytes).
+    ASSERT_TRUE(waitUntil([&] { return stream->progress().value_or(0) >= 0.1; }));
     disposeStream(stream);
     EXPECT_TRUE(stream->isDisposed());
     EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
@@ -636,6 +716,7 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     delete reply;
     const qint64 kept = QFileInfo(stream->files().partial).size();
     EXPECT_GT(kept, 200000);
+    EXPECT_TRUE(readFile(stream->files().partial) == data.left(kept));
     EXPECT_TRUE(QFile::exists(stream->files().metadata));
 
     // A later stream of the same cache file resumes from there.
@@ -643,7 +724,7 @@ TEST_F(ProxyTest, DisposingTheLastReferenceKeepsThePartialFileForLater)
     EXPECT_NE(next, stream);
     EXPECT_EQ(fetchUrl(next->cacheUrl()).body, data);
     ASSERT_TRUE(waitUntil([&] { return next->isCached(); }));
-    EXPECT_TRUE(up.ranges().last().startsWith("bytes=")) << up.ranges().last().constData();
+    EXPECT_EQ(up.ranges().last(), "bytes=" + QByteArray::number(kept) + "-");
     EXPECT_THROW(stream->retain(), CacheStreamDisposedException);
 }
 

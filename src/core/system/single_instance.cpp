@@ -1,5 +1,7 @@
 #include "core/system/single_instance.h"
 
+#include "core/system/private_folder.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include <qcoro/qcorolocalsocket.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <map>
 #include <memory>
 
@@ -35,11 +38,15 @@ std::map<QString, Held> &held()
 
 QString runtimeDir()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return dir;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        return dir;
+    }
+    // The shared temporary folder only through a folder of this user's own, so no one else
+    // plants the lock or the socket; none when that folder is refused.
+    const SnvPrivateFolder_c own = SnvPrivateFolder_c::make(QDir::tempPath(), u"sonvia-"_s + QString::number(::geteuid()));
+    return own.path.value_or(QString());
 }
 
 QString safeKey(const QString &key)
@@ -196,9 +203,13 @@ std::optional<QStringList> SingleInstancezq::parseMessage(const QByteArray &byte
 QCoro::Task<bool> SingleInstancezq::signSingleInstance(QStringList args, QString key,
                                                        std::function<void(const QStringList &)> callback)
 {
-    const QString name = serverName(key);
     if (held().count(key))
         co_return true;
+    if (runtimeDir().isEmpty()) {
+        reportError(u"no private folder for the instance lock: this process runs on its own"_s);
+        co_return true;
+    }
+    const QString name = serverName(key);
 
     auto lock = std::make_unique<QLockFile>(name + u".lock"_s);
     lock->setStaleLockTime(0); // a lock of a dead process is taken over by its PID check

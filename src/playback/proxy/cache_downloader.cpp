@@ -199,6 +199,8 @@ QCoro::Task<void> CacheDownloader::download(CacheDownloaderCallbacks cb)
 
     CacheErrorPtr invalid;
     bool finishStep = true;
+    if (cb.wanted)
+        m_downloader->setWanted([this, wanted = cb.wanted] { return wanted() || (m_live && m_live->hasListener()); });
     try {
         co_await m_downloader->download(onData, cb.onError, onResponse);
     } catch (...) {

@@ -29,6 +29,9 @@ struct CacheDownloaderCallbacks
     std::function<void(std::optional<int>)> onProgress;
     // The body ended at this length without a length of its own, and nothing proved it whole.
     std::function<void(qint64)> onUnprovenEnd;
+    // Whether a reader still waits for the source (none: always); asked before an attempt
+    // after an I/O error.
+    std::function<bool()> wanted;
 };
 
 class CacheDownloader : public std::enable_shared_from_this<CacheDownloader>

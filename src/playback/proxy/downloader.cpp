@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +55,7 @@ QCoro::Task<void> Downloader::download(DataFn onData, ErrorFn onError, ResponseF
     CacheErrorPtr fatal;
     while (!m_client->isClosed() && !m_done) {
         CacheErrorPtr failure;
+        const qint64 receivedBefore = m_received;
         try {
             std::optional<qint64> end = m_end;
             auto answer = co_await m_client->getUrl(m_sourceUrl, IntRange{m_start + m_received, end},
@@ -77,7 +80,16 @@ QCoro::Task<void> Downloader::download(DataFn onData, ErrorFn onError, ResponseF
             break;
         if (failure->isIoError()) {
             onError(failure);
-            co_await QCoro::sleepFor(m_config->global().retryDelay);
+            m_idleFailures = m_received > receivedBefore ? 1 : m_idleFailures + 1;
+            // A source that keeps failing is asked less and less often: 1, 2, 4, 8, then 16
+            // times the retry delay.
+            co_await QCoro::sleepFor(m_config->global().retryDelay * (1 << std::min(m_idleFailures - 1, 4)));
+            if (m_client->isClosed() || m_done)
+                break;
+            if (m_wanted && !m_wanted()) {
+                fatal = failure;
+                break;
+            }
             continue;
         }
         fatal = failure;

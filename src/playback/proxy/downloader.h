@@ -35,6 +35,9 @@ public:
     void resume();
     void close();
     bool isClosed() const;
+    // Asked after a pause that follows an I/O error: false ends the download with that error
+    // instead of another attempt (nobody reads the source any more). Unset: always tried again.
+    void setWanted(std::function<bool()> wanted) { m_wanted = std::move(wanted); }
 
     qint64 start() const { return m_start; }
     qint64 received() const { return m_received; }
@@ -50,6 +53,8 @@ private:
     std::shared_ptr<CustomHttpClientzq> m_client;
     std::shared_ptr<HttpAnswer> m_answer;
     std::shared_ptr<OneShot> m_completion;
+    std::function<bool()> m_wanted;
+    int m_idleFailures = 0; // I/O errors in a row without a byte between them
     qint64 m_received = 0;
     bool m_done = false;
     int m_pauses = 0;

@@ -260,6 +260,7 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
         cb.onError = [this](const CacheErrorPtr &error) { addError(error); };
         cb.onHeaders = [this](const CachedResponseHeaders &headers) { setCachedResponseHeaders(headers); };
         cb.onUnprovenEnd = [this](qint64 length) { endUnproven(length); };
+        cb.wanted = [this] { return readerWaits(); };
         cb.onPosition = [this, downloader](qint64 position) {
             if (m_downloader == downloader)
                 onPosition(position);
@@ -271,27 +272,37 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
                 publishProgress(std::clamp(*percent / 100.0, 0.0, 0.99));
         };
         CacheErrorPtr failure;
+        const qint64 startedAt = downloader->downloadPosition();
         try {
             co_await downloader->download(cb);
         } catch (...) {
             failure = currentCacheError();
         }
+        if (downloader->downloadPosition() > startedAt)
+            m_failures = 0;
+        bool keepOn = true;
         if (failure) {
-            if (failure->isInvalidCache())
+            const bool invalid = failure->isInvalidCache();
+            if (invalid)
                 co_await resetCache();
             if (m_retainCount > 0) {
                 addError(failure);
-                co_await QCoro::sleepFor(m_config->global().retryDelay);
+                // A cache found stale is fetched again from the start: the source answered.
+                if (invalid)
+                    co_await QCoro::sleepFor(m_config->global().retryDelay);
+                else
+                    keepOn = co_await backOff(++m_failures);
             }
         } else if (m_unprovenLength) {
             result->complete();
         } else if (!finished && m_retainCount > 0 && !downloader->wasCancelled() && !downloader->retryAtOnce()) {
-            // The attempt failed without a retry of its own (no connection): wait before the
-            // next one instead of hammering the source.
-            co_await QCoro::sleepFor(m_config->global().retryDelay);
+            // The attempt failed without a retry of its own (no connection).
+            keepOn = co_await backOff(++m_failures);
         }
         if (m_downloader == downloader)
             m_downloader.reset();
+        if (!keepOn)
+            break;
     }
     if (!result->isComplete()) {
         if (m_progress == 1.0) {
@@ -308,6 +319,22 @@ QCoro::Task<void> HttpCacheStream::runDownload(std::shared_ptr<OneShot> result)
     if (m_running == result)
         m_running.reset();
     settleLengthWaiters();
+}
+
+QCoro::Task<bool> HttpCacheStream::backOff(int failures)
+{
+    auto self = shared_from_this();
+    // Instead of hammering the source: 1, 2, 4, 8, then 16 times the retry delay.
+    const auto delay = m_config->global().retryDelay * (1 << std::min(failures - 1, 4));
+    co_await QCoro::sleepFor(delay);
+    // A source nothing reads any more (the player gave it up) is not fetched again until a
+    // reader asks for it.
+    co_return readerWaits();
+}
+
+bool HttpCacheStream::readerWaits() const
+{
+    return !m_pending.isEmpty() || !m_lengthWaiters.isEmpty();
 }
 
 QCoro::Task<void> HttpCacheStream::resetCache()

@@ -89,6 +89,11 @@ private:
     void endUnproven(qint64 length);
     void onPosition(qint64 position);
     QCoro::Task<void> runDownload(std::shared_ptr<OneShot> result);
+    // Waits before the next attempt after `failures` fruitless ones in a row; whether a reader
+    // still waits for the source.
+    QCoro::Task<bool> backOff(int failures);
+    // A request or a length waiter waits for the source.
+    bool readerWaits() const;
 
     QUrl m_sourceUrl;
     QUrl m_cacheUrl;
@@ -104,4 +109,5 @@ private:
     std::shared_ptr<CacheDownloader> m_downloader;
     int m_retainCount = 1;
     std::shared_ptr<OneShot> m_running;
+    int m_failures = 0; // attempts in a row that brought no byte, across downloads
 };
