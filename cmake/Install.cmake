@@ -55,8 +55,8 @@ set(CPACK_PACKAGE_NAME sonvia)
 set(CPACK_PACKAGE_VENDOR Sonvia)
 set(CPACK_PACKAGE_CONTACT "Sonvia <sonvia@sonvia.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music player with synchronised lyrics")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "music player with synchronised lyrics
- Sonvia plays local and streamed audio and video through libmpv. It keeps a
+# The control file's description: the summary line, then the extended text, each line indented.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Sonvia plays local and streamed audio and video through libmpv. It keeps a
  library, playlists and a play history, and shows line and word timed lyrics
  in its window and in an always-on-top desktop lyric.
  .

@@ -57,6 +57,9 @@ QWidget *helloTipRow(const HelloTip_c &tip)
         col->addWidget(c);
     }
     lay->addLayout(col, 1);
+    // The tap area sizes itself by a child it does not have here: a tip without a content line
+    // would get no height.
+    row->setMinimumHeight(lay->minimumSize().height());
     if (tip.hasTarget()) {
         lay->addWidget(new MySimpleBtn_pointRight);
         row->onTap = [tip] { HelloPage::tapTip(tip); };

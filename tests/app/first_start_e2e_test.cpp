@@ -125,8 +125,6 @@ TEST_F(FirstStartEndToEnd, TheHelpEntriesOpenTheirPages)
     ASSERT_EQ(userRoute(hand, u"/hello"_s), u"route /hello"_s);
     // The kind switch reads the help key's text, and opens the help list.
     ASSERT_TRUE(userClick(hand, u"使用帮助"_s)) << hand.texts().toStdString();
-    hand.staysShown(u"官网"_s);
-    hand.look(QRect(0, 0, 1920, 1080)).save(u"/tmp/C_hello.png"_s);
     struct Case
     {
         QString entry, line;
