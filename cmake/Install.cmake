@@ -55,15 +55,15 @@ set(CPACK_PACKAGE_NAME sonvia)
 set(CPACK_PACKAGE_VENDOR Sonvia)
 set(CPACK_PACKAGE_CONTACT "Sonvia <sonvia@sonvia.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music player with synchronised lyrics")
-# The control file's description: the summary line, then the extended text, each line indented.
+# The control file's extended description (CPack indents each line and marks the empty one).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Sonvia plays local and streamed audio and video through libmpv. It keeps a
- library, playlists and a play history, and shows line and word timed lyrics
- in its window and in an always-on-top desktop lyric.
- .
- It plays from WebDAV servers and cloud drives, offers remote control and
- casting on the local network through a plugin, and connects to a server of
- the user's choice for accounts and synchronised playlists; no server is set
- by default.")
+library, playlists and a play history, and shows line and word timed lyrics
+in its window and in an always-on-top desktop lyric.
+
+It plays from WebDAV servers and cloud drives, offers remote control and
+casting on the local network through a plugin, and connects to a server of
+the user's choice for accounts and synchronised playlists; no server is set
+by default.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
