@@ -1,5 +1,6 @@
-# Install rules and the Debian package: the two programs, the desktop entry, the icon in the hicolor
-# theme and the AppStream metainfo. Everything else the programs read is compiled in.
+# Install rules and the Debian package: the three programs with their manual pages, the desktop
+# entry, the icon in the hicolor theme, the AppStream metainfo, the copyright file and the
+# changelog. Everything else the programs read is compiled in.
 include(GNUInstallDirs)
 
 set(SONVIA_APP_ID invalid.sonvia.Sonvia)
@@ -29,11 +30,40 @@ foreach(s IN LISTS icon_sizes)
 endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME sonvia.svg)
 
+# Manual pages and the changelog, compressed as Debian installs them (gzip -n: no name or time
+# inside, so the package is reproducible).
+set(doc_out ${CMAKE_BINARY_DIR}/packaging)
+set(doc_gz "")
+foreach(page sonvia sonvia-overlay sonvia-probeworker)
+  list(APPEND doc_gz ${doc_out}/${page}.1.gz)
+  add_custom_command(OUTPUT ${doc_out}/${page}.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_out}
+    COMMAND gzip -9nc ${pkg}/man/${page}.1 > ${doc_out}/${page}.1.gz
+    DEPENDS ${pkg}/man/${page}.1 VERBATIM)
+  install(FILES ${doc_out}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+list(APPEND doc_gz ${doc_out}/changelog.gz)
+add_custom_command(OUTPUT ${doc_out}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${doc_out}
+  COMMAND gzip -9nc ${pkg}/changelog > ${doc_out}/changelog.gz
+  DEPENDS ${pkg}/changelog VERBATIM)
+add_custom_target(sonvia_docs ALL DEPENDS ${doc_gz})
+install(FILES ${doc_out}/changelog.gz ${pkg}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sonvia)
+
 # cpack -G DEB: the run-time libraries come from dpkg-shlibdeps; ffmpeg is run as a program.
 set(CPACK_PACKAGE_NAME sonvia)
 set(CPACK_PACKAGE_VENDOR Sonvia)
 set(CPACK_PACKAGE_CONTACT "Sonvia <sonvia@sonvia.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Music player with synchronised lyrics")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music player with synchronised lyrics")
+# The control file's extended description (CPack indents each line and marks the empty one).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Sonvia plays local and streamed audio and video through libmpv. It keeps a
+library, playlists and a play history, and shows line and word timed lyrics
+in its window and in an always-on-top desktop lyric.
+
+It plays from WebDAV servers and cloud drives, offers remote control and
+casting on the local network through a plugin, and connects to a server of
+the user's choice for accounts and synchronised playlists; no server is set
+by default.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -44,4 +74,7 @@ string(REGEX MATCH "^[0-9]+" mpv_major "${MPV_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libmpv${mpv_major}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, xdg-utils, fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
+# Folders as Debian makes them (0755), whatever the umask of the build.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 include(CPack)

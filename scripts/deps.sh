@@ -24,8 +24,8 @@ packages=(
   libgupnp-1.6-dev libgupnp-av-1.0-dev
   # desktop entry and scheme handler registration (file associations, "sonvia://" links)
   xdg-utils desktop-file-utils
-  # the install checks: metainfo validation and the Debian package (dpkg-shlibdeps)
-  appstream dpkg-dev
+  # the install checks: metainfo validation and the Debian package (dpkg-shlibdeps, lintian)
+  appstream dpkg-dev lintian
   # fonts
   fonts-noto-cjk
   # tests and benchmarks

@@ -35,6 +35,9 @@ if [ -f "$guard" ]; then
 fi
 [ "$status" = 0 ] || exit "$status"
 
+# The Debian package as Debian checks it (lintian, desktop-file-validate, appstreamcli).
+"$root/scripts/package_check.sh" "$build"
+
 # The fuzz build (build-fuzz/, clang, ccache): only the fuzz targets and what they link.
 if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then
   "$root/scripts/fuzz.sh"

@@ -12,6 +12,7 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
+#include "shell/doc_pages.h"
 #include "shell/page_frame.h"
 #include "shell/page_views.h"
 
@@ -22,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 
-QUrl AccountSite_c::site(QStringLiteral("https://sonvia.invalid"));
+QUrl AccountSite_c::site = SnvDocs_c::url(QString());
 
 AccountEmailCode_c::AccountEmailCode_c() = default;
 AccountEmailCode_c::~AccountEmailCode_c() = default;
@@ -121,7 +122,7 @@ QCoro::Task<> AccountBusy_c::guarded(std::shared_ptr<MyRxObj_c<bool>> flag, std:
 QWidget *accountZqcodeHelpButton()
 {
     auto *b = new MyFullBtn(
-        [] { snvDetach(MyPopup::showLaunchUrl(u"使用帮助"_s, AccountSite_c::zqcodeSignHelp()), "Account.zqcodeHelp"); },
+        [] { MyKit_c::openUrl(AccountSite_c::zqcodeSignHelp()); },
         SnvLangs::btn_help(), true);
     b->setObjectName(u"zqcodeHelpBtn"_s);
     return b;

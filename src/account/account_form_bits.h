@@ -52,7 +52,7 @@ QWidget *accountCodeButton(const std::shared_ptr<AccountEmailCode_c> &state, std
 // A line of text in the link colour with a hand cursor (small: in the secondary text size).
 QWidget *accountLink(const QString &text, std::function<void()> onTap, const QString &objectName = {}, bool small = false);
 
-// The maker's help and document site (a setting of the build) and its pages.
+// The help and document pages shipped with the program (a setting of the build).
 struct AccountSite_c
 {
     static QUrl site;
@@ -73,7 +73,7 @@ public:
     static QCoro::Task<> guarded(std::shared_ptr<MyRxObj_c<bool>> flag, std::function<QCoro::Task<>()> action);
 };
 
-// The "使用帮助" button that asks whether to open the device-code help page.
+// The "使用帮助" button that opens the device-code help page.
 QWidget *accountZqcodeHelpButton();
 
 // A box that runs `onEnter` when Return or Enter reaches it from a field inside.

@@ -14,6 +14,7 @@
 #include "kit/switches.h"
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
+#include "shell/no_server_line.h"
 #include "shell/page_frame.h"
 #include "shell/snv_route.h"
 
@@ -206,7 +207,10 @@ QWidget *LoginPage::buildLinks()
     QWidget *help = accountLink(u"• 收不到验证码"_s, [] { MyKit_c::openUrl(AccountSite_c::reciveEmailCodeHelp()); },
                                 u"loginNoCodeLink"_s);
     QWidget *forgot = accountLink(u"• 忘记密码"_s, [] { SnvRoute_c::open(u"/user/retrieve"_s); }, u"loginForgotLink"_s);
-    auto *w = loginColumn({swap, help, forgot}, 50);
+    QList<QWidget *> lines{swap, help, forgot};
+    if (QWidget *noServer = snvNoServerLine())
+        lines.prepend(noServer);
+    auto *w = loginColumn(lines, 50);
     w->layout()->setContentsMargins(int(r(80)), int(r(30)), int(r(50)), int(r(50)));
     return w;
 }

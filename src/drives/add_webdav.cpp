@@ -1,7 +1,6 @@
 #include "core/detached_task.h"
 #include "core/system/app_hooks.h"
 #include "core/i18n/snv_langs.h"
-#include "core/net/my_url.h"
 #include "drives/webdav_client.h"
 #include "drives/webdav_pages.h"
 #include "drives/webdav_store.h"
@@ -12,6 +11,7 @@
 #include "kit/switches.h"
 #include "kit/text_style.h"
 #include "kit/text_views.h"
+#include "shell/doc_pages.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
@@ -200,7 +200,7 @@ QWidget *AddWebdav::buildCheckPing()
     statusView->setObjectName(u"webdavCheckStatus"_s);
     m_checkedLinkView = linkView;
     m_statusView = statusView;
-    auto *help = MyBtn::build_help(QUrl(MyUrl_e::musicSite + u"/help/webdav"_s), true);
+    auto *help = MyBtn::build_help(SnvDocs_c::url(u"help/webdav"_s), true);
     auto *check = MyFullBtn::loading([self]() { return addWebdavCheckTap(self); }, u"检查webdav状态"_s, false, true);
     check->setObjectName(u"webdavCheckBtn"_s);
     auto *helpRow = new QWidget;

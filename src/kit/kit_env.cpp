@@ -18,6 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 MyKit_c::UrlOpener g_opener;
+MyKit_c::UrlOpener g_ownPages;
 
 MyThemeStoreBase &fallbackStore()
 {
@@ -87,8 +88,12 @@ void MyKit_c::repaintAll()
 
 void MyKit_c::setUrlOpener(UrlOpener opener) { g_opener = std::move(opener); }
 
+void MyKit_c::setOwnPageOpener(UrlOpener opener) { g_ownPages = std::move(opener); }
+
 bool MyKit_c::openUrl(const QUrl &url)
 {
+    if (g_ownPages && g_ownPages(url))
+        return true;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty())
         return false;

@@ -34,8 +34,10 @@ public:
     static void repaintAll();
 
     // Opens an http(s) address in the system browser; other schemes are refused (returns false).
+    // An address of the program's own pages opens in the program (the opener set below claims it).
     using UrlOpener = std::function<bool(const QUrl &)>;
     static void setUrlOpener(UrlOpener opener);
+    static void setOwnPageOpener(UrlOpener opener);
     static bool openUrl(const QUrl &url);
 
     // Installs the font substitution for the kit's font family and the Qt resources. Idempotent.

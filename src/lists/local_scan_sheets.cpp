@@ -15,6 +15,7 @@
 #include "kit/tap_area.h"
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
+#include "shell/doc_pages.h"
 
 #include <QHBoxLayout>
 #include <QUrl>
@@ -242,7 +243,7 @@ QWidget *PlaylistLocalSongs::buildScanSheetBody(QPointer<PlaylistLocalSongs> lis
         auto *w = new QWidget;
         auto *row = new QHBoxLayout(w);
         row->setContentsMargins(int(r(30)), 0, int(r(30)), int(r(20)));
-        auto *help = MyBtn::build_help(QUrl(u"https://help.sonvia.invalid/help/list/scanLocalSong/"_s), true);
+        auto *help = MyBtn::build_help(SnvDocs_c::url(u"help/list/scanLocalSong"_s), true);
         row->addWidget(help);
         row->addStretch(1);
         row->addWidget(scanTextBtn(u"添加目录"_s, [onAdd] { snvDetach(onAdd(), "PlaylistLocalSongs.addDir"); }, u"addDir"_s));

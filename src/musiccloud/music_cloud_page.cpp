@@ -10,6 +10,7 @@
 #include "kit/text_views.h"
 #include "librarypages/page_bits.h"
 #include "musiccloud/music_cloud_store.h"
+#include "shell/no_server_line.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
@@ -86,12 +87,20 @@ QString MusicCloudPage::infoText()
 
 QWidget *MusicCloudPage::buildInfo(bool opensInfo)
 {
-    auto *info = new CloudPageInfo_c();
-    if (!opensInfo)
+    QWidget *info = new CloudPageInfo_c();
+    if (opensInfo) {
+        info = new MyGestureDetector(info, [] { SnvRoute_c::open(u"/plugins/cloud/info"_s); });
+        info->setObjectName(u"musicCloudInfoTap"_s);
+    }
+    QWidget *noServer = snvNoServerLine();
+    if (!noServer)
         return info;
-    auto *tap = new MyGestureDetector(info, [] { SnvRoute_c::open(u"/plugins/cloud/info"_s); });
-    tap->setObjectName(u"musicCloudInfoTap"_s);
-    return tap;
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(info);
+    col->addWidget(noServer, 0, Qt::AlignHCenter);
+    return w;
 }
 
 MusicCloudList *MusicCloudPage::buildList(MusicCloudCtrlPtr ctrl)

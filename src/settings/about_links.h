@@ -1,7 +1,7 @@
 #pragma once
 // The maker's addresses and notices that the about pages show and open: settings of the build,
 // kept in one place, empty until a deployment supplies them (a row without its address is not
-// shown). Tests may point them elsewhere. The user agreement and the privacy policy are
+// shown); the help page is the shipped one. Tests may point them elsewhere. The user agreement and the privacy policy are
 // the settings store's (SettingStore::userAgreementUrl, SettingStore::privacyPolicyUrl).
 
 #include <QString>
@@ -12,7 +12,7 @@ struct AboutLinks_c
     static inline QUrl webSite;
     static inline QUrl downloadPage;
     static inline QUrl projectsPage;
-    static inline QUrl helpPage;
+    static inline QUrl helpPage{QStringLiteral("sonvia-doc:/index")};
     // The program's public code repository and those of its two published libraries.
     static inline QUrl codeRepository;
     static inline QUrl lrcLibraryRepository;

@@ -16,6 +16,7 @@
 #include "kit/text_views.h"
 #include "settings/about_links.h"
 #include "settings/settings_icons.h"
+#include "shell/no_server_line.h"
 #include "shell/app_version.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
@@ -167,6 +168,11 @@ QWidget *AboutPage::buildIconInfo()
     branch->setObjectName(u"aboutBranch"_s);
     branch->align = Qt::AlignCenter;
     col->addWidget(branch, 0, Qt::AlignHCenter);
+    // Updates and notices come from the server.
+    if (QWidget *noServer = snvNoServerLine()) {
+        col->addWidget(aboutGap(30));
+        col->addWidget(noServer, 0, Qt::AlignHCenter);
+    }
     col->addWidget(aboutGap(30));
     return aboutCard(box);
 }

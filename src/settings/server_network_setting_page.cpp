@@ -152,10 +152,9 @@ QWidget *serverButtonBlock(const std::shared_ptr<ServerState> &s)
     };
     addBtn(u"检查服务器状态"_s, u"serverCheck"_s,
            [](std::shared_ptr<ServerState> st) { snvDetach(ServerNetWorkSettingPage::checkServer(st), "ServerNetWorkSettingPage.check"); });
-    addBtn(u"云服务（默认）"_s, u"serverCloud"_s, [](std::shared_ptr<ServerState> st) {
-        ServerNetWorkSettingPage::chooseCloud(*st);
-        snvDetach(ServerNetWorkSettingPage::checkServer(st), "ServerNetWorkSettingPage.check");
-    });
+    // The default is no server: nothing to check.
+    addBtn(u"不使用服务器（默认）"_s, u"serverNone"_s,
+           [](std::shared_ptr<ServerState> st) { ServerNetWorkSettingPage::chooseNone(*st); });
     addBtn(u"本地测试服务"_s, u"serverLocal"_s, [](std::shared_ptr<ServerState> st) {
         ServerNetWorkSettingPage::chooseLocal(*st);
         snvDetach(ServerNetWorkSettingPage::checkServer(st), "ServerNetWorkSettingPage.check");
@@ -240,10 +239,10 @@ bool ServerNetWorkSettingPage::applyBaseUrl(State_c &s)
     return true;
 }
 
-void ServerNetWorkSettingPage::chooseCloud(State_c &s)
+void ServerNetWorkSettingPage::chooseNone(State_c &s)
 {
-    // The defaults of the server address setting are the cloud server: read them without
-    // disturbing the values in force for this run.
+    // The defaults of the server address setting: no server. Read without disturbing the values
+    // in force for this run.
     const QString prefix = MyUrl_e::prefix, referer = MyUrl_e::referer, origin = MyUrl_e::origin, host = MyUrl_e::host;
     MyUrl_e::resetDefaults();
     *s.baseUrl = MyUrl_e::prefix;
@@ -293,6 +292,15 @@ QCoro::Task<> ServerNetWorkSettingPage::checkServer(std::shared_ptr<State_c> s)
 QCoro::Task<bool> ServerNetWorkSettingPage::save(std::shared_ptr<State_c> s)
 {
     const QString base = *s->baseUrl;
+    if (base.trimmed().isEmpty()) {
+        // Back to no server: the four values go empty.
+        MyUrl_e::resetDefaults();
+        auto clearing = MyUrl_e::save_myServer();
+        co_await std::move(clearing);
+        SnvRoute_c::back();
+        MyPopup::showSnackBar(u"重启"_s + SnvLangs::appNameEmphasize() + u"生效"_s, QString());
+        co_return true;
+    }
     if (!baseUrlPattern().match(base).hasMatch() || QUrl(base).host().isEmpty() || !serverHeaderValueOk(base)) {
         MyPopup::showEasyToast(u"BaseUrl不符合要求"_s);
         co_return false;

@@ -47,13 +47,14 @@ public:
     // The "download" button: the base address without blanks, ending in "/", and the three
     // header values derived from it; a bad address toasts "BaseUrl不符合要求" and changes nothing.
     static bool applyBaseUrl(State_c &state);
-    // Fills the four values with the maker's cloud server or with a server on this machine.
-    static void chooseCloud(State_c &state);
+    // Fills the four values with no server (the default) or with a server on this machine.
+    static void chooseNone(State_c &state);
     static void chooseLocal(State_c &state);
     // Asks the server at the base address for its state and shows it (only the latest check).
     static QCoro::Task<> checkServer(std::shared_ptr<State_c> state);
-    // Stores the four values (row 1200007) and closes the page; a value the server client cannot
-    // use toasts why and stores nothing. Answers whether it stored.
+    // Stores the four values (row 1200007) and closes the page; an empty base address stores no
+    // server. A value the server client cannot use toasts why and stores nothing. Answers whether
+    // it stored.
     static QCoro::Task<bool> save(std::shared_ptr<State_c> state);
 
 private:

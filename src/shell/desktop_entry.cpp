@@ -80,6 +80,23 @@ QStringList SnvDesktopEntry_c::mimeTypes()
     return out;
 }
 
+QString SnvDesktopEntry_c::iconPath()
+{
+    return QDir::cleanPath(applicationsDir() + u"/../icons/hicolor/scalable/apps/sonvia.svg"_s);
+}
+
+bool SnvDesktopEntry_c::writeIcon()
+{
+    QFile icon(u":/shell/images/app_icon.svg"_s);
+    if (!icon.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(iconPath()).absolutePath()))
+        return false;
+    QSaveFile file(iconPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(icon.readAll());
+    return file.commit();
+}
+
 QString SnvDesktopEntry_c::entryText(const QString &exe)
 {
     QString text;
@@ -89,6 +106,9 @@ QString SnvDesktopEntry_c::entryText(const QString &exe)
     text += u"GenericName=Music Player\n"_s;
     text += u"Comment=Sonvia music player\n"_s;
     text += u"Exec="_s + desktopEntryQuote(exe) + u" %U\n"_s;
+    // By path: the program's own copy of its icon, not a theme name an uninstalled build lacks.
+    text += u"Icon="_s + iconPath() + u'\n';
+    text += u"StartupWMClass=sonvia\n"_s;
     text += u"Terminal=false\n"_s;
     text += u"Categories=AudioVideo;Audio;Player;\n"_s;
     text += u"MimeType="_s + mimeTypes().join(u';') + u";\n"_s;
@@ -99,6 +119,8 @@ QCoro::Task<bool> SnvDesktopEntry_c::install(QString exe)
 {
     const QString dir = applicationsDir();
     if (!QDir().mkpath(dir))
+        co_return false;
+    if (!writeIcon())
         co_return false;
     QSaveFile file(dir + u'/' + fileName());
     if (!file.open(QIODevice::WriteOnly))

@@ -18,6 +18,10 @@ public:
     // The media MIME types of the audio and video extensions (in their order, without repeats;
     // never a text type), then "x-scheme-handler/sonvia".
     static QStringList mimeTypes();
+    // The program's icon written beside the entries, in the user's icon theme folder
+    // ($XDG_DATA_HOME/icons/hicolor/scalable/apps/sonvia.svg); the entry names it by this path.
+    static QString iconPath();
+    static bool writeIcon();
     // The entry's text for the executable `exe`.
     static QString entryText(const QString &exe);
     // Writes the entry, registers it and makes it the handler of the "sonvia" scheme; true when

@@ -1,6 +1,7 @@
 #include "shell/hello_page.h"
 
 #include "core/detached_task.h"
+#include "core/i18n/snv_langs.h"
 #include "core/text/string_util.h"
 #include "kit/rebuilding_holder.h"
 #include "kit/buttons.h"
@@ -11,6 +12,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/switches.h"
 #include "kit/text_views.h"
+#include "shell/doc_pages.h"
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
@@ -22,7 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kHelloSite = u"https://sonvia.invalid"_s;
+// The help pages shipped with the program.
+const QString kHelloSite = SnvDocs_c::scheme() + u':';
 
 HelloTip_c helloRoute(QString title, QString content, QString route)
 {
@@ -54,6 +57,9 @@ QWidget *helloTipRow(const HelloTip_c &tip)
         col->addWidget(c);
     }
     lay->addLayout(col, 1);
+    // The tap area sizes itself by a child it does not have here: a tip without a content line
+    // would get no height.
+    row->setMinimumHeight(lay->minimumSize().height());
     if (tip.hasTarget()) {
         lay->addWidget(new MySimpleBtn_pointRight);
         row->onTap = [tip] { HelloPage::tapTip(tip); };
@@ -182,12 +188,12 @@ QList<HelloTip_c> HelloPage::tips(HelloPageShowType_e type)
                 news(u"播放记录优化"_s, u"播放记录可以按次数排序"_s),
                 news(u"智能识别歌曲标题和歌手"_s, u"在线视频的标题也能识别"_s),
                 news(u"自动歌单封面"_s, u"歌单封面使用第一首歌曲的图片"_s),
-                news(u"OrvexAI 新项目测试"_s, u"点击前往下载"_s, std::nullopt, kHelloSite + u"/orvexai/download/"_s),
+                news(u"OrvexAI 新项目测试"_s, u"在插件页面安装"_s, u"/plugins/orvexai"_s),
                 news(u"OrvexAI歌曲上新"_s, u"新增更多歌曲"_s, u"/plugins/orvexai"_s),
                 news(u"功能优化修复"_s, u"修复了一些问题，提升了稳定性"_s)};
     }
     case HelloPageShowType_e::Help:
-        return {{u"官网"_s, u"前往查看Sonvia的介绍和使用帮助"_s, kHelloSite, std::nullopt, {}},
+        return {{u"官网"_s, u"前往查看Sonvia的介绍和使用帮助"_s, kHelloSite + u"/index"_s, std::nullopt, {}},
                 {u"扫描本地歌曲"_s, QString(), kHelloSite + u"/help/list/scanLocalSong/"_s, std::nullopt, {}},
                 {u"绑定/更换歌词"_s, QString(), kHelloSite + u"/help/list/bindLyric/"_s, std::nullopt, {}},
                 {u"Bilibili插件"_s, QString(), kHelloSite + u"/help/plugins/bilibili/"_s, std::nullopt, {}}};
@@ -267,7 +273,7 @@ QWidget *HelloPage::buildSelectBtn(bool lineForm)
             lineForm, values, [](HelloPageShowType_e v) { showType().setValue(v); }, showType().value(),
             [](const HelloPageShowType_e &v) {
                 switch (v) {
-                case HelloPageShowType_e::Help: return u"使用帮助"_s;
+                case HelloPageShowType_e::Help: return SnvLangs::btn_help();
                 case HelloPageShowType_e::Recommend: return u"推荐"_s;
                 case HelloPageShowType_e::NewFuture: break;
                 }

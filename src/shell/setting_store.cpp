@@ -17,6 +17,7 @@
 #include "kit/tap_area.h"
 #include "platform/screen_keeper.h"
 #include "playback/audio_store.h"
+#include "shell/doc_pages.h"
 #include "shell/global_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_asks.h"
@@ -30,8 +31,8 @@
 
 using namespace Qt::StringLiterals;
 
-QUrl SettingStore::userAgreementUrl;
-QUrl SettingStore::privacyPolicyUrl;
+QUrl SettingStore::userAgreementUrl = SnvDocs_c::url(u"about/userAgreement"_s);
+QUrl SettingStore::privacyPolicyUrl = SnvDocs_c::url(u"about/privacyPolicy"_s);
 
 SettingStore::SettingStore() = default;
 SettingStore::~SettingStore() = default;

@@ -133,7 +133,7 @@ public:
     // The welcome dialog of the first run; declining removes the first-run marker and ends the
     // program.
     QCoro::Task<> firstRunDo() override;
-    // The pages the welcome dialog links to (settings of the build; only http(s) opens).
+    // The pages the welcome dialog links to (settings of the build: the shipped documents).
     static QUrl userAgreementUrl;
     static QUrl privacyPolicyUrl;
     // The desktop asks for no runtime permission: always granted.

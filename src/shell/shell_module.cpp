@@ -21,6 +21,7 @@
 #include "shell/app_links.h"
 #include "shell/app_state.h"
 #include "shell/automation.h"
+#include "shell/doc_pages.h"
 #include "shell/file_drop.h"
 #include "shell/global_pages.h"
 #include "shell/hello_page.h"
@@ -283,6 +284,7 @@ void addShellPages()
     SnvRoute_c::registerPage(u"/global/editImage"_s, B([](const QVariant &a) { return new EditImagePage(a); }));
     SnvRoute_c::registerPage(u"/global/initData"_s, B([](const QVariant &) { return new InitDataPage(); }));
     SnvRoute_c::registerPage(u"/hello"_s, B([](const QVariant &) { return new HelloPage(); }));
+    SnvDocs_c::install();
     SnvRoute_c::registerPage(u"/setting/ui"_s, B([](const QVariant &) { return new UISettingPage(); }));
     SnvRoute_c::registerPage(u"/setting/ui/windowPadding"_s, B([](const QVariant &) { return new WindowPaddingSettingPage(); }));
     SnvRoute_c::registerPage(u"/setting/theme"_s, B([](const QVariant &) { return new ThemeSettingPage(); }));

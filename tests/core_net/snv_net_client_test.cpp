@@ -123,9 +123,77 @@ TEST_F(SnvNetTest, LoginCookiesAndCsrfGoOnlyToBilibiliHosts)
     EXPECT_TRUE(hooks.toasts.isEmpty());
 }
 
+// Without a server set (the default), or with a reserved ".invalid" name, nothing goes out:
+// every request would reach the stub through the application proxy.
+TEST_F(SnvNetTest, NoServerSendsNothingAndTellsNothing)
+{
+    StubHttpServer server;
+    server.otherwise([](const StubRequest &) { return StubResponse::json(R"({"code":2000,"data":1})"); });
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_s, server.port()));
+    struct ProxyReset
+    {
+        QNetworkProxy kept;
+        ~ProxyReset() { QNetworkProxy::setApplicationProxy(kept); }
+    } reset{before};
+
+    EXPECT_FALSE(MyUrl_e::hasServer());
+    EXPECT_TRUE(MyUrl_e::prefix.isEmpty());
+    struct Case
+    {
+        QString prefix;
+        bool sent;
+    };
+    const Case cases[] = {
+        {QString(), false},
+        {u"https://api.sonvia.invalid/"_s, false},
+        {u"https://INVALID./"_s, false},
+        {u"http://a.b.Invalid/x/"_s, false},
+        {u"http://invalid.example/"_s, true},
+        {u"http://server.example/"_s, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString());
+        MyUrl_e::prefix = c.prefix;
+        EXPECT_EQ(MyUrl_e::hasServer(), c.sent);
+        SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, c.prefix, {});
+        server.clearRequests();
+        hooks.toasts.clear();
+        logs.records.clear();
+        const auto got = runTask(net.myGet(u"/api/procedure/get/lastNotice"_s));
+        runTask(net.myPost(u"/api/user/login"_s, {.data = QVariantMap{{u"a"_s, 1}}}));
+        EXPECT_EQ(server.requestCount(), c.sent ? 2 : 0);
+        EXPECT_EQ(bool(got), c.sent);
+        EXPECT_TRUE(hooks.toasts.isEmpty());
+        if (!c.sent) {
+            EXPECT_TRUE(logs.records.isEmpty());
+        }
+    }
+
+    // A plain request to a reserved name fails as an unknown host, without a lookup or a packet.
+    SnvNetClient_c net(u"zh_Hans"_s, {}, {}, {}, {}, {});
+    server.clearRequests();
+    hooks.toasts.clear();
+    EXPECT_FALSE(runTask(net.get(u"https://help.sonvia.invalid/a"_s)));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(hooks.toasts.size(), 1);
+    EXPECT_TRUE(logs.anyContains(u"help.sonvia.invalid not found"_s));
+}
+
 TEST_F(SnvNetTest, StorageAndOtherHeaderSets)
 {
-    auto h = SnvNetClient_c::getMySrcHeaders(u"no-double-slash/file.mp3"_s);
+    // No music site and no server: no Referer and no Origin; a configured server's origin stands in.
+    auto h = SnvNetClient_c::getMySrcHeaders(u"https://cos.example/a"_s);
+    EXPECT_FALSE(MyHttpHeader_c::contains(h, u"Referer"));
+    EXPECT_FALSE(MyHttpHeader_c::contains(h, u"Origin"));
+    MyUrl_e::origin = u"http://127.0.0.1:8087"_s;
+    h = SnvNetClient_c::getMyCosHeaders(u"https://cos.example/a"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Referer"), u"http://127.0.0.1:8087/"_s);
+    EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), u"http://127.0.0.1:8087/"_s);
+
+    MyUrl_e::musicSite = u"https://music.example"_s;
+    MyUrl_e::host = u"api.example"_s;
+    h = SnvNetClient_c::getMySrcHeaders(u"no-double-slash/file.mp3"_s);
     EXPECT_EQ(MyHttpHeader_c::value(h, u"Host"), MyUrl_e::host);
     EXPECT_EQ(MyHttpHeader_c::value(h, u"Origin"), MyUrl_e::musicSite);
     EXPECT_EQ(MyHttpHeader_c::value(h, u"User-Agent"), SnvNetClient_c::getUserAgentStr());

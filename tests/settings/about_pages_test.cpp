@@ -10,6 +10,7 @@
 #include "settings/about_links.h"
 #include "settings/about_page.h"
 #include "settings/open_source_pages.h"
+#include "shell/doc_pages.h"
 #include "support/maker_stub_updates.h"
 #include "support/run_task.h"
 
@@ -43,14 +44,15 @@ protected:
         AboutLinks_c::webSite = url("");
         AboutLinks_c::downloadPage = url("download/");
         AboutLinks_c::projectsPage = url("projects/");
-        AboutLinks_c::helpPage = url("help/");
+        AboutLinks_c::helpPage = on ? url("help/") : QUrl(u"sonvia-doc:/index"_s);
         AboutLinks_c::codeRepository = url("code/sonvia");
         AboutLinks_c::lrcLibraryRepository = url("code/rovur_ad");
         AboutLinks_c::stringLibraryRepository = url("code/ziruvi_rave_de");
         AboutLinks_c::chatGroupJoin = url("group/");
         AboutLinks_c::chatGroupNumber = on ? u"123456"_s : QString();
-        SettingStore::userAgreementUrl = url("agreement");
-        SettingStore::privacyPolicyUrl = url("privacy");
+        // Off: the pages shipped with the program.
+        SettingStore::userAgreementUrl = on ? url("agreement") : SnvDocs_c::url(u"about/userAgreement"_s);
+        SettingStore::privacyPolicyUrl = on ? url("privacy") : SnvDocs_c::url(u"about/privacyPolicy"_s);
     }
     void TearDown() override
     {
@@ -127,12 +129,13 @@ TEST_F(AboutPagesTest, RowsInOrderWithTheirIconsAndDescriptions)
     EXPECT_EQ(AboutPage::versionLine(), u"Ver 0.80.5 - Public"_s);
 }
 
-// Without addresses supplied by the deployment no row shows or opens a made-up address: the link
-// rows are left out and the projects are listed with nothing to open.
+// Without addresses supplied by the deployment no row shows or opens a made-up address: only the
+// shipped help and documents have link rows, and the projects are listed with nothing to open.
 TEST_F(AboutPagesTest, WithoutSuppliedAddressesNoLinkRowIsShown)
 {
     supplyAddresses(false);
-    EXPECT_EQ(titlesOf(AboutPage::mainRows()), (QStringList{u"检查更新"_s, u"更新日志"_s, u"Sonvia开源计划"_s, u"开源许可"_s}));
+    EXPECT_EQ(titlesOf(AboutPage::mainRows()), (QStringList{u"检查更新"_s, u"更新日志"_s, u"Sonvia开源计划"_s, u"开源许可"_s,
+                                                          u"使用帮助"_s, u"用户协议"_s, u"隐私政策"_s}));
     EXPECT_EQ(titlesOf(AboutPage::connectRows()), QStringList{u"联系开发者"_s});
     const QList<MySettingListItemData_c> projects = OpenSourceListPage::packageRows();
     EXPECT_EQ(titlesOf(projects), (QStringList{u"SonviaGithub首页"_s, u"rovur_ad"_s, u"ziruvi_rave_de"_s}));

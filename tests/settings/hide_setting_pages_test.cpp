@@ -244,9 +244,8 @@ TEST_F(HideSettingTest, ApplyingABaseAddressFillsTheHeaderValues)
     EXPECT_EQ((QStringList{*s.baseUrl, *s.referer, *s.origin, *s.host}),
               (QStringList{u"http://127.0.0.1/"_s, u"http://127.0.0.1/"_s, u"http://127.0.0.1"_s, u"127.0.0.1"_s}));
     const QString inForce = MyUrl_e::prefix;
-    ServerNetWorkSettingPage::chooseCloud(s);
-    EXPECT_EQ(*s.baseUrl, u"https://api.sonvia.app/"_s);
-    EXPECT_EQ(*s.host, u"api.sonvia.app"_s);
+    ServerNetWorkSettingPage::chooseNone(s);
+    EXPECT_EQ((QStringList{*s.baseUrl, *s.referer, *s.origin, *s.host}), (QStringList{{}, {}, {}, {}}));
     EXPECT_EQ(MyUrl_e::prefix, inForce);
 }
 
@@ -300,6 +299,8 @@ TEST_F(HideSettingTest, SavingStoresTheAddressRowAndBadValuesStoreNothing)
     EXPECT_FALSE(sonvia::test::runTask(ServerNetWorkSettingPage::save(state)));
     EXPECT_EQ(MyPopup::currentToastText(), u"BaseUrl不符合要求"_s);
     *state->baseUrl = u"http://127.0.0.1:9/"_s;
+    *state->referer = u"http://127.0.0.1:9/"_s;
+    *state->origin = u"http://127.0.0.1:9"_s;
     *state->host = u"127.0.0.1\r\nX: y"_s;
     EXPECT_FALSE(sonvia::test::runTask(ServerNetWorkSettingPage::save(state)));
     EXPECT_EQ(MyPopup::currentToastText(), u"Host不符合要求"_s);
@@ -315,6 +316,18 @@ TEST_F(HideSettingTest, SavingStoresTheAddressRowAndBadValuesStoreNothing)
     drain();
     EXPECT_EQ(MyRoute_c::currentRoute(), u"/"_s);
     ASSERT_FALSE(MyPopup::snackBars().isEmpty());
+
+    // Back to no server: the page starts with the server in force, the default choice empties it.
+    SnvRoute_c::open(u"/setting/hideSetting/serverNetworkSetting"_s);
+    drain();
+    page = qobject_cast<ServerNetWorkSettingPage *>(topPage());
+    ASSERT_TRUE(page);
+    state = page->sharedState();
+    EXPECT_EQ(*state->baseUrl, u"http://127.0.0.1:9/"_s);
+    ServerNetWorkSettingPage::chooseNone(*state);
+    EXPECT_TRUE(sonvia::test::runTask(ServerNetWorkSettingPage::save(state)));
+    EXPECT_EQ(row(1200007), std::optional<QString>(u"{\"prefix\":\"\",\"referer\":\"\",\"origin\":\"\",\"host\":\"\"}"_s));
+    EXPECT_FALSE(MyUrl_e::hasServer());
 }
 
 TEST_F(HideSettingTest, Renders)

@@ -9,6 +9,7 @@
 #include "kit/text_views.h"
 #include "kit/design_units.h"
 #include "shell/main_window.h"
+#include "shell/doc_pages.h"
 #include "shell/setting_store.h"
 #include "store_fixture.h"
 
@@ -66,16 +67,17 @@ protected:
 TEST_F(WelcomeDialog, ShowsTheTermsAndAgreeingKeepsTheMarker)
 {
     ASSERT_TRUE(store->isFirstRun);
-    SettingStore::userAgreementUrl = QUrl(u"https://example.org/agreement"_s);
-    SettingStore::privacyPolicyUrl = QUrl(u"https://example.org/privacy"_s);
     struct Reset
     {
+        QUrl agreement = SettingStore::userAgreementUrl, privacy = SettingStore::privacyPolicyUrl;
         ~Reset()
         {
-            SettingStore::userAgreementUrl.clear();
-            SettingStore::privacyPolicyUrl.clear();
+            SettingStore::userAgreementUrl = agreement;
+            SettingStore::privacyPolicyUrl = privacy;
         }
     } reset;
+    SettingStore::userAgreementUrl = QUrl(u"https://example.org/agreement"_s);
+    SettingStore::privacyPolicyUrl = QUrl(u"https://example.org/privacy"_s);
     auto task = store->firstRunDo();
     settle();
     ASSERT_TRUE(MyPopup::topModal());
@@ -99,14 +101,27 @@ TEST_F(WelcomeDialog, ShowsTheTermsAndAgreeingKeepsTheMarker)
     EXPECT_TRUE(hasRow(SettingStore::firstRunKey));
 }
 
-// Without addresses supplied by the deployment the dialog links to no made-up site.
-TEST_F(WelcomeDialog, WithoutSuppliedAddressesThereAreNoLinks)
+// By default the links name the documents shipped with the program, in the display language.
+TEST_F(WelcomeDialog, TheDefaultLinksNameTheShippedDocuments)
 {
+    struct Case
+    {
+        QUrl url;
+        QString topic, heading;
+    };
+    const Case cases[] = {
+        {SettingStore::userAgreementUrl, u"about/userAgreement"_s, u"# 用户协议\n"_s},
+        {SettingStore::privacyPolicyUrl, u"about/privacyPolicy"_s, u"# 隐私政策\n"_s},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SnvDocs_c::topicOf(c.url), std::optional<QString>(c.topic)) << c.url.toString().toStdString();
+        EXPECT_TRUE(SnvDocs_c::text(c.topic).startsWith(c.heading)) << c.topic.toStdString();
+    }
     auto task = store->firstRunDo();
     settle();
     ASSERT_TRUE(MyPopup::topModal());
-    EXPECT_FALSE(inDialog(u"userAgreementLink"_s));
-    EXPECT_FALSE(inDialog(u"privacyPolicyLink"_s));
+    EXPECT_TRUE(inDialog(u"userAgreementLink"_s));
+    EXPECT_TRUE(inDialog(u"privacyPolicyLink"_s));
     click(inDialog(u"alertConfirm"_s));
     EXPECT_TRUE(task.isReady());
 }

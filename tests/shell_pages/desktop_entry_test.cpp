@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -90,6 +91,22 @@ TEST(DesktopEntry, InstalledEntryHandlesTheSchemeButTakesNoMediaDefaults)
     const QString file = SnvDesktopEntry_c::applicationsDir() + u"/sonvia.desktop"_s;
     ASSERT_TRUE(file.startsWith(dir.path()));
     ASSERT_TRUE(QFile::exists(file));
+    // The entry names the program's icon by a path that holds it (an uninstalled build has no
+    // icon in the theme).
+    {
+        QFile entry(file);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        const qsizetype at = text.indexOf(u"\nIcon="_s);
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QString icon = text.mid(at + 6, text.indexOf(u'\n', at + 1) - at - 6);
+        EXPECT_TRUE(QFileInfo(icon).isAbsolute()) << icon.toStdString();
+        EXPECT_TRUE(icon.startsWith(dir.path())) << icon.toStdString();
+        QFile svg(icon);
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly)) << icon.toStdString();
+        EXPECT_TRUE(svg.readAll().contains("<svg"));
+        EXPECT_TRUE(text.contains(u"\nStartupWMClass=sonvia\n"_s));
+    }
     if (const QString validate = QStandardPaths::findExecutable(u"desktop-file-validate"_s); !validate.isEmpty()) {
         QProcess v;
         v.start(validate, {file});

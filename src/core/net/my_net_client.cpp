@@ -198,6 +198,9 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::errorHook(const MyHttpRequest_c &r
 
 QCoro::Task<MyHttpResponsePtr> MyNetClient_c::sendServer(MyHttpRequest_c req)
 {
+    // No server set: nothing is sent, and there is no failure to tell the user about.
+    if (isUnsetAddress(req.url))
+        co_return MyHttpResponsePtr();
     try {
         req.connectTimeout = m_serverTimeouts.connect;
         req.sendTimeout = m_serverTimeouts.send;
@@ -215,6 +218,14 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::sendServer(MyHttpRequest_c req)
 
 QCoro::Task<MyHttpResponsePtr> MyNetClient_c::sendPlain(MyHttpRequest_c req)
 {
+    // A reserved name never resolves: it fails as an unknown host would, without a name lookup.
+    if (isReservedHost(req.url.host())) {
+        MyHttpError_c unknown;
+        unknown.kind = MyHttpFailure_e::ConnectionError;
+        unknown.message = u"Host "_s + req.url.host() + u" not found"_s;
+        auto failing = errorHook(req, std::move(unknown));
+        co_return co_await std::move(failing);
+    }
     try {
         plainRequestHook(req);
         const MyHttpResult_c result = co_await m_plain->send(req);
@@ -399,6 +410,17 @@ QCoro::Task<MyHttpResponsePtr> MyNetClient_c::download(QString url, QString save
 }
 
 // ---- URL helpers ------------------------------------------------------------------------------
+
+bool MyNetClient_c::isReservedHost(const QString &host)
+{
+    const QString h = host.endsWith(u'.') ? host.chopped(1) : host;
+    return h.compare(u"invalid"_s, Qt::CaseInsensitive) == 0 || h.endsWith(u".invalid"_s, Qt::CaseInsensitive);
+}
+
+bool MyNetClient_c::isUnsetAddress(const QUrl &url)
+{
+    return url.host().isEmpty() || isReservedHost(url.host());
+}
 
 std::optional<QString> MyNetClient_c::getUrlHost(const QString &url)
 {

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 #include <chrono>
@@ -138,6 +139,10 @@ public:
     void setPlainTimeouts(Timeouts t) { m_plainTimeouts = t; }
 
     // URL helpers.
+    // A name under the reserved top-level domain "invalid", which never resolves.
+    static bool isReservedHost(const QString &host);
+    // A server address without a host, or with a reserved one: no server is set.
+    static bool isUnsetAddress(const QUrl &url);
     // The host and port after the first "//" (or "\\"), without user info.
     static std::optional<QString> getUrlHost(const QString &url);
     static std::optional<QString> getUrlOrigin(const QString &url);

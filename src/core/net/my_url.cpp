@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +27,12 @@ const bool g_defaults = [] {
 
 void MyUrl_e::resetDefaults()
 {
-    prefix = u"https://api.sonvia.app/"_s;
-    musicSite = u"https://music.sonvia.app"_s;
-    referer = musicSite + u'/';
-    origin = musicSite;
-    host = u"api.sonvia.app"_s;
+    // No server until the user sets one: requests to it are not sent.
+    prefix.clear();
+    musicSite.clear();
+    referer.clear();
+    origin.clear();
+    host.clear();
     biliSite = u"https://www.bilibili.com"_s;
     biliSpaceSite = u"https://space.bilibili.com"_s;
 }
@@ -77,6 +79,11 @@ QCoro::Task<void> MyUrl_e::initDo()
     take(u"referer"_s, referer);
     take(u"origin"_s, origin);
     take(u"host"_s, host);
+}
+
+bool MyUrl_e::hasServer()
+{
+    return !MyNetClient_c::isUnsetAddress(QUrl(prefix));
 }
 
 QString MyUrl_e::toJsonStr()

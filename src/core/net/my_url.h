@@ -47,8 +47,11 @@ public:
     static QCoro::Task<void> initDo();
     // Writes row 1200007 with the four current values.
     static QCoro::Task<void> save_myServer();
+    // A server is set: the prefix names a host outside the reserved ".invalid" names. Without one
+    // the server client sends nothing.
+    static bool hasServer();
     // The JSON text of the four values, keys in order.
     static QString toJsonStr();
-    // Back to the defaults (the server setting page's reset; tests).
+    // Back to the defaults, no server (the server setting page's reset; tests).
     static void resetDefaults();
 };

@@ -122,9 +122,13 @@ MyHttpHeaders SnvNetClient_c::getBiliSpaceHeaders(const QString &url)
 
 static MyHttpHeaders storageHeaders(const QString &url, bool addUA, bool originWithSlash)
 {
-    MyHttpHeaders h{{u"Host"_s, MyNetClient_c::getUrlHost(url).value_or(MyUrl_e::host)},
-                    {u"Referer"_s, MyUrl_e::musicSite + u'/'},
-                    {u"Origin"_s, originWithSlash ? MyUrl_e::musicSite + u'/' : MyUrl_e::musicSite}};
+    MyHttpHeaders h{{u"Host"_s, MyNetClient_c::getUrlHost(url).value_or(MyUrl_e::host)}};
+    // The music site, else the configured server's origin; neither: no Referer and Origin.
+    const QString site = MyUrl_e::musicSite.isEmpty() ? MyNetClient_c::urlRtrim(MyUrl_e::origin) : MyUrl_e::musicSite;
+    if (!site.isEmpty()) {
+        h.insert(u"Referer"_s, site + u'/');
+        h.insert(u"Origin"_s, originWithSlash ? site + u'/' : site);
+    }
     if (addUA)
         h.insert(u"User-Agent"_s, SnvNetClient_c::getUserAgentStr());
     return h;
