@@ -143,6 +143,38 @@ TEST_F(LyricMakerTest, KeysStampLinesWordsAndCopiesAtThePlayerPosition)
     EXPECT_EQ(list()->lyricLineIndex, 0);
 }
 
+// Stamping line after line in a low window: the list follows, the next line in view with the
+// one before it above it.
+TEST_F(LyricMakerTest, TheListFollowsTheStampedLines)
+{
+    MyScreen_c::setWindowSize({960, 540});
+    open();
+    page->resize(960, 540);
+    drain();
+    QStringList text;
+    for (int i = 1; i <= 14; ++i)
+        text << u"第%1行 line %1"_s.arg(i);
+    addLines(text.join(u'\n'));
+    MyListBase *body = list()->typedController->body();
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->maxScrollOffset(), 0) << "the list fits: nothing to follow";
+    for (int stamp = 0; stamp < 8; ++stamp) {
+        playAt(10000 + stamp * 1000);
+        key(Qt::Key_Return);
+        QTest::qWait(20);
+    }
+    QTest::qWait(900);
+    drain();
+    const int current = list()->lyricLineIndex;
+    ASSERT_EQ(current, 8);
+    const double top = body->scrollOffset();
+    const double bottom = top + body->viewport()->height();
+    EXPECT_GE(body->offsetOfIndex(current, 0), top - 1) << "current line above the view";
+    EXPECT_LE(body->offsetOfIndex(current + 1, 0), bottom + 1) << "current line below the view";
+    EXPECT_GE(body->offsetOfIndex(current - 1, 0), top - 1) << "the line before is above the view";
+    MyScreen_c::setWindowSize({1080, 1920});
+}
+
 TEST_F(LyricMakerTest, ArrowKeysSeekFiveSecondsAndTheSpeedButtonCycles)
 {
     open();
