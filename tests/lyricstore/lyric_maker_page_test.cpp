@@ -8,6 +8,8 @@ using namespace Qt::StringLiterals;
 
 #include "lyric_maker_fixture.h"
 
+#include "kit/painted_texts.h"
+
 #include "kit/inputs.h"
 #include "kit/switches.h"
 #include "lyricstore/lyric_time_editor.h"
@@ -172,6 +174,42 @@ TEST_F(LyricMakerTest, TheListFollowsTheStampedLines)
     EXPECT_GE(body->offsetOfIndex(current, 0), top - 1) << "current line above the view";
     EXPECT_LE(body->offsetOfIndex(current + 1, 0), bottom + 1) << "current line below the view";
     EXPECT_GE(body->offsetOfIndex(current - 1, 0), top - 1) << "the line before is above the view";
+    MyScreen_c::setWindowSize({1080, 1920});
+}
+
+// While playing in a small window: the first row's four buttons are equally wide and the play
+// button shows the whole position.
+TEST_F(LyricMakerTest, ThePlayButtonShowsItsWholeTimeInAnEqualRow)
+{
+    for (const QSize window : {QSize(960, 540), QSize(1920, 1080)}) {
+        SCOPED_TRACE(window.width());
+        MyScreen_c::setWindowSize(window);
+        open();
+        page->resize(window);
+        playAt(45000);
+        player->state.notify(SnvPlayState_e::Play);
+        drain();
+        MyPaintedTexts_c::setRecording(true);
+        QImage shot(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&shot);
+        QWidget *play = page->findChild<QWidget *>(u"playBtn"_s);
+        ASSERT_TRUE(play);
+        QList<int> widths;
+        for (MyBtn *b : play->parentWidget()->findChildren<MyBtn *>(Qt::FindDirectChildrenOnly))
+            widths << b->width();
+        ASSERT_EQ(widths.size(), 4);
+        for (int w : widths)
+            EXPECT_NEAR(w, widths[0], 1) << widths[0] << " " << widths[1] << " " << widths[2] << " " << widths[3];
+        bool shown = false;
+        for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
+            if (e.widget == page->findChild<QWidget *>(u"playBtn"_s) && e.text == u"00:45"_s) {
+                shown = true;
+                EXPECT_FALSE(e.cut) << "needs " << e.needed.width() << " in " << e.rect.width();
+            }
+        EXPECT_TRUE(shown);
+        MyPaintedTexts_c::setRecording(false);
+        player->state.notify(SnvPlayState_e::Pause);
+    }
     MyScreen_c::setWindowSize({1080, 1920});
 }
 
