@@ -69,6 +69,7 @@ void LyricListBase::setLyric(std::shared_ptr<const LyricSrcEntity_c> lyric)
         return;
     m_lyric = std::move(lyric);
     m_select.clear();
+    m_lyricChanged = true;
     invalidateLayout();
 }
 
@@ -216,6 +217,20 @@ void LyricListBase::ensureLayout()
         return;
     m_layoutDirty = false;
     m_layoutWidth = width();
+    // The same lyric laid out again keeps a line where it is on screen: the current one, else
+    // the one at the top of the viewport.
+    std::optional<std::pair<int, double>> keep;
+    if (!m_lyricChanged && !m_items.empty()) {
+        const double offset = m_scroll.value();
+        int anchor = m_showIndex;
+        if (anchor < 0 || size_t(anchor) >= m_items.size()) {
+            auto at = std::upper_bound(m_items.begin(), m_items.end(), offset,
+                                       [](double v, const Item &e) { return v < e.top; });
+            anchor = std::max(0, int(at - m_items.begin()) - 1);
+        }
+        keep = {anchor, m_items[size_t(anchor)].top - offset};
+    }
+    m_lyricChanged = false;
     m_items.clear();
     m_changing.clear();
     m_imageOrder.clear();
@@ -249,7 +264,16 @@ void LyricListBase::ensureLayout()
     clock.start();
     while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs)
         measureLine(m_measureNext++);
-    restack();
+    stack();
+    if (keep && size_t(keep->first) < m_items.size()) {
+        m_scroll.shift(m_items[size_t(keep->first)].top - keep->second - m_scroll.value());
+    } else {
+        // A new lyric opens at its current line's place, or at its top.
+        const bool current = m_showIndex >= 0 && size_t(m_showIndex) < m_items.size();
+        m_scroll.jumpTo(current ? m_items[size_t(m_showIndex)].top - placementFraction() * height() : 0);
+    }
+    if (!m_scroll.running())
+        m_scroll.jumpTo(clampOffset(m_scroll.value()));
     if (m_measureNext < n)
         m_measureTimer.start();
 }
@@ -291,13 +315,8 @@ bool LyricListBase::measureLine(int i)
     return it.textSize.height() != before;
 }
 
-void LyricListBase::restack()
+void LyricListBase::stack()
 {
-    // The line at the top of the viewport keeps its place on screen.
-    const double offset = m_scroll.value();
-    auto at = std::upper_bound(m_items.begin(), m_items.end(), offset, [](double v, const Item &e) { return v < e.top; });
-    const int anchor = std::max(0, int(at - m_items.begin()) - 1);
-    const double anchorTop = m_items.empty() ? 0 : m_items[size_t(anchor)].top;
     double y = m_padding;
     for (Item &it : m_items) {
         it.top = y;
@@ -305,6 +324,16 @@ void LyricListBase::restack()
         y += it.height;
     }
     m_contentHeight = y + m_padding;
+}
+
+void LyricListBase::restack()
+{
+    // The line at the top of the viewport keeps its place on screen.
+    const double offset = m_scroll.value();
+    auto at = std::upper_bound(m_items.begin(), m_items.end(), offset, [](double v, const Item &e) { return v < e.top; });
+    const int anchor = std::max(0, int(at - m_items.begin()) - 1);
+    const double anchorTop = m_items.empty() ? 0 : m_items[size_t(anchor)].top;
+    stack();
     if (!m_items.empty() && offset > 0) {
         const double moved = m_items[size_t(anchor)].top - anchorTop;
         if (moved != 0)

@@ -134,6 +134,8 @@ private:
     void measureBetween(double from, double to);
     // Measures further lines for one slice of the loop.
     void measureSlice();
+    // Computes the tops from the heights.
+    void stack();
     // Recomputes the tops, keeping the line at the top of the viewport where it is on screen.
     void restack();
     void onWordPosition();
@@ -152,6 +154,7 @@ private:
     double m_padding = 0;
     int m_layoutWidth = -1;
     bool m_layoutDirty = true;
+    bool m_lyricChanged = true; // since the last layout
     LyricTimedValue_c m_scroll;
     QHash<int, LyricTimedValue_c> m_select; // line -> 0..1 look of the current line
     QList<int> m_imageOrder;                // lines holding an image, oldest first

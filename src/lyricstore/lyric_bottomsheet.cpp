@@ -186,8 +186,10 @@ public:
             root->addWidget(m_lists, 1);
             root->addWidget(confirm);
         } else {
-            auto *left = sheetPane(QBoxLayout::TopToBottom, {m_selector, m_input, m_selectedBlock, new QWidget, confirm},
-                                   {0, 0, 0, 1, 0});
+            // The selector, the search line and the selected block scroll together above the
+            // confirm button, which stays in view.
+            auto *upper = sheetPane(QBoxLayout::TopToBottom, {m_selector, m_input, m_selectedBlock, new QWidget}, {0, 0, 0, 1});
+            auto *left = sheetPane(QBoxLayout::TopToBottom, {myFillOrScroll(upper), confirm}, {1, 0});
             root->addWidget(left, 1);
             root->addWidget(m_lists, 1);
         }

@@ -441,16 +441,18 @@ void LyricSrcEditListPage::insertTime(bool isLastLineTime, bool isWordTime)
                                                                     position, duration, {isLastLineTime, isWordTime});
     if (out.wordPositionMs)
         m_list->wordPosition.notify(*out.wordPositionMs);
-    if (out.finished) {
+    if (out.finished)
         m_list->setLyricLineIndex(a + 1);
+    isChanged.notify(true);
+    m_list->refreshList();
+    // The list follows once its rows show the new state.
+    if (out.finished) {
         auto ctrl = m_list->typedController;
         if (a + 1 < m_list->lines().size())
             snvDetach(ctrl->scrollToIndex(a + 1, -1), "LyricSrcEditListPage.scroll");
         else
             snvDetach(ctrl->scrollToEnd(), "LyricSrcEditListPage.scrollEnd");
     }
-    isChanged.notify(true);
-    m_list->refreshList();
 }
 
 void LyricSrcEditListPage::shiftCurrent_add()

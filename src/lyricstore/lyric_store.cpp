@@ -157,6 +157,7 @@ QCoro::Task<> LyricStore::signOut_todo()
 
 void LyricStore::applyLyric(std::shared_ptr<const LyricEntity_c> record)
 {
+    m_lookedUpFor.clear();
     if (record && record->src) {
         m_lyric = std::make_shared<const LyricSrcEntity_c>(LyricSrcRef_c::lyricOf(*record->src));
         m_timeIndex = LyricTimeIndex_c(m_lyric->lrc);

@@ -98,6 +98,10 @@ public:
     int barrageSelectIndex = 0;
     // The parsed lyric of slyric (null without one), and its line-time index.
     std::shared_ptr<const LyricSrcEntity_c> currentLyric() const { return m_lyric; }
+    // The opened song whose lookup made the held lyric current (its sources' key); any other
+    // change of the lyric forgets it. The same song opened again keeps its lyric.
+    QString lyricLookedUpFor() const { return m_lookedUpFor; }
+    void setLyricLookedUpFor(QString key) { m_lookedUpFor = std::move(key); }
 
     // ---- settings ----
     double offSetTime = 0;
@@ -221,6 +225,7 @@ private:
     void bindNotifyListeners();
 
     std::shared_ptr<const LyricSrcEntity_c> m_lyric;
+    QString m_lookedUpFor;
     LyricTimeIndex_c m_timeIndex;
     std::unique_ptr<WordLyricController> m_word;
     std::unique_ptr<LyricScrollController> m_scroll;

@@ -105,7 +105,7 @@ MySettingListItemData_c settingNotifyRow()
 {
     const auto &h = LyricSettingHooks_c::to();
     const auto kind = [](int code) { return LyricToNotifyType_c::toEnum(code).value_or(LyricToNotifyType_e::None); };
-    return settingChoiceRow(
+    auto row = settingChoiceRow(
         settingXtr("labelText_systemNotifyLyric"),
         {int(LyricToNotifyType_e::None), int(LyricToNotifyType_e::Title), int(LyricToNotifyType_e::Artist),
          int(LyricToNotifyType_e::TitleTr)},
@@ -114,7 +114,11 @@ MySettingListItemData_c settingNotifyRow()
         [kind](const int &v) -> std::optional<QString> { return LyricToNotifyType_c::toDepict(kind(v)); },
         u"• 将系统音乐通知中的『歌名』或『歌手』位置显示为『正在播放的歌词』\n• 通用的『车载蓝牙歌词』『其他App展示歌词』方法\n"
         "• 开启会增加性能负担"_s,
-        u"comment"_s);
+        QString());
+    // A one-colour icon: there is no picture of that name.
+    row.leaderSvgImg.reset();
+    row.leaderSvgName = u"comment"_s;
+    return row;
 }
 
 MySettingListItemData_c settingMiniLyricTypeRow()

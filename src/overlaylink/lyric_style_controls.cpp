@@ -17,17 +17,43 @@
 #include "shell/theme_store.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Calls `onRelease` when the mouse button is let go over the watched widget.
+class SliderRelease_c : public QObject
+{
+public:
+    SliderRelease_c(std::function<void()> onRelease, QObject *parent) : QObject(parent), m_onRelease(std::move(onRelease)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            m_onRelease();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onRelease;
+};
+
+} // namespace
+
 namespace LyricStyleCtl {
 
 QWidget *block(const QString &title, QWidget *control)
 {
+    // The control goes by its block's title (accessibility, the automation's "ui rect").
+    if (control->objectName().isEmpty())
+        control->setObjectName(title);
     return new MySettingTitleContentBlock(title, control);
 }
 
@@ -82,14 +108,16 @@ QWidget *slider(double fraction, std::function<void(double)> onFraction)
     };
     auto state = std::make_shared<SliderState_c>();
     state->timer.setSingleShot(true);
-    QObject::connect(&state->timer, &QTimer::timeout, [st = state.get(), onFraction] {
+    auto flush = [st = state.get(), onFraction] {
+        st->timer.stop();
         if (st->pending) {
             const double v = *st->pending;
             st->pending.reset();
             st->sinceReport.restart();
             onFraction(v);
         }
-    });
+    };
+    QObject::connect(&state->timer, &QTimer::timeout, flush);
     MyProgressBase::Params p;
     p.direction = MyDirection_e::LeftToRight;
     p.onChanged = [onFraction, state](double x, double, bool moving) {
@@ -111,6 +139,8 @@ QWidget *slider(double fraction, std::function<void(double)> onFraction)
     auto *bar = new MyProgressBase(p, {fill});
     bar->setMinimumHeight(int(r(200)));
     bar->setProperty("lyricStyleFraction", fp.length);
+    // Letting go reports where the drag ended at once, before the page may be built again.
+    bar->installEventFilter(new SliderRelease_c(flush, bar));
     // The bar's callbacks own the state (and its timer) and go with the bar.
     return bar;
 }
@@ -183,6 +213,8 @@ LyricStyleLiveBody_c::LyricStyleLiveBody_c(std::function<QList<QWidget *>()> bui
     : QWidget(parent), m_build(std::move(build)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_heldTimer.setInterval(50);
+    connect(&m_heldTimer, &QTimer::timeout, this, &LyricStyleLiveBody_c::rebuild);
     rebuild();
     // The theme store (styles, kind) and the lyric store (offset, automatic lyrics) rebuild it.
     QPointer<LyricStyleLiveBody_c> self = this;
@@ -203,10 +235,48 @@ LyricStyleLiveBody_c::LyricStyleLiveBody_c(std::function<QList<QWidget *>()> bui
 
 void LyricStyleLiveBody_c::rebuild()
 {
+    // A control the pointer holds (a slider being dragged, a pressed button) stays until the
+    // button is let go; the body is built again then.
+    if (m_content && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (!m_heldTimer.isActive())
+            m_heldTimer.start();
+        return;
+    }
+    m_heldTimer.stop();
+    // The new views open where the user had scrolled the old ones to.
+    QScrollBar *oldBar = m_content ? m_content->scrollView()->verticalScrollBar() : nullptr;
+    const int scrolled = oldBar ? oldBar->value() : 0;
+    const bool updates = updatesEnabled();
+    if (scrolled > 0)
+        setUpdatesEnabled(false);
     if (m_content) {
         m_layout->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = new MyPageContent(m_build());
     m_layout->addWidget(m_content);
+    if (scrolled <= 0)
+        return;
+    QPointer<MyPageContent> content = m_content;
+    QPointer<LyricStyleLiveBody_c> self = this;
+    auto restore = [content, scrolled] {
+        if (content)
+            content->scrollView()->verticalScrollBar()->setValue(scrolled);
+    };
+    // The range grows once the new views are laid out.
+    QScrollBar *bar = m_content->scrollView()->verticalScrollBar();
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(bar, &QScrollBar::rangeChanged, this, [restore, conn, scrolled](int, int max) {
+        restore();
+        if (max >= scrolled)
+            QObject::disconnect(*conn);
+    });
+    QTimer::singleShot(0, this, [self, restore, conn, updates] {
+        restore();
+        if (self)
+            self->setUpdatesEnabled(updates);
+    });
+    // Later layout passes (a card that grows late) still land on the same place.
+    QTimer::singleShot(500, this, [conn] { QObject::disconnect(*conn); });
 }

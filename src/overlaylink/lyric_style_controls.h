@@ -6,12 +6,14 @@
 #include "kit/setting_rows.h"
 #include "overlay/lyric_style_json.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QVBoxLayout;
+class MyPageContent;
 
 namespace LyricStyleCtl {
 
@@ -34,7 +36,8 @@ constexpr int sliderReportMs = 300;
 
 } // namespace LyricStyleCtl
 
-// A body whose views are built by `build` and built again on every theme store notification.
+// A body whose views are built by `build` and built again on every theme store notification,
+// scrolled where the old ones were, and not while a mouse button is held.
 class LyricStyleLiveBody_c : public QWidget
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ public:
 private:
     std::function<QList<QWidget *>()> m_build;
     QVBoxLayout *m_layout;
-    QWidget *m_content = nullptr;
+    MyPageContent *m_content = nullptr;
+    QTimer m_heldTimer; // waits for the held button to be let go
     std::shared_ptr<void> m_watch;
 };

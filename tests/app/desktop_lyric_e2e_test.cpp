@@ -60,19 +60,6 @@ QString desktopLyricWaitState(UserHand &hand, const QRegularExpression &re, int 
     return lyric;
 }
 
-// The bounding box of the pure-red pixels of `img` (the highlighted line's colour of these tests).
-QRect desktopLyricRedBox(const QImage &img)
-{
-    QRect box;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            if (qRed(c) > 160 && qGreen(c) < 70 && qBlue(c) < 70)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
-
 } // namespace
 
 class DesktopLyricEndToEnd : public UserAppTest
@@ -185,7 +172,7 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
         QThread::msleep(500);
         const QImage grab = desktopLyricGrab(display, *window, shot);
         ASSERT_FALSE(grab.isNull());
-        red = desktopLyricRedBox(grab);
+        red = overlayRedBox(grab);
     }
     lyric = hand.ask(u"lyric"_s, u"lyric "_s);
     EXPECT_TRUE(secondLine.match(lyric).hasMatch()) << "the line changed meanwhile: " << lyric.toStdString();

@@ -4,6 +4,8 @@
 // it placed its window, the commands it got), and the program's answers about the overlay.
 
 #include "app_process.h"
+#include "data/db_managers.h"
+#include "data/singletion_entity.h"
 #include "data/snv_database.h"
 #include "overlay/lyric_desktop_style.h"
 #include "support/process_lines.h"
@@ -127,6 +129,20 @@ inline double overlayBrightness(UserHand &hand, QRect area)
             sum += qRed(c) + qGreen(c) + qBlue(c);
         }
     return sum / (3.0 * img.width() * img.height());
+}
+
+// The bounding box of the pure-red pixels of `img` (the highlighted line's colour these tests
+// choose), in the picture's pixels.
+inline QRect overlayRedBox(const QImage &img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) > 160 && qGreen(c) < 70 && qBlue(c) < 70)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
 }
 
 // Whether the brightness of `area` comes to satisfy `ok` within `ms` and then keeps to it for

@@ -135,6 +135,59 @@ TEST_F(LyricListTest, ScrollToALinePlacesItByViewportHeight)
     }
 }
 
+TEST_F(LyricListTest, ALayoutAgainKeepsTheCurrentLineInView)
+{
+    // What lays the list out again while a line is current: the list's size (the play page's
+    // controls showing or hiding, a window resize), its style and its scale.
+    struct Case
+    {
+        const char *what;
+        std::function<void(LyricListBase &)> change;
+    } cases[] = {
+        {"shorter", [](LyricListBase &l) { l.resize(l.width(), l.height() - 51); }},
+        {"taller", [](LyricListBase &l) { l.resize(l.width(), l.height() + 80); }},
+        {"narrower", [](LyricListBase &l) { l.resize(l.width() - 300, l.height()); }},
+        {"font size", [](LyricListBase &l) {
+             LyricViewStyle_c s;
+             s.fontSize = 30;
+             l.setLyricScrollStyle(s);
+         }},
+        {"one line", [](LyricListBase &l) {
+             LyricViewStyle_c s;
+             s.enableMuiltLine = false;
+             l.setLyricScrollStyle(s);
+         }},
+        {"scale", [](LyricListBase &l) { l.setScale(0.7); }},
+    };
+    for (const Case &c : cases) {
+        makeList(200, QSize(800, 500));
+        list->setSlrcShowIndex(120);
+        auto t = controller->listScrollTo(120, 300);
+        advance(400);
+        const double before = list->itemTop(120) - list->scrollOffset();
+        ASSERT_GE(before, 0) << c.what;
+        c.change(*list);
+        const QImage shot = grab(list.get(), list->size());
+        EXPECT_NEAR(list->itemTop(120) - list->scrollOffset(), before, 1.0) << c.what;
+        EXPECT_LE(list->scrollOffset(), list->maxScrollOffset()) << c.what;
+        EXPECT_EQ(list->indexAt(QPointF(list->width() / 2.0, before + 2)), 120) << c.what;
+        EXPECT_GT(inkPixels(shot), 50) << c.what;
+    }
+}
+
+TEST_F(LyricListTest, ANewLyricOpensAtItsCurrentLine)
+{
+    makeList(200, QSize(800, 500));
+    list->setSlrcShowIndex(150);
+    auto t = controller->listScrollTo(150, 300);
+    advance(400);
+    list->setLyric(std::make_shared<const LyricSrcEntity_c>(listLyric(40)));
+    list->setSlrcShowIndex(10);
+    const QImage shot = grab(list.get(), list->size());
+    EXPECT_NEAR(list->scrollOffset(), list->itemTop(10) - list->placementFraction() * list->height(), 1.0);
+    EXPECT_GT(inkPixels(shot), 50);
+}
+
 TEST_F(LyricListTest, EndOfTheListScrollsToTheEnd)
 {
     makeList(30);

@@ -8,6 +8,8 @@ using namespace Qt::StringLiterals;
 
 #include "lyric_maker_fixture.h"
 
+#include "kit/painted_texts.h"
+
 #include "kit/inputs.h"
 #include "kit/switches.h"
 #include "lyricstore/lyric_time_editor.h"
@@ -141,6 +143,74 @@ TEST_F(LyricMakerTest, KeysStampLinesWordsAndCopiesAtThePlayerPosition)
     key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(list()->lines()[0].time, 12.345);
     EXPECT_EQ(list()->lyricLineIndex, 0);
+}
+
+// Stamping line after line in a low window: the list follows, the next line in view with the
+// one before it above it.
+TEST_F(LyricMakerTest, TheListFollowsTheStampedLines)
+{
+    MyScreen_c::setWindowSize({960, 540});
+    open();
+    page->resize(960, 540);
+    drain();
+    QStringList text;
+    for (int i = 1; i <= 14; ++i)
+        text << u"第%1行 line %1"_s.arg(i);
+    addLines(text.join(u'\n'));
+    MyListBase *body = list()->typedController->body();
+    ASSERT_TRUE(body);
+    ASSERT_GT(body->maxScrollOffset(), 0) << "the list fits: nothing to follow";
+    for (int stamp = 0; stamp < 8; ++stamp) {
+        playAt(10000 + stamp * 1000);
+        key(Qt::Key_Return);
+        QTest::qWait(20);
+    }
+    QTest::qWait(900);
+    drain();
+    const int current = list()->lyricLineIndex;
+    ASSERT_EQ(current, 8);
+    const double top = body->scrollOffset();
+    const double bottom = top + body->viewport()->height();
+    EXPECT_GE(body->offsetOfIndex(current, 0), top - 1) << "current line above the view";
+    EXPECT_LE(body->offsetOfIndex(current + 1, 0), bottom + 1) << "current line below the view";
+    EXPECT_GE(body->offsetOfIndex(current - 1, 0), top - 1) << "the line before is above the view";
+    MyScreen_c::setWindowSize({1080, 1920});
+}
+
+// While playing in a small window: the first row's four buttons are equally wide and the play
+// button shows the whole position.
+TEST_F(LyricMakerTest, ThePlayButtonShowsItsWholeTimeInAnEqualRow)
+{
+    for (const QSize window : {QSize(960, 540), QSize(1920, 1080)}) {
+        SCOPED_TRACE(window.width());
+        MyScreen_c::setWindowSize(window);
+        open();
+        page->resize(window);
+        playAt(45000);
+        player->state.notify(SnvPlayState_e::Play);
+        drain();
+        MyPaintedTexts_c::setRecording(true);
+        QImage shot(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&shot);
+        QWidget *play = page->findChild<QWidget *>(u"playBtn"_s);
+        ASSERT_TRUE(play);
+        QList<int> widths;
+        for (MyBtn *b : play->parentWidget()->findChildren<MyBtn *>(Qt::FindDirectChildrenOnly))
+            widths << b->width();
+        ASSERT_EQ(widths.size(), 4);
+        for (int w : widths)
+            EXPECT_NEAR(w, widths[0], 1) << widths[0] << " " << widths[1] << " " << widths[2] << " " << widths[3];
+        bool shown = false;
+        for (const MyPaintedTexts_c::Entry &e : MyPaintedTexts_c::all())
+            if (e.widget == page->findChild<QWidget *>(u"playBtn"_s) && e.text == u"00:45"_s) {
+                shown = true;
+                EXPECT_FALSE(e.cut) << "needs " << e.needed.width() << " in " << e.rect.width();
+            }
+        EXPECT_TRUE(shown);
+        MyPaintedTexts_c::setRecording(false);
+        player->state.notify(SnvPlayState_e::Pause);
+    }
+    MyScreen_c::setWindowSize({1080, 1920});
 }
 
 TEST_F(LyricMakerTest, ArrowKeysSeekFiveSecondsAndTheSpeedButtonCycles)

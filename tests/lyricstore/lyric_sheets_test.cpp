@@ -4,6 +4,8 @@
 #include "core/provider.h"
 #include "lyricstore/lyricstore_asks.h"
 
+#include <QAbstractScrollArea>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -174,6 +176,37 @@ TEST_F(LyricSheetsTest, TimeAdjustSheetHeadsItsColumnWithTheSongsProgressBlock)
                                                                     std::make_shared<MySrc_c>(binding(u"3"_s, MySrcType_e::MyId)),
                                                                     false, [] {}, SongEntity_c(u"歌"_s, QString(), {}, 7)));
     EXPECT_EQ(body->findChild<QWidget *>(u"lyricOffsetProgress"_s), nullptr);
+}
+
+// In a wide window too low for the left pane, its confirm button stays in view under it.
+TEST_F(LyricSheetsTest, TheChooseSheetsConfirmStaysInViewInALowWindow)
+{
+    for (const QSize window : {QSize(960, 540), QSize(960, 400), QSize(1920, 1080)}) {
+        SCOPED_TRACE(window.width());
+        MyScreen_c::setWindowSize(window);
+        root->resize(window);
+        Streamzq_c<qint64> position{0};
+        auto open = LyricBottomsheet::showSelectLyric(&position, binding(u"12"_s, MySrcType_e::MyId), {}, std::nullopt, QString());
+        drain();
+        QWidget *top = MyPopup::topModal();
+        ASSERT_TRUE(top);
+        MyFullBtn *confirm = nullptr;
+        for (MyFullBtn *b : top->findChildren<MyFullBtn *>())
+            if (b->isVisible() && b->params().text == u"确定"_s)
+                confirm = b;
+        ASSERT_TRUE(confirm);
+        const QRect inRoot(confirm->mapTo(root.get(), QPoint(0, 0)), confirm->size());
+        EXPECT_TRUE(root->rect().contains(inRoot)) << inRoot.y() << "+" << inRoot.height();
+        for (QWidget *p = confirm->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(p)) {
+                const QRect inView(confirm->mapTo(area->viewport(), QPoint(0, 0)), confirm->size());
+                EXPECT_TRUE(area->viewport()->rect().contains(inView)) << "scrolled out at " << inView.y();
+            }
+        MyPopup::closeTop();
+        drain();
+    }
+    MyScreen_c::setWindowSize({1080, 1920});
+    root->resize(1080, 1920);
 }
 
 TEST_F(LyricSheetsTest, RendersTheSheetsAndTheServerList)

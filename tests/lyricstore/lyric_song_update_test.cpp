@@ -65,6 +65,35 @@ TEST_F(LyricSongUpdateTest, FoundLyricBecomesCurrent)
     EXPECT_EQ(recommendCalls, 0);
 }
 
+// The same song opened again (a repeat) keeps the lyric it shows: the very entity, not a new
+// copy read again; another song, or a lyric chosen meanwhile, is looked up as before.
+TEST_F(LyricSongUpdateTest, TheSameSongStartingAgainKeepsItsLyric)
+{
+    const SongEntity_c song = current(u"夜曲"_s, u"again.mp3"_s);
+    writeFile(u"again.lrc"_s, "[00:01.00]a\n[00:02.00]b\n");
+    update(song);
+    const std::shared_ptr<const LyricSrcEntity_c> first = store->currentLyric();
+    ASSERT_TRUE(first);
+    // The file changes on disk: a lookup would show the new text.
+    writeFile(u"again.lrc"_s, "[00:01.00]x\n[00:02.00]y\n[00:03.00]z\n");
+    update(song);
+    EXPECT_EQ(store->currentLyric(), first);
+    // A lyric set another way is not the lookup's: the next start looks up again.
+    store->setSlyric_bySrc(Lyriczq_c::decodeLrcString(u"[00:01.00]chosen\n"_s), 3, LyricSourceType_e::MyId);
+    update(song);
+    ASSERT_TRUE(store->currentLyric());
+    EXPECT_GE(store->currentLyric()->lrc.size(), 2) << "the chosen lyric stayed";
+    // Another song is looked up.
+    const SongEntity_c other = current(u"晴天"_s, u"other.mp3"_s);
+    writeFile(u"other.lrc"_s, "[00:01.00]o\n");
+    SongEntity_c moved = other;
+    moved.sid = 6;
+    playlists->currentSong.notify(moved, true);
+    update(moved);
+    ASSERT_TRUE(store->currentLyric());
+    EXPECT_EQ(store->currentLyric()->lrc.size(), 1);
+}
+
 TEST_F(LyricSongUpdateTest, NoLyricIsMatchedOnTheServer)
 {
     const SongEntity_c song = current(u"晴天"_s, u"plain.mp3"_s);

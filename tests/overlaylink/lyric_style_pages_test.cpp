@@ -24,8 +24,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,13 @@ TEST_F(LyricStylePages, SlidersStepperAndCaption)
     QTest::qWait(LyricStyleCtl::sliderReportMs + 100);
     ASSERT_EQ(int(sent.size()), before + 1);
     EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hBarrageDy, 0.6);
+    // Letting go stores where the drag ended at once.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    bars = page->findChildren<MyProgressBase *>();
+    bars[0]->params().onMove(0.45, 0.5, true);
+    QTest::mouseRelease(bars[0], Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(theme->lyricDesktopStyle.hBarrageDy, 0.45);
 
     EXPECT_EQ(LyricOffsetEditor::caption(1.5), u"提前"_s);
     EXPECT_EQ(LyricOffsetEditor::caption(-0.3), u"延后"_s);
@@ -174,6 +183,75 @@ TEST_F(LyricStylePages, SlidersStepperAndCaption)
     ASSERT_EQ(bars.size(), 5);
     bars[0]->params().onChanged(0.5, 0.5, false);
     EXPECT_DOUBLE_EQ(theme->lyricStatuBarStyle.vBarrageDyPx, 100);
+}
+
+// Each change rebuilds the page's views from the live style; they open where the user had
+// scrolled to, not at the top.
+TEST_F(LyricStylePages, AChangeKeepsWhereThePageWasScrolled)
+{
+    struct Case
+    {
+        const char *page;
+        std::function<QWidget *()> make;
+        std::function<void()> change;
+    } cases[] = {
+        {"desktop", &LyricStylePages_c::desktopPage, [this] {
+             MyLyricDesktopStyle_c s = theme->lyricDesktopStyle;
+             s.setHWidth(0.6);
+             theme->setLyricDesktopStyle(s);
+         }},
+        {"status bar", &LyricStylePages_c::statuBarPage, [this] {
+             MyLyricStatuBarStyle_c s = theme->lyricStatuBarStyle;
+             s.isBlod = !s.isBlod;
+             theme->setLyricStatuBarStyle(s);
+         }},
+        {"barrage", &LyricStylePages_c::barragePage, [this] {
+             MyLyricBarrageStyle_c s = theme->lyricBarrageStyle;
+             s.setHBarrageHeight(0.4);
+             theme->setLyricBarrageStyle(s);
+         }},
+        {"scroll", &LyricStylePages_c::scrollPage, [this] {
+             theme->lyricScrollStyle.textAlign = Qt::AlignHCenter;
+             theme->update();
+         }},
+        {"settings", &LyricSettingPage::build, [this] { theme->setLyricOverlayType(MyLyricOverlayType_e::Desktop); }},
+    };
+    for (const QSize size : {QSize(960, 540), QSize(400, 400)}) {
+        MyScreen_c::setWindowSize(size);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.page) + " " + std::to_string(size.width()));
+            std::unique_ptr<QWidget> page(c.make());
+            page->resize(size);
+            if (auto *vh = dynamic_cast<MyPageBaseVH *>(page.get()))
+                vh->adaptive()->relayout();
+            page->show();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            auto bars = [&] {
+                QList<QScrollBar *> out;
+                for (MyPageContent *content : page->findChildren<MyPageContent *>())
+                    if (content->isVisible() && content->scrollView()->verticalScrollBar()->maximum() > 0)
+                        out << content->scrollView()->verticalScrollBar();
+                return out;
+            };
+            const QList<QScrollBar *> before = bars();
+            ASSERT_FALSE(before.isEmpty()) << "nothing to scroll";
+            QList<int> scrolled;
+            for (QScrollBar *bar : before) {
+                bar->setValue(bar->maximum());
+                scrolled << bar->value();
+            }
+            c.change();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QTest::qWait(50);
+            const QList<QScrollBar *> after = bars();
+            ASSERT_EQ(after.size(), before.size());
+            for (int i = 0; i < after.size(); ++i)
+                EXPECT_EQ(after[i]->value(), scrolled[i]) << i;
+        }
+    }
+    MyScreen_c::setWindowSize({960, 540});
 }
 
 TEST_F(LyricStylePages, KindCardTextsFollowTheKind)
@@ -224,13 +302,20 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
         EXPECT_TRUE(t.contains(u"系统通知歌词"_s)) << t.join(u',').toStdString();
         EXPECT_FALSE(t.contains(u"竖屏迷你歌词"_s));
         EXPECT_FALSE(hasText(page.get(), u"迷你歌词缩放"_s));
-        // The choice row shows the current choice's name; a choice goes to the lyric store.
-        const auto &rows = page->findChildren<MySettingList *>();
-        for (MySettingList *list : rows)
-            for (int i = 0; i < list->rows.size(); ++i)
-                if (list->rows[i].title == u"系统通知歌词"_s) {
-                    EXPECT_EQ(list->rows[i].leaderSvgImg, u"comment"_s);
+        // Every leading icon of the page is one the kit has: a picture or a one-colour icon.
+        bool notifyIcon = false;
+        for (MySettingList *list : page->findChildren<MySettingList *>())
+            for (const MySettingListItemData_c &row : list->rows) {
+                if (row.leaderSvgImg && !row.leaderSvgImg->isEmpty()) {
+                    EXPECT_TRUE(QFile::exists(MySvgImage::pathOf(*row.leaderSvgImg))) << row.title.toStdString();
                 }
+                if (row.leaderSvgName && !row.leaderSvgName->isEmpty()) {
+                    EXPECT_TRUE(QFile::exists(MySvg::pathOf(*row.leaderSvgName))) << row.title.toStdString();
+                }
+                if (row.title == u"系统通知歌词"_s)
+                    notifyIcon = row.leaderSvgName.value_or(row.leaderSvgImg.value_or(QString())) == u"comment"_s;
+            }
+        EXPECT_TRUE(notifyIcon);
     }
     installed = true;
     {
