@@ -94,9 +94,10 @@ bool LoginPage::hasStopSlot() { return bool(loginStopSlot()); }
 QString LoginPage::codeBoxText() const
 {
     if (const auto &c = currentCode.value()) {
+        // The whole code, however long, one character (code point) after another.
         QStringList chars;
-        for (const QChar ch : c->code.left(4))
-            chars << QString(ch);
+        for (const char32_t ch : c->code.toUcs4())
+            chars << QString::fromUcs4(&ch, 1);
         return chars.join(u' ');
     }
     if (codeTip.value())

@@ -46,7 +46,7 @@ public:
     bool isAgreed() const { return agreement.value().value_or(false); }
     _LoginShowType shownTab() const { return showType.value().value_or(_LoginShowType::signByEmail); }
     bool isPolling() const { return m_pollTimer != nullptr; }
-    // The code box's text: the code's first four characters spaced, else the tip, else "正在获取...".
+    // The code box's text: the whole code spaced, else the tip, else "正在获取...".
     QString codeBoxText() const;
 
     // The shared e-mail code action (also used by the account edit pages); without a loader it

@@ -213,7 +213,12 @@ TEST_F(LoginPageTest, DeviceCodeIsFetchedShownPolledAndSignsIn)
     page->showTab(_LoginShowType::signByCode);
     ASSERT_TRUE(pagesWaitUntil([&] { return page->currentCode.value().has_value(); }));
     const QString code = page->currentCode.value()->code;
-    EXPECT_EQ(page->codeBoxText(), QStringList({code.mid(0, 1), code.mid(1, 1), code.mid(2, 1), code.mid(3, 1)}).join(u' '));
+    // Every character of the code, however long it is (the server's are six).
+    ASSERT_GT(code.size(), 4);
+    QStringList chars;
+    for (const QChar ch : code)
+        chars << QString(ch);
+    EXPECT_EQ(page->codeBoxText(), chars.join(u' '));
     EXPECT_TRUE(page->isPolling());
     EXPECT_TRUE(LoginPage::hasStopSlot());
     pagesSettle();
