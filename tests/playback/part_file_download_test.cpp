@@ -14,18 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-QByteArray partDownloadRead(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(PartFileDownloadTest, AHostAPeersSongNamedIsFetchedAtTheAddressItWasJudgedBy)
 {
@@ -45,18 +38,13 @@ TEST(PartFileDownloadTest, AHostAPeersSongNamedIsFetchedAtTheAddressItWasJudgedB
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         RebindingLookup lookup(c.rebinds);
-        // One port on both addresses (another program may hold it on 127.0.0.1: take another).
-        std::unique_ptr<StubHttpServer> outside, inner;
-        for (int i = 0; i < 20 && (!inner || inner->port() == 0); ++i) {
-            inner.reset();
-            outside = std::make_unique<StubHttpServer>(RebindingLookup::outsideListen);
-            ASSERT_NE(outside->port(), 0);
-            inner = std::make_unique<StubHttpServer>(u"127.0.0.1"_s, outside->port());
-        }
-        ASSERT_EQ(inner->port(), outside->port());
+        RebindingServers servers;
+        ASSERT_TRUE(servers.make());
+        StubHttpServer *outside = servers.outside.get();
+        StubHttpServer *inner = servers.inner.get();
         const QStringList names = RebindingLookup::loopbackNames(2 * n + 2).mid(2 * n);
         const QString port = QString::number(outside->port());
-        for (StubHttpServer *server : {outside.get(), inner.get()}) {
+        for (StubHttpServer *server : {outside, inner}) {
             server->on(u"/song.mp3"_s, [&](const StubRequest &r) { return serveBytes(r, data, "audio/mpeg"); });
             server->on(u"/hop.mp3"_s, [&, names, port](const StubRequest &) {
                 StubResponse r;
@@ -73,11 +61,12 @@ TEST(PartFileDownloadTest, AHostAPeersSongNamedIsFetchedAtTheAddressItWasJudgedB
             SnvTargetAddress_c::markChosenElsewhere(QUrl(u"http://"_s + names[1]));
         TempDataDir dir;
         const QString target = dir.filePath(u"music/song.mp3"_s);
-        const bool saved = runTask(SnvPartFileDownload_c::download(url, target, Httpzq_Header()));
-        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(runTask(SnvPartFileDownload_c::download(url, target, Httpzq_Header())), c.saved);
         EXPECT_EQ(inner->requestCount(), 0) << "this machine was reached";
         if (c.saved) {
-            EXPECT_TRUE(partDownloadRead(target) == data);
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(saved.readAll() == data);
             EXPECT_EQ(outside->requestCount(), c.redirected ? 2 : 1);
         } else {
             EXPECT_FALSE(QFileInfo::exists(target));

@@ -357,18 +357,10 @@ TEST_F(ProxyTest, ARedirectFromOutsideNeverReachesThisMachine)
 TEST_F(ProxyTest, ASourceChosenElsewhereNeverReachesThisMachineWhenItsNameAnswersAgain)
 {
     RebindingLookup lookup;
-    // One port on both addresses: another program of the run may hold the outside one's port on
-    // 127.0.0.1, then another port is taken.
-    std::unique_ptr<StubHttpServer> outsideServer, innerServer;
-    for (int i = 0; i < 20 && (!innerServer || innerServer->port() == 0); ++i) {
-        innerServer.reset();
-        outsideServer = std::make_unique<StubHttpServer>(RebindingLookup::outsideListen);
-        ASSERT_NE(outsideServer->port(), 0);
-        innerServer = std::make_unique<StubHttpServer>(u"127.0.0.1"_s, outsideServer->port());
-    }
-    StubHttpServer &outside = *outsideServer;
-    StubHttpServer &inner = *innerServer;
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside;
+    StubHttpServer &inner = *servers.inner;
     const QByteArray data = patternBytes(300000, 4);
     const QStringList names = RebindingLookup::loopbackNames(4);
     const QString port = QString::number(outside.port());

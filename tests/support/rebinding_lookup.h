@@ -12,6 +12,7 @@
 // again by itself reaches `inner`.
 
 #include "core/net/target_address.h"
+#include "support/stub_http_server.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <memory>
 
 class RebindingLookup
 {
@@ -80,4 +82,24 @@ private:
     SnvTargetAddress_c::Lookup m_saved;
     mutable QMutex m_mutex;
     QHash<QString, int> m_calls;
+};
+
+// A server at the outside address's loopback stand-in and one at this machine's loopback address,
+// on one port (another program of the run may hold a port on 127.0.0.1: then another is taken).
+struct RebindingServers
+{
+    std::unique_ptr<sonvia::test::StubHttpServer> outside, inner;
+
+    // False when no port was free on both addresses.
+    bool make()
+    {
+        for (int i = 0; i < 20 && (!inner || inner->port() == 0); ++i) {
+            inner.reset();
+            outside = std::make_unique<sonvia::test::StubHttpServer>(RebindingLookup::outsideListen);
+            if (outside->port() == 0)
+                return false;
+            inner = std::make_unique<sonvia::test::StubHttpServer>(QStringLiteral("127.0.0.1"), outside->port());
+        }
+        return inner && inner->port() != 0 && inner->port() == outside->port();
+    }
 };
