@@ -169,7 +169,11 @@ QWidget *LoginPage::buildForm()
             form = self->buildPasswdForm();
             break;
         }
-        return loginColumn({form, self->buildLinks()});
+        // Signing in needs the server: said above the form while none is set.
+        QList<QWidget *> views{form, self->buildLinks()};
+        if (QWidget *noServer = snvNoServerLine())
+            views.prepend(noServer);
+        return loginColumn(views);
     });
     StreamzqSubscription_c::keepWhileAlive(rb.holder, showType.addWatcher(rb.refresh));
     return rb.holder;
@@ -208,10 +212,7 @@ QWidget *LoginPage::buildLinks()
     QWidget *help = accountLink(u"• 收不到验证码"_s, [] { MyKit_c::openUrl(AccountSite_c::reciveEmailCodeHelp()); },
                                 u"loginNoCodeLink"_s);
     QWidget *forgot = accountLink(u"• 忘记密码"_s, [] { SnvRoute_c::open(u"/user/retrieve"_s); }, u"loginForgotLink"_s);
-    QList<QWidget *> lines{swap, help, forgot};
-    if (QWidget *noServer = snvNoServerLine())
-        lines.prepend(noServer);
-    auto *w = loginColumn(lines, 50);
+    auto *w = loginColumn({swap, help, forgot}, 50);
     w->layout()->setContentsMargins(int(r(80)), int(r(30)), int(r(50)), int(r(50)));
     return w;
 }

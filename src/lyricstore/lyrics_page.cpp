@@ -8,6 +8,7 @@
 #include "kit/setting_rows.h"
 #include "lyricstore/lyric_store.h"
 #include "lyrics/lyric_src_binding.h"
+#include "shell/no_server_line.h"
 #include "shell/page_frame.h"
 #include "shell/snv_route.h"
 
@@ -35,6 +36,9 @@ public:
         setObjectName(u"lyricsHolder"_s);
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
+        // The server lyrics need the server.
+        if (QWidget *noServer = snvNoServerLine())
+            l->addWidget(noServer, 0, Qt::AlignHCenter);
         rebuild();
         QPointer<LyricsPageHolder> self(this);
         if (LyricStore *s = LyricStore::to())

@@ -66,8 +66,8 @@ TEST_F(FirstStartEndToEnd, AFreshHomeSendsNothingAndTellsNoFailure)
     EXPECT_EQ(guardLines(), QString());
     ASSERT_TRUE(userClick(hand, u"开始使用"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.staysShown(u"歌单"_s)) << hand.texts().toStdString();
-    // The update check on the about page asks nothing either; the page says no server is set.
-    EXPECT_TRUE(userClickDrawerRow(hand, u"关于Sonvia"_s)) << hand.texts().toStdString();
+    // The sign-in page says no server is set, and opens the server setting.
+    ASSERT_TRUE(userClick(hand, u"登录"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.staysShown(u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
     EXPECT_EQ(userRoute(hand, u"/setting/hideSetting/serverNetworkSetting"_s),
