@@ -384,9 +384,6 @@ TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
     ASSERT_EQ(userRoute(*hand, u"/setting"_s), u"route /setting"_s);
     ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
     ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
-    // The side drawer the settings were opened from closes.
-    ASSERT_TRUE(hand->key(u"Escape"_s));
-    ASSERT_TRUE(hand->gone(u"点击登录账号"_s)) << hand->texts().toStdString();
     openCurrentList();
     ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
     EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();

@@ -207,7 +207,7 @@ inline bool userOpenSettings(UserHand &hand)
         && userRoute(hand, QStringLiteral("/setting")) == QStringLiteral("route /setting");
 }
 
-// Opens the side drawer (unless it is open: a page opened from it leaves it open behind) and taps
+// Opens the side drawer (unless it is open: a switch or sheet of it leaves it open) and taps
 // its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {
