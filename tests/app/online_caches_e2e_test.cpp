@@ -6,6 +6,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "library_steps.h"
+#include "screen_colours.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -317,6 +319,44 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
             folderYellow += c.red() > 220 && c.green() > 170 && c.blue() < 130;
         }
     EXPECT_GT(folderYellow, 100) << "no folder icon beside the download location";
+}
+
+// A saved song's row on the download page is marked done with a tick, not an arrow: across the
+// mark's middle line only the tick's two strokes are drawn (an arrow's shaft runs along it).
+TEST_F(OnlineCachesEndToEnd, ASavedSongIsMarkedWithATick)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
+    const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(saved) && t.elapsed() < 30000)
+        QThread::msleep(200);
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    ASSERT_TRUE(hand->roleStaysShown(u"downloadState"_s)) << hand->texts().toStdString();
+    const QRect mark = userRoleRect(*hand, u"downloadState"_s);
+    ASSERT_TRUE(mark.isValid());
+    const QImage look = hand->look(mark).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(look.isNull());
+    look.save(QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/download_done_mark.png"_s);
+    const QColor back = look.pixelColor(0, 0);
+    auto inkOnRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < look.width(); ++x)
+            n += channelGap(look.pixelColor(x, y), back) > 60;
+        return n;
+    };
+    int ink = 0;
+    for (int y = 0; y < look.height(); ++y)
+        ink += inkOnRow(y);
+    EXPECT_GT(ink, 0) << "no mark drawn";
+    const int middle = inkOnRow(look.height() / 2);
+    EXPECT_LT(middle * 100, look.width() * 35) << middle << " of " << look.width() << " pixels of the middle line inked";
 }
 
 // The download page opened from the now-playing screen: a tap on the footer's title brings the
