@@ -140,3 +140,27 @@ TEST_F(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
     const QString st = searchE2eState(hand, u"search page=1 type=playlist count=0 text= result=searchPrompt"_s);
     EXPECT_EQ(st, u"search page=1 type=playlist count=0 text= result=searchPrompt history=夜曲,Red sky,blue"_s);
 }
+
+// A server-list search the server does not answer says it failed; the page does not ask for the
+// text the user has typed.
+TEST_F(SearchPageEndToEnd, AFailedServerListSearchSaysSo)
+{
+    StubHttpServer server; // no routes: every call fails
+    const QString home = dir.path() + u"/home"_s;
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    searchE2ePutRow(1200000, u"done"_s);
+    const QString prefix = u"http://127.0.0.1:%1"_s.arg(server.port());
+    const QJsonObject srv{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
+                          {u"host"_s, u"127.0.0.1"_s}};
+    searchE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(srv).toJson(QJsonDocument::Compact)));
+    SnvDataBase::closeForTests();
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"searchBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(searchE2eType(hand, u"夜曲"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"搜索失败，请检查网络后重试"_s, 1500, 20000)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"请输入搜索内容"_s)) << hand.texts().toStdString();
+    EXPECT_GE(server.requestCount(u"/api/search/list"_s), 1);
+}
