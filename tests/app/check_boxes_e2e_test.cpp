@@ -16,18 +16,7 @@ namespace {
 const QString kBoxesList = u"勾选歌单"_s;
 
 // How many pixels of the check button differ from its corner (the row's background).
-int checkBoxInk(UserHand &hand, const QString &shotName)
-{
-    const QRect box = userRoleRect(hand, u"check"_s);
-    if (!box.isValid())
-        return -1;
-    const QImage shot = hand.look(box);
-    if (shot.isNull())
-        return -1;
-    // As the user saw it, for review.
-    shot.save(QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/"_s + shotName + u".png"_s);
-    return shot.width() * shot.height() - pixelsNear(shot, shot.pixelColor(0, 0), 40);
-}
+int checkBoxInk(UserHand &hand, const QString &shotName) { return inkOverCorner(userLookRole(hand, u"check"_s, shotName), 40); }
 
 struct BoxesCase
 {

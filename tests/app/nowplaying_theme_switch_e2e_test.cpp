@@ -17,14 +17,7 @@ namespace {
 // How many pixels of the play button stand out from its background (its corner).
 int playButtonInk(UserHand &hand, const QString &shotName)
 {
-    const QRect box = userRoleRect(hand, u"musicPlayButton"_s);
-    if (!box.isValid())
-        return -1;
-    const QImage shot = hand.look(box).convertToFormat(QImage::Format_RGB32);
-    if (shot.isNull())
-        return -1;
-    shot.save(QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/"_s + shotName + u".png"_s);
-    return shot.width() * shot.height() - pixelsNear(shot, shot.pixelColor(0, 0), 60);
+    return inkOverCorner(userLookRole(hand, u"musicPlayButton"_s, shotName), 60);
 }
 
 struct ThemeSwitchCase
