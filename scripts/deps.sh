@@ -27,7 +27,7 @@ packages=(
   # the install checks: metainfo validation and the Debian package (dpkg-shlibdeps, lintian)
   appstream dpkg-dev lintian
   # fonts
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
   # the system media controls client the MPRIS tests drive

@@ -13,6 +13,7 @@
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "lists/my_song_icon.h"
+#include "lists/playlist_local_songs.h"
 #include "lists/song_append.h"
 #include "lists/song_bottom_sheet.h"
 #include "shell/setting_store.h"
@@ -441,6 +442,12 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> songDirPicker(SongDirShowType_e show
         QList<QPair<QString, QList<SongEntity_c>>> index;
         if (store) {
             SnvSongsCategory_c &cate = showType == SongDirShowType_e::Aritsts ? store->cateArtists : store->cateFloders;
+            // The saved library, unless a page of this run has read it already.
+            if (!store->localSongs.songAvailable) {
+                auto library = PlaylistLocalSongs::updateLoadSongs();
+                co_await std::move(library);
+                cate.clearLoad();
+            }
             if (!cate.hasLoad()) {
                 auto load = cate.loadFloders(store->localSongs.song);
                 co_await std::move(load);

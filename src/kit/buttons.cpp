@@ -419,11 +419,27 @@ double MyCtrlBtns::step(double value, double delta, const MySetBtnsOptions &o)
 QWidget *MyCtrlBtns::buildSetBtns(std::function<void(std::optional<double>)> onChange, std::function<QString(double)> label,
                                   double value, MySetBtnsOptions o, QWidget *parent)
 {
+    return buildSetBtns(std::move(onChange), std::move(label), [value] { return value; }, std::move(o), parent);
+}
+
+QWidget *MyCtrlBtns::buildSetBtns(std::function<void(std::optional<double>)> onChange, std::function<QString(double)> label,
+                                  std::function<double()> value, MySetBtnsOptions o, QWidget *parent)
+{
+    // Filled below; a step's tap may rebuild (and so delete) the row.
+    auto mid = std::make_shared<QPointer<MyBtn>>();
+    auto change = [onChange, label, value, mid](std::optional<double> v) {
+        onChange(v);
+        if (MyBtn *b = mid->data()) {
+            b->painter.params.text = label(value());
+            b->updateGeometry();
+            b->update();
+        }
+    };
     auto stepBtn = [&](const QString &icon, double delta) {
         MyBtnParams p;
         p.svgName = icon;
         p.shadow = false;
-        p.onTap = [onChange, value, delta, o] { onChange(step(value, delta, o)); };
+        p.onTap = [change, value, delta, o] { change(step(value(), delta, o)); };
         auto *b = MyBtn::loading(std::move(p));
         b->setObjectName(icon);
         return b;
@@ -438,12 +454,13 @@ QWidget *MyCtrlBtns::buildSetBtns(std::function<void(std::optional<double>)> onC
         p.svgName = o.svgName;
         if (!o.svgName)
             p.svgImg = o.svgImg;
-        p.text = label(value);
+        p.text = label(value());
         p.isInContentBlock = o.isInContentBlock;
-        p.onTap = [onChange] { onChange(std::nullopt); };
-        auto *mid = MyBtn::loading(std::move(p));
-        mid->setObjectName(u"middle"_s);
-        row << mid << gap();
+        p.onTap = [change] { change(std::nullopt); };
+        auto *b = MyBtn::loading(std::move(p));
+        b->setObjectName(u"middle"_s);
+        *mid = b;
+        row << b << gap();
     }
     if (o.littleInterval)
         row << stepBtn(u"add_circle_d"_s, *o.littleInterval) << gap();

@@ -157,6 +157,11 @@ public:
     static double step(double value, double delta, const MySetBtnsOptions &o);
     // "subtract", "subtract_circle", middle, "add_circle_d", "addtion" (three without fine steps)
     // in a centred horizontally scrolling row 200 units high. onChange(none) asks for the default.
+    // Each press steps from value() as it is then and the middle label follows it, so one row
+    // serves any number of presses.
+    static QWidget *buildSetBtns(std::function<void(std::optional<double>)> onChange, std::function<QString(double)> label,
+                                 std::function<double()> value, MySetBtnsOptions options = {}, QWidget *parent = nullptr);
+    // The same from a fixed value, for a row its owner builds again on every change.
     static QWidget *buildSetBtns(std::function<void(std::optional<double>)> onChange, std::function<QString(double)> label,
                                  double value, MySetBtnsOptions options = {}, QWidget *parent = nullptr);
 };

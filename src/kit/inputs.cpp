@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -314,6 +315,32 @@ bool MyInputBase::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
+void MyInputBase::focusText()
+{
+    QWidget *ed = editor();
+    if (!ed->isEnabled())
+        return;
+    ed->setFocus(Qt::MouseFocusReason);
+    if (m_line) {
+        m_line->end(false);
+    } else {
+        QTextCursor c = m_multi->textCursor();
+        c.movePosition(QTextCursor::End);
+        m_multi->setTextCursor(c);
+    }
+}
+
+void MyInputBase::mousePressEvent(QMouseEvent *e)
+{
+    // The label, the counter, the rule line and the gaps between them belong to the field.
+    if (e->button() == Qt::LeftButton) {
+        focusText();
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
 bool MyInputBase::event(QEvent *e)
 {
     if (e->type() == MyKitRebuildEvent_c::type())
@@ -360,6 +387,17 @@ bool MyInput::event(QEvent *e)
     if (e->type() == MyKitRebuildEvent_c::type())
         applyMargins();
     return QWidget::event(e);
+}
+
+void MyInput::mousePressEvent(QMouseEvent *e)
+{
+    // The box's padding around the field.
+    if (e->button() == Qt::LeftButton) {
+        m_base->focusText();
+        e->accept();
+        return;
+    }
+    QWidget::mousePressEvent(e);
 }
 
 // ---- MyInputPasswd

@@ -82,10 +82,14 @@ public:
 
     // Installs, once, the click-outside handling of focused fields.
     static void installTapOutside();
+    // Gives the keys to the text, as a click on the field's label, counter or padding does; the
+    // caret goes to the end of the text.
+    void focusText();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
     void flushIsFormat();
@@ -131,6 +135,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
     void applyMargins();
 
 private:

@@ -300,8 +300,10 @@ QWidget *CacheManagerPage::buildCacheBlock()
     limit.onItemTap = [self](MySettingList *list, const MySettingListItemData_c &, int) {
         QPointer<MySettingList> l(list);
         auto body = [self, l]() -> QWidget * {
-            SrcStore *src = SrcStore::to();
-            const double now = double(src ? src->mediaCacheLimitSize : 4294967296LL);
+            auto now = [] {
+                SrcStore *src = SrcStore::to();
+                return double(src ? src->mediaCacheLimitSize : 4294967296LL);
+            };
             MySetBtnsOptions o;
             o.interval = double(kCacheGiB);
             o.littleInterval = std::nullopt;

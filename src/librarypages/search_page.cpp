@@ -356,19 +356,26 @@ void SearchPage::refreshSourceBar()
     }
 }
 
-QWidget *SearchPage::promptView()
+namespace {
+// A line of text in the middle of the result area.
+QWidget *searchCentredNote(QPointer<QWidget> &kept, const QString &name, const QString &text)
 {
-    if (!m_prompt) {
+    if (!kept) {
         auto *box = new QWidget();
-        box->setObjectName(u"searchPrompt"_s);
+        box->setObjectName(name);
         auto *lay = new QVBoxLayout(box);
         lay->addStretch(1);
-        lay->addWidget(lpCentredText(SnvLangs::tip_needInputSearchStr()));
+        lay->addWidget(lpCentredText(text));
         lay->addStretch(1);
-        m_prompt = box;
+        kept = box;
     }
-    return m_prompt;
+    return kept;
 }
+} // namespace
+
+QWidget *SearchPage::promptView() { return searchCentredNote(m_prompt, u"searchPrompt"_s, SnvLangs::tip_needInputSearchStr()); }
+
+QWidget *SearchPage::failedView() { return searchCentredNote(m_failed, u"searchFailed"_s, u"搜索失败，请检查网络后重试"_s); }
 
 PlayListsDetail *SearchPage::ensurePlaylistsView()
 {
@@ -455,7 +462,9 @@ QWidget *SearchPage::resultFor(SearchType_e type)
 {
     switch (type) {
     case SearchType_e::Playlist:
-        return m_resultPlaylists ? static_cast<QWidget *>(ensurePlaylistsView()) : promptView();
+        if (m_resultPlaylists)
+            return ensurePlaylistsView();
+        return m_playlistsFailed ? failedView() : promptView();
     case SearchType_e::LocalSong:
         return ensureLocalView();
     case SearchType_e::HistorySong:
@@ -568,6 +577,7 @@ QCoro::Task<> SearchPage::searchPlaylist(QString text, int ticket)
     std::shared_ptr<bool> alive = m_alive;
     addHistory();
     m_resultPlaylists = QList<PlaylistEntity_c>();
+    m_playlistsFailed = false;
     refreshResult();
     if (m_playlistsCtrl) {
         m_playlistsCtrl->setIsAllShimmer(true, false);
@@ -581,6 +591,7 @@ QCoro::Task<> SearchPage::searchPlaylist(QString text, int ticket)
     if (!*alive || ticket != m_searchCount)
         co_return;
     m_resultPlaylists = answer;
+    m_playlistsFailed = !answer;
     if (m_playlistsCtrl) {
         m_playlistsCtrl->setIsAllShimmer(false, false);
         m_playlistsCtrl->update_list(answer.value_or(QList<PlaylistEntity_c>()));

@@ -100,6 +100,8 @@ private:
     void refreshResult();
     QWidget *resultFor(SearchType_e type);
     QWidget *promptView();
+    // In place of the server lists when their search failed.
+    QWidget *failedView();
     PlayListsDetail *ensurePlaylistsView();
     PlaylistLocalSongs *ensureLocalView();
     PlaylistSongs *ensureHistoryView();
@@ -119,6 +121,7 @@ private:
     std::shared_ptr<MySearchHistory> m_history;
     MyFocusNode_c m_focus;
     std::optional<QList<PlaylistEntity_c>> m_resultPlaylists;
+    bool m_playlistsFailed = false; // the last server-list search got no answer
     std::shared_ptr<PlaylistEntity_c> m_historyPlaylist;     // the recent history (pid 107)
     std::shared_ptr<PlaylistEntity_c> m_historyShown;        // what the history view shows
     std::shared_ptr<QMap<int, HistorySongInfo>> m_historySongsInfo;
@@ -138,6 +141,7 @@ private:
     QPointer<PlaylistLocalSongs> m_localView;
     QPointer<PlaylistSongs> m_historyView;
     QPointer<QWidget> m_prompt;
+    QPointer<QWidget> m_failed;
     QPointer<QWidget> m_input;
     std::shared_ptr<MyListController<PlaylistEntity_c>> m_playlistsCtrl;
     std::shared_ptr<MyListController<SongEntity_c>> m_historyCtrl;

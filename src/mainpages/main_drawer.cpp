@@ -22,6 +22,7 @@
 #include "shell/shell_asks.h"
 #include "shell/snv_route.h"
 #include "shell/store_setting_rows.h"
+#include "shell/tabs_page.h"
 #include "shell/theme_store.h"
 #include "shell/ui_setting_page.h"
 
@@ -34,6 +35,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A page opened from the drawer: the drawer closes behind it, so the main screen is uncovered on
+// the way back.
+void drawerOpenPage(const QString &route)
+{
+    TabsPage::drawerOpen().notify(false);
+    SnvRoute_c::open(route);
+}
 
 // Follows the user store: rebuilt on sign-in and sign-out.
 QWidget *drawerFollowUser(std::function<QWidget *()> build)
@@ -51,7 +60,7 @@ QWidget *drawerFollowUser(std::function<QWidget *()> build)
 QWidget *drawerUserRow(bool large)
 {
     auto *tap = new MyGestureDetector;
-    tap->onTap = [] { SnvRoute_c::open(u"/user/info"_s); };
+    tap->onTap = [] { drawerOpenPage(u"/user/info"_s); };
     auto *row = new QHBoxLayout(tap);
     row->setContentsMargins(large ? int(r(50)) : 0, 0, large ? int(r(20)) : 0, 0);
     row->setSpacing(int(r(50)));
@@ -124,8 +133,8 @@ QList<MySettingListItemData_c> &MainDrawer::settingList()
         l << buildLyricOverlay();
         l << UISettingPage::create_fullScreen();
         l << SnvStoreRows_c::linkRow(SnvLangs::btn_setClocking(), [] { MainPagesAsks::showSetClocking(); }, std::nullopt, u"setClocking"_s);
-        l << SnvStoreRows_c::linkRow(SnvLangs::btn_help(), [] { SnvRoute_c::open(u"/hello"_s); }, std::nullopt, u"help"_s);
-        l << SnvStoreRows_c::linkRow(SnvLangs::btn_about() + SnvLangs::appName(), [] { SnvRoute_c::open(u"/setting/about"_s); },
+        l << SnvStoreRows_c::linkRow(SnvLangs::btn_help(), [] { drawerOpenPage(u"/hello"_s); }, std::nullopt, u"help"_s);
+        l << SnvStoreRows_c::linkRow(SnvLangs::btn_about() + SnvLangs::appName(), [] { drawerOpenPage(u"/setting/about"_s); },
                                      std::nullopt, u"info_l"_s);
         MySettingListItemData_c exit = SnvStoreRows_c::linkRow(SnvLangs::btn_exitApp(), [] { snvDetach(alertExitApp(), "MainDrawer.exit"); });
         exit.leaderSvgImg = u"exit"_s;
@@ -200,7 +209,7 @@ MainDrawer::MainDrawer(QWidget *parent) : QWidget(parent)
     fl->addStretch(1);
     MyBtnParams settingBtn;
     settingBtn.svgImg = u"setting"_s;
-    settingBtn.onTap = [] { SnvRoute_c::open(u"/setting"_s); };
+    settingBtn.onTap = [] { drawerOpenPage(u"/setting"_s); };
     auto *setting = new MyBtn(settingBtn);
     setting->setObjectName(u"drawerSettingBtn"_s);
     fl->addWidget(setting);

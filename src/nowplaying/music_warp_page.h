@@ -67,6 +67,7 @@ private:
     void cancelPress();
 
     bool m_column = true;
+    double m_factor = 0; // the design unit's size the content was built at
     MusicWarpBackground *m_background = nullptr;
     QWidget *m_frame = nullptr;
     QWidget *m_content = nullptr;

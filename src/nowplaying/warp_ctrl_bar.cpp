@@ -212,6 +212,12 @@ void _MusicWarpCtrlBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fg = ctrlForeground();
+    // The play button takes the colour the other icons are drawn in now (a theme change repaints
+    // the bar).
+    if (MyBtn *play = m_play->base(); play->painter.params.color != fg) {
+        play->painter.params.color = fg;
+        play->update();
+    }
     const QStringList names{u"menu_2"_s, u"pointLeft2"_s, QString(), u"pointRight2"_s};
     for (int i = 0; i < 4; ++i) {
         if (names[i].isEmpty())

@@ -27,6 +27,7 @@
 #include "shell/hello_page.h"
 #include "shell/image_crop_page.h"
 #include "shell/msg_store.h"
+#include "shell/qt_translations.h"
 #include "shell/snv_route.h"
 #include "shell/theme_setting_page.h"
 #include "shell/ui_setting_page.h"
@@ -56,6 +57,8 @@ void addShellStores()
     SnvAppModules_c::addStore(S::Language, u"language"_s, []() -> QCoro::Task<> {
         auto init = SnvViewStr_e::init();
         co_await std::move(init);
+        if (SnvViewStr_e::locale)
+            snvInstallQtTranslations(SnvViewStr_e::locale->toQLocale());
     });
     // Bound at once: the stores built after it (the audio store's tickers) find it.
     SnvAppModules_c::addStore(S::GlobalStore, u"GlobalStore"_s, []() -> QCoro::Task<> {

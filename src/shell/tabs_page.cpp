@@ -195,7 +195,13 @@ public:
         place();
     }
     double openValue() const { return std::clamp(m_open.value(), 0.0, 1.0); }
-    double panelWidth() const { return width() * (MyAdaptiveLayout::isColumn() ? 0.7 : 0.5); }
+    // Its share of the window, but never so narrow that a row's title has to wrap (a small
+    // window's half): up to 1000 units while the page keeps a strip to tap beside it.
+    double panelWidth() const
+    {
+        const double share = width() * (MyAdaptiveLayout::isColumn() ? 0.7 : 0.5);
+        return std::max(share, std::min(width() * 0.85, r(1000)));
+    }
 
     // Puts the panel and the dim layer where the open value says.
     void place()

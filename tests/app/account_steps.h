@@ -98,8 +98,8 @@ inline bool userSignIn(UserHand &hand, const QString &account, const QString &pa
         || !userSignInByPassword(hand, account, password)
         || userRoute(hand, start.mid(6)) != start)
         return false;
-    // The drawer the row was tapped in stays open behind the login page.
-    return userStillScreen(hand) && userCloseDrawer(hand);
+    // The drawer the row was tapped in closed behind the login page.
+    return userStillScreen(hand) && hand.staysGone(QStringLiteral("全屏显示"), 500);
 }
 
 // Signed in on the main screen as `uid`: the drawer's user row opens the account page, its sign-out

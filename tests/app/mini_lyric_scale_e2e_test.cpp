@@ -121,7 +121,6 @@ TEST_F(MiniLyricScaleEndToEnd, ScaleSettingChangesTheOneLineLyricsSize)
     ASSERT_EQ(userRoute(hand, u"/setting"_s).toStdString(), "route /setting");
     ASSERT_TRUE(userClickRole(hand, u"backArea"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/"_s).toStdString(), "route /");
-    ASSERT_TRUE(hand.key(u"Escape"_s)); // the drawer the settings were opened from
 
     const int after = oneLineLyric(u"mini_lyric_scale_after"_s);
     EXPECT_GT(after, 0) << hand.texts().toStdString();

@@ -6,6 +6,7 @@
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "library_steps.h"
+#include "screen_colours.h"
 #include "user_steps.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
@@ -15,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -401,6 +403,44 @@ TEST_F(OnlineCachesEndToEnd, TheDownloadPageShowsTheSongAndItsFolder)
     EXPECT_GT(folderYellow, 100) << "no folder icon beside the download location";
 }
 
+// A saved song's row on the download page is marked done with a tick, not an arrow: across the
+// mark's middle line only the tick's two strokes are drawn (an arrow's shaft runs along it).
+TEST_F(OnlineCachesEndToEnd, ASavedSongIsMarkedWithATick)
+{
+    const QStringList links{serveSong(u"alpha"_s, 440), serveSong(u"beta"_s, 660)};
+    startAndDrop(links);
+    ASSERT_TRUE(waitPlaying(links[0])) << hand->texts().toStdString();
+    openCurrentList();
+    downloadBetaAndOpenTheDownloadPage();
+    if (HasFatalFailure())
+        return;
+    const QString saved = dir.path() + u"/home/Downloads/sonvia/music/beta-.mp3"_s;
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(saved) && t.elapsed() < 30000)
+        QThread::msleep(200);
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    ASSERT_TRUE(hand->roleStaysShown(u"downloadState"_s)) << hand->texts().toStdString();
+    const QRect mark = userRoleRect(*hand, u"downloadState"_s);
+    ASSERT_TRUE(mark.isValid());
+    const QImage look = hand->look(mark).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(look.isNull());
+    look.save(QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/download_done_mark.png"_s);
+    const QColor back = look.pixelColor(0, 0);
+    auto inkOnRow = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < look.width(); ++x)
+            n += channelGap(look.pixelColor(x, y), back) > 60;
+        return n;
+    };
+    int ink = 0;
+    for (int y = 0; y < look.height(); ++y)
+        ink += inkOnRow(y);
+    EXPECT_GT(ink, 0) << "no mark drawn";
+    const int middle = inkOnRow(look.height() / 2);
+    EXPECT_LT(middle * 100, look.width() * 35) << middle << " of " << look.width() << " pixels of the middle line inked";
+}
+
 // The download page opened from the now-playing screen: a tap on the footer's title brings the
 // now-playing screen back (it is never stacked twice, so the pages above it close).
 TEST_F(OnlineCachesEndToEnd, TheFooterTitleOnTheDownloadPageReturnsToNowPlaying)
@@ -466,9 +506,6 @@ TEST_F(OnlineCachesEndToEnd, ClearingAllCachesKeepsDownloadsAndDropsLyricCaches)
     ASSERT_EQ(userRoute(*hand, u"/setting"_s), u"route /setting"_s);
     ASSERT_TRUE(userClickRole(*hand, u"backBtn"_s, 20000)) << hand->texts().toStdString();
     ASSERT_EQ(userRoute(*hand, u"/"_s), u"route /"_s);
-    // The side drawer the settings were opened from closes.
-    ASSERT_TRUE(hand->key(u"Escape"_s));
-    ASSERT_TRUE(hand->gone(u"点击登录账号"_s)) << hand->texts().toStdString();
     openCurrentList();
     ASSERT_TRUE(tapInList(u"beta"_s, u"alpha"_s));
     EXPECT_TRUE(waitPlaying(links[1], 1000)) << hand->texts().toStdString();

@@ -26,4 +26,11 @@ inline int pixelsNear(const QImage &image, QColor colour, int gap)
     return n;
 }
 
+// How many pixels of `image` differ by `gap` or more from its top-left pixel (the background a
+// control is drawn on).
+inline int inkOverCorner(const QImage &image, int gap)
+{
+    return image.isNull() ? -1 : image.width() * image.height() - pixelsNear(image, image.pixelColor(0, 0), gap);
+}
+
 } // namespace sonvia::test

@@ -34,6 +34,18 @@ void searchE2ePutRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
+// A home past its first run with the maker's server at `server`.
+void searchE2ePrepare(const QString &home, const StubHttpServer &server)
+{
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    searchE2ePutRow(1200000, u"done"_s);
+    const QString prefix = u"http://127.0.0.1:%1"_s.arg(server.port());
+    const QJsonObject srv{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
+                          {u"host"_s, u"127.0.0.1"_s}};
+    searchE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(srv).toJson(QJsonDocument::Compact)));
+    SnvDataBase::closeForTests();
+}
+
 // Asks the search page's state until it starts with `want` (or the time is up); the last answer.
 QString searchE2eState(UserHand &hand, const QString &want, int ms = 20000)
 {
@@ -75,13 +87,7 @@ TEST_F(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
 
     // First run done, the maker's server at the stub.
     const QString home = dir.path() + u"/home"_s;
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    searchE2ePutRow(1200000, u"done"_s);
-    const QString prefix = u"http://127.0.0.1:%1"_s.arg(server.port());
-    const QJsonObject srv{{u"prefix"_s, prefix}, {u"referer"_s, QString(prefix + u'/')}, {u"origin"_s, prefix},
-                          {u"host"_s, u"127.0.0.1"_s}};
-    searchE2ePutRow(1200007, QString::fromUtf8(QJsonDocument(srv).toJson(QJsonDocument::Compact)));
-    SnvDataBase::closeForTests();
+    searchE2ePrepare(home, server);
 
     const QString music = dir.path() + u"/music"_s;
     QDir().mkpath(music);
@@ -139,4 +145,22 @@ TEST_F(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
     ASSERT_TRUE(userClickRole(hand, u"searchBtn"_s)) << hand.texts().toStdString();
     const QString st = searchE2eState(hand, u"search page=1 type=playlist count=0 text= result=searchPrompt"_s);
     EXPECT_EQ(st, u"search page=1 type=playlist count=0 text= result=searchPrompt history=夜曲,Red sky,blue"_s);
+}
+
+// A server-list search the server does not answer says it failed; the page does not ask for the
+// text the user has typed.
+TEST_F(SearchPageEndToEnd, AFailedServerListSearchSaysSo)
+{
+    StubHttpServer server; // no routes: every call fails
+    const QString home = dir.path() + u"/home"_s;
+    searchE2ePrepare(home, server);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickRole(hand, u"searchBtn"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"歌单"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(searchE2eType(hand, u"夜曲"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"搜索失败，请检查网络后重试"_s, 1500, 20000)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"请输入搜索内容"_s)) << hand.texts().toStdString();
+    EXPECT_GE(server.requestCount(u"/api/search/list"_s), 1);
 }

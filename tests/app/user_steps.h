@@ -80,6 +80,19 @@ inline QRect userRoleRect(UserHand &hand, const QString &role)
     return QRect(r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt());
 }
 
+// What the display shows of the newest visible widget of class (or object name) `role`, kept
+// as build/renders/app/<shotName>.png for review; null when none is shown.
+inline QImage userLookRole(UserHand &hand, const QString &role, const QString &shotName)
+{
+    const QRect box = userRoleRect(hand, role);
+    if (!box.isValid())
+        return {};
+    const QImage shot = hand.look(box).convertToFormat(QImage::Format_RGB32);
+    if (!shot.isNull())
+        shot.save(QStringLiteral(SONVIA_BINARY_DIR "/renders/app/") + shotName + QStringLiteral(".png"));
+    return shot;
+}
+
 // The main window's place on screen ("ui window"); empty when the program does not say.
 inline QRect userWindowRect(UserHand &hand)
 {
@@ -207,7 +220,7 @@ inline bool userOpenSettings(UserHand &hand)
         && userRoute(hand, QStringLiteral("/setting")) == QStringLiteral("route /setting");
 }
 
-// Opens the side drawer (unless it is open: a page opened from it leaves it open behind) and taps
+// Opens the side drawer (unless it is open: a switch or sheet of it leaves it open) and taps
 // its row `title`, wheeling the drawer's list (it scrolls in a small window) until the row shows.
 inline bool userClickDrawerRow(UserHand &hand, const QString &title)
 {

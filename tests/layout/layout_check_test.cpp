@@ -9,6 +9,7 @@
 #include "kit/route.h"
 #include "shell/main_window.h"
 #include "shell/snv_route.h"
+#include "shell/tabs_page.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -195,6 +196,15 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         if (!shownPopup())
             note(u"popup_"_s + p.name, {u"not-shown"_s, p.name, u"no popup shown"_s});
         check(u"popup_"_s + p.name, true);
+    }
+    // The main screen with its side drawer open.
+    if (only.isEmpty() || only.contains(u"drawer_open"_s)) {
+        app->backToRoot();
+        TabsPage::drawerOpen().notify(true);
+        app->settleLoaded(700, LayoutApp_c::kPageMaxMs);
+        check(u"drawer_open"_s, false);
+        TabsPage::drawerOpen().notify(false);
+        LayoutApp_c::settle(700);
     }
     app->backToRoot();
     noteUnanswered(u"end"_s);

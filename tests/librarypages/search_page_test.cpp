@@ -439,8 +439,8 @@ TEST_F(SearchPlaylistsTest, OnlyTheNewestAnswerIsShown)
     EXPECT_EQ(s->history()->list.value(), (QStringList{u"slow"_s, u"fast"_s}));
 }
 
-// A failed server search brings the prompt back.
-TEST_F(SearchPlaylistsTest, FailureBringsThePromptBack)
+// A failed server search says it failed, not "type a text"; an answered one shows its lists again.
+TEST_F(SearchPlaylistsTest, FailureSaysTheSearchFailed)
 {
     LpThemeGuard_c theme;
     SearchPage::searchType.setValue(SearchType_e::Playlist);
@@ -450,7 +450,10 @@ TEST_F(SearchPlaylistsTest, FailureBringsThePromptBack)
     EXPECT_EQ(s->shownResult(), s->playlistsView());
     submit(s, u"fail"_s);
     EXPECT_FALSE(s->resultPlaylists().has_value());
-    EXPECT_EQ(s->shownResult()->objectName(), u"searchPrompt"_s);
+    EXPECT_EQ(s->shownResult()->objectName(), u"searchFailed"_s);
+    // The next search that is answered shows its lists again.
+    submit(s, u"fast"_s);
+    EXPECT_EQ(s->shownResult(), s->playlistsView());
 }
 
 // Every source's tab, empty and with results, the history strip shown, in both themes, narrow
@@ -468,6 +471,7 @@ TEST_F(SearchPlaylistsTest, Renders)
         QString text;
     } rows[] = {{u"search_playlist_empty"_s, SearchType_e::Playlist, QString()},
                 {u"search_playlist_results"_s, SearchType_e::Playlist, u"fast"_s},
+                {u"search_playlist_failed"_s, SearchType_e::Playlist, u"fail"_s},
                 {u"search_local_all"_s, SearchType_e::LocalSong, QString()},
                 {u"search_local_results"_s, SearchType_e::LocalSong, u"blue"_s},
                 {u"search_local_none"_s, SearchType_e::LocalSong, u"nothing"_s},
