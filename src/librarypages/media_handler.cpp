@@ -537,9 +537,10 @@ void MyMediaHandler::onCommand(MyMediaAction_e action)
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
     switch (action) {
+    // Play on a song at its very end goes on as the play mode says (the next song, or the same again).
     case MyMediaAction_e::play:
         if (p)
-            snvDetach(p->play(), "MyMediaHandler.play");
+            snvDetach(p->play(true), "MyMediaHandler.play");
         break;
     case MyMediaAction_e::pause:
         if (p)
@@ -547,7 +548,7 @@ void MyMediaHandler::onCommand(MyMediaAction_e action)
         break;
     case MyMediaAction_e::playPause:
         if (p)
-            snvDetach(p->playOrPause(), "MyMediaHandler.playPause");
+            snvDetach(p->state.value() == SnvPlayState_e::Play ? p->pause() : p->play(true), "MyMediaHandler.playPause");
         break;
     case MyMediaAction_e::stop:
         if (p)

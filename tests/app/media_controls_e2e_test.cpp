@@ -4,6 +4,7 @@
 // so is a song of the scanned library, whose cover was stored by the scan.
 
 #include "support/media_files.h"
+#include "data/snv_database.h"
 #include "desktop_entry_steps.h"
 #include "support/process_lines.h"
 #include "user_app_test.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -24,6 +27,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace sonvia::test;
@@ -350,6 +354,96 @@ TEST_F(MediaControlsEndToEnd, AScannedLibrarySongHasItsStoredCover)
     EXPECT_FALSE(art.image.isNull()) << bare.artUrl.toStdString();
     EXPECT_TRUE(art.type.startsWith(u"image/"_s)) << art.type.toStdString();
     EXPECT_EQ(art.type.toStdString(), art.sniffed.toStdString());
+}
+
+// The player's own line: state, position and source.
+struct MediaE2ePlayerLine
+{
+    QString state;
+    qint64 pos = -1;
+    QString src;
+};
+
+MediaE2ePlayerLine mediaE2eWaitPlayer(UserHand &hand, const std::function<bool(const MediaE2ePlayerLine &)> &ok,
+                                      int ms = 20000)
+{
+    static const QRegularExpression re(u"^player state=(\\S*) pos=(-?\\d+) src=(.*)$"_s);
+    QElapsedTimer t;
+    t.start();
+    MediaE2ePlayerLine line;
+    while (t.elapsed() < ms) {
+        const auto m = re.match(hand.ask(u"player"_s, u"player "_s));
+        if (m.hasMatch())
+            line = {m.captured(1), m.captured(2).toLongLong(), m.captured(3)};
+        if (ok(line))
+            return line;
+        QThread::msleep(200);
+    }
+    return line;
+}
+
+bool mediaE2eCtl(const QString &player, const QStringList &args)
+{
+    QProcess p;
+    p.start(u"playerctl"_s, QStringList{u"-p"_s, player} + args);
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+// The media key "play" (or play/pause) on a song paused at its very end goes on as the play mode says: the next
+// song in order, the same song again when it repeats one song.
+TEST_F(MediaControlsEndToEnd, PlayOnASongPausedAtItsEndGoesOnAsThePlayModeSays)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString first = makeMedia(dir.path(), MediaSpec{u"first.mp3"_s, 10.0, 440});
+    const QString second = makeMedia(dir.path(), MediaSpec{u"second.mp3"_s, 10.0, 660});
+    ASSERT_FALSE(second.isEmpty());
+    const struct
+    {
+        const char *name;
+        int mode; // the play mode's stored code
+        QString key;
+        QString next;
+    } cases[] = {
+        {"in order", 1, u"play"_s, second},
+        {"one song again", 3, u"play"_s, first},
+        {"in order, the play/pause key", 1, u"play-pause"_s, second},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = dir.path() + u"/"_s + QString::number(++n);
+        const QString home = data + u"/home"_s;
+        appFirstRunDone(home);
+        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+        SnvDataBase::setSingleSync(SnvSingleValue(QString::number(c.mode)), 1120000);
+        SnvDataBase::closeForTests();
+        const QStringList env = {u"HOME="_s + home, u"XDG_DATA_HOME="_s + home + u"/.local/share"_s,
+                                 u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
+                                 u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
+        ASSERT_TRUE(appStartOn(app, data, display, {first, second}, env)) << app.readAllStandardError().toStdString();
+        const QString player = mediaE2ePlayer(app.processId());
+        ASSERT_FALSE(player.isEmpty());
+        UserHand hand(app, display);
+        ASSERT_EQ(mediaE2eWaitPlayer(hand, [&](const MediaE2ePlayerLine &l) {
+                      return l.state == u"Play"_s && l.pos > 500 && l.src == first;
+                  }).src,
+                  first);
+        // Paused, then moved to the very end.
+        ASSERT_TRUE(mediaE2eCtl(player, {u"pause"_s}));
+        ASSERT_TRUE(mediaE2eCtl(player, {u"position"_s, u"10"_s}));
+        const MediaE2ePlayerLine atEnd = mediaE2eWaitPlayer(hand, [&](const MediaE2ePlayerLine &l) {
+            return l.state != u"Play"_s && l.pos >= 9500 && l.src == first;
+        });
+        ASSERT_GE(atEnd.pos, 9500) << atEnd.state.toStdString();
+        ASSERT_TRUE(mediaE2eCtl(player, {c.key}));
+        const MediaE2ePlayerLine after = mediaE2eWaitPlayer(hand, [&](const MediaE2ePlayerLine &l) {
+            return l.state == u"Play"_s && l.pos > 0 && l.pos < 5000 && l.src == c.next;
+        });
+        EXPECT_EQ(after.src.toStdString(), c.next.toStdString()) << after.state.toStdString() << " pos=" << after.pos;
+        EXPECT_EQ(after.state, u"Play"_s);
+        appQuit(app);
+    }
 }
 
 } // namespace
