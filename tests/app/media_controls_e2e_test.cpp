@@ -6,12 +6,12 @@
 #include "support/media_files.h"
 #include "data/snv_database.h"
 #include "desktop_entry_steps.h"
+#include "mpris_steps.h"
 #include "support/process_lines.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,24 +33,6 @@ using namespace Qt::StringLiterals;
 using namespace sonvia::test;
 
 namespace {
-
-// The playerctl name of the program's media-controls service (empty when it does not appear).
-QString mediaE2ePlayer(qint64 pid)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return {};
-    QElapsedTimer t;
-    t.start();
-    const QString prefix = u"org.mpris.MediaPlayer2."_s;
-    while (t.elapsed() < 20000) {
-        for (const QString &name : bus.interface()->registeredServiceNames().value())
-            if (name.startsWith(prefix + u"sonvia"_s) && bus.interface()->servicePid(name).value() == pid)
-                return name.mid(prefix.size());
-        QThread::msleep(200);
-    }
-    return {};
-}
 
 struct MediaE2eMeta
 {
@@ -207,7 +189,7 @@ TEST_F(MediaControlsEndToEnd, BeforeAnySongThePictureIsTheMusicIcon)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    const QString player = mediaE2ePlayer(app.processId());
+    const QString player = mprisPlayerName(app.processId());
     ASSERT_FALSE(player.isEmpty());
     const MediaE2eMeta m = mediaE2eWait(player, [](const MediaE2eMeta &m) { return !m.artUrl.isEmpty(); });
     const QUrl art(m.artUrl);
@@ -225,7 +207,7 @@ TEST_F(MediaControlsEndToEnd, ACommandLineSongHasItsLengthAndCover)
 
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
-    const QString player = mediaE2ePlayer(app.processId());
+    const QString player = mprisPlayerName(app.processId());
     ASSERT_FALSE(player.isEmpty());
 
     // Once the tags are read: the title tag, the length (from the player once the file is open)
@@ -271,7 +253,7 @@ TEST_F(MediaControlsEndToEnd, ASongFromOutsideKeepsItsLengthAlbumAndCoverHowever
                                  u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
         ASSERT_TRUE(appStartOn(app, data, display, w.way == Way::CommandLine ? QStringList{song} : QStringList{}, env))
             << app.readAllStandardError().toStdString();
-        const QString player = mediaE2ePlayer(app.processId());
+        const QString player = mprisPlayerName(app.processId());
         ASSERT_FALSE(player.isEmpty());
         UserHand hand(app, display);
         QStringList second;
@@ -326,7 +308,7 @@ TEST_F(MediaControlsEndToEnd, AScannedLibrarySongHasItsStoredCover)
 
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    const QString player = mediaE2ePlayer(app.processId());
+    const QString player = mprisPlayerName(app.processId());
     ASSERT_FALSE(player.isEmpty());
     UserHand hand(app, display);
     // The library page's scan, the folder typed by hand.
@@ -422,7 +404,7 @@ TEST_F(MediaControlsEndToEnd, PlayOnASongPausedAtItsEndGoesOnAsThePlayModeSays)
                                  u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
                                  u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
         ASSERT_TRUE(appStartOn(app, data, display, {first, second}, env)) << app.readAllStandardError().toStdString();
-        const QString player = mediaE2ePlayer(app.processId());
+        const QString player = mprisPlayerName(app.processId());
         ASSERT_FALSE(player.isEmpty());
         UserHand hand(app, display);
         ASSERT_EQ(mediaE2eWaitPlayer(hand, [&](const MediaE2ePlayerLine &l) {
