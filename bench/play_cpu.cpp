@@ -17,8 +17,10 @@
 #include "app/app_process.h"
 #include "bench_hand.h"
 #include "data/snv_database.h"
+#include "overlay/lyric_overlay_type.h"
 #include "overlaylink/barrage_overlay.h"
 #include "shell/main_window.h"
+#include "shell/theme_store.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 
@@ -417,8 +419,11 @@ int main(int argc, char **argv)
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"width\":%1,\"height\":%2}"_s.arg(s.window.width()).arg(s.window.height())),
                                        MyWindowGeometry_c::sizeKey.key);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"dx\":0,\"dy\":0}"_s), MyWindowGeometry_c::positionKey.key);
-            if (s.screen == DesktopLyric)
+            if (s.screen == DesktopLyric) {
+                // The desktop kind of lyric (not the default flying lines).
+                SnvDataBase::setSingleSync(SnvSingleValue(int(MyLyricOverlayType_e::Desktop)), ThemeStore::lyricOverlayTypeKey.key);
                 SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), SnvBarrageOverlay::shownRowKey);
+            }
             SnvDataBase::closeForTests();
             QProcess app;
             // appStartOnThisDisplay takes this process's environment: the program's home is set there.
