@@ -12,6 +12,8 @@
 // it: the window's size and the desktop lyric from the rows the program keeps at its exit, the
 // now-playing screen by a click on the play bar's cover, the pause through the desktop's media
 // controls (playerctl).
+// SONVIA_BENCH_AUDIO=pulse plays the program and mpv to the sound server (as Strawberry does
+// where there is one) instead of their null outputs.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
 #include "app/app_process.h"
@@ -375,7 +377,8 @@ int main(int argc, char **argv)
         }
         if (haveMpv) {
             QProcess p;
-            p.start(QStandardPaths::findExecutable(u"mpv"_s), {u"--no-video"_s, u"--ao=null"_s, u"--really-quiet"_s, song});
+            p.start(QStandardPaths::findExecutable(u"mpv"_s),
+                    {u"--no-video"_s, u"--ao="_s + qEnvironmentVariable("SONVIA_BENCH_AUDIO", u"null"_s), u"--really-quiet"_s, song});
             p.waitForStarted();
             QThread::sleep(3);
             mpvShares << coreShare(p.processId(), seconds);
