@@ -34,6 +34,13 @@ using namespace sonvia::test;
 
 namespace {
 
+// The environment of a program whose home is `home` (not the test's own).
+QStringList mediaE2eHomeEnv(const QString &home)
+{
+    return {u"HOME="_s + home, u"XDG_DATA_HOME="_s + home + u"/.local/share"_s, u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
+            u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
+}
+
 struct MediaE2eMeta
 {
     QString title;
@@ -248,9 +255,7 @@ TEST_F(MediaControlsEndToEnd, ASongFromOutsideKeepsItsLengthAlbumAndCoverHowever
         const QString data = dir.path() + u"/"_s + QString::number(int(w.way));
         const QString home = data + u"/home"_s;
         appFirstRunDone(home);
-        const QStringList env = {u"HOME="_s + home, u"XDG_DATA_HOME="_s + home + u"/.local/share"_s,
-                                 u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
-                                 u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
+        const QStringList env = mediaE2eHomeEnv(home);
         ASSERT_TRUE(appStartOn(app, data, display, w.way == Way::CommandLine ? QStringList{song} : QStringList{}, env))
             << app.readAllStandardError().toStdString();
         const QString player = mprisPlayerName(app.processId());
@@ -400,9 +405,7 @@ TEST_F(MediaControlsEndToEnd, PlayOnASongPausedAtItsEndGoesOnAsThePlayModeSays)
         SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
         SnvDataBase::setSingleSync(SnvSingleValue(QString::number(c.mode)), 1120000);
         SnvDataBase::closeForTests();
-        const QStringList env = {u"HOME="_s + home, u"XDG_DATA_HOME="_s + home + u"/.local/share"_s,
-                                 u"XDG_CONFIG_HOME="_s + home + u"/.config"_s,
-                                 u"XDG_CACHE_HOME="_s + home + u"/.cache"_s};
+        const QStringList env = mediaE2eHomeEnv(home);
         ASSERT_TRUE(appStartOn(app, data, display, {first, second}, env)) << app.readAllStandardError().toStdString();
         const QString player = mprisPlayerName(app.processId());
         ASSERT_FALSE(player.isEmpty());
