@@ -12,13 +12,17 @@
 // it: the window's size and the desktop lyric from the rows the program keeps at its exit, the
 // now-playing screen by a click on the play bar's cover, the pause through the desktop's media
 // controls (playerctl).
+// SONVIA_BENCH_AUDIO=pulse plays the program and mpv to the sound server (as Strawberry does
+// where there is one) instead of their null outputs.
 // Run: xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- build/bench/bench_play_cpu
 
 #include "app/app_process.h"
 #include "bench_hand.h"
 #include "data/snv_database.h"
+#include "overlay/lyric_overlay_type.h"
 #include "overlaylink/barrage_overlay.h"
 #include "shell/main_window.h"
+#include "shell/theme_store.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
 
@@ -373,7 +377,8 @@ int main(int argc, char **argv)
         }
         if (haveMpv) {
             QProcess p;
-            p.start(QStandardPaths::findExecutable(u"mpv"_s), {u"--no-video"_s, u"--ao=null"_s, u"--really-quiet"_s, song});
+            p.start(QStandardPaths::findExecutable(u"mpv"_s),
+                    {u"--no-video"_s, u"--ao="_s + qEnvironmentVariable("SONVIA_BENCH_AUDIO", u"null"_s), u"--really-quiet"_s, song});
             p.waitForStarted();
             QThread::sleep(3);
             mpvShares << coreShare(p.processId(), seconds);
@@ -417,8 +422,11 @@ int main(int argc, char **argv)
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"width\":%1,\"height\":%2}"_s.arg(s.window.width()).arg(s.window.height())),
                                        MyWindowGeometry_c::sizeKey.key);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"dx\":0,\"dy\":0}"_s), MyWindowGeometry_c::positionKey.key);
-            if (s.screen == DesktopLyric)
+            if (s.screen == DesktopLyric) {
+                // The desktop kind of lyric (not the default flying lines).
+                SnvDataBase::setSingleSync(SnvSingleValue(int(MyLyricOverlayType_e::Desktop)), ThemeStore::lyricOverlayTypeKey.key);
                 SnvDataBase::setSingleSync(SnvSingleValue(u"true"_s), SnvBarrageOverlay::shownRowKey);
+            }
             SnvDataBase::closeForTests();
             QProcess app;
             // appStartOnThisDisplay takes this process's environment: the program's home is set there.

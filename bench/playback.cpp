@@ -1,8 +1,9 @@
 // Playback benchmarks on the real libmpv (ao=null):
 //   BM_ResetSourceToPlay  time from resetSource of a local file to the first Play state; the first
 //                         wait-to-play check runs when the engine has the file loaded
-//                         (target <= 40 ms); first_ms: the first open, which loads libmpv and
-//                         makes the engine
+//                         (target <= 40 ms); the player's engine already made
+//   BM_FirstOpenToPlay    the same for the first open of a process (a fresh child process each
+//                         time, so nothing else in it has loaded libmpv or made an engine)
 //   BM_IdlePlayerMemory   resident memory of the process with one idle player and its engine
 //                         (target <= 60 MB)
 
@@ -21,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -81,39 +83,73 @@ void BM_IdlePlayerMemory(benchmark::State &state)
 BENCHMARK(BM_IdlePlayerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 
+// Opens the song and waits for Play; the milliseconds it took (-1: it did not play). `openedMs`
+// gets the part until resetSource handed the file to the engine.
+double openToPlay(MyPlayerMpvlink_c &player, double *openedMs = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool ok = QCoro::waitFor(
+        player.resetSource(1, {localSrc(g_song)}, QString(), QString(), std::nullopt, u"bench"_s, {}, MyAudioQuality_e::Upper));
+    if (openedMs)
+        *openedMs += double(t.nsecsElapsed()) / 1e6;
+    player.doPlay();
+    if (!ok || !waitFor([&] { return player.state.value() == SnvPlayState_e::Play; }, 5000))
+        return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 void BM_ResetSourceToPlay(benchmark::State &state)
 {
     MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
     player.initPlayer();
+    player.ensureEngine();
     double openedMs = 0;
-    double firstMs = -1;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = QCoro::waitFor(
-            player.resetSource(1, {localSrc(g_song)}, QString(), QString(), std::nullopt, u"bench"_s, {}, MyAudioQuality_e::Upper));
-        openedMs += double(t.nsecsElapsed()) / 1e6;
-        player.doPlay();
-        if (!ok || !waitFor([&] { return player.state.value() == SnvPlayState_e::Play; }, 5000)) {
+        const double ms = openToPlay(player, &openedMs);
+        if (ms < 0) {
             state.SkipWithError("did not reach Play");
             break;
         }
-        if (firstMs < 0)
-            firstMs = double(t.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(ms / 1000.0);
         QCoro::waitFor(player.stop());
     }
     // Of the time to Play: until resetSource has handed the file to the engine.
     state.counters["opened_ms"] = openedMs / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["first_ms"] = firstMs;
 }
 BENCHMARK(BM_ResetSourceToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+constexpr const char *kFirstOpenChild = "--first-open-child";
+
+void BM_FirstOpenToPlay(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstOpenChild), g_song});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            state.SkipWithError("the child did not reach Play");
+            break;
+        }
+        const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_FirstOpenToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The first open of a process, alone in it: prints its milliseconds.
+    if (argc == 3 && qstrcmp(argv[1], kFirstOpenChild) == 0) {
+        g_song = QString::fromLocal8Bit(argv[2]);
+        MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
+        player.initPlayer();
+        const double ms = openToPlay(player);
+        std::printf("%.3f\n", ms);
+        return ms < 0 ? 1 : 0;
+    }
     QTemporaryDir dir;
     g_song = makeTone(dir.path());
     if (g_song.isEmpty())

@@ -54,8 +54,12 @@ fi
 # the tests need them. Their services must not start: the benches run them on loopback only.
 bench_services=()
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(mpv strawberry mpd nginx)
-  bench_services=(nginx.service mpd.service mpd.socket)
+  # Every player of bench/compare plays to a PulseAudio null sink the bench starts; clrc (an
+  # LRC parser) comes from npm.
+  packages+=(mpv strawberry mpd nginx pulseaudio pulseaudio-utils util-linux)
+  # A node from elsewhere brings its own npm (Debian's npm conflicts with it).
+  command -v npm >/dev/null || packages+=(nodejs npm)
+  bench_services=(nginx.service mpd.service mpd.socket pulseaudio.service pulseaudio.socket)
 fi
 
 missing=()
@@ -79,6 +83,9 @@ if ((${#missing[@]})); then
   fi
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ "${1:-}" = "--bench" ] && ! npm ls -g clrc >/dev/null 2>&1; then
+  npm install -g --silent clrc >/dev/null
 fi
 # Services a package enabled stay off: the benches start their own, bound to 127.0.0.1.
 if ((${#bench_services[@]})) && [ -d /run/systemd/system ]; then

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -152,7 +153,8 @@ QCoro::Task<QPointer<QNetworkReply>> lanGetSrcFetch(QUrl url, Httpzq_Header head
 } // namespace
 
 std::tuple<bool, qint64, qint64> SnvNetServer_c::handleRequestRange(qint64 size, const std::optional<QString> &lastModified,
-                                                                    const SnvLanRequest_c &request, SnvLanAnswer_c &answer)
+                                                                    const SnvLanRequest_c &request, SnvLanAnswer_c &answer,
+                                                                    const QByteArray &contentType)
 {
     answer.headers.append(lanGetSrcHeader("Date", lanGetSrcHttpDate(QDateTime::currentDateTimeUtc())));
     answer.headers.append(lanGetSrcHeader("Accept-Ranges", "bytes"));
@@ -194,7 +196,7 @@ std::tuple<bool, qint64, qint64> SnvNetServer_c::handleRequestRange(qint64 size,
             }
         }
     }
-    answer.headers.append(lanGetSrcHeader("Content-Type", "audio/*"));
+    answer.headers.append(lanGetSrcHeader("Content-Type", contentType));
     answer.headers.append(lanGetSrcHeader("Content-Length", QByteArray::number(std::max<qint64>(0, end - start + 1))));
     if (range)
         answer.headers.append(lanGetSrcHeader("Content-Range", "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/'
@@ -249,15 +251,21 @@ QCoro::Task<SnvLanAnswer_c> SnvNetServerExt::_onRequest_getSrc(SnvLanRequest_c r
             if (!rightKind || !known)
                 co_return jsonAnswer(4011);
         }
+        // A picture not (or no longer) there is the default cover, as the program shows it.
+        if (!isMediaSrc && (path.isEmpty() || !QFileInfo(path).isFile()))
+            path = SnvSrcAsks::defaultCoverPath();
         const QFileInfo fi(path);
         if (path.isEmpty() || !fi.isFile())
             co_return SnvLanAnswer_c::status_(404);
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly))
             co_return SnvLanAnswer_c::status_(404);
+        // A picture is served as the kind its bytes are.
+        const QByteArray type =
+            isMediaSrc ? QByteArray("audio/*") : QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent).name().toLatin1();
         SnvLanAnswer_c answer;
         const auto [ok, start, end] = handleRequestRange(
-            fi.size(), QString::fromLatin1(lanGetSrcHttpDate(fi.lastModified())), request, answer);
+            fi.size(), QString::fromLatin1(lanGetSrcHttpDate(fi.lastModified())), request, answer, type);
         if (!ok || start > end)
             co_return answer;
         if (!file->seek(start))

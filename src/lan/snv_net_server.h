@@ -124,7 +124,8 @@ public:
     // The headers and status of a file answer of `size` bytes for the request's Range header:
     // (true, start, end), or false when a 416 answer was made.
     static std::tuple<bool, qint64, qint64> handleRequestRange(qint64 size, const std::optional<QString> &lastModified,
-                                                               const SnvLanRequest_c &request, SnvLanAnswer_c &answer);
+                                                               const SnvLanRequest_c &request, SnvLanAnswer_c &answer,
+                                                               const QByteArray &contentType = "audio/*");
     // "http://", the host facing the asker (127.0.0.1 without one), ":", the HTTP port, "/getSrc?"
     // and the query.
     QString getHttpUrl(const std::optional<QString> &externClientIp, const QString &query) const;

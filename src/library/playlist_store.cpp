@@ -322,11 +322,6 @@ QCoro::Task<bool> PlaylistStore::set_ssong(PlaylistEntity_c list, SongEntity_c s
     if (ok) {
         if (chosen->audio && chosen->opened)
             snvDetach(afterSourceOpened(sid, song, *chosen->audio, *chosen->opened), "PlaylistStore.afterSourceOpened");
-        const PlaylistEntity_c &cl = currentList.value();
-        if (songlistScrollType == SonglistAutoScrollType_e::Songsid && (cl.isNetMine() || cl.isLocal())) {
-            songlistScrollPostion.insert(QString::number(cl.pid), SonglistItemScrollPostion_c{sid, 0});
-            saveSonglistScrollPostion();
-        }
         SnvPlaylistEvents_c::backgroundFlush().notify({}, true);
         snvDetach(saveAndHistory(sid), "PlaylistStore.saveAndHistory");
     }
@@ -346,7 +341,24 @@ QCoro::Task<void> PlaylistStore::afterSourceOpened(qint64 sid, SongEntity_c song
 QCoro::Task<void> PlaylistStore::saveAndHistory(qint64 sid)
 {
     QPointer<PlaylistStore> self(this);
-    co_await LoopSleep_c(3000ms);
+    const qint64 since = LoopClock_c::current().nowMs();
+    // A song counts once it played: one that failed is neither kept, counted, nor a list's place.
+    QPointer<MyMediaPlayer_c> player = MyMediaPlayer_c::to();
+    while (player && !player->hasPlayed(sid)) {
+        co_await LoopSleep_c(250ms);
+        if (!self || currentSong.value().sid != sid)
+            co_return;
+    }
+    if (!self)
+        co_return;
+    const PlaylistEntity_c &cl = currentList.value();
+    if (songlistScrollType == SonglistAutoScrollType_e::Songsid && (cl.isNetMine() || cl.isLocal())
+        && songlistScrollPostion.value(QString::number(cl.pid)).sid != sid) {
+        songlistScrollPostion.insert(QString::number(cl.pid), SonglistItemScrollPostion_c{sid, 0});
+        saveSonglistScrollPostion();
+    }
+    if (const qint64 left = 3000 - (LoopClock_c::current().nowMs() - since); left > 0)
+        co_await LoopSleep_c(std::chrono::milliseconds(left));
     if (!self)
         co_return;
     const SongEntity_c song = currentSong.value();

@@ -54,6 +54,7 @@ struct MediaHandlerState_c
     QString songSrc;
     // Counts the player's items, so that an item whose art was looked up late does not replace a newer one.
     int itemGeneration = 0;
+    QMetaObject::Connection playerInfo;
 };
 
 namespace {
@@ -122,6 +123,26 @@ void mhPublishItem(const MyMediaItem_c &item)
     svc->setTrack(t);
 }
 
+// The album tag of the file the player has open (read once it is open).
+QString mhTagAlbum()
+{
+    MyMediaPlayer_c *p = MyMediaPlayer_c::to();
+    if (!p || !p->mediaInfo)
+        return {};
+    return p->mediaInfo->getTagAlbum().value_or(QString()).trimmed();
+}
+
+// A song without a stored album takes its tags' album once the player has read them.
+void mhFillTagAlbum()
+{
+    auto item = MyMediaHandler::getMediaItem();
+    if (!item || !item->album.isEmpty() || mhState().songSrc.isEmpty())
+        return;
+    item->album = mhTagAlbum();
+    if (!item->album.isEmpty())
+        MyMediaHandler::updateMediaItem(*item);
+}
+
 void mhPlayerDo(QCoro::Task<void> (MyMediaPlayer_c::*fn)(bool), const char *where)
 {
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to())
@@ -182,7 +203,7 @@ QCoro::Task<> mhPublishPlayerItem(PlaybackMediaItem_c m)
         co_return;
     MyMediaItem_c item;
     item.title = m.title;
-    item.album = m.album;
+    item.album = m.album.isEmpty() ? mhTagAlbum() : m.album;
     item.artist = m.artist;
     if (m.durationMs > 0)
         item.durationMs = m.durationMs;
@@ -224,6 +245,7 @@ void MyMediaHandler::resetForTest()
 {
     MediaHandlerState_c &s = mhState();
     s.subscriptions.clear();
+    QObject::disconnect(s.playerInfo);
     s.progressThrottle.reset();
     s.service.reset();
     s.baseType = SnvAudioHandlerBaseType_e::None;
@@ -279,12 +301,18 @@ QCoro::Task<> MyMediaHandler::init()
                         item.artUri = current->artUri;
                         item.artHeaders = current->artHeaders;
                     }
+                    if (item.album.isEmpty())
+                        item.album = current->album;
                 }
                 mhState().songSrc = src;
                 updateMediaItem(item);
                 cUpdateState();
             });
         }
+        s.playerInfo = QObject::connect(player, &MyMediaPlayer_c::updated, player, [](const QStringList &ids) {
+            if (ids.contains(u"audioInfo"_s))
+                mhFillTagAlbum();
+        });
         s.subscriptions << SnvPlaybackEvents_c::mediaItem().addListener(
             [](const PlaybackMediaItem_c &m, std::optional<bool>) { snvDetach(mhPublishPlayerItem(m), "MyMediaHandler.item"); });
         s.subscriptions << player->duration.addListener([](const qint64 &ms, std::optional<bool>) {
@@ -321,6 +349,7 @@ QCoro::Task<> MyMediaHandler::init()
                                              snvErrorText(std::current_exception())}));
         s.baseType = SnvAudioHandlerBaseType_e::None;
         s.subscriptions.clear();
+        QObject::disconnect(s.playerInfo);
         s.progressThrottle.reset();
         s.service.reset();
     }
@@ -508,9 +537,10 @@ void MyMediaHandler::onCommand(MyMediaAction_e action)
 {
     MyMediaPlayer_c *p = MyMediaPlayer_c::to();
     switch (action) {
+    // Play on a song at its very end goes on as the play mode says (the next song, or the same again).
     case MyMediaAction_e::play:
         if (p)
-            snvDetach(p->play(), "MyMediaHandler.play");
+            snvDetach(p->play(true), "MyMediaHandler.play");
         break;
     case MyMediaAction_e::pause:
         if (p)
@@ -518,7 +548,7 @@ void MyMediaHandler::onCommand(MyMediaAction_e action)
         break;
     case MyMediaAction_e::playPause:
         if (p)
-            snvDetach(p->playOrPause(), "MyMediaHandler.playPause");
+            snvDetach(p->state.value() == SnvPlayState_e::Play ? p->pause() : p->play(true), "MyMediaHandler.playPause");
         break;
     case MyMediaAction_e::stop:
         if (p)

@@ -1,5 +1,11 @@
 #include "playback/mpv_api.h"
 
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <mutex>
+
 #include <dlfcn.h>
 
 
@@ -79,10 +85,29 @@ Loaded load()
     return out;
 }
 
+struct LoadState
+{
+    std::once_flag once;
+    Loaded value;
+    std::atomic<bool> done{false};
+    QMutex startMutex;
+    QFuture<void> running;
+};
+
+LoadState &loadState()
+{
+    static LoadState s;
+    return s;
+}
+
 const Loaded &loaded()
 {
-    static const Loaded once = load();
-    return once;
+    LoadState &s = loadState();
+    std::call_once(s.once, [&s] {
+        s.value = load();
+        s.done.store(true, std::memory_order_release);
+    });
+    return s.value;
 }
 
 } // namespace
@@ -96,4 +121,18 @@ const SnvMpvApi_c *SnvMpvApi_c::get()
 QString SnvMpvApi_c::loadError()
 {
     return loaded().error;
+}
+
+bool SnvMpvApi_c::isLoaded()
+{
+    return loadState().done.load(std::memory_order_acquire);
+}
+
+QFuture<void> SnvMpvApi_c::loadInBackground()
+{
+    LoadState &s = loadState();
+    QMutexLocker lock(&s.startMutex);
+    if (!s.running.isValid())
+        s.running = QtConcurrent::run([] { loaded(); });
+    return s.running;
 }

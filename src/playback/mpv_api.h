@@ -6,6 +6,7 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
+#include <QFuture>
 #include <QString>
 
 struct SnvMpvApi_c
@@ -41,4 +42,9 @@ struct SnvMpvApi_c
     // loadError() says why). Loads once per process, on the first call; safe from any thread.
     static const SnvMpvApi_c *get();
     static QString loadError();
+    // Loads it on a pool thread (once): loading and binding the library and the ones it pulls in
+    // takes a few hundred milliseconds, which the event loop does not wait for. The future ends
+    // once get() answers at once.
+    static QFuture<void> loadInBackground();
+    static bool isLoaded();
 };

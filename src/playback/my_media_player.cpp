@@ -107,6 +107,7 @@ QCoro::Task<bool> MyMediaPlayer_c::resetSource(std::optional<qint64> sid, QList<
     co_await stop();
     audioSrcList = list;
     m_openSid = sid;
+    m_playedSid.reset();
     isLoading.notify(true);
     bool opened = false;
     for (int i = 0; i < list.size(); ++i) {
@@ -562,6 +563,10 @@ void MyMediaPlayer_c::onEnginePosition(qint64 ms)
 {
     position.notify(ms);
     currentThrottleEvent.notify(ms);
+    if (ms > 0 && m_openSid && m_playedSid != m_openSid && state.value() == SnvPlayState_e::Play) {
+        m_playedSid = m_openSid;
+        announce(u"played"_s);
+    }
 }
 
 QCoro::Task<void> MyMediaPlayer_c::onUpdateDuration(qint64 ms)

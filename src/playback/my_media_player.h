@@ -10,7 +10,7 @@
 //   unless Completed; end of media -> Completed; pause() -> Pause; stop()/resetSource -> Stop.
 //
 // Views follow `updated(ids)`: "state", "duration", "volumn", "speed", "pitch", "MediaSrcType",
-// "audioInfo", "audioWave".
+// "audioInfo", "audioWave", "played".
 
 // moc only needs the Qt parts; the project headers hold C++20 code it cannot parse.
 #ifndef Q_MOC_RUN
@@ -115,6 +115,9 @@ public:
     bool enableVideo() const { return m_enableVideo; }
     double mutedVolume = 1.0;
     std::optional<qint64> errorSid;
+    // Whether the song `sid` has played since it was opened (its position moved while playing);
+    // "played" is announced when it first does.
+    bool hasPlayed(qint64 sid) const { return m_playedSid && *m_playedSid == sid; }
 
     // Runs setAudioSessionConfig (nothing on the desktop).
     QCoro::Task<void> initDo();
@@ -213,6 +216,7 @@ private:
 
     bool m_enableVideo = false;
     std::optional<qint64> m_openSid;
+    std::optional<qint64> m_playedSid;
     MyOpenMedia_c m_openMedia; // set as the engine is asked to open it
     QTimer *m_doPlayTimer = nullptr;
     bool m_pollBusy = false;

@@ -6,6 +6,7 @@
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
 #include "playback/media_info.h"
+#include "playback/mpv_api.h"
 #include "playback/playback_asks.h"
 #include "playback/proxy/http_cache_stream.h"
 #include "playback/src_store.h"
@@ -14,9 +15,12 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QUrl>
 
 #include <cmath>
+
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
 
@@ -392,6 +396,13 @@ QCoro::Task<std::pair<bool, bool>> MyPlayerMpvlink_c::openNow(MySrc_c songSrc, M
                                                              std::optional<MySrc_c> video,
                                                              std::function<void()> onOpen, qint64 startMs)
 {
+    // The first engine needs the library: loaded off the event loop, which keeps painting.
+    if (!m_engine && !SnvMpvApi_c::isLoaded()) {
+        QPointer<MyPlayerMpvlink_c> self(this);
+        co_await SnvMpvApi_c::loadInBackground();
+        if (!self)
+            co_return std::pair{false, false};
+    }
     if (!ensureEngine())
         co_return std::pair{false, false};
     try {

@@ -51,7 +51,8 @@ bool appStartOnThisDisplay(QProcess &app, const QString &dataDir, const QStringL
     env.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariableIsEmpty("DISPLAY") ? u"offscreen"_s : u"xcb"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"SONVIA_AUTOMATION"_s, u"1"_s);
-    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, u"null"_s);
+    // The benches may play to a sound server (SONVIA_BENCH_AUDIO=pulse), as their peers do.
+    env.insert(u"SONVIA_AUDIO_OUTPUT"_s, qEnvironmentVariable("SONVIA_BENCH_AUDIO", u"null"_s));
     appLanOnLoopback(env);
     app.setProcessEnvironment(env);
     app.start(QString::fromUtf8(SONVIA_EXE), args);

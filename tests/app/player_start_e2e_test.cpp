@@ -187,4 +187,55 @@ TEST_F(PlayerStartEndToEnd, LibmpvIsLoadedAtTheFirstOpenAndAFileThenPlays)
     EXPECT_TRUE(playerStartHasLibmpv(app.processId()));
 }
 
+// A song that never played is not the song of the last run: a file the player cannot open,
+// started after a song that played, leaves the played one to come back at the next start.
+TEST_F(PlayerStartEndToEnd, ASongThatFailedIsNotTheSongKeptForTheNextRun)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    const QString good = makeMedia(dir.path(), MediaSpec{u"good.mp3"_s, 30.0, 440});
+    ASSERT_FALSE(good.isEmpty());
+    const QString broken = dir.filePath(u"broken.mp3"_s);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    }
+    appFirstRunDone(dir.path() + u"/home"_s);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {good})) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        const PlayerStartLine played = playerStartWait(hand, [](const PlayerStartLine &l) { return l.pos >= 4000; });
+        ASSERT_GE(played.pos, 4000) << played.state.toStdString();
+    }
+    appQuit(app);
+
+    // The broken file fails until the player gives up on it; it stays the current song.
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {broken})) << app.readAllStandardError().toStdString();
+    {
+        UserHand hand(app, display);
+        const PlayerStartLine opened = playerStartWait(hand, [&](const PlayerStartLine &l) { return l.src == broken; });
+        ASSERT_EQ(opened.src, broken);
+        // Settled: not playing, for longer than the player waits before it keeps a song.
+        QElapsedTimer still;
+        still.start();
+        QElapsedTimer t;
+        t.start();
+        while (still.elapsed() < 5000 && t.elapsed() < 60000) {
+            const PlayerStartLine l = playerStartAsk(hand);
+            if (l.state == u"Play"_s && l.pos > 0)
+                still.start();
+            QThread::msleep(250);
+        }
+        ASSERT_GE(still.elapsed(), 5000);
+    }
+    appQuit(app);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    const PlayerStartLine restored = playerStartWait(hand, [](const PlayerStartLine &l) { return !l.src.isEmpty(); });
+    EXPECT_EQ(restored.src.toStdString(), good.toStdString()) << restored.state.toStdString();
+}
+
 } // namespace

@@ -1,12 +1,18 @@
 // The real program: a sleep timer set from the side drawer puts its countdown into the message
 // panel; tapping the panel's tab opens the timer sheet again, and cancelling the timer there takes
-// the message away.
+// the message away. With the sleep mode the song slows down at each minute and, once the timer
+// ends, the speed from before comes back.
 
 #include "app_process.h"
+#include "mpris_steps.h"
+#include "support/media_files.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
+#include <QElapsedTimer>
 #include <QThread>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,62 @@ TEST_F(SleepTimerMsgEndToEnd, TheTimePickerPicksHoursAndMinutes)
     ASSERT_TRUE(hand.find(u"01 分"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"确 定"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"1分钟 后停止播放"_s)) << hand.texts().toStdString();
+}
+
+// Whether the player's rate comes to `want` within `ms` and stays there for 2 s.
+bool sleepTimerRateSettles(const QString &player, double want, int ms, double *last)
+{
+    QElapsedTimer t;
+    t.start();
+    QElapsedTimer held;
+    bool holding = false;
+    while (t.elapsed() < ms) {
+        *last = mprisPlayerProperty(player, u"Rate"_s).toDouble();
+        if (std::abs(*last - want) > 0.001)
+            holding = false;
+        else if (!std::exchange(holding, true))
+            held.start();
+        if (holding && held.elapsed() >= 2000)
+            return true;
+        QThread::msleep(250);
+    }
+    return false;
+}
+
+TEST_F(SleepTimerMsgEndToEnd, SleepModeSlowsDownEachMinuteAndGivesTheSpeedBack)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "needs a session bus (dbus-run-session)";
+    const QString song = makeMedia(dir.path(), MediaSpec{u"long.mp3"_s, 240.0, 440});
+    ASSERT_FALSE(song.isEmpty());
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song})) << app.readAllStandardError().toStdString();
+    const QString player = mprisPlayerName(app.processId());
+    ASSERT_FALSE(player.isEmpty());
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClickDrawerRow(hand, u"定时停止"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"睡眠模式"_s)) << hand.texts().toStdString();
+    // Two minutes on the wheel, a row at a time.
+    ASSERT_TRUE(userReveal(hand, u"00 分"_s)) << hand.texts().toStdString();
+    for (const auto &[from, next] : {std::pair{u"00 分"_s, u"01"_s}, std::pair{u"01 分"_s, u"02"_s}}) {
+        const auto minutes = userStill(hand, from);
+        const auto below = hand.find(next);
+        ASSERT_TRUE(minutes && below) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.clickAt(QPoint(minutes->x(), below->y())));
+    }
+    ASSERT_TRUE(hand.find(u"02 分"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确 定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"2分钟 后停止播放"_s)) << hand.texts().toStdString();
+
+    double rate = 0;
+    EXPECT_TRUE(sleepTimerRateSettles(player, 0.9, 10000, &rate)) << rate;
+    // A minute on, half the time left: slower.
+    EXPECT_TRUE(sleepTimerRateSettles(player, 0.85, 70000, &rate)) << rate;
+    // At the end playback stops and the speed from before is back.
+    EXPECT_TRUE(sleepTimerRateSettles(player, 1.0, 70000, &rate)) << rate;
+    EXPECT_EQ(mprisPlayerProperty(player, u"PlaybackStatus"_s).toString(), u"Paused"_s);
 }
 
 } // namespace

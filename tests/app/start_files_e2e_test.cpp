@@ -6,6 +6,7 @@
 // next launch starts normally.
 
 #include "app_process.h"
+#include "desktop_entry_steps.h"
 #include "data/db_managers.h"
 #include "data/local_song_entity.h"
 #include "data/snv_database.h"
@@ -81,51 +82,6 @@ bool startFilesSecondLaunch(const QString &dataDir, const UserDisplay &display, 
     second.start(program, args);
     return second.waitForStarted(10000) && second.waitForFinished(30000) && second.exitStatus() == QProcess::NormalExit
            && second.exitCode() == 0;
-}
-
-// The words of a desktop entry's Exec value (double quotes with backslash escapes).
-QStringList startFilesExecWords(const QString &exec)
-{
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    bool inWord = false;
-    for (int i = 0; i < exec.size(); ++i) {
-        const QChar c = exec[i];
-        if (quoted && c == u'\\' && i + 1 < exec.size()) {
-            word += exec[++i];
-        } else if (c == u'"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (c == u' ' && !quoted) {
-            if (inWord)
-                words << word;
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words << word;
-    return words;
-}
-
-// What a launcher runs to open `file` with the entry's Exec value: the field codes %f/%F give
-// the path, %u/%U its file URL.
-QStringList startFilesExecFor(const QString &exec, const QString &file)
-{
-    QStringList out;
-    for (const QString &w : startFilesExecWords(exec)) {
-        if (w == u"%f"_s || w == u"%F"_s)
-            out << file;
-        else if (w == u"%u"_s || w == u"%U"_s)
-            out << QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
-        else if (!(w.size() == 2 && w.startsWith(u'%')))
-            out << w;
-    }
-    return out;
 }
 
 } // namespace
@@ -273,24 +229,11 @@ TEST_F(StartFilesEndToEnd, FilesOpenedThroughTheDesktopEntryPlay)
     ASSERT_FALSE(two.isEmpty());
     appFirstRunDone(home);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    const QString entryPath = home + u"/.local/share/applications/sonvia.desktop"_s;
-    QString exec;
-    QElapsedTimer t;
-    t.start();
-    while (exec.isEmpty() && t.elapsed() < 30000) {
-        QFile entry(entryPath);
-        if (entry.open(QIODevice::ReadOnly)) {
-            for (const QString &line : QString::fromUtf8(entry.readAll()).split(u'\n'))
-                if (line.startsWith(u"Exec="_s))
-                    exec = line.mid(5);
-        }
-        if (exec.isEmpty())
-            QThread::msleep(200);
-    }
-    ASSERT_FALSE(exec.isEmpty()) << entryPath.toStdString();
+    const QString exec = desktopEntryExec(home);
+    ASSERT_FALSE(exec.isEmpty()) << home.toStdString();
     appQuit(app);
 
-    QStringList command = startFilesExecFor(exec, one);
+    QStringList command = desktopExecFor(exec, one);
     ASSERT_GE(command.size(), 2) << exec.toStdString();
     const QString program = command.takeFirst();
     // Started from the desktop: the program the entry names, with the file as the entry gives it,
@@ -306,7 +249,7 @@ TEST_F(StartFilesEndToEnd, FilesOpenedThroughTheDesktopEntryPlay)
     QString p = startFilesWaitPlay(hand, app, one);
     EXPECT_TRUE(startFilesPlaying(one).match(p).hasMatch()) << exec.toStdString() << " " << p.toStdString();
 
-    QStringList again = startFilesExecFor(exec, two);
+    QStringList again = desktopExecFor(exec, two);
     again.removeFirst();
     ASSERT_TRUE(startFilesSecondLaunch(dir.path(), display, program, again, QDir::rootPath()));
     p = startFilesWaitPlay(hand, app, two);

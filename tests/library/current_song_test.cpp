@@ -11,6 +11,7 @@
 #include "playback/playback_asks.h"
 #include "support/media_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -41,6 +42,9 @@ protected:
         return l;
     }
 
+    // Waits (in real time: the player plays on its own) until the song `sid` has played.
+    bool played(qint64 sid) { return QTest::qWaitFor([&] { return player->hasPlayed(sid); }, 15000); }
+
     ManualLoopClockGuard_c clock;
     QString a;
     QString b;
@@ -52,6 +56,7 @@ TEST_F(CurrentSongTest, SongIsSavedWithHistoryAfterThreeSecondsAndRestoredAtStar
 {
     const PlaylistEntity_c l = files();
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[1], false)));
+    ASSERT_TRUE(played(12));
     clock.clock.advance(2999);
     EXPECT_FALSE(row(1120001).has_value());
     clock.clock.advance(1);
@@ -79,14 +84,17 @@ TEST_F(CurrentSongTest, HistoryListIsRestoredAtStart)
 {
     PlaylistEntity_c l = files();
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    ASSERT_TRUE(played(11));
     clock.clock.advance(3000);
     QTest::qWait(20);
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[1], false)));
+    ASSERT_TRUE(played(12));
     clock.clock.advance(3000);
     QTest::qWait(20);
     ASSERT_EQ(HistorySongEntityDB::loadRecent(10).size(), 2);
     l.pid = PlaylistPid_e::History;
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    ASSERT_TRUE(played(11));
     clock.clock.advance(3000);
     QTest::qWait(20);
     ASSERT_TRUE(row(1100002).has_value());
@@ -106,14 +114,52 @@ TEST_F(CurrentSongTest, SecondSongWithinThreeSecondsLeavesNoHistoryForTheFirst)
 {
     const PlaylistEntity_c l = files();
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[0], false)));
+    ASSERT_TRUE(played(11));
     clock.clock.advance(1000);
     ASSERT_TRUE(runTask(store->play_ssong(l, l.song[1], false)));
+    ASSERT_TRUE(played(12));
     clock.clock.advance(5000);
     QTest::qWait(20);
     const auto hist = HistorySongEntityDB::loadRecent(10);
     ASSERT_EQ(hist.size(), 1);
     EXPECT_EQ(hist.first().data()->sid, 12);
     EXPECT_TRUE(row(1120001)->contains(u"b.mp3"_s));
+}
+
+// A song the player opens but cannot play is not the song kept for the next run, not counted as
+// played, and not a local list's remembered place; it counts once it plays.
+TEST_F(CurrentSongTest, ASongIsKeptCountedAndRememberedOnlyOnceItPlayed)
+{
+    const QString broken = tmp.filePath(u"broken.mp3"_s);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64 * 1024, 'x'));
+    }
+    PlaylistEntity_c l = files();
+    l.pid = 200;
+    l.song[0].audio = {localSrc(broken)};
+    store->songlistScrollType = SonglistAutoScrollType_e::Songsid;
+    store->songlistScrollPostion.insert(u"200"_s, SonglistItemScrollPostion_c{13, 15});
+
+    runTask(store->play_ssong(l, l.song[0], false));
+    // The player tries the file for as long as a user would wait, in real time.
+    QTest::qWait(1500);
+    clock.clock.advance(5000);
+    QTest::qWait(20);
+    EXPECT_FALSE(player->hasPlayed(11));
+    EXPECT_FALSE(row(1120001).has_value());
+    EXPECT_TRUE(HistorySongEntityDB::loadRecent(10).isEmpty());
+    EXPECT_EQ(store->songlistScrollPostion.value(u"200"_s).sid, 13);
+    EXPECT_EQ(store->songlistScrollPostion.value(u"200"_s).current, 15);
+
+    ASSERT_TRUE(runTask(store->play_ssong(l, l.song[1], false)));
+    ASSERT_TRUE(played(12));
+    clock.clock.advance(3000);
+    QTest::qWait(20);
+    EXPECT_TRUE(row(1120001).value_or(QString()).contains(u"b.mp3"_s));
+    EXPECT_EQ(HistorySongEntityDB::loadRecent(10).size(), 1);
+    EXPECT_EQ(store->songlistScrollPostion.value(u"200"_s).sid, 12);
 }
 
 TEST_F(CurrentSongTest, LibraryAndHistoryListsAreNotCopiedToTheSavedSongsRow)
@@ -296,6 +342,7 @@ TEST_F(CurrentSongTest, PlaysOfCountingSitesArePublishedWhileTheServerIsAvailabl
         PlaylistEntity_c l = PlaylistPid_e::createPlaylist_ExternalFolder();
         l.setSongs(QList<SongEntity_c>{s});
         ASSERT_TRUE(runTask(store->play_ssong(l, s, false))) << int(c.type);
+        ASSERT_TRUE(played(sid)) << int(c.type);
         clock.clock.advance(3000);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
