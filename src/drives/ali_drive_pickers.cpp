@@ -40,7 +40,7 @@ QCoro::Task<bool> aliPickerLoad(MyDirCtrlPtr ctrl, MyDirPtr node)
     const std::optional<QString> driveId = AliDriveFolderList::getControllerDriveId(ctrl);
     if (!driveId)
         co_return false;
-    auto load = AliDriveFolderList::cLoadDir(ctrl, *driveId, std::move(node), std::nullopt, 50);
+    auto load = AliDriveFolderList::cLoadDir(ctrl, std::move(node));
     co_return co_await std::move(load);
 }
 

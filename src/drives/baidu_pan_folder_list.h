@@ -6,33 +6,22 @@
 // by name ascending. Serves the file page "/plugins/baidupan/list", the pickers and the search
 // sheet; a folder binds a playlist as kind 60 with its path.
 
-#include "folders/out_drive_folder_list.h"
+#include "drives/drive_folder_list.h"
 
-#include <QPointer>
-
-#include <memory>
-
-class BaiduPanFolderList : public OutDriveFolderList
+class BaiduPanFolderList : public DriveFolderList
 {
     Q_OBJECT
 public:
-    using Holder = std::shared_ptr<QPointer<MyDirList>>;
-    using SizeUpdate = std::function<bool(const QList<MyDirPtr> &)>;
-
     static constexpr int defaultPageSize = 100;
     static constexpr int loadMorePageSize = 500;
     static constexpr int loadAllPageSize = 1000;
 
     BaiduPanFolderList(MyDirCtrlPtr controller, bool enableSort, OutDriveFolderListOptions_c options = {},
                        QWidget *parent = nullptr);
-    // The base settings of this browser over the caller's options.
-    static OutDriveFolderListOptions_c withBase(OutDriveFolderListOptions_c options, bool enableSort);
-
-    const bool enableSort;
+    static const DriveFolderService &folders();
 
     // ---- controller keepers: none when no page of that folder loaded; -1 when it is complete
     static std::optional<qint64> getControllerNextPageMark(const MyDirCtrlPtr &ctrl, const QString &path);
-    static void setControllerNextPageMark(const MyDirCtrlPtr &ctrl, const QString &path, qint64 marker);
 
     // ---- loading
     static QCoro::Task<bool> cInitDo(MyDirCtrlPtr ctrl, Holder holder, MyDirPtr root);
@@ -45,29 +34,7 @@ public:
     static QCoro::Task<FolderSongs> cLoadAllInnerDir(MyDirCtrlPtr ctrl, QList<MyDirPtr> folders);
     // The binding of a folder: {"id": 60, "listData": [{"path": path}]}.
     static JsonNode_c songListenerOf(const MyDirPtr &folder);
-
-    // ---- hooks
-    QCoro::Task<bool> loadDir(MyDirPtr node) override;
-    LoadMoreFun onLoadMoreFun() override;
-    MyListCtrlBtn_c<RemoveDoFun> onRemoveDoFun() override;
-    MyListCtrlBtn_c<Action> onSearchTapFun() override;
-    QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
-    ListenerMaker onCreateSongListener() const override;
-    std::function<void()> onCheckAllTapFun() override;
-
-    // The sort of this list's page loads: none (the stored one) when sortable, else name ascending.
-    std::optional<MyListSortConfig_c> pageSort() const;
-    // The delete of the rows at `indices` (ascending); always SaveAndUpdate.
-    QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeIndices(QList<int> indices);
-    // One load-more of the open folder.
-    QCoro::Task<MyRefreshResult_e> loadMore();
-    // The search sheet over the open folder.
-    void openSearch();
     // A search in the open folder of `ctrl`'s list: hits for a text (quotes become blanks), the
     // folder's children for an empty one.
     static QCoro::Task<> runSearch(MyDirCtrlPtr ctrl, MyDirPtr folder, QString text);
-
-
-private:
-    std::optional<MyListCtrlBtn_c<RemoveDoFun>> m_givenRemove;
 };

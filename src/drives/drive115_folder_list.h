@@ -5,19 +5,12 @@
 // Serves the file page "/plugins/115Drive/list", the pickers, the search sheet and playlists bound
 // to 115 folders.
 
-#include "folders/out_drive_folder_list.h"
+#include "drives/drive_folder_list.h"
 
-#include <QPointer>
-
-#include <memory>
-
-class Drive115FolderList : public OutDriveFolderList
+class Drive115FolderList : public DriveFolderList
 {
     Q_OBJECT
 public:
-    using Holder = std::shared_ptr<QPointer<MyDirList>>;
-    using SizeUpdate = std::function<bool(const QList<MyDirPtr> &)>;
-
     static constexpr int defPageSize = 20;
     static constexpr int allPageSize = 100;
     // The 115 service's file type of audio and video.
@@ -25,13 +18,11 @@ public:
 
     Drive115FolderList(MyDirCtrlPtr controller, bool enableSort, OutDriveFolderListOptions_c options = {},
                        QWidget *parent = nullptr);
-    static OutDriveFolderListOptions_c withBase(OutDriveFolderListOptions_c options, bool enableSort);
-    const bool enableSort;
+    static const DriveFolderService &folders();
 
     // ---- controller keepers
     // None: no page of that folder was loaded (or its first load failed); -1: the folder is complete.
     static std::optional<qint64> getControllerPageOffset(const MyDirCtrlPtr &ctrl, const QString &folderId);
-    static void setControllerPageOffset(const MyDirCtrlPtr &ctrl, const QString &folderId, qint64 offset);
     // The file type asked of the service: 3, or none when every file is shown.
     static std::optional<int> typeFilter();
 
@@ -45,30 +36,9 @@ public:
     static QCoro::Task<FolderSongs> cLoadAllInnerDir(MyDirCtrlPtr ctrl, QList<MyDirPtr> folders);
     // The binding of a folder as JSON: {"id": 40, "listData": [{"file_id", "name"}]}.
     static JsonNode_c songListenerOf(const MyDirPtr &folder);
-
-    // ---- hooks
-    QCoro::Task<bool> loadDir(MyDirPtr node) override;
-    LoadMoreFun onLoadMoreFun() override;
-    MyListCtrlBtn_c<RemoveDoFun> onRemoveDoFun() override;
-    MyListCtrlBtn_c<Action> onSearchTapFun() override;
-    MyListCtrlBtn_c<RenameFun> onItemRenameTapFun() override;
-    MyListCtrlBtn_c<CreateDirFun> onCreateDirTapFun() override;
-    QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
-    ListenerMaker onCreateSongListener() const override;
-    std::function<void()> onCheckAllTapFun() override;
-    // A 115 path is an id: rows show the song's artist, folders nothing.
-    QString getItemInfoCross(const MyDirPtr &node) const override;
-
-    // The delete of the rows at these indices (one request); always SaveAndUpdate.
-    QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeAt(QList<int> indices);
-    // One load-more of the open folder.
-    QCoro::Task<MyRefreshResult_e> loadMore();
-    // The search sheet over the open folder.
-    void openSearch();
     // The search sheet's search: the drive's search for a text, the open folder for none.
     static QCoro::Task<> runSearch(MyDirCtrlPtr ctrl, MyDirPtr folder, QString text);
 
-
-private:
-    std::optional<MyListCtrlBtn_c<RemoveDoFun>> m_givenRemove;
+    // The delete of the rows at these indices (one request); always SaveAndUpdate.
+    QCoro::Task<std::optional<MyListCtrlBehavior_e>> removeAt(QList<int> indices) { return removeIndices(std::move(indices)); }
 };
