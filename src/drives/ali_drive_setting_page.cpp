@@ -149,11 +149,6 @@ QCoro::Task<> aliQrFetch(QPointer<AliDriveImageBox> box, QString url)
         box->setImage(img);
 }
 
-QCoro::Task<> aliSetAlert(QString title, MyAlertOptions_c o)
-{
-    auto alert = MyPopup::showAlert(title, o);
-    co_await std::move(alert);
-}
 
 QCoro::Task<> aliSetOpenList(QString id)
 {
@@ -161,14 +156,6 @@ QCoro::Task<> aliSetOpenList(QString id)
     const std::optional<AliDriveUserInfo_c> info = co_await std::move(check);
     if (info)
         SnvRoute_c::open(u"/plugins/aliDrive/list"_s, id);
-}
-
-QCoro::Task<> aliSetRebind(QPointer<AliDriveSettingPage> self)
-{
-    if (!self)
-        co_return;
-    auto qr = self->showQrcode();
-    co_await std::move(qr);
 }
 
 } // namespace
@@ -451,37 +438,22 @@ QWidget *AliDriveSettingPage::buildInfo()
         identity->align = Qt::AlignCenter;
         upperItems << new OutDriveUserIcon(userInfo->avatar) << name << identity;
     } else {
-        const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
-        auto *t = new MyTextMain(line);
-        t->setObjectName(u"aliDriveAccountLine"_s);
-        t->maxLines = 0;
-        t->elide = false;
+        MyTextMain *t = driveAccountLine(u"aliDriveAccountLine"_s, bound, loading);
         t->align = Qt::AlignCenter;
         upperItems << t;
     }
     auto *upper = myBoxOf(upperItems);
     upper->setMinimumHeight(int(r(250)));
     QList<QWidget *> items{upper};
-    if (!bound) {
-        auto *b = new MyFullBtn([self] { if (self) snvDetach(self->showQrcode(), "AliDriveSettingPage.qr"); }, u"扫码绑定账号"_s, true);
-        b->setObjectName(u"aliDriveBindBtn"_s);
-        items << b;
-    } else {
-        auto *unbindBtn = new MyFullBtn([self] {
-            MyAlertOptions_c o;
-            o.onConfirm = [self] {
-                if (self)
-                    snvDetach(self->unbind(), "AliDriveSettingPage.unbind");
-                MyPopup::closeTop();
-                return QVariant(true);
-            };
-            snvDetach(aliSetAlert(u"是否解绑云盘账号"_s, o), "AliDriveSettingPage.unbindAlert");
-        }, u"解绑账号"_s, true);
-        unbindBtn->setObjectName(u"aliDriveUnbindBtn"_s);
-        auto rebindLoading = std::make_shared<MyRxObj_c<bool>>(qrOpen);
-        auto *rebind = MyFullBtn::loading([self]() { return aliSetRebind(self); }, u"重新绑定账号"_s, false, true, rebindLoading);
-        rebind->setObjectName(u"aliDriveRebindBtn"_s);
-        items << myBoxOf({unbindBtn, rebind}, true);
+    DriveAccountButtons_c b;
+    b.prefix = u"aliDrive"_s;
+    b.bound = bound;
+    b.bindText = u"扫码绑定账号"_s;
+    b.bind = [self]() { return drivePageCall(self, &AliDriveSettingPage::showQrcode); };
+    b.unbind = [self]() { return drivePageCall(self, &AliDriveSettingPage::unbind); };
+    b.rebindBusy = qrOpen;
+    items << driveAccountButtons(b);
+    if (bound) {
         auto *offerRow = new QWidget;
         auto *offerLay = new QHBoxLayout(offerRow);
         offerLay->setContentsMargins(0, 0, 0, 0);
@@ -494,9 +466,7 @@ QWidget *AliDriveSettingPage::buildInfo()
         tap->onTap = [] { snvDetach(showVipOffer(), "AliDriveSettingPage.vip"); };
         items << tap;
     }
-    auto *block = new MySettingTitleContentBlock(u"阿里云盘账号"_s, myBoxOf(items));
-    block->setObjectName(u"aliDriveAccountBlock"_s);
-    return block;
+    return driveAccountBlock(u"aliDrive"_s, u"阿里云盘账号"_s, items);
 }
 
 QWidget *AliDriveSettingPage::buildBtnToFileList()
@@ -524,51 +494,25 @@ QWidget *AliDriveSettingPage::buildBtnToFileList()
 
 QWidget *AliDriveSettingPage::buildSetting()
 {
-    PluginsStore *plugins = PluginsStore::to();
-    auto showAll = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->aliDriveShowAllFile);
-    auto outLyric = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->aliDriveEnableOutLyric);
-    auto rowAll = MySettingListItemData_c::buildSwitchBoolObx(
-        showAll, u"显示所有文件"_s,
-        u"• 默认关闭\n• 如果关闭，文件列表会按阿里云盘的规则过滤，仅显示音视频文件，速度更快；但会缺失部分不常用的格式\n• 如果开启，由『Sonvia』判断文件类型，格式更齐全；但比较慢，而且会额外展示非音视频的文件"_s,
-        [showAll](bool) {
-            if (PluginsStore *s = PluginsStore::to()) {
-                s->setAliDriveShowAllFile();
-                showAll->setValue(s->aliDriveShowAllFile);
-            }
-        });
-    auto rowLyric = MySettingListItemData_c::buildSwitchBoolObx(
-        outLyric, u"读取外置歌词"_s,
-        u"• 默认关闭；无三方权益包不建议开启，建议使用『同步歌曲信息』功能代替\n• 播放时是否读取阿里云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，阿里云盘可能在较高访问频率时限速或拒绝访问导致播放失败。"_s,
-        [outLyric](bool) {
-            if (PluginsStore *s = PluginsStore::to()) {
-                s->setAliDriveEnableOutLyric();
-                outLyric->setValue(s->aliDriveEnableOutLyric);
-            }
-        });
-    auto *list = new MySettingList({rowAll, rowLyric}, true);
-    list->setObjectName(u"aliDriveSettingList"_s);
-    auto *block = new MySettingTitleContentBlock(u"设置"_s, list);
-    block->setObjectName(u"aliDriveSettingBlock"_s);
-    return block;
+    return driveSwitchBlock(
+        u"aliDrive"_s,
+        {{u"显示所有文件"_s,
+          u"• 默认关闭\n• 如果关闭，文件列表会按阿里云盘的规则过滤，仅显示音视频文件，速度更快；但会缺失部分不常用的格式\n• 如果开启，由『Sonvia』判断文件类型，格式更齐全；但比较慢，而且会额外展示非音视频的文件"_s,
+          [](const PluginsStore &s) { return s.aliDriveShowAllFile; }, [](PluginsStore &s) { s.setAliDriveShowAllFile(); }},
+         {u"读取外置歌词"_s,
+          u"• 默认关闭；无三方权益包不建议开启，建议使用『同步歌曲信息』功能代替\n• 播放时是否读取阿里云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，阿里云盘可能在较高访问频率时限速或拒绝访问导致播放失败。"_s,
+          [](const PluginsStore &s) { return s.aliDriveEnableOutLyric; }, [](PluginsStore &s) { s.setAliDriveEnableOutLyric(); }}});
 }
 
 AliDriveSettingPage *AliDriveSettingPage::of(QWidget *page)
 {
-    return page ? page->findChild<AliDriveSettingPage *>(u"aliDriveSettingState"_s) : nullptr;
+    return driveSettingState<AliDriveSettingPage>(page, u"aliDrive"_s);
 }
 
 QWidget *AliDriveSettingPage::build()
 {
     auto *state = new AliDriveSettingPage;
-    state->setObjectName(u"aliDriveSettingState"_s);
-    QPointer<AliDriveSettingPage> self = state;
-    auto following = [self](std::function<QWidget *(AliDriveSettingPage &)> build) { return driveSettingFollowing<AliDriveSettingPage>(self, std::move(build)); };
-    auto info = [following] { return following([](AliDriveSettingPage &s) { return s.buildInfo(); }); };
-    auto fileList = [following]() -> QWidget * { return following([](AliDriveSettingPage &s) { return s.buildBtnToFileList(); }); };
-    MyPageBaseVH *page = driveSettingPageView(
-        u"阿里云盘设置"_s, [self] { return bool(self); }, info, fileList, [self] { return self->buildSetting(); });
-    page->setObjectName(u"aliDriveSettingPage"_s);
-    state->setParent(page);
+    QWidget *page = driveSettingPage(state, u"aliDrive"_s, u"阿里云盘设置"_s, true);
     state->view = page;
     snvDetach(state->getDriveUserInfo(false), "AliDriveSettingPage.init");
     return page;

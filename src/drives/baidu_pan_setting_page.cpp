@@ -28,11 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QCoro::Task<> baiduSetAlert(QString title, MyAlertOptions_c o)
-{
-    auto alert = MyPopup::showAlert(title, o);
-    co_await std::move(alert);
-}
 
 QCoro::Task<> baiduSetOpenList()
 {
@@ -172,106 +167,47 @@ QWidget *BaiduPanSettingPage::buildInfo()
         lay->addWidget(textColumn, 1);
         upperItems << row;
     } else {
-        const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
-        auto *t = new MyTextMain(line);
-        t->setObjectName(u"baiduPanAccountLine"_s);
-        t->maxLines = 0;
-        t->elide = false;
-        upperItems << t;
+        upperItems << driveAccountLine(u"baiduPanAccountLine"_s, bound, loading);
     }
     auto *upper = myBoxOf(upperItems);
     QList<QWidget *> items{upper};
     auto *gap = new QWidget;
     gap->setFixedHeight(int(r(30)));
     items << gap;
-    if (!bound) {
-        auto *b = new MyFullBtn([self] { if (self) snvDetach(self->showBind(), "BaiduPanSettingPage.bind"); }, u"绑定账号"_s, true);
-        b->setObjectName(u"baiduPanBindBtn"_s);
-        items << b;
-    } else {
-        auto *unbindBtn = new MyFullBtn([self] {
-            MyAlertOptions_c o;
-            o.onConfirm = [self] {
-                if (self)
-                    snvDetach(self->unbind(), "BaiduPanSettingPage.unbind");
-                MyPopup::closeTop();
-                return QVariant(true);
-            };
-            snvDetach(baiduSetAlert(u"是否解绑云盘账号"_s, o), "BaiduPanSettingPage.unbindAlert");
-        }, u"解绑账号"_s, true);
-        unbindBtn->setObjectName(u"baiduPanUnbindBtn"_s);
-        auto *rebind = new MyFullBtn([self] { if (self) snvDetach(self->showBind(), "BaiduPanSettingPage.rebind"); },
-                                     u"重新绑定账号"_s, true);
-        rebind->setObjectName(u"baiduPanRebindBtn"_s);
-        items << myBoxOf({unbindBtn, rebind}, true);
-    }
-    auto *block = new MySettingTitleContentBlock(u"百度云盘账号"_s, myBoxOf(items));
-    block->setObjectName(u"baiduPanAccountBlock"_s);
-    return block;
+    DriveAccountButtons_c b;
+    b.prefix = u"baiduPan"_s;
+    b.bound = bound;
+    b.bindText = u"绑定账号"_s;
+    b.bind = [self]() { return drivePageCall(self, &BaiduPanSettingPage::showBind); };
+    b.unbind = [self]() { return drivePageCall(self, &BaiduPanSettingPage::unbind); };
+    items << driveAccountButtons(b);
+    return driveAccountBlock(u"baiduPan"_s, u"百度云盘账号"_s, items);
 }
 
 QWidget *BaiduPanSettingPage::buildBtnToFileList()
 {
-    auto *b = MyFullBtn::loading([]() { return baiduSetOpenList(); }, u"文件列表"_s);
-    b->setObjectName(u"baiduPanFileListBtn"_s);
-    return b;
+    return driveFileListButton(u"baiduPan"_s, [] { return baiduSetOpenList(); });
 }
 
 QWidget *BaiduPanSettingPage::buildSetting()
 {
-    PluginsStore *plugins = PluginsStore::to();
-    auto outLyric = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->baiduPanEnableReadOutLyric);
-    auto row = MySettingListItemData_c::buildSwitchBoolObx(
-        outLyric, u"读取外置歌词"_s,
-        u"• 默认关闭；无百度云盘会员不建议开启，建议使用『同步歌曲信息』功能代替\n• 首次播放时是否读取百度云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，百度云盘可能在较高访问频率和下载速度时限速或拒绝访问导致播放失败。"_s,
-        [outLyric](bool) {
-            if (PluginsStore *s = PluginsStore::to()) {
-                s->setBaiduPanEnableReadOutLyric();
-                outLyric->setValue(s->baiduPanEnableReadOutLyric);
-            }
-        });
-    auto *list = new MySettingList({row}, true);
-    list->setObjectName(u"baiduPanSettingList"_s);
-    auto *block = new MySettingTitleContentBlock(u"设置"_s, list);
-    block->setObjectName(u"baiduPanSettingBlock"_s);
-    return block;
+    return driveSwitchBlock(
+        u"baiduPan"_s,
+        {{u"读取外置歌词"_s,
+          u"• 默认关闭；无百度云盘会员不建议开启，建议使用『同步歌曲信息』功能代替\n• 首次播放时是否读取百度云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，百度云盘可能在较高访问频率和下载速度时限速或拒绝访问导致播放失败。"_s,
+          [](const PluginsStore &s) { return s.baiduPanEnableReadOutLyric; },
+          [](PluginsStore &s) { s.setBaiduPanEnableReadOutLyric(); }}});
 }
 
 BaiduPanSettingPage *BaiduPanSettingPage::of(QWidget *page)
 {
-    return page ? page->findChild<BaiduPanSettingPage *>(u"baiduPanSettingState"_s) : nullptr;
+    return driveSettingState<BaiduPanSettingPage>(page, u"baiduPan"_s);
 }
 
 QWidget *BaiduPanSettingPage::build()
 {
     auto *state = new BaiduPanSettingPage;
-    state->setObjectName(u"baiduPanSettingState"_s);
-    QPointer<BaiduPanSettingPage> self = state;
-    // The account block follows the page's state and the user's record; the other blocks are fixed.
-    auto accountBlock = [self]() -> QWidget * {
-        return driveSettingFollowing<BaiduPanSettingPage>(self, [](BaiduPanSettingPage &s) -> QWidget * { return s.buildInfo(); });
-    };
-    MyPageBaseVHParams_c p;
-    p.title = u"百度云盘设置"_s;
-    p.bodyRatio = 0.5;
-    p.columnBody = [self, accountBlock]() -> QWidget * {
-        if (!self)
-            return new QWidget;
-        return new MyPageContent({accountBlock(), self->buildBtnToFileList(), self->buildSetting()});
-    };
-    p.rowBody = [self, accountBlock]() -> QWidget * {
-        if (!self)
-            return new QWidget;
-        return new MyPageContent({accountBlock(), self->buildSetting()});
-    };
-    p.rowSBody = [self]() -> QWidget * {
-        if (!self)
-            return new QWidget;
-        return new MyPageContent({self->buildBtnToFileList()});
-    };
-    auto *page = new MyPageBaseVH(std::move(p));
-    page->setObjectName(u"baiduPanSettingPage"_s);
-    state->setParent(page);
+    QWidget *page = driveSettingPage(state, u"baiduPan"_s, u"百度云盘设置"_s, false);
     snvDetach(state->getDriveUserInfo(false), "BaiduPanSettingPage.init");
     return page;
 }

@@ -88,11 +88,6 @@ private:
     QImage m_image;
 };
 
-QCoro::Task<> drive115SetAlert(QString title, MyAlertOptions_c o)
-{
-    auto alert = MyPopup::showAlert(title, o);
-    co_await std::move(alert);
-}
 
 QCoro::Task<> drive115SetOpenList()
 {
@@ -100,14 +95,6 @@ QCoro::Task<> drive115SetOpenList()
     const std::optional<Drive115UserInfo_c> info = co_await std::move(check);
     if (info)
         SnvRoute_c::open(u"/plugins/115Drive/list"_s);
-}
-
-QCoro::Task<> drive115SetRebind(QPointer<Drive115SettingPage> self)
-{
-    if (!self)
-        co_return;
-    auto qr = self->showQrcode();
-    co_await std::move(qr);
 }
 
 } // namespace
@@ -400,97 +387,46 @@ QWidget *Drive115SettingPage::buildInfo()
         lay->addWidget(texts, 1, Qt::AlignVCenter);
         upper = row;
     } else {
-        const QString line = !bound ? u"• 未绑定云盘账号"_s : loading ? u"• 正在获取云盘账号信息"_s : u"• 云盘账号信息获取失败"_s;
-        auto *t = new MyTextMain(line);
-        t->setObjectName(u"drive115AccountLine"_s);
-        t->maxLines = 0;
-        t->elide = false;
-        upper = t;
+        upper = driveAccountLine(u"drive115AccountLine"_s, bound, loading);
     }
-    QList<QWidget *> items{upper};
     auto *gap = new QWidget;
     gap->setFixedHeight(int(r(30)));
-    items << gap;
-    if (!bound) {
-        auto *b = new MyFullBtn([self] { if (self) snvDetach(self->showQrcode(), "Drive115SettingPage.qr"); }, u"扫码绑定账号"_s, true);
-        b->setObjectName(u"drive115BindBtn"_s);
-        items << b;
-    } else {
-        auto *unbindBtn = new MyFullBtn([self] {
-            MyAlertOptions_c o;
-            o.onConfirm = [self] {
-                if (self)
-                    snvDetach(self->unbind(), "Drive115SettingPage.unbind");
-                MyPopup::closeTop();
-                return QVariant(true);
-            };
-            snvDetach(drive115SetAlert(u"是否解绑云盘账号"_s, o), "Drive115SettingPage.unbindAlert");
-        }, u"解绑账号"_s, true);
-        unbindBtn->setObjectName(u"drive115UnbindBtn"_s);
-        auto rebindLoading = std::make_shared<MyRxObj_c<bool>>(qrOpen);
-        auto *rebind = MyFullBtn::loading([self]() { return drive115SetRebind(self); }, u"重新绑定账号"_s, false, true, rebindLoading);
-        rebind->setObjectName(u"drive115RebindBtn"_s);
-        items << myBoxOf({unbindBtn, rebind}, true);
-    }
-    auto *block = new MySettingTitleContentBlock(u"115云盘账号"_s, myBoxOf(items));
-    block->setObjectName(u"drive115AccountBlock"_s);
-    return block;
+    DriveAccountButtons_c b;
+    b.prefix = u"drive115"_s;
+    b.bound = bound;
+    b.bindText = u"扫码绑定账号"_s;
+    b.bind = [self]() { return drivePageCall(self, &Drive115SettingPage::showQrcode); };
+    b.unbind = [self]() { return drivePageCall(self, &Drive115SettingPage::unbind); };
+    b.rebindBusy = qrOpen;
+    return driveAccountBlock(u"drive115"_s, u"115云盘账号"_s, {upper, gap, driveAccountButtons(b)});
 }
 
 QWidget *Drive115SettingPage::buildBtnToFileList()
 {
-    auto *b = MyFullBtn::loading([]() { return drive115SetOpenList(); }, u"文件列表"_s);
-    b->setObjectName(u"drive115FileListBtn"_s);
-    return b;
+    return driveFileListButton(u"drive115"_s, [] { return drive115SetOpenList(); });
 }
 
 QWidget *Drive115SettingPage::buildSetting()
 {
-    PluginsStore *plugins = PluginsStore::to();
-    auto showAll = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->drive115ShowAllFile);
-    auto outLyric = std::make_shared<MyRxObj_c<bool>>(plugins && plugins->drive115EnableOutLyric);
-    auto rowAll = MySettingListItemData_c::buildSwitchBoolObx(
-        showAll, u"显示所有文件"_s,
-        u"• 默认关闭\n• 如果开启，由『Sonvia』判断文件类型，格式更齐全；但比较慢，而且会额外展示非音视频的文件"_s,
-        [showAll](bool) {
-            if (PluginsStore *s = PluginsStore::to()) {
-                s->setDrive115ShowAllFile();
-                showAll->setValue(s->drive115ShowAllFile);
-            }
-        });
-    auto rowLyric = MySettingListItemData_c::buildSwitchBoolObx(
-        outLyric, u"读取外置歌词"_s,
-        u"• 默认关闭；无115云盘会员不建议开启，建议使用『同步歌曲信息』功能代替\n• 播放时是否读取115云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，115云盘可能在较高访问频率时限速或拒绝访问导致播放失败。"_s,
-        [outLyric](bool) {
-            if (PluginsStore *s = PluginsStore::to()) {
-                s->setDrive115EnableOutLyric();
-                outLyric->setValue(s->drive115EnableOutLyric);
-            }
-        });
-    auto *list = new MySettingList({rowAll, rowLyric}, true);
-    list->setObjectName(u"drive115SettingList"_s);
-    auto *block = new MySettingTitleContentBlock(u"设置"_s, list);
-    block->setObjectName(u"drive115SettingBlock"_s);
-    return block;
+    return driveSwitchBlock(
+        u"drive115"_s,
+        {{u"显示所有文件"_s,
+          u"• 默认关闭\n• 如果开启，由『Sonvia』判断文件类型，格式更齐全；但比较慢，而且会额外展示非音视频的文件"_s,
+          [](const PluginsStore &s) { return s.drive115ShowAllFile; }, [](PluginsStore &s) { s.setDrive115ShowAllFile(); }},
+         {u"读取外置歌词"_s,
+          u"• 默认关闭；无115云盘会员不建议开启，建议使用『同步歌曲信息』功能代替\n• 播放时是否读取115云盘歌曲的外置歌词\n• 开启会增加播放时的网络请求频率，115云盘可能在较高访问频率时限速或拒绝访问导致播放失败。"_s,
+          [](const PluginsStore &s) { return s.drive115EnableOutLyric; }, [](PluginsStore &s) { s.setDrive115EnableOutLyric(); }}});
 }
 
 Drive115SettingPage *Drive115SettingPage::of(QWidget *page)
 {
-    return page ? page->findChild<Drive115SettingPage *>(u"drive115SettingState"_s) : nullptr;
+    return driveSettingState<Drive115SettingPage>(page, u"drive115"_s);
 }
 
 QWidget *Drive115SettingPage::build()
 {
     auto *state = new Drive115SettingPage;
-    state->setObjectName(u"drive115SettingState"_s);
-    QPointer<Drive115SettingPage> self = state;
-    auto following = [self](std::function<QWidget *(Drive115SettingPage &)> build) { return driveSettingFollowing<Drive115SettingPage>(self, std::move(build)); };
-    auto info = [following] { return following([](Drive115SettingPage &s) { return s.buildInfo(); }); };
-    auto fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
-    MyPageBaseVH *page = driveSettingPageView(
-        u"115云盘设置"_s, [self] { return bool(self); }, info, fileList, [self] { return self->buildSetting(); });
-    page->setObjectName(u"drive115SettingPage"_s);
-    state->setParent(page);
+    QWidget *page = driveSettingPage(state, u"drive115"_s, u"115云盘设置"_s, false);
     state->view = page;
     snvDetach(state->getDriveUserInfo(false), "Drive115SettingPage.init");
     return page;
