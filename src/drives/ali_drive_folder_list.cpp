@@ -96,9 +96,9 @@ public:
         return node->getContext<QString>(u"name_path"_s).value_or(QString());
     }
 
-    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) const override
+    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options, bool enableSort) const override
     {
-        return new AliDriveFolderList(std::move(ctrl), false, std::move(options));
+        return new AliDriveFolderList(std::move(ctrl), enableSort, std::move(options));
     }
 
     void shareScope(const MyDirCtrlPtr &from, const MyDirCtrlPtr &to) const override

@@ -57,9 +57,9 @@ public:
         return BaiduPanFolderList::songListenerOf(folder);
     }
 
-    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) const override
+    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options, bool enableSort) const override
     {
-        return new BaiduPanFolderList(std::move(ctrl), false, std::move(options));
+        return new BaiduPanFolderList(std::move(ctrl), enableSort, std::move(options));
     }
 };
 

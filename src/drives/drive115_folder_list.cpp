@@ -77,9 +77,9 @@ public:
         return node->song ? node->song->artist : QString();
     }
 
-    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) const override
+    DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options, bool enableSort) const override
     {
-        return new Drive115FolderList(std::move(ctrl), false, std::move(options));
+        return new Drive115FolderList(std::move(ctrl), enableSort, std::move(options));
     }
 };
 

@@ -262,6 +262,8 @@ QCoro::Task<> DriveFolderList::runSearch(const Service &svc, MyDirCtrlPtr ctrl, 
         ctrl->update_list(folder ? folder->children.value_or(QList<MyDirPtr>()) : QList<MyDirPtr>());
         co_return;
     }
+    if (!svc.ready(ctrl))
+        co_return;
     auto find = svc.search(ctrl, folder, text);
     const std::optional<QList<MyDirPtr>> found = co_await std::move(find);
     ctrl->update_list(found.value_or(QList<MyDirPtr>()));
@@ -356,7 +358,7 @@ void DriveFolderList::openSearch()
         o.removeTipTitle = removeTitle;
         o.onSearchTap = MyListCtrlBtn_c<Action>::hide();
         o.initEntity = folder;
-        DriveFolderList *l = svc.makeList(ctrl, o);
+        DriveFolderList *l = svc.makeList(ctrl, o, false);
         l->setObjectName(svc.searchListName);
         if (folder)
             l->scheduleInit(folder);

@@ -63,9 +63,10 @@ public:
     virtual JsonNode_c listenerOf(const MyDirCtrlPtr &ctrl, const MyDirPtr &folder) const = 0;
     // The second line of a row.
     virtual std::optional<QString> infoCross(const MyDirPtr &) const { return std::nullopt; }
-    // The browser of the search sheet over `ctrl`.
-    virtual DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) const = 0;
-    // Hands what the requests need from the browser's controller to the search sheet's.
+    // The drive's browser over `ctrl` (the search sheet's, a picker's).
+    virtual DriveFolderList *makeList(MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options, bool enableSort) const = 0;
+    // Hands what the requests need from the browser's controller to the search sheet's (`from`
+    // none: a picker's list of chosen entries).
     virtual void shareScope(const MyDirCtrlPtr &, const MyDirCtrlPtr &) const {}
 };
 

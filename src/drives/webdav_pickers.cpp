@@ -1,6 +1,7 @@
 #include "core/detached_task.h"
 #include "core/loop_clock.h"
 #include "core/system/app_hooks.h"
+#include "drives/drive_pickers.h"
 #include "drives/webdav_client.h"
 #include "drives/webdav_folder_list.h"
 #include "drives/webdav_pages.h"
@@ -89,11 +90,7 @@ QCoro::Task<> webdavPickerOpen(WebdavBottomSheet::Picker picker, QString itemWor
 
 QCoro::Task<std::optional<QList<MyDirPtr>>> WebdavBottomSheet::onSelectWebdav(Picker picker, QString itemWord, WebdavEntity_c webdav)
 {
-    MyListControllerOptions_c co;
-    co.layoutType = MyListLayoutType_e::Auto;
-    co.autoLayoutTypeByWidth = MyScreen_c::windowSize().width() / 2.0;
-    auto ctrl = MyDirCtrl::make({}, co);
-    ctrl->initialize();
+    const MyDirCtrlPtr ctrl = drivePickerCtrl();
     auto root = WebdavFolderList::createRootEntity();
     MyDirList::PickerArgs_c args;
     args.ctrl = ctrl;
@@ -101,27 +98,11 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> WebdavBottomSheet::onSelectWebdav(Pi
     args.itemName = itemWord;
     auto holder = args.holder;
     args.listBuilder = [ctrl, webdav](const MyDirList::PickerHooks_c &h) -> MyDirList * {
-        OutDriveFolderListOptions_c o;
-        o.enableCheck = false;
+        OutDriveFolderListOptions_c o = drivePickerOptions(h);
         o.enableFolderPathValue = true;
         o.enableDownload = false;
         o.listSortId = MyListSortConfig_c::webdavId;
         o.historyInfoType = 200;
-        o.selected = h.selected;
-        o.onPositionTap = h.positionBtn;
-        o.onShowNewSongList = h.onShowNewSongList;
-        auto tap = h.onItemTap;
-        o.onItemTap = [tap](const MyDirPtr &n, int i) {
-            if (tap)
-                tap(n, i, false);
-        };
-        o.onSelectDir = [tap](const MyDirPtr &n, int i) {
-            if (tap)
-                tap(n, i, true);
-        };
-        o.onEditOpen = MyListCtrlBtn_c<MyList::EditOpenFun>::hide();
-        o.onSearchTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>::hide();
-        o.onRemoveDo = MyListCtrlBtn_c<MyList::RemoveDoFun>::hide();
         auto *l = new WebdavFolderList(ctrl, webdav, o);
         l->setObjectName(u"webdavPickerList"_s);
         return l;
