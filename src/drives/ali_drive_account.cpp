@@ -3,6 +3,7 @@
 #include "drives/ali_drive_plugin.h"
 
 #include "account/user_store.h"
+#include "drives/drive_accounts.h"
 #include "core/system/app_hooks.h"
 #include "core/net/my_net_client.h"
 #include "kit/popup/my_popup.h"
@@ -40,19 +41,8 @@ QCoro::Task<std::optional<AliDriveUserInfo_c>> AliDrivePlugin_c::isAllowLoad(boo
         auto info = getUserDriveInfo();
         co_return co_await std::move(info);
     }
-    if (routeToBind) {
-        MyAlertOptions_c o;
-        o.contentStr = u"是否前往绑定阿里云盘账号？"_s;
-        o.onConfirm = [] {
-            MyPopup::closeTop();
-            SnvRoute_c::open(u"/plugins/aliDrive/setting"_s);
-            return QVariant(true);
-        };
-        auto alert = MyPopup::showAlert(u"未绑定阿里云盘账号"_s, o);
-        co_await std::move(alert);
-    } else {
-        AppHooks_c::current().showEasyToast(u"请先绑定阿里云盘账号"_s);
-    }
+    auto bind = driveAskBind(u"阿里云盘"_s, u"/plugins/aliDrive/setting"_s, routeToBind);
+    co_await std::move(bind);
     co_return std::nullopt;
 }
 

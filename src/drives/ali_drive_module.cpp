@@ -9,28 +9,13 @@
 #include "drives/ali_drive_setting_page.h"
 #include "drives/ali_drive_src_row.h"
 #include "drives/plugin_bottom_sheet.h"
-#include "folders/song_imports.h"
-#include "librarypages/songs_add_sheet.h"
+#include "drives/drive_pickers.h"
 #include "plugins/plugins_store.h"
 #include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "导入阿里云盘歌曲": the songs picked on a drive join the list.
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> aliModuleLeadSongs(SongListCtrlPtr ctrl)
-{
-    auto pick = PluginBottomSheet::showSelectAliDriveSongs();
-    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
-    if (!nodes || !ctrl)
-        co_return std::nullopt;
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : *nodes)
-        if (n->song)
-            songs << *n->song;
-    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
-}
 
 QCoro::Task<> aliModuleReadyRefresh()
 {
@@ -52,5 +37,5 @@ void installAliDrive()
     SnvAppModules_c::addStep(SnvPhase_e::ReadyAliDrive, u"AliDrivePlugin_c"_s, &aliModuleReadyRefresh);
     SnvRoute_c::registerPage(u"/plugins/aliDrive/setting"_s, [](const QVariant &) { return AliDriveSettingPage::build(); });
     SnvRoute_c::registerPage(u"/plugins/aliDrive/list"_s, [](const QVariant &a) { return AliDriveListPage::build(a); });
-    SongsAddSheet_c::setLead(SongsLead_e::AliDriveSongs, [](SongListCtrlPtr ctrl) { return aliModuleLeadSongs(std::move(ctrl)); });
+    driveSetSongsLead(SongsLead_e::AliDriveSongs, [] { return PluginBottomSheet::showSelectAliDriveSongs(); });
 }

@@ -4,6 +4,7 @@
 #include "drives/baidu_pan_plugin.h"
 
 #include "account/user_store.h"
+#include "drives/drive_accounts.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
 #include "core/net/my_response.h"
@@ -26,21 +27,8 @@ QCoro::Task<bool> BaiduPanPlugin_c::isAllowLoad(std::function<void()> onReflush,
     }
     if (value)
         co_return true;
-    if (routeToBind) {
-        MyAlertOptions_c o;
-        o.contentStr = u"是否前往绑定百度云盘账号？"_s;
-        o.onConfirm = [onReflush] {
-            if (onReflush)
-                onReflush();
-            MyPopup::closeTop();
-            SnvRoute_c::open(u"/plugins/baidupan/setting"_s);
-            return QVariant(true);
-        };
-        auto alert = MyPopup::showAlert(u"未绑定百度云盘账号"_s, o);
-        co_await std::move(alert);
-    } else {
-        AppHooks_c::current().showEasyToast(u"请先绑定百度云盘账号"_s);
-    }
+    auto bind = driveAskBind(u"百度云盘"_s, u"/plugins/baidupan/setting"_s, routeToBind, std::move(onReflush));
+    co_await std::move(bind);
     co_return false;
 }
 

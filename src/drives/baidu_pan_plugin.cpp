@@ -4,6 +4,7 @@
 
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
+#include "drives/drive_accounts.h"
 #include "core/checked_number.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
@@ -77,20 +78,10 @@ QCoro::Task<std::optional<BaiduPanToken_c>> BaiduPanPlugin_c::refreshAccessToken
     args.data = QVariantMap{{u"refreshToken"_s, refreshToken}};
     auto post = UserStore::net().myPost(u"/api/user/baiduPan/refreshAccessToken"_s, std::move(args));
     const MyHttpResponsePtr resp = co_await std::move(post);
-    const MyResponse_c env = MyResponse_c::fromResp(resp);
-    if (!env.isSuccess(true) || !env.data.isObject())
+    const std::optional<DriveServerToken_c> got = driveServerToken(resp, u"scope"_s);
+    if (!got)
         co_return std::nullopt;
-    const QJsonObject d = env.data.toObject();
-    const QJsonValue expires = d.value(u"expires"_s);
-    if (!d.value(u"scope"_s).isString() || !d.value(u"accessToken"_s).isString() || !d.value(u"reflushToken"_s).isString()
-        || !expires.isDouble() || expires.toDouble() != double(expires.toInteger()))
-        co_return std::nullopt;
-    BaiduPanToken_c t;
-    t.scope = d.value(u"scope"_s).toString();
-    t.accessToken = d.value(u"accessToken"_s).toString();
-    t.reflushToken = d.value(u"reflushToken"_s).toString();
-    t.expires = UserStore::nowSeconds() + expires.toInteger();
-    co_return t;
+    co_return BaiduPanToken_c{got->kind, got->accessToken, got->reflushToken, got->expires};
 }
 
 // ---- answers and messages

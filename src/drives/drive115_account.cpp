@@ -4,6 +4,7 @@
 
 #include "account/drive_tokens.h"
 #include "account/user_store.h"
+#include "drives/drive_accounts.h"
 #include "core/logger.h"
 #include "core/net/my_net_client.h"
 #include "core/system/app_hooks.h"
@@ -83,19 +84,8 @@ QCoro::Task<std::optional<Drive115UserInfo_c>> Drive115Plugin_c::isAllowLoad(boo
         auto info = getUserDriveInfo();
         co_return co_await std::move(info);
     }
-    if (routeToBind) {
-        MyAlertOptions_c o;
-        o.contentStr = u"是否前往绑定115云盘账号？"_s;
-        o.onConfirm = [] {
-            MyPopup::closeTop();
-            SnvRoute_c::open(u"/plugins/115Drive/setting"_s);
-            return QVariant(true);
-        };
-        auto alert = MyPopup::showAlert(u"未绑定115云盘账号"_s, o);
-        co_await std::move(alert);
-    } else {
-        AppHooks_c::current().showEasyToast(u"请先绑定115云盘账号"_s);
-    }
+    auto bind = driveAskBind(u"115云盘"_s, u"/plugins/115Drive/setting"_s, routeToBind);
+    co_await std::move(bind);
     co_return std::nullopt;
 }
 
@@ -198,19 +188,24 @@ QCoro::Task<std::optional<Drive115Token_c>> Drive115Plugin_c::deviceCodeToToken(
     args.url = Drive115Hosts_c::passportOrigin() + u"/open/deviceCodeToToken"_s;
     auto post = httpPost(QString(), QVariantMap{{u"uid"_s, uid}, {u"code_verifier"_s, code_verifier()}}, args);
     const MyHttpResponsePtr resp = co_await std::move(post);
+    co_return tokenOf(resp);
+}
+
+std::optional<Drive115Token_c> Drive115Plugin_c::tokenOf(const MyHttpResponsePtr &resp)
+{
     if (!respIsSuccess(resp, true, true))
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonObject d = bodyObject(resp)->value(u"data"_s).toObject();
     const QJsonValue access = d.value(u"access_token"_s);
     const QJsonValue refresh = d.value(u"refresh_token"_s);
     const QJsonValue expiresIn = d.value(u"expires_in"_s);
     if (!access.isString() || !refresh.isString() || !drive115AccountInteger(expiresIn))
-        co_return std::nullopt;
+        return std::nullopt;
     Drive115Token_c t;
     t.accessToken = access.toString();
     t.reflushToken = refresh.toString();
     t.expires = UserStore::nowSeconds() + expiresIn.toInteger();
-    co_return t;
+    return t;
 }
 
 // ---- changes

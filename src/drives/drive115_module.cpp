@@ -9,28 +9,13 @@
 #include "drives/drive115_setting_page.h"
 #include "drives/drive115_src_row.h"
 #include "drives/plugin_bottom_sheet.h"
-#include "folders/song_imports.h"
-#include "librarypages/songs_add_sheet.h"
+#include "drives/drive_pickers.h"
 #include "plugins/song_listener_sheet.h"
 #include "shell/snv_route.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "导入115云盘歌曲": the songs picked on the drive join the list.
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> drive115ModuleLeadSongs(SongListCtrlPtr ctrl)
-{
-    auto pick = PluginBottomSheet::showSelect115DriveSongs();
-    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
-    if (!nodes || !ctrl)
-        co_return std::nullopt;
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : *nodes)
-        if (n->song)
-            songs << *n->song;
-    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
-}
 
 // The sync sheet's kind 40: one item per chosen folder.
 QCoro::Task<std::optional<SongListenerBase_c>> drive115ModulePickBinding()
@@ -54,7 +39,7 @@ void installDrive115()
     UserDriveAsks::drive115Refresh.install([](QString refreshToken) { return Drive115Plugin_c::refreshAccessToken(std::move(refreshToken)); });
     SnvRoute_c::registerPage(u"/plugins/115Drive/setting"_s, [](const QVariant &) { return Drive115SettingPage::build(); });
     SnvRoute_c::registerPage(u"/plugins/115Drive/list"_s, [](const QVariant &) { return Drive115ListPage::build(); });
-    SongsAddSheet_c::setLead(SongsLead_e::Drive115Songs, [](SongListCtrlPtr ctrl) { return drive115ModuleLeadSongs(std::move(ctrl)); });
+    driveSetSongsLead(SongsLead_e::Drive115Songs, [] { return PluginBottomSheet::showSelect115DriveSongs(); });
     Drive115ListenerLoader_c::install();
     SongListenerSheet_c::registerPicker(Drive115ListenerLoader_c::kind, &drive115ModulePickBinding);
 }

@@ -205,19 +205,7 @@ QCoro::Task<std::optional<Drive115Token_c>> Drive115Plugin_c::refreshAccessToken
     args.url = Drive115Hosts_c::passportOrigin() + u"/open/refreshToken"_s;
     auto post = to().httpPost(QString(), QVariantMap{{u"refresh_token"_s, refreshToken}}, args);
     const MyHttpResponsePtr resp = co_await std::move(post);
-    if (!respIsSuccess(resp, true, true))
-        co_return std::nullopt;
-    const QJsonObject d = bodyObject(resp)->value(u"data"_s).toObject();
-    const QJsonValue access = d.value(u"access_token"_s);
-    const QJsonValue refresh = d.value(u"refresh_token"_s);
-    const QJsonValue expiresIn = d.value(u"expires_in"_s);
-    if (!access.isString() || !refresh.isString() || !drive115IsInteger(expiresIn))
-        co_return std::nullopt;
-    Drive115Token_c t;
-    t.accessToken = access.toString();
-    t.reflushToken = refresh.toString();
-    t.expires = UserStore::nowSeconds() + expiresIn.toInteger();
-    co_return t;
+    co_return tokenOf(resp);
 }
 
 // ---- files

@@ -104,6 +104,8 @@ public:
 
     // ---- tokens (at the passport)
     static QCoro::Task<std::optional<Drive115Token_c>> refreshAccessToken(QString refreshToken);
+    // The token of a passport answer; none for a failed or malformed one.
+    static std::optional<Drive115Token_c> tokenOf(const MyHttpResponsePtr &resp);
 
     // ---- files
     QCoro::Task<NodesAndOffset> getFileList(QString folderId, std::optional<int> type, qint64 offset, int limit,

@@ -1,6 +1,7 @@
 #include "drives/drive_pickers.h"
 
 #include "core/detached_task.h"
+#include "folders/song_imports.h"
 #include "kit/design_units.h"
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,26 @@ QCoro::Task<> drivePickerSearch(const DriveFolderService &svc, std::shared_ptr<Q
     ctrl->setCtxVal(u"isCrudeList"_s, text.isEmpty());
 }
 
+QCoro::Task<std::optional<MyListCtrlBehavior_e>> driveLeadSongs(std::function<QCoro::Task<std::optional<QList<MyDirPtr>>>()> pick,
+                                                                SongListCtrlPtr ctrl)
+{
+    auto run = pick();
+    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(run);
+    if (!nodes || !ctrl)
+        co_return std::nullopt;
+    QList<SongEntity_c> songs;
+    for (const MyDirPtr &n : *nodes)
+        if (n->song)
+            songs << *n->song;
+    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
+}
+
 } // namespace
+
+void driveSetSongsLead(SongsLead_e kind, std::function<QCoro::Task<std::optional<QList<MyDirPtr>>>()> pick)
+{
+    SongsAddSheet_c::setLead(kind, [pick](SongListCtrlPtr ctrl) { return driveLeadSongs(pick, std::move(ctrl)); });
+}
 
 MyDirCtrlPtr drivePickerCtrl()
 {

@@ -3,6 +3,7 @@
 // chosen entries, and the whole picker over a paged drive browser (load, load all, search).
 
 #include "drives/drive_folder_list.h"
+#include "librarypages/songs_add_sheet.h"
 
 // A picker's controller: rows laid out by width, a column half the window wide.
 MyDirCtrlPtr drivePickerCtrl();
@@ -28,3 +29,6 @@ using DrivePickerMode = std::function<QCoro::Task<std::optional<QList<MyDirPtr>>
 // Opens `mode` over the picker's parts while `root` loads; the chosen nodes, or none.
 QCoro::Task<std::optional<QList<MyDirPtr>>> drivePickerRun(const DriveFolderService &svc, MyDirList::PickerArgs_c args, MyDirPtr root,
                                                           DrivePickerMode mode);
+
+// The add-songs sheet's entry `kind`: the songs `pick` chose join the list.
+void driveSetSongsLead(SongsLead_e kind, std::function<QCoro::Task<std::optional<QList<MyDirPtr>>>()> pick);

@@ -14,8 +14,7 @@
 #include "drives/webdav_src_row.h"
 #include "drives/webdav_store.h"
 #include "drives/webdav_folder_list.h"
-#include "folders/song_imports.h"
-#include "librarypages/songs_add_sheet.h"
+#include "drives/drive_pickers.h"
 #include "lyricstore/lyric_song_update.h"
 
 using namespace Qt::StringLiterals;
@@ -52,20 +51,6 @@ void drivesFollowAccount()
         false);
 }
 
-// The add-songs sheet's "导入Webdav歌曲": the songs picked on a connection join the list.
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> drivesLeadWebdavSongs(SongListCtrlPtr ctrl)
-{
-    auto pick = WebdavBottomSheet::showSelectSongs();
-    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
-    if (!nodes || !ctrl)
-        co_return std::nullopt;
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : *nodes)
-        if (n->song)
-            songs << *n->song;
-    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
-}
-
 } // namespace
 
 void snvInstall_drives()
@@ -84,7 +69,7 @@ void snvInstall_drives()
     drivesExtendOutLyric();
     drivesFollowAccount();
     WebdavPages_c::registerRoutes();
-    SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
+    driveSetSongsLead(SongsLead_e::WebdavSongs, [] { return WebdavBottomSheet::showSelectSongs(); });
     DrivesAutomation_c::install();
     installAliDrive();
     installBaiduPan();
