@@ -8,6 +8,7 @@
 #include "core/loop_clock.h"
 #include "core/net/my_net_client.h"
 #include "drives/ali_drive_hosts.h"
+#include "drives/drive_qr_login.h"
 #include "drives/drive_setting_page_view.h"
 #include "kit/layout_views.h"
 #include "kit/buttons.h"
@@ -29,8 +30,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qrencode.h>
 
 using namespace Qt::StringLiterals;
 
@@ -112,21 +111,6 @@ private:
     QImage m_image;
 };
 
-QImage aliQrOf(const QString &text)
-{
-    QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code)
-        return {};
-    const int side = code->width;
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            if (code->data[y * side + x] & 1)
-                img.setPixel(x, y, qRgb(0, 0, 0));
-    QRcode_free(code);
-    return img.scaled(side * 8, side * 8);
-}
 
 QCoro::Task<> aliQrFetch(QPointer<AliDriveImageBox> box, QString url)
 {
@@ -265,11 +249,7 @@ QWidget *AliDriveSettingPage::buildQrBody(AliDriveQrLogin_c *login)
     QPointer<AliDriveQrLogin_c> state = login;
     QPointer<QWidget> shown;
     auto rebuild = [lay, state, body]() {
-        while (QLayoutItem *item = lay->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
+        driveClearLayout(lay);
         if (!state || state->qrcodeUrl.isEmpty()) {
             lay->addWidget(new AliDriveLoadingDots, 1, Qt::AlignCenter);
             return;
@@ -335,33 +315,19 @@ QCoro::Task<> AliDriveSettingPage::showQrcode()
     QPointer<AliDriveSettingPage> self = this;
     auto login = std::make_shared<QPointer<AliDriveQrLogin_c>>(new AliDriveQrLogin_c);
     AliDriveQrLogin_c *l = *login;
-    auto body = std::make_shared<QPointer<QWidget>>();
     l->onBound = [self] {
         if (self)
             snvDetach(self->getDriveUserInfo(true), "AliDriveSettingPage.reload");
     };
-    l->closeSheet = [body] {
-        if (*body && MyPopup::topModal() && (MyPopup::topModal() == *body || MyPopup::topModal()->isAncestorOf(*body)))
-            MyPopup::closeTop();
-    };
     qrOpen = true;
     emit changed();
     snvDetach(l->run(), "AliDriveSettingPage.qrLoop");
-    MyBottomSheetOptions_c o;
-    o.depict = u"• 本机操作时请先截图二维码，然后前往阿里云盘手机客户端扫码登录"_s;
-    o.enableCloseByNotBtn = false; // its close button only
-    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
-    auto sheet = MyPopup::showBottomSheet(
-        [login, body]() -> QWidget * {
-            QWidget *w = buildQrBody(*login);
-            *body = w;
-            return w;
-        },
-        u"扫码登录"_s, o);
+    auto sheet = driveQrSheet(u"• 本机操作时请先截图二维码，然后前往阿里云盘手机客户端扫码登录"_s,
+                              [login]() -> QWidget * { return buildQrBody(*login); }, l->closeSheet);
     co_await std::move(sheet);
     if (*login) {
         (*login)->state = _QrcodeLoginState_e::Finish;
-        (*login)->deleteLater();
+        driveRetireLogin(login->data());
     }
     if (self) {
         self->qrOpen = false;
@@ -387,7 +353,8 @@ QCoro::Task<> AliDriveSettingPage::unbind()
 QCoro::Task<> AliDriveSettingPage::showVipOffer()
 {
     auto body = []() -> QWidget * {
-        auto *picture = new AliDriveImageBox(aliQrOf(AliDriveHosts_c::vipOfferUrl()));
+        const QImage qr = driveQrImage(AliDriveHosts_c::vipOfferUrl());
+        auto *picture = new AliDriveImageBox(qr.scaled(qr.size() * 8));
         picture->setObjectName(u"aliDriveVipPicture"_s);
         auto *text = new MyTextMain(u"• 用阿里云盘APP扫码，或者跳转浏览器访问，非大促期间可领取专属优惠券开通阿里云盘会员。"_s);
         text->maxLines = 0;
@@ -513,7 +480,6 @@ QWidget *AliDriveSettingPage::build()
 {
     auto *state = new AliDriveSettingPage;
     QWidget *page = driveSettingPage(state, u"aliDrive"_s, u"阿里云盘设置"_s, true);
-    state->view = page;
     snvDetach(state->getDriveUserInfo(false), "AliDriveSettingPage.init");
     return page;
 }

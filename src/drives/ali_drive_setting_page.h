@@ -6,6 +6,8 @@
 #include "drives/ali_drive_plugin.h"
 
 #include <QImage>
+#include "drives/drive_setting_page_view.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -49,14 +51,12 @@ signals:
     void changed();
 };
 
-class AliDriveSettingPage : public QObject
+class AliDriveSettingPage : public DriveSettingPage
 {
     Q_OBJECT
 public:
     std::optional<AliDriveUserInfo_c> userInfo;
     std::optional<QString> identityText;
-    bool loading = false;
-    bool qrOpen = false;
 
     static QWidget *build();
     // The page object of a page widget built by build() (tests, automation).
@@ -66,20 +66,15 @@ public:
     QCoro::Task<> showQrcode();
     // The unbind alert's confirm: no token on the server, no record shown.
     QCoro::Task<> unbind();
-    bool isBound() const;
+    bool isBound() const override;
 
-    QWidget *buildInfo();
-    QWidget *buildBtnToFileList();
-    QWidget *buildSetting();
+    QWidget *buildInfo() override;
+    QWidget *buildBtnToFileList() override;
+    QWidget *buildSetting() override;
     // "超级会员 • 有三方权益" and the like.
     static QString identityOf(const AliDriveVipInfo_c &vip);
     // The sheet "阿里云盘会员优惠".
     static QCoro::Task<> showVipOffer();
     // The QR sheet's content over its state.
     static QWidget *buildQrBody(AliDriveQrLogin_c *login);
-
-    QPointer<QWidget> view;
-
-signals:
-    void changed();
 };

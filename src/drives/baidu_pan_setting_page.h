@@ -4,6 +4,7 @@
 // unbinding, the file-list button and the switch "读取外置歌词" (row 1230014).
 
 #include "drives/baidu_pan_netdisk.h"
+#include "drives/drive_setting_page_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,12 +13,11 @@
 #include <functional>
 #include <optional>
 
-class BaiduPanSettingPage : public QObject
+class BaiduPanSettingPage : public DriveSettingPage
 {
     Q_OBJECT
 public:
     std::optional<BaiduPanUserInfo_c> userInfo;
-    bool loading = false;
 
     static QWidget *build();
     // The page object of a page widget built by build() (tests, automation).
@@ -29,16 +29,13 @@ public:
     QCoro::Task<> unbind();
     // The second alert's confirm after the sign-in in the browser.
     QCoro::Task<> refreshAfterBind();
-    bool isBound() const;
+    bool isBound() const override;
 
-    QWidget *buildInfo();
-    QWidget *buildBtnToFileList();
-    QWidget *buildSetting();
+    QWidget *buildInfo() override;
+    QWidget *buildBtnToFileList() override;
+    QWidget *buildSetting() override;
     // "普通用户", "会员", "超级会员" or "『未知』".
     static QString vipText(qint64 vipType);
-
-signals:
-    void changed();
 };
 
 // The page "/plugins/baidupan/list": the account's files from the root "/".

@@ -6,6 +6,7 @@
 #include "core/loop_clock.h"
 #include "core/system/app_hooks.h"
 #include "drives/ali_drive_setting_page.h"
+#include "drives/drive_qr_login.h"
 #include "drives/drive_setting_page_view.h"
 #include "kit/layout_views.h"
 #include "kit/buttons.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <qrencode.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,27 +37,12 @@ QPointer<Drive115QrLogin_c> &drive115OpenLogin()
     return login;
 }
 
-QImage drive115QrImage(const QString &text)
-{
-    QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code)
-        return {};
-    const int side = code->width;
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            if (code->data[y * side + x] & 1)
-                img.setPixel(x, y, qRgb(0, 0, 0));
-    QRcode_free(code);
-    return img;
-}
 
 // The QR code on a white card, as large as the space allows.
 class Drive115QrCard : public QWidget
 {
 public:
-    explicit Drive115QrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent), m_image(drive115QrImage(text))
+    explicit Drive115QrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent), m_image(driveQrImage(text))
     {
         setObjectName(u"drive115QrImage"_s);
         setMinimumSize(int(r(300)), int(r(300)));
@@ -240,11 +224,7 @@ QWidget *Drive115SettingPage::buildQrBody(Drive115QrLogin_c *login)
     lay->setSpacing(0);
     QPointer<Drive115QrLogin_c> state = login;
     auto rebuild = [lay, state]() {
-        while (QLayoutItem *item = lay->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
+        driveClearLayout(lay);
         auto *status = new MyTextMain(state ? state->statusText : QString());
         status->setObjectName(u"drive115QrStatus"_s);
         status->align = Qt::AlignCenter;
@@ -310,40 +290,21 @@ QCoro::Task<> Drive115SettingPage::showQrcode()
     auto login = std::make_shared<QPointer<Drive115QrLogin_c>>(new Drive115QrLogin_c);
     Drive115QrLogin_c *l = *login;
     drive115OpenLogin() = l;
-    auto body = std::make_shared<QPointer<QWidget>>();
     l->onBound = [self] {
         if (self)
             snvDetach(self->getDriveUserInfo(true), "Drive115SettingPage.reload");
-    };
-    l->closeSheet = [body] {
-        if (*body && MyPopup::topModal() && (MyPopup::topModal() == *body || MyPopup::topModal()->isAncestorOf(*body)))
-            MyPopup::closeTop();
     };
     qrOpen = true;
     emit changed();
     snvDetach(l->run(), "Drive115SettingPage.qrPoll");
     snvDetach(l->createQrcode(), "Drive115SettingPage.qrCode");
-    MyBottomSheetOptions_c o;
-    o.depict = u"• 本机操作时请先截图二维码，然后前往115云盘手机客户端扫码登录"_s;
-    o.enableCloseByNotBtn = false; // its close button only
-    o.sizeBuilder = [](double h) -> std::optional<MySize_c> { return MyPopup::bottomSheetMaxHeightLimitWidth(h); };
-    auto sheet = MyPopup::showBottomSheet(
-        [login, body]() -> QWidget * {
-            QWidget *w = buildQrBody(*login);
-            *body = w;
-            return w;
-        },
-        u"扫码登录"_s, o);
+    auto sheet = driveQrSheet(u"• 本机操作时请先截图二维码，然后前往115云盘手机客户端扫码登录"_s,
+                              [login]() -> QWidget * { return buildQrBody(*login); }, l->closeSheet);
     co_await std::move(sheet);
     if (*login) {
         (*login)->sheetClosed = true;
         (*login)->state = _QrcodeState_e::Finish;
-        // The poll or a binding may still be running: the state goes once they let go of it.
-        QPointer<Drive115QrLogin_c> done = *login;
-        QTimer::singleShot(std::chrono::seconds(60), done, [done] {
-            if (done)
-                done->deleteLater();
-        });
+        driveRetireLogin(login->data());
     }
     if (drive115OpenLogin() == l)
         drive115OpenLogin() = nullptr;
@@ -427,7 +388,6 @@ QWidget *Drive115SettingPage::build()
 {
     auto *state = new Drive115SettingPage;
     QWidget *page = driveSettingPage(state, u"drive115"_s, u"115云盘设置"_s, false);
-    state->view = page;
     snvDetach(state->getDriveUserInfo(false), "Drive115SettingPage.init");
     return page;
 }

@@ -4,6 +4,7 @@
 // QR login sheet's state with its status poll.
 
 #include "drives/drive115_plugin.h"
+#include "drives/drive_setting_page_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,13 +51,11 @@ private:
     QCoro::Task<> bind(QString uid);
 };
 
-class Drive115SettingPage : public QObject
+class Drive115SettingPage : public DriveSettingPage
 {
     Q_OBJECT
 public:
     std::optional<Drive115UserInfo_c> userInfo;
-    bool loading = false;
-    bool qrOpen = false;
 
     static QWidget *build();
     // The page object of a page widget built by build() (tests, automation).
@@ -68,18 +67,13 @@ public:
     QCoro::Task<> showQrcode();
     // The unbind alert's confirm: an empty token on the server, no account shown.
     QCoro::Task<> unbind();
-    bool isBound() const;
+    bool isBound() const override;
 
-    QWidget *buildInfo();
-    QWidget *buildBtnToFileList();
-    QWidget *buildSetting();
+    QWidget *buildInfo() override;
+    QWidget *buildBtnToFileList() override;
+    QWidget *buildSetting() override;
     // The QR sheet's content over its state.
     static QWidget *buildQrBody(Drive115QrLogin_c *login);
     // "『level』\n已用used/共total".
     static QString spaceText(const Drive115UserInfo_c &info);
-
-    QPointer<QWidget> view;
-
-signals:
-    void changed();
 };

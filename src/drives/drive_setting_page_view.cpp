@@ -29,6 +29,37 @@ QCoro::Task<> driveUnbindAlert(std::function<QCoro::Task<>()> unbind)
 
 } // namespace
 
+QWidget *driveSettingFollowing(QPointer<DriveSettingPage> self, std::function<QWidget *(DriveSettingPage &)> build)
+{
+    if (!self)
+        return new QWidget;
+    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
+        return self ? build(*self) : new QWidget;
+    });
+    QObject::connect(self, &DriveSettingPage::changed, holder.holder, holder.refresh);
+    if (UserStore *user = UserStore::to())
+        StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
+            refresh();
+        }, false));
+    return holder.holder;
+}
+
+QWidget *driveSettingPage(DriveSettingPage *state, const QString &prefix, const QString &title, bool fileListFollows)
+{
+    state->setObjectName(prefix + u"SettingState"_s);
+    QPointer<DriveSettingPage> self = state;
+    auto info = [self] { return driveSettingFollowing(self, [](DriveSettingPage &s) { return s.buildInfo(); }); };
+    std::function<QWidget *()> fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
+    if (fileListFollows)
+        fileList = [self] { return driveSettingFollowing(self, [](DriveSettingPage &s) { return s.buildBtnToFileList(); }); };
+    QWidget *page = driveSettingPageView(title, [self] { return bool(self); }, info, fileList,
+                                         [self]() -> QWidget * { return self ? self->buildSetting() : new QWidget; });
+    page->setObjectName(prefix + u"SettingPage"_s);
+    state->setParent(page);
+    state->view = page;
+    return page;
+}
+
 QWidget *driveSettingPageView(const QString &title, std::function<bool()> alive, std::function<QWidget *()> info,
                                    std::function<QWidget *()> fileList, std::function<QWidget *()> setting)
 {

@@ -12,26 +12,31 @@
 #include <functional>
 
 
-// A part rebuilt whenever `self` says it changed or the user's record changes; empty once `self` is gone.
-template <class Page>
-QWidget *driveSettingFollowing(QPointer<Page> self, std::function<QWidget *(Page &)> build)
+// The state object of a drive's setting page: the account shown and the page's parts over it.
+class DriveSettingPage : public QObject
 {
-    if (!self)
-        return new QWidget;
-    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
-        return self ? build(*self) : new QWidget;
-    });
-    QObject::connect(self, &Page::changed, holder.holder, holder.refresh);
-    if (UserStore *user = UserStore::to())
-        StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
-            refresh();
-        }, false));
-    return holder.holder;
-}
+    Q_OBJECT
+public:
+    bool loading = false;
+    // A QR login's sheet is open.
+    bool qrOpen = false;
+    QPointer<QWidget> view;
+
+    virtual bool isBound() const = 0;
+    virtual QWidget *buildInfo() = 0;
+    virtual QWidget *buildBtnToFileList() = 0;
+    virtual QWidget *buildSetting() = 0;
+
+signals:
+    void changed();
+};
+
+// A part rebuilt whenever `self` says it changed or the user's record changes; empty once `self` is gone.
+QWidget *driveSettingFollowing(QPointer<DriveSettingPage> self, std::function<QWidget *(DriveSettingPage &)> build);
 
 // The body is empty once `alive` answers false (the page's state is gone).
 QWidget *driveSettingPageView(const QString &title, std::function<bool()> alive, std::function<QWidget *()> info,
-                                   std::function<QWidget *()> fileList, std::function<QWidget *()> setting);
+                              std::function<QWidget *()> fileList, std::function<QWidget *()> setting);
 
 class MyTextMain;
 class PluginsStore;
@@ -71,22 +76,8 @@ QWidget *driveSwitchBlock(const QString &prefix, const QList<DriveSwitch_c> &row
 QWidget *driveFileListButton(const QString &prefix, std::function<QCoro::Task<>()> open);
 
 // A setting page over its state object `state` (object name <prefix>SettingState, parented to the
-// page <prefix>SettingPage); `fileList` follows the state when `fileListFollows`.
-template <class Page>
-QWidget *driveSettingPage(Page *state, const QString &prefix, const QString &title, bool fileListFollows)
-{
-    state->setObjectName(prefix + QStringLiteral("SettingState"));
-    QPointer<Page> self = state;
-    auto info = [self] { return driveSettingFollowing<Page>(self, [](Page &s) { return s.buildInfo(); }); };
-    std::function<QWidget *()> fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
-    if (fileListFollows)
-        fileList = [self] { return driveSettingFollowing<Page>(self, [](Page &s) { return s.buildBtnToFileList(); }); };
-    QWidget *page = driveSettingPageView(title, [self] { return bool(self); }, info, fileList,
-                                              [self]() -> QWidget * { return self ? self->buildSetting() : new QWidget; });
-    page->setObjectName(prefix + QStringLiteral("SettingPage"));
-    state->setParent(page);
-    return page;
-}
+// page <prefix>SettingPage); the file-list part follows the state when `fileListFollows`.
+QWidget *driveSettingPage(DriveSettingPage *state, const QString &prefix, const QString &title, bool fileListFollows);
 
 // Runs `method` of the page while the page lives.
 template <class Page>
