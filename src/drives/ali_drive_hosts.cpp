@@ -1,9 +1,7 @@
 #include "drives/ali_drive_hosts.h"
 
 #include "core/logger.h"
-
-#include <QHostAddress>
-#include <QUrl>
+#include "drives/drive_hosts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,13 +16,6 @@ QString &aliHostApi()
     return origin;
 }
 
-QString aliHostOriginOf(const QUrl &u)
-{
-    if (!u.isValid() || u.host().isEmpty())
-        return QString();
-    const int defPort = u.scheme() == u"https"_s ? 443 : 80;
-    return u.scheme() + u"://"_s + u.host().toLower() + u':' + QString::number(u.port(defPort));
-}
 
 } // namespace
 
@@ -34,29 +25,12 @@ QString AliDriveHosts_c::vipOfferUrl() { return defaultVipOfferUrl; }
 
 bool AliDriveHosts_c::setApiOrigin(const QString &origin)
 {
-    if (origin.isEmpty()) {
-        aliHostApi() = defaultApiOrigin;
-        return true;
-    }
-    const QUrl u(origin, QUrl::StrictMode);
-    if (!u.isValid() || u.host().isEmpty() || (!u.path().isEmpty() && u.path() != u"/"_s) || u.hasQuery()
-        || !u.userInfo().isEmpty())
-        return false;
-    if (u.scheme() == u"http"_s) {
-        const QHostAddress address(u.host());
-        if (address.isNull() || !address.isLoopback())
-            return false;
-    } else if (u.scheme() != u"https"_s) {
-        return false;
-    }
-    aliHostApi() = u.scheme() + u"://"_s + u.authority();
-    return true;
+    return driveSetOrigin(aliHostApi(), origin, defaultApiOrigin);
 }
 
 bool AliDriveHosts_c::isApiUrl(const QString &url)
 {
-    const QString origin = aliHostOriginOf(QUrl(url, QUrl::StrictMode));
-    return !origin.isEmpty() && origin == aliHostOriginOf(QUrl(aliHostApi()));
+    return driveIsOriginUrl(url, aliHostApi());
 }
 
 void AliDriveHosts_c::readEnvironment()

@@ -1,9 +1,7 @@
 #include "drives/baidu_pan_hosts.h"
 
 #include "core/logger.h"
-
-#include <QHostAddress>
-#include <QUrl>
+#include "drives/drive_hosts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,23 +21,7 @@ QString BaiduPanHosts_c::apiOrigin() { return baiduHostApi(); }
 
 bool BaiduPanHosts_c::setApiOrigin(const QString &origin)
 {
-    if (origin.isEmpty()) {
-        baiduHostApi() = defaultApiOrigin;
-        return true;
-    }
-    const QUrl u(origin, QUrl::StrictMode);
-    if (!u.isValid() || u.host().isEmpty() || (!u.path().isEmpty() && u.path() != u"/"_s) || u.hasQuery()
-        || !u.userInfo().isEmpty())
-        return false;
-    if (u.scheme() == u"http"_s) {
-        const QHostAddress address(u.host());
-        if (address.isNull() || !address.isLoopback())
-            return false;
-    } else if (u.scheme() != u"https"_s) {
-        return false;
-    }
-    baiduHostApi() = u.scheme() + u"://"_s + u.authority();
-    return true;
+    return driveSetOrigin(baiduHostApi(), origin, defaultApiOrigin);
 }
 
 void BaiduPanHosts_c::readEnvironment()

@@ -1,9 +1,7 @@
 #include "drives/drive115_hosts.h"
 
 #include "core/logger.h"
-
-#include <QHostAddress>
-#include <QUrl>
+#include "drives/drive_hosts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,44 +27,6 @@ Drive115HostValues &drive115Hosts()
     return values;
 }
 
-// The origin text of an address, or nothing when it may not serve as one.
-std::optional<QString> drive115OriginText(const QString &origin)
-{
-    const QUrl u(origin, QUrl::StrictMode);
-    if (!u.isValid() || u.host().isEmpty() || (!u.path().isEmpty() && u.path() != u"/"_s) || u.hasQuery()
-        || !u.userInfo().isEmpty())
-        return std::nullopt;
-    if (u.scheme() == u"http"_s) {
-        const QHostAddress address(u.host());
-        if (address.isNull() || !address.isLoopback())
-            return std::nullopt;
-    } else if (u.scheme() != u"https"_s) {
-        return std::nullopt;
-    }
-    return u.scheme() + u"://"_s + u.authority();
-}
-
-bool drive115SetOrigin(QString &slot, const QString &origin, const QString &fallback)
-{
-    if (origin.isEmpty()) {
-        slot = fallback;
-        return true;
-    }
-    const std::optional<QString> text = drive115OriginText(origin);
-    if (!text)
-        return false;
-    slot = *text;
-    return true;
-}
-
-QString drive115OriginOf(const QUrl &u)
-{
-    if (!u.isValid() || u.host().isEmpty())
-        return QString();
-    const int defPort = u.scheme() == u"https"_s ? 443 : 80;
-    return u.scheme() + u"://"_s + u.host().toLower() + u':' + QString::number(u.port(defPort));
-}
-
 } // namespace
 
 QString Drive115Hosts_c::apiOrigin() { return drive115Hosts().api; }
@@ -74,21 +34,21 @@ QString Drive115Hosts_c::passportOrigin() { return drive115Hosts().passport; }
 QString Drive115Hosts_c::qrStatusOrigin() { return drive115Hosts().qrStatus; }
 QString Drive115Hosts_c::clientId() { return drive115Hosts().clientId; }
 
-bool Drive115Hosts_c::setApiOrigin(const QString &origin) { return drive115SetOrigin(drive115Hosts().api, origin, defaultApiOrigin); }
+bool Drive115Hosts_c::setApiOrigin(const QString &origin) { return driveSetOrigin(drive115Hosts().api, origin, defaultApiOrigin); }
 
 bool Drive115Hosts_c::setPassportOrigin(const QString &origin)
 {
-    return drive115SetOrigin(drive115Hosts().passport, origin, defaultPassportOrigin);
+    return driveSetOrigin(drive115Hosts().passport, origin, defaultPassportOrigin);
 }
 
 bool Drive115Hosts_c::setQrStatusOrigin(const QString &origin)
 {
-    return drive115SetOrigin(drive115Hosts().qrStatus, origin, defaultQrStatusOrigin);
+    return driveSetOrigin(drive115Hosts().qrStatus, origin, defaultQrStatusOrigin);
 }
 
 bool Drive115Hosts_c::setAllOrigins(const QString &origin)
 {
-    if (!origin.isEmpty() && !drive115OriginText(origin))
+    if (!origin.isEmpty() && !driveOriginText(origin))
         return false;
     return setApiOrigin(origin) && setPassportOrigin(origin) && setQrStatusOrigin(origin);
 }
@@ -97,8 +57,7 @@ void Drive115Hosts_c::setClientId(const QString &id) { drive115Hosts().clientId 
 
 bool Drive115Hosts_c::isApiUrl(const QString &url)
 {
-    const QString origin = drive115OriginOf(QUrl(url, QUrl::StrictMode));
-    return !origin.isEmpty() && origin == drive115OriginOf(QUrl(drive115Hosts().api));
+    return driveIsOriginUrl(url, drive115Hosts().api);
 }
 
 void Drive115Hosts_c::readEnvironment()
