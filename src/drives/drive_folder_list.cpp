@@ -308,6 +308,15 @@ QCoro::Task<MyRefreshResult_e> DriveFolderList::loadMore()
     co_return svc.isEnd(*now) ? MyRefreshResult_e::noMore : MyRefreshResult_e::success;
 }
 
+bool DriveFolderList::hasMoreToLoad() const
+{
+    const MyDirPtr folder = currentFolder();
+    if (!folder)
+        return false;
+    const std::optional<QVariant> marker = pageMark(service, typedController, folder->path);
+    return marker && !service.isEnd(*marker);
+}
+
 MyList::LoadMoreFun DriveFolderList::onLoadMoreFun()
 {
     QPointer<DriveFolderList> self = this;

@@ -112,6 +112,8 @@ public:
     ListenerMaker onCreateSongListener() const override;
     std::function<void()> onCheckAllTapFun() override;
     QString getItemInfoCross(const MyDirPtr &node) const override;
+    // The open folder has a page left to read.
+    bool hasMoreToLoad() const override;
 
     // The sort of this list's page loads: none (the stored one) when sortable.
     std::optional<MyListSortConfig_c> pageSort() const;
