@@ -308,6 +308,20 @@ QCoro::Task<MyRefreshResult_e> DriveFolderList::loadMore()
     co_return svc.isEnd(*now) ? MyRefreshResult_e::noMore : MyRefreshResult_e::success;
 }
 
+std::function<QString()> DriveFolderList::folderPathBuilderFun()
+{
+    QPointer<DriveFolderList> self = this;
+    return [self]() -> QString { return self ? defFolderPathBuilder(self->folderStack) : QString(); };
+}
+
+std::function<QString()> DriveFolderList::historyInfoPathFun()
+{
+    if (dirOptions.historyInfoPath || !folderPath)
+        return OutDriveFolderList::historyInfoPathFun();
+    QPointer<DriveFolderList> self = this;
+    return [self]() -> QString { return self ? self->folderPath.value_or(QString()) : QString(); };
+}
+
 bool DriveFolderList::hasMoreToLoad() const
 {
     const MyDirPtr folder = currentFolder();

@@ -112,6 +112,9 @@ public:
     ListenerMaker onCreateSongListener() const override;
     std::function<void()> onCheckAllTapFun() override;
     QString getItemInfoCross(const MyDirPtr &node) const override;
+    // The path bar names the folders from the root's name down; the history keeps the path.
+    std::function<QString()> folderPathBuilderFun() override;
+    std::function<QString()> historyInfoPathFun() override;
     // The open folder has a page left to read.
     bool hasMoreToLoad() const override;
 

@@ -132,14 +132,19 @@ QCoro::Task<bool> WebdavFolderList::cLoadDir(std::shared_ptr<WebdavClient_c> cli
     co_return true;
 }
 
-
 std::function<QString()> WebdavFolderList::historyInfoPathFun()
 {
     QPointer<WebdavFolderList> self = this;
     const qint64 id = webdav.id;
     return [self, id]() -> QString {
-        return QString::number(id) + u'-' + (self && self->use_folderPathBuilder ? self->use_folderPathBuilder() : QString());
+        return QString::number(id) + u'-' + (self ? self->folderPath.value_or(QString()) : QString());
     };
+}
+
+std::function<QString()> WebdavFolderList::folderPathBuilderFun()
+{
+    QPointer<WebdavFolderList> self = this;
+    return [self]() -> QString { return self ? defFolderPathBuilder(self->folderStack) : QString(); };
 }
 
 QCoro::Task<> WebdavFolderList::cInitDo(MyDirCtrlPtr ctrl, Holder holder, WebdavEntity_c webdav, MyDirPtr root)

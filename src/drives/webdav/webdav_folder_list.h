@@ -46,6 +46,8 @@ public:
     QCoro::Task<FolderSongs> onAddFolderSongs(QList<MyDirPtr> folders) override;
     // "<connection id>-<folder path>".
     std::function<QString()> historyInfoPathFun() override;
+    // The path bar names the folders from "根目录" down.
+    std::function<QString()> folderPathBuilderFun() override;
     // Delete, search, file information, rename and create folder on the server
     // (webdav_folder_actions.cpp); the delete and search given by the creator win.
     MyListCtrlBtn_c<RemoveDoFun> onRemoveDoFun() override;
