@@ -9,30 +9,17 @@
 #include "drives/baidupan/baidu_pan_module.h"
 #include "drives/drives_automation.h"
 #include "drives/drive115/drive115_module.h"
+#include "drives/drive_src_rows.h"
 #include "drives/song_listener_loaders.h"
 #include "drives/webdav/webdav_pages.h"
 #include "drives/webdav/webdav_src_row.h"
 #include "drives/webdav/webdav_store.h"
 #include "drives/webdav/webdav_folder_list.h"
 #include "drives/drive_pickers.h"
-#include "lyricstore/lyric_song_update.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void drivesExtendOutLyric()
-{
-    auto &option = LyricSongUpdate_c::extendOutLyricOption();
-    std::function<bool(MySrcType_e)> before = option;
-    option = [before](MySrcType_e type) {
-        if (type == MySrcType_e::Webdav) {
-            const WebdavStore *store = WebdavStore::to();
-            return store && store->enableReadExtendOutLyric;
-        }
-        return before ? before(type) : true;
-    };
-}
 
 void drivesFollowAccount()
 {
@@ -66,7 +53,10 @@ void snvInstall_drives()
         }
     });
     WebdavSrcRow_c::install();
-    drivesExtendOutLyric();
+    driveExtendOutLyric(MySrcType_e::Webdav, [] {
+        const WebdavStore *store = WebdavStore::to();
+        return store && store->enableReadExtendOutLyric;
+    });
     drivesFollowAccount();
     WebdavPages_c::registerRoutes();
     driveSetSongsLead(SongsLead_e::WebdavSongs, [] { return WebdavBottomSheet::showSelectSongs(); });

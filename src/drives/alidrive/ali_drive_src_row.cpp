@@ -4,7 +4,7 @@
 #include "data/src_infos.h"
 #include "drives/alidrive/ali_drive_hosts.h"
 #include "drives/alidrive/ali_drive_plugin.h"
-#include "lyricstore/lyric_song_update.h"
+#include "drives/drive_src_rows.h"
 #include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
@@ -94,13 +94,8 @@ void AliDriveSrcRow_c::install()
     };
     SnvSrcTypeTable_c::setRow(MySrcType_e::AliDrive, std::move(row));
 
-    auto &option = LyricSongUpdate_c::extendOutLyricOption();
-    std::function<bool(MySrcType_e)> before = option;
-    option = [before](MySrcType_e type) {
-        if (type == MySrcType_e::AliDrive) {
-            const PluginsStore *store = PluginsStore::to();
-            return store && store->aliDriveEnableOutLyric;
-        }
-        return before ? before(type) : true;
-    };
+    driveExtendOutLyric(MySrcType_e::AliDrive, [] {
+        const PluginsStore *store = PluginsStore::to();
+        return store && store->aliDriveEnableOutLyric;
+    });
 }

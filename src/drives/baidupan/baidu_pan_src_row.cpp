@@ -2,7 +2,7 @@
 
 #include "data/src_infos.h"
 #include "drives/baidupan/baidu_pan_plugin.h"
-#include "lyricstore/lyric_song_update.h"
+#include "drives/drive_src_rows.h"
 #include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
@@ -95,13 +95,8 @@ void BaiduPanSrcRow_c::install()
     };
     SnvSrcTypeTable_c::setRow(MySrcType_e::BaiduPan, std::move(row));
 
-    auto &option = LyricSongUpdate_c::extendOutLyricOption();
-    std::function<bool(MySrcType_e)> before = option;
-    option = [before](MySrcType_e type) {
-        if (type == MySrcType_e::BaiduPan) {
-            const PluginsStore *store = PluginsStore::to();
-            return store && store->baiduPanEnableReadOutLyric;
-        }
-        return before ? before(type) : true;
-    };
+    driveExtendOutLyric(MySrcType_e::BaiduPan, [] {
+        const PluginsStore *store = PluginsStore::to();
+        return store && store->baiduPanEnableReadOutLyric;
+    });
 }

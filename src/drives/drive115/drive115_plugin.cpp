@@ -81,6 +81,20 @@ QCoro::Task<std::optional<QString>> Drive115Plugin_c::authorization()
 
 // ---- transport
 
+QCoro::Task<std::optional<MyHttpHeaders>> Drive115Plugin_c::authHeaders(QString url, bool doErrTip)
+{
+    auto ask = authorization();
+    const std::optional<QString> auth = co_await std::move(ask);
+    if (!auth) {
+        if (doErrTip)
+            showTip(u"请先绑定115云盘账号"_s);
+        co_return std::nullopt;
+    }
+    if (Drive115Hosts_c::isApiUrl(url))
+        co_return MyHttpHeaders{{u"Authorization"_s, *auth}};
+    co_return MyHttpHeaders{};
+}
+
 QCoro::Task<MyHttpResponsePtr> Drive115Plugin_c::httpGet(QString path, Drive115GetArgs_c args)
 {
     const QString url = args.url.value_or(Drive115Hosts_c::apiOrigin() + path);
@@ -90,16 +104,11 @@ QCoro::Task<MyHttpResponsePtr> Drive115Plugin_c::httpGet(QString path, Drive115G
     get.timeout = args.timeout;
     get.writeErrorLog = args.writeErrorLog;
     if (args.addAuthHeader) {
-        auto ask = authorization();
-        const std::optional<QString> auth = co_await std::move(ask);
-        if (!auth) {
-            if (args.doErrTip)
-                showTip(u"请先绑定115云盘账号"_s);
+        auto ask = authHeaders(url, args.doErrTip);
+        const std::optional<MyHttpHeaders> headers = co_await std::move(ask);
+        if (!headers)
             co_return MyHttpResponsePtr();
-        }
-        // The account's token goes to the open API only.
-        if (Drive115Hosts_c::isApiUrl(url))
-            get.header = MyHttpHeaders{{u"Authorization"_s, *auth}};
+        get.header = *headers;
     }
     auto send = UserStore::net().get(url, std::move(get));
     co_return co_await std::move(send);
@@ -114,15 +123,11 @@ QCoro::Task<MyHttpResponsePtr> Drive115Plugin_c::httpPost(QString path, QVariant
     post.doErrTip = args.doErrTip;
     post.timeout = std::chrono::milliseconds(16000);
     if (args.addAuthHeader) {
-        auto ask = authorization();
-        const std::optional<QString> auth = co_await std::move(ask);
-        if (!auth) {
-            if (args.doErrTip)
-                showTip(u"请先绑定115云盘账号"_s);
+        auto ask = authHeaders(url, args.doErrTip);
+        const std::optional<MyHttpHeaders> headers = co_await std::move(ask);
+        if (!headers)
             co_return MyHttpResponsePtr();
-        }
-        if (Drive115Hosts_c::isApiUrl(url))
-            post.header = MyHttpHeaders{{u"Authorization"_s, *auth}};
+        post.header = *headers;
     }
     auto send = UserStore::net().post(url, std::move(post));
     MyHttpResponsePtr resp = co_await std::move(send);

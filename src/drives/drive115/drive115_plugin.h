@@ -101,6 +101,9 @@ public:
     static std::optional<QJsonObject> bodyObject(const MyHttpResponsePtr &resp);
     // The user store's 115 authorization (renewed there when due), or nothing.
     static QCoro::Task<std::optional<QString>> authorization();
+    // The headers of a request to `url` that needs the account: its token, sent to the open API
+    // only; none (the tip "请先绑定115云盘账号" when `doErrTip`) while no account is bound.
+    static QCoro::Task<std::optional<MyHttpHeaders>> authHeaders(QString url, bool doErrTip);
 
     // ---- tokens (at the passport)
     static QCoro::Task<std::optional<Drive115Token_c>> refreshAccessToken(QString refreshToken);

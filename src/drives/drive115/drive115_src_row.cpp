@@ -4,7 +4,7 @@
 #include "data/src_infos.h"
 #include "drives/drive115/drive115_hosts.h"
 #include "drives/drive115/drive115_plugin.h"
-#include "lyricstore/lyric_song_update.h"
+#include "drives/drive_src_rows.h"
 #include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
@@ -89,13 +89,8 @@ void Drive115SrcRow_c::install()
     };
     SnvSrcTypeTable_c::setRow(MySrcType_e::Drive115, std::move(row));
 
-    auto &option = LyricSongUpdate_c::extendOutLyricOption();
-    std::function<bool(MySrcType_e)> before = option;
-    option = [before](MySrcType_e type) {
-        if (type == MySrcType_e::Drive115) {
-            const PluginsStore *store = PluginsStore::to();
-            return store && store->drive115EnableOutLyric;
-        }
-        return before ? before(type) : true;
-    };
+    driveExtendOutLyric(MySrcType_e::Drive115, [] {
+        const PluginsStore *store = PluginsStore::to();
+        return store && store->drive115EnableOutLyric;
+    });
 }

@@ -164,6 +164,9 @@ QCoro::Task<> WebdavFolderList::cInitDo(MyDirCtrlPtr ctrl, Holder holder, Webdav
     }
     auto load = cLoadDir(client, root, webdav.id);
     const bool ok = co_await std::move(load);
+    // A picker's browser may be built after the load (its sheet opens meanwhile).
+    for (int i = 0; ok && holder && i < 100 && !*holder; ++i)
+        co_await LoopSleep_c(std::chrono::milliseconds(50));
     if (ok && holder && *holder) {
         auto init = (*holder)->initDo(root);
         co_await std::move(init);
@@ -240,16 +243,14 @@ QWidget *WebdavFileListPage::build(const QVariant &argument)
     auto ctrl = MyDirCtrl::make({}, co);
     ctrl->initialize();
     auto root = WebdavFolderList::createRootEntity();
-    auto holder = std::make_shared<QPointer<WebdavFolderList>>();
-    auto upHolder = std::make_shared<QPointer<MyDirList>>();
+    auto holder = std::make_shared<QPointer<MyDirList>>();
     OutDriveFolderListOptions_c options = webdavFolderOptions(true, true);
     // Local songs go up into the open folder.
-    options.onUploadTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>(MyListCtrlBtnState_e::Show, [webdav, upHolder] {
-        snvDetach(WebdavUploadController_c::startFromBrowser(webdav, upHolder), "WebdavFileListPage.upload");
+    options.onUploadTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>(MyListCtrlBtnState_e::Show, [webdav, holder] {
+        snvDetach(WebdavUploadController_c::startFromBrowser(webdav, holder), "WebdavFileListPage.upload");
     });
     auto *list = new WebdavFolderList(ctrl, webdav, options);
     *holder = list;
-    *upHolder = list;
     auto *page = new MyPageBase(u"webdav文件列表"_s, list, true);
     page->setObjectName(u"webdavFileListPage"_s);
     snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, root), "WebdavFileListPage.init");

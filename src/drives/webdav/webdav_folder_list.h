@@ -13,7 +13,7 @@ class WebdavFolderList : public OutDriveFolderList
 {
     Q_OBJECT
 public:
-    using Holder = std::shared_ptr<QPointer<WebdavFolderList>>;
+    using Holder = std::shared_ptr<QPointer<MyDirList>>;
 
     WebdavFolderList(MyDirCtrlPtr controller, WebdavEntity_c webdav, bool enableCheck = true, bool enableSort = false,
                      QWidget *parent = nullptr);

@@ -14,33 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The first load of a picker's browser: the client, the root, then the browser on it.
-QCoro::Task<> webdavPickerInit(MyDirCtrlPtr ctrl, std::shared_ptr<QPointer<MyDirList>> holder, WebdavEntity_c webdav,
-                               MyDirPtr root)
-{
-    ctrl->setIsAllShimmer(true);
-    std::shared_ptr<WebdavClient_c> client;
-    if (WebdavStore *store = WebdavStore::to()) {
-        auto get = store->getClient(webdav.id);
-        client = co_await std::move(get);
-    }
-    if (!client) {
-        AppHooks_c::current().showEasyToast(u"webdav连接失败"_s);
-        ctrl->setIsAllShimmer(false);
-        co_return;
-    }
-    auto load = WebdavFolderList::cLoadDir(client, root, webdav.id);
-    const bool ok = co_await std::move(load);
-    // The browser may be built after the load (the sheet opens meanwhile).
-    for (int i = 0; ok && i < 100 && !*holder; ++i)
-        co_await LoopSleep_c(std::chrono::milliseconds(50));
-    if (ok && *holder) {
-        auto init = (*holder)->initDo(root);
-        co_await std::move(init);
-    }
-    ctrl->setIsAllShimmer(false);
-}
-
 // The picker's folder loader: the connection's client and the folder's listing.
 QCoro::Task<bool> webdavPickerLoad(std::shared_ptr<QPointer<MyDirList>> holder, WebdavEntity_c webdav, MyDirPtr node)
 {
@@ -111,7 +84,7 @@ QCoro::Task<std::optional<QList<MyDirPtr>>> WebdavBottomSheet::onSelectWebdav(Pi
     // A folder is always loaded whole.
     args.loadAll = [](MyDirPtr) -> QCoro::Task<bool> { co_return true; };
     args.search = [holder, ctrl](QString text) { return webdavPickerSearch(holder, ctrl, std::move(text)); };
-    snvDetach(webdavPickerInit(ctrl, holder, webdav, root), "WebdavBottomSheet.init");
+    snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, root), "WebdavBottomSheet.init");
     auto run = picker(args);
     std::optional<QList<MyDirPtr>> chosen = co_await std::move(run);
     ctrl->deleteCtrl();
