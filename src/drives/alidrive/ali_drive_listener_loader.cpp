@@ -19,20 +19,12 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> aliListenerLoad(SongListenerBase
     const JsonNode_c *drive = b.contextData ? b.contextData->find(u"drive_id"_s) : nullptr;
     if (!drive || !drive->isString() || !b.listData || b.listData->isEmpty())
         co_return std::nullopt;
-    QList<SongEntity_c> songs;
     const QList<MyDirPtr> nodes = songListenerFolderNodes(*b.listData, u"file_id"_s);
     const MyDirCtrlPtr ctrl = MyDirCtrl::make({});
     ctrl->initialize();
     AliDriveFolderList::setControllerDriveId(ctrl, drive->toString());
-    try {
-        auto walk = AliDriveFolderList::cLoadAllInnerDir(ctrl, nodes);
-        const OutDriveFolderList::FolderSongs found = co_await std::move(walk);
-        if (found.first)
-            songs = *found.first;
-    } catch (const std::exception &e) {
-        SongListenerBase_c::mylog().severe(
-            LogzqItem(u"SongListenerBase_c.loadSongs"_s, QStringList{b.toJson().toJsonText(), QString::fromUtf8(e.what()), QString()}));
-    }
+    auto run = songListenerWalk([ctrl, nodes] { return AliDriveFolderList::cLoadAllInnerDir(ctrl, nodes); }, b);
+    const QList<SongEntity_c> songs = co_await std::move(run);
     ctrl->deleteCtrl();
     co_return songs;
 }

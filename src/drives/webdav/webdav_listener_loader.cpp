@@ -18,18 +18,10 @@ QCoro::Task<std::optional<QList<SongEntity_c>>> webdavListenerLoad(SongListenerB
     const std::optional<qint64> id = b.contextData ? b.contextData->optInt(u"id"_s) : std::nullopt;
     if (!id || !b.listData || b.listData->isEmpty())
         co_return std::nullopt;
-    QList<SongEntity_c> songs;
     const QList<MyDirPtr> nodes = songListenerFolderNodes(*b.listData, u"path"_s);
-    try {
-        auto walk = WebdavFolderList::cLoadAllInnerDir(nodes, *id, true, cancel);
-        const OutDriveFolderList::FolderSongs found = co_await std::move(walk);
-        if (found.first)
-            songs = *found.first;
-    } catch (const std::exception &e) {
-        SongListenerBase_c::mylog().severe(
-            LogzqItem(u"SongListenerBase_c.loadSongs"_s, QStringList{b.toJson().toJsonText(), QString::fromUtf8(e.what()), QString()}));
-    }
-    co_return songs;
+    const qint64 webdavId = *id;
+    auto run = songListenerWalk([nodes, webdavId, cancel] { return WebdavFolderList::cLoadAllInnerDir(nodes, webdavId, true, cancel); }, b);
+    co_return co_await std::move(run);
 }
 
 // The WebDAV folder picker: one item {"path"} per chosen folder, the connection's id as context.
