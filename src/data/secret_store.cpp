@@ -167,7 +167,7 @@ void SnvSecretStore::reportUnavailable()
     noticeGiven() = true;
     Loggerzq::to().warning(LogzqItem(u"SnvSecretStore"_s, QStringList{u"keyring unavailable"_s}));
     if (onUnavailable)
-        onUnavailable(u"系统密钥环不可用：登录信息和密码只在本次运行中保留，下次启动需要重新登录"_s);
+        onUnavailable(u"登录信息和密码只在本次运行中保留，下次启动需要重新登录"_s);
 }
 
 void SnvSecretStore::setScope(const QString &dataFolder)

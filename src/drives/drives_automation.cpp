@@ -1,6 +1,6 @@
 #include "drives/drives_automation.h"
 
-#include "drives/webdav_store.h"
+#include "drives/webdav/webdav_store.h"
 #include "shell/automation.h"
 
 using namespace Qt::StringLiterals;

@@ -5,35 +5,21 @@
 #include "account/account_events.h"
 #include "core/app_modules.h"
 #include "core/detached_task.h"
-#include "drives/ali_drive_module.h"
-#include "drives/baidu_pan_module.h"
+#include "drives/alidrive/ali_drive_module.h"
+#include "drives/baidupan/baidu_pan_module.h"
 #include "drives/drives_automation.h"
-#include "drives/drive115_module.h"
+#include "drives/drive115/drive115_module.h"
+#include "drives/drive_src_rows.h"
 #include "drives/song_listener_loaders.h"
-#include "drives/webdav_pages.h"
-#include "drives/webdav_src_row.h"
-#include "drives/webdav_store.h"
-#include "drives/webdav_folder_list.h"
-#include "folders/song_imports.h"
-#include "librarypages/songs_add_sheet.h"
-#include "lyricstore/lyric_song_update.h"
+#include "drives/webdav/webdav_pages.h"
+#include "drives/webdav/webdav_src_row.h"
+#include "drives/webdav/webdav_store.h"
+#include "drives/webdav/webdav_folder_list.h"
+#include "drives/drive_pickers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void drivesExtendOutLyric()
-{
-    auto &option = LyricSongUpdate_c::extendOutLyricOption();
-    std::function<bool(MySrcType_e)> before = option;
-    option = [before](MySrcType_e type) {
-        if (type == MySrcType_e::Webdav) {
-            const WebdavStore *store = WebdavStore::to();
-            return store && store->enableReadExtendOutLyric;
-        }
-        return before ? before(type) : true;
-    };
-}
 
 void drivesFollowAccount()
 {
@@ -52,20 +38,6 @@ void drivesFollowAccount()
         false);
 }
 
-// The add-songs sheet's "导入Webdav歌曲": the songs picked on a connection join the list.
-QCoro::Task<std::optional<MyListCtrlBehavior_e>> drivesLeadWebdavSongs(SongListCtrlPtr ctrl)
-{
-    auto pick = WebdavBottomSheet::showSelectSongs();
-    const std::optional<QList<MyDirPtr>> nodes = co_await std::move(pick);
-    if (!nodes || !ctrl)
-        co_return std::nullopt;
-    QList<SongEntity_c> songs;
-    for (const MyDirPtr &n : *nodes)
-        if (n->song)
-            songs << *n->song;
-    co_return SongBottomSheetImport_c::leadPickedSongs(ctrl, songs);
-}
-
 } // namespace
 
 void snvInstall_drives()
@@ -81,10 +53,13 @@ void snvInstall_drives()
         }
     });
     WebdavSrcRow_c::install();
-    drivesExtendOutLyric();
+    driveExtendOutLyric(MySrcType_e::Webdav, [] {
+        const WebdavStore *store = WebdavStore::to();
+        return store && store->enableReadExtendOutLyric;
+    });
     drivesFollowAccount();
     WebdavPages_c::registerRoutes();
-    SongsAddSheet_c::setLead(SongsLead_e::WebdavSongs, [](SongListCtrlPtr ctrl) { return drivesLeadWebdavSongs(std::move(ctrl)); });
+    driveSetSongsLead(SongsLead_e::WebdavSongs, [] { return WebdavBottomSheet::showSelectSongs(); });
     DrivesAutomation_c::install();
     installAliDrive();
     installBaiduPan();

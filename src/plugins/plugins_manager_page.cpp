@@ -240,7 +240,6 @@ QWidget *PluginList::buildItemAction(MyPluginItemPtr item)
     case _PluginItemState_e::Installed:
         if (!route) {
             p.text = pluginBtnText(u"btn_plugin_uninstall"_s);
-            p.color = QColor::fromRgba(0xFFF54133);
             p.selected = true;
             p.onTap = [item] { snvDetach(onRemoveTap(item), "PluginList.remove"); };
         } else {
@@ -248,6 +247,13 @@ QWidget *PluginList::buildItemAction(MyPluginItemPtr item)
             p.onTap = [r = *route] { onOpenTap(r); };
         }
         btn = new MyBtn(p);
+        // The removal is a red button: the selected look filled red instead of the accent colour.
+        if (!route)
+            btn->painter.redecorate = [](const MyBtnPainter &, MyBoxDecoration_c themes) {
+                themes.color = QColor::fromRgba(0xFFF54133);
+                themes.gradient.reset();
+                return themes;
+            };
         break;
     case _PluginItemState_e::NotInstall:
         p.text = pluginBtnText(u"btn_plugin_install"_s);

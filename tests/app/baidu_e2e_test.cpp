@@ -91,7 +91,11 @@ TEST_F(BaiduPanEndToEnd, BindsThroughTheBrowserBrowsesTheNetdiskAndPlaysASong)
     // plays it from its download link.
     ASSERT_TRUE(userClick(hand, u"文件列表"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/plugins/baidupan/list"_s, 30000), u"route /plugins/baidupan/list"_s) << hand.texts().toStdString();
-    ASSERT_TRUE(driveTapPath(hand, {u"music"_s, u"夜曲"_s})) << hand.texts().toStdString();
+    // The path bar names the folders from the root "根目录" down.
+    EXPECT_TRUE(hand.staysShown(u"根目录/"_s, 1000, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"music"_s, 30000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"根目录/music/"_s, 1000, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"夜曲"_s, 30000)) << hand.texts().toStdString();
     const QRegularExpression playing(u"^player state=Play pos=[1-9]\\d* src=%1$"_s.arg(song));
     const QString line = drivePlayerUntil(hand, playing);
     EXPECT_TRUE(playing.match(line).hasMatch()) << line.toStdString();

@@ -8,10 +8,12 @@
 #include "installed_plugins.h"
 #include "user_app_test.h"
 
+#include "account/drive_tokens.h"
 #include "support/drive115_stub.h"
 #include "support/maker_server_stub.h"
 #include "support/media_files.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -86,6 +88,47 @@ TEST_F(Drive115EndToEnd, BindsByQrCodeBrowsesTheDriveAndPlaysASong)
     const QString stderrText = QString::fromUtf8(app.readAllStandardError());
     for (const QString &secret : d115.issuedTokens() + maker.issuedSecrets())
         EXPECT_FALSE(stderrText.contains(secret)) << secret.toStdString();
+}
+
+// A folder read page by page no longer offers "加载更多" once it is complete; a folder read whole
+// in its first page never offers it.
+TEST_F(Drive115EndToEnd, LoadMoreIsNoLongerOfferedOnceAFolderIsComplete)
+{
+    Drive115Stub d115;
+    const QString small = d115.addFile({.name = u"小合集"_s, .folder = true});
+    d115.addFile({.name = u"短歌.mp3"_s, .bytes = "a", .parent = small});
+    // 21 songs and the folder: one page of 20 rows, then the other two.
+    for (int i = 1; i <= 21; ++i)
+        d115.addFile({.name = u"歌曲%1.mp3"_s.arg(i, 2, 10, QChar(u'0')), .bytes = "a"});
+
+    MakerServerStub maker;
+    const qint64 later = QDateTime::currentSecsSinceEpoch() + 3600;
+    maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kDrive115E2ePassword,
+                      .info = {{u"token_115drive"_s, Drive115Token_c{u"115-at-old"_s, u"115-rt-old"_s, later}.toJson().toJsonText()}}});
+    const QString home = dir.path() + u"/home"_s;
+    aliDrivePluginHome(home, maker.prefix());
+    appInstallPlugins(home, {{15, u"115云盘"_s, 10000}});
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
+                           {u"SONVIA_TESTING=1"_s, u"SONVIA_DRIVE115_API_ORIGIN="_s + d115.origin(),
+                            u"SONVIA_DRIVE115_CLIENT_ID="_s + d115.clientId}))
+        << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(driveSignIn(hand, u"ada@example.org"_s, kDrive115E2ePassword)) << hand.texts().toStdString();
+    ASSERT_TRUE(driveOpenFromHome(hand, u"115云盘"_s, u"/plugins/115Drive/setting"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"文件列表"_s, 30000)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/plugins/115Drive/list"_s, 30000), u"route /plugins/115Drive/list"_s) << hand.texts().toStdString();
+
+    // The root's first page leaves two rows, read when the user scrolls to the list's end; then
+    // the folder is complete.
+    ASSERT_TRUE(userStill(hand, u"小合集"_s, false, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userReveal(hand, u"歌曲21"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysGone(u"加载更多"_s)) << hand.texts().toStdString();
+
+    // A folder complete in its first page offers nothing more.
+    ASSERT_TRUE(userReveal(hand, u"小合集"_s, -5)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"小合集"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"短歌"_s, false, 30000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysGone(u"加载更多"_s)) << hand.texts().toStdString();
 }
 
 } // namespace

@@ -20,6 +20,8 @@ using namespace sonvia::test;
 namespace {
 
 const QString kNoticeTitle = u"系统密钥环不可用"_s;
+// The notice's text under its title, which it does not repeat.
+const QString kNoticeText = u"登录信息和密码只在本次运行中保留，下次启动需要重新登录"_s;
 // A keyring request on a bus without its service may wait for the bus's own time-out.
 constexpr int kNoticeMs = 60000;
 
@@ -81,6 +83,7 @@ TEST_F(KeyringNoticeEndToEnd, WithoutAKeyringTheUserIsToldAtSignInAndAtTheNextSt
         ASSERT_TRUE(userClickDrawerRow(hand, u"点击登录账号"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(userSignInByPassword(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
         EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << noticeErrorLog(dir.path()).toStdString();
+        EXPECT_TRUE(hand.find(kNoticeText, 0) && !hand.find(kNoticeTitle + u"："_s, 0)) << hand.texts().toStdString();
         EXPECT_TRUE(noticeUser(hand, u"user login=1 uid=12"_s).startsWith(u"user login=1 uid=12"_s));
     }
     appQuit(app);
@@ -89,5 +92,6 @@ TEST_F(KeyringNoticeEndToEnd, WithoutAKeyringTheUserIsToldAtSignInAndAtTheNextSt
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, env)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << noticeErrorLog(dir.path()).toStdString();
+    EXPECT_TRUE(hand.find(kNoticeText, 0) && !hand.find(kNoticeTitle + u"："_s, 0)) << hand.texts().toStdString();
     EXPECT_TRUE(noticeUser(hand, u"user login=0"_s).startsWith(u"user login=0"_s));
 }

@@ -9,6 +9,7 @@
 #include "plugins/plugins_store.h"
 #include "support/stub_http_server.h"
 #include "drive_steps.h"
+#include "installed_plugins.h"
 #include "user_app_test.h"
 
 #include <QDir>
@@ -143,3 +144,39 @@ TEST_F(PluginsEndToEnd, InstallFromTheManagerAndStillEnabledAfterARestart)
 }
 
 } // namespace
+
+// An installed plugin without a page of its own offers its removal as a red button: the fill
+// under the label's side is red, not the accent colour of the other buttons.
+TEST_F(PluginsEndToEnd, AnInstalledPluginWithoutAPageOffersARedRemoveButton)
+{
+    QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
+    StubHttpServer server;
+    server.on(u"/api/plugins/get/pluginList"_s, StubResponse::json(pluginsE2eCatalogue()));
+    const QString home = dir.path() + u"/home"_s;
+    pluginsE2ePrepare(home, u"http://127.0.0.1:%1"_s.arg(server.port()));
+    appInstallPlugins(home, {{5, SnvTranslationExtension::xtr(u"plugin_script"_s), 3}});
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(driveOpenFromHome(hand, SnvTranslationExtension::xtr(u"plugin_manager"_s), u"/plugins/manager"_s))
+        << hand.texts().toStdString();
+    ASSERT_TRUE(driveRoleWhole(hand, u"pluginState_5"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.staysShown(SnvTranslationExtension::xtr(u"btn_plugin_uninstall"_s))) << hand.texts().toStdString();
+
+    const QRect btn = userRoleRect(hand, u"pluginState_5"_s);
+    const QRect window = userWindowRect(hand);
+    ASSERT_FALSE(btn.isEmpty());
+    ASSERT_FALSE(window.isEmpty());
+    const QString renders = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/plugins"_s;
+    QDir().mkpath(renders);
+    const QString grab = renders + u"/plugins_manager_remove.png"_s;
+    QFile::remove(grab);
+    ASSERT_EQ(hand.ask(u"shell grab "_s + grab, u"shell gr"_s), u"shell grabbed "_s + grab);
+    const QImage shot(grab);
+    ASSERT_FALSE(shot.isNull());
+    // Beside the label, a fifth of the way in, at mid height.
+    const QPoint at(btn.left() - window.left() + btn.width() / 5, btn.center().y() - window.top());
+    const QColor fill = shot.pixelColor(at);
+    EXPECT_GT(fill.red(), 180) << fill.name().toStdString();
+    EXPECT_LT(fill.green(), 120) << fill.name().toStdString();
+    EXPECT_LT(fill.blue(), 120) << fill.name().toStdString();
+}

@@ -101,7 +101,12 @@ TEST_F(WebdavEndToEnd, AddsAConnectionBrowsesItAndPlaysASongFromIt)
 
     // Its file list: the root with the music folder, the folder with the song; a tap on the song
     // plays it from the server.
-    ASSERT_TRUE(driveTapPath(hand, {u"NAS"_s, u"music"_s, u"夜曲"_s})) << hand.texts().toStdString();
+    // The path bar names the folders from the root "根目录" down.
+    ASSERT_TRUE(userClick(hand, u"NAS"_s, 30000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"根目录/"_s, 1000, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"music"_s, 30000)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.staysShown(u"根目录/music/"_s, 1000, 30000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"夜曲"_s, 30000)) << hand.texts().toStdString();
     // The source is the connection's file: {"type":"myid","path":...}<connection id>.
     const QRegularExpression playingSong(u"^player state=Play pos=[1-9]\\d* src=\\{\"type\":\"myid\",\"path\":\"/music/夜曲\\.mp3\"\\}\\d+$"_s);
     const QString playing = drivePlayerUntil(hand, playingSong);

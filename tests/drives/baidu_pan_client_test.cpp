@@ -7,7 +7,7 @@
 #include "core/net/platformzq.h"
 #include "data/src_infos.h"
 #include "data/src_type_table.h"
-#include "drives/baidu_pan_src_row.h"
+#include "drives/baidupan/baidu_pan_src_row.h"
 
 #include <QUrlQuery>
 

@@ -5,9 +5,9 @@
 #include "baidu_pan_fixture.h"
 
 #include "core/detached_task.h"
-#include "drives/baidu_pan_folder_list.h"
-#include "drives/baidu_pan_listener.h"
-#include "drives/baidu_pan_setting_page.h"
+#include "drives/baidupan/baidu_pan_folder_list.h"
+#include "drives/baidupan/baidu_pan_listener.h"
+#include "drives/baidupan/baidu_pan_setting_page.h"
 #include "drives/plugin_bottom_sheet.h"
 #include "folders/local_folder_list.h"
 #include "kit/buttons.h"

@@ -5,9 +5,9 @@
 #include "drives/drive115_fixture.h"
 
 #include "data/src_infos.h"
-#include "drives/drive115_listener_loader.h"
-#include "drives/drive115_setting_page.h"
-#include "drives/drive115_src_row.h"
+#include "drives/drive115/drive115_listener_loader.h"
+#include "drives/drive115/drive115_setting_page.h"
+#include "drives/drive115/drive115_src_row.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

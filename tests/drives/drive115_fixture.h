@@ -6,8 +6,8 @@
 
 #include "account/drive_token_renewal.h"
 #include "account/drive_tokens.h"
-#include "drives/drive115_hosts.h"
-#include "drives/drive115_plugin.h"
+#include "drives/drive115/drive115_hosts.h"
+#include "drives/drive115/drive115_plugin.h"
 #include "support/drive115_stub.h"
 
 namespace sonvia::test {

@@ -1,10 +1,10 @@
 // The pure parts of the WebDAV code: the link repair of the add page, the field limits, the
 // Digest answer, the PROPFIND reader on malformed input and the RSA field decryption.
-#include "drives/webdav_digest.h"
-#include "drives/webdav_multistatus.h"
-#include "drives/webdav_pages.h"
-#include "drives/webdav_rsa.h"
-#include "drives/webdav_store.h"
+#include "drives/webdav/webdav_digest.h"
+#include "drives/webdav/webdav_multistatus.h"
+#include "drives/webdav/webdav_pages.h"
+#include "drives/webdav/webdav_rsa.h"
+#include "drives/webdav/webdav_store.h"
 #include "support/maker_stub_webdav.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "core/logger.h"
 #include "data/src_infos.h"
 #include "data/src_type_table.h"
-#include "drives/webdav_src_row.h"
+#include "drives/webdav/webdav_src_row.h"
 #include "kit/icons.h"
 
 #include <QJsonArray>

@@ -6,8 +6,8 @@
 
 #include "data/secret_store.h"
 #include "data/src_infos.h"
-#include "drives/webdav_folder_list.h"
-#include "drives/webdav_upload.h"
+#include "drives/webdav/webdav_folder_list.h"
+#include "drives/webdav/webdav_upload.h"
 #include "kit/buttons.h"
 #include "kit/popup/my_popup.h"
 #include "lyricstore/lyric_store.h"

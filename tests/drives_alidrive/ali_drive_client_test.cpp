@@ -5,7 +5,7 @@
 #include "drives_alidrive/ali_drive_fixture.h"
 
 #include "data/src_infos.h"
-#include "drives/ali_drive_src_row.h"
+#include "drives/alidrive/ali_drive_src_row.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

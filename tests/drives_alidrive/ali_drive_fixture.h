@@ -6,8 +6,8 @@
 
 #include "account/drive_token_renewal.h"
 #include "account/drive_tokens.h"
-#include "drives/ali_drive_hosts.h"
-#include "drives/ali_drive_plugin.h"
+#include "drives/alidrive/ali_drive_hosts.h"
+#include "drives/alidrive/ali_drive_plugin.h"
 #include "support/ali_drive_stub.h"
 
 namespace sonvia::test {

@@ -4,7 +4,7 @@
 #include "kit/layout_findings.h"
 
 #include "core/detached_task.h"
-#include "drives/webdav_folder_list.h"
+#include "drives/webdav/webdav_folder_list.h"
 #include "folders/song_dir_list.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"

@@ -227,7 +227,7 @@ void MyListBase::rebuild()
         empty->setObjectName(u"mylist-empty"_s);
         m_empty = empty;
         m_empty->setParent(vp);
-    } else if (use_onLoadMore && !reorderable()) {
+    } else if (use_onLoadMore && hasMoreToLoad() && !reorderable()) {
         QPointer<MyListBase> self = this;
         MyBtnParams p;
         p.text = u"  加载更多  "_s;

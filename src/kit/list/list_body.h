@@ -96,6 +96,8 @@ public:
     virtual MyListCtrlBtn_c<ItemMenuFun> onItemMenuFun() { return MyListCtrlBtn_c<ItemMenuFun>::hide(); }
     virtual ReflushFun onReflushFun() { return {}; }
     virtual LoadMoreFun onLoadMoreFun() { return {}; }
+    // Whether a load-more may bring rows now (the "加载更多" button shows only then).
+    virtual bool hasMoreToLoad() const { return true; }
     virtual QWidget *buildItemLeading(int index);
     virtual QWidget *buildItemLeadingWhenHide(int index);
     virtual QWidget *buildItemInfo(int index);
