@@ -373,9 +373,26 @@ QCoro::Task<std::optional<qint64>> LyricStore::uploadLyric(SongEntity_c song, Ly
     record.src_crude = text;
     record.updateTimeType(true);
     QPointer<LyricStore> self(this);
-    std::optional<qint64> id = co_await post_add_create_lyric(record, false);
+    // A lyric the user already holds for this song (an earlier upload of the same file) is used
+    // again rather than made a second time.
+    std::optional<qint64> id;
+    const std::optional<QList<LyricEntity_c>> mine = co_await getCreatedLyrics();
     if (!self)
-        co_return id;
+        co_return std::nullopt;
+    if (mine)
+        for (const LyricEntity_c &held : *mine)
+            if (held.lrcid > 0 && held.name == record.name && held.artist == record.artist && held.timeType == record.timeType) {
+                id = held.lrcid;
+                break;
+            }
+    if (!id) {
+        id = co_await post_add_create_lyric(record, false);
+        if (!self)
+            co_return id;
+        // The next look at the user's lyrics lists the new one.
+        if (id && *id > 0)
+            set_lrcs_my(std::nullopt);
+    }
     if (id && *id > 0 && !song.audio.isEmpty()) {
         const MySrc_c &audio = song.audio.first();
         MySrc_c lyricSrc(QString::number(*id), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::MyId));

@@ -6,6 +6,7 @@
 #include "data/snv_parse.h"
 #include "kit/popup/my_popup.h"
 #include "librarypages/search_page.h"
+#include "overlay/barrage_out.h"
 #include "overlaylink/lyric_word.h"
 #include "overlaylink/screen_mask_store.h"
 #include "overlaylink/scroll_barrage.h"
@@ -338,15 +339,19 @@ QCoro::Task<> PluginItemLyricWord_c::onInit()
     hookStore().setEnableLyricWord(true);
     auto read = snv_setting_detail::read(LyricWordConfig_c::rowKey);
     const std::optional<QString> text = co_await std::move(read);
+    std::optional<LyricWordConfig_c> c;
     if (text)
-        if (std::optional<LyricWordConfig_c> c = LyricWordConfig_c::fromJsonStr(*text))
-            hookStore().setLyricWordConfig(*c);
+        c = LyricWordConfig_c::fromJsonStr(*text);
+    // Sent to a running overlay too: it turns to word timing without a restart.
+    hookStore().setLyricWordConfig(c, false);
 }
 QCoro::Task<bool> PluginItemLyricWord_c::onInstall() { co_return true; }
 QCoro::Task<> PluginItemLyricWord_c::onRemove()
 {
     hookStore().setLyricWordConfig(LyricWordConfig_c(), false);
     hookStore().setEnableLyricWord(false);
+    // Without the plugin a running overlay goes back to whole lines.
+    SnvBarrageOut::send(BarrageMsg_c(BarrageCmd_c::WordLyric, JsonNode_c(false)));
     co_return;
 }
 

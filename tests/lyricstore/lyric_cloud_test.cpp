@@ -1,3 +1,4 @@
+#include "lyrics/lrc_codec.h"
 #include "lyricstore_fixture.h"
 
 #include <QJsonArray>
@@ -138,6 +139,37 @@ TEST_F(LyricCloudTest, CreatedListFollowsTheReversedOrder)
     server.on(u"/api/lyric/get/create"_s, json(answer(5000)));
     EXPECT_FALSE(runTask(store->load_created()));
     EXPECT_EQ(cloudIds(store->lrcs_my), QList<qint64>({9, 7, 5, 3}));
+}
+
+// A song's found lyric uploaded again (after its cache was cleared) binds the user's lyric of
+// that song instead of making a second one; another song's lyric is made.
+TEST_F(LyricCloudTest, AnUploadUsesTheUsersLyricOfTheSameSong)
+{
+    signIn();
+    const LyricSrcEntity_c lyric = Lyriczq_c::decodeLrcString(u"[00:01.00]a\n[00:02.00]b\n"_s);
+    LyricEntity_c probe;
+    probe.srcAvailable = true;
+    probe.src = std::make_shared<LyricSrcRef_c>(lyric);
+    probe.updateTimeType(true);
+    QJsonObject held = cloudRecord(77, u"夜曲"_s);
+    held.insert(u"artist"_s, u"歌手"_s);
+    held.insert(u"timeType"_s, int(probe.timeType));
+    server.on(u"/api/lyric/get/create"_s, json(answer(2000, QJsonArray{77})));
+    server.on(u"/api/lyric/get/create/info"_s, json(answer(2000, QJsonArray{held})));
+    server.on(u"/api/lyric/add/create/v2"_s, json(answer(2000, 78)));
+    QStringList used;
+    server.on(u"/api/lyric/add/use"_s, [&](const sonvia::test::StubRequest &r) {
+        used << QString::fromUtf8(r.body);
+        return json(answer(2000));
+    });
+    SongEntity_c song(u"夜曲"_s, u"歌手"_s, {localSrc(u"/m/night.mp3"_s)}, 5);
+    EXPECT_EQ(runTask(store->uploadLyric(song, lyric, std::nullopt)), 77);
+    EXPECT_EQ(server.requestCount(u"/api/lyric/add/create/v2"_s), 0);
+    ASSERT_EQ(used.size(), 1);
+    EXPECT_TRUE(used[0].contains(u"77"_s)) << used[0].toStdString();
+    SongEntity_c other(u"晴天"_s, u"歌手"_s, {localSrc(u"/m/sunny.mp3"_s)}, 6);
+    EXPECT_EQ(runTask(store->uploadLyric(other, lyric, std::nullopt)), 78);
+    EXPECT_EQ(server.requestCount(u"/api/lyric/add/create/v2"_s), 1);
 }
 
 TEST_F(LyricCloudTest, CreatingCutsTheNameAndNeedsANumber)

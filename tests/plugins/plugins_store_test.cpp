@@ -431,6 +431,30 @@ TEST_F(PluginsStoreTest, TheScreenMaskFollowsItsPlugin)
     EXPECT_TRUE(button.has_value());
 }
 
+// The word lyric plugin installed or removed while the overlay runs: the overlay is told at once.
+TEST_F(PluginsStoreTest, WordLyricPluginTellsTheRunningOverlay)
+{
+    ThemeStore *theme = ThemeStore::buildInstance(false);
+    MyStore::put(theme);
+    runTask(store->initDo());
+    auto wordMessages = [this] {
+        QList<bool> out;
+        for (const BarrageMsg_c &m : sent)
+            if (m.cmd == BarrageCmd_c::WordLyric)
+                out << m.content.toBool();
+        return out;
+    };
+    ASSERT_FALSE(settingRow(1230015)) << "no stored row: the plugin's defaults";
+    ASSERT_TRUE(runTask(store->install(PluginsStore::autoSwitchInitByTag(16))));
+    EXPECT_EQ(wordMessages(), QList<bool>{true});
+    sent.clear();
+    runTask(store->remove(PluginsStore::autoSwitchInitByTag(16)));
+    ASSERT_FALSE(wordMessages().isEmpty());
+    EXPECT_FALSE(wordMessages().last());
+    MyStore::forget<ThemeStore>();
+    delete theme;
+}
+
 TEST_F(PluginsStoreTest, HooksOfTheGreetingWordLyricWeatherAndScrollingText)
 {
     ThemeStore *theme = ThemeStore::buildInstance(false);
