@@ -3,6 +3,27 @@
 # links in src/<name>/module.cmake (run with TARGET set).
 set(SONVIA_ALL_MODULES "" CACHE INTERNAL "")
 
+# sonvia_archive(<name> <sources>...): the static library lib<name>.a, built by the target
+# <name>_lib (whose own settings go there), behind the interface target <name> that its users
+# link. CMake's moc step of a target waits for every archive the target links directly, and
+# every compile of the target waits for that step: linking the interface instead lets a module
+# compile as soon as its own moc output is there, while the links still wait for the archives
+# and list them in the same order.
+function(sonvia_archive name)
+  add_library(${name}_lib STATIC ${ARGN})
+  set_target_properties(${name}_lib PROPERTIES OUTPUT_NAME ${name})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${name}_lib)
+endfunction()
+
+# sonvia_run_needs(<target> <programs>...): the target's runs start these programs (or load these
+# modules), so it is not built before them; its compiles do not wait for them, only its link.
+function(sonvia_run_needs target)
+  foreach(needed IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+  endforeach()
+endfunction()
+
 # sonvia_unity(<target>): compiles the target's sources (and its moc output) in batches of
 # SONVIA_UNITY_BATCH files, so that a cold build runs few, mid-sized units in parallel.
 function(sonvia_unity target)
@@ -57,11 +78,11 @@ function(sonvia_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  set(target sonvia_${name})
+  set(target sonvia_${name}_lib)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${target} STATIC ${sources})
+  sonvia_archive(sonvia_${name} ${sources})
   target_link_libraries(${target} PUBLIC sonvia_flags ${M_DEPS})
   sonvia_unity(${target})
   if(name MATCHES "^(core|data)$")
