@@ -4,6 +4,8 @@
 // it placed its window, the commands it got), and the program's answers about the overlay.
 
 #include "app_process.h"
+#include "data/db_managers.h"
+#include "data/singletion_entity.h"
 #include "data/snv_database.h"
 #include "overlay/lyric_desktop_style.h"
 #include "support/process_lines.h"
