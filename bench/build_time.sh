@@ -72,7 +72,7 @@ awk -v start="$start" -v built="$built" '
 echo "ten longest steps (s):"
 head -10 "$steps" | sed 's/^/  /'
 if [ "$tests" = 1 ]; then
-  echo "tests ($test_jobs at a time): $(tail -n 4 "$work/test.log" | grep -m1 'tests passed' || echo 'see the test log')"
+  echo "tests ($test_jobs at a time): $(grep -m1 'tests passed' "$work/test.log" || echo 'see the test log')"
   awk -v start="$start" -v built="$built" -v done="$done" 'BEGIN {
     t = done - built; a = done - start
     printf "tests: %dm%02ds\nbuild + tests: %dm%02ds\n", t / 60, t % 60, a / 60, a % 60 }'
