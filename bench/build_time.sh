@@ -1,54 +1,92 @@
 #!/usr/bin/env bash
-# Cold build and whole test run on two cores, as a fresh CI machine would do them: clones the
-# committed tree into a temp folder, builds it with the compiler cache off and every job pinned to
-# cores 0 and 1, runs every test on the same cores, and prints the times. The CPU time (user +
-# system) is the figure to compare when the machine is busy with other work.
-#   bench/build_time.sh [git revision, default HEAD]     SONVIA_BENCH_CPUS=2,3 pins other cores
-#   SONVIA_BENCH_KEEP=<folder> keeps the build and test logs, every test's time (slowest first) and
-#   the 20 slowest build steps there.
+# A cold build as a fresh CI machine does it: clones the committed tree into a temporary folder,
+# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors),
+# builds everything with the compiler cache off, and prints the wall time, the total time of the
+# build steps, the average parallelism (steps' time / wall time, from .ninja_log) and the ten
+# longest steps.
+#   bench/build_time.sh [options] [git revision, default HEAD]
+#     --cores <n>     pin the build (and the tests) to cores 0..n-1 and build with n jobs
+#                     (default: every core this process may use)
+#     --cpus <list>   pin to these cores instead (taskset list, e.g. 2,3 or 4-11)
+#     --tests         then run every test on the same cores, as scripts/test.sh runs them, and
+#                     print their time and the total
+#     --keep <dir>    keep the logs, .ninja_log, every step's time and every test's time there
+# Run it on an otherwise idle machine: the figures depend on what else runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rev=${1:-HEAD}
+rev=HEAD cores="" cpus="" tests=0 keep=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --cores) cores=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --tests) tests=1; shift ;;
+    --keep) keep=$2; shift 2 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
+    *) rev=$1; shift ;;
+  esac
+done
+if [ -n "$cores" ]; then
+  [[ $cores =~ ^[1-9][0-9]*$ ]] || { echo "--cores needs a positive number" >&2; exit 2; }
+  cpus=0-$((cores - 1))
+fi
+pin=()
+if [ -n "$cpus" ]; then pin=(taskset -c "$cpus"); fi
+# The build's job count: the cores it may use.
+jobs=$("${pin[@]}" nproc)
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/src"
 git -C "$work/src" checkout -q "$rev"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" >/dev/null
 export CCACHE_DISABLE=1
-# Configured as scripts/test.sh configures a fresh build.
-export SONVIA_DEBUG_INFO=OFF
-cpus=${SONVIA_BENCH_CPUS:-0,1}
-TIMEFORMAT='%U %S'
-start=$(date +%s)
-{ time taskset -c "$cpus" env SONVIA_BUILD_DIR="$work/build" "$work/src/scripts/build.sh" -j 2 >"$work/build.log" 2>&1 \
-  || { tail -50 "$work/build.log"; exit 1; } ; } 2>"$work/build.cpu"
-built=$(date +%s)
-cd "$work/build"
+start=$(date +%s.%N)
+"${pin[@]}" env SONVIA_BUILD_DIR="$work/build" SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON \
+  "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
+built=$(date +%s.%N)
+
 status=0
-# As many tests at a time as the revision's test script runs on these cores (2 before it had
-# scripts/test_jobs.sh).
-jobs=2
-if [ -x "$work/src/scripts/test_jobs.sh" ]; then jobs=$(taskset -c "$cpus" "$work/src/scripts/test_jobs.sh"); fi
-taskset -c "$cpus" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --timeout 300 -j "$jobs" >"$work/test.log" 2>&1 || status=$?
-done=$(date +%s)
-tail -3 "$work/test.log"
-steps=$(grep -c '' "$work/build.log" || true)
-awk '{printf "build CPU time (user+system): %.0fs\n", $1 + $2}' "$work/build.cpu"
-printf 'revision %s\ntests at a time: %s\ncold build (2 cores, no cache): %dm%02ds (%s log lines)\ntests (2 cores): %dm%02ds\ntotal: %dm%02ds\n' \
-  "$(git -C "$work/src" rev-parse --short HEAD)" "$jobs" $(((built-start)/60)) $(((built-start)%60)) "$steps" \
-  $(((done-built)/60)) $(((done-built)%60)) $(((done-start)/60)) $(((done-start)%60))
-keep=${SONVIA_BENCH_KEEP:-}
+if [ "$tests" = 1 ]; then
+  cd "$work/build"
+  test_jobs=$("${pin[@]}" "$work/src/scripts/test_jobs.sh")
+  "${pin[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+    ctest --timeout 300 -j "$test_jobs" >"$work/test.log" 2>&1 || status=$?
+  cd "$root"
+fi
+done=$(date +%s.%N)
+
+# .ninja_log (v5): start end mtime output command-hash, in ms; a step with several outputs has a
+# line for each, with the same times and hash.
+steps=$work/steps.txt
+awk '!/^#/ && !seen[$1 " " $2 " " $5]++ {printf "%.1f %s\n", ($2 - $1) / 1000, $4}' \
+  "$work/build/.ninja_log" | sort -rn >"$steps"
+echo "revision $(git -C "$work/src" rev-parse --short HEAD), cores ${cpus:-all} ($jobs build jobs)"
+awk -v start="$start" -v built="$built" '
+  BEGIN { wall = built - start }
+  { total += $1; n++ }
+  END {
+    printf "cold build (no compiler cache): %dm%04.1fs wall\n", int(wall / 60), wall - 60 * int(wall / 60)
+    printf "build steps: %d, total step time %.0fs, average parallelism %.1f\n", n, total, total / wall
+  }' "$steps"
+echo "ten longest steps (s):"
+head -10 "$steps" | sed 's/^/  /'
+if [ "$tests" = 1 ]; then
+  echo "tests ($test_jobs at a time): $(grep -m1 'tests passed' "$work/test.log" || echo 'see the test log')"
+  awk -v start="$start" -v built="$built" -v done="$done" 'BEGIN {
+    t = done - built; a = done - start
+    printf "tests: %dm%02ds\nbuild + tests: %dm%02ds\n", t / 60, t % 60, a / 60, a % 60 }'
+  if [ "$status" != 0 ]; then grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted)' "$work/test.log" | head -20 || true; fi
+fi
 if [ -n "$keep" ]; then
   mkdir -p "$keep"
-  cp "$work/build.log" "$work/test.log" "$keep/"
-  # ctest lines: "  12/340 Test  #12: name ......   Passed   3.21 sec"
-  grep -E ' Test +#[0-9]+: ' "$work/test.log" \
-    | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn >"$keep/test-times.txt" || true
-  # .ninja_log: start end mtime output hash (ms); a step with several outputs is listed once.
-  awk '!/^#/ && !seen[$5]++ {printf "%.1f %s\n", ($2 - $1) / 1000, $4}' "$work/build/.ninja_log" \
-    | sort -rn >"$keep/build-steps.txt"
-  head -20 "$keep/build-steps.txt" >"$keep/build-slowest.txt"
+  cp "$work/build.log" "$steps" "$keep/"
   cp "$work/build/.ninja_log" "$keep/ninja_log"
+  if [ "$tests" = 1 ]; then
+    cp "$work/test.log" "$keep/"
+    # ctest lines: "  12/340 Test  #12: name ......   Passed   3.21 sec"
+    grep -E ' Test +#[0-9]+: ' "$work/test.log" \
+      | sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/' | sort -rn >"$keep/test-times.txt" || true
+  fi
 fi
 exit $status

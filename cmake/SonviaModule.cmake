@@ -3,21 +3,67 @@
 # links in src/<name>/module.cmake (run with TARGET set).
 set(SONVIA_ALL_MODULES "" CACHE INTERNAL "")
 
-# sonvia_unity(<target>): compiles the target's sources (and its moc output) in batches of
-# SONVIA_UNITY_BATCH files, so that a cold build runs few, mid-sized units in parallel.
+# sonvia_archive(<name> <sources>...): the static library lib<name>.a, built by the target
+# <name>_lib (whose own settings go there), behind the interface target <name> that its users
+# link. CMake's moc step of a target waits for every archive the target links directly, and
+# every compile of the target waits for that step: linking the interface instead lets a module
+# compile as soon as its own moc output is there, while the links still wait for the archives
+# and list them in the same order.
+function(sonvia_archive name)
+  add_library(${name}_lib STATIC ${ARGN})
+  set_target_properties(${name}_lib PROPERTIES OUTPUT_NAME ${name})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${name}_lib)
+endfunction()
+
+# sonvia_run_needs(<target> <programs>...): the target's runs start these programs (or load these
+# modules), so it is not built before them; its compiles do not wait for them, only its link.
+function(sonvia_run_needs target)
+  foreach(needed IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+  endforeach()
+endfunction()
+
+# sonvia_unity(<target>): compiles the target's sources in unity units of about SONVIA_UNITY_BYTES
+# bytes of source each (a larger file makes a unit alone), in their order; the moc output compiles
+# on its own. Units of even size keep the longest one short next to a cold build: files differ
+# tenfold in size, so a count of files per unit gave some units most of a module.
 function(sonvia_unity target)
-  if(SONVIA_UNITY_BUILD)
-    # A batch includes each source file, so GCC takes it for a header and warns about every type
-    # of its anonymous namespace that a coroutine frame or a test fixture holds; the same files
-    # compiled one by one give no such warning.
-    # (clang has no such warning and would warn about the unknown name.)
-    set(before "")
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set(before "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
-    endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONVIA_UNITY_BATCH}
-      UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}")
+  if(NOT SONVIA_UNITY_BUILD)
+    return()
   endif()
+  # A unit includes each source file, so GCC takes it for a header and warns about every type
+  # of its anonymous namespace that a coroutine frame or a test fixture holds; the same files
+  # compiled one by one give no such warning.
+  # (clang has no such warning and would warn about the unknown name.)
+  set(before "")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(before "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"")
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}")
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(unit 0)
+  set(bytes 0)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    set(size 0)
+    if(EXISTS ${path})
+      file(SIZE ${path} size)
+    endif()
+    math(EXPR after "${bytes} + ${size}")
+    if(bytes GREATER 0 AND after GREATER SONVIA_UNITY_BYTES)
+      math(EXPR unit "${unit} + 1")
+      set(after ${size})
+    endif()
+    set(bytes ${after})
+    # A file shared by several targets (the tests' main) joins a unit of the same number in each.
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP unit_${unit})
+  endforeach()
 endfunction()
 
 # sonvia_pch_donor(<kind> [HEADER <h>] <links>... [OPTIONS <opts>...]): with GCC, precompiles
@@ -57,11 +103,11 @@ function(sonvia_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  set(target sonvia_${name})
+  set(target sonvia_${name}_lib)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${target} STATIC ${sources})
+  sonvia_archive(sonvia_${name} ${sources})
   target_link_libraries(${target} PUBLIC sonvia_flags ${M_DEPS})
   sonvia_unity(${target})
   if(name MATCHES "^(core|data)$")

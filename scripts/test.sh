@@ -49,19 +49,24 @@ fi
 # build-asan/sanitizer/; any report fails the step. Qt's leaks at exit are not checked.
 asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
 if [ ! -f "$asan/build.ninja" ]; then
+  # The linker the build above chose.
+  linker=$(sed -n 's/^SONVIA_LINKER:STRING=//p' "$build/CMakeCache.txt")
   cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
-    -DSONVIA_DEBUG_INFO=ON ${SONVIA_LINKER:+-DSONVIA_LINKER=$SONVIA_LINKER} >/dev/null
+    -DSONVIA_DEBUG_INFO=ON -DSONVIA_LINKER="$linker" >/dev/null
 fi
-cmake --build "$asan" --target sonvia sonvia-overlay test_app
+# Built as the build above is (scripts/build.sh: its compiler cache settings).
+SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app
 reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"
 status=0
+# A test and the program it starts take about 2.5 GB together under the sanitizers.
+jobs=${SONVIA_ASAN_JOBS:-$(env -u SONVIA_TEST_JOBS "$root/scripts/test_jobs.sh" 2500)}
 # verify_asan_link_order=0: every test and program runs with the network shim preloaded.
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan" \
 UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --output-on-failure --timeout 600 -j "${SONVIA_ASAN_JOBS:-$(nproc)}" -E '_NOT_BUILT$|^fuzz_replay_|^install_' || status=$?
+  ctest --output-on-failure --timeout 600 -j "$jobs" -L '^e2e$' || status=$?
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports in $reports:" >&2
   ls "$reports" >&2

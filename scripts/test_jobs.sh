@@ -3,14 +3,16 @@
 # a test spends most of its time waiting for the program's timers, its display and its servers
 # (one takes 15-35 % of a core), but no more than the available memory holds at about 600 MB
 # a test (the test, the program it starts and a private display). SONVIA_TEST_JOBS=<n> sets it.
+#   scripts/test_jobs.sh [MB a test takes, default 600]
 set -euo pipefail
 if [ -n "${SONVIA_TEST_JOBS:-}" ]; then echo "$SONVIA_TEST_JOBS"; exit 0; fi
+per_test=${1:-600}
 cores=$(nproc)
 jobs=$((3 * cores))
 # On many cores the programs' own threads and displays fill them: at most four more than cores
 # (38 at a time on 15 cores made load-dependent timing faults in the end-to-end tests).
 if [ "$jobs" -gt $((cores + 4)) ]; then jobs=$((cores + 4)); fi
-fit=$(awk '/^MemAvailable:/ { print int($2 / (600 * 1024)) }' /proc/meminfo)
+fit=$(awk -v mb="$per_test" '/^MemAvailable:/ { print int($2 / (mb * 1024)) }' /proc/meminfo)
 if [ -n "$fit" ] && [ "$fit" -lt "$jobs" ]; then jobs=$fit; fi
 if [ "$jobs" -lt 1 ]; then jobs=1; fi
 echo "$jobs"

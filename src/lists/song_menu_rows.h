@@ -5,6 +5,7 @@
 #ifndef Q_MOC_RUN
 #include "data/lyric_entity.h"
 #include "data/song_entity.h"
+#include "kit/list/list_types.h"
 #include "kit/setting_rows.h"
 #endif
 

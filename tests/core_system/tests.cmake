@@ -9,7 +9,7 @@ if(NOT TARGET single_instance_helper)
   add_executable(single_instance_helper ${helper_src})
   target_link_libraries(single_instance_helper PRIVATE sonvia_flags sonvia_core)
 endif()
-add_dependencies(${TARGET} single_instance_helper)
+sonvia_run_needs(${TARGET} single_instance_helper)
 target_compile_definitions(${TARGET} PRIVATE
   SINGLE_INSTANCE_HELPER="$<TARGET_FILE:single_instance_helper>")
 
@@ -30,6 +30,6 @@ if(NOT TARGET single_instance_number_probe)
   target_link_libraries(single_instance_number_probe PRIVATE sonvia_flags Qt6::Core Qt6::Network
                         QCoro6::Core QCoro6::Network)
 endif()
-add_dependencies(${TARGET} single_instance_number_probe)
+sonvia_run_needs(${TARGET} single_instance_number_probe)
 target_compile_definitions(${TARGET} PRIVATE
   SINGLE_INSTANCE_NUMBER_PROBE="$<TARGET_FILE:single_instance_number_probe>")

@@ -8,6 +8,7 @@
 #include "core/detached_task.h"
 #include "core/net/snv_net_client.h"
 #include "data/secret_store.h"
+#include "data/src_type_table.h"
 #include "drives/drive115/drive115_folder_list.h"
 #include "drives/drive115/drive115_hosts.h"
 #include "drives/drive115/drive115_list_page.h"

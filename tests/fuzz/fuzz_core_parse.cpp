@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString redacted = LogzqRedact_c::text(text);
     if (!text.contains(u"://") && text.contains(u"Authorization: Bearer abc") &&
-        redacted.contains(u"Bearer abc"))
-        std::abort(); // a credential after Authorization never survives
+        redacted.contains(u"Authorization: Bearer abc"))
+        std::abort(); // a credential after Authorization never survives (the same words elsewhere may)
     return 0;
 }

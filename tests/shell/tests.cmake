@@ -1,3 +1,3 @@
 # The hand-over test starts the real program.
-add_dependencies(${TARGET} sonvia)
+sonvia_run_needs(${TARGET} sonvia)
 target_compile_definitions(${TARGET} PRIVATE SONVIA_EXE="$<TARGET_FILE:sonvia>")

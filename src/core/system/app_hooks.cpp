@@ -1,7 +1,7 @@
 #include "core/system/app_hooks.h"
 
 namespace {
-AppHooks_c *g_installed = nullptr;
+AppHooks_c *g_installedHooks = nullptr;
 }
 
 QCoro::Task<std::optional<QString>> AppHooks_c::readSettingRow(int key)
@@ -20,10 +20,10 @@ QCoro::Task<void> AppHooks_c::writeSettingRow(int key, std::optional<QString> va
 AppHooks_c &AppHooks_c::current()
 {
     static AppHooks_c defaults;
-    return g_installed ? *g_installed : defaults;
+    return g_installedHooks ? *g_installedHooks : defaults;
 }
 
 void AppHooks_c::install(AppHooks_c *hooks)
 {
-    g_installed = hooks;
+    g_installedHooks = hooks;
 }

@@ -16,7 +16,7 @@ const QStringList MyAssetsWindows_c::anime4kShaders = {
 
 namespace {
 
-QString &root()
+QString &assetsRoot()
 {
     static QString r = u":/core/packages/my_assets_windows/"_s;
     return r;
@@ -44,17 +44,17 @@ bool nonEmptyFile(const QString &path)
 
 void MyAssetsWindows_c::setResourceRoot(const QString &r)
 {
-    root() = r.endsWith(u'/') ? r : r + u'/';
+    assetsRoot() = r.endsWith(u'/') ? r : r + u'/';
 }
 
 QString MyAssetsWindows_c::resourceRoot()
 {
-    return root();
+    return assetsRoot();
 }
 
 std::optional<QByteArray> MyAssetsWindows_c::_loadAssets(const QString &path)
 {
-    QFile f(root() + path);
+    QFile f(assetsRoot() + path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return f.readAll();
