@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "core/logger.h"
 #include "core/net/target_address.h"
+#include "data/src_infos.h"
 #include "data/src_resolve.h"
 #include "data/src_type_table.h"
 #include "playback/media_info.h"
