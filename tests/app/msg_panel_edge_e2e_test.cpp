@@ -1,7 +1,7 @@
 // Two real programs on loopback addresses of their own. Once the first hears the second, its
 // message panel holds the LAN notice; the panel's tab lies over no text of the pages at any window
-// size, in both themes, and opens to its count and icon under the pointer (and the tap still
-// opens the notice's sheet).
+// size, in both themes, and opens to its count and icon under the pointer; it still goes to the
+// other edge by a drag and opens the notice's sheet by a tap.
 
 #include "app_process.h"
 #include "lan_signed_in_home.h"
@@ -102,6 +102,22 @@ TEST_P(MsgPanelEdgeEndToEnd, TheTabCoversNoTextOfThePages)
         return 2 * line.split(u' ').value(4).toInt() < open;
     }, 5000, 200);
     EXPECT_LT(2 * slim.split(u' ').value(4).toInt(), open) << slim.toStdString();
+    EXPECT_EQ(msgEdgeOver(hand).toStdString(), "ui over 0");
+
+    // Dragged past the window's middle, the tab goes to the right edge, again a handle there once
+    // the pointer leaves it, over no text.
+    const QRect win = userWindowRect(hand);
+    ASSERT_TRUE(win.isValid());
+    ASSERT_TRUE(hand.drag(handle.center(), QPoint(win.right() - 150, handle.center().y() + 60)));
+    ASSERT_TRUE(hand.moveTo(win.center()));
+    const QString right = userAskUntil(hand, u"ui rect msgTab"_s, u"ui "_s, [&](const QString &line) {
+        const QStringList w = line.split(u' ');
+        return w.size() >= 6 && w[2].toInt() + w[4].toInt() == win.x() + win.width() && 2 * w[4].toInt() < open;
+    }, 5000, 200);
+    const QStringList w = right.split(u' ');
+    ASSERT_GE(w.size(), 6) << right.toStdString();
+    EXPECT_EQ(w[2].toInt() + w[4].toInt(), win.x() + win.width()) << right.toStdString();
+    EXPECT_LT(2 * w[4].toInt(), open) << right.toStdString();
     EXPECT_EQ(msgEdgeOver(hand).toStdString(), "ui over 0");
 
     // A tap on the handle opens the notice's sheet, as before.
