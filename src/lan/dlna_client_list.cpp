@@ -1,4 +1,5 @@
 #include "lan/dlna_client_list.h"
+#include "lan/lan_rows_scroll.h"
 
 #include "core/i18n/snv_langs.h"
 #include "kit/design_units.h"
@@ -6,7 +7,6 @@
 #include "kit/text_style.h"
 #include "kit/text_views.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -18,19 +18,7 @@ DLNAClientList::DLNAClientList(std::function<QList<MyDlnaDevice_c>()> items,
     setObjectName(u"dlnaClientList"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget();
-    m_rows = new QVBoxLayout(inner);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    scroll->setWidget(inner);
-    // setWidget turns the content's background on: the list is see-through on its card.
-    inner->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    m_rows = lanAddRowsScroll(outer);
     rebuild();
 }
 

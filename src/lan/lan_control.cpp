@@ -55,6 +55,12 @@ std::optional<SongEntity_c> SnvLanControl_c::readSong(const JsonNode_c &value)
     }
 }
 
+QList<SongEntity_c> SnvLanControl_c::bodySongs(const JsonNode_c &body)
+{
+    const JsonNode_c *v = body.find(u"song"_s);
+    return v ? readSongs(*v).value_or(QList<SongEntity_c>()) : QList<SongEntity_c>();
+}
+
 std::optional<QList<SongEntity_c>> SnvLanControl_c::readSongs(const JsonNode_c &value)
 {
     if (value.isObject()) {
@@ -276,9 +282,7 @@ QCoro::Task<int> SnvLanControl_c::play21(const JsonNode_c &body)
 QCoro::Task<int> SnvLanControl_c::play22(const JsonNode_c &body)
 {
     SnvLanControlActions_c &a = SnvLanControlActions_c::to();
-    QList<SongEntity_c> songs;
-    if (const JsonNode_c *v = body.find(u"song"_s))
-        songs = readSongs(*v).value_or(QList<SongEntity_c>());
+    const QList<SongEntity_c> songs = bodySongs(body);
     std::optional<SongEntity_c> song;
     if (!songs.isEmpty())
         song = songs.first();
@@ -311,9 +315,7 @@ QCoro::Task<int> SnvLanControl_c::play22(const JsonNode_c &body)
 QCoro::Task<int> SnvLanControl_c::play23(const JsonNode_c &body)
 {
     SnvLanControlActions_c &a = SnvLanControlActions_c::to();
-    QList<SongEntity_c> songs;
-    if (const JsonNode_c *v = body.find(u"song"_s))
-        songs = readSongs(*v).value_or(QList<SongEntity_c>());
+    const QList<SongEntity_c> songs = bodySongs(body);
     std::optional<PlaylistEntity_c> list;
     if (const JsonNode_c *v = body.find(u"playlist"_s); v && v->isObject()) {
         try {

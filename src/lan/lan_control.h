@@ -63,6 +63,8 @@ public:
     // Reads "song": one object or an array; a task set ("script") received from a peer is dropped.
     static std::optional<QList<SongEntity_c>> readSongs(const JsonNode_c &value);
     static std::optional<SongEntity_c> readSong(const JsonNode_c &value);
+    // The body's "song" read as above; empty when it is missing or unreadable.
+    static QList<SongEntity_c> bodySongs(const JsonNode_c &body);
 
     // Every song a command body carries ("song", "songlist", "ssong", the songs of "playlist" and "slist").
     static QList<SongEntity_c> songsOf(const JsonNode_c &body);

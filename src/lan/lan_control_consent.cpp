@@ -1,4 +1,5 @@
 #include "lan/lan_control_consent.h"
+#include "lan/lan_row_text.h"
 
 #include "core/detached_task.h"
 #include "data/db_managers.h"
@@ -80,13 +81,11 @@ void SnvLanControlConsent_c::save() const
 
 QCoro::Task<> SnvLanControlConsent_c::load()
 {
-    if (!SnvDataBase::isOpen())
+    auto read = lanRowText(rowKey);
+    const std::optional<QString> text = co_await std::move(read);
+    if (!text)
         co_return;
-    auto get = SnvDataBase::singletion->get(rowKey);
-    const auto row = co_await std::move(get);
-    if (!row || !row->info.data)
-        co_return;
-    const QJsonDocument doc = QJsonDocument::fromJson(row->info.data->toUtf8());
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
     if (!doc.isObject())
         co_return;
     m_answers.clear();

@@ -1,4 +1,5 @@
 #include "lan/lan_devices_list.h"
+#include "lan/lan_rows_scroll.h"
 
 #include "lan/lan_remote_page.h"
 #include "lan/lan_share_sheet.h"
@@ -18,7 +19,6 @@
 #include "shell/snv_route.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -63,19 +63,7 @@ LanServerClientList::LanServerClientList(LanServerClientListParams_c params, QWi
     auto *outer = new QVBoxLayout(this);
     const MyEdgeInsets in = m_params.insets.value_or(MyEdgeInsets::all(0));
     outer->setContentsMargins(int(r(in.left)), int(r(in.top)), int(r(in.right)), int(r(in.bottom)));
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *inner = new QWidget();
-    m_rows = new QVBoxLayout(inner);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    scroll->setWidget(inner);
-    // setWidget turns the content's background on: the list is see-through on its card.
-    inner->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    m_rows = lanAddRowsScroll(outer);
     if (SnvNetServer_c *s = SnvNetServer_c::instance())
         connect(s, &SnvNetServer_c::availClientsChanged, this, &LanServerClientList::refresh);
     refresh();

@@ -50,6 +50,17 @@ void lanRemoteTabIcon(MyBtn *b, bool songsShown)
     b->painter.params.svgImg = songsShown ? std::optional<QString>(u"lyric"_s) : std::nullopt;
 }
 
+// The remote page's blocks: `inner` on a settings card filling `self`, with `padding` inside.
+void lanRemoteCard(QWidget *self, QWidget *inner, double padding)
+{
+    auto *outer = new QVBoxLayout(self);
+    outer->setContentsMargins(0, 0, 0, 0);
+    MyContentBlockOptions_c o;
+    o.margin = MyEdgeInsets{50, 50, 30, 30};
+    o.padding = MyEdgeInsets::all(padding);
+    outer->addWidget(new MySettingContentBlock(inner, o));
+}
+
 } // namespace
 
 // ---- cover ring
@@ -227,12 +238,7 @@ LanRemoteInfoBlock::LanRemoteInfoBlock(LanServerCtrlpage *page, QWidget *parent)
     lh->addWidget(m_duration);
     lower->setFixedHeight(int(r(70)));
     v->addWidget(lower);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    MyContentBlockOptions_c o;
-    o.margin = MyEdgeInsets{50, 50, 30, 30};
-    o.padding = MyEdgeInsets::all(40);
-    outer->addWidget(new MySettingContentBlock(inner, o));
+    lanRemoteCard(this, inner, 40);
     if (page) {
         m_subs << page->controller->current.watch(
             [this](const qint64 &ms) { m_current->setText(lanRemoteTime(ms)); }, false);
@@ -454,10 +460,5 @@ LanRemoteCtrlBlock::LanRemoteCtrlBlock(LanServerCtrlpage *page, QWidget *parent)
                 m_mini->setVisible(songs);
         });
     }
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    MyContentBlockOptions_c o;
-    o.margin = MyEdgeInsets{50, 50, 30, 30};
-    o.padding = MyEdgeInsets::all(10);
-    outer->addWidget(new MySettingContentBlock(inner, o));
+    lanRemoteCard(this, inner, 10);
 }

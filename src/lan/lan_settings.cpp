@@ -1,4 +1,5 @@
 #include "lan/lan_settings.h"
+#include "lan/lan_row_text.h"
 
 #include "core/detached_task.h"
 #include "data/db_managers.h"
@@ -12,13 +13,11 @@ SnvLanSettings_c &SnvLanSettings_c::to()
 
 QCoro::Task<> SnvLanSettings_c::load()
 {
-    if (!SnvDataBase::isOpen())
+    auto read = lanRowText(rowKey);
+    const std::optional<QString> text = co_await std::move(read);
+    if (!text)
         co_return;
-    auto get = SnvDataBase::singletion->get(rowKey);
-    const auto row = co_await std::move(get);
-    if (!row || !row->info.data)
-        co_return;
-    if (const auto c = LanServerConfig_c::fromJsonStr(*row->info.data)) {
+    if (const auto c = LanServerConfig_c::fromJsonStr(*text)) {
         m_config = *c;
         emit changed();
     }

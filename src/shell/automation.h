@@ -10,6 +10,7 @@
 //   ui find <text>     where a text is shown: "ui at <x> <y> covered=<0|1> widget=<class> cut=<0|1>"
 //   ui role <name>     the same for the newest visible widget of that class or object name
 //   ui rect <name>     that widget's place on screen: "ui rect <x> <y> <w> <h>"
+//   ui over <name>     the texts that widget lies over: "ui over <n>[ <text> | ...]"
 //   ui paints <name>   the paint events that widget received since the first ask about it
 //   ui texts           every visible text; "ui cut": those shown cut with "…" or clipped
 //   ui window          the main window on screen: "ui window <x> <y> <w> <h> active=<0|1>"

@@ -251,6 +251,27 @@ void role(const QString &name)
         ShellAutomation_c::say(u"ui none "_s + name);
 }
 
+// "ui over <name>": the texts of the same window that the newest visible widget of that class or
+// object name lies over, where they are shown (their own texts left out): "ui over <n>[ <text> | ...]".
+void over(const QString &name)
+{
+    QWidget *found = roleWidget(name);
+    if (!found) {
+        ShellAutomation_c::say(u"ui none "_s + name);
+        return;
+    }
+    const QRect area(found->mapToGlobal(QPoint(0, 0)), found->size());
+    QStringList texts;
+    for (const Shown &s : shownTexts()) {
+        if (s.widget->window() != found->window() || related(s.widget, found))
+            continue;
+        const QRect seen = s.widget->visibleRegion().boundingRect().intersected(s.rect.toAlignedRect());
+        if (QRect(s.widget->mapToGlobal(seen.topLeft()), seen.size()).intersects(area))
+            texts.append(s.text.simplified());
+    }
+    ShellAutomation_c::say(u"ui over %1%2"_s.arg(texts.size()).arg(texts.isEmpty() ? QString() : u' ' + texts.join(u" | "_s)));
+}
+
 // Where a widget is on screen, for controls it paints itself: "ui rect <x> <y> <w> <h>".
 void rect(const QString &name)
 {
@@ -315,6 +336,8 @@ void ShellAutomationUi_c::install()
             role(arg);
         } else if (word == u"rect"_s && !arg.isEmpty()) {
             rect(arg);
+        } else if (word == u"over"_s && !arg.isEmpty()) {
+            over(arg);
         } else if (word == u"paints"_s && !arg.isEmpty()) {
             paints(arg);
         } else if (word == u"texts"_s) {

@@ -33,10 +33,14 @@ std::shared_ptr<MsgStore> &msgInstance()
 }
 
 // The collapsed tab: count and newest icon in a pill, on a white (light) or black (night) tab.
+// Until the pointer comes over it, only a slim handle of it shows at the window's edge, inside the
+// margin the pages keep, so it covers nothing of theirs.
 class MsgTab : public QWidget
 {
 public:
     explicit MsgTab(QWidget *parent) : QWidget(parent) { setObjectName(u"msgTab"_s); }
+    bool open = false;
+    static double handleWidth() { return std::max(4.0, r(16)); }
     double tabWidth() const
     {
         const MyTextStyle st = MyTextStyle::main(42);
@@ -52,6 +56,16 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (!open) {
+            // The handle: rounded on the screen-centre side only, in the accent colour.
+            const QRectF box(rect());
+            const double rad = box.width();
+            QPainterPath path;
+            path.addRoundedRect(s.direction == PositionDirection_e::Left ? box.adjusted(-rad, 0, 0, 0) : box.adjusted(0, 0, rad, 0),
+                                rad, rad);
+            p.fillPath(path, MyKit_c::theme().accentColor);
+            return;
+        }
         const bool night = MyKit_c::themeStoreOrNull() && MyKit_c::themeStore().isNight();
         const double rad = r(50);
         const QRectF box(rect());
@@ -283,7 +297,8 @@ MsgPanelView::MsgPanelView(QWidget *parent) : QWidget(parent)
 QRectF MsgPanelView::tabRect() const
 {
     const MsgStore &s = MsgStore::to();
-    const double w = static_cast<MsgTab *>(m_tab)->tabWidth();
+    const auto *tab = static_cast<MsgTab *>(m_tab);
+    const double w = tab->open ? tab->tabWidth() : MsgTab::handleWidth();
     const double h = r(120);
     const QWidget *host = parentWidget();
     const double hostW = host ? host->width() : width();
@@ -295,12 +310,15 @@ void MsgPanelView::refresh()
 {
     MsgStore &s = MsgStore::to();
     QWidget *host = parentWidget();
+    auto *tab = static_cast<MsgTab *>(m_tab);
     if (!s.isShow || s.msgMap.isEmpty() || !host) {
         s.isSpread = false;
+        tab->open = false;
         hide();
         return;
     }
     if (s.isSpread) {
+        tab->open = false;
         setGeometry(host->rect());
         m_tab->hide();
         m_spread->setGeometry(rect());
@@ -321,34 +339,53 @@ void MsgPanelView::refresh()
 bool MsgPanelView::eventFilter(QObject *o, QEvent *e)
 {
     if (o == parentWidget() && e->type() == QEvent::Resize) {
-        refresh();
+        // After the window's other resize handlers: the design units follow the new size then.
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
         return false;
     }
     if (o != m_tab)
         return false;
-    static QPointF pressAt;
-    static bool dragging = false;
+    auto *tab = static_cast<MsgTab *>(m_tab);
     switch (e->type()) {
+    case QEvent::Enter:
+        if (!tab->open) {
+            tab->open = true;
+            refresh();
+        }
+        return false;
+    case QEvent::Leave:
+        if (tab->open && !m_dragging) {
+            tab->open = false;
+            refresh();
+        }
+        return false;
     case QEvent::MouseButtonPress:
-        pressAt = static_cast<QMouseEvent *>(e)->globalPosition();
-        dragging = false;
+        m_pressAt = static_cast<QMouseEvent *>(e)->globalPosition();
+        m_dragging = false;
         return true;
     case QEvent::MouseMove: {
         const QPointF g = static_cast<QMouseEvent *>(e)->globalPosition();
-        if (!dragging && QLineF(g, pressAt).length() > 8)
-            dragging = true;
-        if (dragging && parentWidget())
+        if (!m_dragging && QLineF(g, m_pressAt).length() > 8)
+            m_dragging = true;
+        if (m_dragging && parentWidget())
             move(parentWidget()->mapFromGlobal(g.toPoint()) - QPoint(width() / 2, height() / 2));
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (dragging && parentWidget()) {
-            const QPointF at = parentWidget()->mapFromGlobal(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
-            MsgStore::to().onDragEnd(at, parentWidget()->width(), parentWidget()->height(), 0);
+        if (m_dragging && parentWidget()) {
+            m_dragging = false;
+            // Dropped: the tab goes to its edge, where it shows open only under the pointer.
+            const QPointF g = static_cast<QMouseEvent *>(e)->globalPosition();
+            tab->open = false;
+            MsgStore::to().onDragEnd(parentWidget()->mapFromGlobal(g.toPoint()), parentWidget()->width(),
+                                     parentWidget()->height(), 0);
+            if (tabRect().contains(parentWidget()->mapFromGlobal(g))) {
+                tab->open = true;
+                refresh();
+            }
         } else {
             MsgStore::to().onTabTap();
         }
-        dragging = false;
         return true;
     }
     default:

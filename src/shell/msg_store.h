@@ -68,7 +68,8 @@ private:
     StreamzqSubscription_c m_retry;
 };
 
-// The panel drawn into the root overlay: nothing, the collapsed tab, or the spread list.
+// The panel drawn into the root overlay: nothing, the collapsed tab (a handle at the edge until
+// the pointer is over it), or the spread list.
 class MsgPanelView : public QWidget
 {
     Q_OBJECT
@@ -86,6 +87,8 @@ private:
     QWidget *m_tab = nullptr;
     QWidget *m_spread = nullptr;
     StreamzqSubscription_c m_sub;
+    QPointF m_pressAt;
+    bool m_dragging = false;
 };
 
 class MyLifeHelp_c

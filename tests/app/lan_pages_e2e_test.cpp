@@ -40,15 +40,9 @@ TEST(LanPagesEndToEnd, OneProgramControlsAnotherFromItsDevicesPage)
     TempDataDir dirA, dirB;
     lanSignedInHome(dirA.path() + u"/home"_s, maker);
     lanControlledHome(dirB.path() + u"/home"_s);
-    const quint16 udp = lanFreeUdpPort();
     UserDisplay displayA, displayB;
-    ASSERT_TRUE(displayA.start());
-    ASSERT_TRUE(displayB.start());
     QProcess a, b;
-    ASSERT_TRUE(appStartOn(a, dirA.path(), displayA, {}, lanDeviceEnv(dirA.path(), u"127.0.0.1"_s, udp)))
-        << a.readAllStandardError().toStdString();
-    ASSERT_TRUE(appStartOn(b, dirB.path(), displayB, {}, lanDeviceEnv(dirB.path(), u"127.0.0.2"_s, udp)))
-        << b.readAllStandardError().toStdString();
+    ASSERT_EQ(lanStartPair(a, dirA.path(), displayA, b, dirB.path(), displayB), "");
     UserHand hand(a, displayA);
     UserHand second(b, displayB);
 

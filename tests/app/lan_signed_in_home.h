@@ -17,6 +17,7 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <string>
 
 #include <qcoro/qcorotask.h>
 
@@ -89,6 +90,21 @@ inline quint16 lanFreeUdpPort()
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
+}
+
+// Starts the programs of the data folders `dirA` and `dirB`, each on a display of its own, seeing
+// each other on 127.0.0.1 and 127.0.0.2; empty when both run, else what failed.
+inline std::string lanStartPair(QProcess &a, const QString &dirA, UserDisplay &displayA, QProcess &b, const QString &dirB,
+                                UserDisplay &displayB)
+{
+    const quint16 udp = lanFreeUdpPort();
+    if (!displayA.start() || !displayB.start())
+        return "no display";
+    if (!appStartOn(a, dirA, displayA, {}, lanDeviceEnv(dirA, QStringLiteral("127.0.0.1"), udp)))
+        return a.readAllStandardError().toStdString();
+    if (!appStartOn(b, dirB, displayB, {}, lanDeviceEnv(dirB, QStringLiteral("127.0.0.2"), udp)))
+        return b.readAllStandardError().toStdString();
+    return {};
 }
 
 } // namespace sonvia::test

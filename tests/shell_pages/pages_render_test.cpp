@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -58,8 +59,12 @@ TEST_F(ShellPagesRenders, GlobalPages)
 
 TEST_F(ShellPagesRenders, MessagePanelCollapsedAndSpread)
 {
-    for (bool spread : {false, true}) {
-        renderBoth(spread ? u"msg_panel_spread"_s : u"msg_panel_tab"_s, [spread] {
+    // The tab as a handle, open under the pointer, and the spread list.
+    enum class Shown { Handle, Open, Spread };
+    const QList<std::pair<Shown, QString>> cases{
+        {Shown::Handle, u"msg_panel_tab"_s}, {Shown::Open, u"msg_panel_tab_open"_s}, {Shown::Spread, u"msg_panel_spread"_s}};
+    for (const auto &[shown, name] : cases) {
+        renderBoth(name, [shown] {
             MsgStore::resetForTest();
             auto *host = new QWidget;
             host->setAutoFillBackground(true);
@@ -68,8 +73,12 @@ TEST_F(ShellPagesRenders, MessagePanelCollapsedAndSpread)
             s.insert(MsgItem_c{.svgName = u"setClocking"_s, .text = u"定时停止 12:00"_s});
             s.insert(MsgItem_c{.svgName = u"cloud"_s, .text = u"上传中 3/10"_s, .canClose = true});
             QCoro::waitFor(s.initDo());
-            if (spread)
+            if (shown == Shown::Spread)
                 s.spreadOpen();
+            if (shown == Shown::Open) {
+                QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+                QCoreApplication::sendEvent(s.view()->tab(), &enter);
+            }
             return host;
         });
     }
