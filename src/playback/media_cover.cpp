@@ -167,13 +167,27 @@ std::optional<QByteArray> MyMediaCoder_c::compressIcon(const QByteArray &bytes, 
     QBuffer buf;
     buf.setData(bytes);
     QImageReader reader(&buf);
-    QImage img = reader.read();
+    // The centre square, cut and scaled by the decoder where it can (a JPEG is decoded at a
+    // fraction of its size, then smoothed to the side).
+    const QSize full = reader.size();
+    QImage img;
+    if (full.isValid() && !full.isEmpty()) {
+        const int sq = std::min(full.width(), full.height());
+        reader.setClipRect(QRect((full.width() - sq) / 2, (full.height() - sq) / 2, sq, sq));
+        if (side > 0 && side < sq)
+            reader.setScaledSize(QSize(side, side));
+        img = reader.read();
+    } else {
+        img = reader.read();
+        if (!img.isNull()) {
+            const int sq = std::min(img.width(), img.height());
+            img = img.copy((img.width() - sq) / 2, (img.height() - sq) / 2, sq, sq);
+            if (side > 0 && side < sq)
+                img = img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     if (img.isNull())
         return std::nullopt;
-    const int sq = std::min(img.width(), img.height());
-    img = img.copy((img.width() - sq) / 2, (img.height() - sq) / 2, sq, sq);
-    if (side > 0 && side < sq)
-        img = img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray out;
     QBuffer w(&out);
     w.open(QIODevice::WriteOnly);

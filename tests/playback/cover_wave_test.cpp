@@ -185,6 +185,54 @@ TEST(CoverCompress, CentredSquareScaledDownOnly)
     EXPECT_FALSE(MyMediaCoder_c::compressIcon(QByteArray("not a picture"), 96).has_value());
 }
 
+// A picture whose centre square is `inner` and whose margins (along the long side) are `outer`.
+QByteArray framedPictureOf(const QSize &size, QColor inner, QColor outer, const char *format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(outer);
+    const int sq = std::min(size.width(), size.height());
+    for (int y = (size.height() - sq) / 2; y < (size.height() - sq) / 2 + sq; ++y)
+        for (int x = (size.width() - sq) / 2; x < (size.width() - sq) / 2 + sq; ++x)
+            img.setPixelColor(x, y, inner);
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, format);
+    return out;
+}
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST(CoverCompress, IconIsTheCentreSquareOfEveryShape)
+{
+    struct Case
+    {
+        QSize size;
+        const char *format;
+        QSize icon;
+    };
+    const QList<Case> cases{{{500, 500}, "JPEG", {96, 96}}, {{800, 400}, "JPEG", {96, 96}},
+                            {{400, 900}, "JPEG", {96, 96}}, {{1001, 333}, "JPEG", {96, 96}},
+                            {{640, 480}, "PNG", {96, 96}},  {{300, 700}, "PNG", {96, 96}},
+                            {{80, 112}, "JPEG", {80, 80}},  {{97, 97}, "PNG", {96, 96}}};
+    const QColor inner(220, 40, 40), outer(20, 40, 220);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.size.width()).arg(c.size.height()).arg(QLatin1String(c.format)).toStdString());
+        const auto icon = MyMediaCoder_c::compressIcon(framedPictureOf(c.size, inner, outer, c.format), 96);
+        ASSERT_TRUE(icon.has_value());
+        const QImage img = QImage::fromData(*icon);
+        ASSERT_EQ(img.size(), c.icon);
+        // No margin colour reaches the icon, not even its edges.
+        for (const QPoint p : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                               QPoint(img.width() - 1, img.height() - 1), QPoint(img.width() / 2, 0),
+                               QPoint(0, img.height() / 2), QPoint(img.width() / 2, img.height() / 2)})
+            EXPECT_LE(colourDistance(img.pixelColor(p), inner), 40) << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(CoverWaveTest, WaveformOfATwentySecondFile)
 {
     ASSERT_TRUE(haveFfmpeg());
