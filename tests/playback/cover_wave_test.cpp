@@ -233,6 +233,28 @@ TEST(CoverCompress, IconIsTheCentreSquareOfEveryShape)
     }
 }
 
+TEST(CoverCompress, EachPictureGetsItsOwnIconWhenPicturesRepeat)
+{
+    // Pictures alike in size and kind, asked in turns and again: each answer is its own picture's.
+    struct Case
+    {
+        QColor inner;
+        int side;
+    };
+    const QList<Case> cases{{QColor(220, 40, 40), 96}, {QColor(40, 220, 40), 96}, {QColor(220, 40, 40), 48},
+                            {QColor(40, 40, 220), 96}, {QColor(40, 220, 40), 96}, {QColor(220, 40, 40), 96},
+                            {QColor(230, 230, 30), 96}, {QColor(30, 230, 230), 96}, {QColor(220, 40, 40), 96},
+                            {QColor(220, 40, 40), 48}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.inner.name().toStdString() + " " + std::to_string(c.side));
+        const auto icon = MyMediaCoder_c::compressIcon(framedPictureOf({300, 200}, c.inner, Qt::black, "JPEG"), c.side);
+        ASSERT_TRUE(icon.has_value());
+        const QImage img = QImage::fromData(*icon);
+        EXPECT_EQ(img.size(), QSize(c.side, c.side));
+        EXPECT_LE(colourDistance(img.pixelColor(c.side / 2, c.side / 2), c.inner), 40);
+    }
+}
+
 TEST_F(CoverWaveTest, WaveformOfATwentySecondFile)
 {
     ASSERT_TRUE(haveFfmpeg());
