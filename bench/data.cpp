@@ -1,12 +1,15 @@
 // Database benchmarks: the settings-row batch read of a store, the local song index rewrite and
-// the play-history keyword search.
+// the play-history keyword search, the library read back.
 
 #include "data/db_managers.h"
+#include "data/local_song_entity.h"
 #include "data/snv_parse.h"
 #include "data/singletion_entity.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -105,6 +108,32 @@ static void BM_SaveLocalLibrary10k(benchmark::State &state)
     state.counters["songs"] = 10000;
 }
 BENCHMARK(BM_SaveLocalLibrary10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading the saved library back as the library page does at a tap: songs/20000 and songs/100000;
+// the process's malloc set as the program sets it (two arenas).
+static void BM_LoadLocalLibrary(benchmark::State &state)
+{
+    mallopt(M_ARENA_MAX, 2);
+    const int n = int(state.range(0));
+    {
+        QList<SongEntity_c> songs;
+        songs.reserve(n);
+        for (int i = 0; i < n; ++i)
+            songs << makeSong(i);
+        openFresh();
+        QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(songs));
+    }
+    qsizetype read = 0;
+    for (auto _ : state) {
+        QList<SongEntity_c> songs = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
+        read = songs.size();
+        state.PauseTiming();
+        songs.clear();
+        state.ResumeTiming();
+    }
+    state.counters["songs"] = double(read);
+}
+BENCHMARK(BM_LoadLocalLibrary)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 static void BM_HistoryKeywordSearch20k(benchmark::State &state)
 {

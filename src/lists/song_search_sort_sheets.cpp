@@ -6,6 +6,7 @@
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
+#include "core/system/background_pool.h"
 #include "kit/buttons.h"
 #include "kit/halves_box.h"
 #include "kit/icons.h"
@@ -18,6 +19,8 @@
 
 #include <QBoxLayout>
 #include <QPointer>
+
+#include <qcoro/qcorofuture.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,14 +45,30 @@ QWidget *listsSearchSheetBody(ListsSearchBar_c *bar, QWidget *result, const QStr
 
 } // namespace
 
+namespace {
+// A large list is searched by a worker while the loop goes on; only the latest search is shown.
+QCoro::Task<> searchSongsOffLoop(std::weak_ptr<MyListController<SongEntity_c>> weak, QList<SongEntity_c> songs,
+                                 QString text, std::shared_ptr<quint64> latest)
+{
+    const quint64 mine = ++*latest;
+    QFuture<QList<SongEntity_c>> found = snvRunInBackground(
+        [songs = std::move(songs), text = std::move(text)] { return PlaylistSongs::searchSongs(songs, text); });
+    QList<SongEntity_c> result = co_await found;
+    if (*latest != mine)
+        co_return;
+    if (auto c = weak.lock())
+        c->update_list(std::move(result));
+}
+} // namespace
+
 QWidget *SongBottomSheet::buildSearchSongsBody(SongsCtrl ctrl, std::function<PlaylistSongs *()> builder, PlaylistEntity_c list)
 {
     auto history = std::make_shared<MySearchHistory>(MySearchHistory::songRow);
     const QList<SongEntity_c> songs = list.song;
     std::weak_ptr<MyListController<SongEntity_c>> weak = ctrl;
-    auto *bar = new ListsSearchBar_c(history, [weak, songs](const QString &text) {
-        if (auto c = weak.lock())
-            c->update_list(PlaylistSongs::searchSongs(songs, text));
+    auto latest = std::make_shared<quint64>(0);
+    auto *bar = new ListsSearchBar_c(history, [weak, songs, latest](const QString &text) {
+        snvDetach(searchSongsOffLoop(weak, songs, text, latest), "SongBottomSheet.searchSongs");
     });
     return listsSearchSheetBody(bar, builder(), u"searchSongsBody"_s);
 }

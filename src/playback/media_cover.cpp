@@ -23,6 +23,8 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include <qcoro/qcorofuture.h>
@@ -162,23 +164,84 @@ std::optional<QByteArray> MyMediaCoder_c::readEmbeddedPicture(const QString &pat
     return embeddedPictureOf(path).bytes;
 }
 
+namespace {
+// The icons last made: the songs of an album mostly carry the same picture, made into an icon once.
+struct RecentIcons
+{
+    struct Entry
+    {
+        QByteArray picture;
+        int side = 0;
+        QByteArray icon;
+    };
+    std::mutex lock;
+    std::deque<Entry> entries;
+    static constexpr size_t kept = 4;
+    static constexpr qsizetype largest = 1 << 20; // larger pictures are not kept
+};
+
+RecentIcons &recentIcons()
+{
+    static RecentIcons r;
+    return r;
+}
+
+std::optional<QByteArray> recentIconOf(const QByteArray &picture, int side)
+{
+    RecentIcons &r = recentIcons();
+    const std::lock_guard guard(r.lock);
+    for (const RecentIcons::Entry &e : r.entries)
+        if (e.side == side && e.picture == picture)
+            return e.icon;
+    return std::nullopt;
+}
+
+void keepRecentIcon(const QByteArray &picture, int side, const QByteArray &icon)
+{
+    if (picture.size() > RecentIcons::largest)
+        return;
+    RecentIcons &r = recentIcons();
+    const std::lock_guard guard(r.lock);
+    r.entries.push_front({picture, side, icon});
+    if (r.entries.size() > RecentIcons::kept)
+        r.entries.pop_back();
+}
+} // namespace
+
 std::optional<QByteArray> MyMediaCoder_c::compressIcon(const QByteArray &bytes, int side)
 {
+    if (std::optional<QByteArray> known = recentIconOf(bytes, side))
+        return known;
     QBuffer buf;
     buf.setData(bytes);
     QImageReader reader(&buf);
-    QImage img = reader.read();
+    // The centre square, cut and scaled by the decoder where it can (a JPEG is decoded at a
+    // fraction of its size, then smoothed to the side).
+    const QSize full = reader.size();
+    QImage img;
+    if (full.isValid() && !full.isEmpty()) {
+        const int sq = std::min(full.width(), full.height());
+        reader.setClipRect(QRect((full.width() - sq) / 2, (full.height() - sq) / 2, sq, sq));
+        if (side > 0 && side < sq)
+            reader.setScaledSize(QSize(side, side));
+        img = reader.read();
+    } else {
+        img = reader.read();
+        if (!img.isNull()) {
+            const int sq = std::min(img.width(), img.height());
+            img = img.copy((img.width() - sq) / 2, (img.height() - sq) / 2, sq, sq);
+            if (side > 0 && side < sq)
+                img = img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     if (img.isNull())
         return std::nullopt;
-    const int sq = std::min(img.width(), img.height());
-    img = img.copy((img.width() - sq) / 2, (img.height() - sq) / 2, sq, sq);
-    if (side > 0 && side < sq)
-        img = img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray out;
     QBuffer w(&out);
     w.open(QIODevice::WriteOnly);
     if (!img.convertToFormat(QImage::Format_RGB32).save(&w, "JPEG"))
         return std::nullopt;
+    keepRecentIcon(bytes, side, out);
     return out;
 }
 

@@ -8,6 +8,8 @@
 #include "lists/playlist_local_songs.h"
 #include "lists/playlist_pick_sheets.h"
 #include "lists/song_bottom_sheet.h"
+#include "lists/lists_search_bar.h"
+#include "core/system/background_pool.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -189,6 +191,50 @@ TEST_F(ListsPickerSearchTest, PlaylistSearchSheetFiltersAndKeepsItsHistory)
     EXPECT_EQ(*row(1100019), uR"(["o"])"_s);
     // The source list's own rows stay as they were.
     EXPECT_EQ(ctrl->list.size(), 6);
+}
+
+TEST_F(ListsPickerSearchTest, SongSearchSheetShowsTheLatestSearchOfTheSongs)
+{
+    // A list large enough that a search takes a while; searches given one after another.
+    PlaylistEntity_c local = list(1, 0);
+    for (int i = 0; i < 20000; ++i)
+        local.song << named(i + 1, u"Song %1"_s.arg(i), u"Artist %1"_s.arg(i % 7));
+    local.song << named(30001, u"夜晚"_s, u"Moon"_s) << named(30002, u"Jazz night"_s, u"夜"_s);
+    struct Case
+    {
+        QStringList searches;
+        qsizetype count;
+        QStringList first;
+    };
+    const QList<Case> cases{{{u"夜"_s}, 2, {u"夜晚"_s, u"Jazz night"_s}},
+                            {{u"song"_s, u"moon"_s}, 1, {u"夜晚"_s}},
+                            {{u"artist 3"_s, u"night"_s, u"zz-none"_s}, 0, {}},
+                            {{u"zz-none"_s, u"artist 3"_s}, 2857, {u"Song 3"_s, u"Song 10"_s}},
+                            {{u"night"_s, u""_s}, local.song.size(), {local.song.at(0).name, local.song.at(1).name}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.searches.join(u" / "_s).toStdString());
+        auto ctrl = makeCtrl({});
+        QWidget *body = SongBottomSheet::buildSearchSongsBody(
+            ctrl, [ctrl, local] { return new PlaylistSongs(ctrl, [local] { return local; }); }, local);
+        body->setParent(root.get());
+        auto *bar = static_cast<ListsSearchBar_c *>(body->findChild<QWidget *>(u"searchBar"_s));
+        ASSERT_TRUE(bar);
+        for (const QString &text : c.searches) {
+            bar->setText(text);
+            bar->search();
+        }
+        for (int i = 0; i < 3; ++i) {
+            snvBackgroundPool()->waitForDone();
+            wait(20);
+        }
+        ASSERT_EQ(ctrl->list.size(), c.count);
+        QStringList names;
+        for (qsizetype i = 0; i < std::min<qsizetype>(2, ctrl->list.size()); ++i)
+            names << ctrl->list.at(i).name;
+        EXPECT_EQ(names, c.first);
+        delete body;
+        drain();
+    }
 }
 
 TEST_F(ListsPickerSearchTest, CreatingAndEditingGoThroughTheirPagesAndReadTheListsAgain)

@@ -185,6 +185,76 @@ TEST(CoverCompress, CentredSquareScaledDownOnly)
     EXPECT_FALSE(MyMediaCoder_c::compressIcon(QByteArray("not a picture"), 96).has_value());
 }
 
+// A picture whose centre square is `inner` and whose margins (along the long side) are `outer`.
+QByteArray framedPictureOf(const QSize &size, QColor inner, QColor outer, const char *format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(outer);
+    const int sq = std::min(size.width(), size.height());
+    for (int y = (size.height() - sq) / 2; y < (size.height() - sq) / 2 + sq; ++y)
+        for (int x = (size.width() - sq) / 2; x < (size.width() - sq) / 2 + sq; ++x)
+            img.setPixelColor(x, y, inner);
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, format);
+    return out;
+}
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+TEST(CoverCompress, IconIsTheCentreSquareOfEveryShape)
+{
+    struct Case
+    {
+        QSize size;
+        const char *format;
+        QSize icon;
+    };
+    const QList<Case> cases{{{500, 500}, "JPEG", {96, 96}}, {{800, 400}, "JPEG", {96, 96}},
+                            {{400, 900}, "JPEG", {96, 96}}, {{1001, 333}, "JPEG", {96, 96}},
+                            {{640, 480}, "PNG", {96, 96}},  {{300, 700}, "PNG", {96, 96}},
+                            {{80, 112}, "JPEG", {80, 80}},  {{97, 97}, "PNG", {96, 96}}};
+    const QColor inner(220, 40, 40), outer(20, 40, 220);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(c.size.width()).arg(c.size.height()).arg(QLatin1String(c.format)).toStdString());
+        const auto icon = MyMediaCoder_c::compressIcon(framedPictureOf(c.size, inner, outer, c.format), 96);
+        ASSERT_TRUE(icon.has_value());
+        const QImage img = QImage::fromData(*icon);
+        ASSERT_EQ(img.size(), c.icon);
+        // No margin colour reaches the icon, not even its edges.
+        for (const QPoint p : {QPoint(0, 0), QPoint(img.width() - 1, 0), QPoint(0, img.height() - 1),
+                               QPoint(img.width() - 1, img.height() - 1), QPoint(img.width() / 2, 0),
+                               QPoint(0, img.height() / 2), QPoint(img.width() / 2, img.height() / 2)})
+            EXPECT_LE(colourDistance(img.pixelColor(p), inner), 40) << p.x() << "," << p.y();
+    }
+}
+
+TEST(CoverCompress, EachPictureGetsItsOwnIconWhenPicturesRepeat)
+{
+    // Pictures alike in size and kind, asked in turns and again: each answer is its own picture's.
+    struct Case
+    {
+        QColor inner;
+        int side;
+    };
+    const QList<Case> cases{{QColor(220, 40, 40), 96}, {QColor(40, 220, 40), 96}, {QColor(220, 40, 40), 48},
+                            {QColor(40, 40, 220), 96}, {QColor(40, 220, 40), 96}, {QColor(220, 40, 40), 96},
+                            {QColor(230, 230, 30), 96}, {QColor(30, 230, 230), 96}, {QColor(220, 40, 40), 96},
+                            {QColor(220, 40, 40), 48}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.inner.name().toStdString() + " " + std::to_string(c.side));
+        const auto icon = MyMediaCoder_c::compressIcon(framedPictureOf({300, 200}, c.inner, Qt::black, "JPEG"), c.side);
+        ASSERT_TRUE(icon.has_value());
+        const QImage img = QImage::fromData(*icon);
+        EXPECT_EQ(img.size(), QSize(c.side, c.side));
+        EXPECT_LE(colourDistance(img.pixelColor(c.side / 2, c.side / 2), c.inner), 40);
+    }
+}
+
 TEST_F(CoverWaveTest, WaveformOfATwentySecondFile)
 {
     ASSERT_TRUE(haveFfmpeg());
