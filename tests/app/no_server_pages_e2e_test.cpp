@@ -1,6 +1,6 @@
 // The real program on a home after its first run with no server set: the notice button of the
 // narrow window's tabs, tapped by the user, sends nothing, says no server is set and opens the
-// server setting page.
+// server setting page; the download page, opened from the greeting, says no server is set too.
 
 #include "app_process.h"
 #include "user_app_test.h"
@@ -15,9 +15,9 @@ using namespace sonvia::test;
 
 namespace {
 
-using NoServerNoticeEndToEnd = UserAppTest;
+using NoServerPagesEndToEnd = UserAppTest;
 
-TEST_F(NoServerNoticeEndToEnd, TheNoticeButtonSaysNoServerAndOpensTheServerSetting)
+TEST_F(NoServerPagesEndToEnd, TheNoticeButtonSaysNoServerAndOpensTheServerSetting)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
     const QString guardLog = dir.path() + u"/network-guard.log"_s;
@@ -38,6 +38,21 @@ TEST_F(NoServerNoticeEndToEnd, TheNoticeButtonSaysNoServerAndOpensTheServerSetti
 
     QFile f(guardLog);
     EXPECT_EQ(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString(), QString());
+}
+
+TEST_F(NoServerPagesEndToEnd, TheDownloadPageSaysNoServerIsSet)
+{
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(hand.staysShown(u"同意并进入"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"同意并进入"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.staysShown(u"开始使用"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.wheelUntilWhole(u"多系统平台支持"_s) && userClick(hand, u"多系统平台支持"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/serverManage/app/download"_s), u"route /serverManage/app/download"_s);
+    ASSERT_TRUE(hand.staysShown(u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
+    EXPECT_EQ(userRoute(hand, u"/setting/hideSetting/serverNetworkSetting"_s),
+              u"route /setting/hideSetting/serverNetworkSetting"_s);
 }
 
 } // namespace
