@@ -3,6 +3,7 @@
 // server setting page; the download page, opened from the greeting, says no server is set too.
 
 #include "app_process.h"
+#include "player_steps.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -50,6 +51,7 @@ TEST_F(NoServerPagesEndToEnd, TheDownloadPageSaysNoServerIsSet)
     ASSERT_TRUE(hand.wheelUntilWhole(u"多系统平台支持"_s) && userClick(hand, u"多系统平台支持"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/serverManage/app/download"_s), u"route /serverManage/app/download"_s);
     ASSERT_TRUE(hand.staysShown(u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
+    userKeepShot(hand, u"no_server_download"_s);
     ASSERT_TRUE(userClick(hand, u"• 未设置服务器，点击前往设置"_s)) << hand.texts().toStdString();
     EXPECT_EQ(userRoute(hand, u"/setting/hideSetting/serverNetworkSetting"_s),
               u"route /setting/hideSetting/serverNetworkSetting"_s);
