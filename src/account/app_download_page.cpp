@@ -11,6 +11,7 @@
 #include "kit/kit_env.h"
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
+#include "shell/no_server_line.h"
 #include "shell/page_views.h"
 
 #include <QHBoxLayout>
@@ -237,6 +238,9 @@ QWidget *AppDownloadPage::buildHelp(bool inColumn)
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(int(r(20)));
+    // The releases come from the server: said while none is set.
+    if (QWidget *noServer = snvNoServerLine())
+        v->addWidget(noServer, 0, Qt::AlignHCenter);
     v->addWidget(rows);
     v->addWidget(footer);
     auto *block = new MySettingTitleContentBlock(u"Sonvia"_s, col);

@@ -10,6 +10,7 @@
 #include "kit/popup/my_popup.h"
 #include "kit/text_views.h"
 #include "shell/app_version.h"
+#include "shell/no_server_line.h"
 #include "shell/page_frame.h"
 #include "shell/page_views.h"
 
@@ -54,7 +55,11 @@ MyTextHolder serverText(const QString &text) { return std::make_shared<QString>(
 QWidget *serverAdminOnlyNotice(const QString &title)
 {
     auto *text = accountWrapText(u"• 仅管理员账号可以使用此页面。"_s, true, u"serverAdminOnly"_s);
-    return accountFormPage(title, {new MySettingContentBlock(text)});
+    QList<QWidget *> views{new MySettingContentBlock(text)};
+    // The administrator signs in on the server: said while none is set.
+    if (QWidget *noServer = snvNoServerLine())
+        views << new MySettingContentBlock(noServer);
+    return accountFormPage(title, views);
 }
 
 // ---- menu

@@ -1,7 +1,11 @@
 #pragma once
-// The one line a page that needs the server shows while none is set: it says so and opens the
-// server setting page. Null while a server is set.
+// While no server is set, what a page or button that needs it says: one line that opens the server
+// setting page, or for a button a toast and that page.
 
 class QWidget;
 
+// The line; null while a server is set.
 QWidget *snvNoServerLine();
+// With no server set: says so in a toast, opens the server setting page and answers true; with a
+// server set it answers false and does nothing.
+bool snvNoServerGoSet();

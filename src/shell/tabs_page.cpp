@@ -16,6 +16,7 @@
 #include "playback/audio_store.h"
 #include "playback/my_media_player.h"
 #include "shell/global_store.h"
+#include "shell/no_server_line.h"
 #include "shell/page_frame.h"
 #include "shell/setting_store.h"
 #include "shell/shell_icons.h"
@@ -373,13 +374,16 @@ protected:
 };
 
 // The column app bar's notice button: marked while an unread notice is known; a tap fetches the
-// last notice again and shows it.
+// last notice again and shows it. Notices come from the server: without one a tap says so and opens
+// the server setting page.
 MyBtn *buildNoticeBtn()
 {
     MyBtnParams np;
     np.svgName = shellIcon(u"tip_d"_s);
     np.shape = MyBoxShape_e::circle;
     np.onAsyncTap = []() -> QCoro::Task<> {
+        if (snvNoServerGoSet())
+            co_return;
         auto check = ShellAsks::checkNotice();
         co_await std::move(check);
         if (MyStore::isRegistered<SettingStore>())

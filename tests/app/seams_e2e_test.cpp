@@ -2,13 +2,14 @@
 // `rclone serve webdav`: each is fetched with the headers its kind's row gives, plays, and its
 // cache file is named for the stored preferred quality.
 
+#include "account_steps.h"
 #include "app_process.h"
-#include "core/net/my_url.h"
 #include "data/db_managers.h"
 #include "data/playlist_entity.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
 #include "playback/file_cache_manager.h"
+#include "support/maker_server_stub.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
 #include "user_app_test.h"
@@ -97,16 +98,18 @@ void putRow(qint64 key, const QString &value)
     QCoro::waitFor(put(key, value));
 }
 
-// The database of the temp home: first run done, autostart, quality SQ, the current list of the
-// two songs with the first one current, and the WebDAV connection (its password stored as a
-// legacy clear value, which the program reads as it is).
-void prepareDatabase(const QString &home, const SongEntity_c &cos, const SongEntity_c &dav, quint16 davPort)
+// The database of the temp home: first run done, the server at `serverPrefix`, autostart, quality
+// SQ, the current list of the two songs with the first one current, and the WebDAV connection (its
+// password stored as a legacy clear value, which the program reads as it is).
+void prepareDatabase(const QString &home, const QString &serverPrefix, const SongEntity_c &cos, const SongEntity_c &dav,
+                     quint16 davPort)
 {
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     auto first = []() -> QCoro::Task<> {
         co_await SnvDataBase::singletion->set(SingletionEntityDB::fromCreate(std::nullopt, 1200000));
     };
     QCoro::waitFor(first());
+    accountPutServerRow(serverPrefix);
     putRow(1200010, u"true"_s); // start playing the restored song
     putRow(1100004, u"30"_s);   // preferred quality: SQ
 
@@ -174,13 +177,14 @@ TEST_F(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQua
                                     MySrcType_e::Webdav, u"dav.mp3"_s);
     const SongEntity_c cos(u"对象存储歌"_s, u"歌手"_s, {cosSrc}, 1);
     const SongEntity_c davSong(u"网盘歌"_s, u"歌手"_s, {davSrc}, 2);
-    prepareDatabase(dir.path() + u"/home"_s, cos, davSong, davPort);
+    MakerServerStub maker;
+    prepareDatabase(dir.path() + u"/home"_s, maker.prefix(), cos, davSong, davPort);
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
 
     // The MyCos song plays through the caching proxy, which fetches it with the object-storage
-    // headers of its row.
+    // headers of its row: the configured server names the site.
     const PlayerLine cosLine = waitPlaying(hand, cosSrc.src, 30000);
     EXPECT_EQ(cosLine.src, cosSrc.src);
     EXPECT_EQ(cosLine.state, u"Play"_s);
@@ -190,8 +194,8 @@ TEST_F(SeamsEndToEnd, MyCosAndWebdavSongsOpenWithTheirHeadersAndCacheForTheirQua
     for (const StubRequest &r : fetched) {
         EXPECT_EQ(r.path, u"/cos/song.mp3"_s);
         EXPECT_EQ(r.headers.value("host"), u"127.0.0.1:%1"_s.arg(cosServer.port()).toUtf8());
-        EXPECT_EQ(r.headers.value("referer"), (MyUrl_e::musicSite + u'/').toUtf8());
-        EXPECT_EQ(r.headers.value("origin"), (MyUrl_e::musicSite + u'/').toUtf8());
+        EXPECT_EQ(r.headers.value("referer"), (maker.prefix() + u'/').toUtf8());
+        EXPECT_EQ(r.headers.value("origin"), (maker.prefix() + u'/').toUtf8());
     }
     // Its cache file is named for SQ, the stored preferred quality.
     const QString dataDir = dir.path();

@@ -33,10 +33,13 @@ TEST_F(SettingsEndToEnd, IndexAboutLicenceAndBack)
     ASSERT_TRUE(userReveal(hand, u"关于"_s) && userClick(hand, u"关于"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/setting/about"_s), u"route /setting/about"_s);
     const QString aboutRows = hand.ask(u"settings rows"_s, u"settings rows"_s);
-    // No deployment addresses in this build: the link rows (help, agreement, privacy, web site...)
-    // are left out rather than pointing at a made-up site.
-    EXPECT_TRUE(aboutRows.contains(u"联系开发者|检查更新|更新日志|Sonvia开源计划|开源许可"_s)) << aboutRows.toStdString();
-    EXPECT_FALSE(aboutRows.contains(u"使用帮助"_s)) << aboutRows.toStdString();
+    // The help, the agreement and the privacy policy ship with the program and have their rows; the
+    // deployment's addresses (web site, download page, chat group) are not in this build, and their
+    // rows are left out rather than pointing at a made-up site.
+    EXPECT_TRUE(aboutRows.contains(u"联系开发者|检查更新|更新日志|Sonvia开源计划|开源许可|使用帮助|用户协议|隐私政策"_s))
+        << aboutRows.toStdString();
+    for (const QString &left : {u"官网"_s, u"我们开发的项目"_s})
+        EXPECT_FALSE(aboutRows.contains(left)) << aboutRows.toStdString();
     ASSERT_TRUE(userReveal(hand, u"开源许可"_s)) << hand.texts().toStdString();
     userKeepShot(hand, u"settings_about"_s);
 

@@ -53,16 +53,22 @@ void videoPlaybackOn(const QString &home)
     SnvDataBase::closeForTests();
 }
 
-// The drawing video view's place in the window, once it shows frames.
+// The drawing video view's place in the window, once it shows frames and the screen has settled
+// (the same place in two answers in a row).
 QRect drawingVideoRect(UserHand &hand)
 {
     static const QRegularExpression re(u"drawing=1 frames=(\\d+) rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)"_s);
+    QRect last;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 40000) {
         const auto m = re.match(hand.ask(u"nowplaying state"_s, u"nowplaying route="_s));
-        if (m.hasMatch() && m.captured(1).toInt() > 5 && m.captured(4).toInt() > 0)
-            return QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+        if (m.hasMatch() && m.captured(1).toInt() > 5 && m.captured(4).toInt() > 0) {
+            const QRect r(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+            if (r == last)
+                return r;
+            last = r;
+        }
         QThread::msleep(300);
     }
     return {};
@@ -127,17 +133,24 @@ TEST_F(VideoSubtitleEndToEnd, TheSubtitleTrackShowsWhiteOnADarkBoxAboveTheBottom
     ASSERT_GE(w.size(), 6);
     const QRect onScreen = inWindow.translated(w[2].toInt(), w[3].toInt());
 
-    // The grab may come before the first subtitle frame is drawn: look a few times.
+    // The grab may come before the first subtitle frame is drawn, or while the screen still
+    // settles (a frame drawn for the view's earlier size): look until two grabs in a row show the
+    // subtitle in the same place.
     SubtitleLook look;
     QImage img;
+    QRect lastText, lastBox;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
         img = screenGrab(display, onScreen, dir.filePath(u"video.png"_s));
         ASSERT_FALSE(img.isNull());
         look = subtitleLook(img);
-        if (look.white > 40 && look.box > 40)
-            break;
+        if (look.white > 40 && look.box > 40) {
+            if (look.text == lastText && look.boxRect == lastBox)
+                break;
+            lastText = look.text;
+            lastBox = look.boxRect;
+        }
         QThread::msleep(500);
     }
     // For review: the video as the user saw it.

@@ -216,12 +216,15 @@ TEST_F(SrcResolveTest, Images)
 namespace {
 
 // The default rows: address resolution of the maker's media sends the object-storage set for MyId
-// and MyCos (Origin with a slash) and the media set for MyLink (Origin without), never the
-// client-info User-Agent; drive kinds send their own headers.
+// and MyCos (Origin with a slash) and the media set for MyLink (Origin without), the configured
+// server's origin standing for the site, never the client-info User-Agent; drive kinds send their
+// own headers.
 TEST(SrcResolveRows, AddressHeadersByKind)
 {
     SnvSrcTypeTable_c::resetForTest();
-    const QString site = MyUrl_e::musicSite;
+    MyUrl_e::resetDefaults();
+    MyUrl_e::origin = u"http://127.0.0.1:8087/"_s;
+    const QString site = u"http://127.0.0.1:8087"_s;
     const struct
     {
         MySrcType_e type;
@@ -248,10 +251,22 @@ TEST(SrcResolveRows, AddressHeadersByKind)
         }
         ASSERT_TRUE(r.headers.has_value());
         EXPECT_EQ(r.headers->value(u"Origin"_s), c.origin);
+        EXPECT_EQ(r.headers->value(u"Referer"_s), c.origin ? std::optional(site + u'/') : std::nullopt);
         EXPECT_EQ(r.headers->contains(u"User-Agent"), c.userAgent);
         if (!c.host.isEmpty()) {
             EXPECT_EQ(r.headers->value(u"Host"_s), c.host);
         }
+    }
+    // No server set: the maker's media go out without Referer and Origin, Host still theirs.
+    MyUrl_e::resetDefaults();
+    for (const MySrcType_e type : {MySrcType_e::MyLink, MySrcType_e::MyId, MySrcType_e::MyCos}) {
+        SCOPED_TRACE(int(type));
+        const SnvResolvedSrc r = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
+            std::nullopt, SongAudioSrcInfo_c::create(u"https://m.example/a.mp3"_s, type), false));
+        ASSERT_TRUE(r.headers.has_value());
+        EXPECT_FALSE(r.headers->contains(u"Origin"));
+        EXPECT_FALSE(r.headers->contains(u"Referer"));
+        EXPECT_EQ(r.headers->value(u"Host"_s), u"m.example"_s);
     }
     const auto pan = QCoro::waitFor(SnvSrcResolve_c::parsedAudioSrc2PathAndHeaders(
         std::nullopt, SongAudioSrcInfo_c::create(u"https://pan.example/a.mp3"_s, MySrcType_e::BaiduPan), false));

@@ -1,3 +1,4 @@
+#include "core/net/my_url.h"
 #include "playback/audio_settings.h"
 #include "playback/mk_property.h"
 #include "playback/my_player_mpvlink.h"
@@ -133,11 +134,22 @@ TEST(RequestHeaders, ByTypeOfTheSource)
         u"https://upos.bilivideo.com/x.m4s"_s));
     EXPECT_EQ(headerValue(bili, u"Host"_s), u"upos.bilivideo.com"_s);
 
-    const auto mine = QCoro::waitFor(MyPlayerMpvlink_c::requestHeadersOf(
-        MySrc_c(u"https://m.example.org/s/1"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::MyId)),
-        u"https://m.example.org/s/1"_s));
-    EXPECT_TRUE(headerValue(mine, u"Referer"_s).endsWith(u'/'));
-    EXPECT_FALSE(headerValue(mine, u"Origin"_s).endsWith(u'/'));
+    // The maker's media name the configured server as their site; with none they name no site.
+    const auto mineOf = [] {
+        return QCoro::waitFor(MyPlayerMpvlink_c::requestHeadersOf(
+            MySrc_c(u"https://m.example.org/s/1"_s, std::make_shared<MySrcInfo_c>(MySrcType_e::MyId)),
+            u"https://m.example.org/s/1"_s));
+    };
+    MyUrl_e::resetDefaults();
+    MyUrl_e::origin = u"http://127.0.0.1:8087/"_s;
+    const auto mine = mineOf();
+    EXPECT_EQ(headerValue(mine, u"Referer"_s), u"http://127.0.0.1:8087/"_s);
+    EXPECT_EQ(headerValue(mine, u"Origin"_s), u"http://127.0.0.1:8087"_s);
+    MyUrl_e::resetDefaults();
+    const auto none = mineOf();
+    EXPECT_TRUE(headerValue(none, u"Referer"_s).isEmpty());
+    EXPECT_TRUE(headerValue(none, u"Origin"_s).isEmpty());
+    EXPECT_EQ(headerValue(none, u"Host"_s), u"m.example.org"_s);
 }
 
 } // namespace

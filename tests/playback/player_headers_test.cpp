@@ -52,16 +52,25 @@ public:
 class PlayerHeadersTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SnvSrcTypeTable_c::resetForTest(); }
-    void TearDown() override { SnvSrcTypeTable_c::resetForTest(); }
+    void SetUp() override
+    {
+        SnvSrcTypeTable_c::resetForTest();
+        MyUrl_e::resetDefaults();
+    }
+    void TearDown() override
+    {
+        SnvSrcTypeTable_c::resetForTest();
+        MyUrl_e::resetDefaults();
+    }
 };
 
 // The maker's media: the player sends the media set with the client User-Agent for MyLink and MyId
 // and the object-storage set (Origin with a slash) for MyCos; address resolution sends MyId the
-// object-storage set without the User-Agent.
+// object-storage set without the User-Agent. The configured server's origin stands for the site.
 TEST_F(PlayerHeadersTest, PlayerAndAddressHeadersByKind)
 {
-    const QString site = MyUrl_e::musicSite;
+    MyUrl_e::origin = u"http://127.0.0.1:8087"_s;
+    const QString site = MyUrl_e::origin;
     const QString raw = u"https://media.example/a.mp3"_s;
     const struct
     {
@@ -87,6 +96,18 @@ TEST_F(PlayerHeadersTest, PlayerAndAddressHeadersByKind)
         EXPECT_FALSE(header(address, u"User-Agent"_s).has_value());
     }
     EXPECT_TRUE(playerHeaders(MySrcType_e::Disable, raw).isEmpty());
+
+    // No server set: neither set names a site, the host and the player's User-Agent stay.
+    MyUrl_e::resetDefaults();
+    for (const MySrcType_e type : {MySrcType_e::MyLink, MySrcType_e::MyId, MySrcType_e::MyCos}) {
+        SCOPED_TRACE(int(type));
+        for (const PlaybackHeaders &h : {playerHeaders(type, raw), addressHeaders(type, raw)}) {
+            EXPECT_FALSE(header(h, u"Origin"_s).has_value());
+            EXPECT_FALSE(header(h, u"Referer"_s).has_value());
+            EXPECT_EQ(header(h, u"Host"_s), u"media.example"_s);
+        }
+        EXPECT_TRUE(header(playerHeaders(type, raw), u"User-Agent"_s).has_value());
+    }
 }
 
 // A module that replaces its kind's row decides what the player sends.
