@@ -268,7 +268,6 @@ QWidget *MusicWarpPage::buildAppBar()
 
 void MusicWarpPage::rebuild()
 {
-    m_factor = MyScreen_c::factor();
     if (MusicWarp::pager() == m_pager)
         MusicWarp::disposePageInnerController();
     delete m_content;
@@ -391,21 +390,17 @@ void MusicWarpPage::paintEvent(QPaintEvent *)
 
 void MusicWarpPage::resizeEvent(QResizeEvent *)
 {
-    // The sizes fixed at build (the app bar, the buttons, the time labels) are in design units:
-    // another unit size builds the content again, as another layout does.
-    const auto stale = [this] {
-        return MyAdaptiveLayout::isColumn() != m_column || std::abs(MyScreen_c::factor() - m_factor) > 1e-3;
-    };
-    if (stale() && !m_rebuildPending) {
+    const bool column = MyAdaptiveLayout::isColumn();
+    if (column != m_column && !m_rebuildPending) {
         // Built again from the event loop: a resize can arrive while a view inside is being
         // rendered (its window is laid out first), and that view must outlive its rendering.
         m_rebuildPending = true;
-        QMetaObject::invokeMethod(this, [self = QPointer<MusicWarpPage>(this), stale] {
+        QMetaObject::invokeMethod(this, [self = QPointer<MusicWarpPage>(this)] {
             if (!self)
                 return;
             self->m_rebuildPending = false;
             const bool now = MyAdaptiveLayout::isColumn();
-            if (stale()) {
+            if (now != self->m_column) {
                 self->m_column = now;
                 self->rebuild();
             }

@@ -67,7 +67,6 @@ private:
     void cancelPress();
 
     bool m_column = true;
-    double m_factor = 0; // the design unit's size the content was built at
     MusicWarpBackground *m_background = nullptr;
     QWidget *m_frame = nullptr;
     QWidget *m_content = nullptr;

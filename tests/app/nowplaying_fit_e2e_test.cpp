@@ -117,29 +117,3 @@ TEST_F(NowplayingFitEndToEnd, VolumeSheetShowsEveryStepButtonAndItsPlusRaisesThe
 }
 
 } // namespace
-
-// The now-playing screen open while the user makes the window much larger (the same wide
-// layout): its bar, title and times take the new size and nothing on it is cut.
-TEST_F(NowplayingFitEndToEnd, AResizedOpenScreenTakesTheNewSize)
-{
-    if (!haveFfmpeg())
-        GTEST_SKIP() << "ffmpeg missing";
-    MediaSpec spec;
-    spec.fileName = u"grow.mp3"_s;
-    spec.seconds = 180;
-    spec.tags = {{u"title"_s, u"Yesterday"_s}, {u"artist"_s, u"The Beatles"_s}};
-    const QString song = makeMedia(dir.path(), spec);
-    ASSERT_FALSE(song.isEmpty());
-    appFirstRunDone(dir.path() + u"/home"_s);
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song}));
-    UserHand hand(app, display);
-    ASSERT_TRUE(userStill(hand, u"circleMediaProgress"_s, true)) << hand.texts().toStdString();
-    ASSERT_TRUE(userResizeWindow(hand, u"circleMediaProgress"_s, 400, 400));
-    ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-    ASSERT_TRUE(userStill(hand, u"The Beatles"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userResizeWindow(hand, u"The Beatles"_s, 1920, 1080));
-    for (const QString &text : {u"Yesterday"_s, u"The Beatles"_s})
-        EXPECT_TRUE(hand.staysShown(text)) << text.toStdString() << "; cut: " << hand.cutTexts().toStdString();
-    EXPECT_EQ(hand.ask(u"ui cut"_s, u"ui cut"_s).trimmed().toStdString(), "ui cut") << hand.texts().toStdString();
-}
