@@ -155,8 +155,12 @@ TEST_F(PluginsManagerPageTest, TheRowsShowTheCatalogueAndFollowARemoval)
     EXPECT_EQ(buttonText(3), u" 更新 "_s);
     EXPECT_EQ(buttonText(5), u" 移除 "_s);
     ASSERT_TRUE(button(5));
-    ASSERT_TRUE(button(5)->params().color);
-    EXPECT_EQ(button(5)->params().color->rgba(), 0xFFF54133u);
+    // A red fill under the theme's label colour.
+    EXPECT_FALSE(button(5)->params().color);
+    ASSERT_TRUE(button(5)->painter.redecorate);
+    const MyBoxDecoration_c fill = button(5)->painter.redecorate(button(5)->painter, MyBoxDecoration_c{});
+    ASSERT_TRUE(fill.color);
+    EXPECT_EQ(fill.color->rgba(), 0xFFF54133u);
     showRow(1);
     EXPECT_TRUE(page->findChild<MyBtn *>(u"pluginMenu_1"_s));
 

@@ -2,6 +2,7 @@
 #include "route_host.h"
 #include "core/i18n/snv_langs.h"
 #include "core/loop_clock.h"
+#include "core/net/my_url.h"
 #include "core/my_global_store_base.h"
 #include "core/utilzq.h"
 #include "kit/buttons.h"
@@ -211,7 +212,9 @@ TEST_F(TabsPageTest, DrawerWidthAndAnimationFollowLayoutAndLevel)
         EXPECT_DOUBLE_EQ(page->drawerOpenValue(), 1);
         QWidget *panel = child(u"mainDrawer"_s);
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_NEAR(panel->width(), c.window.width() * c.ratio, 1);
+        // Its share of the window at least, widened for whole titles up to 85 % of it.
+        EXPECT_GE(panel->width(), c.window.width() * c.ratio - 1);
+        EXPECT_LE(panel->width(), c.window.width() * 0.85 + 1);
         EXPECT_EQ(panel->x(), 0);
         // Escape closes it again.
         EXPECT_TRUE(TabsPage::handleKey(Qt::Key_Escape));
@@ -255,11 +258,15 @@ TEST_F(TabsPageTest, NoticeTapFetchesThenShows)
         co_return;
     });
     SnvProviderGuard_c<void()> showIt(ShellAsks::showNotice, [&calls] { calls << u"show"_s; });
+    // Notices come from the server the user set.
+    const QString prefix = MyUrl_e::prefix;
+    MyUrl_e::prefix = u"http://127.0.0.1:8087/"_s;
     show({540, 960});
     auto *btn = child<MyBtn>(u"noticeBtn"_s);
     QTest::mouseClick(btn, Qt::LeftButton, {}, btn->hitRect().center().toPoint());
     settle();
     EXPECT_EQ(calls, (QStringList{u"check"_s, u"show"_s}));
+    MyUrl_e::prefix = prefix;
 }
 
 TEST_F(TabsPageTest, ShortcutsActOnTheirTargets)
