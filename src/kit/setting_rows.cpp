@@ -157,11 +157,16 @@ public:
         : m_list(list), m_index(index), m_svgName(std::move(svgName)), m_svgImg(std::move(svgImg))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        const int s = int(std::ceil(r(120)));
-        setFixedSize(s, s);
+        fitSize();
     }
 
 protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == MyKitRebuildEvent_c::type())
+            fitSize();
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -190,6 +195,11 @@ protected:
     }
 
 private:
+    void fitSize()
+    {
+        const int s = int(std::ceil(r(120)));
+        setFixedSize(s, s);
+    }
     const MySettingList *m_list;
     int m_index;
     QString m_svgName, m_svgImg;
@@ -225,12 +235,7 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
         unsetCursor();
 
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    if (isSelected()) {
-        const int left = int(std::round(r(15) + r(16) + r(30)));
-        outer->setContentsMargins(left, 0, int(std::round(r(15))), 0);
-    }
     const QString svgName = d.leaderSvgName.value_or(QString());
     const QString svgImg = d.leaderSvgImg.value_or(QString());
     if (!svgName.isEmpty() || !svgImg.isEmpty()) {
@@ -238,12 +243,11 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
         m_leadingBox = new QWidget;
         m_leadingBox->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *lead = new QHBoxLayout(m_leadingBox);
-        lead->setContentsMargins(0, 0, int(std::round(r(30))), 0);
         lead->addWidget(m_leading);
         outer->addWidget(m_leadingBox, 0, Qt::AlignVCenter);
     }
     auto *middle = new QVBoxLayout;
-    middle->setContentsMargins(0, int(std::round(r(30))), 0, int(std::round(r(30))));
+    m_middle = middle;
     middle->setSpacing(0);
     auto *title = d.enable ? static_cast<MyText *>(new MyTextMain(d.title, MyTextStyle::main(std::nullopt, std::nullopt, 400)))
                            : static_cast<MyText *>(new MyTextCross(d.title, MyTextStyle::cross(50)));
@@ -268,12 +272,13 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
         middle->addLayout(line);
     } else {
         auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, int(std::round(r(30))), 0);
+        m_titleLine = line;
         line->addWidget(title, 1);
         middle->addLayout(line);
     }
     if (d.infoCross && !d.infoCross->isEmpty()) {
-        middle->addSpacing(int(std::round(r(10))));
+        m_infoGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        middle->addSpacerItem(m_infoGap);
         auto *info = new MyTextCross(*d.infoCross);
         info->setObjectName(u"info"_s);
         info->maxLines = 0;
@@ -281,7 +286,7 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
         info->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         info->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, d.longInfo ? 0 : int(std::round(r(30))), 0);
+        m_infoLine = line;
         line->addWidget(info, 1);
         middle->addLayout(line);
     }
@@ -291,7 +296,36 @@ MySettingRow::MySettingRow(MySettingList *list, int index, QWidget *parent)
     outer->addWidget(mid, 1, Qt::AlignVCenter);
     if (!d.longInfo && control)
         outer->addWidget(control, 0, Qt::AlignVCenter);
+    applySizes();
+}
+
+// The row's lengths in pixels of the current design scale: set when built and again on every
+// rebuild, so a row built at another window size takes the new size.
+void MySettingRow::applySizes()
+{
+    const MySettingListItemData_c &d = m_list->rows[index];
+    if (isSelected())
+        layout()->setContentsMargins(int(std::round(r(15) + r(16) + r(30))), 0, int(std::round(r(15))), 0);
+    else
+        layout()->setContentsMargins(0, 0, 0, 0);
+    if (m_leadingBox)
+        m_leadingBox->layout()->setContentsMargins(0, 0, int(std::round(r(30))), 0);
+    m_middle->setContentsMargins(0, int(std::round(r(30))), 0, int(std::round(r(30))));
+    if (m_titleLine)
+        m_titleLine->setContentsMargins(0, 0, int(std::round(r(30))), 0);
+    if (m_infoGap)
+        m_infoGap->changeSize(0, int(std::round(r(10))), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (m_infoLine)
+        m_infoLine->setContentsMargins(0, 0, d.longInfo ? 0 : int(std::round(r(30))), 0);
     setMinimumHeight(int(std::ceil(r(200))));
+    m_middle->invalidate();
+}
+
+bool MySettingRow::event(QEvent *e)
+{
+    if (e->type() == MyKitRebuildEvent_c::type())
+        applySizes();
+    return MyAutoInkWell::event(e);
 }
 
 void MySettingRow::resizeEvent(QResizeEvent *e)

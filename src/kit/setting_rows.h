@@ -17,6 +17,8 @@ class MyText;
 
 class MySettingList;
 class MySwitchBool;
+class QBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 class MySettingListItemData_c
@@ -94,16 +96,22 @@ public:
     int heightForWidth(int w) const override;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void applySizes();
     void fitLeading();
     MySettingList *m_list;
     QWidget *m_leading = nullptr;
     QWidget *m_leadingBox = nullptr; // the leading icon and its space
     MyText *m_title = nullptr;
     QWidget *m_control = nullptr;
+    QBoxLayout *m_middle = nullptr;
+    QBoxLayout *m_titleLine = nullptr;
+    QBoxLayout *m_infoLine = nullptr;
+    QSpacerItem *m_infoGap = nullptr;
 };
 
 class MySettingList : public QWidget

@@ -122,6 +122,16 @@ MyListIcon::MyListIcon(std::optional<MySrcImage_c> src, double size, double radi
     setObjectName(u"listIcon"_s);
 }
 
+void MyListIcon::setEmptyPicture(const QString &name, double pictureHeight, const QString &objectName)
+{
+    if (src)
+        return;
+    m_emptyPicture = true;
+    auto *picture = new MySvgImage(name, r(pictureHeight), MyBoxFit_e::contain, std::nullopt, this);
+    picture->setObjectName(objectName);
+    picture->move((width() - picture->width()) / 2, (height() - picture->height()) / 2);
+}
+
 std::optional<QString> MyListIcon::getAnimationTag(const std::optional<QString> &tag, const std::optional<MySrcImage_c> &src)
 {
     if (!tag || !src)
@@ -140,6 +150,14 @@ void MyListIcon::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double rad = std::trunc(r(radius));
+    if (m_image.isNull() && m_emptyPicture) {
+        const MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
+        const QColor ground = (!t || t->isLight()) ? QColor(255, 255, 255, 77) : QColor::fromRgba(0x33FFFFFF);
+        QPainterPath box;
+        box.addRoundedRect(rect(), rad, rad);
+        p.fillPath(box, ground);
+        return;
+    }
     if (m_image.isNull()) {
         MySongIcon::paintPlaceholder(p, rect(), rad);
         return;
@@ -845,7 +863,9 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
         const PlaylistStore *store = PlaylistStore::to();
         const PlaylistEntity_c fav = store ? store->playlist_favory.value() : PlaylistEntity_c();
         auto *box = static_cast<QHBoxLayout *>(l);
-        box->addWidget(new MyListIcon(fav.icon.src.isEmpty() ? std::nullopt : std::optional<MySrcImage_c>(fav.icon), 160, 25));
+        auto *cover = new MyListIcon(fav.icon.src.isEmpty() ? std::nullopt : std::optional<MySrcImage_c>(fav.icon), 160, 25);
+        cover->setEmptyPicture(u"heart"_s, 120, u"favoryHeart"_s);
+        box->addWidget(cover);
         box->addSpacing(int(r(30)));
         auto *title = new MyTextMain(SnvLangs::labelText_favorySongList(), MyTextStyle::main(54));
         title->setObjectName(u"favoryTitle"_s);
@@ -873,10 +893,15 @@ QWidget *BuildPlaylistFavory::build(bool showCheck, std::function<void()> onTap)
     std::shared_ptr<StreamzqSubscription_c> sub1, sub2;
     if (PlaylistStore *store = PlaylistStore::to())
         sub1 = std::make_shared<StreamzqSubscription_c>(store->addWatcher(fill));
+    // The favourites' own changes (the heart, an edit) are sent to their id only.
+    std::shared_ptr<StreamzqSubscription_c> sub3;
+    if (PlaylistStore *store = PlaylistStore::to())
+        sub3 = std::make_shared<StreamzqSubscription_c>(store->addWatcher(fill, {u"PlaylistFavory"_s}));
     sub2 = std::make_shared<StreamzqSubscription_c>(isCheckFavory().addWatcher(fill));
-    QObject::connect(card, &QObject::destroyed, [sub1, sub2]() mutable {
+    QObject::connect(card, &QObject::destroyed, [sub1, sub2, sub3]() mutable {
         sub1.reset();
         sub2.reset();
+        sub3.reset();
     });
     auto tap = [showCheck, onTap] {
         if (onTap) {

@@ -67,11 +67,15 @@ public:
     const double radius;
     static std::optional<QString> getAnimationTag(const std::optional<QString> &tag, const std::optional<MySrcImage_c> &src);
     bool hasImage() const { return !m_image.isNull(); }
+    // Without a source: the picture `name` (`pictureHeight` design units, centred, named `objectName`)
+    // on a light translucent ground instead of the placeholder.
+    void setEmptyPicture(const QString &name, double pictureHeight, const QString &objectName);
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    bool m_emptyPicture = false;
     bool m_loaded = false;
     QImage m_image;
 };

@@ -1,13 +1,16 @@
 // The real program signed in to a loopback stand-in of the maker's server, with the LAN share
 // plugin installed: the favourites card on the playlists tab opens its menu on a secondary click,
 // and the menu offers sharing to another device and editing the favourites' information; the
-// created playlists' menus offer sharing too.
+// created playlists' menus offer sharing too. The card shows a heart without a cover, and its count
+// follows the now-playing heart.
 
 #include "app_process.h"
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
+#include "player_steps.h"
 #include "support/maker_server_stub.h"
+#include "support/media_files.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -108,6 +111,74 @@ TEST_F(FavoryCardMenuEndToEnd, TheCreatedListsShareToAnotherDevice)
     ASSERT_TRUE(hand.gone(u"添加到其他歌单"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"menu"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(userReveal(hand, u"分享到其他设备"_s)) << hand.texts().toStdString();
+}
+
+// Whether the card's count tag shows `count` once it has settled (waiting up to 8 s for it).
+bool favoryCardShows(UserHand &hand, const QString &count)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 8000) {
+        const QRect tag = userRoleRect(hand, u"favoryCard/songNumTag"_s);
+        const auto at = hand.find(count, 500);
+        if (tag.isValid() && at && tag.contains(*at) && hand.staysShown(count, 1500, 300)) {
+            const auto again = hand.find(count, 300);
+            return again && userRoleRect(hand, u"favoryCard/songNumTag"_s).contains(*again);
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+// Clicks the heart of the now-playing bar (the last of its five buttons) and goes back to the
+// playlists tab.
+bool favoryTapHeart(UserHand &hand)
+{
+    if (!userOpenNowPlaying(hand) || !userStill(hand, u"warpCtrlBar"_s, true))
+        return false;
+    const QRect box = userRoleRect(hand, u"warpCtrlBar"_s);
+    if (!box.isValid() || !hand.clickAt(QPoint(box.left() + box.width() * 9 / 10, box.center().y())))
+        return false;
+    // The heart waits for the server's answer before the user leaves the screen.
+    QThread::msleep(1000);
+    return hand.key(u"Escape"_s) && userRoute(hand, u"/"_s) == u"route /"_s;
+}
+
+TEST_F(FavoryCardMenuEndToEnd, TheCardShowsAHeartAndItsCountFollowsTheHeart)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "ffmpeg missing";
+    MakerServerStub maker;
+    const MakerStubAccount account = favoryAccount();
+    maker.addAccount(account);
+    // The lists' owner, whose changes the server takes, is the account signed in.
+    maker.lists().uid = account.uid;
+    MediaSpec spec;
+    spec.fileName = u"loved.mp3"_s;
+    spec.seconds = 120;
+    const QString song = makeMedia(dir.path(), spec);
+    ASSERT_FALSE(song.isEmpty());
+    favoryPrepare(dir.path() + u"/home"_s, maker.prefix());
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {song}));
+    UserHand hand(app, display);
+    ASSERT_TRUE(signInAndOpenPlaylists(hand, account)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"我喜欢的音乐"_s)) << hand.texts().toStdString();
+
+    // No cover yet: the heart picture stands in the cover's place.
+    const QRect cover = userRoleRect(hand, u"favoryCard/listIcon"_s);
+    const QRect heart = userRoleRect(hand, u"favoryCard/favoryHeart"_s);
+    ASSERT_TRUE(cover.isValid());
+    EXPECT_TRUE(heart.isValid()) << "no heart on the card";
+    if (heart.isValid()) {
+        EXPECT_TRUE(cover.contains(heart.center()));
+        EXPECT_NEAR(heart.height(), cover.height() * 120 / 160, 3);
+    }
+
+    // The heart adds the playing song (the only list counting one), a second tap takes it out.
+    ASSERT_TRUE(favoryTapHeart(hand)) << hand.texts().toStdString();
+    EXPECT_TRUE(favoryCardShows(hand, u"1"_s)) << "added: " << hand.texts().toStdString();
+    ASSERT_TRUE(favoryTapHeart(hand)) << hand.texts().toStdString();
+    EXPECT_TRUE(hand.gone(u"1"_s) && hand.staysGone(u"1"_s)) << "removed: " << hand.texts().toStdString();
 }
 
 } // namespace

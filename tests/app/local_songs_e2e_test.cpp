@@ -4,6 +4,7 @@
 // artist opens its songs in the list, a click on a song plays it.
 
 #include "library_steps.h"
+#include "support/media_files.h"
 #include "user_app_test.h"
 
 #include <QDir>
