@@ -27,16 +27,27 @@ QCoro::Task<> driveAskBind(QString name, QString settingRoute, bool routeToBind,
     co_await std::move(alert);
 }
 
-std::optional<DriveServerToken_c> driveServerToken(const MyHttpResponsePtr &resp, const QString &kindKey)
+QCoro::Task<std::optional<DriveServerToken_c>> driveServerToken(QString path, MyPostArgs_c args, QString kindKey)
 {
+    auto post = UserStore::net().myPost(std::move(path), std::move(args));
+    const MyHttpResponsePtr resp = co_await std::move(post);
     const MyResponse_c env = MyResponse_c::fromResp(resp);
     if (!env.isSuccess(true) || !env.data.isObject())
-        return std::nullopt;
+        co_return std::nullopt;
     const QJsonObject d = env.data.toObject();
     const QJsonValue expires = d.value(u"expires"_s);
     if (!d.value(kindKey).isString() || !d.value(u"accessToken"_s).isString() || !d.value(u"reflushToken"_s).isString()
         || !expires.isDouble() || expires.toDouble() != double(expires.toInteger()))
+        co_return std::nullopt;
+    co_return DriveServerToken_c{d.value(kindKey).toString(), d.value(u"accessToken"_s).toString(),
+                                 d.value(u"reflushToken"_s).toString(), UserStore::nowSeconds() + expires.toInteger()};
+}
+
+std::optional<QString> driveJsonText(const QJsonValue &v, bool &ok)
+{
+    if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    return DriveServerToken_c{d.value(kindKey).toString(), d.value(u"accessToken"_s).toString(),
-                              d.value(u"reflushToken"_s).toString(), UserStore::nowSeconds() + expires.toInteger()};
+    if (!v.isString())
+        ok = false;
+    return v.toString();
 }

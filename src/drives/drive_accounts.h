@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QJsonValue>
+
 #include <functional>
 #include <optional>
 
@@ -13,8 +15,22 @@
 // leads to the setting page at `settingRoute` (after `beforeRoute`), else the toast "请先绑定<name>账号".
 QCoro::Task<> driveAskBind(QString name, QString settingRoute, bool routeToBind, std::function<void()> beforeRoute = {});
 
-// The token our server answered with: its kind (under `kindKey`), access and refresh values and
-// when it expires (seconds since the epoch); none for a failed or malformed answer.
+// A drive's account before a load: with the authorization `auth` answers, the details `info` reads;
+// without one, none after driveAskBind(name, settingRoute, routeToBind).
+template <class Info>
+QCoro::Task<std::optional<Info>> driveAllowLoad(QCoro::Task<std::optional<QString>> auth, std::function<QCoro::Task<std::optional<Info>>()> info,
+                                                QString name, QString settingRoute, bool routeToBind)
+{
+    if (co_await std::move(auth))
+        co_return co_await info();
+    auto bind = driveAskBind(std::move(name), std::move(settingRoute), routeToBind);
+    co_await std::move(bind);
+    co_return std::nullopt;
+}
+
+// The token our server hands out at `path` (posted with `args`): its kind (under `kindKey`), access
+// and refresh values and when it expires (seconds since the epoch); none for a failed or malformed
+// answer.
 struct DriveServerToken_c
 {
     QString kind;
@@ -22,4 +38,8 @@ struct DriveServerToken_c
     QString reflushToken;
     qint64 expires = 0;
 };
-std::optional<DriveServerToken_c> driveServerToken(const MyHttpResponsePtr &resp, const QString &kindKey);
+QCoro::Task<std::optional<DriveServerToken_c>> driveServerToken(QString path, MyPostArgs_c args, QString kindKey);
+
+// An account answer's optional text: none when absent or null; another kind clears `ok` (and
+// answers its text form).
+std::optional<QString> driveJsonText(const QJsonValue &v, bool &ok);

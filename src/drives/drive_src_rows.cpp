@@ -12,3 +12,22 @@ void driveExtendOutLyric(MySrcType_e type, std::function<bool()> enabled)
         return before ? before(asked) : true;
     };
 }
+
+void driveInstallSrcRow(MySrcType_e type, DriveSrcRowParts_c parts)
+{
+    SnvSrcTypeRow_c row = SnvSrcTypeTable_c::row(type);
+    row.cacheable = true;
+    if (parts.headers) {
+        row.playerHeaders = [headers = parts.headers](MySrc_c, QString url) { return headers(std::move(url)); };
+        row.addressHeaders = parts.headers;
+    }
+    row.resolve = std::move(parts.resolve);
+    row.sideLyricUrl = std::move(parts.sideLyricUrl);
+    row.deleteFile = std::move(parts.deleteFile);
+    SnvSrcTypeTable_c::setRow(type, std::move(row));
+    if (const auto outLyric = parts.outLyric)
+        driveExtendOutLyric(type, [outLyric] {
+            const PluginsStore *store = PluginsStore::to();
+            return store && store->*outLyric;
+        });
+}

@@ -180,3 +180,42 @@ TEST_F(PluginsEndToEnd, AnInstalledPluginWithoutAPageOffersARedRemoveButton)
     EXPECT_LT(fill.green(), 120) << fill.name().toStdString();
     EXPECT_LT(fill.blue(), 120) << fill.name().toStdString();
 }
+
+// The drive plugins installed one after the other in the manager are on the home page when the user
+// goes back to it, without a restart.
+TEST_F(PluginsEndToEnd, InstalledDrivesAreOnTheHomePageAtOnce)
+{
+    QCoro::waitFor(SnvViewStr_e::init(QPair<QString, QString>{u"zh"_s, u"CN"_s}));
+    StubHttpServer server;
+    server.on(u"/api/plugins/get/pluginList"_s, StubResponse::json(pluginsE2eCatalogue()));
+    const QString home = dir.path() + u"/home"_s;
+    pluginsE2ePrepare(home, u"http://127.0.0.1:%1"_s.arg(server.port()));
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(driveOpenFromHome(hand, SnvTranslationExtension::xtr(u"plugin_manager"_s), u"/plugins/manager"_s))
+        << hand.texts().toStdString();
+
+    const struct
+    {
+        int tag;
+        const char *tile;
+    } drives[] = {// in the manager's order
+                  {15, "plugin_115Drive"}, {7, "plugin_aliDrive"}, {10, "plugin_baiduPan"}, {2, "plugin_musicCloud"}, {3, "plugin_webdav"}};
+    for (const auto &d : drives) {
+        const QString state = u"pluginState_%1"_s.arg(d.tag);
+        const QString done = u"『"_s + PluginCatalogue_c::baseInit(d.tag)->name + u"』"_s
+            + SnvTranslationExtension::xtr(u"tip_plugin_installSuccess"_s);
+        ASSERT_TRUE(driveRoleWhole(hand, state)) << d.tile << ": " << hand.texts().toStdString();
+        ASSERT_TRUE(userClickRole(hand, state)) << d.tile;
+        ASSERT_TRUE(hand.find(done, 15000)) << d.tile << ": " << hand.texts().toStdString();
+        ASSERT_TRUE(hand.key(u"Escape"_s));
+        ASSERT_TRUE(hand.gone(done)) << d.tile << ": " << hand.texts().toStdString();
+    }
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    for (const auto &d : drives) {
+        const QString tile = SnvTranslationExtension::xtr(QString::fromLatin1(d.tile));
+        EXPECT_TRUE(userReveal(hand, tile)) << tile.toStdString() << ": " << hand.texts().toStdString();
+    }
+    appQuit(app);
+    SnvViewStr_e::resetForTest();
+}

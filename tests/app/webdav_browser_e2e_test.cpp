@@ -78,7 +78,13 @@ TEST_F(WebdavBrowserEndToEnd, RenameCreateFolderInformationAndDeleteReachTheServ
     ASSERT_TRUE(hand.key(u"Escape"_s));
     ASSERT_TRUE(hand.gone(u"文件名"_s, 15000)) << hand.texts().toStdString();
 
-    // Delete from the file's menu, after the confirmation.
+    // Delete from the file's menu, after the confirmation; Escape there keeps the file.
+    ASSERT_TRUE(browserItemMenu(hand, u"notes.txt"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"删除"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"确认删除?"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    EXPECT_TRUE(hand.staysGone(u"确认删除?"_s)) << hand.texts().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(davRoot + u"/notes.txt"_s));
     ASSERT_TRUE(browserItemMenu(hand, u"notes.txt"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"删除"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"确认删除?"_s)) << hand.texts().toStdString();
@@ -429,13 +435,14 @@ TEST_F(WebdavBrowserEndToEnd, SearchListsTheOpenFoldersMatchingFiles)
 
 // Deleting files chosen together from the list menu ("删除", "全选", " 删除 ", then the
 // confirmation): they go from the server and the list; a file the server no longer has fails,
-// the confirmation closes all the same and an alert lists the failed file.
+// the confirmation closes all the same and an alert lists the failed file. Escape closes the
+// confirmation (nothing is deleted) and the failure alert as their buttons do.
 TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFailed)
 {
     SKIP_WITHOUT_RCLONE();
     const QString davRoot = dir.path() + u"/dav"_s;
     const QStringList files{u"x1.txt"_s, u"x2.txt"_s, u"x3.txt"_s};
-    for (const QString &folder : {u"ok"_s, u"gone"_s}) {
+    for (const QString &folder : {u"ok"_s, u"gone"_s, u"esc"_s}) {
         ASSERT_TRUE(QDir().mkpath(davRoot + u'/' + folder));
         for (const QString &name : files) {
             QFile f(davRoot + u'/' + folder + u'/' + name);
@@ -457,8 +464,10 @@ TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFai
         QString folder;
         // Removed on the server after the list showed it: its delete fails.
         QString goneFirst;
+        // The confirmation is first refused and the failure alert closed with Escape.
+        bool escape = false;
     };
-    for (const Case &c : {Case{u"ok"_s, QString()}, Case{u"gone"_s, u"x2.txt"_s}}) {
+    for (const Case &c : {Case{u"ok"_s, QString()}, Case{u"gone"_s, u"x2.txt"_s}, Case{u"esc"_s, u"x2.txt"_s, true}}) {
         SCOPED_TRACE(c.folder.toStdString());
         ASSERT_TRUE(driveTapPath(hand, {u"NAS"_s, c.folder})) << hand.texts().toStdString();
         ASSERT_TRUE(userStill(hand, u"x3.txt"_s, false, 30000)) << hand.texts().toStdString();
@@ -470,6 +479,13 @@ TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFai
         ASSERT_TRUE(userClickRole(hand, u"checkAll"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(userClickRole(hand, u"remove"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(hand.find(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+        if (c.escape) {
+            ASSERT_TRUE(hand.key(u"Escape"_s));
+            EXPECT_TRUE(hand.staysGone(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(davRoot + u'/' + c.folder + u"/x1.txt"_s));
+            ASSERT_TRUE(userClickRole(hand, u"remove"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(hand.find(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+        }
         ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
         EXPECT_TRUE(browserUntil([&] { return QDir(davRoot + u'/' + c.folder).isEmpty(); }))
             << QDir(davRoot + u'/' + c.folder).entryList().join(u", "_s).toStdString();
@@ -479,7 +495,7 @@ TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFai
         } else {
             EXPECT_TRUE(hand.staysShown(u"文件删除失败"_s)) << hand.texts().toStdString();
             EXPECT_TRUE(hand.find(u"1./"_s + c.folder + u'/' + c.goneFirst)) << hand.texts().toStdString();
-            ASSERT_TRUE(userClick(hand, u"关闭"_s)) << hand.texts().toStdString();
+            ASSERT_TRUE(c.escape ? hand.key(u"Escape"_s) : userClick(hand, u"关闭"_s)) << hand.texts().toStdString();
             EXPECT_TRUE(hand.gone(u"文件删除失败"_s)) << hand.texts().toStdString();
         }
         for (const QString &name : files)

@@ -2,7 +2,7 @@
 // server stub that already holds a connection to a real WebDAV server (`rclone serve webdav` on
 // loopback, Basic credentials): the user opens the connection from the home page with the mouse,
 // opens a folder, picks a song of the local library in the upload sheet and confirms; the file
-// arrives in the served folder and its row says it succeeded.
+// arrives in the served folder and its row says it succeeded; Escape closes the task sheet.
 
 #include "app_process.h"
 #include "drive_steps.h"
@@ -191,6 +191,10 @@ TEST(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
         EXPECT_EQ(hand.ask(u"shell grab "_s + shot, u"shell gr"_s), u"shell grabbed "_s + shot);
     }
     EXPECT_FALSE(hand.shows(u"失败"_s)) << hand.texts().toStdString();
+
+    // The task sheet closes with Escape, as with its ×.
+    ASSERT_TRUE(hand.key(u"Escape"_s));
+    EXPECT_TRUE(hand.staysGone(u"歌曲上传任务"_s)) << hand.texts().toStdString();
 
     appQuit(app);
     dav.terminate();

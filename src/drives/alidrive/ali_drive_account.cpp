@@ -13,14 +13,7 @@ using namespace Qt::StringLiterals;
 
 std::optional<AliDriveUserInfo_c> AliDriveUserInfo_c::fromJson(const QJsonObject &o)
 {
-    auto textOr = [&o](const QString &key, bool &ok) -> std::optional<QString> {
-        const QJsonValue v = o.value(key);
-        if (v.isUndefined() || v.isNull())
-            return std::nullopt;
-        if (!v.isString())
-            ok = false;
-        return v.toString();
-    };
+    auto textOr = [&o](const QString &key, bool &ok) { return driveJsonText(o.value(key), ok); };
     bool ok = true;
     AliDriveUserInfo_c u;
     u.name = textOr(u"name"_s, ok).value_or(QString());
@@ -35,15 +28,9 @@ std::optional<AliDriveUserInfo_c> AliDriveUserInfo_c::fromJson(const QJsonObject
 
 QCoro::Task<std::optional<AliDriveUserInfo_c>> AliDrivePlugin_c::isAllowLoad(bool routeToBind)
 {
-    auto ask = authorization(false);
-    const std::optional<QString> auth = co_await std::move(ask);
-    if (auth) {
-        auto info = getUserDriveInfo();
-        co_return co_await std::move(info);
-    }
-    auto bind = driveAskBind(u"阿里云盘"_s, u"/plugins/aliDrive/setting"_s, routeToBind);
-    co_await std::move(bind);
-    co_return std::nullopt;
+    auto load = driveAllowLoad<AliDriveUserInfo_c>(
+        authorization(false), [this] { return getUserDriveInfo(); }, u"阿里云盘"_s, u"/plugins/aliDrive/setting"_s, routeToBind);
+    co_return co_await std::move(load);
 }
 
 QCoro::Task<std::optional<AliDriveUserInfo_c>> AliDrivePlugin_c::getUserDriveInfo(bool doErrTip, bool doReflush, bool enableReTry)

@@ -223,9 +223,8 @@ QCoro::Task<std::optional<AliDriveToken_c>> AliDrivePlugin_c::refreshAccessToken
     MyPostArgs_c args;
     args.errTipObj = table;
     args.data = form;
-    auto post = UserStore::net().myPost(u"/api/user/aliDrive/refreshAccessToken"_s, std::move(args));
-    const MyHttpResponsePtr resp = co_await std::move(post);
-    const std::optional<DriveServerToken_c> got = driveServerToken(resp, u"type"_s);
+    auto ask = driveServerToken(u"/api/user/aliDrive/refreshAccessToken"_s, std::move(args), u"type"_s);
+    const std::optional<DriveServerToken_c> got = co_await std::move(ask);
     if (!got)
         co_return std::nullopt;
     co_return AliDriveToken_c{got->kind, got->accessToken, got->reflushToken, got->expires};

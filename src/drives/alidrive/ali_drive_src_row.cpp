@@ -5,7 +5,6 @@
 #include "drives/alidrive/ali_drive_hosts.h"
 #include "drives/alidrive/ali_drive_plugin.h"
 #include "drives/drive_src_rows.h"
-#include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +16,15 @@ std::optional<QString> aliRowDriveId(const MySrc_c &src)
     if (!info || !info->appInfo1 || info->appInfo1->isEmpty())
         return std::nullopt;
     return info->appInfo1;
+}
+
+QCoro::Task<bool> aliRowDelete(MySrc_c src)
+{
+    const std::optional<QString> driveId = aliRowDriveId(src);
+    if (!driveId || src.src.isEmpty())
+        co_return false;
+    auto remove = AliDrivePlugin_c::to().deleteFile(*driveId, src.src);
+    co_return co_await std::move(remove);
 }
 
 } // namespace
@@ -79,23 +87,5 @@ QCoro::Task<std::optional<QString>> AliDriveSrcRow_c::sideLyricUrl(MySrc_c src)
 
 void AliDriveSrcRow_c::install()
 {
-    SnvSrcTypeRow_c row = SnvSrcTypeTable_c::row(MySrcType_e::AliDrive);
-    row.cacheable = true;
-    row.playerHeaders = [](MySrc_c, QString url) { return headers(std::move(url)); };
-    row.addressHeaders = [](QString raw) { return headers(std::move(raw)); };
-    row.resolve = [](MySrc_c src) { return resolve(std::move(src)); };
-    row.sideLyricUrl = [](MySrc_c src) { return sideLyricUrl(std::move(src)); };
-    row.deleteFile = [](MySrc_c src) -> QCoro::Task<bool> {
-        const std::optional<QString> driveId = aliRowDriveId(src);
-        if (!driveId || src.src.isEmpty())
-            co_return false;
-        auto remove = AliDrivePlugin_c::to().deleteFile(*driveId, src.src);
-        co_return co_await std::move(remove);
-    };
-    SnvSrcTypeTable_c::setRow(MySrcType_e::AliDrive, std::move(row));
-
-    driveExtendOutLyric(MySrcType_e::AliDrive, [] {
-        const PluginsStore *store = PluginsStore::to();
-        return store && store->aliDriveEnableOutLyric;
-    });
+    driveInstallSrcRow(MySrcType_e::AliDrive, {resolve, sideLyricUrl, aliRowDelete, headers, &PluginsStore::aliDriveEnableOutLyric});
 }

@@ -3,8 +3,8 @@
 #include "core/detached_task.h"
 #include "data/src_infos.h"
 #include "drives/alidrive/ali_drive_plugin.h"
+#include "drives/drive_upload.h"
 #include "kit/popup/my_popup.h"
-#include "lists/song_bottom_sheet.h"
 #include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
@@ -25,27 +25,11 @@ void AliDriveUploadController_c::clearStoreSlot()
 
 MyDirPtr AliDriveUploadController_c::newFileNode(const QString &fileId, const QString &driveId, const OutDriveUploadFileArgs_c &args)
 {
-    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::AliDrive);
-    info->size = args.bytes.size();
-    if (!args.song.audio.isEmpty())
-        if (const auto *local = args.song.audio.first().infoAs<SongAudioSrcInfo_c>())
-            info->duration = local->duration;
-    info->quality = MyAudioQuality_e::Undefined;
-    info->fileName = args.fileName;
+    auto info = driveUploadedInfo(MySrcType_e::AliDrive, args);
     info->appInfo1 = driveId;
     info->hash_md5 = args.md5;
     info->hash_sha1 = args.sha1;
-    SongEntity_c song(args.name, args.song.artist, {MySrc_c(fileId, info)});
-    song.info = args.song.info;
-    if (args.icon)
-        song.icon = *args.icon;
-    if (args.lyricSrc)
-        song.lyric = *args.lyricSrc;
-    auto node = MyDirEntity_c::make(fileId, args.fileName, MyDirType_e::File);
-    node->image = args.icon;
-    node->size = args.bytes.size();
-    node->song = song;
-    return node;
+    return driveUploadedNode(args, fileId, MySrc_c(fileId, info), true);
 }
 
 QCoro::Task<std::optional<MyDirPtr>> AliDriveUploadController_c::uploadSongFile(OutDriveUploadFileArgs_c args)
@@ -64,37 +48,21 @@ QCoro::Task<std::optional<MyDirPtr>> AliDriveUploadController_c::uploadSongFile(
 QCoro::Task<> AliDriveUploadController_c::startFromBrowser(QString driveId, std::shared_ptr<QPointer<MyDirList>> holder)
 {
     PluginsStore *plugins = PluginsStore::to();
-    if (!plugins)
+    if (!plugins || driveUploadBusy(plugins->aliDriveUploadController))
         co_return;
-    if (plugins->aliDriveUploadController) {
-        MyPopup::showEasyToast(u"请等待正在上传的歌曲上传完成"_s);
-        co_return;
-    }
     const MyDirPtr folder = holder && *holder ? (*holder)->currentFolder() : nullptr;
     if (!folder || folder->path.isEmpty()) {
         MyPopup::showEasyToast(u"文件夹位置获取失败"_s);
         co_return;
     }
     const QString folderId = folder->path;
-    auto pick = SongBottomSheet::showSelectLocalSong();
-    const std::optional<QList<SongEntity_c>> songs = co_await std::move(pick);
-    if (!songs || songs->isEmpty())
-        co_return;
-    plugins = PluginsStore::to();
-    if (!plugins)
-        co_return;
-    // A queue made while the picker was open.
-    if (plugins->aliDriveUploadController) {
-        MyPopup::showEasyToast(u"请等待正在上传的歌曲上传完成"_s);
-        co_return;
-    }
-    auto queue = makeForBrowser(driveId, folderId, holder);
-    plugins->aliDriveUploadController = queue;
-    auto begin = OutDriveUploadController_c::beginInSlot(queue, *songs, []() -> std::shared_ptr<OutDriveUploadController_c> {
-        PluginsStore *p = PluginsStore::to();
-        return p ? p->aliDriveUploadController : nullptr;
-    });
-    co_await std::move(begin);
+    auto upload = driveUploadPicked<OutDriveUploadController_c>(
+        []() -> std::shared_ptr<OutDriveUploadController_c> * {
+            PluginsStore *p = PluginsStore::to();
+            return p ? &p->aliDriveUploadController : nullptr;
+        },
+        [driveId, folderId, holder]() -> std::shared_ptr<OutDriveUploadController_c> { return makeForBrowser(driveId, folderId, holder); });
+    co_await std::move(upload);
 }
 
 std::shared_ptr<AliDriveUploadController_c> AliDriveUploadController_c::makeForBrowser(QString driveId, QString folderId,

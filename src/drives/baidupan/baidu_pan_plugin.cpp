@@ -76,9 +76,8 @@ QCoro::Task<std::optional<BaiduPanToken_c>> BaiduPanPlugin_c::refreshAccessToken
     MyPostArgs_c args;
     args.doErrTip = doErrTip;
     args.data = QVariantMap{{u"refreshToken"_s, refreshToken}};
-    auto post = UserStore::net().myPost(u"/api/user/baiduPan/refreshAccessToken"_s, std::move(args));
-    const MyHttpResponsePtr resp = co_await std::move(post);
-    const std::optional<DriveServerToken_c> got = driveServerToken(resp, u"scope"_s);
+    auto ask = driveServerToken(u"/api/user/baiduPan/refreshAccessToken"_s, std::move(args), u"scope"_s);
+    const std::optional<DriveServerToken_c> got = co_await std::move(ask);
     if (!got)
         co_return std::nullopt;
     co_return BaiduPanToken_c{got->kind, got->accessToken, got->reflushToken, got->expires};

@@ -5,19 +5,19 @@
 #include "drives/alidrive/ali_drive_setting_page.h"
 #include "drives/baidupan/baidu_pan_folder_list.h"
 #include "drives/baidupan/baidu_pan_plugin.h"
+#include "drives/drive_file_page.h"
 #include "drives/drive_setting_page_view.h"
 #include "folders/local_folder_list.h"
-#include "kit/layout_views.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/rebuilding_holder.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
 #include "plugins/plugins_store.h"
-#include "shell/page_frame.h"
 #include "shell/page_views.h"
 #include "shell/snv_route.h"
 
@@ -214,18 +214,14 @@ QWidget *BaiduPanSettingPage::build()
 
 QWidget *BaiduPanListPage::build()
 {
-    MyListControllerOptions_c co;
-    co.layoutType = MyListLayoutType_e::Auto;
-    auto ctrl = MyDirCtrl::make({}, co);
-    ctrl->initialize();
     const MyDirPtr root = LocalFolderList::createRootEntity();
-    auto holder = std::make_shared<QPointer<MyDirList>>();
-    OutDriveFolderListOptions_c o;
-    o.initEntity = root;
-    auto *list = new BaiduPanFolderList(ctrl, true, o);
-    *holder = list;
-    auto *page = new MyPageBase(u"百度云盘文件列表"_s, list, true);
-    page->setObjectName(u"baiduPanListPage"_s);
-    snvDetach(BaiduPanFolderList::cInitDo(ctrl, holder, root), "BaiduPanListPage.init");
-    return page;
+    DriveFilePage_c page;
+    page.title = u"百度云盘文件列表"_s;
+    page.objectName = u"baiduPanListPage"_s;
+    page.options.initEntity = root;
+    page.makeList = [](MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) { return new BaiduPanFolderList(ctrl, true, options); };
+    page.init = [root](MyDirCtrlPtr ctrl, DriveFilePage_c::Holder holder) {
+        snvDetach(BaiduPanFolderList::cInitDo(ctrl, holder, root), "BaiduPanListPage.init");
+    };
+    return driveFilePage(std::move(page));
 }

@@ -3,7 +3,6 @@
 #include "data/src_infos.h"
 #include "drives/baidupan/baidu_pan_plugin.h"
 #include "drives/drive_src_rows.h"
-#include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +21,16 @@ std::optional<QString> baiduRowPath(const MySrc_c &src)
     if (!info || !info->appInfo1 || info->appInfo1->isEmpty())
         return std::nullopt;
     return info->appInfo1;
+}
+
+QCoro::Task<bool> baiduRowDelete(MySrc_c src)
+{
+    const std::optional<QString> path = baiduRowPath(src);
+    if (!path)
+        co_return false;
+    const QStringList paths{*path};
+    auto remove = BaiduPanPlugin_c::to().deleteFiles(paths);
+    co_return co_await std::move(remove);
 }
 
 } // namespace
@@ -81,22 +90,5 @@ QCoro::Task<std::optional<QString>> BaiduPanSrcRow_c::sideLyricUrl(MySrc_c src)
 
 void BaiduPanSrcRow_c::install()
 {
-    SnvSrcTypeRow_c row = SnvSrcTypeTable_c::row(MySrcType_e::BaiduPan);
-    row.cacheable = true;
-    row.resolve = [](MySrc_c src) { return resolve(std::move(src)); };
-    row.sideLyricUrl = [](MySrc_c src) { return sideLyricUrl(std::move(src)); };
-    row.deleteFile = [](MySrc_c src) -> QCoro::Task<bool> {
-        const std::optional<QString> path = baiduRowPath(src);
-        if (!path)
-            co_return false;
-        const QStringList paths{*path};
-        auto remove = BaiduPanPlugin_c::to().deleteFiles(paths);
-        co_return co_await std::move(remove);
-    };
-    SnvSrcTypeTable_c::setRow(MySrcType_e::BaiduPan, std::move(row));
-
-    driveExtendOutLyric(MySrcType_e::BaiduPan, [] {
-        const PluginsStore *store = PluginsStore::to();
-        return store && store->baiduPanEnableReadOutLyric;
-    });
+    driveInstallSrcRow(MySrcType_e::BaiduPan, {resolve, sideLyricUrl, baiduRowDelete, {}, &PluginsStore::baiduPanEnableReadOutLyric});
 }

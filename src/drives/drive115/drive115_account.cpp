@@ -56,21 +56,14 @@ bool drive115ChangeDone(const MyHttpResponsePtr &resp)
 
 std::optional<Drive115UserInfo_c> Drive115UserInfo_c::fromJson(const QJsonObject &data)
 {
-    auto textOf = [](const QJsonValue &v, bool &ok) -> std::optional<QString> {
-        if (v.isUndefined() || v.isNull())
-            return std::nullopt;
-        if (!v.isString())
-            ok = false;
-        return v.toString();
-    };
     bool ok = true;
     Drive115UserInfo_c u;
-    u.user_name = textOf(data.value(u"user_name"_s), ok).value_or(QString());
-    u.avatar = MySrcImage_c(textOf(data.value(u"user_face_m"_s), ok).value_or(QString()), MySrcType_e::UrlLink);
+    u.user_name = driveJsonText(data.value(u"user_name"_s), ok).value_or(QString());
+    u.avatar = MySrcImage_c(driveJsonText(data.value(u"user_face_m"_s), ok).value_or(QString()), MySrcType_e::UrlLink);
     const QJsonObject space = data.value(u"rt_space_info"_s).toObject();
-    u.totalSpace = textOf(space.value(u"all_total"_s).toObject().value(u"size_format"_s), ok);
-    u.usedSpace = textOf(space.value(u"all_use"_s).toObject().value(u"size_format"_s), ok);
-    u.levelName = textOf(data.value(u"vip_info"_s).toObject().value(u"level_name"_s), ok).value_or(QString());
+    u.totalSpace = driveJsonText(space.value(u"all_total"_s).toObject().value(u"size_format"_s), ok);
+    u.usedSpace = driveJsonText(space.value(u"all_use"_s).toObject().value(u"size_format"_s), ok);
+    u.levelName = driveJsonText(data.value(u"vip_info"_s).toObject().value(u"level_name"_s), ok).value_or(QString());
     if (!ok)
         return std::nullopt;
     return u;
@@ -78,15 +71,9 @@ std::optional<Drive115UserInfo_c> Drive115UserInfo_c::fromJson(const QJsonObject
 
 QCoro::Task<std::optional<Drive115UserInfo_c>> Drive115Plugin_c::isAllowLoad(bool routeToBind)
 {
-    auto ask = authorization();
-    const std::optional<QString> auth = co_await std::move(ask);
-    if (auth) {
-        auto info = getUserDriveInfo();
-        co_return co_await std::move(info);
-    }
-    auto bind = driveAskBind(u"115云盘"_s, u"/plugins/115Drive/setting"_s, routeToBind);
-    co_await std::move(bind);
-    co_return std::nullopt;
+    auto load = driveAllowLoad<Drive115UserInfo_c>(
+        authorization(), [this] { return getUserDriveInfo(); }, u"115云盘"_s, u"/plugins/115Drive/setting"_s, routeToBind);
+    co_return co_await std::move(load);
 }
 
 QCoro::Task<std::optional<Drive115UserInfo_c>> Drive115Plugin_c::getUserDriveInfo(bool doErrTip, bool doReflush)

@@ -2,22 +2,18 @@
 
 #include "core/detached_task.h"
 #include "drives/drive115/drive115_folder_list.h"
-#include "shell/page_frame.h"
+#include "drives/drive_file_page.h"
 
 using namespace Qt::StringLiterals;
 
 QWidget *Drive115ListPage::build()
 {
-    MyListControllerOptions_c co;
-    co.layoutType = MyListLayoutType_e::Auto;
-    auto ctrl = MyDirCtrl::make({}, co);
-    ctrl->initialize();
-    auto rootEntity = Drive115FolderList::createRootEntity();
-    auto folderListRef = std::make_shared<QPointer<MyDirList>>();
-    auto *list = new Drive115FolderList(ctrl, true);
-    *folderListRef = list;
-    auto *page = new MyPageBase(u"115云盘文件列表"_s, list, true);
-    page->setObjectName(u"drive115ListPage"_s);
-    snvDetach(Drive115FolderList::cInitDo(ctrl, folderListRef, rootEntity), "Drive115ListPage.init");
-    return page;
+    DriveFilePage_c page;
+    page.title = u"115云盘文件列表"_s;
+    page.objectName = u"drive115ListPage"_s;
+    page.makeList = [](MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) { return new Drive115FolderList(ctrl, true, options); };
+    page.init = [](MyDirCtrlPtr ctrl, DriveFilePage_c::Holder holder) {
+        snvDetach(Drive115FolderList::cInitDo(ctrl, holder, Drive115FolderList::createRootEntity()), "Drive115ListPage.init");
+    };
+    return driveFilePage(std::move(page));
 }

@@ -5,7 +5,6 @@
 #include "drives/drive115/drive115_hosts.h"
 #include "drives/drive115/drive115_plugin.h"
 #include "drives/drive_src_rows.h"
-#include "plugins/plugins_store.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +16,15 @@ std::optional<QString> drive115RowInfo(const MySrc_c &src, std::optional<QString
     if (!info || !(info.get()->*field) || (info.get()->*field)->isEmpty())
         return std::nullopt;
     return info.get()->*field;
+}
+
+QCoro::Task<bool> drive115RowDelete(MySrc_c src)
+{
+    const std::optional<QString> fileId = drive115RowInfo(src, &SongAudioSrcInfo_c::appInfo1);
+    if (!fileId)
+        co_return false;
+    auto remove = Drive115Plugin_c::to().deleteFiles({*fileId});
+    co_return co_await std::move(remove);
 }
 
 } // namespace
@@ -74,23 +82,5 @@ QCoro::Task<std::optional<QString>> Drive115SrcRow_c::sideLyricUrl(MySrc_c src)
 
 void Drive115SrcRow_c::install()
 {
-    SnvSrcTypeRow_c row = SnvSrcTypeTable_c::row(MySrcType_e::Drive115);
-    row.cacheable = true;
-    row.playerHeaders = [](MySrc_c, QString url) { return headers(std::move(url)); };
-    row.addressHeaders = [](QString raw) { return headers(std::move(raw)); };
-    row.resolve = [](MySrc_c src) { return resolve(std::move(src)); };
-    row.sideLyricUrl = [](MySrc_c src) { return sideLyricUrl(std::move(src)); };
-    row.deleteFile = [](MySrc_c src) -> QCoro::Task<bool> {
-        const std::optional<QString> fileId = drive115RowInfo(src, &SongAudioSrcInfo_c::appInfo1);
-        if (!fileId)
-            co_return false;
-        auto remove = Drive115Plugin_c::to().deleteFiles({*fileId});
-        co_return co_await std::move(remove);
-    };
-    SnvSrcTypeTable_c::setRow(MySrcType_e::Drive115, std::move(row));
-
-    driveExtendOutLyric(MySrcType_e::Drive115, [] {
-        const PluginsStore *store = PluginsStore::to();
-        return store && store->drive115EnableOutLyric;
-    });
+    driveInstallSrcRow(MySrcType_e::Drive115, {resolve, sideLyricUrl, drive115RowDelete, headers, &PluginsStore::drive115EnableOutLyric});
 }

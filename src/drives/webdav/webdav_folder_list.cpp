@@ -2,19 +2,19 @@
 
 #include "core/detached_task.h"
 #include "core/i18n/snv_langs.h"
-#include "core/system/app_hooks.h"
 #include "core/logger.h"
 #include "core/loop_clock.h"
+#include "core/system/app_hooks.h"
 #include "data/src_infos.h"
+#include "drives/drive_file_page.h"
 #include "drives/webdav/webdav_client.h"
 #include "drives/webdav/webdav_store.h"
 #include "drives/webdav/webdav_upload.h"
 #include "folders/dir_loading.h"
 #include "folders/list_sort_config.h"
 #include "kit/popup/my_popup.h"
-#include "library/playlist_store.h"
 #include "library/local_file_finder.h"
-#include "shell/page_frame.h"
+#include "library/playlist_store.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -238,21 +238,19 @@ QWidget *WebdavFileListPage::build(const QVariant &argument)
     WebdavEntity_c webdav;
     if (argument.isValid() && argument.metaType() == QMetaType::fromType<WebdavEntity_c>())
         webdav = argument.value<WebdavEntity_c>();
-    MyListControllerOptions_c co;
-    co.layoutType = MyListLayoutType_e::Auto;
-    auto ctrl = MyDirCtrl::make({}, co);
-    ctrl->initialize();
-    auto root = WebdavFolderList::createRootEntity();
-    auto holder = std::make_shared<QPointer<MyDirList>>();
-    OutDriveFolderListOptions_c options = webdavFolderOptions(true, true);
+    DriveFilePage_c page;
+    page.title = u"webdav文件列表"_s;
+    page.objectName = u"webdavFileListPage"_s;
+    page.options = webdavFolderOptions(true, true);
     // Local songs go up into the open folder.
-    options.onUploadTap = MyListCtrlBtn_c<OutDriveFolderListOptions_c::Action>(MyListCtrlBtnState_e::Show, [webdav, holder] {
+    page.upload = [webdav](DriveFilePage_c::Holder holder) {
         snvDetach(WebdavUploadController_c::startFromBrowser(webdav, holder), "WebdavFileListPage.upload");
-    });
-    auto *list = new WebdavFolderList(ctrl, webdav, options);
-    *holder = list;
-    auto *page = new MyPageBase(u"webdav文件列表"_s, list, true);
-    page->setObjectName(u"webdavFileListPage"_s);
-    snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, root), "WebdavFileListPage.init");
-    return page;
+    };
+    page.makeList = [webdav](MyDirCtrlPtr ctrl, OutDriveFolderListOptions_c options) {
+        return new WebdavFolderList(ctrl, webdav, options);
+    };
+    page.init = [webdav](MyDirCtrlPtr ctrl, DriveFilePage_c::Holder holder) {
+        snvDetach(WebdavFolderList::cInitDo(ctrl, holder, webdav, WebdavFolderList::createRootEntity()), "WebdavFileListPage.init");
+    };
+    return driveFilePage(std::move(page));
 }

@@ -2,9 +2,9 @@
 
 #include "core/detached_task.h"
 #include "data/src_infos.h"
+#include "drives/drive_upload.h"
 #include "drives/webdav/webdav_store.h"
 #include "kit/popup/my_popup.h"
-#include "lists/song_bottom_sheet.h"
 
 #include <QMimeDatabase>
 
@@ -54,53 +54,24 @@ QCoro::Task<std::optional<MyDirPtr>> WebdavUploadController_c::uploadSongFile(Ou
     const std::optional<MySrc_c> written = co_await std::move(write);
     if (!written)
         co_return std::nullopt;
-    auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Webdav);
-    info->size = args.bytes.size();
-    if (!args.song.audio.isEmpty())
-        if (const auto *local = args.song.audio.first().infoAs<SongAudioSrcInfo_c>())
-            info->duration = local->duration;
-    info->quality = MyAudioQuality_e::Undefined;
-    info->fileName = args.fileName;
-    SongEntity_c song(args.name, args.song.artist, {MySrc_c(written->src, info)}, -1);
-    song.info = args.song.info;
-    if (args.lyricSrc)
-        song.lyric = *args.lyricSrc;
-    auto node = MyDirEntity_c::make(path, args.fileName, MyDirType_e::File);
-    node->image = args.icon;
-    node->size = args.bytes.size();
-    node->song = song;
-    co_return node;
+    co_return driveUploadedNode(args, path, MySrc_c(written->src, driveUploadedInfo(MySrcType_e::Webdav, args)), false);
 }
 
 QCoro::Task<> WebdavUploadController_c::startFromBrowser(WebdavEntity_c webdav, std::shared_ptr<QPointer<MyDirList>> holder)
 {
     WebdavStore *store = WebdavStore::to();
-    if (!store)
+    if (!store || driveUploadBusy(store->uploadController))
         co_return;
-    if (store->uploadController) {
-        MyPopup::showEasyToast(u"请等待正在上传的歌曲上传完成"_s);
-        co_return;
-    }
-    auto pick = SongBottomSheet::showSelectLocalSong();
-    const std::optional<QList<SongEntity_c>> songs = co_await std::move(pick);
-    if (!songs || songs->isEmpty())
-        co_return;
-    store = WebdavStore::to();
-    if (!store)
-        co_return;
-    // A queue made while the picker was open.
-    if (store->uploadController) {
-        MyPopup::showEasyToast(u"请等待正在上传的歌曲上传完成"_s);
-        co_return;
-    }
-    const std::optional<QString> folderPath = holder && *holder ? (*holder)->folderPath : std::nullopt;
-    auto queue = makeForBrowser(webdav, folderPath && !folderPath->isEmpty() ? *folderPath : u"/"_s, holder);
-    store->uploadController = queue;
-    auto begin = OutDriveUploadController_c::beginInSlot(queue, *songs, []() -> std::shared_ptr<OutDriveUploadController_c> {
-        WebdavStore *s = WebdavStore::to();
-        return s ? s->uploadController : nullptr;
-    });
-    co_await std::move(begin);
+    auto upload = driveUploadPicked<WebdavUploadController_c>(
+        []() -> std::shared_ptr<WebdavUploadController_c> * {
+            WebdavStore *s = WebdavStore::to();
+            return s ? &s->uploadController : nullptr;
+        },
+        [webdav, holder]() {
+            const std::optional<QString> folderPath = holder && *holder ? (*holder)->folderPath : std::nullopt;
+            return makeForBrowser(webdav, folderPath && !folderPath->isEmpty() ? *folderPath : u"/"_s, holder);
+        });
+    co_await std::move(upload);
 }
 
 std::shared_ptr<WebdavUploadController_c> WebdavUploadController_c::makeForBrowser(WebdavEntity_c webdav, QString folderPath,

@@ -172,8 +172,10 @@ public:
     // address cannot open (not http(s), or no browser), the confirm says so in a toast.
     static QCoro::Task<> showLaunchUrl(QString name, QUrl url, std::optional<QString> content = std::nullopt);
     static QString launchUrlFailedText(const QUrl &url);
+    // Back closes the sheet where `closeByBack` holds, by default where a tap outside does.
     static QCoro::Task<> showBottomSheetBase(std::optional<QColor> background, std::function<QWidget *()> builder,
-                                             bool closeByOutside, MySizeBuilder sizeBuilder = {});
+                                             bool closeByOutside, MySizeBuilder sizeBuilder = {},
+                                             std::optional<bool> closeByBack = std::nullopt);
     static QCoro::Task<> showBottomSheet(std::function<QWidget *()> body, QString title, MyBottomSheetOptions_c options = {});
     static MySize_c bottomSheetAutoSize(double h);
     static MySize_c bottomSheetMaxSize(double h);

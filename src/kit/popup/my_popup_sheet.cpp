@@ -121,7 +121,8 @@ private:
 };
 
 // Shows `card` modally and waits until it closes; opens and closes a controller scope around it.
-QCoro::Task<QVariant> showModal(QWidget *card, bool dismissible, MyModalRoute::Placer placer)
+// Back closes it where `closesOnBack` holds, by default where it is dismissible.
+QCoro::Task<QVariant> showModal(QWidget *card, bool dismissible, MyModalRoute::Placer placer, std::optional<bool> closesOnBack = std::nullopt)
 {
     if (!MyOverlayManager::getState()) {
         delete card;
@@ -131,6 +132,7 @@ QCoro::Task<QVariant> showModal(QWidget *card, bool dismissible, MyModalRoute::P
     QVariant result;
     try {
         auto *route = new MyModalRoute(card, dismissible, std::move(placer));
+        route->closesOnBack = closesOnBack.value_or(dismissible);
         ModalEntry entry{route, {}};
         Completerzq_c<QVariant> done = entry.done;
         g_modals.append(entry);
@@ -210,7 +212,7 @@ bool MyPopup::backPressed()
     MyModalRoute *top = g_modals.last().route;
     if (top && top->isHidden())
         return false;
-    if (top && top->dismissible)
+    if (top && top->closesOnBack)
         closeRoute(top, {});
     return true;
 }
@@ -387,7 +389,7 @@ MySize_c MyPopup::bottomSheetAutoHeightLimitWidth(double h)
 }
 
 QCoro::Task<> MyPopup::showBottomSheetBase(std::optional<QColor> background, std::function<QWidget *()> builder, bool closeByOutside,
-                                           MySizeBuilder sizeBuilder)
+                                           MySizeBuilder sizeBuilder, std::optional<bool> closeByBack)
 {
     auto *card = new MyPopupCard([background] { return background.value_or(MyKit_c::theme().bottomSheetColor); }, 70, 70);
     card->setObjectName(u"sheetCard"_s);
@@ -395,7 +397,7 @@ QCoro::Task<> MyPopup::showBottomSheetBase(std::optional<QColor> background, std
     l->setContentsMargins(0, 0, 0, 0);
     if (QWidget *content = builder ? builder() : nullptr)
         l->addWidget(content);
-    auto awaited301 = showModal(card, closeByOutside, sheetPlacer(std::move(sizeBuilder))); // built outside co_await: GCC 12 mishandles temporaries there
+    auto awaited301 = showModal(card, closeByOutside, sheetPlacer(std::move(sizeBuilder)), closeByBack); // built outside co_await: GCC 12 mishandles temporaries there
     co_await std::move(awaited301);
 }
 
@@ -453,7 +455,8 @@ QCoro::Task<> MyPopup::showBottomSheet(std::function<QWidget *()> body, QString 
         col->addSpacing(int(r(20)));
         return w;
     };
-    auto awaited352 = showBottomSheetBase(std::nullopt, builder, closeOutside, o.sizeBuilder); // built outside co_await: GCC 12 mishandles temporaries there
+    // A sheet with its close box closes on back too, also where a tap outside does not.
+    auto awaited352 = showBottomSheetBase(std::nullopt, builder, closeOutside, o.sizeBuilder, dismissible); // built outside co_await: GCC 12 mishandles temporaries there
     co_await std::move(awaited352);
 }
 

@@ -438,7 +438,7 @@ void MyPopupCard::reshape()
 }
 
 MyModalRoute::MyModalRoute(QWidget *card, bool dismissible, Placer placer, QWidget *parent)
-    : QWidget(parent), dismissible(dismissible), m_card(card), m_placer(std::move(placer))
+    : QWidget(parent), dismissible(dismissible), closesOnBack(dismissible), m_card(card), m_placer(std::move(placer))
 {
     setObjectName(u"modalRoute"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -491,8 +491,9 @@ void MyModalRoute::paintEvent(QPaintEvent *)
 void MyModalRoute::mousePressEvent(QMouseEvent *e)
 {
     e->accept();
-    if (e->button() == Qt::BackButton || !m_card->geometry().contains(e->position().toPoint())) {
-        if (dismissible && onDismiss)
+    const bool back = e->button() == Qt::BackButton;
+    if ((back && closesOnBack) || (!back && dismissible && !m_card->geometry().contains(e->position().toPoint()))) {
+        if (onDismiss)
             onDismiss();
     }
 }
@@ -501,7 +502,7 @@ void MyModalRoute::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
         e->accept();
-        if (dismissible && onDismiss)
+        if (closesOnBack && onDismiss)
             onDismiss();
         return;
     }

@@ -98,8 +98,8 @@ private:
 };
 
 // A modal popup: the barrier over the window and its card. Taps outside the card close it when
-// it is dismissible; the back button (Escape, the mouse's back button) likewise, and is consumed
-// in any case.
+// it is dismissible; the back button (Escape, the mouse's back button) when `closesOnBack`, and
+// is consumed in any case.
 class MyModalRoute : public QWidget
 {
     Q_OBJECT
@@ -108,10 +108,11 @@ public:
     MyModalRoute(QWidget *card, bool dismissible, Placer placer, QWidget *parent = nullptr);
     QWidget *card() const { return m_card; }
     const bool dismissible;
+    bool closesOnBack;
     void slideIn(int ms);
     void relayout();
 
-    std::function<void()> onDismiss; // a tap outside or back while dismissible
+    std::function<void()> onDismiss; // a tap outside while dismissible, or back while closesOnBack
 
 protected:
     void paintEvent(QPaintEvent *) override;
