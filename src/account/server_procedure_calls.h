@@ -24,7 +24,7 @@ struct ServerAdminLinks_c
     // The help page on choosing a branch, on the maker's help site.
     static QUrl selectBranchHelp();
     // The footer line of the download page's help block.
-    static inline QString notice{QStringLiteral("Copyright © Sonvia. All Rights Reserved.")};
+    static inline QString notice{QStringLiteral("© Sonvia developers · GPL-3.0-or-later")};
 };
 
 class ServerProcedureCalls_c

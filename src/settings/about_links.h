@@ -27,5 +27,5 @@ struct AboutLinks_c
     // ownership notice.
     static inline QString filingLine;
     static inline QUrl filingAuthority;
-    static inline QString ownershipLine{QStringLiteral("Copyright © Sonvia. All Rights Reserved.")};
+    static inline QString ownershipLine{QStringLiteral("© Sonvia developers · GPL-3.0-or-later")};
 };
