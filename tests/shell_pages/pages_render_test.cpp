@@ -1,5 +1,6 @@
 #include "shell_pages_fixture.h"
 
+#include "shell/doc_pages.h"
 #include "shell/global_pages.h"
 #include "shell/hello_page.h"
 #include "shell/image_crop_page.h"
@@ -7,6 +8,9 @@
 #include "shell/theme_setting_page.h"
 #include "shell/ui_setting_page.h"
 #include "shell/window_padding_page.h"
+#include "kit/kit_env.h"
+#include "kit/theme.h"
+#include "kit/markdown_view.h"
 #include "kit/route.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +89,31 @@ TEST_F(ShellPagesRenders, MessagePanelCollapsedAndSpread)
     }
     MyOverlayManager::setRoot(nullptr);
     MsgStore::resetForTest();
+}
+
+TEST_F(ShellPagesRenders, ShippedDocuments)
+{
+    // The body of the documents' sheet: the two the welcome dialog names and a help topic.
+    for (const QString &topic : {u"about/privacyPolicy"_s, u"about/userAgreement"_s, u"help/list/scanLocalSong"_s}) {
+        SCOPED_TRACE(topic.toStdString());
+        const QString body = SnvDocs_c::split(SnvDocs_c::text(topic)).second;
+        ASSERT_FALSE(body.isEmpty());
+        const QString name = u"doc_"_s + QString(topic).replace(u'/', u'_');
+        EXPECT_EQ(renderFits(name,
+                             [body] {
+                                 // On the sheet's ground: the text itself draws no background.
+                                 auto *host = new QWidget;
+                                 QPalette pal = host->palette();
+                                 pal.setColor(QPalette::Window, MyKit_c::theme().bottomSheetColor);
+                                 host->setPalette(pal);
+                                 host->setAutoFillBackground(true);
+                                 auto *lay = new QVBoxLayout(host);
+                                 lay->setContentsMargins(0, 0, 0, 0);
+                                 lay->addWidget(new MyMarkdown(body));
+                                 return host;
+                             }),
+                  QStringList());
+    }
 }
 
 } // namespace
