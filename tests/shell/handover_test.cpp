@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <qcoro/qcorotask.h>
 
@@ -31,6 +32,14 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
 
     QStringList received;
     bool first = false;
+    // Released even when an assertion below ends the test early, before the folder goes.
+    const auto release = qScopeGuard([&] {
+        SingleInstancezq::releaseAll();
+        if (oldRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
     auto wrapper = [&]() -> QCoro::Task<> { first = co_await claim(&received); };
     QCoro::waitFor(wrapper());
     ASSERT_TRUE(first);
@@ -50,16 +59,13 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
     while (received.isEmpty() && t.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(received, (QStringList{u"/usr/bin/sonvia"_s, song, dir.path() + u"/sub/sonvia-mix.flac"_s}));
-    // The second process shows nothing and ends with 0 after its 3 seconds.
-    ASSERT_TRUE(second.waitForFinished(20000));
+    // The second process shows nothing and ends with 0 once the running copy has answered; it may
+    // have ended already while the events above were processed.
+    if (second.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(second.waitForFinished(20000));
+    }
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-
-    SingleInstancezq::releaseAll();
-    if (oldRuntime.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 } // namespace
