@@ -1,11 +1,13 @@
 // Cold start of the program to its first painted frame, with an empty database and with 10,000
 // songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
 // first paint; the resident memory at that moment is reported as a counter.
-// BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
-// page (a click on the home tab's 本地歌曲 entry); the time from the click until the page's list holds every row and until its window is painted as it
-// ends (read from the display), and the longest gap between answers to a question sent to the
-// event loop every 10 ms meanwhile (a stall of the loop). Against Strawberry where it is
-// installed: launched on a collection of the same files, until its collection pane is painted.
+// BM_OpenLibrary20000, BM_OpenLibrary100000: the program started on a home of 20,000 (100,000)
+// songs opens the local library page (a click on the home tab's 本地歌曲 entry); the time from the
+// click until the page's list holds every row and until its window is painted as it ends (read
+// from the display), the longest gap between answers to a question sent to the event loop every
+// 10 ms meanwhile (a stall of the loop), and how much the resident memory grew. Against Strawberry
+// where it is installed: launched on a collection of the same files, until its collection pane is
+// painted, and its resident memory then.
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, through the scan sheet a user fills and starts with the pointer
 // and the keyboard (from the click on its 扫描 button); the
@@ -166,7 +168,7 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The library the open bench shows: 20,000 songs whose files are hard links of one small file
+// The library the open bench shows: songs whose files are hard links of one small file
 // under `music` (50 folders): the program's rows and Strawberry's songs.
 QList<StrawberrySong> prepareLibrary(const QString &music, int songs, QList<LocalSongEntityDB> &rows)
 {
@@ -199,9 +201,9 @@ double medianOf(QList<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_OpenLibrary20000(benchmark::State &state)
+void BM_OpenLibrary(benchmark::State &state)
 {
-    constexpr int songs = 20000;
+    const int songs = int(state.range(0));
     const QByteArray fullList = "list=PlaylistLocalSongs:" + QByteArray::number(songs);
     const QByteArray oldHome = qgetenv("HOME");
     QTemporaryDir shared;
@@ -224,7 +226,7 @@ void BM_OpenLibrary20000(benchmark::State &state)
     if (!anchor)
         std::fprintf(stderr, "no Strawberry figure: %s\n",
                      !frames.ok() ? "no display" : StrawberryHome::installed() ? "its collection was not made" : "not installed");
-    QList<double> listed, painted, gaps, strawShown;
+    QList<double> listed, painted, gaps, strawShown, grown, shownRss, strawRss;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -254,6 +256,8 @@ void BM_OpenLibrary20000(benchmark::State &state)
         }
         app.readAll();
         frames.clear();
+        const qint64 rssBefore = residentKiB(app.processId());
+        std::fprintf(stderr, "program %lld settled, the click comes\n", qlonglong(app.processId()));
         state.ResumeTiming();
 
         // From the click on the entry.
@@ -292,6 +296,7 @@ void BM_OpenLibrary20000(benchmark::State &state)
         }
 
         state.PauseTiming();
+        const qint64 rssShown = residentKiB(app.processId());
         click.waitForFinished(5000);
         if (listedMs < 0)
             state.SkipWithError("the library rows were not shown");
@@ -302,10 +307,12 @@ void BM_OpenLibrary20000(benchmark::State &state)
         if (!frames.empty())
             painted << double(frames.firstAsLast());
         gaps << double(longestGap);
+        grown << double(rssShown - rssBefore) / 1024.0;
+        shownRss << double(rssShown) / 1024.0;
         std::fprintf(stderr, "open of %d songs, run %lld: rows in the list %lld ms, window as at the end from %lld ms, "
-                     "longest gap %lld ms from %lld ms\n",
+                     "longest gap %lld ms from %lld ms, resident %.1f -> %.1f MiB\n",
                      songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap),
-                     qlonglong(longestAt));
+                     qlonglong(longestAt), double(rssBefore) / 1024.0, double(rssShown) / 1024.0);
         if (anchor) {
             // Launch to its collection pane painted: the first frame whose pane (the tree right of
             // its side tabs, at its 960x540 window) is as when it has settled.
@@ -323,12 +330,14 @@ void BM_OpenLibrary20000(benchmark::State &state)
                     frames.grab(p.processId(), s.elapsed());
                     QThread::msleep(5);
                 }
+                const qint64 rss = residentKiB(p.processId());
                 StrawberryHome::stop(p);
                 if (frames.empty())
                     continue;
                 strawShown << double(frames.firstAsLast(pane));
-                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch\n",
-                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)));
+                strawRss << double(rss) / 1024.0;
+                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch, resident %.1f MiB\n",
+                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)), double(rss) / 1024.0);
                 break;
             }
         }
@@ -338,15 +347,20 @@ void BM_OpenLibrary20000(benchmark::State &state)
     state.counters["rows_listed_ms"] = medianOf(listed);
     state.counters["rows_painted_ms"] = medianOf(painted);
     state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    state.counters["rss_grown_mib"] = medianOf(grown);
+    state.counters["rss_shown_mib"] = medianOf(shownRss);
     if (!strawShown.isEmpty()) {
         state.counters["strawberry_ms"] = medianOf(strawShown);
         state.counters["x_strawberry"] = medianOf(painted) / medianOf(strawShown);
+        state.counters["strawberry_rss_mib"] = medianOf(strawRss);
+        state.counters["x_strawberry_rss"] = medianOf(shownRss) / medianOf(strawRss);
         std::fprintf(stderr, "rows painted %.0f ms (median), Strawberry's collection %.0f ms: %.2fx (bound 1.0x)\n",
                      medianOf(painted), medianOf(strawShown), medianOf(painted) / medianOf(strawShown));
     }
 }
 
-BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ScanLoopGap(benchmark::State &state)
 {

@@ -400,6 +400,8 @@ struct Parser
     {
         ++i; // {
         JsonNode_c::Object members;
+        // Keys are looked up by a scan while the object is small, by an index once it grows.
+        constexpr qsizetype scanned = 16;
         QHash<QString, qsizetype> index;
         ws();
         if (i < s.size() && s[i] == u'}') {
@@ -422,11 +424,24 @@ struct Parser
             if (!value(v))
                 return false;
             // A repeated key replaces the earlier value in place; the index keeps that linear.
-            const auto at = index.constFind(key);
-            if (at != index.cend()) {
-                members[*at].second = v;
+            qsizetype at = -1;
+            if (members.size() <= scanned) {
+                for (qsizetype k = 0; k < members.size(); ++k)
+                    if (members[k].first == key) {
+                        at = k;
+                        break;
+                    }
             } else {
-                index.insert(key, members.size());
+                if (index.isEmpty())
+                    for (qsizetype k = 0; k < members.size(); ++k)
+                        index.insert(members[k].first, k);
+                at = index.value(key, -1);
+            }
+            if (at >= 0) {
+                members[at].second = v;
+            } else {
+                if (!index.isEmpty())
+                    index.insert(key, members.size());
                 members.append({key, v});
             }
             ws();
@@ -494,8 +509,18 @@ struct Parser
             if (c < 0x20)
                 return fail(u"Control character in string"_s);
             if (c != u'\\') {
-                out += QChar(c);
-                ++i;
+                // A run of plain characters is taken at once (a string without escapes is one copy).
+                const qsizetype from = i;
+                while (i < s.size()) {
+                    const char16_t d = s[i].unicode();
+                    if (d == u'"' || d == u'\\' || d < 0x20)
+                        break;
+                    ++i;
+                }
+                if (out.isEmpty() && i < s.size() && s[i] == u'"')
+                    out = s.mid(from, i - from).toString();
+                else
+                    out += s.mid(from, i - from);
                 continue;
             }
             ++i;

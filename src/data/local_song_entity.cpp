@@ -15,6 +15,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <malloc.h>
+
 using namespace Qt::StringLiterals;
 
 const SnvCollectionDef &LocalSongEntityDB::collectionDef()
@@ -204,13 +206,20 @@ SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
         SnvDbWriter_c::settle(def.name);
         QList<SongEntity_c> songs;
         try {
+            // Each row is decoded as it is stepped to: no text of every row is held at once.
             const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
-            songs = songsOfRows(SnvTable::selectOn(*db, def, QString(), {}));
+            SnvTable::eachPayloadOn(*db, def, [&songs](const QString &text) {
+                if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(text))
+                    songs.append(std::move(*s));
+            });
         } catch (const std::exception &) {
             return std::nullopt;
         }
         if (order)
             order(songs);
+        // What the read and the sort freed goes back to the system instead of staying in the
+        // process's heap.
+        malloc_trim(0);
         return songs;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "data/snv_db_writer.h"
 
+#include <QStringDecoder>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -363,6 +365,26 @@ QList<SnvRawRow> SnvTable::selectOn(SQLite::Database &db, const SnvCollectionDef
     while (st.executeStep())
         out << readRow(st, def);
     return out;
+}
+
+void SnvTable::eachPayloadOn(SQLite::Database &db, const SnvCollectionDef &def,
+                             const std::function<void(const QString &)> &visit)
+{
+    const QString sql = u"SELECT info_data FROM \""_s + def.name + u"\" ORDER BY id ASC"_s;
+    SQLite::Statement st(db, sql.toStdString());
+    // One text reused for every row: its storage grows to the longest payload and stays.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text;
+    while (st.executeStep()) {
+        SQLite::Column c = st.getColumn(0);
+        if (c.isNull())
+            continue;
+        const QByteArrayView bytes(static_cast<const char *>(c.getBlob()), c.getBytes());
+        text.resize(bytes.size());
+        const QChar *end = utf8.appendToBuffer(text.data(), bytes);
+        text.truncate(end - text.constData());
+        visit(text);
+    }
 }
 
 int SnvTable::removeWhere(const QString &where, const QList<SnvCell> &binds)

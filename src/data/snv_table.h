@@ -59,6 +59,11 @@ public:
                                      const QList<SnvCell> &binds, const QString &orderBy = QStringLiteral("id ASC"),
                                      int limit = -1);
 
+    // The payload text of every row in id order, one row at a time (rows without one are
+    // skipped): no row outlives its call of `visit`. Runs on any thread, as selectOn.
+    static void eachPayloadOn(SQLite::Database &db, const SnvCollectionDef &def,
+                              const std::function<void(const QString &)> &visit);
+
     // Calls `visit` with the owner of each element of a side table in [from, to], in element
     // order, until it answers false.
     void forEachSideOwner(const QString &sideTable, const QString &from, const QString &to,

@@ -62,6 +62,33 @@ TEST(JsonNode, EscapesOnlyWhatJsonNeeds)
     EXPECT_EQ(back->toString(), s);
 }
 
+// Strings are read in runs between escapes: every mix of plain runs, escapes and the string's
+// ends reads back the same text, and a control character inside a run is still refused.
+TEST(JsonNode, StringsWithEscapesAnywhereReadBack)
+{
+    struct Case
+    {
+        const char16_t *json;
+        const char16_t *text;
+    };
+    const Case cases[] = {
+        {uR"("")", u""},
+        {uR"("plain run")", u"plain run"},
+        {uR"("\"lead")", u"\"lead"},
+        {uR"("trail\n")", u"trail\n"},
+        {uR"("a\\b\/c\u00e9d")", u"a\\b/céd"},
+        {uR"("\t\t")", u"\t\t"},
+        {uR"("歌 \ud83d\ude00 名")", u"歌 😀 名"},
+    };
+    for (const Case &c : cases) {
+        const auto v = JsonNode_c::parse(QString::fromUtf16(c.json));
+        ASSERT_TRUE(v) << QString::fromUtf16(c.json).toStdString();
+        EXPECT_EQ(v->toString(), QString::fromUtf16(c.text)) << QString::fromUtf16(c.json).toStdString();
+    }
+    EXPECT_FALSE(JsonNode_c::parse(u"\"run\u0001run\""_s));
+    EXPECT_FALSE(JsonNode_c::parse(u"\"a\\"_s));
+}
+
 TEST(JsonNode, MalformedInputIsRefused)
 {
     const char16_t *bad[] = {u"", u"{", u"{\"a\":}", u"[1,]", u"{\"a\":1,}", u"01", u"1.", u"\"\\x\"",
@@ -84,6 +111,20 @@ TEST(JsonNode, RepeatedKeysKeepTheFirstPlaceAndTheLastValue)
     auto v = JsonNode_c::parse(uR"({"a":1,"b":2,"a":3,"c":4,"b":5})"_s);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->toJsonText(), uR"({"a":3,"b":5,"c":4})"_s);
+
+    // Repeats on either side of the size where keys stop being scanned and get an index.
+    for (const int keys : {15, 16, 17, 18, 40}) {
+        QString t = u"{"_s;
+        for (int k = 0; k < keys; ++k)
+            t += u"\"k%1\":%1,"_s.arg(k);
+        t += u"\"k0\":-1,\"k%1\":-2}"_s.arg(keys - 1);
+        const auto o = JsonNode_c::parse(t);
+        ASSERT_TRUE(o) << keys;
+        ASSERT_EQ(o->toObject().size(), keys);
+        EXPECT_EQ(o->value(u"k0"_s).toJsonText(), u"-1"_s) << keys;
+        EXPECT_EQ(o->toObject().last().first, u"k%1"_s.arg(keys - 1)) << keys;
+        EXPECT_EQ(o->toObject().last().second.toJsonText(), u"-2"_s) << keys;
+    }
 
     // Many keys, every one repeated: still one member per key, in first-seen order.
     QString text = u"{"_s;

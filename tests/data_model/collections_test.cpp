@@ -215,7 +215,7 @@ TEST_F(DbTest, LocalSongIndex)
 }
 
 // The library is read on a connection of its own: the songs equal the stored rows parsed on the
-// loop's connection, in id order, rows whose text is not a song are skipped, and a rewrite
+// loop's connection, in id order, rows without a text or whose text is not a song are skipped, and a rewrite
 // committed just before is what the next load returns.
 TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
 {
@@ -227,11 +227,15 @@ TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
         lib << s;
     }
     QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
-    // A row whose text is not a song.
-    QList<SnvRawRow> broken(1);
+    // A row whose text is not a song, one without a text, one whose text is empty.
+    QList<SnvRawRow> broken(3);
     broken[0].id = 5;
     broken[0].info.data = u"{not json"_s;
-    broken[0].cells = {SnvCell(), SnvCell(), SnvCell(), SnvCell()};
+    broken[1].id = 6;
+    broken[2].id = 7;
+    broken[2].info.data = QString();
+    for (SnvRawRow &r : broken)
+        r.cells = {SnvCell(), SnvCell(), SnvCell(), SnvCell()};
     SnvDataBase::localSong->table().sets(broken);
 
     QStringList expected;
