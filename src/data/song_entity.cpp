@@ -168,7 +168,12 @@ SongEntity_c SongEntity_c::fromJson(const JsonNode_c &obj)
     s.artist = obj.optString(u"artist"_s).value_or(QString(u""_s));
     const auto infoText = strictString(obj, u"info"_s);
     if (auto info = SongInfoEntity_c::fromJsonStr(infoText)) {
-        s.info = *info;
+        s.info = std::move(*info);
+        // The tags usually repeat the shown name and artist: one text each, shared.
+        if (s.info.name == s.name)
+            s.info.name = s.name;
+        if (s.info.artist == s.artist)
+            s.info.artist = s.artist;
     } else {
         s.info = SongInfoEntity_c();
         s.info.name = s.name;
@@ -178,7 +183,7 @@ SongEntity_c SongEntity_c::fromJson(const JsonNode_c &obj)
         s.icon = MySrcImage_c::fromString(*icon);
     if (auto icon = strictString(obj, u"icon_96"_s); icon && !icon->isEmpty())
         s.icon_96 = MySrcImage_c::fromString(*icon);
-    if (auto lyric = strictString(obj, u"lyric"_s))
+    if (auto lyric = strictString(obj, u"lyric"_s); lyric && !lyric->isEmpty())
         s.lyric = SongAppendLyricInfo_c::fromString(*lyric);
     if (const JsonNode_c script = obj.value(u"script"_s); script.isObject())
         s.script = ScriptEntityBase_c::fromJson(script);
