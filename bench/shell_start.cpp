@@ -8,6 +8,9 @@
 // 10 ms meanwhile (a stall of the loop), and how much the resident memory grew. Against Strawberry
 // where it is installed: launched on a collection of the same files, until its collection pane is
 // painted, and its resident memory then.
+// BM_SearchAtEnter20000/100000: the longest event-loop gap after Enter in the library's song
+// search sheet. BM_WheelFlood20000: the longest gap and the memory left while the wheel spins at
+// 500 notches a second over the library's list.
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, through the scan sheet a user fills and starts with the pointer
 // and the keyboard (from the click on its 扫描 button); the
@@ -44,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 #include <time.h>
@@ -201,6 +205,77 @@ double medianOf(QList<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The program started on a fresh home whose library holds `rows`, settled (the first frames and
+// the start-up work done), its home tab shown and the pointer at rest on the 本地歌曲 entry; what
+// went wrong otherwise (the program then quit).
+const char *startAtTheLibraryEntry(QProcess &app, const QString &home, const QList<LocalSongEntityDB> &rows,
+                                   const QJsonObject &server)
+{
+    QDir().mkpath(home + u"/Documents"_s);
+    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
+    LocalSongEntityDB::replaceAllSync(rows);
+    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
+    SnvDataBase::closeForTests();
+    sonvia::test::appFirstRunDone(home);
+    qputenv("HOME", home.toUtf8());
+    if (!sonvia::test::appStartOnThisDisplay(app, home))
+        return "the program did not start";
+    QThread::sleep(2);
+    sonvia::bench::BenchHand hand(app);
+    const std::optional<QPoint> entry = hand.click(u"主页"_s) ? hand.atRest(u"ui find 本地歌曲"_s) : std::nullopt;
+    if (!entry || !hand.moveTo(*entry)) {
+        sonvia::test::appQuit(app);
+        return "the home tab shows no 本地歌曲 entry";
+    }
+    app.readAll();
+    return nullptr;
+}
+
+// The server stand-in's address as the program's settings row holds it.
+QJsonObject serverRow(const sonvia::test::MakerServerStub &maker)
+{
+    return {{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
+            {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+}
+
+// Pings the program's loop ("route") every 10 ms until `done` says so; the longest time without
+// an answer.
+qint64 longestLoopGap(QProcess &app, const std::function<bool(qint64 ms)> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    qint64 nextPing = 0, lastAnswer = 0, longest = 0;
+    while (!done(t.elapsed()) && app.state() != QProcess::NotRunning) {
+        if (t.elapsed() >= nextPing) {
+            app.write("route\n");
+            nextPing = t.elapsed() + 10;
+        }
+        app.waitForReadyRead(2);
+        while (app.canReadLine())
+            if (app.readLine().startsWith("route ")) {
+                longest = std::max(longest, t.elapsed() - lastAnswer);
+                lastAnswer = t.elapsed();
+            }
+    }
+    return std::max(longest, t.elapsed() - lastAnswer);
+}
+
+// The library page opened from the home tab's entry (the pointer on it) and shown with all its
+// `songs` rows.
+bool openTheLibrary(QProcess &app, int songs)
+{
+    sonvia::bench::BenchHand hand(app);
+    QProcess click;
+    sonvia::bench::BenchHand::startClick(click);
+    click.waitForFinished(5000);
+    const QString full = u"list=PlaylistLocalSongs:%1"_s.arg(songs);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000 && !hand.ask(u"localsongs"_s, u"localsongs "_s).contains(full))
+        QThread::msleep(100);
+    return t.elapsed() < 60000 && hand.atRest(u"ui role MyListBase"_s).has_value();
+}
+
 void BM_OpenLibrary(benchmark::State &state)
 {
     const int songs = int(state.range(0));
@@ -212,8 +287,7 @@ void BM_OpenLibrary(benchmark::State &state)
     const QList<StrawberrySong> library = prepareLibrary(music, songs, rows);
     // The program asks its server at start: a loopback stand-in answers.
     sonvia::test::MakerServerStub maker;
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
+    const QJsonObject server = serverRow(maker);
 
     if (library.size() != songs) {
         state.SkipWithError("ffmpeg missing");
@@ -230,31 +304,12 @@ void BM_OpenLibrary(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        const QString home = dir.path() + u"/home"_s;
-        QDir().mkpath(home + u"/Documents"_s);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        LocalSongEntityDB::replaceAllSync(rows);
-        SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-        SnvDataBase::closeForTests();
-        sonvia::test::appFirstRunDone(home);
-        qputenv("HOME", home.toUtf8());
         QProcess app;
-        if (!sonvia::test::appStartOnThisDisplay(app, home)) {
-            state.SkipWithError("the program did not start");
+        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
+            state.SkipWithError(fault);
             break;
         }
-        // Settled start: the first frames and the start-up work are done; the home tab shown and the
-        // pointer on its 本地歌曲 entry, at rest.
-        QThread::sleep(2);
         sonvia::bench::BenchHand hand(app);
-        const std::optional<QPoint> entry =
-            hand.click(u"主页"_s) ? hand.atRest(u"ui find 本地歌曲"_s) : std::nullopt;
-        if (!entry || !hand.moveTo(*entry)) {
-            state.SkipWithError("the home tab shows no 本地歌曲 entry");
-            sonvia::test::appQuit(app);
-            break;
-        }
-        app.readAll();
         frames.clear();
         const qint64 rssBefore = residentKiB(app.processId());
         std::fprintf(stderr, "program %lld settled, the click comes\n", qlonglong(app.processId()));
@@ -361,6 +416,136 @@ void BM_OpenLibrary(benchmark::State &state)
 
 BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The library's rows of makeSong without files behind them (the search and the wheel read no file).
+QList<LocalSongEntityDB> libraryRows(int songs)
+{
+    QList<LocalSongEntityDB> rows;
+    rows.reserve(songs);
+    for (int i = 0; i < songs; ++i)
+        rows << LocalSongEntityDB::fromSong(makeSong(i));
+    return rows;
+}
+
+void BM_SearchAtEnter(benchmark::State &state)
+{
+    const int songs = int(state.range(0));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QList<LocalSongEntityDB> rows = libraryRows(songs);
+    sonvia::test::MakerServerStub maker;
+    const QJsonObject server = serverRow(maker);
+    // The songs whose name or artist holds "12": the count the sheet shows once it has searched.
+    int hits = 0;
+    for (int i = 0; i < songs; ++i)
+        hits += QString::number(i).contains(u"12"_s) || QString::number(i % 97).contains(u"12"_s);
+    const QString shown = u"ui find %1"_s.arg(hits);
+    QList<double> gaps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QProcess app;
+        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
+            state.SkipWithError(fault);
+            break;
+        }
+        sonvia::bench::BenchHand hand(app);
+        // The list menu's search entry, "12" typed into the sheet's field.
+        if (!openTheLibrary(app, songs) || !hand.clickRole(u"menu"_s) || !hand.click(u"众里寻她千百度，蓦然回首"_s)
+            || !hand.atRest(u"ui find 搜索歌曲"_s) || !hand.type(u"12"_s)) {
+            state.SkipWithError("the search sheet did not open");
+            sonvia::test::appQuit(app);
+            break;
+        }
+        QThread::sleep(1);
+        app.readAll();
+        state.ResumeTiming();
+        QProcess enter;
+        enter.start(u"xdotool"_s, {u"key"_s, u"Return"_s});
+        const qint64 gap = longestLoopGap(app, [](qint64 ms) { return ms >= 3000; });
+        state.PauseTiming();
+        enter.waitForFinished(5000);
+        const bool found = hand.place(shown).has_value();
+        sonvia::test::appQuit(app);
+        if (!found) {
+            state.SkipWithError("the search's count was not shown");
+            break;
+        }
+        gaps << double(gap);
+        std::fprintf(stderr, "search of %d songs, run %lld: longest gap %lld ms after Enter\n", songs, qlonglong(gaps.size()),
+                     qlonglong(gap));
+        state.ResumeTiming();
+    }
+    qputenv("HOME", oldHome);
+    state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    state.counters["median_gap_ms"] = medianOf(gaps);
+    state.counters["hits"] = hits;
+}
+// Enter in the song search sheet over the library: the longest loop gap in the 3 s after it.
+BENCHMARK(BM_SearchAtEnter)->Name("BM_SearchAtEnter20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SearchAtEnter)->Name("BM_SearchAtEnter100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_WheelFlood(benchmark::State &state)
+{
+    const int songs = int(state.range(0));
+    const int notches = int(state.range(1));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QList<LocalSongEntityDB> rows = libraryRows(songs);
+    sonvia::test::MakerServerStub maker;
+    const QJsonObject server = serverRow(maker);
+    QList<double> gaps, grown, kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        QProcess app;
+        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
+            state.SkipWithError(fault);
+            break;
+        }
+        sonvia::bench::BenchHand hand(app);
+        const QStringList list = openTheLibrary(app, songs) ? hand.ask(u"ui rect MyListBase"_s, u"ui rect "_s).split(u' ')
+                                                            : QStringList();
+        if (list.size() < 6
+            || !hand.moveTo(QPoint(list[2].toInt() + list[4].toInt() / 2, list[3].toInt() + list[5].toInt() / 2))) {
+            state.SkipWithError("the library's list was not shown");
+            sonvia::test::appQuit(app);
+            break;
+        }
+        QThread::sleep(1);
+        app.readAll();
+        const qint64 before = residentKiB(app.processId());
+        state.ResumeTiming();
+        // 500 notches a second downwards (a fast-spun wheel), pinged until 2 s after the last.
+        QProcess wheel;
+        wheel.start(u"xdotool"_s, {u"click"_s, u"--repeat"_s, QString::number(notches), u"--delay"_s, u"2"_s, u"5"_s});
+        qint64 sentAt = -1;
+        const qint64 gap = longestLoopGap(app, [&](qint64 ms) {
+            // (waitForFinished notices the end: this thread runs no event loop for it.)
+            if (sentAt < 0 && (wheel.state() == QProcess::NotRunning || wheel.waitForFinished(0)))
+                sentAt = ms;
+            return (sentAt >= 0 && ms >= sentAt + 2000) || ms >= 600000;
+        });
+        state.PauseTiming();
+        const qint64 after = residentKiB(app.processId());
+        QThread::sleep(5);
+        const qint64 later = residentKiB(app.processId());
+        sonvia::test::appQuit(app);
+        gaps << double(gap);
+        grown << double(after - before) / 1024.0;
+        kept << double(later - before) / 1024.0;
+        std::fprintf(stderr, "wheel over %d songs, run %lld: longest gap %lld ms, resident %.1f -> %.1f MiB, 5 s later %.1f\n",
+                     songs, qlonglong(gaps.size()), qlonglong(gap), double(before) / 1024.0, double(after) / 1024.0,
+                     double(later) / 1024.0);
+        state.ResumeTiming();
+    }
+    qputenv("HOME", oldHome);
+    state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    state.counters["median_gap_ms"] = medianOf(gaps);
+    state.counters["rss_grown_mib"] = medianOf(grown);
+    state.counters["rss_kept_mib"] = medianOf(kept);
+}
+// The wheel spun at 500 notches a second over the library's list: the longest loop gap and the
+// resident memory it leaves (at the last notch and 5 s later).
+BENCHMARK(BM_WheelFlood)->Name("BM_WheelFlood20000")->Args({20000, 3000})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ScanLoopGap(benchmark::State &state)
 {
