@@ -4,6 +4,8 @@
 // A page left and opened again while the library loads shows the whole library once, in name order.
 // The tip line shown while the library loads (from its 400 ms wait) goes when the rows come, and
 // the rows then sit where they sit on a page opened over the library already read.
+// Rows read back from the database show the texts they were saved with (quotes, backslashes,
+// braces, CJK and emoji), and a song whose tags name it otherwise shows its own name.
 
 #include "local_playlist_home.h"
 #include "user_app_test.h"
@@ -125,6 +127,45 @@ TEST_F(LocalSongsLoadingEndToEnd, TheTipLineGoesWhenTheRowsComeAndTheRowsSitAsOn
     ASSERT_TRUE(reopened) << hand.texts().toStdString();
     EXPECT_EQ(*settled, *reopened) << hand.texts().toStdString();
     EXPECT_FALSE(hand.shows(u"正在加载本地歌曲"_s)) << hand.texts().toStdString();
+}
+
+TEST_F(LocalSongsLoadingEndToEnd, RowsReadBackShowTheTextsTheyWereSavedWith)
+{
+    MakerServerStub maker;
+    struct Row
+    {
+        const char16_t *name;
+        const char16_t *artist;
+    };
+    const Row rows[] = {
+        {u"He said \"hi\"", u"Back\\Slash Band"},
+        {u"夜空 😀 night", u"歌手 甲"},
+        {u"Braces {x} [y]", u"\"Quoted\" Crew"},
+        {u"Shown Name", u"Shown Artist"},
+    };
+    QList<SongEntity_c> songs;
+    for (const Row &r : rows) {
+        auto info = std::make_shared<SongAudioSrcInfo_c>(MySrcType_e::Local);
+        info->duration = 1000;
+        songs << SongEntity_c(QString::fromUtf16(r.name), QString::fromUtf16(r.artist),
+                              {MySrc_c(dir.path() + u"/music/s%1.mp3"_s.arg(songs.size() + 1), info)}, songs.size() + 1);
+    }
+    // Tags that name the last song otherwise than its row.
+    songs.last().info.name = u"Tag Name"_s;
+    songs.last().info.artist = u"Tag Artist"_s;
+    prepareLibraryHome(dir.path() + u"/home"_s, songs, maker);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"Shown Name"_s)) << hand.texts().toStdString();
+    for (const Row &r : rows) {
+        EXPECT_TRUE(hand.find(QString::fromUtf16(r.name))) << hand.texts().toStdString();
+        EXPECT_TRUE(hand.find(QString::fromUtf16(r.artist))) << hand.texts().toStdString();
+    }
+    EXPECT_FALSE(hand.shows(u"Tag Name"_s)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"Tag Artist"_s)) << hand.texts().toStdString();
 }
 
 } // namespace
