@@ -208,6 +208,9 @@ SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
         try {
             // Each row is decoded as it is stepped to: no text of every row is held at once.
             const std::unique_ptr<SQLite::Database> db = SnvDataBase::openReader();
+            // Sized at once: growing a list of a large library copies it under the heap's lock,
+            // which the loop's thread shares.
+            songs.reserve(SnvTable::countOn(*db, def));
             SnvTable::eachPayloadOn(*db, def, [&songs](const QString &text) {
                 if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(text))
                     songs.append(std::move(*s));

@@ -336,7 +336,12 @@ QList<SnvRawRow> SnvTable::findAll()
 qint64 SnvTable::count()
 {
     settle();
-    SQLite::Statement st(m_db, S(u"SELECT COUNT(*) FROM \""_s + m_def.name + u'"'));
+    return countOn(m_db, m_def);
+}
+
+qint64 SnvTable::countOn(SQLite::Database &db, const SnvCollectionDef &def)
+{
+    SQLite::Statement st(db, S(u"SELECT COUNT(*) FROM \""_s + def.name + u'"'));
     st.executeStep();
     return st.getColumn(0).getInt64();
 }

@@ -59,6 +59,8 @@ public:
                                      const QList<SnvCell> &binds, const QString &orderBy = QStringLiteral("id ASC"),
                                      int limit = -1);
 
+    // The number of rows, on another connection (as selectOn).
+    static qint64 countOn(SQLite::Database &db, const SnvCollectionDef &def);
     // The payload text of every row in id order, one row at a time (rows without one are
     // skipped): no row outlives its call of `visit`. Runs on any thread, as selectOn.
     static void eachPayloadOn(SQLite::Database &db, const SnvCollectionDef &def,
