@@ -1,5 +1,6 @@
 #include "kit/list/index_bar.h"
 
+#include "kit/animation_stop.h"
 #include "kit/kit_env.h"
 #include "kit/painted_texts.h"
 #include "kit/route.h"
@@ -199,13 +200,7 @@ bool MyIndexBar::handleTap(double y, double pointDy, bool resetAutoScroll)
 
 void MyIndexBar::stopStripAnimation()
 {
-    if (m_anim) {
-        QPointer<QVariantAnimation> a = m_anim;
-        m_anim = nullptr;
-        a->stop();
-        if (a)
-            a->deleteLater();
-    }
+    myStopAnimation(m_anim);
 }
 
 void MyIndexBar::animateStripTo(double target, int ms, QEasingCurve::Type curve)

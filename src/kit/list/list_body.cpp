@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/completer.h"
+#include "kit/animation_stop.h"
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -555,13 +556,7 @@ void MyListBase::jumpScrollTo(double offset)
 
 void MyListBase::stopScrollAnimation()
 {
-    if (m_anim) {
-        QPointer<QVariantAnimation> a = m_anim;
-        m_anim = nullptr;
-        a->stop();
-        if (a)
-            a->deleteLater();
-    }
+    myStopAnimation(m_anim);
 }
 
 QCoro::Task<> MyListBase::animateScrollTo(double offset, int ms, QEasingCurve::Type curve)
