@@ -426,10 +426,45 @@ void LyricListBase::animateToItem(int index, int durationMs)
     ensureLayout();
     if (index >= 0 && size_t(index) < m_items.size())
         measureBetween(m_items[size_t(index)].top - height(), m_items[size_t(index)].top + height());
-    const double target = clampOffset(itemTop(index) - placementFraction() * height());
+    const double target = clampOffset(withCurrentInView(itemTop(index) - placementFraction() * height()));
     m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
+}
+
+QRectF LyricListBase::textRect(int i) const
+{
+    const_cast<LyricListBase *>(this)->ensureLayout();
+    if (i < 0 || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
+        return {};
+    const Item &it = m_items[size_t(i)];
+    return QRectF(r(50), it.top + it.padTop - m_scroll.value(), m_textWidth, it.textSize.height());
+}
+
+double LyricListBase::withCurrentInView(double offset) const
+{
+    // A line placed at the top may push the current one below a low list (a long line before it,
+    // or the line before it kept in sight for translations): the current line, with its source
+    // line when it is a translation, shows whole inside the edge fades; in a list lower than it,
+    // its top shows.
+    double top = 0;
+    double bottom = -1;
+    for (int i : {m_showIndex - 1, m_showIndex}) {
+        if (!isSelected(i) || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
+            continue;
+        const Item &it = m_items[size_t(i)];
+        if (bottom < 0)
+            top = it.top + it.padTop;
+        bottom = it.top + it.padTop + it.textSize.height();
+    }
+    if (bottom < 0)
+        return offset;
+    const double fade = enableMask ? std::ceil(height() * 0.1) : 0;
+    if (bottom > offset + height() - fade)
+        offset = bottom - (height() - fade);
+    if (top < offset + fade)
+        offset = top - fade;
+    return offset;
 }
 
 void LyricListBase::animateToEnd(int durationMs)
@@ -442,7 +477,9 @@ void LyricListBase::animateToEnd(int durationMs)
 void LyricListBase::animateToTop(int durationMs)
 {
     // The list does not scroll above its first line: the top is offset 0.
-    m_scroll.animateTo(0, durationMs, LyricCurves::standardEase());
+    ensureLayout();
+    measureBetween(0, 2.0 * height());
+    m_scroll.animateTo(clampOffset(withCurrentInView(0)), durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
 }

@@ -67,6 +67,8 @@ public:
     double maxScrollOffset() const;
     // The fraction of the viewport height at which a scrolled-to line's top is placed.
     double placementFraction() const;
+    // Where line i's text is in the widget now (empty when it takes no space).
+    QRectF textRect(int i) const;
 
     // Animations of the scroll controller.
     void animateToItem(int index, int durationMs);
@@ -141,6 +143,8 @@ private:
     void onWordPosition();
     void wakeFor(qint64 untilMs);
     double clampOffset(double v) const;
+    // `offset`, moved as little as needed for the current line to show whole.
+    double withCurrentInView(double offset) const;
     void tapLine(int index);
 
     QPointer<LyricScrollController> m_controller;
