@@ -487,6 +487,8 @@ TEST_F(BarrageViewTest, X11ChildServerDrawnLinesEqualThePaintedFrame)
     sendLyric(bvLyric(8));
     setKind(MyLyricOverlayType_e::Barrage);
     view->makeOverlayWindow();
+    // The private display has no compositor; the frames are those of a composited desktop.
+    view->setOpaque(false);
     view->show();
     ASSERT_TRUE(waitFor([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
     ready();
