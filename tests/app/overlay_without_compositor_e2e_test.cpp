@@ -1,6 +1,7 @@
 // The real program and its real overlay process on a desktop whose compositor is off (openbox
 // alone): a transparent pixel would show black, so the lyric overlay shows its lyric on the
 // theme's background cut to what it shows, and the windows under the rest of it stay in sight.
+// Once a compositor starts, the background goes and the overlay is see-through again.
 
 #include "app_process.h"
 #include "overlay/lyric_desktop_style.h"
@@ -8,7 +9,9 @@
 #include "support/media_files.h"
 #include "user_app_test.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,36 @@ double noCompositorBlackShare(const QImage &img)
         for (int x = 0; x < img.width(); ++x)
             black += (img.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
     return double(black) / (double(img.width()) * img.height());
+}
+
+// The share of the pixels of `img` in the colour `c`.
+double noCompositorShareOf(const QImage &img, QRgb c)
+{
+    if (img.isNull() || img.width() == 0 || img.height() == 0)
+        return 0;
+    qint64 n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF) ? 1 : 0;
+    return double(n) / (double(img.width()) * img.height());
+}
+
+// The most frequent light colour of `img`.
+QRgb noCompositorCommonLight(const QImage &img)
+{
+    QHash<QRgb, int> count;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) > 200)
+                ++count[img.pixel(x, y) & 0xFFFFFF];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
 }
 
 struct NoCompositorCase_c
@@ -82,9 +115,10 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
     // The settled look over a few seconds of lines: never a black band.
     double worst = 0;
     QRect red;
+    QImage img;
     for (int k = 0; k < 6; ++k) {
         QThread::msleep(500);
-        const QImage img = hand.look(seen);
+        img = hand.look(seen);
         ASSERT_FALSE(img.isNull());
         img.save(shot);
         worst = std::max(worst, noCompositorBlackShare(img));
@@ -94,6 +128,21 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
     if (GetParam().desktopKind) {
         EXPECT_GT(red.width(), 30) << "no highlighted line on the desktop lyric";
     }
+
+    // The background of the desktop lyric's panel or of the lines' strips (light, over the
+    // program's night window and the black root). A compositor starts: it goes.
+    const QRgb background = noCompositorCommonLight(img);
+    const double before = noCompositorShareOf(img, background);
+    ASSERT_GT(before, 0.05);
+    ASSERT_TRUE(display.startCompositor());
+    double after = 1;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && after > 0.01) {
+        QThread::msleep(300);
+        after = noCompositorShareOf(hand.look(seen), background);
+    }
+    EXPECT_LT(after, 0.01) << "the background stayed with a compositor (share " << before << " then " << after << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OverlayWithoutCompositorEndToEnd,
