@@ -117,9 +117,10 @@ private:
     QImage renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow, bool elided);
     // A line while its look changes (colour and scale, a few hundred ms): its two looks drawn once
     // at full size, mixed and scaled per frame, so that no text is laid out or rasterised per
-    // frame. `at` is the picture's top-left unscaled, `anchor` the point it scales about.
+    // frame; only its rows within [yFrom, yTo) are mixed and drawn. `at` is the picture's
+    // top-left unscaled, `anchor` the point it scales about.
     void paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
-                       const LyricTextShadow_c &shadow, bool elided);
+                       const LyricTextShadow_c &shadow, bool elided, double yFrom, double yTo);
     // The current one-line text that does not fit, running sideways inside `box`.
     void paintMarquee(QPainter &p, int index, const QRectF &box, QPointF origin, QPointF anchor, double scale,
                       const QColor &color, const LyricTextShadow_c &shadow);
@@ -176,6 +177,7 @@ private:
         bool elided = false;
         QImage mix;      // the two mixed at `weight` (of 256), drawn up to three times a frame
         int weight = -1;
+        int mixedFrom = 0, mixedTo = 0; // the rows of `mix` mixed at `weight`
     };
     QHash<int, Looks> m_changing; // lines whose look changes now
     StreamzqSubscription_c m_wordListener;
