@@ -93,10 +93,8 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     UserHand hand(app, display);
 
     // The drawer's switch opens the overlay while the song plays its first seconds.
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // The long first line becomes current.
     static const QRegularExpression firstLine(u"^lyric kind=2 lines=3 index=0"_s);
@@ -158,10 +156,8 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     QString lyric = desktopLyricWaitState(hand, secondLine, 60000);
     ASSERT_TRUE(secondLine.match(lyric).hasMatch()) << lyric.toStdString();
 
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // Within seconds, while the long line is still current, it shows highlighted: a red run far
     // wider than a one-character line.
@@ -223,10 +219,8 @@ TEST_P(DesktopLyricSmallWindowEndToEnd, TheCurrentLineShowsWholeAboveTheSongLine
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // Past 3 s, where the current line stays for more than a minute.
     QElapsedTimer t;

@@ -102,10 +102,8 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
     }
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // Where the overlay lies over the program's window (the flying lines' band is the screen's
     // width), or the whole desktop lyric window.
