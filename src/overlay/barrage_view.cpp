@@ -190,7 +190,7 @@ QRegion BarrageOverlayView_c::contentShape() const
         break;
     }
     case MyLyricOverlayType_e::Desktop:
-        if (m_desktopList && m_desktopList->isVisible())
+        if (m_desktopList && !m_desktopList->isHidden())
             out += area.toAlignedRect();
         break;
     case MyLyricOverlayType_e::Gradient: break;
