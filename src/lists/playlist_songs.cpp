@@ -412,8 +412,11 @@ QCoro::Task<bool> PlaylistSongs::defEditSave(QList<SongEntity_c> songs)
     PlaylistEntity_c list = boundPlaylist();
     list.setSongs(std::move(songs));
     if (store) {
-        if (PlaylistEntity_c *own = store->findPlaylist(list))
+        if (PlaylistEntity_c *own = store->findPlaylist(list)) {
             own->setSongs(list.song);
+            // Views of the store's lists (their rows' song counts) follow the new songs.
+            store->update(QStringList{PlaylistStore::listSongsId()});
+        }
         if (list.type == 101) {
             auto save = store->localDB_setSongs(list);
             co_return co_await std::move(save);
