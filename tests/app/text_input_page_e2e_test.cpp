@@ -73,4 +73,29 @@ TEST_F(TextInputPageEndToEnd, TheSmallestWindowShowsHintButtonsAndAWideField)
     EXPECT_EQ(now, bands + 1) << hand.texts().toStdString();
 }
 
+// The page opens with the field taking the keys: what the user types at once, without a click,
+// lands in it and is taken.
+TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensGoIntoTheField)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display));
+    UserHand hand(app, display);
+    ASSERT_TRUE(userOpenEqualiser(hand, 960, 540)) << hand.texts().toStdString();
+    const int bands = shownCount(hand);
+    ASSERT_GT(bands, 0) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"add"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
+    ASSERT_TRUE(userStill(hand, u"添加均衡器频率"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.type(u"3100/20"_s));
+    ASSERT_TRUE(hand.find(u"3100/20"_s)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString() << " " << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/setting/musicplay/eq"_s), u"route /setting/musicplay/eq"_s) << hand.texts().toStdString();
+    int now = shownCount(hand);
+    for (int i = 0; i < 50 && now != bands + 1; ++i) {
+        QThread::msleep(200);
+        now = shownCount(hand);
+    }
+    EXPECT_EQ(now, bands + 1) << hand.texts().toStdString();
+}
+
 } // namespace
