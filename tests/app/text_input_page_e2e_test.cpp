@@ -73,9 +73,9 @@ TEST_F(TextInputPageEndToEnd, TheSmallestWindowShowsHintButtonsAndAWideField)
     EXPECT_EQ(now, bands + 1) << hand.texts().toStdString();
 }
 
-// The page opens with the field taking the keys: what the user types at once, without a click,
-// lands in it and is taken.
-TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensGoIntoTheField)
+// The field takes the keys when the page opens and again after a confirm was refused: what the
+// user types then, without a click on the field, lands in it and is taken.
+TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensAndAfterARefusalGoIntoTheField)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
@@ -86,6 +86,14 @@ TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensGoIntoTheField)
     ASSERT_TRUE(userClickRole(hand, u"add"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
     ASSERT_TRUE(userStill(hand, u"添加均衡器频率"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.type(u"77"_s));
+    ASSERT_TRUE(hand.find(u"77"_s)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString() << " " << hand.texts().toStdString();
+    // Emptied and confirmed: refused with a toast, the page stays.
+    ASSERT_TRUE(hand.key(u"BackSpace"_s) && hand.key(u"BackSpace"_s));
+    ASSERT_TRUE(hand.staysGone(u"77"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(hand.find(u"请输入内容"_s)) << hand.texts().toStdString();
+    ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
     ASSERT_TRUE(hand.type(u"3100/20"_s));
     ASSERT_TRUE(hand.find(u"3100/20"_s)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString() << " " << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
