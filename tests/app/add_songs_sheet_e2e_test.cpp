@@ -16,13 +16,7 @@ namespace {
 
 const QString kAddSheetList = u"来源歌单"_s;
 
-struct AddSheetCase
-{
-    const char *name;
-    bool day; // F12 on the main screen first (the program starts in the night theme)
-};
-
-class AddSongsSheetEndToEnd : public UserAppTest, public ::testing::WithParamInterface<AddSheetCase>
+class AddSongsSheetEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserThemeCase>
 {
 };
 
@@ -56,8 +50,6 @@ TEST_P(AddSongsSheetEndToEnd, EveryRowDrawsItsPicture)
     EXPECT_EQ(icons.toStdString(), "shell icons missing=0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, AddSongsSheetEndToEnd,
-                         ::testing::Values(AddSheetCase{"Night", false}, AddSheetCase{"Day", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Themes, AddSongsSheetEndToEnd, userThemeCases(), UserCaseName());
 
 } // namespace

@@ -17,13 +17,7 @@ namespace {
 
 const QString kOfferPassword = u"lovelace_1815"_s;
 
-struct OfferCase
-{
-    const char *name;
-    bool day; // F12 on the main screen first (the program starts in the night theme)
-};
-
-class AliDriveOfferEndToEnd : public UserAppTest, public ::testing::WithParamInterface<OfferCase>
+class AliDriveOfferEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserThemeCase>
 {
 };
 
@@ -33,11 +27,7 @@ TEST_P(AliDriveOfferEndToEnd, TheOfferBlockIsAThemedCard)
     ali.scriptQr(u"sid-1"_s, {u"ScanSuccess"_s, u"LoginSuccess"_s}, u"auth-offer"_s);
     MakerServerStub maker;
     maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kOfferPassword});
-    installAliDriveMakerRoutes(maker.http(), ali);
-    aliDrivePluginHome(dir.path() + u"/home"_s, maker.prefix());
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
-                           {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))
-        << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(aliDriveStartOn(app, dir.path(), display, maker, ali)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     ASSERT_TRUE(hand.findRole(u"TabsPage"_s, 30000)) << hand.texts().toStdString();
     if (GetParam().day) {
@@ -78,7 +68,6 @@ TEST_P(AliDriveOfferEndToEnd, TheOfferBlockIsAThemedCard)
     EXPECT_GT(inkOverCorner(offer, 60), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, AliDriveOfferEndToEnd, ::testing::Values(OfferCase{"Night", false}, OfferCase{"Day", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Themes, AliDriveOfferEndToEnd, userThemeCases(), UserCaseName());
 
 } // namespace

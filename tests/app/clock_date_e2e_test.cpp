@@ -18,14 +18,7 @@ using namespace sonvia::test;
 
 namespace {
 
-struct ClockDateCase
-{
-    const char *name;
-    int width;
-    int height;
-};
-
-class ClockDateEndToEnd : public UserAppTest, public ::testing::WithParamInterface<ClockDateCase>
+class ClockDateEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserWindowCase>
 {
 };
 
@@ -50,9 +43,6 @@ TEST_P(ClockDateEndToEnd, TheRowShowsTheWholeDate)
     userLookRole(hand, u"TavrelClockFace"_s, u"clock_date_"_s + QString::fromLatin1(GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ClockDateEndToEnd,
-                         ::testing::Values(ClockDateCase{"Small", 400, 400}, ClockDateCase{"Default", 960, 540},
-                                           ClockDateCase{"Large", 1920, 1080}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ClockDateEndToEnd, userWindowCases(), UserCaseName());
 
 } // namespace

@@ -21,14 +21,7 @@ namespace {
 
 const QString kChosenList = u"云盘挑选"_s;
 
-struct ChosenCase
-{
-    const char *name;
-    int width;
-    int height;
-};
-
-class MusicCloudChosenEndToEnd : public UserAppTest, public ::testing::WithParamInterface<ChosenCase>
+class MusicCloudChosenEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserWindowCase>
 {
 };
 
@@ -80,9 +73,6 @@ TEST_P(MusicCloudChosenEndToEnd, TheRemoveButtonStandsClearOfTheIndexBar)
     EXPECT_TRUE(hand.staysShown(u"已选『1』"_s)) << hand.texts().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MusicCloudChosenEndToEnd,
-                         ::testing::Values(ChosenCase{"Small", 400, 400}, ChosenCase{"Default", 960, 540},
-                                           ChosenCase{"Large", 1920, 1080}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, MusicCloudChosenEndToEnd, userWindowCases(), UserCaseName());
 
 } // namespace
