@@ -198,7 +198,9 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelNight()
     t->focusListItemStyle = MyTheme_c::defFocusListItemStyle;
 
     t->switchDecoration = {snvRgba(0xFF23282D), snvRgba(0xFF2F363E), snvRgba(0xFF23282D), snvRgba(0xFF23282D), snvRgba(0xFF2A3138), snvRgba(0xFF23282D)};
-    t->contentDecoration = {snvRgba(0xFF000000), snvRgba(0xFF2A3138), snvRgba(0x802A3138), snvRgba(0xFF2A3138),
+    // The content button takes the colour of the rows inside a block (innerListColor), so a card
+    // in a block reads as one of its rows rather than a black hole.
+    t->contentDecoration = {snvRgba(0xFF2F363E), snvRgba(0xFF2A3138), snvRgba(0x802A3138), snvRgba(0xFF2A3138),
                             snvRgba(0xFF2F363E), snvRgba(0xFF23282D), snvRgba(0xFF23282D)};
     t->iconDecoration.photoCircleDecoration = MyThemeIconDecoration_c::defNightPhotoCircleDecoration;
     t->iconDecoration.photoRectDecoration = MyThemeIconDecoration_c::defNightPhotoRectDecoration;

@@ -101,7 +101,9 @@ double MyIndexBar::maxStripOffset() const
     return std::max(0.0, m_useTagList.size() * cellHeight() - contentsRect().height());
 }
 
-QSize MyIndexBar::sizeHint() const { return {int(r(50)), int(m_useTagList.size() * cellHeight()) + contentsMargins().top() + contentsMargins().bottom()}; }
+double MyIndexBar::stripWidth() { return r(50); }
+
+QSize MyIndexBar::sizeHint() const { return {int(stripWidth()), int(m_useTagList.size() * cellHeight()) + contentsMargins().top() + contentsMargins().bottom()}; }
 
 void MyIndexBar::setStripOffset(double offset)
 {
