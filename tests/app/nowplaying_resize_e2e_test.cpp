@@ -2,7 +2,7 @@
 // app bar, its title and artist, the seek row with its times and the control bar take the new
 // size in place, standing where a fresh open at that size puts them, with nothing cut.
 
-#include "data/snv_database.h"
+#include "player_steps.h"
 #include "support/media_files.h"
 #include "user_app_test.h"
 #include "user_steps.h"
@@ -42,10 +42,8 @@ TEST_F(NowplayingResizeEndToEnd, TheOpenScreenTakesEachNewWindowSizeAsAFreshOpen
     const QString song = makeMedia(dir.path(), spec);
     ASSERT_FALSE(song.isEmpty());
     appFirstRunDone(dir.path() + u"/home"_s);
-    // Immersion off (1200013 = 2): the bars stay at their full height while the pointer rests.
-    SnvDataBase::initDataBaseSync(dir.path() + u"/home/Documents"_s);
-    SnvDataBase::setSingleSync(SnvSingleValue(2), 1200013);
-    SnvDataBase::closeForTests();
+    // The bars stay at their full height while the pointer rests.
+    appNowPlayingImmersionOff(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {song}));
     UserHand hand(app, display);
     ASSERT_TRUE(userStill(hand, u"circleMediaProgress"_s, true)) << hand.texts().toStdString();

@@ -2,6 +2,7 @@
 // Steps of a user at the player: the now-playing screen opened from the play bar, the player's
 // state looked at until it settles, a look at the window kept as a picture for review.
 
+#include "data/snv_database.h"
 #include "user_steps.h"
 
 #include <QDir>
@@ -53,6 +54,15 @@ inline UserPlayerState userPlayerUntil(UserHand &hand, const std::function<bool(
         p = userNowPlayingPlayer(hand);
     }
     return p;
+}
+
+// Before the launch: the now-playing screen's immersion off in the settings under `home` (row
+// 1200013 = 2), so its bars neither hide nor hold taps while the pointer rests.
+inline void appNowPlayingImmersionOff(const QString &home)
+{
+    SnvDataBase::initDataBaseSync(home + QStringLiteral("/Documents"));
+    SnvDataBase::setSingleSync(SnvSingleValue(2), 1200013);
+    SnvDataBase::closeForTests();
 }
 
 // Opens the now-playing screen as a user does: a click on the play bar's cover (the round player
