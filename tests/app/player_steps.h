@@ -75,6 +75,19 @@ inline bool userOpenNowPlaying(UserHand &hand)
         && userRoute(hand, QStringLiteral("/musicWarp")) == QStringLiteral("route /musicWarp");
 }
 
+// On the open now-playing screen, the queue's song row (found by its source tag "本地": the song's
+// name is also the bar's title) opens its menu and `entry` is chosen there: the queue through the
+// page button "歌单" of a tall wide window (`pageButton`), else a tap on the bar's title (from the
+// main page); the wheel brings a menu row a small window leaves below.
+inline bool userChooseInQueueRowMenu(UserHand &hand, bool pageButton, const QString &entry)
+{
+    if (!(pageButton ? userClick(hand, QStringLiteral("歌单")) : userClickRole(hand, QStringLiteral("warpTitle"))))
+        return false;
+    const auto row = userStill(hand, QStringLiteral("本地"));
+    return row && hand.clickAt(*row, 3) && userStill(hand, QStringLiteral("添加到其他歌单")) && userReveal(hand, entry)
+        && userClick(hand, entry);
+}
+
 // Keeps what the window shows now under renders/app/<name>.png for a reviewer to look at.
 inline void userKeepShot(UserHand &hand, const QString &name)
 {

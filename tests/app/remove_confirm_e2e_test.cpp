@@ -43,17 +43,7 @@ TEST_F(RemoveConfirmEndToEnd, TheAlertHoldsTheSwitchAndTheWholePathAtEachWindowS
         ASSERT_TRUE(userResizeWindow(hand, u"circleMediaProgress"_s, c.size.width(), c.size.height()));
         ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
         ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-        // The queue: the page button of the wide layout, or in the narrow one a tap on the title
-        // (from the main page the screen opens on at first).
-        ASSERT_TRUE(c.queueButton ? userClick(hand, u"歌单"_s) : userClickRole(hand, u"warpTitle"_s)) << hand.texts().toStdString();
-        // The song's row in the queue, by its source tag (its name is also the bar's title).
-        const auto row = userStill(hand, u"本地"_s);
-        ASSERT_TRUE(row) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.clickAt(*row, 3));
-        // The menu scrolls in a small window: the wheel brings its last rows.
-        ASSERT_TRUE(userStill(hand, u"添加到其他歌单"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(userReveal(hand, u"移除"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(userClick(hand, u"移除"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userChooseInQueueRowMenu(hand, c.queueButton, u"移除"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(hand.staysShown(u"并删除源文件"_s)) << hand.cutTexts().toStdString();
         for (const QString &role : {u"removeSongName"_s, u"deleteFileSwitch"_s, u"deleteFilePath"_s})
             EXPECT_TRUE(hand.findRoleWhole(role)) << role.toStdString() << "; cut: " << hand.cutTexts().toStdString()
