@@ -47,10 +47,8 @@ TEST_F(NowplayingResizeEndToEnd, TheOpenScreenTakesEachNewWindowSizeAsAFreshOpen
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {song}));
     UserHand hand(app, display);
     ASSERT_TRUE(userStill(hand, u"circleMediaProgress"_s, true)) << hand.texts().toStdString();
-    ASSERT_TRUE(userResizeWindow(hand, u"circleMediaProgress"_s, 960, 540));
     const QString home = hand.ask(u"route"_s, u"route "_s).mid(6);
-    ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
-    ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
+    ASSERT_TRUE(userOpenNowPlayingAt(hand, {960, 540})) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"The Beatles"_s)) << hand.texts().toStdString();
 
     // Larger (the same wide layout), then the square minimum (the wide layout without room for

@@ -75,6 +75,15 @@ inline bool userOpenNowPlaying(UserHand &hand)
         && userRoute(hand, QStringLiteral("/musicWarp")) == QStringLiteral("route /musicWarp");
 }
 
+// From the main tabs of a wide window: the window made `size` with the window manager, then the
+// now-playing screen opened from the play bar's round cover; true once its route is the top one.
+inline bool userOpenNowPlayingAt(UserHand &hand, QSize size)
+{
+    return userResizeWindow(hand, QStringLiteral("circleMediaProgress"), size.width(), size.height())
+        && userClickRole(hand, QStringLiteral("circleMediaProgress"))
+        && userRoute(hand, QStringLiteral("/musicWarp")) == QStringLiteral("route /musicWarp");
+}
+
 // On the open now-playing screen, the queue's song row (found by its source tag "本地": the song's
 // name is also the bar's title) opens its menu and `entry` is chosen there: the queue through the
 // page button "歌单" of a tall wide window (`pageButton`), else a tap on the bar's title (from the
