@@ -25,15 +25,20 @@ class SleepTimerMsgEndToEnd : public UserAppTest
 {
 };
 
+// From the side drawer: a 30-minute timer, once its snack bar has gone (its message is in the
+// panel then).
+bool setHalfHourTimer(UserHand &hand)
+{
+    return userClickDrawerRow(hand, u"定时停止"_s) && userClick(hand, u"30分钟"_s) && hand.gone(u"30分钟"_s, 15000)
+        && hand.gone(u"30分钟 后停止播放"_s, 20000);
+}
+
 TEST_F(SleepTimerMsgEndToEnd, TimerShowsInThePanelAndItsTabOpensTheSheet)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickDrawerRow(hand, u"定时停止"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.gone(u"30分钟"_s, 15000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << "the snack bar stays: " << hand.texts().toStdString();
+    ASSERT_TRUE(setHalfHourTimer(hand)) << hand.texts().toStdString();
 
     // The tab: one message, so a tap runs its action.
     ASSERT_TRUE(userClickRole(hand, u"msgTab"_s)) << hand.texts().toStdString();
@@ -53,9 +58,7 @@ TEST_F(SleepTimerMsgEndToEnd, TheDraggedTabIsHeldWhereItWasGrabbed)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickDrawerRow(hand, u"定时停止"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << "the snack bar stays: " << hand.texts().toStdString();
+    ASSERT_TRUE(setHalfHourTimer(hand)) << hand.texts().toStdString();
     ASSERT_TRUE(userStill(hand, u"msgTab"_s, true)) << hand.texts().toStdString();
     const QRect handle = userRoleRect(hand, u"msgTab"_s);
     ASSERT_TRUE(handle.isValid());
