@@ -52,17 +52,37 @@ TEST_F(QueueRowMenuEndToEnd, TheRemovalAlertHoldsTheSwitchAndTheWholePathAtEachW
     ASSERT_TRUE(startOn(dir.path() + u"/a fairly long folder name for the song/another folder inside it"_s, u"remove me.mp3"_s,
                         u"Remove Me"_s));
     UserHand &hand = *this->hand;
-    const Case cases[] = {{{600, 900}, false}, {{960, 540}, true}, {{1920, 1080}, true}};
-    for (const Case &c : cases) {
+    // The square minimum first (the screen opens on its main page there); in it the alert's body
+    // scrolls: the wheel over it brings each part whole.
+    struct RemovalCase
+    {
+        Case at;
+        bool scrolls;
+    };
+    const RemovalCase cases[] = {{{{400, 400}, false}, true},
+                                 {{{600, 900}, false}, false},
+                                 {{{960, 540}, true}, false},
+                                 {{{1920, 1080}, true}, false}};
+    for (const RemovalCase &rc : cases) {
+        const Case &c = rc.at;
         SCOPED_TRACE(u"%1x%2"_s.arg(c.size.width()).arg(c.size.height()).toStdString());
         ASSERT_TRUE(userOpenNowPlayingAt(hand, c.size)) << hand.texts().toStdString();
         ASSERT_TRUE(userChooseInQueueRowMenu(hand, c.queueButton, u"移除"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.staysShown(u"并删除源文件"_s)) << hand.cutTexts().toStdString();
-        for (const QString &role : {u"removeSongName"_s, u"deleteFileSwitch"_s, u"deleteFilePath"_s})
-            EXPECT_TRUE(hand.findRoleWhole(role)) << role.toStdString() << "; cut: " << hand.cutTexts().toStdString()
-                                                  << "; " << hand.ask(u"ui layout"_s, u"ui layout"_s).toStdString();
-        EXPECT_EQ(hand.ask(u"ui layout"_s, u"ui layout"_s).toStdString(), "ui layout 0");
-        EXPECT_EQ(hand.ask(u"ui cut"_s, u"ui cut"_s).trimmed().toStdString(), "ui cut");
+        const auto body = userStill(hand, u"并删除源文件"_s);
+        ASSERT_TRUE(body) << hand.cutTexts().toStdString();
+        for (const QString &role : {u"removeSongName"_s, u"deleteFileSwitch"_s, u"deleteFilePath"_s}) {
+            bool whole = hand.findRoleWhole(role, rc.scrolls ? 1000 : 10000);
+            for (int turn = 0; rc.scrolls && !whole && turn < 16; ++turn) {
+                hand.wheel(*body, turn < 8 ? 1 : -1);
+                whole = hand.findRoleWhole(role, 600);
+            }
+            EXPECT_TRUE(whole) << role.toStdString() << "; cut: " << hand.cutTexts().toStdString() << "; "
+                               << hand.ask(u"ui layout"_s, u"ui layout"_s).toStdString();
+        }
+        if (!rc.scrolls) {
+            EXPECT_EQ(hand.ask(u"ui layout"_s, u"ui layout"_s).toStdString(), "ui layout 0");
+            EXPECT_EQ(hand.ask(u"ui cut"_s, u"ui cut"_s).trimmed().toStdString(), "ui cut");
+        }
 
         // Cancelled: the song stays in the queue; Escape leaves the screen for the next size.
         ASSERT_TRUE(userClick(hand, u"取消"_s)) << hand.texts().toStdString();
