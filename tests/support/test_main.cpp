@@ -8,6 +8,14 @@
 
 #include <unistd.h>
 
+#ifdef SONVIA_TEST_UBSAN
+// The sanitizer's findings come with the stack that led to them.
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+#endif
+
 // Runs this executable again with the network shim preloaded (once: a run that has it goes on), so
 // that the tests and every program they start reach the loopback network only.
 static void preloadNetworkShim(char **argv)
