@@ -42,6 +42,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -146,9 +147,12 @@ void addShellReadySteps()
                                      auto init = w->initDesktopWindow(true);
                                      co_await std::move(init);
                                  }
-                                 // A window left hidden draws no first frame to wait for.
+                                 // A window left hidden draws no first frame to wait for; a shown one
+                                 // that draws none (minimised) holds the player back a second at most.
                                  if (!self || !self->window() || !self->window()->isVisible())
                                      SnvPlayerLoadGate_c::release();
+                                 else
+                                     QTimer::singleShot(1000, [] { SnvPlayerLoadGate_c::release(); });
                                  if (self)
                                      ShellAutomation_c::reportReady(*self);
                                  keyringNoticeReady();
