@@ -1,11 +1,13 @@
 // Cold start of the program to its first painted frame, with an empty database and with 10,000
 // songs in it: each run starts the real program (offscreen) in a fresh home and waits for its
 // first paint; the resident memory at that moment is reported as a counter.
-// BM_OpenLibrary20000: the program started on a home of 20,000 songs opens the local library
-// page (a click on the home tab's 本地歌曲 entry); the time from the click until the page's list holds every row and until its window is painted as it
-// ends (read from the display), and the longest gap between answers to a question sent to the
-// event loop every 10 ms meanwhile (a stall of the loop). Against Strawberry where it is
-// installed: launched on a collection of the same files, until its collection pane is painted.
+// BM_OpenLibrary20000, BM_OpenLibrary100000: the program started on a home of 20,000 (100,000)
+// songs opens the local library page (a click on the home tab's 本地歌曲 entry); the time from the
+// click until the page's list holds every row and until its window is painted as it ends (read
+// from the display), the longest gap between answers to a question sent to the event loop every
+// 10 ms meanwhile (a stall of the loop), and the resident memory with the page shown (`rss_mb`).
+// Against Strawberry where it is installed: launched on a collection of the same files, until its
+// collection pane is painted, and its resident memory then (`strawberry_rss_mb`).
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, through the scan sheet a user fills and starts with the pointer
 // and the keyboard (from the click on its 扫描 button); the
@@ -23,9 +25,11 @@
 #include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/src_infos.h"
+#include "library_home.h"
+#include "shim_main.h"
+#include "strawberry_home.h"
 #include "support/maker_server_stub.h"
 #include "support/media_files.h"
-#include "strawberry_home.h"
 #include "window_frames.h"
 
 #include <QCoreApplication>
@@ -68,16 +72,6 @@ QString sonviaExe()
     return QString();
 }
 
-SongEntity_c makeSong(int i)
-{
-    SongEntity_c s(u"Song number %1"_s.arg(i), u"Artist %1"_s.arg(i % 97),
-                   {SongAudioSrcInfo_c::create(u"/music/folder %1/track %2.flac"_s.arg(i % 50).arg(i), MySrcType_e::Local)},
-                   i);
-    s.info.album = u"Album %1"_s.arg(i % 300);
-    s.info.duration = 200000 + i;
-    return s;
-}
-
 // A home whose database holds `songs` local songs.
 void prepareHome(const QString &home, int songs)
 {
@@ -88,20 +82,9 @@ void prepareHome(const QString &home, int songs)
     QList<LocalSongEntityDB> rows;
     rows.reserve(songs);
     for (int i = 0; i < songs; ++i)
-        rows << LocalSongEntityDB::fromSong(makeSong(i));
+        rows << LocalSongEntityDB::fromSong(sonvia::bench::librarySong(i));
     LocalSongEntityDB::replaceAllSync(rows);
     SnvDataBase::closeForTests();
-}
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile f(u"/proc/%1/status"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State &state)
@@ -152,7 +135,7 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
             app.waitForFinished(5000);
             break;
         }
-        rss = std::max(rss, residentKiB(app.processId()));
+        rss = std::max(rss, sonvia::bench::residentKiBOf(app.processId()));
         // Quit as at logout.
         app.terminate();
         if (!app.waitForFinished(5000)) {
@@ -166,52 +149,19 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The library the open bench shows: 20,000 songs whose files are hard links of one small file
-// under `music` (50 folders): the program's rows and Strawberry's songs.
-QList<StrawberrySong> prepareLibrary(const QString &music, int songs, QList<LocalSongEntityDB> &rows)
-{
-    const QString tone = sonvia::test::makeMedia(music + u"/tone"_s, {.fileName = u"tone.flac"_s, .seconds = 5});
-    if (tone.isEmpty())
-        return {};
-    QList<StrawberrySong> straw;
-    rows.reserve(songs);
-    straw.reserve(songs);
-    for (int i = 0; i < songs; ++i) {
-        const QString folder = music + u"/folder %1"_s.arg(i % 50);
-        QDir().mkpath(folder);
-        const QString path = folder + u"/track %1.flac"_s.arg(i);
-        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::copy(tone, path);
-        SongEntity_c s = makeSong(i);
-        s.audio = {SongAudioSrcInfo_c::create(path, MySrcType_e::Local)};
-        rows << LocalSongEntityDB::fromSong(s);
-        straw << StrawberrySong{s.name, s.artist, s.info.album.value_or(QString()), path, s.info.duration.value_or(0)};
-    }
-    return straw;
-}
+using sonvia::bench::medianOf;
 
-double medianOf(QList<double> v)
+void BM_OpenLibrary(benchmark::State &state)
 {
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void BM_OpenLibrary20000(benchmark::State &state)
-{
-    constexpr int songs = 20000;
+    const int songs = int(state.range(0));
     const QByteArray fullList = "list=PlaylistLocalSongs:" + QByteArray::number(songs);
     const QByteArray oldHome = qgetenv("HOME");
     QTemporaryDir shared;
     const QString music = shared.path() + u"/music"_s;
     QList<LocalSongEntityDB> rows;
-    const QList<StrawberrySong> library = prepareLibrary(music, songs, rows);
+    const QList<StrawberrySong> library = sonvia::bench::prepareLibrary(music, songs, rows);
     // The program asks its server at start: a loopback stand-in answers.
     sonvia::test::MakerServerStub maker;
-    const QJsonObject server{{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-                             {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
 
     if (library.size() != songs) {
         state.SkipWithError("ffmpeg missing");
@@ -224,17 +174,12 @@ void BM_OpenLibrary20000(benchmark::State &state)
     if (!anchor)
         std::fprintf(stderr, "no Strawberry figure: %s\n",
                      !frames.ok() ? "no display" : StrawberryHome::installed() ? "its collection was not made" : "not installed");
-    QList<double> listed, painted, gaps, strawShown;
+    QList<double> listed, painted, gaps, strawShown, rss, strawRss;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         const QString home = dir.path() + u"/home"_s;
-        QDir().mkpath(home + u"/Documents"_s);
-        SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-        LocalSongEntityDB::replaceAllSync(rows);
-        SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-        SnvDataBase::closeForTests();
-        sonvia::test::appFirstRunDone(home);
+        sonvia::bench::writeLibraryHome(home, rows, maker);
         qputenv("HOME", home.toUtf8());
         QProcess app;
         if (!sonvia::test::appStartOnThisDisplay(app, home)) {
@@ -295,17 +240,20 @@ void BM_OpenLibrary20000(benchmark::State &state)
         click.waitForFinished(5000);
         if (listedMs < 0)
             state.SkipWithError("the library rows were not shown");
+        // The memory with the page shown, once it has settled.
+        const qint64 shownKiB = sonvia::bench::residentKiBOf(app.processId());
         sonvia::test::appQuit(app);
         if (listedMs < 0)
             break;
         listed << double(listedMs);
+        rss << double(shownKiB) / 1024.0;
         if (!frames.empty())
             painted << double(frames.firstAsLast());
         gaps << double(longestGap);
         std::fprintf(stderr, "open of %d songs, run %lld: rows in the list %lld ms, window as at the end from %lld ms, "
-                     "longest gap %lld ms from %lld ms\n",
+                     "longest gap %lld ms from %lld ms, RSS %.1f MiB\n",
                      songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap),
-                     qlonglong(longestAt));
+                     qlonglong(longestAt), rss.last());
         if (anchor) {
             // Launch to its collection pane painted: the first frame whose pane (the tree right of
             // its side tabs, at its 960x540 window) is as when it has settled.
@@ -323,12 +271,14 @@ void BM_OpenLibrary20000(benchmark::State &state)
                     frames.grab(p.processId(), s.elapsed());
                     QThread::msleep(5);
                 }
+                const qint64 strawKiB = sonvia::bench::residentKiBOf(p.processId());
                 StrawberryHome::stop(p);
                 if (frames.empty())
                     continue;
                 strawShown << double(frames.firstAsLast(pane));
-                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch\n",
-                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)));
+                strawRss << double(strawKiB) / 1024.0;
+                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch, RSS %.1f MiB\n",
+                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)), strawRss.last());
                 break;
             }
         }
@@ -338,15 +288,18 @@ void BM_OpenLibrary20000(benchmark::State &state)
     state.counters["rows_listed_ms"] = medianOf(listed);
     state.counters["rows_painted_ms"] = medianOf(painted);
     state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    state.counters["rss_mb"] = medianOf(rss);
     if (!strawShown.isEmpty()) {
         state.counters["strawberry_ms"] = medianOf(strawShown);
+        state.counters["strawberry_rss_mb"] = medianOf(strawRss);
         state.counters["x_strawberry"] = medianOf(painted) / medianOf(strawShown);
         std::fprintf(stderr, "rows painted %.0f ms (median), Strawberry's collection %.0f ms: %.2fx (bound 1.0x)\n",
                      medianOf(painted), medianOf(strawShown), medianOf(painted) / medianOf(strawShown));
     }
 }
 
-BENCHMARK(BM_OpenLibrary20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
 
 void BM_ScanLoopGap(benchmark::State &state)
 {
@@ -475,20 +428,11 @@ void BM_ScanLoopGap(benchmark::State &state)
 }
 BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap2000")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 // A large library: hard links of the same few files under 20,000 names.
-BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Every program the benches start has the network shim preloaded: it reaches the loopback
-    // network only.
-    const QByteArray preload = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD", QByteArray(SONVIA_NETWORK_SHIM) + (preload.isEmpty() ? QByteArray() : ":" + preload));
-    qputenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonvia::bench::runWithNetworkShim(argc, argv);
 }
