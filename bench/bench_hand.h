@@ -76,6 +76,8 @@ public:
 
     // Types `text` (plain ASCII) into the focused widget.
     bool type(const QString &text) { return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
+    // Presses and releases `key` (an X key name: "Return", "Escape").
+    bool key(const QString &key) { return xdotool({QStringLiteral("key"), key}); }
 
     // Waits until the current route is `route`.
     bool routeIs(const QString &route, int ms = 15000)
@@ -114,6 +116,84 @@ private:
     }
     QProcess &m_app;
 };
+
+// The event loop's answers to a reading line sent every 10 ms ("route"): the longest gap between
+// two answers is the longest stall of the loop. Other lines the program prints go to the caller.
+class LoopPings
+{
+public:
+    explicit LoopPings(QProcess &app) : m_app(app) { m_clock.start(); }
+
+    // Sends the next ping when it is due and reads what has come; `other` gets every line that is
+    // not an answer to a ping.
+    template<typename F>
+    void pump(F &&other)
+    {
+        if (m_clock.elapsed() >= m_nextPing) {
+            m_app.write("route\n");
+            m_nextPing = m_clock.elapsed() + 10;
+        }
+        m_app.waitForReadyRead(2);
+        while (m_app.canReadLine()) {
+            const QByteArray line = m_app.readLine();
+            if (line.startsWith("route ")) {
+                const qint64 now = m_clock.elapsed();
+                if (now - m_lastAnswer > m_longest) {
+                    m_longest = now - m_lastAnswer;
+                    m_longestAt = m_lastAnswer;
+                }
+                m_lastAnswer = now;
+            } else {
+                other(line);
+            }
+        }
+    }
+    void pump() { pump([](const QByteArray &) {}); }
+    // Pumps for `ms`.
+    void pumpFor(qint64 ms)
+    {
+        const qint64 end = m_clock.elapsed() + ms;
+        while (m_clock.elapsed() < end && m_app.state() == QProcess::Running)
+            pump();
+    }
+    // Counts gaps from now on only.
+    void restart()
+    {
+        pumpFor(0);
+        m_lastAnswer = m_clock.elapsed();
+        m_longest = m_longestAt = 0;
+    }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    qint64 longest() const { return m_longest; }
+    qint64 longestAt() const { return m_longestAt; }
+
+private:
+    QProcess &m_app;
+    QElapsedTimer m_clock;
+    qint64 m_nextPing = 0, m_lastAnswer = 0, m_longest = 0, m_longestAt = 0;
+};
+
+// The runs of a bench that starts the program: SONVIA_BENCH_RUNS when it is set, else `fallback`.
+inline int benchRuns(int fallback)
+{
+    const int runs = qEnvironmentVariableIntValue("SONVIA_BENCH_RUNS");
+    return runs > 0 ? runs : fallback;
+}
+
+// The resident memory of process `pid` in KiB (0 when it has ended).
+inline qint64 residentKiBOf(qint64 pid)
+{
+    std::FILE *f = std::fopen(QStringLiteral("/proc/%1/status").arg(pid).toLocal8Bit().constData(), "r");
+    if (!f)
+        return 0;
+    char line[256];
+    qint64 kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lld", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib;
+}
 
 // The line the program reads a scan's end from: the snack bar it shows once `files` new songs are
 // in the library and saved.

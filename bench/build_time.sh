@@ -2,26 +2,29 @@
 # A cold build as a fresh CI machine does it: clones the committed tree into a temporary folder,
 # configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors),
 # builds everything with the compiler cache off, and prints the wall time, the total time of the
-# build steps, the average parallelism (steps' time / wall time, from .ninja_log) and the ten
-# longest steps.
+# build steps, the average parallelism (steps' time / wall time, from .ninja_log), the processor
+# time the build took (user + system, which depends least on what else runs) and the ten longest
+# steps.
 #   bench/build_time.sh [options] [git revision, default HEAD]
 #     --cores <n>     pin the build (and the tests) to cores 0..n-1 and build with n jobs
 #                     (default: every core this process may use)
 #     --cpus <list>   pin to these cores instead (taskset list, e.g. 2,3 or 4-11)
+#     --jobs <n>      build with n jobs, unpinned (on a machine shared with other builds)
 #     --tests         then run every test on the same cores, as scripts/test.sh runs them, and
 #                     print their time and the total
 #     --keep <dir>    keep the logs, .ninja_log, every step's time and every test's time there
 # Run it on an otherwise idle machine: the figures depend on what else runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rev=HEAD cores="" cpus="" tests=0 keep=""
+rev=HEAD cores="" cpus="" jobs="" tests=0 keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --cores) cores=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
     --tests) tests=1; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
@@ -33,7 +36,7 @@ fi
 pin=()
 if [ -n "$cpus" ]; then pin=(taskset -c "$cpus"); fi
 # The build's job count: the cores it may use.
-jobs=$("${pin[@]}" nproc)
+if [ -z "$jobs" ]; then jobs=$("${pin[@]}" nproc); fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,9 +44,12 @@ git clone -q "$root" "$work/src"
 git -C "$work/src" checkout -q "$rev"
 "$root/scripts/deps.sh" >/dev/null
 export CCACHE_DISABLE=1
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)
-"${pin[@]}" env SONVIA_BUILD_DIR="$work/build" SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON \
-  "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
+# GNU time's user + system time of the build covers every compiler and linker it ran.
+/usr/bin/time -o "$work/cpu.txt" -f '%U %S' "${pin[@]}" env SONVIA_BUILD_DIR="$work/build" \
+  SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 \
+  || { tail -50 "$work/build.log"; exit 1; }
 built=$(date +%s.%N)
 
 status=0
@@ -61,13 +67,16 @@ done=$(date +%s.%N)
 steps=$work/steps.txt
 awk '!/^#/ && !seen[$1 " " $2 " " $5]++ {printf "%.1f %s\n", ($2 - $1) / 1000, $4}' \
   "$work/build/.ninja_log" | sort -rn >"$steps"
-echo "revision $(git -C "$work/src" rev-parse --short HEAD), cores ${cpus:-all} ($jobs build jobs)"
-awk -v start="$start" -v built="$built" '
+echo "revision $(git -C "$work/src" rev-parse --short HEAD), cores ${cpus:-all} ($jobs build jobs)," \
+  "load average before $load, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+read -r user sys <"$work/cpu.txt"
+awk -v start="$start" -v built="$built" -v user="$user" -v sys="$sys" '
   BEGIN { wall = built - start }
   { total += $1; n++ }
   END {
     printf "cold build (no compiler cache): %dm%04.1fs wall\n", int(wall / 60), wall - 60 * int(wall / 60)
     printf "build steps: %d, total step time %.0fs, average parallelism %.1f\n", n, total, total / wall
+    printf "processor time of the build: %.0fs (user %.0fs, system %.0fs)\n", user + sys, user, sys
   }' "$steps"
 echo "ten longest steps (s):"
 head -10 "$steps" | sed 's/^/  /'
@@ -80,7 +89,7 @@ if [ "$tests" = 1 ]; then
 fi
 if [ -n "$keep" ]; then
   mkdir -p "$keep"
-  cp "$work/build.log" "$steps" "$keep/"
+  cp "$work/build.log" "$work/cpu.txt" "$steps" "$keep/"
   cp "$work/build/.ninja_log" "$keep/ninja_log"
   if [ "$tests" = 1 ]; then
     cp "$work/test.log" "$keep/"

@@ -1,11 +1,14 @@
 // Paint costs of the kit: a raised button (decoration with blurred shadows, icon, label) and a
-// setting row, drawn offscreen the way a list paints its rows.
+// setting row, drawn offscreen the way a list paints its rows; a frame of the turning cover and
+// of the moving mesh background as the now-playing screen draws them into its window.
 #include "kit/buttons.h"
 #include "kit/decoration.h"
 #include "kit/kit_env.h"
+#include "kit/mesh_gradient.h"
 #include "kit/setting_rows.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
+#include "kit/turned_image.h"
 
 #include <QApplication>
 #include <QImage>
@@ -70,6 +73,52 @@ static void BM_SettingRowRender(benchmark::State &state)
         list.render(&img);
 }
 BENCHMARK(BM_SettingRowRender);
+
+// One frame of the turning cover: a picture of `side` pixels turned a little further each frame,
+// drawn straight into a 1920 x 1080 window image over the disc it covers.
+static void BM_TurnedPictureFrame(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / side, (y * 255) / side, ((x + y) * 97) & 255));
+    const SnvTurnSource_c source(picture);
+    QImage window(1920, 1080, QImage::Format_RGB32);
+    window.fill(Qt::black);
+    const QPointF centre(700.5, 540);
+    const QRegion area(QRect(0, 0, 1920, 1080));
+    double degrees = 0;
+    for (auto _ : state) {
+        degrees += 0.8;
+        source.draw(degrees, centre, side / 2.0 + 1, area, window);
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    const double pixels = 3.14159265 * (side / 2.0) * (side / 2.0);
+    // Pixels of the disc drawn per second.
+    state.counters["pixels"] = benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(600);
+
+// One frame of the moving mesh background at 1920 x 1080: the small smooth picture drawn at the
+// frame's time and enlarged into the window's image.
+static void BM_MeshGradientFrame(benchmark::State &state)
+{
+    const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
+                                          QColor(20, 40, 80)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    MyMeshGradientFrame_c frame;
+    QImage window(1920, 1080, QImage::Format_RGB32);
+    QPainter p(&window);
+    const QRegion all(window.rect());
+    double time = 0;
+    for (auto _ : state) {
+        time += 0.09;
+        frame.paint(p, all, window.size(), 1.0, colors, options, time);
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -5,12 +5,9 @@
 // songs opens the local library page (a click on the home tab's 本地歌曲 entry); the time from the
 // click until the page's list holds every row and until its window is painted as it ends (read
 // from the display), the longest gap between answers to a question sent to the event loop every
-// 10 ms meanwhile (a stall of the loop), and how much the resident memory grew. Against Strawberry
-// where it is installed: launched on a collection of the same files, until its collection pane is
-// painted, and its resident memory then.
-// BM_SearchAtEnter20000/100000: the longest event-loop gap after Enter in the library's song
-// search sheet. BM_WheelFlood20000: the longest gap and the memory left while the wheel spins at
-// 500 notches a second over the library's list.
+// 10 ms meanwhile (a stall of the loop), and the resident memory with the page shown (`rss_mb`).
+// Against Strawberry where it is installed: launched on a collection of the same files, until its
+// collection pane is painted, and its resident memory then (`strawberry_rss_mb`).
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, through the scan sheet a user fills and starts with the pointer
 // and the keyboard (from the click on its 扫描 button); the
@@ -28,9 +25,11 @@
 #include "data/snv_database.h"
 #include "data/song_entity.h"
 #include "data/src_infos.h"
+#include "library_home.h"
+#include "shim_main.h"
+#include "strawberry_home.h"
 #include "support/maker_server_stub.h"
 #include "support/media_files.h"
-#include "strawberry_home.h"
 #include "window_frames.h"
 
 #include <QCoreApplication>
@@ -47,7 +46,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 
 #include <time.h>
@@ -74,16 +72,6 @@ QString sonviaExe()
     return QString();
 }
 
-SongEntity_c makeSong(int i)
-{
-    SongEntity_c s(u"Song number %1"_s.arg(i), u"Artist %1"_s.arg(i % 97),
-                   {SongAudioSrcInfo_c::create(u"/music/folder %1/track %2.flac"_s.arg(i % 50).arg(i), MySrcType_e::Local)},
-                   i);
-    s.info.album = u"Album %1"_s.arg(i % 300);
-    s.info.duration = 200000 + i;
-    return s;
-}
-
 // A home whose database holds `songs` local songs.
 void prepareHome(const QString &home, int songs)
 {
@@ -94,20 +82,9 @@ void prepareHome(const QString &home, int songs)
     QList<LocalSongEntityDB> rows;
     rows.reserve(songs);
     for (int i = 0; i < songs; ++i)
-        rows << LocalSongEntityDB::fromSong(makeSong(i));
+        rows << LocalSongEntityDB::fromSong(sonvia::bench::librarySong(i));
     LocalSongEntityDB::replaceAllSync(rows);
     SnvDataBase::closeForTests();
-}
-
-qint64 residentKiB(qint64 pid)
-{
-    QFile f(u"/proc/%1/status"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State &state)
@@ -158,7 +135,7 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
             app.waitForFinished(5000);
             break;
         }
-        rss = std::max(rss, residentKiB(app.processId()));
+        rss = std::max(rss, sonvia::bench::residentKiBOf(app.processId()));
         // Quit as at logout.
         app.terminate();
         if (!app.waitForFinished(5000)) {
@@ -172,109 +149,7 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The library the open bench shows: songs whose files are hard links of one small file
-// under `music` (50 folders): the program's rows and Strawberry's songs.
-QList<StrawberrySong> prepareLibrary(const QString &music, int songs, QList<LocalSongEntityDB> &rows)
-{
-    const QString tone = sonvia::test::makeMedia(music + u"/tone"_s, {.fileName = u"tone.flac"_s, .seconds = 5});
-    if (tone.isEmpty())
-        return {};
-    QList<StrawberrySong> straw;
-    rows.reserve(songs);
-    straw.reserve(songs);
-    for (int i = 0; i < songs; ++i) {
-        const QString folder = music + u"/folder %1"_s.arg(i % 50);
-        QDir().mkpath(folder);
-        const QString path = folder + u"/track %1.flac"_s.arg(i);
-        if (::link(QFile::encodeName(tone).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::copy(tone, path);
-        SongEntity_c s = makeSong(i);
-        s.audio = {SongAudioSrcInfo_c::create(path, MySrcType_e::Local)};
-        rows << LocalSongEntityDB::fromSong(s);
-        straw << StrawberrySong{s.name, s.artist, s.info.album.value_or(QString()), path, s.info.duration.value_or(0)};
-    }
-    return straw;
-}
-
-double medianOf(QList<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The program started on a fresh home whose library holds `rows`, settled (the first frames and
-// the start-up work done), its home tab shown and the pointer at rest on the 本地歌曲 entry; what
-// went wrong otherwise (the program then quit).
-const char *startAtTheLibraryEntry(QProcess &app, const QString &home, const QList<LocalSongEntityDB> &rows,
-                                   const QJsonObject &server)
-{
-    QDir().mkpath(home + u"/Documents"_s);
-    SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-    LocalSongEntityDB::replaceAllSync(rows);
-    SnvDataBase::setSingleSync(SnvSingleValue(QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact))), 1200007);
-    SnvDataBase::closeForTests();
-    sonvia::test::appFirstRunDone(home);
-    qputenv("HOME", home.toUtf8());
-    if (!sonvia::test::appStartOnThisDisplay(app, home))
-        return "the program did not start";
-    QThread::sleep(2);
-    sonvia::bench::BenchHand hand(app);
-    const std::optional<QPoint> entry = hand.click(u"主页"_s) ? hand.atRest(u"ui find 本地歌曲"_s) : std::nullopt;
-    if (!entry || !hand.moveTo(*entry)) {
-        sonvia::test::appQuit(app);
-        return "the home tab shows no 本地歌曲 entry";
-    }
-    app.readAll();
-    return nullptr;
-}
-
-// The server stand-in's address as the program's settings row holds it.
-QJsonObject serverRow(const sonvia::test::MakerServerStub &maker)
-{
-    return {{u"prefix"_s, maker.prefix()}, {u"referer"_s, QString(maker.prefix() + u'/')},
-            {u"origin"_s, maker.prefix()}, {u"host"_s, u"127.0.0.1"_s}};
-}
-
-// Pings the program's loop ("route") every 10 ms until `done` says so; the longest time without
-// an answer.
-qint64 longestLoopGap(QProcess &app, const std::function<bool(qint64 ms)> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    qint64 nextPing = 0, lastAnswer = 0, longest = 0;
-    while (!done(t.elapsed()) && app.state() != QProcess::NotRunning) {
-        if (t.elapsed() >= nextPing) {
-            app.write("route\n");
-            nextPing = t.elapsed() + 10;
-        }
-        app.waitForReadyRead(2);
-        while (app.canReadLine())
-            if (app.readLine().startsWith("route ")) {
-                longest = std::max(longest, t.elapsed() - lastAnswer);
-                lastAnswer = t.elapsed();
-            }
-    }
-    return std::max(longest, t.elapsed() - lastAnswer);
-}
-
-// The library page opened from the home tab's entry (the pointer on it) and shown with all its
-// `songs` rows.
-bool openTheLibrary(QProcess &app, int songs)
-{
-    sonvia::bench::BenchHand hand(app);
-    QProcess click;
-    sonvia::bench::BenchHand::startClick(click);
-    click.waitForFinished(5000);
-    const QString full = u"list=PlaylistLocalSongs:%1"_s.arg(songs);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000 && !hand.ask(u"localsongs"_s, u"localsongs "_s).contains(full))
-        QThread::msleep(100);
-    return t.elapsed() < 60000 && hand.atRest(u"ui role MyListBase"_s).has_value();
-}
+using sonvia::bench::medianOf;
 
 void BM_OpenLibrary(benchmark::State &state)
 {
@@ -284,10 +159,9 @@ void BM_OpenLibrary(benchmark::State &state)
     QTemporaryDir shared;
     const QString music = shared.path() + u"/music"_s;
     QList<LocalSongEntityDB> rows;
-    const QList<StrawberrySong> library = prepareLibrary(music, songs, rows);
+    const QList<StrawberrySong> library = sonvia::bench::prepareLibrary(music, songs, rows);
     // The program asks its server at start: a loopback stand-in answers.
     sonvia::test::MakerServerStub maker;
-    const QJsonObject server = serverRow(maker);
 
     if (library.size() != songs) {
         state.SkipWithError("ffmpeg missing");
@@ -300,19 +174,31 @@ void BM_OpenLibrary(benchmark::State &state)
     if (!anchor)
         std::fprintf(stderr, "no Strawberry figure: %s\n",
                      !frames.ok() ? "no display" : StrawberryHome::installed() ? "its collection was not made" : "not installed");
-    QList<double> listed, painted, gaps, strawShown, grown, shownRss, strawRss;
+    QList<double> listed, painted, gaps, strawShown, rss, strawRss;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
+        const QString home = dir.path() + u"/home"_s;
+        sonvia::bench::writeLibraryHome(home, rows, maker);
+        qputenv("HOME", home.toUtf8());
         QProcess app;
-        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
-            state.SkipWithError(fault);
+        if (!sonvia::test::appStartOnThisDisplay(app, home)) {
+            state.SkipWithError("the program did not start");
             break;
         }
+        // Settled start: the first frames and the start-up work are done; the home tab shown and the
+        // pointer on its 本地歌曲 entry, at rest.
+        QThread::sleep(2);
         sonvia::bench::BenchHand hand(app);
+        const std::optional<QPoint> entry =
+            hand.click(u"主页"_s) ? hand.atRest(u"ui find 本地歌曲"_s) : std::nullopt;
+        if (!entry || !hand.moveTo(*entry)) {
+            state.SkipWithError("the home tab shows no 本地歌曲 entry");
+            sonvia::test::appQuit(app);
+            break;
+        }
+        app.readAll();
         frames.clear();
-        const qint64 rssBefore = residentKiB(app.processId());
-        std::fprintf(stderr, "program %lld settled, the click comes\n", qlonglong(app.processId()));
         state.ResumeTiming();
 
         // From the click on the entry.
@@ -351,23 +237,23 @@ void BM_OpenLibrary(benchmark::State &state)
         }
 
         state.PauseTiming();
-        const qint64 rssShown = residentKiB(app.processId());
         click.waitForFinished(5000);
         if (listedMs < 0)
             state.SkipWithError("the library rows were not shown");
+        // The memory with the page shown, once it has settled.
+        const qint64 shownKiB = sonvia::bench::residentKiBOf(app.processId());
         sonvia::test::appQuit(app);
         if (listedMs < 0)
             break;
         listed << double(listedMs);
+        rss << double(shownKiB) / 1024.0;
         if (!frames.empty())
             painted << double(frames.firstAsLast());
         gaps << double(longestGap);
-        grown << double(rssShown - rssBefore) / 1024.0;
-        shownRss << double(rssShown) / 1024.0;
         std::fprintf(stderr, "open of %d songs, run %lld: rows in the list %lld ms, window as at the end from %lld ms, "
-                     "longest gap %lld ms from %lld ms, resident %.1f -> %.1f MiB\n",
+                     "longest gap %lld ms from %lld ms, RSS %.1f MiB\n",
                      songs, qlonglong(listed.size()), qlonglong(listedMs), qlonglong(frames.firstAsLast()), qlonglong(longestGap),
-                     qlonglong(longestAt), double(rssBefore) / 1024.0, double(rssShown) / 1024.0);
+                     qlonglong(longestAt), rss.last());
         if (anchor) {
             // Launch to its collection pane painted: the first frame whose pane (the tree right of
             // its side tabs, at its 960x540 window) is as when it has settled.
@@ -385,14 +271,14 @@ void BM_OpenLibrary(benchmark::State &state)
                     frames.grab(p.processId(), s.elapsed());
                     QThread::msleep(5);
                 }
-                const qint64 rss = residentKiB(p.processId());
+                const qint64 strawKiB = sonvia::bench::residentKiBOf(p.processId());
                 StrawberryHome::stop(p);
                 if (frames.empty())
                     continue;
                 strawShown << double(frames.firstAsLast(pane));
-                strawRss << double(rss) / 1024.0;
-                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch, resident %.1f MiB\n",
-                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)), double(rss) / 1024.0);
+                strawRss << double(strawKiB) / 1024.0;
+                std::fprintf(stderr, "Strawberry, run %lld: collection painted %lld ms after launch, RSS %.1f MiB\n",
+                             qlonglong(strawShown.size()), qlonglong(frames.firstAsLast(pane)), strawRss.last());
                 break;
             }
         }
@@ -402,150 +288,18 @@ void BM_OpenLibrary(benchmark::State &state)
     state.counters["rows_listed_ms"] = medianOf(listed);
     state.counters["rows_painted_ms"] = medianOf(painted);
     state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
-    state.counters["rss_grown_mib"] = medianOf(grown);
-    state.counters["rss_shown_mib"] = medianOf(shownRss);
+    state.counters["rss_mb"] = medianOf(rss);
     if (!strawShown.isEmpty()) {
         state.counters["strawberry_ms"] = medianOf(strawShown);
+        state.counters["strawberry_rss_mb"] = medianOf(strawRss);
         state.counters["x_strawberry"] = medianOf(painted) / medianOf(strawShown);
-        state.counters["strawberry_rss_mib"] = medianOf(strawRss);
-        state.counters["x_strawberry_rss"] = medianOf(shownRss) / medianOf(strawRss);
         std::fprintf(stderr, "rows painted %.0f ms (median), Strawberry's collection %.0f ms: %.2fx (bound 1.0x)\n",
                      medianOf(painted), medianOf(strawShown), medianOf(painted) / medianOf(strawShown));
     }
 }
 
-BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// The library's rows of makeSong without files behind them (the search and the wheel read no file).
-QList<LocalSongEntityDB> libraryRows(int songs)
-{
-    QList<LocalSongEntityDB> rows;
-    rows.reserve(songs);
-    for (int i = 0; i < songs; ++i)
-        rows << LocalSongEntityDB::fromSong(makeSong(i));
-    return rows;
-}
-
-void BM_SearchAtEnter(benchmark::State &state)
-{
-    const int songs = int(state.range(0));
-    const QByteArray oldHome = qgetenv("HOME");
-    const QList<LocalSongEntityDB> rows = libraryRows(songs);
-    sonvia::test::MakerServerStub maker;
-    const QJsonObject server = serverRow(maker);
-    // The songs whose name or artist holds "12": the count the sheet shows once it has searched.
-    int hits = 0;
-    for (int i = 0; i < songs; ++i)
-        hits += QString::number(i).contains(u"12"_s) || QString::number(i % 97).contains(u"12"_s);
-    const QString shown = u"ui find %1"_s.arg(hits);
-    QList<double> gaps;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        QProcess app;
-        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
-            state.SkipWithError(fault);
-            break;
-        }
-        sonvia::bench::BenchHand hand(app);
-        // The list menu's search entry, "12" typed into the sheet's field.
-        if (!openTheLibrary(app, songs) || !hand.clickRole(u"menu"_s) || !hand.click(u"众里寻她千百度，蓦然回首"_s)
-            || !hand.atRest(u"ui find 搜索歌曲"_s) || !hand.type(u"12"_s)) {
-            state.SkipWithError("the search sheet did not open");
-            sonvia::test::appQuit(app);
-            break;
-        }
-        QThread::sleep(1);
-        app.readAll();
-        state.ResumeTiming();
-        QProcess enter;
-        enter.start(u"xdotool"_s, {u"key"_s, u"Return"_s});
-        const qint64 gap = longestLoopGap(app, [](qint64 ms) { return ms >= 3000; });
-        state.PauseTiming();
-        enter.waitForFinished(5000);
-        const bool found = hand.place(shown).has_value();
-        sonvia::test::appQuit(app);
-        if (!found) {
-            state.SkipWithError("the search's count was not shown");
-            break;
-        }
-        gaps << double(gap);
-        std::fprintf(stderr, "search of %d songs, run %lld: longest gap %lld ms after Enter\n", songs, qlonglong(gaps.size()),
-                     qlonglong(gap));
-        state.ResumeTiming();
-    }
-    qputenv("HOME", oldHome);
-    state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
-    state.counters["median_gap_ms"] = medianOf(gaps);
-    state.counters["hits"] = hits;
-}
-// Enter in the song search sheet over the library: the longest loop gap in the 3 s after it.
-BENCHMARK(BM_SearchAtEnter)->Name("BM_SearchAtEnter20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_SearchAtEnter)->Name("BM_SearchAtEnter100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-void BM_WheelFlood(benchmark::State &state)
-{
-    const int songs = int(state.range(0));
-    const int notches = int(state.range(1));
-    const QByteArray oldHome = qgetenv("HOME");
-    const QList<LocalSongEntityDB> rows = libraryRows(songs);
-    sonvia::test::MakerServerStub maker;
-    const QJsonObject server = serverRow(maker);
-    QList<double> gaps, grown, kept;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        QProcess app;
-        if (const char *fault = startAtTheLibraryEntry(app, dir.path() + u"/home"_s, rows, server)) {
-            state.SkipWithError(fault);
-            break;
-        }
-        sonvia::bench::BenchHand hand(app);
-        const QStringList list = openTheLibrary(app, songs) ? hand.ask(u"ui rect MyListBase"_s, u"ui rect "_s).split(u' ')
-                                                            : QStringList();
-        if (list.size() < 6
-            || !hand.moveTo(QPoint(list[2].toInt() + list[4].toInt() / 2, list[3].toInt() + list[5].toInt() / 2))) {
-            state.SkipWithError("the library's list was not shown");
-            sonvia::test::appQuit(app);
-            break;
-        }
-        QThread::sleep(1);
-        app.readAll();
-        const qint64 before = residentKiB(app.processId());
-        state.ResumeTiming();
-        // 500 notches a second downwards (a fast-spun wheel), pinged until 2 s after the last.
-        QProcess wheel;
-        wheel.start(u"xdotool"_s, {u"click"_s, u"--repeat"_s, QString::number(notches), u"--delay"_s, u"2"_s, u"5"_s});
-        qint64 sentAt = -1;
-        const qint64 gap = longestLoopGap(app, [&](qint64 ms) {
-            // (waitForFinished notices the end: this thread runs no event loop for it.)
-            if (sentAt < 0 && (wheel.state() == QProcess::NotRunning || wheel.waitForFinished(0)))
-                sentAt = ms;
-            return (sentAt >= 0 && ms >= sentAt + 2000) || ms >= 600000;
-        });
-        state.PauseTiming();
-        const qint64 after = residentKiB(app.processId());
-        QThread::sleep(5);
-        const qint64 later = residentKiB(app.processId());
-        sonvia::test::appQuit(app);
-        gaps << double(gap);
-        grown << double(after - before) / 1024.0;
-        kept << double(later - before) / 1024.0;
-        std::fprintf(stderr, "wheel over %d songs, run %lld: longest gap %lld ms, resident %.1f -> %.1f MiB, 5 s later %.1f\n",
-                     songs, qlonglong(gaps.size()), qlonglong(gap), double(before) / 1024.0, double(after) / 1024.0,
-                     double(later) / 1024.0);
-        state.ResumeTiming();
-    }
-    qputenv("HOME", oldHome);
-    state.counters["longest_gap_ms"] = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
-    state.counters["median_gap_ms"] = medianOf(gaps);
-    state.counters["rss_grown_mib"] = medianOf(grown);
-    state.counters["rss_kept_mib"] = medianOf(kept);
-}
-// The wheel spun at 500 notches a second over the library's list: the longest loop gap and the
-// resident memory it leaves (at the last notch and 5 s later).
-BENCHMARK(BM_WheelFlood)->Name("BM_WheelFlood20000")->Args({20000, 3000})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
+BENCHMARK(BM_OpenLibrary)->Name("BM_OpenLibrary100000")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
 
 void BM_ScanLoopGap(benchmark::State &state)
 {
@@ -674,20 +428,11 @@ void BM_ScanLoopGap(benchmark::State &state)
 }
 BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap2000")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 // A large library: hard links of the same few files under 20,000 names.
-BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ScanLoopGap)->Name("BM_ScanLoopGap20000")->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(3))->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Every program the benches start has the network shim preloaded: it reaches the loopback
-    // network only.
-    const QByteArray preload = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD", QByteArray(SONVIA_NETWORK_SHIM) + (preload.isEmpty() ? QByteArray() : ":" + preload));
-    qputenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonvia::bench::runWithNetworkShim(argc, argv);
 }

@@ -13,8 +13,16 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # broken RELRO segment that the loader refuses ("cannot apply additional memory protection").
 linker=""
 if command -v ld.lld >/dev/null; then linker=lld; elif command -v mold >/dev/null; then linker=mold; fi
+# Source bytes per unity unit: about 90 kB on ten cores or more, so that the longest unit stays
+# short next to the whole build. On fewer cores the build lasts its total work over the cores, and
+# larger units do less work in all (a module of 400 kB in one unit takes a fifth less than in
+# four): 900 kB over the cores, at most 450 kB. SONVIA_UNITY_BYTES=<n> sets it.
+unity=$(( 900000 / $(nproc) ))
+if [ "$unity" -lt 90000 ]; then unity=90000; elif [ "$unity" -gt 450000 ]; then unity=450000; fi
+unity=${SONVIA_UNITY_BYTES:-$unity}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" \
-    -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" -DSONVIA_WERROR="${SONVIA_WERROR:-OFF}" >/dev/null
+    -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" -DSONVIA_WERROR="${SONVIA_WERROR:-OFF}" \
+    -DSONVIA_UNITY_BYTES="$unity" >/dev/null
 fi
 cmake --build "$build" "$@"

@@ -57,6 +57,8 @@ if [ "${1:-}" = "--bench" ]; then
   # Every player of bench/compare plays to a PulseAudio null sink the bench starts; clrc (an
   # LRC parser) comes from npm.
   packages+=(mpv strawberry mpd nginx pulseaudio pulseaudio-utils util-linux)
+  # perf, to see where a row's time goes.
+  packages+=(linux-perf)
   # A node from elsewhere brings its own npm (Debian's npm conflicts with it).
   command -v npm >/dev/null || packages+=(nodejs npm)
   bench_services=(nginx.service mpd.service mpd.socket pulseaudio.service pulseaudio.socket)

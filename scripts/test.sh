@@ -44,18 +44,19 @@ if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then
 fi
 [ "${SONVIA_TEST_ASAN:-0}" = 1 ] || exit 0
 
-# SONVIA_TEST_ASAN=1: the end-to-end tests once more, the program and the tests built with the
-# address and undefined-behaviour sanitizers (build-asan/). Each report is written to
-# build-asan/sanitizer/; any report fails the step. Qt's leaks at exit are not checked.
+# SONVIA_TEST_ASAN=1: the end-to-end tests and the core's unit tests once more, the program and
+# the tests built with the address and undefined-behaviour sanitizers (build-asan/, line tables
+# only). Each report is written to build-asan/sanitizer/; any report fails the step. Qt's leaks at
+# exit are not checked.
 asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
 if [ ! -f "$asan/build.ninja" ]; then
   # The linker the build above chose.
   linker=$(sed -n 's/^SONVIA_LINKER:STRING=//p' "$build/CMakeCache.txt")
   cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
-    -DSONVIA_DEBUG_INFO=ON -DSONVIA_LINKER="$linker" >/dev/null
+    -DSONVIA_DEBUG_INFO=OFF -DSONVIA_LINKER="$linker" >/dev/null
 fi
 # Built as the build above is (scripts/build.sh: its compiler cache settings).
-SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app
+SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app test_core
 reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"
@@ -66,7 +67,7 @@ jobs=${SONVIA_ASAN_JOBS:-$(env -u SONVIA_TEST_JOBS "$root/scripts/test_jobs.sh" 
 ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan" \
 UBSAN_OPTIONS="print_stacktrace=1:log_path=$reports/ubsan" \
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  ctest --output-on-failure --timeout 600 -j "$jobs" -L '^e2e$' || status=$?
+  ctest --output-on-failure --timeout 600 -j "$jobs" -L '^(e2e|core)$' || status=$?
 if compgen -G "$reports/*" >/dev/null; then
   echo "sanitizer reports in $reports:" >&2
   ls "$reports" >&2

@@ -13,12 +13,9 @@
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
-#include "kit/rebuilding_holder.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
-#include "shell/page_views.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -33,13 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using BiliQrState = BiliQrLogin_c::_QrcodeLoginState_e;
-
-QWidget *biliSetScroll(const QList<QWidget *> &blocks, const QString &name)
-{
-    auto *scroll = new MyScrollView({}, Qt::Vertical, blocks);
-    scroll->setObjectName(name);
-    return scroll;
-}
 
 // Dots turning around the centre while the code is fetched.
 class BiliQrLoadingDots : public QWidget
@@ -125,32 +115,6 @@ void biliSetOpen(const QString &url)
 {
     if (!MyKit_c::openUrl(QUrl(url)))
         AppHooks_c::current().showEasyToast(u"无法打开链接"_s);
-}
-
-QCoro::Task<QVariant> biliSetUnbindConfirm(QPointer<BilibiliSetting> self)
-{
-    if (self) {
-        auto unbind = self->unbind();
-        co_await std::move(unbind);
-    }
-    MyPopup::closeTop();
-    co_return QVariant(true);
-}
-
-QCoro::Task<> biliSetAskUnbind(QPointer<BilibiliSetting> self)
-{
-    MyAlertOptions_c o;
-    o.onConfirmAsync = [self]() { return biliSetUnbindConfirm(self); };
-    auto alert = MyPopup::showAlert(u"是否解绑Bili账号"_s, o);
-    co_await std::move(alert);
-}
-
-QCoro::Task<> biliSetShowQr(QPointer<BilibiliSetting> self)
-{
-    if (!self)
-        co_return;
-    auto qr = self->showQrcode();
-    co_await std::move(qr);
 }
 
 } // namespace
@@ -354,26 +318,33 @@ QCoro::Task<> BilibiliSetting::unbind()
     co_await std::move(reload);
 }
 
+bool BilibiliSetting::isBound() const
+{
+    return hasToken();
+}
+
 QWidget *BilibiliSetting::buildInfo()
 {
     QPointer<BilibiliSetting> self = this;
-    QWidget *buttons = nullptr;
-    if (!hasToken()) {
-        auto *bind = new MyFullBtn([self] { snvDetach(biliSetShowQr(self), "BilibiliSetting.bind"); }, u"扫码绑定账号"_s, true);
-        bind->setObjectName(u"biliBindBtn"_s);
-        buttons = bind;
-    } else {
-        auto *unbindBtn = new MyFullBtn([self] { snvDetach(biliSetAskUnbind(self), "BilibiliSetting.unbind"); }, u"解绑账号"_s, true);
-        unbindBtn->setObjectName(u"biliUnbindBtn"_s);
-        auto *rebind = new MyFullBtn([self] { snvDetach(biliSetShowQr(self), "BilibiliSetting.rebind"); }, u"重新绑定账号"_s, true);
-        rebind->setObjectName(u"biliRebindBtn"_s);
-        buttons = myBoxOf({unbindBtn, rebind}, true);
-    }
-    MySettingTitleContentBlock::TitleOptions o;
-    o.info = accountText(userInfo);
-    auto *block = new MySettingTitleContentBlock(u"Bili账号"_s, buttons, o);
-    block->setObjectName(u"biliAccountBlock"_s);
-    return block;
+    DriveAccountButtons_c b;
+    b.prefix = u"bili"_s;
+    b.bound = isBound();
+    b.bindText = u"扫码绑定账号"_s;
+    b.bind = [self]() { return drivePageCall(self, &BilibiliSetting::showQrcode); };
+    b.unbind = [self]() { return drivePageCall(self, &BilibiliSetting::unbind); };
+    b.unbindAsk = u"是否解绑Bili账号"_s;
+    b.unbindBeforeClose = true;
+    return driveAccountBlock(u"bili"_s, u"Bili账号"_s, {driveAccountButtons(b)}, accountText(userInfo));
+}
+
+QWidget *BilibiliSetting::buildSetting()
+{
+    return buildFunc();
+}
+
+QWidget *BilibiliSetting::buildSide()
+{
+    return myBoxOf({buildVip(), buildSupport()});
 }
 
 QWidget *BilibiliSetting::buildFunc()
@@ -417,38 +388,14 @@ QWidget *BilibiliSetting::buildSupport()
 
 BilibiliSetting *BilibiliSetting::of(QWidget *page)
 {
-    return page ? page->findChild<BilibiliSetting *>(u"bilibiliSettingState"_s) : nullptr;
+    return driveSettingState<BilibiliSetting>(page, u"bilibili"_s);
 }
 
 QWidget *BilibiliSetting::build()
 {
     auto *state = new BilibiliSetting;
-    state->setObjectName(u"bilibiliSettingState"_s);
     QPointer<BilibiliSetting> self = state;
-    // The account block follows the page's account value and the user's record.
-    auto accountHolder = [self]() -> QWidget * {
-        const SnvRebuildingHolder_c rb = snvRebuildingHolder([self]() -> QWidget * { return self ? self->buildInfo() : new QWidget; });
-        rb.holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        if (self)
-            QObject::connect(self, &BilibiliSetting::changed, rb.holder, rb.refresh);
-        if (UserStore *user = UserStore::to())
-            StreamzqSubscription_c::keepWhileAlive(
-                rb.holder, user->user.watch([refresh = rb.refresh](const UserDataEntity_c &) { refresh(); }, false));
-        return rb.holder;
-    };
-    MyPageBaseVHParams_c p;
-    p.title = u"Bili设置"_s;
-    p.bodyRatio = 0.5;
-    p.columnBody = [accountHolder]() -> QWidget * {
-        return biliSetScroll({accountHolder(), buildFunc(), buildVip(), buildSupport()}, u"biliSettingColumn"_s);
-    };
-    p.rowBody = [accountHolder]() -> QWidget * {
-        return biliSetScroll({accountHolder(), buildFunc()}, u"biliSettingLeft"_s);
-    };
-    p.rowSBody = []() -> QWidget * { return biliSetScroll({buildVip(), buildSupport()}, u"biliSettingRight"_s); };
-    auto *page = new MyPageBaseVH(std::move(p));
-    page->setObjectName(u"bilibiliSettingPage"_s);
-    state->setParent(page);
+    QWidget *page = driveSettingPage(state, u"bilibili"_s, u"Bili设置"_s, false, DriveSidePlace_e::Last);
     // A login that arrives or goes with the user's record (signing in, another device) is looked up again.
     if (UserStore *user = UserStore::to()) {
         auto seen = std::make_shared<std::optional<BiliToken_c>>(user->user.value().token_bili);

@@ -7,6 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "bilibili/bili_records.h"
 #endif
+#include "account/drive_setting_frame.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,7 +44,7 @@ signals:
     void changed();
 };
 
-class BilibiliSetting : public QObject
+class BilibiliSetting : public DriveSettingPage
 {
     Q_OBJECT
 public:
@@ -64,10 +65,15 @@ public:
     QCoro::Task<> unbind();
     // Whether the user's account record holds a video-site token.
     static bool hasToken();
+    bool isBound() const override;
     // The account block's text for an account value.
     static QString accountText(const std::optional<BiliUserInfo_c> &info);
 
-    QWidget *buildInfo();
+    QWidget *buildInfo() override;
+    // The function block (left column).
+    QWidget *buildSetting() override;
+    // The premium and support blocks (right column, last in one column).
+    QWidget *buildSide() override;
     static QWidget *buildFunc();
     static QWidget *buildVip();
     static QWidget *buildSupport();
@@ -76,9 +82,4 @@ public:
 
     // The premium-membership page the premium block opens.
     static QString &vipUrl();
-
-    std::function<void()> refresh;
-
-signals:
-    void changed();
 };

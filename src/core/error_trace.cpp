@@ -44,18 +44,24 @@ ThrowRing_c &throwRing()
     return *ring;
 }
 
-// Keeps where `object` is being thrown from; the frames of this function and of the throw itself
-// are left out.
-__attribute__((noinline)) void recordThrow(const void *object)
+// Keeps where `object` is being thrown from: the frames from `thrower` (the return address into
+// the function that threw) out. Those of this function, of the throw and of whatever stands
+// between (the address sanitizer's own backtrace) are left out.
+__attribute__((noinline)) void recordThrow(const void *object, const void *thrower)
 {
-    constexpr int skip = 2;
-    std::array<void *, kFrames + skip> frames{};
+    constexpr int kOwnMost = 4;
+    std::array<void *, kFrames + kOwnMost> frames{};
     const int n = backtrace(frames.data(), int(frames.size()));
+    int skip = 0;
+    while (skip < std::min(n, kOwnMost) && frames[skip] != thrower)
+        ++skip;
+    if (skip == std::min(n, kOwnMost))
+        skip = std::min(n, 2); // this function and the throw
     ThrowRing_c &ring = throwRing();
     const std::lock_guard guard(ring.lock);
     ThrowRecord_c &rec = ring.records[ring.next++ % kKept];
     rec.object = object;
-    rec.count = std::max(0, n - skip);
+    rec.count = std::min(kFrames, n - skip);
     std::copy_n(frames.begin() + skip, rec.count, rec.frames.begin());
 }
 
@@ -142,7 +148,7 @@ void snvTraceThrow(void *object, std::type_info *type, void (*destroy)(void *))
     static const auto runtimeThrow = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
     if (!runtimeThrow)
         std::abort();
-    recordThrow(object);
+    recordThrow(object, __builtin_return_address(0));
     runtimeThrow(object, type, destroy);
     __builtin_unreachable();
 }

@@ -7,60 +7,61 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Each level: its stored code, its key word and its display name.
+struct AudioQualityRow_c
+{
+    MyAudioQuality_e quality;
+    int code;
+    const char16_t *name;
+    const char16_t *viewName;
+};
+
+constexpr AudioQualityRow_c audioQualityRows[] = {
+    {MyAudioQuality_e::Undefined, 0, u"undefined", u"『未知』"},
+    {MyAudioQuality_e::Lower, 1, u"lower", u"最低"},
+    {MyAudioQuality_e::Standard, 10, u"standard", u"标准"},
+    {MyAudioQuality_e::HQ, 20, u"hq", u"HQ"},
+    {MyAudioQuality_e::SQ, 30, u"sq", u"SQ"},
+    {MyAudioQuality_e::Hifi, 40, u"hires", u"HiRes"},
+    {MyAudioQuality_e::Upper, 100, u"upper", u"最高"},
+};
+
+const AudioQualityRow_c *audioQualityRow(MyAudioQuality_e q)
+{
+    for (const AudioQualityRow_c &row : audioQualityRows)
+        if (row.quality == q)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
 int MyAudioQuality_c::toCode(MyAudioQuality_e q)
 {
-    switch (q) {
-    case MyAudioQuality_e::Undefined: return 0;
-    case MyAudioQuality_e::Lower: return 1;
-    case MyAudioQuality_e::Standard: return 10;
-    case MyAudioQuality_e::HQ: return 20;
-    case MyAudioQuality_e::SQ: return 30;
-    case MyAudioQuality_e::Hifi: return 40;
-    case MyAudioQuality_e::Upper: return 100;
-    }
-    return 0;
+    const AudioQualityRow_c *row = audioQualityRow(q);
+    return row ? row->code : 0;
 }
 
 std::optional<MyAudioQuality_e> MyAudioQuality_c::toEnum(qint64 code)
 {
-    switch (code) {
-    case 0: return MyAudioQuality_e::Undefined;
-    case 1: return MyAudioQuality_e::Lower;
-    case 10: return MyAudioQuality_e::Standard;
-    case 20: return MyAudioQuality_e::HQ;
-    case 30: return MyAudioQuality_e::SQ;
-    case 40: return MyAudioQuality_e::Hifi;
-    case 100: return MyAudioQuality_e::Upper;
-    default: return std::nullopt;
-    }
+    for (const AudioQualityRow_c &row : audioQualityRows)
+        if (row.code == code)
+            return row.quality;
+    return std::nullopt;
 }
 
 QString MyAudioQuality_c::toName(MyAudioQuality_e q)
 {
-    switch (q) {
-    case MyAudioQuality_e::Undefined: return u"undefined"_s;
-    case MyAudioQuality_e::Lower: return u"lower"_s;
-    case MyAudioQuality_e::Standard: return u"standard"_s;
-    case MyAudioQuality_e::HQ: return u"hq"_s;
-    case MyAudioQuality_e::SQ: return u"sq"_s;
-    case MyAudioQuality_e::Hifi: return u"hires"_s;
-    case MyAudioQuality_e::Upper: return u"upper"_s;
-    }
-    return {};
+    const AudioQualityRow_c *row = audioQualityRow(q);
+    return row ? QString::fromUtf16(row->name) : QString();
 }
 
 QString MyAudioQuality_c::toViewName(MyAudioQuality_e q)
 {
-    switch (q) {
-    case MyAudioQuality_e::Undefined: return u"『未知』"_s;
-    case MyAudioQuality_e::Lower: return u"最低"_s;
-    case MyAudioQuality_e::Standard: return u"标准"_s;
-    case MyAudioQuality_e::HQ: return u"HQ"_s;
-    case MyAudioQuality_e::SQ: return u"SQ"_s;
-    case MyAudioQuality_e::Hifi: return u"HiRes"_s;
-    case MyAudioQuality_e::Upper: return u"最高"_s;
-    }
-    return {};
+    const AudioQualityRow_c *row = audioQualityRow(q);
+    return row ? QString::fromUtf16(row->viewName) : QString();
 }
 
 int MyAudioQuality_c::compareTo(MyAudioQuality_e a, MyAudioQuality_e b)

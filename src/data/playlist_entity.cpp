@@ -205,9 +205,8 @@ int PlaylistEntity_c::prevSongs(const QList<SongEntity_c> &songs)
     return n;
 }
 
-bool PlaylistEntity_c::removeFirstSongBySid(qint64 sid)
+bool PlaylistEntity_c::removeSongAt(std::optional<int> i)
 {
-    const auto i = findSongBySid(sid);
     if (!i)
         return false;
     song.removeAt(*i);
@@ -216,15 +215,14 @@ bool PlaylistEntity_c::removeFirstSongBySid(qint64 sid)
     return true;
 }
 
+bool PlaylistEntity_c::removeFirstSongBySid(qint64 sid)
+{
+    return removeSongAt(findSongBySid(sid));
+}
+
 bool PlaylistEntity_c::removeFirstSongByAudio(const QList<MySrc_c> &audio)
 {
-    const auto i = findSongByAudio(audio);
-    if (!i)
-        return false;
-    song.removeAt(*i);
-    song_num = song.size();
-    updateFirstSongImg();
-    return true;
+    return removeSongAt(findSongByAudio(audio));
 }
 
 void PlaylistEntity_c::updateFirstSongImg()

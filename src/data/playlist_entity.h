@@ -91,6 +91,8 @@ public:
     std::optional<MySrcImage_c> tryGetIcon_96() const;
 
 private:
+    // Removes the song at `i` (nothing when none) and updates the count and the first cover.
+    bool removeSongAt(std::optional<int> i);
     // A copy of the song for the indexed list: a fresh sid and append_time now.
     static SongEntity_c songForList(const SnvSongListIndex_c &index, const SongEntity_c &s,
                                     std::optional<qint64> crudeSid);

@@ -81,9 +81,6 @@ public:
 
     static QCoro::Task<QList<LyricCacheEntityDB>>
     findByAudioSrcKeyOrHash(QString key, std::optional<QString> md5, std::optional<QString> sha1);
-    // For each key, the information of its first row that holds one, found by key alone: one
-    // read for all of them, after the queued saves.
-    static QCoro::Task<QList<std::optional<SongInfoEntity_c>>> firstDataOfAudioSrcKeys(QStringList keys);
     static QCoro::Task<int> deleteByAudioSrcKey(QString key);
 
     QList<SnvCell> columnValues() const override;

@@ -1,84 +1,12 @@
 #include "drives/drive_setting_page_view.h"
 
-#include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/content_blocks.h"
-#include "kit/layout_views.h"
-#include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
 #include "plugins/plugins_store.h"
-#include "shell/page_views.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QCoro::Task<> driveUnbindAlert(std::function<QCoro::Task<>()> unbind)
-{
-    MyAlertOptions_c o;
-    o.onConfirm = [unbind] {
-        if (unbind)
-            snvDetach(unbind(), "DriveSettingPage.unbind");
-        MyPopup::closeTop();
-        return QVariant(true);
-    };
-    auto alert = MyPopup::showAlert(u"是否解绑云盘账号"_s, o);
-    co_await std::move(alert);
-}
-
-} // namespace
-
-QWidget *driveSettingFollowing(QPointer<DriveSettingPage> self, std::function<QWidget *(DriveSettingPage &)> build)
-{
-    if (!self)
-        return new QWidget;
-    const SnvRebuildingHolder_c holder = snvRebuildingHolder([self, build]() -> QWidget * {
-        return self ? build(*self) : new QWidget;
-    });
-    QObject::connect(self, &DriveSettingPage::changed, holder.holder, holder.refresh);
-    if (UserStore *user = UserStore::to())
-        StreamzqSubscription_c::keepWhileAlive(holder.holder, user->user.watch([refresh = holder.refresh](const UserDataEntity_c &) {
-            refresh();
-        }, false));
-    return holder.holder;
-}
-
-QWidget *driveSettingPage(DriveSettingPage *state, const QString &prefix, const QString &title, bool fileListFollows)
-{
-    state->setObjectName(prefix + u"SettingState"_s);
-    QPointer<DriveSettingPage> self = state;
-    auto info = [self] { return driveSettingFollowing(self, [](DriveSettingPage &s) { return s.buildInfo(); }); };
-    std::function<QWidget *()> fileList = [self]() -> QWidget * { return self ? self->buildBtnToFileList() : new QWidget; };
-    if (fileListFollows)
-        fileList = [self] { return driveSettingFollowing(self, [](DriveSettingPage &s) { return s.buildBtnToFileList(); }); };
-    QWidget *page = driveSettingPageView(title, [self] { return bool(self); }, info, fileList,
-                                         [self]() -> QWidget * { return self ? self->buildSetting() : new QWidget; });
-    page->setObjectName(prefix + u"SettingPage"_s);
-    state->setParent(page);
-    state->view = page;
-    return page;
-}
-
-QWidget *driveSettingPageView(const QString &title, std::function<bool()> alive, std::function<QWidget *()> info,
-                                   std::function<QWidget *()> fileList, std::function<QWidget *()> setting)
-{
-    // In a scrolling column; as wide as it: long one-line texts elide instead of widening it.
-    auto column = [](QList<QWidget *> views) -> QWidget * {
-        auto *box = myBoxOf(views);
-        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        return new MyPageContent({box});
-    };
-    MyPageBaseVHParams_c p;
-    p.title = title;
-    p.bodyRatio = 0.5;
-    p.columnBody = [alive, info, fileList, setting, column]() -> QWidget * {
-        return alive() ? column({info(), fileList(), setting()}) : new QWidget;
-    };
-    p.rowBody = [alive, info, setting, column]() -> QWidget * { return alive() ? column({info(), setting()}) : new QWidget; };
-    p.rowSBody = [fileList, column]() -> QWidget * { return column({fileList()}); };
-    return new MyPageBaseVH(std::move(p));
-}
 
 MyTextMain *driveAccountLine(const QString &objectName, bool bound, bool loading)
 {
@@ -88,36 +16,6 @@ MyTextMain *driveAccountLine(const QString &objectName, bool bound, bool loading
     t->maxLines = 0;
     t->elide = false;
     return t;
-}
-
-QWidget *driveAccountButtons(const DriveAccountButtons_c &b)
-{
-    const auto bind = b.bind;
-    if (!b.bound) {
-        auto *btn = new MyFullBtn([bind] { if (bind) snvDetach(bind(), "DriveSettingPage.bind"); }, b.bindText, true);
-        btn->setObjectName(b.prefix + u"BindBtn"_s);
-        return btn;
-    }
-    const auto unbind = b.unbind;
-    auto *unbindBtn = new MyFullBtn([unbind] { snvDetach(driveUnbindAlert(unbind), "DriveSettingPage.unbindAlert"); },
-                                    u"解绑账号"_s, true);
-    unbindBtn->setObjectName(b.prefix + u"UnbindBtn"_s);
-    MyFullBtn *rebind = nullptr;
-    if (b.rebindBusy) {
-        auto busy = std::make_shared<MyRxObj_c<bool>>(*b.rebindBusy);
-        rebind = MyFullBtn::loading(bind, u"重新绑定账号"_s, false, true, busy);
-    } else {
-        rebind = new MyFullBtn([bind] { if (bind) snvDetach(bind(), "DriveSettingPage.rebind"); }, u"重新绑定账号"_s, true);
-    }
-    rebind->setObjectName(b.prefix + u"RebindBtn"_s);
-    return myBoxOf({unbindBtn, rebind}, true);
-}
-
-QWidget *driveAccountBlock(const QString &prefix, const QString &title, const QList<QWidget *> &items)
-{
-    auto *block = new MySettingTitleContentBlock(title, myBoxOf(items));
-    block->setObjectName(prefix + u"AccountBlock"_s);
-    return block;
 }
 
 QWidget *driveSwitchBlock(const QString &prefix, const QList<DriveSwitch_c> &rows)

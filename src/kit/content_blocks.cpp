@@ -12,10 +12,25 @@
 
 #include <cmath>
 
+namespace {
+// A block of a fixed width stands in a wider place at that width: its content's height is asked
+// at the block's own width, not at the width offered around it (a wrapping text gets its lines).
+class ContentBlockLayout : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+    int heightForWidth(int w) const override
+    {
+        const QWidget *block = parentWidget();
+        return QVBoxLayout::heightForWidth(block ? std::min(w, block->maximumWidth()) : w);
+    }
+};
+} // namespace
+
 MySettingContentBlock::MySettingContentBlock(QWidget *child, Options o, QWidget *parent)
     : QWidget(parent), options(std::move(o)), m_child(child)
 {
-    m_layout = new QVBoxLayout(this);
+    m_layout = new ContentBlockLayout(this);
     m_layout->setSpacing(0);
     if (child)
         m_layout->addWidget(child);

@@ -11,37 +11,24 @@
 #include <cmath>
 #include <vector>
 
+MyBoxShadow::MyBoxShadow(QColor color, QPointF offset, double blur, double spread, bool offsetUnits, bool sizeUnits)
+    : color(color), m_offsetUnits(offsetUnits), m_sizeUnits(sizeUnits), m_offset(offset), m_blur(blur), m_spread(spread)
+{
+}
+
 MyBoxShadow MyBoxShadow::units(QColor color, MyOffset offset, double blur, double spread)
 {
-    MyBoxShadow s;
-    s.color = color;
-    s.m_offsetUnits = true;
-    s.m_sizeUnits = true;
-    s.m_offset = QPointF(offset.dx, offset.dy);
-    s.m_blur = blur;
-    s.m_spread = spread;
-    return s;
+    return MyBoxShadow(color, QPointF(offset.dx, offset.dy), blur, spread, true, true);
 }
 
 MyBoxShadow MyBoxShadow::unitsBlur(QColor color, QPointF offsetPx, double blur, double spread)
 {
-    MyBoxShadow s;
-    s.color = color;
-    s.m_sizeUnits = true;
-    s.m_offset = offsetPx;
-    s.m_blur = blur;
-    s.m_spread = spread;
-    return s;
+    return MyBoxShadow(color, offsetPx, blur, spread, false, true);
 }
 
 MyBoxShadow MyBoxShadow::plain(QColor color, QPointF offsetPx, double blurPx, double spreadPx)
 {
-    MyBoxShadow s;
-    s.color = color;
-    s.m_offset = offsetPx;
-    s.m_blur = blurPx;
-    s.m_spread = spreadPx;
-    return s;
+    return MyBoxShadow(color, offsetPx, blurPx, spreadPx, false, false);
 }
 
 QPointF MyBoxShadow::offset() const { return m_offsetUnits ? QPointF(r(m_offset.x()), r(m_offset.y())) : m_offset; }

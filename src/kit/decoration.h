@@ -35,6 +35,8 @@ public:
     double blurSigma() const;
 
 private:
+    MyBoxShadow(QColor color, QPointF offset, double blur, double spread, bool offsetUnits, bool sizeUnits);
+
     bool m_offsetUnits = false;
     bool m_sizeUnits = false;
     QPointF m_offset;

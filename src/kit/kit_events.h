@@ -4,6 +4,10 @@
 
 #include <QEvent>
 
+#include <functional>
+
+class QWidget;
+
 class MyKitRebuildEvent_c : public QEvent
 {
 public:
@@ -14,3 +18,7 @@ public:
     }
     MyKitRebuildEvent_c() : QEvent(type()) {}
 };
+
+// Runs `apply` now and again on each rebuild `widget` receives, as long as it lives: for lengths
+// in design units fixed on a widget or its layout (a new window size gives the units a new size).
+void myKeepUnitSizes(QWidget *widget, std::function<void()> apply);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 bool MyMeshTime_c::advance(qint64 nowMs)
 {
@@ -45,6 +46,46 @@ void MyMeshGradient_c::paint(QPainter &p, const QRectF &box, const Colors &color
     }
 }
 
+namespace {
+
+// A colour field of the mesh: its centre (pixels) and colour.
+struct MeshField
+{
+    float cx, cy, r, g, b;
+};
+
+// One line of the smooth mesh at pixel row `y`: each field over the ones before, its colour at
+// 1 - distance / radius, clear beyond; rounded once. Built for the widest vectors the processor
+// has (a version for each, picked at start); the same sums in the same order, so the same bytes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default"), optimize("O3", "no-math-errno")))
+#endif
+void meshLine(QRgb *line, int w, int y, const MeshField *fields, float inv, float r0, float g0, float b0)
+{
+    const float fy = float(y) + 0.5f;
+    for (int x = 0; x < w; ++x) {
+        float r = r0, g = g0, b = b0;
+        for (int i = 0; i < 3; ++i) {
+            const MeshField &f = fields[i];
+            const float dx = float(x) + 0.5f - f.cx, dy = fy - f.cy;
+            // Plain operators and builtins: library calls would not be inlined into this version.
+            const float d = 1.f - __builtin_sqrtf(dx * dx + dy * dy) * inv;
+            const float a = d > 0.f ? d : 0.f;
+            r += (f.r - r) * a;
+            g += (f.g - g) * a;
+            b += (f.b - b) * a;
+        }
+        const auto channel = [](float v) {
+            v += 0.5f;
+            return uint32_t(v < 0.f ? 0.f : v > 255.f ? 255.f : v);
+        };
+        const uint32_t cr = channel(r), cg = channel(g), cb = channel(b);
+        line[x] = 0xFF000000u | (cr << 16) | (cg << 8) | cb;
+    }
+}
+
+} // namespace
+
 void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time)
 {
     const int w = out.width(), h = out.height();
@@ -52,11 +93,7 @@ void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMes
         return;
     const double radius = std::max(w, h) * 0.15 * options.size;
     const double reach = 0.38 * options.amplitude;
-    struct Field
-    {
-        float cx, cy, r, g, b;
-    };
-    Field fields[3];
+    MeshField fields[3];
     for (int i = 1; i < 4; ++i) {
         const double phase = i * 2.1;
         fields[i - 1] = {float(w * (0.5 + reach * std::sin(time * options.speed * 1.1 * i + phase))),
@@ -64,22 +101,9 @@ void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMes
                          float(colors[i].red()), float(colors[i].green()), float(colors[i].blue())};
     }
     const float inv = radius > 0 ? float(1 / radius) : 0.f;
-    const auto channel = [](float v) { return int(std::clamp(v + 0.5f, 0.f, 255.f)); };
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            // Each field over the ones before: its colour at 1 - distance / radius, clear beyond.
-            float r = float(colors[0].red()), g = float(colors[0].green()), b = float(colors[0].blue());
-            for (const Field &f : fields) {
-                const float dx = float(x) + 0.5f - f.cx, dy = float(y) + 0.5f - f.cy;
-                const float a = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy) * inv);
-                r += (f.r - r) * a;
-                g += (f.g - g) * a;
-                b += (f.b - b) * a;
-            }
-            line[x] = qRgb(channel(r), channel(g), channel(b));
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        meshLine(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, float(colors[0].red()),
+                 float(colors[0].green()), float(colors[0].blue()));
 }
 
 QSize MyMeshGradient_c::smallSize(QSize full)

@@ -86,6 +86,21 @@ StreamzqSubscription_c MyRxControllerBase::addWatcher(std::function<void()> call
         nullptr, false);
 }
 
+void MyRxControllerBase::followWhileAlive(QObject *owner, const std::optional<QString> &id,
+                                          std::function<void(MyRxControllerBase &)> follow)
+{
+    QStringList ids;
+    if (id)
+        ids << *id;
+    std::weak_ptr<MyRxControllerBase> weak = weak_from_this();
+    StreamzqSubscription_c::keepWhileAlive(owner, addWatcher(
+                                                      [weak, follow = std::move(follow)] {
+                                                          if (auto c = weak.lock())
+                                                              follow(*c);
+                                                      },
+                                                      ids));
+}
+
 // ---- manager
 
 MyRxCtrlManager_c &MyRxCtrlManager_c::to()

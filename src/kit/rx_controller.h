@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 class MyRxControllerBase : public std::enable_shared_from_this<MyRxControllerBase>
 {
 public:
@@ -44,6 +46,9 @@ public:
     virtual void update(const std::optional<QStringList> &ids = std::nullopt, bool condition = true);
     // A watcher runs for every update without ids and for updates naming one of its ids.
     [[nodiscard]] StreamzqSubscription_c addWatcher(std::function<void()> callback, QStringList ids = {});
+    // Runs `follow` with this controller at each update naming `id` (each update, with none) for
+    // as long as `owner` lives; the watch holds the controller weakly.
+    void followWhileAlive(QObject *owner, const std::optional<QString> &id, std::function<void(MyRxControllerBase &)> follow);
 
 protected:
     virtual void onInit() {}

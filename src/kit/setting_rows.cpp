@@ -67,21 +67,12 @@ MySettingListItemData_c MySettingListItemData_c::buildSwitchBoolGetBuilder(
                 onTap(*c);
         });
         sw->loading = ctrl && loading && loading(*ctrl);
-        if (ctrl) {
-            QStringList ids;
-            if (id)
-                ids << *id;
-            std::weak_ptr<MyRxControllerBase> weak = ctrl;
-            StreamzqSubscription_c::keepWhileAlive(sw, ctrl->addWatcher(
-                                                           [sw, weak, value, loading] {
-                                                               if (auto c = weak.lock()) {
-                                                                   sw->setValue(value(*c));
-                                                                   sw->loading = loading && loading(*c);
-                                                                   sw->update();
-                                                               }
-                                                           },
-                                                           ids));
-        }
+        if (ctrl)
+            ctrl->followWhileAlive(sw, id, [sw, value, loading](MyRxControllerBase &c) {
+                sw->setValue(value(c));
+                sw->loading = loading && loading(c);
+                sw->update();
+            });
         return sw;
     };
     d.onItemTap = [last, onTap](MySettingList *, const MySettingListItemData_c &, int) {

@@ -46,16 +46,6 @@ const std::vector<Tap> &cachedTaps(int from, int to, bool across)
     return k.taps;
 }
 
-// (a * (256 - w) + b * w + 128) / 256 for each byte of two pixels, two bytes at a time in the
-// 16-bit halves of a word: no sum leaves its half.
-inline uint32_t blendPixel(uint32_t a, uint32_t b, uint32_t w)
-{
-    const uint32_t v = 256 - w;
-    const uint32_t rb = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-    return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
-}
-
 // One output line between two widened source lines, weight `w` (1..255) on the second, byte by
 // byte: the compiler vectorises it for the widest vectors the processor has (a version is built
 // for each and picked at start).
@@ -71,6 +61,22 @@ void blendLine(const uint32_t *a32, const uint32_t *b32, uint32_t *out32, int co
     const int n = count * 4;
     for (int i = 0; i < n; ++i) {
         const uint16_t v = uint16_t(uint16_t(a[i] * wa) + uint16_t(b[i] * wb) + 128);
+        out[i] = uint8_t(v >> 8);
+    }
+}
+
+// The same blend with a weight for each byte (`w`: 0..256 on the second), vectorised as above.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+void blendLineWeights(const uint32_t *a32, const uint32_t *b32, const uint16_t *w, uint32_t *out32, int count)
+{
+    const auto *a = reinterpret_cast<const uint8_t *>(a32);
+    const auto *b = reinterpret_cast<const uint8_t *>(b32);
+    auto *out = reinterpret_cast<uint8_t *>(out32);
+    const int n = count * 4;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t v = uint16_t(uint16_t(a[i] * uint16_t(256 - w[i])) + uint16_t(b[i] * w[i]) + 128);
         out[i] = uint8_t(v >> 8);
     }
 }
@@ -108,13 +114,20 @@ bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QI
     const int firstLine = ys[size_t(part.top())].a;
     const int lastLine = ys[size_t(part.bottom())].b;
     std::vector<uint32_t> wide(size_t(lastLine - firstLine + 1) * size_t(w));
+    // Each column's weight for each of its bytes, then per line its two source pixels side by side
+    // and one vectorised blend of them.
+    std::vector<uint16_t> weights(size_t(w) * 4);
+    for (int x = 0; x < w; ++x)
+        std::fill_n(weights.begin() + x * 4, 4, xs[size_t(part.left() + x)].w);
+    std::vector<uint32_t> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
     for (int y = firstLine; y <= lastLine; ++y) {
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
-        uint32_t *row = wide.data() + size_t(y - firstLine) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const Tap &t = xs[size_t(part.left() + x)];
-            row[x] = blendPixel(line[t.a], line[t.b], t.w);
+            left[size_t(x)] = line[t.a];
+            right[size_t(x)] = line[t.b];
         }
+        blendLineWeights(left.data(), right.data(), weights.data(), wide.data() + size_t(y - firstLine) * size_t(w), w);
     }
     // Then down: each output line between two of those.
     for (int y = 0; y < part.height(); ++y) {

@@ -31,6 +31,28 @@ MyBoxDecoration_c box(QColor color, MyBorderRadius radius, QList<MyBoxShadow> sh
     return d;
 }
 
+// A selected button: the accent colour (see-through over a background image), shaped as asked,
+// with the shadows for either case.
+MyTheme_c::BtnDecorationBuilder selectedBtn(QList<MyBoxShadow> overImage, QList<MyBoxShadow> plainShadows)
+{
+    return [overImage, plainShadows](double s, double, MyBoxShape_e shape, bool) -> std::optional<MyBoxDecoration_c> {
+        const bool img = withImage();
+        MyBoxDecoration_c d = box(img ? snvRgba(0xB366CCFF) : snvRgba(0xFF66CCFF), quarter(s, shape), img ? overImage : plainShadows);
+        d.shape = shape;
+        return d;
+    };
+}
+
+// A list or grid item's box where the style asks for one: filled, rounded, with a soft glow.
+MyTheme_c::ItemStyleBuilder itemBox(QColor fill, int radius, QColor glow, double blur)
+{
+    return [fill, radius, glow, blur](bool flag) -> std::optional<MyBoxDecoration_c> {
+        if (!flag)
+            return std::nullopt;
+        return box(fill, MyBorderRadius::circular({radius}), {MyBoxShadow::unitsBlur(glow, {0, 0}, blur)});
+    };
+}
+
 } // namespace
 
 std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelLight()
@@ -110,16 +132,8 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelLight()
         }
         return d;
     };
-    t->btnSelectedDecoration = [](double s, double, MyBoxShape_e shape, bool) -> std::optional<MyBoxDecoration_c> {
-        const bool img = withImage();
-        MyBoxDecoration_c d = box(img ? snvRgba(0xB366CCFF) : snvRgba(0xFF66CCFF), quarter(s, shape));
-        d.shape = shape;
-        if (img)
-            d.boxShadow = {MyBoxShadow::units(snvRgba(0x4D646464), {0, 20}, 40)};
-        else
-            d.boxShadow = {MyBoxShadow::plain(snvRgba(0x8066CCFF), {2, 2}, 10, 2), MyBoxShadow::plain(snvRgba(0xB3FFFFFF), {-2, -2}, 10, 2)};
-        return d;
-    };
+    t->btnSelectedDecoration = selectedBtn({MyBoxShadow::units(snvRgba(0x4D646464), {0, 20}, 40)},
+                                           {MyBoxShadow::plain(snvRgba(0x8066CCFF), {2, 2}, 10, 2), MyBoxShadow::plain(snvRgba(0xB3FFFFFF), {-2, -2}, 10, 2)});
     t->inputDecoration = [](double s, bool inContent) -> std::optional<MyBoxDecoration_c> {
         MyBoxDecoration_c d = box(snvRgba(0xFFF5F5F5), MyBorderRadius::pixels(std::trunc(s / 6)));
         if (!inContent) {
@@ -130,16 +144,8 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelLight()
         }
         return d;
     };
-    t->listBoxItemStyle = [](bool flag) -> std::optional<MyBoxDecoration_c> {
-        if (!flag)
-            return std::nullopt;
-        return box(snvRgba(0xFFFFFFFF), MyBorderRadius::circular({40}), {MyBoxShadow::unitsBlur(snvRgba(0xFFF7FAFF), {0, 0}, 20)});
-    };
-    t->gridBoxItemStyle = [](bool flag) -> std::optional<MyBoxDecoration_c> {
-        if (!flag)
-            return std::nullopt;
-        return box(snvRgba(0xFFFFFFFF), MyBorderRadius::circular({50}), {MyBoxShadow::unitsBlur(snvRgba(0xB3FFFFFF), {0, 0}, 20)});
-    };
+    t->listBoxItemStyle = itemBox(snvRgba(0xFFFFFFFF), 40, snvRgba(0xFFF7FAFF), 20);
+    t->gridBoxItemStyle = itemBox(snvRgba(0xFFFFFFFF), 50, snvRgba(0xB3FFFFFF), 20);
     t->favoryListDecoration.decoration = [] {
         return box(snvRgba(0xFFF2F2F9), MyBorderRadius::circular({30}), {MyBoxShadow::unitsBlur(snvRgba(0x33323746), {0, 0}, 60)});
     };
@@ -192,7 +198,9 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelNight()
     t->focusListItemStyle = MyTheme_c::defFocusListItemStyle;
 
     t->switchDecoration = {snvRgba(0xFF23282D), snvRgba(0xFF2F363E), snvRgba(0xFF23282D), snvRgba(0xFF23282D), snvRgba(0xFF2A3138), snvRgba(0xFF23282D)};
-    t->contentDecoration = {snvRgba(0xFF000000), snvRgba(0xFF2A3138), snvRgba(0x802A3138), snvRgba(0xFF2A3138),
+    // The content button takes the colour of the rows inside a block (innerListColor), so a card
+    // in a block reads as one of its rows rather than a black hole.
+    t->contentDecoration = {snvRgba(0xFF2F363E), snvRgba(0xFF2A3138), snvRgba(0x802A3138), snvRgba(0xFF2A3138),
                             snvRgba(0xFF2F363E), snvRgba(0xFF23282D), snvRgba(0xFF23282D)};
     t->iconDecoration.photoCircleDecoration = MyThemeIconDecoration_c::defNightPhotoCircleDecoration;
     t->iconDecoration.photoRectDecoration = MyThemeIconDecoration_c::defNightPhotoRectDecoration;
@@ -243,17 +251,9 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelNight()
             d.boxShadow = {MyBoxShadow::units(img ? snvRgba(0xB30F0F0F) : snvRgba(0xB3191E23), {0, 20}, 40)};
         return d;
     };
-    t->btnSelectedDecoration = [](double s, double, MyBoxShape_e shape, bool) -> std::optional<MyBoxDecoration_c> {
-        const bool img = withImage();
-        MyBoxDecoration_c d = box(img ? snvRgba(0xB366CCFF) : snvRgba(0xFF66CCFF), quarter(s, shape));
-        d.shape = shape;
-        if (img)
-            d.boxShadow = {MyBoxShadow::units(snvRgba(0xB3141414), {0, 20}, 40)};
-        else
-            d.boxShadow = {MyBoxShadow::units(snvRgba(0xFF19191E), {20, 20}, 35), MyBoxShadow::units(snvRgba(0xFF434653), {-20, -20}, 25),
-                           MyBoxShadow::plain(snvRgba(0xFF4B4B55), {-1, -1}, 0)};
-        return d;
-    };
+    t->btnSelectedDecoration = selectedBtn({MyBoxShadow::units(snvRgba(0xB3141414), {0, 20}, 40)},
+                                           {MyBoxShadow::units(snvRgba(0xFF19191E), {20, 20}, 35), MyBoxShadow::units(snvRgba(0xFF434653), {-20, -20}, 25),
+                                            MyBoxShadow::plain(snvRgba(0xFF4B4B55), {-1, -1}, 0)});
     t->inputDecoration = [](double s, bool inContent) -> std::optional<MyBoxDecoration_c> {
         const bool img = withImage();
         MyBoxDecoration_c d = box(img ? snvRgba(0xFF282D32) : snvRgba(0xFF23282D), MyBorderRadius::pixels(std::trunc(s / 6)));
@@ -261,16 +261,8 @@ std::shared_ptr<const MyThemeData_c> MyTheme_c::tavrelNight()
             d.boxShadow = {MyBoxShadow::unitsBlur(snvRgba(0xFF1E2328), {0, 0}, 20)};
         return d;
     };
-    t->listBoxItemStyle = [](bool flag) -> std::optional<MyBoxDecoration_c> {
-        if (!flag)
-            return std::nullopt;
-        return box(snvRgba(0xFF23282D), MyBorderRadius::circular({40}), {MyBoxShadow::unitsBlur(snvRgba(0xFF1E2328), {0, 0}, 20)});
-    };
-    t->gridBoxItemStyle = [](bool flag) -> std::optional<MyBoxDecoration_c> {
-        if (!flag)
-            return std::nullopt;
-        return box(snvRgba(0xFF23282D), MyBorderRadius::circular({50}), {MyBoxShadow::unitsBlur(snvRgba(0xFF1E2328), {0, 0}, 30)});
-    };
+    t->listBoxItemStyle = itemBox(snvRgba(0xFF23282D), 40, snvRgba(0xFF1E2328), 20);
+    t->gridBoxItemStyle = itemBox(snvRgba(0xFF23282D), 50, snvRgba(0xFF1E2328), 30);
     t->favoryListDecoration.decoration = [] {
         if (withImage())
             return box(snvRgba(0xFF2F363E), MyBorderRadius::circular({30}), {MyBoxShadow::units(snvRgba(0x80141414), {0, 20}, 60)});

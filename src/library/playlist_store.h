@@ -95,6 +95,8 @@ public:
     // ---- lists ----
     QList<PlaylistEntity_c> lists_local;
     QList<PlaylistEntity_c> lists_my;
+    // Raised when the songs of one of these lists were saved.
+    static QString listSongsId() { return QStringLiteral("PlaylistListSongs"); }
 
     // ---- local library ----
     PlaylistEntity_c localSongs;

@@ -19,14 +19,15 @@ QMap<SongsLead_e, SongsAddSheet_c::Lead> &addSheetLeads()
     return leads;
 }
 
-SongsAddEntry_c addSheetLead(QString title, QString svg, SongsLead_e lead, std::optional<QString> info = std::nullopt)
+// `svgImg` names a picture (":/kit/icons/img"), drawn in the row's leading tile.
+SongsAddEntry_c addSheetLead(QString title, QString svgImg, SongsLead_e lead, std::optional<QString> info = std::nullopt)
 {
-    return SongsAddEntry_c{std::move(title), std::move(svg), std::move(info), lead, QString(), QVariant()};
+    return SongsAddEntry_c{std::move(title), std::move(svgImg), std::move(info), lead, QString(), QVariant()};
 }
 
-SongsAddEntry_c addSheetPage(QString title, QString svg, std::optional<QString> info, QString route, QVariant args = {})
+SongsAddEntry_c addSheetPage(QString title, QString svgImg, std::optional<QString> info, QString route, QVariant args = {})
 {
-    return SongsAddEntry_c{std::move(title), std::move(svg), std::move(info), std::nullopt, std::move(route), std::move(args)};
+    return SongsAddEntry_c{std::move(title), std::move(svgImg), std::move(info), std::nullopt, std::move(route), std::move(args)};
 }
 
 } // namespace
@@ -57,10 +58,10 @@ QList<SongsAddEntry_c> SongsAddSheet_c::entries()
     if (webdav)
         out << addSheetLead(u"导入Webdav歌曲"_s, u"cloud"_s, SongsLead_e::WebdavSongs);
     if (bili) {
-        out << addSheetPage(u"搜索Bili歌曲"_s, u"search_l"_s, u"简单方便"_s, u"/search"_s, QVariantMap{{u"type"_s, u"bili"_s}});
-        out << addSheetLead(u"导入Bili收藏夹"_s, u"bili"_s, SongsLead_e::BiliStar);
-        out << addSheetLead(u"导入Bili视频合集"_s, u"bili"_s, SongsLead_e::BiliSongPackage);
-        out << addSheetLead(u"批量导入Bili视频"_s, u"bili"_s, SongsLead_e::MultiBiliSongs, u"导入多个不同bv号的B站视频"_s);
+        out << addSheetPage(u"搜索Bili歌曲"_s, u"search"_s, u"简单方便"_s, u"/search"_s, QVariantMap{{u"type"_s, u"bili"_s}});
+        out << addSheetLead(u"导入Bili收藏夹"_s, u"bilibili"_s, SongsLead_e::BiliStar);
+        out << addSheetLead(u"导入Bili视频合集"_s, u"bilibili"_s, SongsLead_e::BiliSongPackage);
+        out << addSheetLead(u"批量导入Bili视频"_s, u"bilibili"_s, SongsLead_e::MultiBiliSongs, u"导入多个不同bv号的B站视频"_s);
     }
     out << addSheetLead(u"导入其他歌单的歌曲"_s, u"playlist"_s, SongsLead_e::OtherPlaylist);
     if (!bili && !cloud && !webdav && !ali)

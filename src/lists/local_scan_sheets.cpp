@@ -53,11 +53,12 @@ QWidget *scanPathRow(const ScanPathEntry &e, int)
     return w;
 }
 
-// A list of folder entries: a remove button per row writes the remaining rows back.
+// A list of folder entries: a remove button per row writes the remaining rows back; `onClear`,
+// when given, is the list's remove button, named `clearTitle`, that needs no checked rows.
 MyListWidget<ScanPathEntry> *scanPathList(std::shared_ptr<ScanPathCtrl> ctrl, std::function<void()> onChanged,
                                           std::function<QWidget *()> header, std::function<QWidget *()> empty,
                                           std::function<QCoro::Task<>()> onAdd,
-                                          std::optional<MyListCtrlBtn_c<MyList::RemoveDoFun>> removeDo = std::nullopt)
+                                          MyList::BehaviorAction onClear = {}, std::optional<QString> clearTitle = std::nullopt)
 {
     MyListWidgetOptions_c<ScanPathEntry> o;
     std::weak_ptr<ScanPathCtrl> weak = ctrl;
@@ -78,8 +79,8 @@ MyListWidget<ScanPathEntry> *scanPathList(std::shared_ptr<ScanPathCtrl> ctrl, st
                                                              }
                                                              co_return MyListCtrlBehavior_e::None;
                                                          });
-    if (removeDo)
-        o.onRemoveDo = removeDo;
+    o.onRemoveTap = std::move(onClear);
+    o.removeTipTitle = std::move(clearTitle);
     return new MyListWidget<ScanPathEntry>(ctrl, &scanPathRow, o);
 }
 
@@ -336,7 +337,7 @@ QWidget *PlaylistLocalSongs::buildIgnoreSheetBody()
         row->addWidget(scanTextBtn(u"添加目录"_s, [onAdd] { snvDetach(onAdd(), "PlaylistLocalSongs.addIgnore"); }, u"addIgnore"_s));
         return w;
     };
-    MyListCtrlBtn_c<MyList::RemoveDoFun> clear(MyListCtrlBtnState_e::Show, [weak](QList<int>) -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
+    MyList::BehaviorAction clear = [weak]() -> QCoro::Task<std::optional<MyListCtrlBehavior_e>> {
         auto c = weak.lock();
         if (!c || c->list.isEmpty())
             co_return MyListCtrlBehavior_e::ClearCheckAndUpdate;
@@ -353,8 +354,8 @@ QWidget *PlaylistLocalSongs::buildIgnoreSheetBody()
         auto show = MyPopup::showAlert(u"是否清空"_s, o);
         co_await std::move(show);
         co_return MyListCtrlBehavior_e::ClearCheckAndUpdate;
-    });
-    auto *list = scanPathList(ctrl, writeBack, header, {}, onAdd, clear);
+    };
+    auto *list = scanPathList(ctrl, writeBack, header, {}, onAdd, clear, u"清空"_s);
     list->setObjectName(u"ignorePaths"_s);
     return list;
 }

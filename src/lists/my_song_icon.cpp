@@ -2,6 +2,7 @@
 
 #include "kit/design_units.h"
 #include "kit/icons.h"
+#include "library/playlist_store.h"
 #include "playback/file_cache_manager.h"
 #include "playback/src_store.h"
 
@@ -165,11 +166,22 @@ void MySongIcon::ensureLoaded()
         return;
     m_loaded = true;
     m_file = localFileOf(icon);
-    if (!m_file)
-        return;
-    const qreal dpr = devicePixelRatioF();
-    m_image = loadCover(*m_file, (QSizeF(size()) * dpr).toSize(), options.enableCache);
-    m_image.setDevicePixelRatio(dpr);
+    if (m_file) {
+        const qreal dpr = devicePixelRatioF();
+        m_image = loadCover(*m_file, (QSizeF(size()) * dpr).toSize(), options.enableCache);
+        m_image.setDevicePixelRatio(dpr);
+    }
+    // A local cover the cover pass has not written (or registered) yet shows once it has.
+    const bool pending = m_image.isNull() && !icon.src.isEmpty() && (m_file || icon.type() == MySrcType_e::LocalCacheId);
+    if (!pending) {
+        m_coverPass.reset();
+    } else if (!m_coverPass.isActive()) {
+        if (PlaylistStore *s = PlaylistStore::to())
+            m_coverPass = s->addWatcher([this] {
+                m_loaded = false;
+                update();
+            }, QStringList{u"MediaCoderCurrentLoadIconLine"_s});
+    }
 }
 
 QSize MySongIcon::sizeHint() const { return QSize(int(std::ceil(r(boxW))), int(std::ceil(r(boxH)))); }

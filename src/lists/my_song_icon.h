@@ -6,6 +6,7 @@
 
 #ifndef Q_MOC_RUN
 #include "core/media_src/my_src.h"
+#include "core/stream.h"
 #include "data/song_entity.h"
 #endif
 
@@ -61,6 +62,8 @@ protected:
 private:
     void ensureLoaded();
     bool m_loaded = false;
+    // While the cover is not written yet (the background cover pass): a look again at each step.
+    StreamzqSubscription_c m_coverPass;
     std::optional<QString> m_file;
     QImage m_image;
 };

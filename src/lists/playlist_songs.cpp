@@ -24,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +35,18 @@ MyListWidgetOptions_c<SongEntity_c> songListKitOptions(const PlaylistSongsOption
     MyListWidgetOptions_c<SongEntity_c> o;
     o.headerBuilder = so.headerBuilder;
     o.itemActions = so.itemActions;
+    if (so.enable_indexBar && so.itemActions)
+        // The bar lies over the rows' right edge: their actions stand left of it.
+        o.itemActions = [actions = so.itemActions](const SongEntity_c &song, int index) -> QWidget * {
+            QWidget *w = actions(song, index);
+            if (!w)
+                return nullptr;
+            auto *box = new QWidget;
+            auto *lay = new QHBoxLayout(box);
+            lay->setContentsMargins(0, 0, int(std::ceil(MyIndexBar::stripWidth())), 0);
+            lay->addWidget(w);
+            return box;
+        };
     o.onItemMenu = so.onItemMenu;
     o.onLoadMore = so.onLoadMore;
     o.onAddTap = so.onAddTap;
@@ -412,8 +426,11 @@ QCoro::Task<bool> PlaylistSongs::defEditSave(QList<SongEntity_c> songs)
     PlaylistEntity_c list = boundPlaylist();
     list.setSongs(std::move(songs));
     if (store) {
-        if (PlaylistEntity_c *own = store->findPlaylist(list))
+        if (PlaylistEntity_c *own = store->findPlaylist(list)) {
             own->setSongs(list.song);
+            // Views of the store's lists (their rows' song counts) follow the new songs.
+            store->update(QStringList{PlaylistStore::listSongsId()});
+        }
         if (list.type == 101) {
             auto save = store->localDB_setSongs(list);
             co_return co_await std::move(save);
@@ -705,7 +722,7 @@ void PlaylistSongs::placeBar()
     if (!m_bar)
         return;
     const QRect vp = viewport()->geometry();
-    const int w = m_bar->width() > 0 ? m_bar->width() : int(r(50));
+    const int w = m_bar->width() > 0 ? m_bar->width() : int(std::ceil(MyIndexBar::stripWidth()));
     m_bar->setGeometry(vp.right() - w + 1, vp.top(), w, vp.height());
 }
 

@@ -231,7 +231,8 @@ QCoro::Task<std::optional<MyListCtrlBehavior_e>> SongMenuRows_c::removeConfirm(P
         }
     }
     MyAlertOptions_c o;
-    o.content = MyPopup::buildAlertContentBlock(content);
+    // The body scrolls where the window leaves the alert less height than it asks.
+    o.content = new MyScrollView(MyEdgeInsets{}, Qt::Vertical, {MyPopup::buildAlertContentBlock(content)});
     const auto removeDo = list->use_onItemRemoveDo;
     auto ctrl = list->songCtrl();
     o.onConfirmAsync = [removeDo, ctrl, song, index, alsoFile, del, removed]() -> QCoro::Task<QVariant> {

@@ -182,6 +182,10 @@ namespace {
 constexpr qint64 kMeasureSliceMs = 8;
 // Layouts kept for painting.
 constexpr int kKeptPainters = 256;
+// Lines measured with the layout itself; more wait for the slices.
+constexpr int kMeasuredAtOnce = 200;
+// Lines whose estimate reads their text.
+constexpr int kScannedEstimates = 20000;
 
 // The text size of a line before it is laid out: one font line per estimated wrapped line.
 struct LineEstimate_c
@@ -193,14 +197,21 @@ struct LineEstimate_c
         narrow = fm.averageCharWidth();
         wide = fm.horizontalAdvance(QChar(0x4E00));
     }
-    QSizeF of(const QString &text, bool multiLine, double textWidth) const
+    // `scan`: weigh each unit; else half the units count as wide (a long lyric, whose lines are
+    // measured before they come into view, is not read through to estimate it).
+    QSizeF of(const QString &text, bool multiLine, double textWidth, bool scan) const
     {
         const int n = int(std::min<qsizetype>(text.size(), WordLyricPainter_c::maxLaidOutUnits));
         if (!multiLine)
             return QSizeF(n * narrow, lineHeight);
-        double w = 0;
-        for (int k = 0; k < n; ++k)
-            w += text.at(k).unicode() >= 0x1100 ? wide : narrow;
+        int wideUnits = n / 2;
+        if (scan) {
+            const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+            wideUnits = 0;
+            for (int k = 0; k < n; ++k)
+                wideUnits += u[k] >= 0x1100 ? 1 : 0;
+        }
+        const double w = wideUnits * wide + (n - wideUnits) * narrow;
         const double lines = std::max(1.0, std::ceil(w / std::max(1.0, textWidth)));
         return QSizeF(textWidth, lines * lineHeight);
     }
@@ -255,15 +266,15 @@ void LyricListBase::ensureLayout()
         it.shown = m_style.showTrLyric || !it.isTr;
         it.padTop = it.isTr ? 0 : m_linePad;
         if (it.shown)
-            it.textSize = estimate.of(m_lyric->lrc[i].content, m_style.enableMuiltLine, m_textWidth);
+            it.textSize = estimate.of(m_lyric->lrc[i].content, m_style.enableMuiltLine, m_textWidth, n <= kScannedEstimates);
         else
             it.exact = true;
     }
-    // A short lyric is measured at once; a long one in slices of later loop turns.
-    QElapsedTimer clock;
-    clock.start();
-    while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs)
-        measureLine(m_measureNext++);
+    // A short lyric is measured at once; a long one in slices of later loop turns (the lines in
+    // view are measured when painted).
+    if (n <= kMeasuredAtOnce)
+        while (m_measureNext < n)
+            measureLine(m_measureNext++);
     stack();
     if (keep && size_t(keep->first) < m_items.size()) {
         m_scroll.shift(m_items[size_t(keep->first)].top - keep->second - m_scroll.value());
@@ -426,10 +437,45 @@ void LyricListBase::animateToItem(int index, int durationMs)
     ensureLayout();
     if (index >= 0 && size_t(index) < m_items.size())
         measureBetween(m_items[size_t(index)].top - height(), m_items[size_t(index)].top + height());
-    const double target = clampOffset(itemTop(index) - placementFraction() * height());
+    const double target = clampOffset(withCurrentInView(itemTop(index) - placementFraction() * height()));
     m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
+}
+
+QRectF LyricListBase::textRect(int i) const
+{
+    const_cast<LyricListBase *>(this)->ensureLayout();
+    if (i < 0 || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
+        return {};
+    const Item &it = m_items[size_t(i)];
+    return QRectF(r(50), it.top + it.padTop - m_scroll.value(), m_textWidth, it.textSize.height());
+}
+
+double LyricListBase::withCurrentInView(double offset) const
+{
+    // A line placed at the top may push the current one below a low list (a long line before it,
+    // or the line before it kept in sight for translations): the current line, with its source
+    // line when it is a translation, shows whole inside the edge fades; in a list lower than it,
+    // its top shows.
+    double top = 0;
+    double bottom = -1;
+    for (int i : {m_showIndex - 1, m_showIndex}) {
+        if (!isSelected(i) || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
+            continue;
+        const Item &it = m_items[size_t(i)];
+        if (bottom < 0)
+            top = it.top + it.padTop;
+        bottom = it.top + it.padTop + it.textSize.height();
+    }
+    if (bottom < 0)
+        return offset;
+    const double fade = enableMask ? std::ceil(height() * 0.1) : 0;
+    if (bottom > offset + height() - fade)
+        offset = bottom - (height() - fade);
+    if (top < offset + fade)
+        offset = top - fade;
+    return offset;
 }
 
 void LyricListBase::animateToEnd(int durationMs)
@@ -442,7 +488,9 @@ void LyricListBase::animateToEnd(int durationMs)
 void LyricListBase::animateToTop(int durationMs)
 {
     // The list does not scroll above its first line: the top is offset 0.
-    m_scroll.animateTo(0, durationMs, LyricCurves::standardEase());
+    ensureLayout();
+    measureBetween(0, 2.0 * height());
+    m_scroll.animateTo(clampOffset(withCurrentInView(0)), durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
     update();
 }
@@ -544,7 +592,7 @@ void mixPremultiplied(const quint32 *a, const quint32 *b, quint32 *out, qsizetyp
 } // namespace
 
 void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
-                                  const LyricTextShadow_c &shadow, bool elided)
+                                  const LyricTextShadow_c &shadow, bool elided, double yFrom, double yTo)
 {
     const QColor base = m_style.baseColor(), full = m_style.fullColor();
     Looks &looks = m_changing[index];
@@ -562,27 +610,53 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
     }
     const int w = int(std::lround(std::clamp(t, 0.0, 1.0) * 256));
     QImage &mix = looks.mix;
-    if (looks.weight != w || mix.size() != looks.from.size()) {
-        if (mix.size() != looks.from.size())
-            mix = QImage(looks.from.size(), QImage::Format_ARGB32_Premultiplied);
-        mix.setDevicePixelRatio(looks.from.devicePixelRatio());
-        looks.weight = w;
+    const double dpr = looks.from.devicePixelRatio();
+    const QSizeF logical = QSizeF(looks.from.size()) / dpr;
+    const QRectF target(anchor + (at - anchor) * scale, logical * scale);
+    // Only the rows this paint shows are mixed and drawn: a long wrapped line is far taller than
+    // the list.
+    const double shownTop = std::max(target.top(), yFrom);
+    const double shownBottom = std::min(target.bottom(), yTo);
+    if (shownBottom <= shownTop || scale <= 0)
+        return;
+    const int rows = looks.from.height();
+    const int rowFrom = std::clamp(int(std::floor((shownTop - target.top()) / scale * dpr)) - 2, 0, rows);
+    const int rowTo = std::clamp(int(std::ceil((shownBottom - target.top()) / scale * dpr)) + 2, rowFrom, rows);
+    if (mix.size() != looks.from.size()) {
+        mix = QImage(looks.from.size(), QImage::Format_ARGB32_Premultiplied);
+        looks.weight = -1;
+    }
+    mix.setDevicePixelRatio(dpr);
+    if (looks.weight != w || rowFrom < looks.mixedFrom || rowTo > looks.mixedTo) {
+        if (looks.weight != w)
+            looks.mixedFrom = looks.mixedTo = rowFrom;
         // The same coverage in two colours: their weighted sum is the line in the mixed colour
         // (premultiplied, so every channel mixes alike). Mixed here rather than by the painter,
-        // which hands the rows of a tall image to pool threads.
-        const qsizetype n = looks.from.sizeInBytes() / 4;
-        const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constBits());
-        const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constBits());
-        quint32 *out = reinterpret_cast<quint32 *>(mix.bits());
-        mixPremultiplied(a, b, out, n, w);
+        // which hands the rows of a tall image to pool threads. Rows already mixed at this
+        // weight are kept.
+        const qsizetype perRow = looks.from.bytesPerLine() / 4;
+        const auto mixRows = [&](int from, int to) {
+            if (to <= from)
+                return;
+            const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constScanLine(from));
+            const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constScanLine(from));
+            quint32 *out = reinterpret_cast<quint32 *>(mix.scanLine(from));
+            mixPremultiplied(a, b, out, perRow * (to - from), w);
+        };
+        mixRows(rowFrom, std::min(rowTo, looks.mixedFrom));
+        mixRows(std::max(rowFrom, looks.mixedTo), rowTo);
+        looks.mixedFrom = std::min(looks.mixedFrom, rowFrom);
+        looks.mixedTo = std::max(looks.mixedTo, rowTo);
+        looks.weight = w;
     }
     // Drawn in bands of a few rows: a taller smooth transformed image would have the raster
     // engine hand its rows to pool threads, which costs more than the rows do.
-    const QSizeF logical = QSizeF(mix.size()) / mix.devicePixelRatio();
-    const QRectF target(anchor + (at - anchor) * scale, logical * scale);
     constexpr double kBandRows = 48;
-    const double band = kBandRows / std::max(1.0, mix.devicePixelRatio());
-    for (double y = std::floor(target.top()); y < target.bottom(); y += band) {
+    const double band = kBandRows / std::max(1.0, dpr);
+    double first = std::floor(target.top());
+    if (shownTop - first > band)
+        first += std::floor((shownTop - first) / band) * band;
+    for (double y = first; y < shownBottom; y += band) {
         p.save();
         p.setClipRect(QRectF(target.left() - 1, y, target.width() + 2, band), Qt::IntersectClip);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -770,7 +844,8 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             p.setClipRect(QRectF(side, y, textWidth, it.height), Qt::IntersectClip);
         }
         if (mixes)
-            paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows);
+            paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows,
+                          yFrom, yTo);
         else
             p.drawImage(QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
         if (!m_style.enableMuiltLine)

@@ -67,6 +67,8 @@ public:
     double maxScrollOffset() const;
     // The fraction of the viewport height at which a scrolled-to line's top is placed.
     double placementFraction() const;
+    // Where line i's text is in the widget now (empty when it takes no space).
+    QRectF textRect(int i) const;
 
     // Animations of the scroll controller.
     void animateToItem(int index, int durationMs);
@@ -115,9 +117,10 @@ private:
     QImage renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow, bool elided);
     // A line while its look changes (colour and scale, a few hundred ms): its two looks drawn once
     // at full size, mixed and scaled per frame, so that no text is laid out or rasterised per
-    // frame. `at` is the picture's top-left unscaled, `anchor` the point it scales about.
+    // frame; only its rows within [yFrom, yTo) are mixed and drawn. `at` is the picture's
+    // top-left unscaled, `anchor` the point it scales about.
     void paintChanging(QPainter &p, int index, double t, double scale, QPointF at, QPointF anchor,
-                       const LyricTextShadow_c &shadow, bool elided);
+                       const LyricTextShadow_c &shadow, bool elided, double yFrom, double yTo);
     // The current one-line text that does not fit, running sideways inside `box`.
     void paintMarquee(QPainter &p, int index, const QRectF &box, QPointF origin, QPointF anchor, double scale,
                       const QColor &color, const LyricTextShadow_c &shadow);
@@ -141,6 +144,8 @@ private:
     void onWordPosition();
     void wakeFor(qint64 untilMs);
     double clampOffset(double v) const;
+    // `offset`, moved as little as needed for the current line to show whole.
+    double withCurrentInView(double offset) const;
     void tapLine(int index);
 
     QPointer<LyricScrollController> m_controller;
@@ -172,6 +177,7 @@ private:
         bool elided = false;
         QImage mix;      // the two mixed at `weight` (of 256), drawn up to three times a frame
         int weight = -1;
+        int mixedFrom = 0, mixedTo = 0; // the rows of `mix` mixed at `weight`
     };
     QHash<int, Looks> m_changing; // lines whose look changes now
     StreamzqSubscription_c m_wordListener;

@@ -454,9 +454,15 @@ QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c
         std::optional<qint64> duration = playedInfo && playedInfo->duration ? playedInfo->duration
                                                                             : (songInfo ? songInfo->duration : std::nullopt);
         if (SnvDataBase::isOpen()) {
-            LyricSrcRef_c ref(*found->lyric);
-            LyricCacheEntityDB row = LyricCacheEntityDB::fromCreate(audioSrc.toString(), key, ref, duration, md5, sha1,
-                                                                    LyricSourceType_c::cacheCode(*kind), size);
+            // The row holds the lyric's JSON text: megabytes for a long lyric, made off the loop.
+            QFuture<LyricCacheEntityDB> made =
+                QtConcurrent::run([src = audioSrc.toString(), key, lyric = *found->lyric, duration, md5, sha1,
+                                   code = LyricSourceType_c::cacheCode(*kind), size] {
+                    return LyricCacheEntityDB::fromCreate(src, key, LyricSrcRef_c(lyric), duration, md5, sha1, code, size);
+                });
+            LyricCacheEntityDB row = co_await made;
+            if (!self)
+                co_return {};
             co_await SnvDataBase::lyricCache->set(std::move(row));
             if (!self)
                 co_return {};

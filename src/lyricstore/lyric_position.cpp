@@ -138,7 +138,9 @@ BarrageMsg_c LyricStore::barrageLyricSrc() const
 
 void LyricStore::sendLyricSrcToBarrage()
 {
-    SnvBarrageOut::send(barrageLyricSrc());
+    // The message holds the whole lyric: made only for a link (a new link asks for it itself).
+    if (SnvBarrageOut::hasSink())
+        SnvBarrageOut::send(barrageLyricSrc());
 }
 
 qint64 LyricStore::createBarrageID(int i) const

@@ -209,7 +209,7 @@ QWidget *MusicPage::buildPlaylistManager()
             StreamzqSubscription_c::keepWhileAlive(holder, playlistContentType().watch([refresh](const PlayListContentType_e &) { refresh(); }, false));
             StreamzqSubscription_c::keepWhileAlive(holder, isLoadingPlaylist().watch([refresh](const bool &) { refresh(); }, false));
             if (PlaylistStore *s = PlaylistStore::to())
-                StreamzqSubscription_c::keepWhileAlive(holder, s->addWatcher(refresh));
+                StreamzqSubscription_c::keepWhileAlive(holder, s->addWatcher(refresh, {PlaylistStore::listSongsId()}));
         });
     lay->addWidget(content, 1);
     return col;

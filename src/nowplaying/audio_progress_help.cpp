@@ -1,6 +1,7 @@
 #include "nowplaying/audio_progress_help.h"
 
 #include "core/detached_task.h"
+#include "kit/kit_events.h"
 #include "kit/design_units.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/text_views.h"
@@ -43,14 +44,11 @@ AudioProgressHelp::AudioProgressHelp(std::optional<SongEntity_c> song, QWidget *
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(int(r(10)));
     m_bar = new MediaProgressBase({MyDirection_e::LeftToRight, false, false});
-    m_bar->setFixedHeight(int(r(70)));
     col->addWidget(m_bar);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(r(10)));
     m_current = new MediaProgressCurrent;
     auto *slash = new MyTextMain(u"/"_s, MediaProgressCurrent::defStyle());
     slash->setObjectName(u"audioProgressSlash"_s);
@@ -64,4 +62,9 @@ AudioProgressHelp::AudioProgressHelp(std::optional<SongEntity_c> song, QWidget *
     m_play->base()->painter.params.onTap = [song = std::move(song)] { onPlayTap(song); };
     row->addWidget(m_play);
     col->addLayout(row);
+    myKeepUnitSizes(this, [this, col, row] {
+        col->setSpacing(int(r(10)));
+        m_bar->setFixedHeight(int(r(70)));
+        row->setSpacing(int(r(10)));
+    });
 }

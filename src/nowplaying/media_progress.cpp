@@ -2,6 +2,7 @@
 
 #include "core/i18n/snv_langs.h"
 #include "core/my_store.h"
+#include "kit/kit_events.h"
 #include "kit/kit_env.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/text_views.h"
@@ -351,14 +352,11 @@ MediaProgress::MediaProgress(std::optional<bool> useMaskStyle, std::optional<MyT
     setObjectName(u"mediaProgress"_s);
     const bool mask = useMaskStyle.value_or(MusicWarpBackgroundType_c::useMaskStyle());
     const MyTextStyle style = textStyle.value_or(mask ? MyTextStyle::maskMain(40) : MediaProgressCurrent::defStyle());
-    setFixedHeight(int(r(70)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
     lay->setSpacing(0);
     m_current = new MediaProgressCurrent(style);
     m_current->onTap = &MediaProgress::onCliekSubProcess;
-    m_current->setMinimumWidth(int(r(150)));
     m_current->textView()->align = Qt::AlignLeft | Qt::AlignVCenter;
     // Under the mask style the play layer takes the labels' colour.
     std::optional<QColor> playColor;
@@ -370,11 +368,16 @@ MediaProgress::MediaProgress(std::optional<bool> useMaskStyle, std::optional<MyT
     m_bar = new MediaProgressBase({MyDirection_e::LeftToRight, mask, true, playColor});
     m_duration = new MediaProgressDuration(style);
     m_duration->onTap = &MediaProgress::onCliekAddProcess;
-    m_duration->setMinimumWidth(int(r(150)));
     m_duration->textView()->align = Qt::AlignRight | Qt::AlignVCenter;
     lay->addWidget(m_current);
     lay->addWidget(m_bar, 1);
     lay->addWidget(m_duration);
+    myKeepUnitSizes(this, [this, lay] {
+        setFixedHeight(int(r(70)));
+        lay->setContentsMargins(int(r(50)), 0, int(r(50)), 0);
+        m_current->setMinimumWidth(int(r(150)));
+        m_duration->setMinimumWidth(int(r(150)));
+    });
 }
 
 QSize MediaProgress::sizeHint() const { return {int(r(900)), int(r(70))}; }

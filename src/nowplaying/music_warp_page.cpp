@@ -6,6 +6,7 @@
 #include "core/utilzq.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/kit_events.h"
 #include "kit/layout_views.h"
 #include "kit/misc/drag_over.h"
 #include "kit/misc/pager.h"
@@ -67,7 +68,7 @@ public:
         : QWidget(parent), m_icon(std::move(icon)), m_tap(std::move(tap))
     {
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(int(r(150)), int(r(150)));
+        myKeepUnitSizes(this, [this] { setFixedSize(int(r(150)), int(r(150))); });
     }
 
 protected:
@@ -171,7 +172,7 @@ public:
     explicit WarpPageBtns(QWidget *parent) : QWidget(parent)
     {
         setObjectName(u"warpPageBtns"_s);
-        setFixedHeight(int(r(150)));
+        myKeepUnitSizes(this, [this] { setFixedHeight(int(r(150))); });
         m_sub = MusicWarp::currentIndex().addListener([this](const int &, std::optional<bool>) { update(); }, nullptr, false);
     }
 
@@ -219,6 +220,14 @@ private:
     StreamzqSubscription_c m_sub;
 };
 
+// The wide layout has room for the page buttons above the pager (the control bar then stands
+// under the cover).
+bool warpTall()
+{
+    MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
+    return t && t->windowHeight() >= r(1300);
+}
+
 } // namespace
 
 MusicWarpPage::MusicWarpPage(QWidget *parent) : QWidget(parent)
@@ -234,7 +243,10 @@ MusicWarpPage::MusicWarpPage(QWidget *parent) : QWidget(parent)
         m_subs << a->iconShowType.addListener([this](const MyIconShowType_e &, std::optional<bool>) { update(); }, nullptr,
                                               false);
     m_column = MyAdaptiveLayout::isColumn();
+    m_tall = warpTall();
     rebuild();
+    // New design units resize the content's parts: the wave follows the pager's new place.
+    myKeepUnitSizes(this, [this] { QMetaObject::invokeMethod(this, [this] { placeFrame(); }, Qt::QueuedConnection); });
     // The window receives every pointer move, whichever child is under it.
     qApp->installEventFilter(this);
 }
@@ -250,10 +262,12 @@ MusicWarpPage::~MusicWarpPage()
 QWidget *MusicWarpPage::buildAppBar()
 {
     auto *bar = new QWidget;
-    bar->setFixedHeight(int(r(150)));
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(int(r(10)), 0, int(r(10)), 0);
     row->setSpacing(0);
+    myKeepUnitSizes(bar, [bar, row] {
+        bar->setFixedHeight(int(r(150)));
+        row->setContentsMargins(int(r(10)), 0, int(r(10)), 0);
+    });
     auto *down = new WarpBarBtn([] { return u"down_full"_s; }, [] { SnvRoute_c::back(); }, bar);
     down->setObjectName(u"warpDown"_s);
     auto *title = new WarpTitle(bar);
@@ -268,6 +282,8 @@ QWidget *MusicWarpPage::buildAppBar()
 
 void MusicWarpPage::rebuild()
 {
+    // The keys stay with the screen when the widget that had them goes with the old content.
+    const bool hadFocus = QApplication::focusWidget() == this || isAncestorOf(QApplication::focusWidget());
     if (MusicWarp::pager() == m_pager)
         MusicWarp::disposePageInnerController();
     delete m_content;
@@ -298,8 +314,6 @@ void MusicWarpPage::rebuild()
         MusicWarp::initPageInnerController(m_pager, 3);
     } else {
         m_pager->addPage(new ListWarp);
-        MyThemeStoreBase *t = MyKit_c::themeStoreOrNull();
-        const bool tall = t && t->windowHeight() >= r(1300);
         auto *row = new QHBoxLayout(m_content);
         row->setContentsMargins(0, 0, 0, 0);
         auto *left = new QVBoxLayout;
@@ -308,30 +322,42 @@ void MusicWarpPage::rebuild()
         m_cover = rowIcon->cover();
         left->addWidget(rowIcon, 1);
         left->addWidget(new WarpRowLyric);
-        left->addSpacing(int(r(15)));
+        auto *lyricGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        left->addSpacerItem(lyricGap);
         left->addWidget(new MediaProgress(true));
         auto *right = new QVBoxLayout;
         right->addWidget(m_pager, 1);
         m_ctrl = new _MusicWarpCtrlBar(false);
-        if (tall) {
+        QSpacerItem *ctrlGap = nullptr;
+        if (m_tall) {
             left->addWidget(m_ctrl);
             m_pageBtns = new WarpPageBtns(m_content);
             m_pageBtnsGap = new QWidget(m_content);
-            m_pageBtnsGap->setFixedHeight(int(r(10)));
             right->addWidget(m_pageBtns);
             right->addWidget(m_pageBtnsGap);
         } else {
-            left->addSpacing(int(r(30)));
+            ctrlGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            left->addSpacerItem(ctrlGap);
             right->addWidget(m_ctrl);
         }
         row->addLayout(left, 1);
         row->addLayout(right, 1);
+        myKeepUnitSizes(m_content, [this, left, lyricGap, ctrlGap, gap = m_pageBtnsGap] {
+            lyricGap->changeSize(0, int(r(15)), QSizePolicy::Minimum, QSizePolicy::Fixed);
+            if (ctrlGap)
+                ctrlGap->changeSize(0, int(r(30)), QSizePolicy::Minimum, QSizePolicy::Fixed);
+            if (gap)
+                gap->setFixedHeight(int(r(10)));
+            left->invalidate();
+        });
         MusicWarp::initPageInnerController(m_pager, 2);
     }
     m_wave = new _BuildAudioWave(m_content);
     m_content->show();
     placeFrame();
     applyImmersion();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void MusicWarpPage::applyImmersion()
@@ -390,8 +416,7 @@ void MusicWarpPage::paintEvent(QPaintEvent *)
 
 void MusicWarpPage::resizeEvent(QResizeEvent *)
 {
-    const bool column = MyAdaptiveLayout::isColumn();
-    if (column != m_column && !m_rebuildPending) {
+    if ((MyAdaptiveLayout::isColumn() != m_column || warpTall() != m_tall) && !m_rebuildPending) {
         // Built again from the event loop: a resize can arrive while a view inside is being
         // rendered (its window is laid out first), and that view must outlive its rendering.
         m_rebuildPending = true;
@@ -399,9 +424,11 @@ void MusicWarpPage::resizeEvent(QResizeEvent *)
             if (!self)
                 return;
             self->m_rebuildPending = false;
-            const bool now = MyAdaptiveLayout::isColumn();
-            if (now != self->m_column) {
-                self->m_column = now;
+            const bool column = MyAdaptiveLayout::isColumn();
+            const bool tall = warpTall();
+            if (column != self->m_column || tall != self->m_tall) {
+                self->m_column = column;
+                self->m_tall = tall;
                 self->rebuild();
             }
         }, Qt::QueuedConnection);

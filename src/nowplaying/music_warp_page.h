@@ -28,7 +28,7 @@ public:
     MyPager *pager() const { return m_pager; }
     _MusicWarpCtrlBar *ctrlBar() const { return m_ctrl; }
     _BuildAudioWave *audioWave() const { return m_wave; }
-    // Builds the layout again (after a layout switch).
+    // Builds the layout again (after a layout switch, or the wide layout's page buttons come or go).
     void rebuild();
     // The route closes the screen (the drag's end).
     static void closeScreen();
@@ -67,6 +67,7 @@ private:
     void cancelPress();
 
     bool m_column = true;
+    bool m_tall = false; // the wide layout's page buttons (built with the layout)
     MusicWarpBackground *m_background = nullptr;
     QWidget *m_frame = nullptr;
     QWidget *m_content = nullptr;

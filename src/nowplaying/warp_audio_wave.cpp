@@ -1,6 +1,7 @@
 #include "nowplaying/warp_audio_wave.h"
 
 #include "core/detached_task.h"
+#include "kit/kit_events.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/theme.h"
@@ -77,7 +78,7 @@ _BuildAudioWave::_BuildAudioWave(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFixedHeight(int(r(400)));
+    myKeepUnitSizes(this, [this] { setFixedHeight(int(r(400))); });
     m_subs << wave().addListener([this](const std::optional<SnvAudioWaveImage_c> &, std::optional<bool>) { sync(); },
                                  nullptr, false);
     if (MyMediaPlayer_c *p = MyMediaPlayer_c::to()) {

@@ -1,6 +1,7 @@
 #include "nowplaying/warp_ctrl_bar.h"
 
 #include "core/detached_task.h"
+#include "kit/kit_events.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
 #include "kit/theme.h"
@@ -70,7 +71,8 @@ _MusicWarpCtrlBar::_MusicWarpCtrlBar(bool column, QWidget *parent) : QWidget(par
         m_subs << s->currentSong.addListener([this](const SongEntity_c &, std::optional<bool>) { syncHeart(); }, nullptr, false);
         m_heart = m_heartBefore = isFavorite(s->currentSong.value(), s->favorySongKeys);
     }
-    relayout();
+    // The bar's height follows the window's new height and design units.
+    myKeepUnitSizes(this, [this] { relayout(); });
 }
 
 _MusicWarpCtrlBar::~_MusicWarpCtrlBar() = default;

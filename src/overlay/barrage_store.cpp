@@ -493,6 +493,12 @@ void BarrageStore::setLyricSrc(std::optional<LyricSrcEntity_c> lyric)
 void BarrageStore::buildItems()
 {
     auto &sched = SnvBarrageScheduling_c::instance();
+    // A line that took a lane before the band had any would stay in lane 0 over the others:
+    // lines wait for the lanes of the placed window.
+    if (sched.lanes.isEmpty())
+        sched.init(false);
+    if (sched.lanes.isEmpty())
+        return;
     for (auto &item : barrageShowList) {
         if (item.built)
             continue;

@@ -1,6 +1,8 @@
 #include "overlay/barrage_view.h"
 
 #include "kit/design_units.h"
+#include "kit/kit_env.h"
+#include "kit/theme.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
@@ -10,6 +12,7 @@
 #include "lyrics/word_lyric_painter.h"
 #include "overlay/barrage_store.h"
 #include "overlay/lyric_scroll_style.h"
+#include "platform/compositor.h"
 #include "platform/overlay_window.h"
 
 #include <QFontMetricsF>
@@ -111,7 +114,103 @@ BarrageOverlayView_c::BarrageOverlayView_c(BarrageStore &store, QWidget *parent)
 
 BarrageOverlayView_c::~BarrageOverlayView_c() { MyTicker_c::to().unwatch(this); }
 
-void BarrageOverlayView_c::makeOverlayWindow() { PlatformOverlayWindow_c::prepare(this); }
+void BarrageOverlayView_c::makeOverlayWindow()
+{
+    PlatformOverlayWindow_c::prepare(this);
+    QPointer<BarrageOverlayView_c> self(this);
+    m_compositorWatch = std::make_unique<PlatformCompositorWatch_c>(
+        [self] {
+            if (self)
+                self->setOpaque(true);
+        },
+        [self] {
+            if (self)
+                self->setOpaque(false);
+        });
+    setOpaque(!PlatformCompositor_c::isActive());
+}
+
+void BarrageOverlayView_c::setOpaque(bool opaque)
+{
+    if (opaque == m_opaque)
+        return;
+    m_opaque = opaque;
+    m_shape = QRegion();
+    if (m_opaque)
+        syncShape();
+    else
+        clearMask();
+    update();
+}
+
+QRegion BarrageOverlayView_c::contentShape() const
+{
+    if (!m_store.isWindowReady) {
+        // The placeholder's name.
+        QFont f;
+        f.setPixelSize(std::max(10, int(r(40))));
+        const QFontMetricsF fm(f);
+        const double pad = std::max(4.0, r(20));
+        QRectF name(QPointF(), QSizeF(std::min<double>(width(), fm.horizontalAdvance(u"Sonvia"_s)), fm.height()));
+        name.moveCenter(QRectF(rect()).center());
+        return QRegion(name.adjusted(-pad, -pad, pad, pad).toAlignedRect());
+    }
+    if (!m_store.enableShow)
+        return {};
+    const QRectF area = kindArea();
+    if (m_store.enableRangeMask)
+        return QRegion(area.toAlignedRect());
+    QRegion out;
+    switch (m_store.lyricOverlayType) {
+    case MyLyricOverlayType_e::Barrage: {
+        // Where the lines are now and over the next frames.
+        const double now = m_store.controllerValue();
+        const double later = std::fmod(now + 4.0 * frameIntervalMs() / BarrageStore::controllerCycleMs, 1.0);
+        for (const auto &item : m_store.barrageShowList)
+            if (item.lane && !item.content.content.isEmpty())
+                out += barrageItemRect(item, area, now).united(barrageItemRect(item, area, later));
+        break;
+    }
+    case MyLyricOverlayType_e::StatuBar: {
+        // The lines' rows, with room for the entering line's larger scale.
+        double total = 0;
+        for (const StatuContent_c *c : {&m_statuCur, m_statuOld ? &*m_statuOld : nullptr}) {
+            double h = 0;
+            if (c)
+                for (const auto &part : c->parts)
+                    h += part->painter.textSize().height();
+            total = std::max(total, h);
+        }
+        if (total > 0) {
+            const double pad = barrageShadowPad();
+            out += QRectF(area.left(), area.top() - total * 0.25 - pad, area.width(), total * 1.5 + 2 * pad)
+                       .toAlignedRect()
+                       .intersected(rect());
+        }
+        break;
+    }
+    case MyLyricOverlayType_e::Desktop:
+        if (m_desktopList && !m_desktopList->isHidden())
+            out += area.toAlignedRect();
+        break;
+    case MyLyricOverlayType_e::Gradient: break;
+    }
+    return out;
+}
+
+void BarrageOverlayView_c::syncShape()
+{
+    if (!m_opaque)
+        return;
+    QRegion shape = contentShape();
+    // An empty cut would be none (the whole window): one pixel of background instead.
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1);
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    setMask(shape);
+}
 
 int BarrageOverlayView_c::frameIntervalMs() const
 {
@@ -162,8 +261,11 @@ void BarrageOverlayView_c::onTick()
             else
                 dirty += barrageItemRect(item, band, now).united(barrageItemRect(item, band, later));
         }
-        update(dirty);
+        // Without a compositor the whole cut shows background, not only the lines' ink.
+        syncShape();
+        update(m_opaque ? dirty + m_shape : dirty);
     } else {
+        syncShape();
         update();
     }
     if (!needsFrames())
@@ -195,6 +297,7 @@ void BarrageOverlayView_c::onLinesChanged()
         m_ticker->stop();
     syncStatuBar();
     syncDesktopList();
+    syncShape();
     update();
 }
 
@@ -460,6 +563,7 @@ void BarrageOverlayView_c::paintDesktopInfo(QPainter &p, const QRectF &area)
 void BarrageOverlayView_c::resizeEvent(QResizeEvent *)
 {
     syncDesktopList();
+    syncShape();
 }
 
 // ---- barrage ----
@@ -557,7 +661,7 @@ QRect BarrageOverlayView_c::barrageInkRect(const MyBarrageItem_c &item, const QR
 bool BarrageOverlayView_c::spritesFrame(const QRectF &band, double phase)
 {
     // Only the flying lines over nothing, drawn from their pictures, at one device pixel a pixel.
-    if (m_store.maskOn() || m_store.enableRangeMask || m_frameDpr != 1 || !isVisible()
+    if (m_opaque || m_store.maskOn() || m_store.enableRangeMask || m_frameDpr != 1 || !isVisible()
         || !testAttribute(Qt::WA_WState_Created) || !windowHandle())
         return false;
     for (const auto &item : m_store.barrageShowList)
@@ -721,6 +825,11 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(rect(), Qt::transparent);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (m_opaque) {
+        const QColor bg = MyKit_c::theme().backgroundColor;
+        for (const QRect &r : m_shape)
+            p.fillRect(r, bg);
     }
     const QRectF all = rect();
     if (m_store.maskOn()) {

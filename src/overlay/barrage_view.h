@@ -11,6 +11,10 @@
 //
 // On X with Render, a frame of the flying lines alone (no mask, range preview or karaoke line)
 // is drawn by the display server from pictures of the lines it keeps, without a repaint.
+//
+// Without a compositor a transparent pixel shows black: the window is then cut to what it shows
+// (each flying line, the status bar line, the desktop list, the placeholder's name), drawn on the
+// theme's background, and the windows around it stay in sight.
 
 #include "lyrics/lyric_curves.h"
 #include "lyrics/lyric_src_entity.h"
@@ -26,6 +30,7 @@
 #include <optional>
 
 class BarrageStore;
+class PlatformCompositorWatch_c;
 class MyBarrageItem_c;
 class LyricListBase;
 class QTimer;
@@ -55,6 +60,9 @@ public:
     double lineLook(qint64 itemKey) const;
     // Whether the status bar line scrolls now as a marquee (tests).
     bool statuBarMarquee() const { return m_statuMarquee; }
+    // Whether the window is cut to its content on the theme's background (no compositor).
+    bool opaque() const { return m_opaque; }
+    void setOpaque(bool opaque);
 
 signals:
     void firstFramePainted();
@@ -75,6 +83,9 @@ private:
     };
 
     void onLinesChanged();
+    // Without a compositor: cuts the window to what it shows now and over the next frames.
+    void syncShape();
+    QRegion contentShape() const;
     void onSelectChanged();
     void onPosition();
     void onTick();
@@ -133,4 +144,7 @@ private:
     QPointer<LyricListBase> m_desktopList;
     std::shared_ptr<const LyricSrcEntity_c> m_desktopLyric;
     qint64 m_frames = 0;
+    bool m_opaque = false;
+    QRegion m_shape; // the window's cut while opaque
+    std::unique_ptr<PlatformCompositorWatch_c> m_compositorWatch;
 };

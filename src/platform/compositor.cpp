@@ -47,7 +47,12 @@ bool PlatformCompositor_c::isActive()
 
 struct PlatformCompositorWatch_c::Impl : public QAbstractNativeEventFilter
 {
-    std::shared_ptr<std::function<void()>> lost;
+    struct Calls_c
+    {
+        std::function<void()> lost;
+        std::function<void()> gained;
+    };
+    std::shared_ptr<Calls_c> calls;
     xcb_atom_t selection = XCB_ATOM_NONE;
     quint8 notifyType = 0;
 
@@ -62,18 +67,25 @@ struct PlatformCompositorWatch_c::Impl : public QAbstractNativeEventFilter
         if (n->selection != selection)
             return false;
         // Asked once the event is handled: a new compositor may already own the selection.
-        QTimer::singleShot(0, qApp, [weak = std::weak_ptr(lost)] {
+        QTimer::singleShot(0, qApp, [weak = std::weak_ptr(calls)] {
             const auto f = weak.lock();
-            if (f && !PlatformCompositor_c::isActive())
-                (*f)();
+            if (!f)
+                return;
+            if (!PlatformCompositor_c::isActive()) {
+                if (f->lost)
+                    f->lost();
+            } else if (f->gained) {
+                f->gained();
+            }
         });
         return false;
     }
 };
 
-PlatformCompositorWatch_c::PlatformCompositorWatch_c(std::function<void()> lost) : d(std::make_unique<Impl>())
+PlatformCompositorWatch_c::PlatformCompositorWatch_c(std::function<void()> lost, std::function<void()> gained)
+    : d(std::make_unique<Impl>())
 {
-    d->lost = std::make_shared<std::function<void()>>(std::move(lost));
+    d->calls = std::make_shared<Impl::Calls_c>(Impl::Calls_c{std::move(lost), std::move(gained)});
     xcb_connection_t *c = PlatformX11Keys_c::connection();
     if (!c)
         return;

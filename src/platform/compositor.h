@@ -17,11 +17,12 @@ public:
 
 // Watches the compositor's selection while it lives: `lost` runs (on the UI thread) each time the
 // selection's owner changes and nothing composites any more (the compositor ended, crashed or
-// gave the selection up). Nothing off X.
+// gave the selection up), `gained` (when given) each time it changes and a compositor owns it.
+// Nothing off X.
 class PlatformCompositorWatch_c
 {
 public:
-    explicit PlatformCompositorWatch_c(std::function<void()> lost);
+    explicit PlatformCompositorWatch_c(std::function<void()> lost, std::function<void()> gained = {});
     ~PlatformCompositorWatch_c();
     PlatformCompositorWatch_c(const PlatformCompositorWatch_c &) = delete;
     PlatformCompositorWatch_c &operator=(const PlatformCompositorWatch_c &) = delete;

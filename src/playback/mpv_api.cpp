@@ -92,6 +92,7 @@ struct LoadState
     std::atomic<bool> done{false};
     QMutex startMutex;
     QFuture<void> running;
+    QFuture<void> gate;
 };
 
 LoadState &loadState()
@@ -132,7 +133,18 @@ QFuture<void> SnvMpvApi_c::loadInBackground()
 {
     LoadState &s = loadState();
     QMutexLocker lock(&s.startMutex);
-    if (!s.running.isValid())
-        s.running = QtConcurrent::run([] { loaded(); });
+    if (!s.running.isValid()) {
+        const auto load = [] { loaded(); };
+        // Behind a gate that goes away unfinished the future ends cancelled: get() then loads.
+        s.running = s.gate.isValid() && !s.gate.isFinished() ? s.gate.then(QtFuture::Launch::Async, load)
+                                                              : QtConcurrent::run(load);
+    }
     return s.running;
+}
+
+void SnvMpvApi_c::holdLoadUntil(QFuture<void> gate)
+{
+    LoadState &s = loadState();
+    QMutexLocker lock(&s.startMutex);
+    s.gate = std::move(gate);
 }

@@ -47,4 +47,7 @@ struct SnvMpvApi_c
     // once get() answers at once.
     static QFuture<void> loadInBackground();
     static bool isLoaded();
+    // The background load starts only once `gate` has finished: the library's loading holds the
+    // dynamic loader's lock, which work the program must not wait for (its first frame) takes too.
+    static void holdLoadUntil(QFuture<void> gate);
 };

@@ -69,6 +69,17 @@ QFont clockFont(double px)
     return f;
 }
 
+// The clock font of `px`, made smaller where `text` would not fit `room` in one line.
+QFont clockFontFitting(double px, const QString &text, double room)
+{
+    QFont font = clockFont(px);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    room = std::max(1.0, room);
+    if (wide > room)
+        font = clockFont(std::floor(font.pixelSize() * room / wide));
+    return font;
+}
+
 // A soft copy of `text` in `color` drawn into `box` (blurred by scaling down and up again).
 void clockTextShadow(QPainter &p, const QRectF &box, const QString &text, const QFont &font, QColor color, double blurPx,
                      double spreadPx)
@@ -361,11 +372,7 @@ void TavrelClockFace::paintChip(QPainter &p, const QRectF &chip)
     const MyTavrelClockStyle_c &s = m_page->clockStyle;
     const QString text = TavrelClockTime_c::formatTimeStr(m_page->nowTime);
     // The time drawn whole inside the chip: its font shrinks where the chip is narrower.
-    QFont font = clockFont(sp(100));
-    const double room = std::max(1.0, chip.width() - 2 * chipPadding());
-    const double wide = QFontMetricsF(font).horizontalAdvance(text);
-    if (wide > room)
-        font = clockFont(std::floor(font.pixelSize() * room / wide));
+    const QFont font = clockFontFitting(sp(100), text, chip.width() - 2 * chipPadding());
     // The text's soft shadow changes once a minute.
     const QString shadowKey = u"%1|%2x%3|%4|%5"_s.arg(text).arg(chip.width()).arg(chip.height()).arg(s.isLight).arg(font.pixelSize());
     if (shadowKey != m_chipShadowKey) {
@@ -397,10 +404,11 @@ void TavrelClockFace::paintRow(QPainter &p, const Layout_c &l)
     p.setClipRect(l.row);
     MySvg::paint(p, l.back, u"pointLeft_full_mini"_s, s.textColor);
     MySvg::paint(p, l.setting, u"menu"_s, s.textColor);
-    const QFont font = clockFont(sp(50));
+    const QString date = TavrelClockTime_c::dateLine(m_page->nowTime.date());
+    // One whole line: the font shrinks where the row is narrow (a small window).
+    const QFont font = clockFontFitting(sp(50), date, l.date.width());
     p.setFont(font);
     p.setPen(s.textColor);
-    const QString date = TavrelClockTime_c::dateLine(m_page->nowTime.date());
     const QString shown = QFontMetricsF(font).elidedText(date, Qt::ElideRight, l.date.width());
     p.drawText(l.date, Qt::AlignCenter, shown);
     MyPaintedTexts_c::record(p, l.date, shown, shown != date);

@@ -8,6 +8,7 @@
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
+#include "kit/route.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
 #include "shell/snv_route.h"
@@ -70,14 +71,35 @@ QString TextInputPage::text() const { return m_input ? m_input->base()->text() :
 
 void TextInputPage::cancel() { SnvRoute_c::back(); }
 
+namespace {
+// The confirm tap took the focus off the field; when the confirm refused the text, the page is
+// still the top route and the field takes the keys again.
+void textInputRefocus(QPointer<TextInputPage> page)
+{
+    QTimer::singleShot(0, page, [page] {
+        if (page && page->isVisible() && MyRoute_c::currentRoute() == u"/global/textInput"_s)
+            page->focusField();
+    });
+}
+
+QCoro::Task<> textInputConfirmAsync(QPointer<TextInputPage> page)
+{
+    auto run = page->pageArg.onConfirmAsync(page->pageArg);
+    co_await std::move(run);
+    if (page)
+        textInputRefocus(page);
+}
+} // namespace
+
 void TextInputPage::confirm()
 {
     if (pageArg.onConfirmAsync) {
-        snvDetach(pageArg.onConfirmAsync(pageArg), "TextInputPage.confirm");
+        snvDetach(textInputConfirmAsync(this), "TextInputPage.confirm");
         return;
     }
     if (pageArg.onConfirm) {
         pageArg.onConfirm(pageArg);
+        textInputRefocus(this);
         return;
     }
     SnvRoute_c::back(QVariant(text()));
@@ -205,9 +227,15 @@ void TextInputPage::showEvent(QShowEvent *)
     m_focusRequested = true;
     QPointer<TextInputPage> self = this;
     QTimer::singleShot(200, this, [self] {
-        if (self && self->m_input)
-            self->m_focus->requestFocus();
+        if (self)
+            self->focusField();
     });
+}
+
+void TextInputPage::focusField()
+{
+    if (m_input)
+        m_focus->requestFocus();
 }
 
 // ---- first data

@@ -40,6 +40,8 @@ public:
     MyInput *input() const { return m_input; }
     void confirm();
     void cancel();
+    // Gives the field the keyboard focus.
+    void focusField();
     QWidget *buildTitle(double availableHeight);
 
 protected:

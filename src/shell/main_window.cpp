@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/page_frame.h"
+#include "shell/player_load_gate.h"
 #include "shell/setting_store.h"
 #include "shell/shell_asks.h"
 #include "shell/shell_services.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -271,5 +273,9 @@ void MyMainWindow::closeEvent(QCloseEvent *e)
 void MyMainWindow::paintEvent(QPaintEvent *e)
 {
     QWidget::paintEvent(e);
+    // Once the whole first frame is drawn (the children paint after this).
+    static bool drawn = false;
+    if (!std::exchange(drawn, true))
+        QTimer::singleShot(0, [] { SnvPlayerLoadGate_c::release(); });
     ShellAutomation_c::reportPainted();
 }

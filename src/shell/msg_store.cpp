@@ -361,6 +361,7 @@ bool MsgPanelView::eventFilter(QObject *o, QEvent *e)
         return false;
     case QEvent::MouseButtonPress:
         m_pressAt = static_cast<QMouseEvent *>(e)->globalPosition();
+        m_grab = static_cast<QMouseEvent *>(e)->position();
         m_dragging = false;
         return true;
     case QEvent::MouseMove: {
@@ -368,16 +369,17 @@ bool MsgPanelView::eventFilter(QObject *o, QEvent *e)
         if (!m_dragging && QLineF(g, m_pressAt).length() > 8)
             m_dragging = true;
         if (m_dragging && parentWidget())
-            move(parentWidget()->mapFromGlobal(g.toPoint()) - QPoint(width() / 2, height() / 2));
+            move(parentWidget()->mapFromGlobal(g.toPoint()) - m_grab.toPoint());
         return true;
     }
     case QEvent::MouseButtonRelease: {
         if (m_dragging && parentWidget()) {
             m_dragging = false;
-            // Dropped: the tab goes to its edge, where it shows open only under the pointer.
+            // Dropped: the tab goes to its edge at the height it was held at, where it shows open
+            // only under the pointer.
             const QPointF g = static_cast<QMouseEvent *>(e)->globalPosition();
             tab->open = false;
-            MsgStore::to().onDragEnd(parentWidget()->mapFromGlobal(g.toPoint()), parentWidget()->width(),
+            MsgStore::to().onDragEnd(parentWidget()->mapFromGlobal(g.toPoint()) - m_grab.toPoint(), parentWidget()->width(),
                                      parentWidget()->height(), 0);
             if (tabRect().contains(parentWidget()->mapFromGlobal(g))) {
                 tab->open = true;

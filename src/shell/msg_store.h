@@ -88,6 +88,7 @@ private:
     QWidget *m_spread = nullptr;
     StreamzqSubscription_c m_sub;
     QPointF m_pressAt;
+    QPointF m_grab; // where the tab was grabbed, in the tab
     bool m_dragging = false;
 };
 

@@ -27,6 +27,7 @@
 #include "shell/hello_page.h"
 #include "shell/image_crop_page.h"
 #include "shell/msg_store.h"
+#include "shell/player_load_gate.h"
 #include "shell/qt_translations.h"
 #include "shell/snv_route.h"
 #include "shell/theme_setting_page.h"
@@ -41,6 +42,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -145,6 +147,12 @@ void addShellReadySteps()
                                      auto init = w->initDesktopWindow(true);
                                      co_await std::move(init);
                                  }
+                                 // A window left hidden draws no first frame to wait for; a shown one
+                                 // that draws none (minimised) holds the player back a second at most.
+                                 if (!self || !self->window() || !self->window()->isVisible())
+                                     SnvPlayerLoadGate_c::release();
+                                 else
+                                     QTimer::singleShot(1000, [] { SnvPlayerLoadGate_c::release(); });
                                  if (self)
                                      ShellAutomation_c::reportReady(*self);
                                  keyringNoticeReady();
@@ -312,6 +320,8 @@ StreamzqSubscriptions_c &subscriptions()
 
 void snvInstall_shell()
 {
+    // Before anything can be played: the player's library waits for the first frame.
+    SnvPlayerLoadGate_c::hold();
     // First: the client's user agent reads the branch once.
     ShellAppHooks_c::installProviders();
     addShellStores();

@@ -2,10 +2,14 @@
 // A home past its first run for the drive end-to-end tests: the maker's server at a loopback stub
 // (`serverPrefix`) and the AliDrive plugin installed.
 
+#include "user_hand.h"
+
 #include "core/json_node.h"
 #include "data/db_managers.h"
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
+#include "support/ali_drive_stub.h"
+#include "support/maker_server_stub.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +39,16 @@ inline void aliDrivePluginHome(const QString &home, const QString &serverPrefix)
     };
     QCoro::waitFor(store(plugin));
     SnvDataBase::closeForTests();
+}
+
+// The program started on such a home in `dataDir`: the maker's server is `maker` (answering the
+// AliDrive token routes), the drive's API is `ali`, secrets are kept in memory (no keyring).
+inline bool aliDriveStartOn(QProcess &app, const QString &dataDir, const UserDisplay &display, MakerServerStub &maker, AliDriveStub &ali)
+{
+    using namespace Qt::StringLiterals;
+    installAliDriveMakerRoutes(maker.http(), ali);
+    aliDrivePluginHome(dataDir + u"/home"_s, maker.prefix());
+    return appStartOn(app, dataDir, display, {}, {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()});
 }
 
 } // namespace sonvia::test

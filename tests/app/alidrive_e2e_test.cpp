@@ -40,13 +40,7 @@ TEST_F(AliDriveEndToEnd, BindsByQrCodeBrowsesTheDriveAndPlaysASong)
 
     MakerServerStub maker;
     maker.addAccount({.uid = 12, .name = u"ada"_s, .email = u"ada@example.org"_s, .password = kAliE2ePassword});
-    installAliDriveMakerRoutes(maker.http(), ali);
-    aliDrivePluginHome(dir.path() + u"/home"_s, maker.prefix());
-
-    // Secrets in memory (no keyring prompt); the drive's API on the loopback stub.
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
-                           {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))
-        << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(aliDriveStartOn(app, dir.path(), display, maker, ali)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     ASSERT_TRUE(driveSignIn(hand, u"ada@example.org"_s, kAliE2ePassword)) << hand.texts().toStdString();
 

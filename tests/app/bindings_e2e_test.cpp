@@ -2,7 +2,8 @@
 // server (`rclone serve webdav` on loopback) and the WebDAV plugin installed, a local playlist made
 // before: the user opens the playlist, its list menu's sync sheet, adds a WebDAV folder source
 // (the connection's folder picker, "music" ticked), "开始同步音源" adds the folder's songs (and its
-// sub-folder's) to the playlist, and closing the sheet stores the playlist with its binding.
+// sub-folder's) to the playlist, and closing the sheet stores the playlist with its binding; the
+// playlist's row in the list of local playlists then counts the new songs.
 #include "local_playlist_home.h"
 #include "rclone_dav.h"
 #include "webdav_signed_in.h"
@@ -114,6 +115,13 @@ TEST_F(BindingsEndToEnd, APlaylistBoundToAWebdavFolderSyncsItsSongs)
     ASSERT_TRUE(userClick(hand, u"完成"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.gone(u"开始同步音源"_s)) << hand.texts().toStdString();
     EXPECT_EQ(bindingsE2ePoll(hand, u"songs "_s + kBindingsList, QRegularExpression(u"listeners=1$"_s)), stored);
+
+    // Back on the list of local playlists, the playlist's row counts the synced songs.
+    ASSERT_TRUE(userBackTo(hand, u"/"_s)) << hand.ask(u"route"_s, u"route "_s).toStdString();
+    ASSERT_TRUE(userStill(hand, kBindingsList)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"songNumTag"_s, true)) << hand.texts().toStdString();
+    const auto count = hand.find(u"3"_s);
+    EXPECT_TRUE(count && userRoleRect(hand, u"songNumTag"_s).contains(*count)) << hand.texts().toStdString();
 
     appQuit(app);
     EXPECT_FALSE(QString::fromUtf8(app.readAllStandardError()).contains(kBrowserDavPassword));

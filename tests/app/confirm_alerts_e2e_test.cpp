@@ -5,6 +5,7 @@
 
 #include "app_process.h"
 #include "installed_plugins.h"
+#include "overlay_steps.h"
 #include "data/db_managers.h"
 #include "data/snv_database.h"
 #include "support/process_lines.h"
@@ -76,12 +77,8 @@ TEST_F(ConfirmAlertsEndToEnd, LyricSettingsStyleRowsAndResetsCloseTheirAlerts)
             ASSERT_TRUE(hand.find(p.ask)) << hand.texts().toStdString();
             ASSERT_TRUE(userClick(hand, u"开启"_s)) << hand.texts().toStdString();
             EXPECT_TRUE(hand.gone(p.ask, 20000)) << "the question stays after 开启: " << hand.texts().toStdString();
-            // The overlay process starts and connects in its own time; other "overlay" lines
-            // (the messages sent to it) come in between.
-            QString state;
-            for (int i = 0; i < 100 && state != u"overlay shown=1 link=1"_s; ++i)
-                state = hand.ask(u"overlay state"_s, u"overlay shown="_s);
-            EXPECT_EQ(state, u"overlay shown=1 link=1"_s);
+            // The overlay process starts and connects in its own time.
+            EXPECT_EQ(overlayState(hand, u"overlay shown=1 link=1"_s), u"overlay shown=1 link=1"_s);
         }
         ASSERT_EQ(userRoute(hand, p.route, 20000), u"route "_s + p.route) << hand.texts().toStdString();
         ASSERT_TRUE(userReveal(hand, u"恢复默认样式"_s)) << hand.texts().toStdString();

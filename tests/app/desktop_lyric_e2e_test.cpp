@@ -1,7 +1,8 @@
 // The real program and its real overlay process on a user's desktop: a song with a side-car lyric
 // plays and the user opens the lyric overlay with the side drawer's switch, the desktop lyric
 // chosen. With "允许换行" off a current line that does not fit runs sideways; an overlay opened
-// while a line is current shows that line highlighted at once.
+// while a line is current shows that line highlighted at once; the default small window with
+// translations and the song line shows the current line and its translation whole.
 
 #include "app_process.h"
 #include "data/snv_database.h"
@@ -92,10 +93,8 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     UserHand hand(app, display);
 
     // The drawer's switch opens the overlay while the song plays its first seconds.
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // The long first line becomes current.
     static const QRegularExpression firstLine(u"^lyric kind=2 lines=3 index=0"_s);
@@ -157,10 +156,8 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     QString lyric = desktopLyricWaitState(hand, secondLine, 60000);
     ASSERT_TRUE(secondLine.match(lyric).hasMatch()) << lyric.toStdString();
 
-    ASSERT_TRUE(userSwitchLyricOverlay(hand)) << hand.texts().toStdString();
-    ASSERT_TRUE(overlayLines(app, 30000, nullptr, nullptr, u"overlay connected"_s)) << "the overlay process did not connect";
-    const std::optional<QRect> window = overlaySettledPlace(app);
-    ASSERT_TRUE(window && window->width() > 0 && window->height() > 0) << "the overlay window was not placed";
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // Within seconds, while the long line is still current, it shows highlighted: a red run far
     // wider than a one-character line.
@@ -179,3 +176,96 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     EXPECT_GE(red.width(), 6 * 30) << "no highlighted current line in the overlay (red box " << red.width() << "x"
                                    << red.height() << ")";
 }
+
+// The default desktop lyric window with translations and the song line: a lyric, and how many
+// text lines the current line shows (wrapped, its translation included) while it is current from
+// 3 s on.
+struct DesktopLyricSmallCase_c
+{
+    const char *name;
+    const char *lrc;
+    int currentTextLines;
+};
+
+class DesktopLyricSmallWindowEndToEnd : public UserAppTest, public ::testing::WithParamInterface<DesktopLyricSmallCase_c>
+{
+};
+
+TEST_P(DesktopLyricSmallWindowEndToEnd, TheCurrentLineShowsWholeAboveTheSongLine)
+{
+    const QString music = dir.path() + u"/music"_s;
+    MediaSpec spec;
+    spec.fileName = u"translated.mp3"_s;
+    spec.seconds = 90;
+    spec.tags = {{u"title"_s, u"Translated Song"_s}, {u"artist"_s, u"Some Singer"_s}};
+    const QString audio = makeMedia(music, spec);
+    ASSERT_FALSE(audio.isEmpty());
+    QFile lrc(music + u"/translated.lrc"_s);
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write(GetParam().lrc);
+    lrc.close();
+
+    // The default desktop lyric (a fifth of the screen each way, translations shown) with the
+    // song line on; the highlighted line pure red, the other lines green, no shadows.
+    MyLyricDesktopStyle_c style;
+    style.showAppendInfo = true;
+    style.selectFontColor = 0xFFFF0000u;
+    style.fontColor = 0xFF00C000u;
+    style.textShadowStyle = MyTextShadowStyle_e::None;
+    ASSERT_DOUBLE_EQ(style.hWidth, 0.2);
+    ASSERT_DOUBLE_EQ(style.hHeight, 0.2);
+    ASSERT_TRUE(style.showTranslate);
+    overlayLyricChosen(dir.path() + u"/home"_s, style);
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
+    ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
+
+    // Past 3 s, where the current line stays for more than a minute.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        static const QRegularExpression at(u"^player state=Play pos=(\\d+)"_s);
+        const auto m = at.match(hand.ask(u"player"_s, u"player "_s));
+        if (m.hasMatch() && m.captured(1).toLongLong() > 3500)
+            break;
+        QThread::msleep(250);
+    }
+
+    // The settled look: the current line (with its translation) in red, whole inside the window
+    // and above the song line.
+    const QString shot = QStringLiteral(SONVIA_BINARY_DIR "/renders/desktop_lyric_small_%1.png").arg(QString::fromUtf8(GetParam().name));
+    QRect red;
+    QRect last;
+    int same = 0;
+    t.restart();
+    while (t.elapsed() < 20000 && same < 3) {
+        QThread::msleep(400);
+        const QImage grab = hand.look(*window);
+        ASSERT_FALSE(grab.isNull());
+        grab.save(shot);
+        red = overlayRedBox(grab);
+        same = (!red.isEmpty() && red == last) ? same + 1 : 0;
+        last = red;
+    }
+    const double line = window->height() / 216.0 * 30; // the font's pixel size on this screen
+    EXPECT_GE(red.height(), (GetParam().currentTextLines - 0.5) * line)
+        << "the current line does not show whole (red box " << red.width() << "x" << red.height() << " at " << red.y() << ")";
+    EXPECT_GT(red.top(), 0) << "the current line is cut at the window's top";
+    EXPECT_LT(red.bottom(), window->height() - 1 - int(line / 1.5)) << "the current line runs into the song line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lyrics, DesktopLyricSmallWindowEndToEnd,
+    ::testing::Values(
+        DesktopLyricSmallCase_c{"TranslatedAfterALongLine",
+                                "[00:01.00]a long line before the current one that wraps over several lines\n"
+                                "[00:01.00]当前这一行之前的一句很长很长的歌词会换好几行\n"
+                                "[00:03.00]third line\n[00:03.00]第三行\n[01:20.00]fourth line\n[01:20.00]第四行\n",
+                                2},
+        DesktopLyricSmallCase_c{"UntranslatedAfterALongTranslation",
+                                "[00:01.00]first line\n[00:01.00]第一行之后的翻译很长很长很长会换好几行才能放下\n"
+                                "[00:03.00]a line without translation\n[01:20.00]fourth line\n[01:20.00]第四行\n",
+                                2}),
+    [](const auto &info) { return std::string(info.param.name); });

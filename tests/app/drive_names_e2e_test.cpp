@@ -53,12 +53,7 @@ TEST_F(DriveNamesEndToEnd, AliDriveRenameAndCreateFolderRefuseSeparatorsAndDotDo
                        AliDriveToken_c{u"Bearer"_s, u"ali-at-1"_s, u"ali-rt-1"_s, QDateTime::currentSecsSinceEpoch() + 3600}
                            .toJson()
                            .toJsonText());
-    installAliDriveMakerRoutes(maker.http(), ali);
-    aliDrivePluginHome(dir.path() + u"/home"_s, maker.prefix());
-
-    ASSERT_TRUE(appStartOn(app, dir.path(), display, {},
-                           {u"SONVIA_TESTING=1"_s, u"SONVIA_ALIDRIVE_API_ORIGIN="_s + ali.origin()}))
-        << app.readAllStandardError().toStdString();
+    ASSERT_TRUE(aliDriveStartOn(app, dir.path(), display, maker, ali)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     // Signing in on the login page is where this test starts from, not what it tests.
     ASSERT_TRUE(driveSignIn(hand, ada.email, kNamesPassword)) << hand.texts().toStdString();

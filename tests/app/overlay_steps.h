@@ -87,6 +87,18 @@ inline std::optional<QRect> overlaySettledPlace(QProcess &app, int ms = 20000, i
     return placed;
 }
 
+// The user turns the lyric overlay on with the drawer's switch: where its window settled once
+// the overlay process connected; none when the switch, the link or the placement failed.
+inline std::optional<QRect> userOpensLyricOverlay(QProcess &app, UserHand &hand)
+{
+    if (!userSwitchLyricOverlay(hand) || !overlayLines(app, 30000, nullptr, nullptr, QStringLiteral("overlay connected")))
+        return std::nullopt;
+    const std::optional<QRect> placed = overlaySettledPlace(app);
+    if (!placed || placed->width() <= 0 || placed->height() <= 0)
+        return std::nullopt;
+    return placed;
+}
+
 // Asks `command` until its answer (the line starting with `prefix`) starts with `want`; the last
 // answer either way.
 inline QString overlayAskUntil(UserHand &hand, const QString &command, const QString &prefix, const QString &want,

@@ -25,15 +25,20 @@ class SleepTimerMsgEndToEnd : public UserAppTest
 {
 };
 
+// From the side drawer: a 30-minute timer, once its snack bar has gone (its message is in the
+// panel then).
+bool setHalfHourTimer(UserHand &hand)
+{
+    return userClickDrawerRow(hand, u"定时停止"_s) && userClick(hand, u"30分钟"_s) && hand.gone(u"30分钟"_s, 15000)
+        && hand.gone(u"30分钟 后停止播放"_s, 20000);
+}
+
 TEST_F(SleepTimerMsgEndToEnd, TimerShowsInThePanelAndItsTabOpensTheSheet)
 {
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
-    ASSERT_TRUE(userClickDrawerRow(hand, u"定时停止"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"30分钟"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.gone(u"30分钟"_s, 15000)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.gone(u"30分钟 后停止播放"_s, 20000)) << "the snack bar stays: " << hand.texts().toStdString();
+    ASSERT_TRUE(setHalfHourTimer(hand)) << hand.texts().toStdString();
 
     // The tab: one message, so a tap runs its action.
     ASSERT_TRUE(userClickRole(hand, u"msgTab"_s)) << hand.texts().toStdString();
@@ -46,6 +51,30 @@ TEST_F(SleepTimerMsgEndToEnd, TimerShowsInThePanelAndItsTabOpensTheSheet)
 }
 
 // The sheet's time picker turns hours and minutes only; a minute picked on it sets the timer.
+// The tab dragged by a point near its top is held there under the pointer (not centred on it),
+// and dropped on the same edge it stays at the height it was held at.
+TEST_F(SleepTimerMsgEndToEnd, TheDraggedTabIsHeldWhereItWasGrabbed)
+{
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display));
+    UserHand hand(app, display);
+    ASSERT_TRUE(setHalfHourTimer(hand)) << hand.texts().toStdString();
+    ASSERT_TRUE(userStill(hand, u"msgTab"_s, true)) << hand.texts().toStdString();
+    const QRect handle = userRoleRect(hand, u"msgTab"_s);
+    ASSERT_TRUE(handle.isValid());
+    ASSERT_GT(handle.height(), 20);
+    const QPoint grab(handle.center().x(), handle.top() + 5);
+    const QPoint to = grab + QPoint(60, 150);
+    QRect held;
+    ASSERT_TRUE(hand.dragHolding(grab, to, [&] { held = userRoleRect(hand, u"msgTab"_s); }));
+    EXPECT_EQ(held.top(), to.y() - 5) << "held at " << held.x() << "," << held.y() << " " << held.width() << "x" << held.height();
+    ASSERT_TRUE(hand.moveTo(to + QPoint(300, 0)));
+    const QString dropped = userAskUntil(hand, u"ui rect msgTab"_s, u"ui "_s, [&](const QString &line) {
+        return line.split(u' ').value(3).toInt() == to.y() - 5;
+    }, 5000, 200);
+    EXPECT_EQ(dropped.split(u' ').value(3).toInt(), to.y() - 5) << dropped.toStdString();
+}
+
 TEST_F(SleepTimerMsgEndToEnd, TheTimePickerPicksHoursAndMinutes)
 {
     appFirstRunDone(dir.path() + u"/home"_s);

@@ -33,4 +33,38 @@ protected:
     QProcess app;
 };
 
+// A case run in each theme: `day` presses F12 on the main screen first (the program starts in the
+// night theme).
+struct UserThemeCase
+{
+    const char *name;
+    bool day;
+};
+
+inline auto userThemeCases() { return ::testing::Values(UserThemeCase{"Night", false}, UserThemeCase{"Day", true}); }
+
+// A case run in the smallest, the default and a large window.
+struct UserWindowCase
+{
+    const char *name;
+    int width;
+    int height;
+};
+
+inline auto userWindowCases()
+{
+    return ::testing::Values(UserWindowCase{"Small", 400, 400}, UserWindowCase{"Default", 960, 540},
+                             UserWindowCase{"Large", 1920, 1080});
+}
+
+// Names a parameterised case by its `name`.
+struct UserCaseName
+{
+    template<typename Info>
+    std::string operator()(const Info &info) const
+    {
+        return std::string(info.param.name);
+    }
+};
+
 } // namespace sonvia::test

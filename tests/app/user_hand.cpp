@@ -446,7 +446,9 @@ bool UserHand::clickAt(QPoint at, int button)
     return xdotool({u"click"_s, QString::number(button)});
 }
 
-bool UserHand::drag(QPoint from, QPoint to, int steps)
+bool UserHand::drag(QPoint from, QPoint to, int steps) { return dragHolding(from, to, {}, steps); }
+
+bool UserHand::dragHolding(QPoint from, QPoint to, const std::function<void()> &whileHeld, int steps)
 {
     if (!moveTo(from) || !xdotool({u"mousedown"_s, u"1"_s}))
         return false;
@@ -457,6 +459,8 @@ bool UserHand::drag(QPoint from, QPoint to, int steps)
             return false;
     }
     QThread::msleep(50);
+    if (whileHeld)
+        whileHeld();
     return xdotool({u"mouseup"_s, u"1"_s});
 }
 

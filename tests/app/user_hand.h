@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,8 @@ public:
     bool clickAt(QPoint at, int button = 1);
     // Presses the pointer at `from`, moves to `to` in steps, releases.
     bool drag(QPoint from, QPoint to, int steps = 10);
+    // The same, with `whileHeld` run at `to` before the release (a look at what is dragged).
+    bool dragHolding(QPoint from, QPoint to, const std::function<void()> &whileHeld, int steps = 10);
     // Drags `uris` (file paths are taken as local files) from a drag source window of the test's
     // own onto `to` and drops them there, through XDND as a file manager does; the action the
     // target took once it has finished with the drop ("copy", "move", "link", "none" when it

@@ -127,30 +127,32 @@ TEST_F(VideoSubtitleEndToEnd, TheSubtitleTrackShowsWhiteOnADarkBoxAboveTheBottom
     UserHand hand(app, display);
     ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
-    const QRect inWindow = drawingVideoRect(hand);
-    ASSERT_FALSE(inWindow.isEmpty()) << hand.ask(u"nowplaying state"_s, u"nowplaying route="_s).toStdString();
-    const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s).split(u' ');
-    ASSERT_GE(w.size(), 6);
-    const QRect onScreen = inWindow.translated(w[2].toInt(), w[3].toInt());
 
     // The grab may come before the first subtitle frame is drawn, or while the screen still
-    // settles (a frame drawn for the view's earlier size): look until two grabs in a row show the
-    // subtitle in the same place.
+    // settles (a frame drawn for the view's earlier size, the page or the window still moving): the
+    // video's place is read again for each grab, until two grabs in a row show the video in the
+    // same place and the subtitle in the same place in it.
     SubtitleLook look;
     QImage img;
-    QRect lastText, lastBox;
+    QRect onScreen, lastText, lastBox;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
-        img = screenGrab(display, onScreen, dir.filePath(u"video.png"_s));
+        const QRect inWindow = drawingVideoRect(hand);
+        ASSERT_FALSE(inWindow.isEmpty()) << hand.ask(u"nowplaying state"_s, u"nowplaying route="_s).toStdString();
+        const QStringList w = hand.ask(u"ui window"_s, u"ui window "_s).split(u' ');
+        ASSERT_GE(w.size(), 6);
+        const QRect place = inWindow.translated(w[2].toInt(), w[3].toInt());
+        img = screenGrab(display, place, dir.filePath(u"video.png"_s));
         ASSERT_FALSE(img.isNull());
         look = subtitleLook(img);
         if (look.white > 40 && look.box > 40) {
-            if (look.text == lastText && look.boxRect == lastBox)
+            if (place == onScreen && look.text == lastText && look.boxRect == lastBox)
                 break;
             lastText = look.text;
             lastBox = look.boxRect;
         }
+        onScreen = place;
         QThread::msleep(500);
     }
     // For review: the video as the user saw it.

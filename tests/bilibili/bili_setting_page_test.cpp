@@ -354,6 +354,41 @@ TEST_F(BiliSettingPageTest, EntriesOpenTheSearchAndTheSitePages)
     EXPECT_EQ(opened, (QStringList{BilibiliSetting::vipUrl(), BiliHosts_c::mainSite()}));
 }
 
+// One column where the window is narrow: the account, the functions, then the premium and support
+// blocks; two columns where it is wide: the account over the functions, beside the other two.
+TEST_F(BiliSettingPageTest, BlocksStandInTheirColumnsAtEitherWidth)
+{
+    signIn();
+    const QStringList names{u"biliAccountBlock"_s, u"biliFuncBlock"_s, u"biliVipBlock"_s, u"biliSupportBlock"_s};
+    auto places = [&] {
+        QList<QPoint> out;
+        for (const QString &name : names) {
+            QWidget *w = page ? page->findChild<QWidget *>(name) : nullptr;
+            out << (w && w->isVisible() ? w->mapTo(page.get(), QPoint()) : QPoint(-1, -1));
+        }
+        return out;
+    };
+    openPage();
+    QList<QPoint> at = places();
+    for (int i = 1; i < at.size(); ++i) {
+        EXPECT_GE(at[i - 1].y(), 0) << names[i - 1].toStdString();
+        EXPECT_LT(at[i - 1].y(), at[i].y()) << names[i].toStdString();
+        EXPECT_EQ(at[i - 1].x(), at[i].x()) << names[i].toStdString();
+    }
+
+    host->resize(1920, 1080);
+    MyScreen_c::setWindowSize({1920, 1080});
+    openPage();
+    at = places();
+    for (const QPoint &p : at)
+        EXPECT_GE(p.y(), 0);
+    EXPECT_LT(at[0].y(), at[1].y());
+    EXPECT_EQ(at[0].x(), at[1].x());
+    EXPECT_LT(at[2].y(), at[3].y());
+    EXPECT_EQ(at[2].x(), at[3].x());
+    EXPECT_LT(at[1].x(), at[2].x());
+}
+
 // ---- renders
 
 TEST_F(BiliSettingPageTest, RendersOfThePageAndTheQrSheet)

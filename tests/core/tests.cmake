@@ -27,3 +27,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   sonvia_unity(${TARGET}_ubsan)
   sonvia_add_test_shards(${TARGET}_ubsan)
 endif()
+
+# The sanitizer build (scripts/test.sh, SONVIA_TEST_ASAN=1) runs the core's tests too, picked by
+# this label, under the address sanitizer as well. Once that run is part of every CI run, the copy
+# above is no longer needed.
+set(TEST_LABELS core)

@@ -116,6 +116,28 @@ TEST(SongAudioSrcInfo, HashAndEquality)
 
 // ---- qualities ----
 
+// Every level's stored code, key word and display name, and the way back from the code.
+TEST(MyAudioQuality, EveryLevelsCodeAndNames)
+{
+    const struct
+    {
+        MyAudioQuality_e q;
+        int code;
+        QString name, viewName;
+    } levels[] = {
+        {MyAudioQuality_e::Undefined, 0, u"undefined"_s, u"『未知』"_s}, {MyAudioQuality_e::Lower, 1, u"lower"_s, u"最低"_s},
+        {MyAudioQuality_e::Standard, 10, u"standard"_s, u"标准"_s},      {MyAudioQuality_e::HQ, 20, u"hq"_s, u"HQ"_s},
+        {MyAudioQuality_e::SQ, 30, u"sq"_s, u"SQ"_s},                    {MyAudioQuality_e::Hifi, 40, u"hires"_s, u"HiRes"_s},
+        {MyAudioQuality_e::Upper, 100, u"upper"_s, u"最高"_s},
+    };
+    for (const auto &l : levels) {
+        EXPECT_EQ(MyAudioQuality_c::toCode(l.q), l.code) << l.name.toStdString();
+        EXPECT_EQ(MyAudioQuality_c::toEnum(l.code), l.q) << l.name.toStdString();
+        EXPECT_EQ(MyAudioQuality_c::toName(l.q), l.name);
+        EXPECT_EQ(MyAudioQuality_c::toViewName(l.q), l.viewName);
+    }
+}
+
 TEST(MyAudioQuality, CodesEstimateAndChoice)
 {
     EXPECT_EQ(MyAudioQuality_c::toEnum(40), MyAudioQuality_e::Hifi);

@@ -652,3 +652,57 @@ TEST_F(LyricListTest, DesktopLikeOneLineListShowsItsCurrentLine)
     }, QSize(384, 216));
     EXPECT_GT(inkPixels(lastRender.copy(0, 0, 384, 80)), 50);
 }
+
+TEST_F(LyricListTest, ALowListKeepsItsCurrentLineInView)
+{
+    // The desktop lyric's default list: a fifth of a 1080 px screen less its song line. Whatever
+    // line the scroll puts at the top, the current line (with its source line when it is a
+    // translation) shows whole between the edge fades.
+    const QString longText = u"很长很长的一句歌词会在这个窄小的列表里换好几行 a long line that wraps"_s;
+    struct Case
+    {
+        const char *name;
+        QList<LyricSrcItemEntity_c> lines;
+        int current;
+        int shift;
+    } cases[] = {
+        {"untranslated line after a long translation",
+         {LyricSrcItemEntity_c(u"one"_s, 1), LyricSrcItemEntity_c(longText, 1), LyricSrcItemEntity_c(u"two"_s, 3),
+          LyricSrcItemEntity_c(u"three"_s, 9)},
+         2, -1},
+        {"translated line after a long line",
+         {LyricSrcItemEntity_c(longText, 1), LyricSrcItemEntity_c(longText, 1), LyricSrcItemEntity_c(u"two"_s, 3),
+          LyricSrcItemEntity_c(u"二"_s, 3), LyricSrcItemEntity_c(u"three"_s, 9), LyricSrcItemEntity_c(u"三"_s, 9)},
+         3, -1},
+        {"second line under a long first one, scrolled to the top",
+         {LyricSrcItemEntity_c(longText, 1), LyricSrcItemEntity_c(u"two"_s, 3), LyricSrcItemEntity_c(u"three"_s, 9),
+          LyricSrcItemEntity_c(u"三"_s, 9)},
+         1, -1},
+    };
+    LyricScrollController fixed(words.get(), [this] { return count; }, ScrollLyricAnimateStyleType_e::None);
+    LyricViewStyle_c s;
+    s.fontSize = 30;
+    s.itemLinePadding = 25;
+    for (const Case &c : cases) {
+        LyricSrcEntity_c lyric;
+        lyric.lrc = c.lines;
+        count = int(lyric.lrc.size());
+        LyricListBase l(&fixed);
+        l.useAnimate = false;
+        l.setLyricScrollStyle(s);
+        l.setScale(1.0 / MyScreen_c::factor()); // 30 px as on the overlay
+        l.setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        l.resize(384, 189);
+        l.show();
+        l.setSlrcShowIndex(c.current);
+        auto t = fixed.listScrollToIndex(c.current, c.shift);
+        advance(800);
+        const double fade = std::ceil(l.height() * 0.1);
+        QRectF shown = l.textRect(c.current);
+        if (l.isSelected(c.current - 1))
+            shown |= l.textRect(c.current - 1);
+        ASSERT_FALSE(shown.isEmpty()) << c.name;
+        EXPECT_GE(shown.top(), fade - 0.5) << c.name;
+        EXPECT_LE(shown.bottom(), l.height() - fade + 0.5) << c.name;
+    }
+}

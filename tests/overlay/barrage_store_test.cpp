@@ -228,6 +228,26 @@ TEST_F(BarrageStoreTest, PlacementRetriesOnceAfterASecondAndThenShowsTheKind)
     EXPECT_TRUE(store.isWindowReady);
 }
 
+TEST_F(BarrageStoreTest, LinesSentBeforeThePlacementTakeLanesOfTheBand)
+{
+    // The overlay has not placed its window yet: the sides are its first window's, no lanes.
+    auto &sched = SnvBarrageScheduling_c::instance();
+    SnvBarrageScheduling_c::setScreenSides(960, 640);
+    sched.lanes.clear();
+    store.lyricOverlayType = MyLyricOverlayType_e::Barrage;
+    for (qint64 id = 1; id <= 4; ++id)
+        send(BarrageCmd_c::LyricLine, line(id, id % 4));
+    store.buildItems();
+    store.reSetWindowSizeAndPosition(false);
+    store.buildItems();
+    QSet<int> lanes;
+    for (const auto &item : store.barrageShowList) {
+        ASSERT_TRUE(item.lane.has_value()) << item.id;
+        lanes.insert(item.lane->lane);
+    }
+    EXPECT_EQ(lanes.size(), store.barrageShowList.size()) << "lines share a lane";
+}
+
 TEST_F(BarrageStoreTest, FlyingLinesLiveElevenSeconds)
 {
     send(BarrageCmd_c::LyricLine, line(1, 0));

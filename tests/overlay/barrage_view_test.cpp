@@ -17,6 +17,8 @@
 #include "support/private_display.h"
 
 #include <QCoreApplication>
+#include "kit/theme.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -237,6 +239,55 @@ TEST_F(BarrageViewTest, AWideStatusBarLineRunsAsAMarquee)
     frame();
     EXPECT_FALSE(view->statuBarMarquee());
     EXPECT_FALSE(MyTicker_c::to().isWatching(view.get()));
+}
+
+TEST_F(BarrageViewTest, WithoutACompositorTheWindowIsCutToWhatItShowsOnTheBackground)
+{
+    // Per kind: the window's size, and whether the cut is the whole content area. (The flying
+    // lines' strips follow the lines frame by frame: the end-to-end test sees them on a desktop.)
+    struct Case
+    {
+        const char *name;
+        MyLyricOverlayType_e kind;
+        QSize size;
+        bool wholeArea;
+    } cases[] = {
+        {"status bar line", MyLyricOverlayType_e::StatuBar, QSize(400, 300), false},
+        {"desktop lyric", MyLyricOverlayType_e::Desktop, QSize(384, 216), true},
+    };
+    const QColor background = MyKit_c::theme().backgroundColor;
+    for (const Case &c : cases) {
+        view = std::make_unique<BarrageOverlayView_c>(store);
+        sendLyric(bvLyric(8));
+        setKind(c.kind);
+        view->resize(c.size);
+        view->show();
+        view->setOpaque(true);
+        ready();
+        // Nothing shown yet: next to nothing of the window.
+        send(BarrageCmd_c::Clear, false);
+        store.updateOverlayBuild();
+        if (c.kind != MyLyricOverlayType_e::Desktop) {
+            EXPECT_LE(view->mask().boundingRect().width() * view->mask().boundingRect().height(), 1) << c.name;
+        }
+        line(1);
+        line(2);
+        advance(800);
+        const QRegion cut = view->mask();
+        ASSERT_FALSE(cut.isEmpty()) << c.name;
+        if (c.wholeArea) {
+            EXPECT_EQ(cut, QRegion(view->rect())) << c.name;
+        } else {
+            EXPECT_LT(cut.boundingRect().height(), c.size.height()) << c.name << ": the cut is the whole window";
+        }
+        const QImage img = frame();
+        save(img, u"no_compositor_"_s + QString::fromUtf8(c.name).replace(u' ', u'_'));
+        EXPECT_GT(countNear(img, cut.boundingRect(), background, 6), 100) << c.name << ": no background under the lyric";
+        // A compositor again: the whole window, transparent.
+        view->setOpaque(false);
+        EXPECT_TRUE(view->mask().isEmpty()) << c.name;
+        EXPECT_EQ(countNear(frame(), view->rect(), background, 6), 0) << c.name;
+    }
 }
 
 TEST_F(BarrageViewTest, ANewStatusBarLineEntersWithAFadeAndShrink)
@@ -487,6 +538,8 @@ TEST_F(BarrageViewTest, X11ChildServerDrawnLinesEqualThePaintedFrame)
     sendLyric(bvLyric(8));
     setKind(MyLyricOverlayType_e::Barrage);
     view->makeOverlayWindow();
+    // The private display has no compositor; the frames are those of a composited desktop.
+    view->setOpaque(false);
     view->show();
     ASSERT_TRUE(waitFor([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
     ready();

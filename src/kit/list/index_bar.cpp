@@ -1,5 +1,6 @@
 #include "kit/list/index_bar.h"
 
+#include "kit/animation_stop.h"
 #include "kit/kit_env.h"
 #include "kit/painted_texts.h"
 #include "kit/route.h"
@@ -100,7 +101,9 @@ double MyIndexBar::maxStripOffset() const
     return std::max(0.0, m_useTagList.size() * cellHeight() - contentsRect().height());
 }
 
-QSize MyIndexBar::sizeHint() const { return {int(r(50)), int(m_useTagList.size() * cellHeight()) + contentsMargins().top() + contentsMargins().bottom()}; }
+double MyIndexBar::stripWidth() { return r(50); }
+
+QSize MyIndexBar::sizeHint() const { return {int(stripWidth()), int(m_useTagList.size() * cellHeight()) + contentsMargins().top() + contentsMargins().bottom()}; }
 
 void MyIndexBar::setStripOffset(double offset)
 {
@@ -199,13 +202,7 @@ bool MyIndexBar::handleTap(double y, double pointDy, bool resetAutoScroll)
 
 void MyIndexBar::stopStripAnimation()
 {
-    if (m_anim) {
-        QPointer<QVariantAnimation> a = m_anim;
-        m_anim = nullptr;
-        a->stop();
-        if (a)
-            a->deleteLater();
-    }
+    myStopAnimation(m_anim);
 }
 
 void MyIndexBar::animateStripTo(double target, int ms, QEasingCurve::Type curve)

@@ -84,6 +84,9 @@ public:
     void setStripOffset(double offset);
 
     static QWidget *s_buildDetail(QWidget *list, MyIndexBar *bar, QWidget *parent = nullptr);
+    // The strip's width: a list that lays it over its right edge keeps that much room free at
+    // the right of its rows' trailing controls.
+    static double stripWidth();
     template<typename T>
     static MyIndexBarCategories<T> s_createDefTagList()
     {

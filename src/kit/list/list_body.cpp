@@ -2,6 +2,7 @@
 
 #include "core/detached_task.h"
 #include "core/completer.h"
+#include "kit/animation_stop.h"
 #include "kit/buttons.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
@@ -555,13 +556,7 @@ void MyListBase::jumpScrollTo(double offset)
 
 void MyListBase::stopScrollAnimation()
 {
-    if (m_anim) {
-        QPointer<QVariantAnimation> a = m_anim;
-        m_anim = nullptr;
-        a->stop();
-        if (a)
-            a->deleteLater();
-    }
+    myStopAnimation(m_anim);
 }
 
 QCoro::Task<> MyListBase::animateScrollTo(double offset, int ms, QEasingCurve::Type curve)
@@ -744,23 +739,20 @@ QCoro::Task<> MyListBase::onItemMenuDo(int index)
         });
         (void)t;
     };
+    const std::function<void(const QString &, const QString &, const QString &, bool)> moveRow =
+        [&rows, moveTo](const QString &svg, const QString &title, const QString &info, bool top) {
+            MySettingListItemData_c row;
+            row.leaderSvgName = svg;
+            row.title = title;
+            row.infoCross = info;
+            row.onItemTap = [moveTo, top](MySettingList *, const MySettingListItemData_c &, int) { moveTo(top); };
+            rows.append(row);
+        };
     if (enableDrop) {
-        if (index != 0) {
-            MySettingListItemData_c row;
-            row.leaderSvgName = u"top"_s;
-            row.title = u"移动到列表顶部"_s;
-            row.infoCross = u"欲穷千里目，更上一层楼"_s;
-            row.onItemTap = [moveTo](MySettingList *, const MySettingListItemData_c &, int) { moveTo(true); };
-            rows.append(row);
-        }
-        if (index + 1 != n) {
-            MySettingListItemData_c row;
-            row.leaderSvgName = u"bottom"_s;
-            row.title = u"移动到列表底部"_s;
-            row.infoCross = u"飞流直下三千尺，疑是银河落九天"_s;
-            row.onItemTap = [moveTo](MySettingList *, const MySettingListItemData_c &, int) { moveTo(false); };
-            rows.append(row);
-        }
+        if (index != 0)
+            moveRow(u"top"_s, u"移动到列表顶部"_s, u"欲穷千里目，更上一层楼"_s, true);
+        if (index + 1 != n)
+            moveRow(u"bottom"_s, u"移动到列表底部"_s, u"飞流直下三千尺，疑是银河落九天"_s, false);
     }
     auto awaited728 = use_onItemMenu.fun(index, rows); // built outside co_await: GCC 12 mishandles temporaries there
     const MyItemMenuAnswer_c ans = co_await std::move(awaited728);

@@ -26,6 +26,25 @@ QWidget *padded(QWidget *w, int left, int right)
     return box;
 }
 
+// The check box of an item in edit mode: filled while checked; a tap asks the list to flip it.
+MyBtn *itemCheckBtn(MyListBase *b, int index, bool checked)
+{
+    MyBtnParams p;
+    p.svgName = checked ? u"checkRect_l"_s : u"checkRect_d"_s;
+    if (checked)
+        p.color = QColor::fromRgba(0xFF66CCFF);
+    p.shadow = false;
+    QPointer<MyListBase> body = b;
+    if (b->use_onItemCheck)
+        p.onTap = [body, index] {
+            if (body)
+                snvDetach(body->onItemCheckDo(index), "MyListItem.onItemCheckDo");
+        };
+    auto *btn = new MyBtn(p);
+    btn->setObjectName(u"check"_s);
+    return btn;
+}
+
 // The image area of a tile: the leading as the largest square the area holds, at its top centre,
 // and the action bar at that square's top right. The tile decides the leading's size.
 class TileImage_c : public QWidget
@@ -130,21 +149,7 @@ void MyListItemView::buildRow(bool showDrop)
     if (QWidget *act = b->buildItemActions(index))
         lay->addWidget(act);
     if (b->enableCheck && c.isEdit()) {
-        MyBtnParams p;
-        p.svgName = m_checked ? u"checkRect_l"_s : u"checkRect_d"_s;
-        if (m_checked)
-            p.color = QColor::fromRgba(0xFF66CCFF);
-        p.shadow = false;
-        const int idx = index;
-        QPointer<MyListBase> body = b;
-        if (b->use_onItemCheck)
-            p.onTap = [body, idx] {
-                if (body) {
-                    snvDetach(body->onItemCheckDo(idx), "MyListItem.onItemCheckDo");
-                }
-            };
-        m_check = new MyBtn(p);
-        m_check->setObjectName(u"check"_s);
+        m_check = itemCheckBtn(b, index, m_checked);
         lay->addWidget(padded(m_check, 5, 5));
     }
     if (QWidget *menu = b->buildBtnItemMenu(index)) {
@@ -189,21 +194,7 @@ void MyListItemView::buildTile()
             bl->addWidget(menu);
         }
         if (checkShown) {
-            MyBtnParams p;
-            p.svgName = m_checked ? u"checkRect_l"_s : u"checkRect_d"_s;
-            if (m_checked)
-                p.color = QColor::fromRgba(0xFF66CCFF);
-            p.shadow = false;
-            QPointer<MyListBase> body = b;
-            const int idx = index;
-            if (b->use_onItemCheck)
-                p.onTap = [body, idx] {
-                    if (body) {
-                        snvDetach(body->onItemCheckDo(idx), "MyListItem.onItemCheckDo");
-                    }
-                };
-            m_check = new MyBtn(p);
-            m_check->setObjectName(u"check"_s);
+            m_check = itemCheckBtn(b, index, m_checked);
             bl->addWidget(m_check);
         }
         auto *barBox = new QWidget;

@@ -45,18 +45,10 @@ MySettingListItemData_c MySettingListItemData_c::buildSwitchTextGetBuilder(std::
             ctrl->initialize();
         *last = ctrl;
         QWidget *view = my_choice_row_detail::buildChoiceText(ctrl ? text(value(*ctrl)) : QString());
-        if (ctrl) {
-            QStringList ids;
-            if (id)
-                ids << *id;
-            std::weak_ptr<MyRxControllerBase> weak = ctrl;
-            StreamzqSubscription_c::keepWhileAlive(view, ctrl->addWatcher(
-                                                             [view, weak, value, text] {
-                                                                 if (auto c = weak.lock())
-                                                                     my_choice_row_detail::setChoiceText(view, text(value(*c)));
-                                                             },
-                                                             ids));
-        }
+        if (ctrl)
+            ctrl->followWhileAlive(view, id, [view, value, text](MyRxControllerBase &c) {
+                my_choice_row_detail::setChoiceText(view, text(value(c)));
+            });
         return view;
     };
     const std::optional<QString> depict = options.popupDepict;

@@ -138,6 +138,8 @@ MyToastView::MyToastView(MyToastKind_e kind, QString text, QWidget *action, bool
         col->addWidget(t);
         col->addWidget(action);
         m_card = card;
+        // Its lines change while it shows (a progress step): the card takes their new size.
+        card->installEventFilter(this);
     } else if (loading) {
         auto *dots = new MyLoadingDots(r(100), std::nullopt, this);
         dots->setObjectName(u"loadingDots"_s);
@@ -150,8 +152,10 @@ QRectF MyToastView::boxRect() const
     const double w = width(), h = height();
     if (kind == MyToastKind_e::Loading) {
         if (m_card) {
-            const QSize s = m_card->sizeHint();
-            return {(w - s.width()) / 2, (h - s.height()) / 2, double(s.width()), double(s.height())};
+            // As wide as its lines, at most 90 % of the window.
+            const double cw = std::min(double(m_card->sizeHint().width()), std::max(1.0, w * 0.9));
+            const double ch = m_card->hasHeightForWidth() ? m_card->heightForWidth(int(cw)) : m_card->sizeHint().height();
+            return {(w - cw) / 2, (h - ch) / 2, cw, ch};
         }
         MyThemeStoreBase *store = MyKit_c::themeStoreOrNull();
         const double bw = 0.9 * (store ? store->windowWidth() : w);
@@ -183,6 +187,18 @@ void MyToastView::resizeEvent(QResizeEvent *)
         const double s = r(100);
         dots->setGeometry(QRectF(box.x() + r(50), box.center().y() - s / 2, s, s).toRect());
     }
+}
+
+bool MyToastView::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_card && e->type() == QEvent::LayoutRequest) {
+        const QRect box = boxRect().toRect();
+        if (box != m_card->geometry()) {
+            m_card->setGeometry(box);
+            update();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void MyToastView::mousePressEvent(QMouseEvent *e)
