@@ -18,13 +18,7 @@ const QString kBoxesList = u"勾选歌单"_s;
 // How many pixels of the check button differ from its corner (the row's background).
 int checkBoxInk(UserHand &hand, const QString &shotName) { return inkOverCorner(userLookRole(hand, u"check"_s, shotName), 40); }
 
-struct BoxesCase
-{
-    const char *name;
-    bool night; // F12 on the main screen first
-};
-
-class CheckBoxesEndToEnd : public UserAppTest, public ::testing::WithParamInterface<BoxesCase>
+class CheckBoxesEndToEnd : public UserAppTest, public ::testing::WithParamInterface<UserThemeCase>
 {
 };
 
@@ -38,7 +32,8 @@ TEST_P(CheckBoxesEndToEnd, AnUntickedBoxIsEmptyAndATickedOneFilled)
     ASSERT_TRUE(appStartOn(app, dir.path(), display));
     UserHand hand(app, display);
     ASSERT_TRUE(userStill(hand, u"本地歌单"_s, false, 20000)) << hand.texts().toStdString();
-    if (GetParam().night) {
+    // The program starts in the night theme; F12 switches to the day theme.
+    if (GetParam().day) {
         ASSERT_TRUE(hand.key(u"F12"_s));
     }
     ASSERT_TRUE(userClick(hand, u"本地歌单"_s) && userClick(hand, kBoxesList, 20000)) << hand.texts().toStdString();
@@ -62,7 +57,6 @@ TEST_P(CheckBoxesEndToEnd, AnUntickedBoxIsEmptyAndATickedOneFilled)
     EXPECT_LT(unticked, ticked) << "unticked " << unticked << " ticked " << ticked;
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, CheckBoxesEndToEnd, ::testing::Values(BoxesCase{"Day", false}, BoxesCase{"Night", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Themes, CheckBoxesEndToEnd, userThemeCases(), UserCaseName());
 
 } // namespace
