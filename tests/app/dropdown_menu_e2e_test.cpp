@@ -57,9 +57,8 @@ TEST_F(DropdownMenuEndToEnd, AReopenedMenuShowsItsCurrentEntry)
         shown = wholeInMenu(hand, u"最低"_s, 500);
     }
     ASSERT_TRUE(shown) << hand.texts().toStdString();
-    const auto lowest = hand.find(u"最低"_s, 2000);
-    ASSERT_TRUE(lowest);
-    ASSERT_TRUE(hand.clickAt(*lowest));
+    // Clicked once the wheel's scroll has come to rest, where a user sees it.
+    ASSERT_TRUE(userClick(hand, u"最低"_s, 5000)) << hand.texts().toStdString();
     for (int i = 0; i < 50 && !userRoleRect(hand, u"dropdownMenu"_s).isEmpty(); ++i)
         QThread::msleep(100);
     ASSERT_TRUE(userRoleRect(hand, u"dropdownMenu"_s).isEmpty()) << "the menu stays open";

@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QTest>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
@@ -413,6 +414,8 @@ TEST_F(BarrageViewTest, FlyingLinesRepaintOnlyWhereTheyWereAndAre)
     sendLyric(bvLyric(8));
     setKind(MyLyricOverlayType_e::Barrage);
     view->show();
+    // The first exposure paints the whole window; it comes before the frames looked at.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     ready();
     for (int i = 1; i <= 4; ++i)
         line(i);
