@@ -66,6 +66,12 @@ inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int t
             return false;
         const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
         hand.wheel(QPoint(x, w[3].toInt() + w[5].toInt() / 2), steps);
+        // Looked for once the scroll has come to rest: on a busy machine a text can pass between
+        // two looks while the list still glides.
+        QElapsedTimer rest;
+        rest.start();
+        while (!hand.still() && rest.elapsed() < 1500)
+            QThread::msleep(kUserLookGapMs);
     }
     return false;
 }
