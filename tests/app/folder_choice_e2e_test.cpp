@@ -3,11 +3,14 @@
 // stays; an existing folder closes the page and is listed where the choice was opened from (the
 // scan sheet's folders, which then scan, and the ignore sheet's places).
 
+#include "app_process.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
 #include "support/media_files.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRect>
 #include <QThread>
 
@@ -109,5 +112,27 @@ INSTANTIATE_TEST_SUITE_P(Sheets, FolderChoiceTyped,
                                            FolderChoiceCase{"IgnoredPlaces", u"忽略扫描的位置（0）"_s, u"addIgnore"_s,
                                                             u"忽略扫描的位置（1）"_s, false}),
                          [](const ::testing::TestParamInfo<FolderChoiceCase> &i) { return std::string(i.param.name); });
+
+// A path whose test fails (a link to itself: too many levels of links) is logged and taken.
+TEST_F(FolderChoiceEndToEnd, APathThatCannotBeTestedIsLoggedAndTaken)
+{
+    const QString loop = dir.path() + u"/loop"_s;
+    ASSERT_TRUE(QFile::link(loop, loop));
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    ASSERT_TRUE(userClickRole(hand, u"addDir"_s)) << hand.texts().toStdString();
+    ASSERT_TRUE(userTypeFolder(hand, loop)) << hand.texts().toStdString();
+    EXPECT_FALSE(hand.shows(u"该文件夹不存在"_s)) << hand.texts().toStdString();
+    QElapsedTimer t;
+    t.start();
+    while (!appErrorLog(dir.path()).contains(u"手动输入文件夹检测存在失败"_s) && t.elapsed() < 5000)
+        QThread::msleep(100);
+    const QString log = appErrorLog(dir.path());
+    EXPECT_TRUE(log.contains(u"手动输入文件夹检测存在失败"_s) && log.contains(loop)) << log.toStdString();
+}
 
 } // namespace
