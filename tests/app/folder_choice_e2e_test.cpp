@@ -21,15 +21,17 @@ using namespace sonvia::test;
 
 namespace {
 
-using FolderChoiceEndToEnd = UserAppTest;
-
-// How many of the shown texts are exactly `text`.
-int folderChoiceShownCount(UserHand &hand, const QString &text)
+class FolderChoiceEndToEnd : public UserAppTest
 {
-    QString all = hand.texts();
-    all.remove(0, QStringLiteral("ui texts ").size());
-    return int(all.split(u" | "_s).count(text));
-}
+protected:
+    // From the home tab: the library page and its empty list's scan sheet.
+    void openScanSheet(UserHand &hand)
+    {
+        ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
+        ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    }
+};
 
 struct FolderChoiceCase
 {
@@ -41,6 +43,8 @@ struct FolderChoiceCase
     QString taken;
     bool scans;
 };
+
+void PrintTo(const FolderChoiceCase &c, std::ostream *os) { *os << c.name; }
 
 class FolderChoiceTyped : public FolderChoiceEndToEnd, public ::testing::WithParamInterface<FolderChoiceCase>
 {
@@ -56,9 +60,9 @@ TEST_P(FolderChoiceTyped, RefusesEmptyAndMissingFoldersAndTakesAnExistingOne)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    openScanSheet(hand);
+    if (HasFatalFailure())
+        return;
     if (!c.sheetRow.isEmpty()) {
         ASSERT_TRUE(userClick(hand, c.sheetRow)) << hand.texts().toStdString();
     }
@@ -71,12 +75,12 @@ TEST_P(FolderChoiceTyped, RefusesEmptyAndMissingFoldersAndTakesAnExistingOne)
     ASSERT_TRUE(userFieldFocused(hand)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString();
 
     // Empty: the toast repeats the tip, the page stays.
-    const int tips = folderChoiceShownCount(hand, u"请输入文件夹路径"_s);
+    const int tips = userShownCount(hand, u"请输入文件夹路径"_s);
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
     EXPECT_TRUE(hand.find(u"请输入文件夹路径"_s)) << hand.texts().toStdString();
-    for (int i = 0; i < 20 && folderChoiceShownCount(hand, u"请输入文件夹路径"_s) == tips; ++i)
+    for (int i = 0; i < 20 && userShownCount(hand, u"请输入文件夹路径"_s) == tips; ++i)
         QThread::msleep(100);
-    EXPECT_EQ(folderChoiceShownCount(hand, u"请输入文件夹路径"_s), tips + 1) << hand.texts().toStdString();
+    EXPECT_EQ(userShownCount(hand, u"请输入文件夹路径"_s), tips + 1) << hand.texts().toStdString();
     EXPECT_EQ(userRoute(hand, u"/global/textInput"_s, 1500), u"route /global/textInput"_s);
 
     // A folder that does not exist: its toast, the page stays with the text.
@@ -121,9 +125,9 @@ TEST_F(FolderChoiceEndToEnd, APathThatCannotBeTestedIsLoggedAndTaken)
     appFirstRunDone(dir.path() + u"/home"_s);
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
+    openScanSheet(hand);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(userClickRole(hand, u"addDir"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userTypeFolder(hand, loop)) << hand.texts().toStdString();
     EXPECT_FALSE(hand.shows(u"该文件夹不存在"_s)) << hand.texts().toStdString();

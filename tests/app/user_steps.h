@@ -40,6 +40,14 @@ inline std::optional<QPoint> userStill(UserHand &hand, const QString &text, bool
     return std::nullopt;
 }
 
+// How many of the shown texts are exactly `text`.
+inline int userShownCount(UserHand &hand, const QString &text)
+{
+    QString all = hand.texts();
+    all.remove(0, QStringLiteral("ui texts ").size());
+    return int(all.split(QStringLiteral(" | ")).count(text));
+}
+
 inline bool userClick(UserHand &hand, const QString &text, int ms = 15000)
 {
     const auto at = userStill(hand, text, false, ms);
