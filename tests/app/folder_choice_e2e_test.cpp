@@ -24,9 +24,12 @@ namespace {
 class FolderChoiceEndToEnd : public UserAppTest
 {
 protected:
-    // From the home tab: the library page and its empty list's scan sheet.
-    void openScanSheet(UserHand &hand)
+    // The program started on a fresh home, the library page and its empty list's scan sheet.
+    void openScanSheet()
     {
+        appFirstRunDone(dir.path() + u"/home"_s);
+        ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
+        UserHand hand(app, display);
         ASSERT_TRUE(userClick(hand, u"主页"_s, 20000)) << hand.texts().toStdString();
         ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s, 20000)) << hand.texts().toStdString();
@@ -57,12 +60,10 @@ TEST_P(FolderChoiceTyped, RefusesEmptyAndMissingFoldersAndTakesAnExistingOne)
         GTEST_SKIP() << "no ffmpeg";
     const QString music = dir.path() + u"/music"_s;
     ASSERT_FALSE(makeMedia(music, scannableSong(u"typed.mp3"_s, {{u"title"_s, u"Typed Tune"_s}})).isEmpty());
-    appFirstRunDone(dir.path() + u"/home"_s);
-    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    UserHand hand(app, display);
-    openScanSheet(hand);
+    openScanSheet();
     if (HasFatalFailure())
         return;
+    UserHand hand(app, display);
     if (!c.sheetRow.isEmpty()) {
         ASSERT_TRUE(userClick(hand, c.sheetRow)) << hand.texts().toStdString();
     }
@@ -122,12 +123,10 @@ TEST_F(FolderChoiceEndToEnd, APathThatCannotBeTestedIsLoggedAndTaken)
 {
     const QString loop = dir.path() + u"/loop"_s;
     ASSERT_TRUE(QFile::link(loop, loop));
-    appFirstRunDone(dir.path() + u"/home"_s);
-    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    UserHand hand(app, display);
-    openScanSheet(hand);
+    openScanSheet();
     if (HasFatalFailure())
         return;
+    UserHand hand(app, display);
     ASSERT_TRUE(userClickRole(hand, u"addDir"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userTypeFolder(hand, loop)) << hand.texts().toStdString();
     EXPECT_FALSE(hand.shows(u"该文件夹不存在"_s)) << hand.texts().toStdString();
