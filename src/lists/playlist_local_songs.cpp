@@ -20,7 +20,9 @@
 #include "kit/text_views.h"
 #include "library/playlist_store.h"
 #include "playback/media_coder.h"
+#include "shell/global_pages.h"
 #include "shell/global_store.h"
+#include "shell/snv_route.h"
 #include "lists/song_bottom_sheet.h"
 #include "lists/song_menu_rows.h"
 
@@ -29,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
 
 #include <qcoro/qcorofuture.h>
 
@@ -392,6 +396,23 @@ void PlaylistLocalSongs::clearTip()
 
 // ---- folder choice
 
+namespace {
+// Whether a typed path names an existing folder. A test that fails (not a plain "missing") is
+// logged and the path taken: the user may know better than a folder the program cannot look at.
+bool manualDirAccepted(const QString &path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return false;
+    if (ec) {
+        Loggerzq::to().severe(LogzqItem(u"手动输入文件夹检测存在失败"_s, QStringList{path, QString::fromStdString(ec.message())}));
+        return true;
+    }
+    return status.type() == std::filesystem::file_type::directory;
+}
+} // namespace
+
 QCoro::Task<SnvPathMap> PlaylistLocalSongs::showSelectDir()
 {
     auto result = std::make_shared<SnvPathMap>();
@@ -441,29 +462,25 @@ QCoro::Task<SnvPathMap> PlaylistLocalSongs::showSelectDir()
         *chosen = true;
         MyPopup::closeTop();
         snvDetach([](std::shared_ptr<SnvPathMap> result, std::shared_ptr<Completerzq_c<bool>> done) -> QCoro::Task<> {
-            auto text = std::make_shared<QString>();
-            MyInputParams p;
-            p.value = text;
-            p.hintText = u"请输入文件夹路径"_s;
-            MyAlertOptions_c o;
-            o.content = new MyInput(p);
-            o.content->setObjectName(u"pathInput"_s);
-            o.onConfirm = [text, result]() -> QVariant {
-                const QString t = text->trimmed();
+            TextInputPageArg_c arg;
+            arg.title = u"添加路径"_s;
+            arg.tip = u"请输入文件夹路径"_s;
+            arg.maxLines = 1;
+            arg.onConfirm = [result](TextInputPageArg_c &a) {
+                const QString t = a.bindStr->value().value_or(QString()).trimmed();
                 if (t.isEmpty()) {
                     MyPopup::showEasyToast(u"请输入文件夹路径"_s);
-                    return {};
+                    return;
                 }
-                if (!QFileInfo(t).isDir()) {
+                if (!manualDirAccepted(t)) {
                     MyPopup::showEasyToast(u"该文件夹不存在"_s);
-                    return {};
+                    return;
                 }
                 SnvLocalFileFinder_c::setPath(*result, QFileInfo(t).absoluteFilePath(), QString());
-                MyPopup::closeTop();
-                return true;
+                SnvRoute_c::back();
             };
-            auto show = MyPopup::showAlert(u"添加路径"_s, o);
-            co_await std::move(show);
+            auto open = SnvRoute_c::toNamedRaw(u"/global/textInput"_s, QVariant::fromValue(arg));
+            co_await std::move(open);
             done->complete(true);
         }(result, done), "PlaylistLocalSongs.manualPath");
     };

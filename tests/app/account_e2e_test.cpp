@@ -63,19 +63,6 @@ QByteArray accountFilesBytes(const QString &dir, const QString &skip)
     return all;
 }
 
-// The program's error log records (for a failure message).
-QString accountErrorLog(const QString &dir)
-{
-    QString out;
-    QDirIterator it(dir, {u"error.log"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            out += QString::fromUtf8(f.readAll()).right(4000);
-    }
-    return out;
-}
-
 class AccountEndToEnd : public UserAppTest
 {
 protected:
@@ -177,7 +164,7 @@ TEST_F(AccountEndToEnd, SignInStaysAcrossRestartsAndRenewsTheExpiredToken)
         const auto hand = startApp(app);
         const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
         EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
-            << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
+            << line.toStdString() << "\n" << appErrorLog(dir.path()).toStdString();
         EXPECT_EQ(maker.renewals(), 1);
         EXPECT_EQ(maker.http().requestCount(u"/api/user/login/signin"_s), 0) << "no new password sign-in";
         EXPECT_TRUE(userSignOut(*hand, 12)) << hand->texts().toStdString();
@@ -222,7 +209,7 @@ TEST_F(AccountEndToEnd, QuitRightAfterSignInKeepsIt)
     const auto hand = startApp(app);
     const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
     EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
-        << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
+        << line.toStdString() << "\n" << appErrorLog(dir.path()).toStdString();
     appQuit(app);
 }
 
@@ -257,7 +244,7 @@ TEST_F(AccountEndToEnd, TwoDataFoldersOnOneKeyringKeepTheirOwnSignIn)
     const auto hand = startApp(app);
     const QString line = accountWaitUser(*hand, u"user login=1 uid=12 name=ada ready=1"_s, 30000);
     EXPECT_TRUE(line.startsWith(u"user login=1 uid=12 name=ada ready=1"_s))
-        << line.toStdString() << "\n" << accountErrorLog(dir.path()).toStdString();
+        << line.toStdString() << "\n" << appErrorLog(dir.path()).toStdString();
     appQuit(app);
 }
 

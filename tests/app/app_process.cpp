@@ -5,6 +5,7 @@
 #include "support/process_lines.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -101,6 +102,18 @@ void appQuit(QProcess &app, int ms)
     }
     if (appQuitHook())
         appQuitHook()(app);
+}
+
+QString appErrorLog(const QString &dataDir)
+{
+    QString out;
+    QDirIterator it(dataDir, {QStringLiteral("error.log")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out += QString::fromUtf8(f.readAll()).right(4000);
+    }
+    return out;
 }
 
 } // namespace sonvia::test

@@ -29,6 +29,8 @@ inline QString appCacheFolder(const QString &dataDir, const QString &what)
 {
     return dataDir + QStringLiteral("/home/.cache/sonvia/sonapp/") + what;
 }
+// The last records of each error log the program wrote under `dataDir`.
+QString appErrorLog(const QString &dataDir);
 // A TCP port on the loopback address that nothing listens on now (0 when none is free).
 quint16 appFreeTcpPort();
 // Waits until something accepts connections on the loopback `port`.

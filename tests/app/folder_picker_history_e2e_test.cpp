@@ -20,14 +20,6 @@ namespace {
 
 using FolderPickerHistoryEndToEnd = UserAppTest;
 
-// How many of the shown texts are exactly `text`.
-int folderPickerShownCount(UserHand &hand, const QString &text)
-{
-    QString all = hand.texts();
-    all.remove(0, QStringLiteral("ui texts ").size());
-    return int(all.split(u" | "_s).count(text));
-}
-
 TEST_F(FolderPickerHistoryEndToEnd, ASearchedKeywordShowsAtOnceAndItsTapFillsTheField)
 {
     if (!haveFfmpeg())
@@ -65,13 +57,13 @@ TEST_F(FolderPickerHistoryEndToEnd, ASearchedKeywordShowsAtOnceAndItsTapFillsThe
     ASSERT_TRUE(hand.gone(u"选择本地歌曲文件夹"_s, 20000)) << hand.texts().toStdString();
     ASSERT_TRUE(openPicker()) << hand.texts().toStdString();
     ASSERT_TRUE(hand.findRole(u"historyItem"_s, 20000)) << hand.texts().toStdString();
-    EXPECT_EQ(folderPickerShownCount(hand, u"mus"_s), 1) << "the keyword only: " << hand.texts().toStdString();
+    EXPECT_EQ(userShownCount(hand, u"mus"_s), 1) << "the keyword only: " << hand.texts().toStdString();
     ASSERT_TRUE(userClickRole(hand, u"historyItem"_s)) << hand.texts().toStdString();
     QElapsedTimer t;
     t.start();
-    while (folderPickerShownCount(hand, u"mus"_s) < 2 && t.elapsed() < 20000)
+    while (userShownCount(hand, u"mus"_s) < 2 && t.elapsed() < 20000)
         QThread::msleep(200);
-    EXPECT_EQ(folderPickerShownCount(hand, u"mus"_s), 2) << "the keyword and the field: " << hand.texts().toStdString();
+    EXPECT_EQ(userShownCount(hand, u"mus"_s), 2) << "the keyword and the field: " << hand.texts().toStdString();
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "support/private_bus.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -24,19 +23,6 @@ const QString kNoticeTitle = u"系统密钥环不可用"_s;
 const QString kNoticeText = u"登录信息和密码只在本次运行中保留，下次启动需要重新登录"_s;
 // A keyring request on a bus without its service may wait for the bus's own time-out.
 constexpr int kNoticeMs = 60000;
-
-// The program's error log records (for a failure message).
-QString noticeErrorLog(const QString &dir)
-{
-    QString out;
-    QDirIterator it(dir, {u"error.log"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            out += QString::fromUtf8(f.readAll()).right(4000);
-    }
-    return out;
-}
 
 QString noticeUser(UserHand &hand, const QString &want, int ms = 20000)
 {
@@ -82,7 +68,7 @@ TEST_F(KeyringNoticeEndToEnd, WithoutAKeyringTheUserIsToldAtSignInAndAtTheNextSt
         // The drawer's user row, the login page's password form.
         ASSERT_TRUE(userClickDrawerRow(hand, u"点击登录账号"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(userSignInByPassword(hand, u"ada"_s, kAccountPassword)) << hand.texts().toStdString();
-        EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << noticeErrorLog(dir.path()).toStdString();
+        EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << appErrorLog(dir.path()).toStdString();
         EXPECT_TRUE(hand.find(kNoticeText, 0) && !hand.find(kNoticeTitle + u"："_s, 0)) << hand.texts().toStdString();
         EXPECT_TRUE(noticeUser(hand, u"user login=1 uid=12"_s).startsWith(u"user login=1 uid=12"_s));
     }
@@ -91,7 +77,7 @@ TEST_F(KeyringNoticeEndToEnd, WithoutAKeyringTheUserIsToldAtSignInAndAtTheNextSt
     // The next start cannot read the sign-in: signed out, and told why.
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, env)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
-    EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << noticeErrorLog(dir.path()).toStdString();
+    EXPECT_TRUE(hand.staysShown(kNoticeTitle, 1500, kNoticeMs)) << hand.texts().toStdString() << "\n" << appErrorLog(dir.path()).toStdString();
     EXPECT_TRUE(hand.find(kNoticeText, 0) && !hand.find(kNoticeTitle + u"："_s, 0)) << hand.texts().toStdString();
     EXPECT_TRUE(noticeUser(hand, u"user login=0"_s).startsWith(u"user login=0"_s));
 }

@@ -321,11 +321,7 @@ TEST_F(MediaControlsEndToEnd, AScannedLibrarySongHasItsStoredCover)
     ASSERT_TRUE(userClick(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"添加目录"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"手动输入路径"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(userClick(hand, u"请输入文件夹路径"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.type(music));
-    ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.find(music)) << hand.texts().toStdString();
+    ASSERT_TRUE(userTypeFolder(hand, music)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
     // The scan stored the cover (files under 500 KB are not scanned); the song's row plays it.
     ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(2)"_s, 60000)) << hand.texts().toStdString();

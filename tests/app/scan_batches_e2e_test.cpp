@@ -144,9 +144,7 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
     ASSERT_TRUE(userClick(hand, u"主页"_s) && userClick(hand, u"本地歌曲"_s) && userClick(hand, u"扫描本地歌曲"_s)
-                && userClick(hand, u"添加目录"_s) && userClick(hand, u"手动输入路径"_s)
-                && userClick(hand, u"请输入文件夹路径"_s) && hand.type(music) && userClick(hand, u"确定"_s)
-                && userClick(hand, u"扫描"_s))
+                && userClick(hand, u"添加目录"_s) && userTypeFolder(hand, music) && userClick(hand, u"扫描"_s))
         << hand.texts().toStdString();
 
     // Stopped once the first songs are read: the pointer waits over 中断 (shown from the scan's
@@ -184,9 +182,7 @@ TEST_F(ScanBatchesEndToEnd, DuringAScanTheBackgroundThreadsRunBelowTheWindowsThr
     UserHand hand(app, display);
     const qint64 pid = app.processId();
     ASSERT_TRUE(userClick(hand, u"主页"_s) && userClick(hand, u"本地歌曲"_s) && userClick(hand, u"扫描本地歌曲"_s)
-                && userClick(hand, u"添加目录"_s) && userClick(hand, u"手动输入路径"_s)
-                && userClick(hand, u"请输入文件夹路径"_s) && hand.type(music) && userClick(hand, u"确定"_s)
-                && userClick(hand, u"扫描"_s))
+                && userClick(hand, u"添加目录"_s) && userTypeFolder(hand, music) && userClick(hand, u"扫描"_s))
         << hand.texts().toStdString();
 
     // Looked at until the scan has saved the library (the cover snack bar comes then).

@@ -106,11 +106,7 @@ TEST_F(ScanCrashEndToEnd, ScanSheetAndRescansOutliveTheCoverSnackBar)
     ASSERT_TRUE(scanCrashClickSettled(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(scanCrashClickSettled(hand, u"添加目录"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(scanCrashClickSettled(hand, u"手动输入路径"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(scanCrashClickSettled(hand, u"请输入文件夹路径"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.type(music));
-    ASSERT_TRUE(scanCrashClickSettled(hand, u"确定"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(hand.find(music)) << hand.texts().toStdString();
+    ASSERT_TRUE(userTypeFolder(hand, music)) << hand.texts().toStdString();
     scanAndOutliveSnackBar(hand, 3);
     if (HasFatalFailure())
         return;
@@ -161,11 +157,7 @@ TEST_F(ScanCrashEndToEnd, AScanReportedDoneOutlivesAKill)
         ASSERT_TRUE(scanCrashClickSettled(hand, u"本地歌曲"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描本地歌曲"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(scanCrashClickSettled(hand, u"添加目录"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(scanCrashClickSettled(hand, u"手动输入路径"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(scanCrashClickSettled(hand, u"请输入文件夹路径"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.type(music));
-        ASSERT_TRUE(scanCrashClickSettled(hand, u"确定"_s)) << hand.texts().toStdString();
-        ASSERT_TRUE(hand.find(music)) << hand.texts().toStdString();
+        ASSERT_TRUE(userTypeFolder(hand, music)) << hand.texts().toStdString();
         ASSERT_TRUE(scanCrashClickSettled(hand, u"扫描"_s)) << hand.texts().toStdString();
         ASSERT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs), 60000)) << hand.texts().toStdString();
     }

@@ -40,6 +40,14 @@ inline std::optional<QPoint> userStill(UserHand &hand, const QString &text, bool
     return std::nullopt;
 }
 
+// How many of the shown texts are exactly `text`.
+inline int userShownCount(UserHand &hand, const QString &text)
+{
+    QString all = hand.texts();
+    all.remove(0, QStringLiteral("ui texts ").size());
+    return int(all.split(QStringLiteral(" | ")).count(text));
+}
+
 inline bool userClick(UserHand &hand, const QString &text, int ms = 15000)
 {
     const auto at = userStill(hand, text, false, ms);
@@ -247,15 +255,31 @@ inline bool userClickDrawerRow(UserHand &hand, const QString &title)
     return userClick(hand, title);
 }
 
+// Waits until a text field has the keyboard focus, as a user waits for the caret.
+inline bool userFieldFocused(UserHand &hand, int ms = 15000)
+{
+    return userAskUntil(hand, QStringLiteral("ui focus"), QStringLiteral("ui focus "),
+                        [](const QString &line) { return line.contains(QStringLiteral("Edit")); }, ms)
+        .contains(QStringLiteral("Edit"));
+}
+
+// In the folder choice: 手动输入路径, `folder` typed on the text input page once its field has the
+// caret, and 确定; true once the page has closed and `folder` is listed.
+inline bool userTypeFolder(UserHand &hand, const QString &folder)
+{
+    return userClick(hand, QStringLiteral("手动输入路径"))
+        && userRoute(hand, QStringLiteral("/global/textInput")) == QStringLiteral("route /global/textInput")
+        && userFieldFocused(hand) && hand.type(folder) && userClick(hand, QStringLiteral("确定"))
+        && hand.gone(QStringLiteral("添加路径")) && hand.find(folder);
+}
+
 // From the home tab: the local library page, its empty list's scan sheet, `folder` typed as the
 // folder to scan, and 扫描; true once `shown` (a song's title) is on the page.
 inline bool userScanLibrary(UserHand &hand, const QString &folder, const QString &shown)
 {
     return userClick(hand, QStringLiteral("主页")) && userClick(hand, QStringLiteral("本地歌曲"))
         && userClick(hand, QStringLiteral("扫描本地歌曲")) && userClick(hand, QStringLiteral("添加目录"))
-        && userClick(hand, QStringLiteral("手动输入路径")) && userClick(hand, QStringLiteral("请输入文件夹路径"))
-        && hand.type(folder) && userClick(hand, QStringLiteral("确定")) && userClick(hand, QStringLiteral("扫描"))
-        && hand.find(shown, 60000);
+        && userTypeFolder(hand, folder) && userClick(hand, QStringLiteral("扫描")) && hand.find(shown, 60000);
 }
 
 // Clicks into the field `role` (a labelled input) until its text takes the keys, as a user clicks

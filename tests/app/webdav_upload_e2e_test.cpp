@@ -20,7 +20,6 @@
 #include "support/temp_dir.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -85,19 +84,6 @@ bool webdavUploadArrived(const QString &path, qint64 size, int ms)
         QThread::msleep(200);
     }
     return false;
-}
-
-// The program's error log under `root` (for failure messages).
-QString webdavUploadErrorLog(const QString &root)
-{
-    QDirIterator it(root, {u"error.log"_s}, QDir::Files, QDirIterator::Subdirectories);
-    QString text;
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(f.readAll().right(4000));
-    }
-    return text;
 }
 
 } // namespace
@@ -213,7 +199,7 @@ TEST_F(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
     // The file is on the server with every byte, and its row says so.
     EXPECT_TRUE(webdavUploadArrived(davRoot + u"/upload/晨光.mp3"_s, QFileInfo(local).size(), 60000))
         << QDir(davRoot + u"/upload"_s).entryList(QDir::Files).join(u", "_s).toStdString() << "\n"
-        << webdavUploadErrorLog(dir.path()).toStdString();
+        << appErrorLog(dir.path()).toStdString();
     EXPECT_TRUE(hand.find(u"成功"_s, 30000)) << hand.texts().toStdString();
     {
         const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/webdav_upload_done.png"_s;

@@ -136,6 +136,14 @@ const QList<LayoutRouteCase_c> &layoutRouteCases()
             return QVariant(QVariantMap{{u"type"_s, QVariant::fromValue(SearchType_e::LocalSong)}, {u"keyword"_s, u"Long"_s}});
         }, u"keyword"_s);
         add(u"/global/textInput"_s, textInputArg);
+        // A one-line field, as the folder choice's typed path.
+        add(u"/global/textInput"_s, [](const LayoutApp_c &) {
+            TextInputPageArg_c arg;
+            arg.title = u"添加路径"_s;
+            arg.tip = u"请输入文件夹路径"_s;
+            arg.maxLines = 1;
+            return QVariant::fromValue(arg);
+        }, u"oneLine"_s);
         add(u"/global/editImage"_s, editImageArg);
         add(u"/global/initData"_s);
         // Playlists, plugins and drives.
