@@ -125,6 +125,16 @@ MyBoxDecoration_c MyTheme_c::defFocusListItemStyle()
 
 std::shared_ptr<const MyThemeData_c> MyTheme_c::getBaseTheme() { return std::make_shared<MyThemeData_c>(); }
 
+std::shared_ptr<const MyThemeData_c> MyTheme_c::ofIndex(MyThemeIndex_e index)
+{
+    switch (index) {
+    case MyThemeIndex_e::tavrelNight: return tavrelNight();
+    case MyThemeIndex_e::tavrelLight: return tavrelLight();
+    case MyThemeIndex_e::None: break;
+    }
+    return getBaseTheme();
+}
+
 MyTheme_c MyTheme_c::lerp(const MyTheme_c *other, double t) const
 {
     if (!other)

@@ -4,6 +4,7 @@
 // Readers take the current one from the theme store at paint time (MyKit_c::theme()).
 
 #include "kit/decoration.h"
+#include "kit/theme_enums.h"
 
 #include <QColor>
 #include <QList>
@@ -153,6 +154,8 @@ public:
     static std::shared_ptr<const MyThemeData_c> getBaseTheme();
     static std::shared_ptr<const MyThemeData_c> tavrelLight();
     static std::shared_ptr<const MyThemeData_c> tavrelNight();
+    // The preset shown for a theme index (None: the start-up theme).
+    static std::shared_ptr<const MyThemeData_c> ofIndex(MyThemeIndex_e index);
 
     // This theme with its plain colours interpolated toward `other` (t in 0..1).
     MyTheme_c lerp(const MyTheme_c *other, double t) const;

@@ -11,6 +11,16 @@ std::optional<MyThemeIndex_e> MyThemeIndex_c::toEnum(std::optional<int> code)
     return std::nullopt;
 }
 
+std::optional<int> MyThemeIndex_c::toCode(MyThemeIndex_e e)
+{
+    switch (e) {
+    case MyThemeIndex_e::tavrelLight: return 0;
+    case MyThemeIndex_e::tavrelNight: return 1;
+    case MyThemeIndex_e::None: break;
+    }
+    return std::nullopt;
+}
+
 QString MyThemeIndex_c::toText(MyThemeIndex_e e)
 {
     static const char16_t *n[] = {u"None", u"tavrelLight", u"tavrelNight"};

@@ -11,6 +11,7 @@ class MyThemeIndex_c
 public:
     // 0 tavrelLight, 1 tavrelNight; other codes read as none.
     static std::optional<MyThemeIndex_e> toEnum(std::optional<int> code);
+    static std::optional<int> toCode(MyThemeIndex_e e); // none for None
     static QString toText(MyThemeIndex_e e); // "MyThemeIndex_e.tavrelLight"
 };
 

@@ -184,11 +184,7 @@ QCoro::Task<> MyThemeStoreBase::setEnableNightImageForegroundColor(bool flag, bo
 QCoro::Task<> MyThemeStoreBase::setIndex(MyThemeIndex_e index, bool doForceUpdate)
 {
     currentIndex.notify(index);
-    switch (index) {
-    case MyThemeIndex_e::tavrelNight: m_themeData = MyTheme_c::tavrelNight(); break;
-    case MyThemeIndex_e::tavrelLight: m_themeData = MyTheme_c::tavrelLight(); break;
-    case MyThemeIndex_e::None: m_themeData = MyTheme_c::getBaseTheme(); break;
-    }
+    m_themeData = MyTheme_c::ofIndex(index);
     // Native widgets (menus, text fields, dialogs) take the theme's colours too.
     if (qGuiApp)
         QGuiApplication::setPalette(m_themeData->palette());

@@ -113,6 +113,12 @@ BarrageMsg_c BarrageMsg_c::overlayType(MyLyricOverlayType_e type)
     return {BarrageCmd_c::OverlayType, JsonNode_c(qint64(MyLyricOverlayType_c::toCode(type)))};
 }
 
+BarrageMsg_c BarrageMsg_c::theme(MyThemeIndex_e index)
+{
+    const std::optional<int> code = MyThemeIndex_c::toCode(index);
+    return {BarrageCmd_c::Theme, code ? JsonNode_c(qint64(*code)) : JsonNode_c()};
+}
+
 QList<BarrageMsg_c> BarrageMsg_c::initialMessages(const JsonNode_c &initMap, MyLyricOverlayType_e type,
                                                   const std::optional<QString> &appendInfo,
                                                   const BarrageMsg_c &lyricSrcMsg, qint64 positionMs)
@@ -164,6 +170,16 @@ std::optional<MyLyricOverlayType_e> BarrageMsg_c::readOverlayType(const JsonNode
     if (content.isNull())
         return MyLyricOverlayType_e::Barrage;
     return MyLyricOverlayType_c::toEnum(content);
+}
+
+std::optional<MyThemeIndex_e> BarrageMsg_c::readTheme(const JsonNode_c &content)
+{
+    if (content.isNull())
+        return MyThemeIndex_e::None;
+    // Only the known codes: a wider integer must not wrap into one.
+    if (!content.isInt() || content.toInt() < 0 || content.toInt() > 1)
+        return std::nullopt;
+    return MyThemeIndex_c::toEnum(int(content.toInt()));
 }
 
 std::optional<BarrageMsg_c::LyricSrcContent_c> BarrageMsg_c::readLyricSrc(const JsonNode_c &content)

@@ -7,6 +7,7 @@
 //   std::optional<BarrageMsg_c> m = BarrageMsg_c::formJsonStr(text);   // decode, never throws
 
 #include "core/json_node.h"
+#include "kit/theme_enums.h"
 #include "overlay/lyric_overlay_type.h"
 
 #include <QList>
@@ -42,6 +43,7 @@ struct BarrageCmd_c
     static constexpr qint64 StatuBarStyle = 1120;  // status-bar style map
     static constexpr qint64 DesktopStyle = 1130;   // desktop style map
     static constexpr qint64 ScreenMaskConfig = 1200; // mask configuration map or null, no placement
+    static constexpr qint64 Theme = 1300;          // the main window's theme code (0 day, 1 night) or null
 };
 
 // Line ids of commands 102 and 110: index + cloud lyric id x 100000 (a lyric without cloud id
@@ -102,6 +104,7 @@ public:
     static BarrageMsg_c freeLine(const LyricSrcItemEntity_c &line, qint64 id = BarrageLineId_c::freeLine);
     static BarrageMsg_c selectLine(qint64 id);
     static BarrageMsg_c overlayType(MyLyricOverlayType_e type);
+    static BarrageMsg_c theme(MyThemeIndex_e index);
 
     // The initial messages of the lyric-overlay user, in their fixed order: 10 (""), 1000 (true),
     // 5 (init map), 103 (Desktop kind only), 104, 105.
@@ -116,6 +119,8 @@ public:
     static bool readClearDropsLyric(const JsonNode_c &content);
     // Command 1002: the new kind; null gives Barrage; none keeps the kind.
     static std::optional<MyLyricOverlayType_e> readOverlayType(const JsonNode_c &content);
+    // Command 1300: the theme; null gives None; none keeps the theme.
+    static std::optional<MyThemeIndex_e> readTheme(const JsonNode_c &content);
     // Command 104: outer none leaves the value as it is; an inner none drops it.
     struct LyricSrcContent_c
     {

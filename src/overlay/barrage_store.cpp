@@ -5,6 +5,7 @@
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
 #include "data/src_infos.h"
+#include "kit/theme.h"
 #include "overlay/barrage_init.h"
 
 #include <QDateTime>
@@ -273,6 +274,13 @@ void BarrageStore::handle(const BarrageMsg_c &msg)
             reSetWindowSizeAndPosition(false);
         }
         break;
+    case BarrageCmd_c::Theme:
+        if (const auto index = BarrageMsg_c::readTheme(c); index && *index != themeIndex) {
+            themeIndex = *index;
+            m_theme = MyTheme_c::ofIndex(themeIndex);
+            emit themeChanged();
+        }
+        break;
     case BarrageCmd_c::ScreenMaskConfig:
         if (c.isObject()) {
             screenMaskConfig = BarrageScreenMask_c::fromJson(c);
@@ -284,6 +292,12 @@ void BarrageStore::handle(const BarrageMsg_c &msg)
         break;
     default: break;
     }
+}
+
+const MyTheme_c &BarrageStore::theme() const
+{
+    static const std::shared_ptr<const MyThemeData_c> base = MyTheme_c::getBaseTheme();
+    return *(m_theme ? m_theme : base)->ext;
 }
 
 void BarrageStore::barrageInitDo(const JsonNode_c &map)

@@ -26,6 +26,8 @@
 #include <optional>
 
 class LyricScrollController;
+class MyTheme_c;
+struct MyThemeData_c;
 class QTimer;
 class WordLyricController;
 
@@ -56,6 +58,9 @@ public:
     MyLyricStatuBarStyle_c lyricStatuBarStyle;
     MyLyricDesktopStyle_c lyricDesktopStyle;
     MyAnimatedLevel_e animatedLevel = MyAnimatedLevel_e::High;
+    // The main window's theme (command 1300): its preset's colours, the start-up theme until then.
+    MyThemeIndex_e themeIndex = MyThemeIndex_e::None;
+    const MyTheme_c &theme() const;
 
     // ---- shown state ----
     std::deque<MyBarrageItem_c> barrageShowList;
@@ -142,6 +147,8 @@ signals:
     void lyricListChanged();
     void selectIdChanged();
     void overlayRebuild();
+    // The main window's theme changed.
+    void themeChanged();
     // A new play position arrived (the word timing has moved).
     void positionChanged();
     // A command was handled (cmd); the process's trace prints it.
@@ -161,5 +168,6 @@ private:
     std::unique_ptr<WordLyricController> m_word;
     std::unique_ptr<LyricScrollController> m_desktopScroll;
     qint64 m_controllerStart = 0;
+    std::shared_ptr<const MyThemeData_c> m_theme;
     QObject m_timerOwner;
 };

@@ -1,7 +1,6 @@
 #include "overlay/barrage_view.h"
 
 #include "kit/design_units.h"
-#include "kit/kit_env.h"
 #include "kit/theme.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_list_base.h"
@@ -109,6 +108,10 @@ BarrageOverlayView_c::BarrageOverlayView_c(BarrageStore &store, QWidget *parent)
         m_karaoke.clear();
         m_statuCur.tag = -2; // the style may have changed: build the status bar line again
         onLinesChanged();
+    });
+    connect(&m_store, &BarrageStore::themeChanged, this, [this] {
+        if (m_opaque)
+            update();
     });
 }
 
@@ -827,7 +830,8 @@ void BarrageOverlayView_c::paintEvent(QPaintEvent *event)
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (m_opaque) {
-        const QColor bg = MyKit_c::theme().backgroundColor;
+        // The colour of the main window's blocks in its theme.
+        const QColor bg = m_store.theme().contentDecoration.blockColor;
         for (const QRect &r : m_shape)
             p.fillRect(r, bg);
     }

@@ -14,7 +14,7 @@
 //
 // Without a compositor a transparent pixel shows black: the window is then cut to what it shows
 // (each flying line, the status bar line, the desktop list, the placeholder's name), drawn on the
-// theme's background, and the windows around it stay in sight.
+// colour of the main window's blocks in its theme, and the windows around it stay in sight.
 
 #include "lyrics/lyric_curves.h"
 #include "lyrics/lyric_src_entity.h"
@@ -60,7 +60,7 @@ public:
     double lineLook(qint64 itemKey) const;
     // Whether the status bar line scrolls now as a marquee (tests).
     bool statuBarMarquee() const { return m_statuMarquee; }
-    // Whether the window is cut to its content on the theme's background (no compositor).
+    // Whether the window is cut to its content on the theme's block colour (no compositor).
     bool opaque() const { return m_opaque; }
     void setOpaque(bool opaque);
 

@@ -50,6 +50,7 @@ struct OverlayState_c
     QProcess *child = nullptr;
     StreamzqSubscriptions_c positionWorker;
     StreamzqSubscriptions_c songWatch;
+    StreamzqSubscriptions_c themeWatch;
     QString token;
     int startUser = 0;
     bool initialised = false;
@@ -87,6 +88,13 @@ bool overlayTokenEquals(const QString &a, const QString &b)
 void overlaySend(const BarrageMsg_c &msg) { SnvBarrageOut::send(msg); }
 
 void overlayStopSequence();
+
+// The main window's theme: the overlay draws its strips without a compositor in it.
+void overlaySendTheme()
+{
+    if (const ThemeStore *t = MyStore::tryFind<ThemeStore>())
+        overlaySend(BarrageMsg_c::theme(t->currentIndex.value()));
+}
 
 void overlaySubscribePosition()
 {
@@ -158,6 +166,7 @@ void overlayAccept(OverlayPending_c *p)
         if (st.link.get() == raw)
             raw->send(m);
     });
+    overlaySendTheme();
     const int starter = s.startUser;
     QTimer::singleShot(1000, &s.timers, [raw, starter] {
         auto &st = overlayState();
@@ -416,6 +425,9 @@ QCoro::Task<> SnvBarrageOverlay::init(bool isMainApp)
         co_return;
     s.initialised = true;
     if (isMainApp) {
+        // The overlay follows the main window's theme.
+        if (ThemeStore *t = MyStore::tryFind<ThemeStore>())
+            s.themeWatch << t->currentIndex.watch([](const MyThemeIndex_e &) { overlaySendTheme(); });
         auto word = LyricWordConfig_c::load();
         co_await std::move(word);
         const std::optional<QString> row = co_await snv_setting_detail::read(shownRowKey);
@@ -503,4 +515,5 @@ void SnvBarrageOverlay::resetForTests()
     overlayStopSequence();
     s.initialised = false;
     s.songWatch = StreamzqSubscriptions_c();
+    s.themeWatch = StreamzqSubscriptions_c();
 }

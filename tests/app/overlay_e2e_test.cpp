@@ -60,10 +60,11 @@ TEST_P(OverlayEndToEnd, TheDrawerSwitchRunsTheOverlayAndClicksPassThroughIt)
     ASSERT_TRUE(overlayLines(app, 30000, nullptr, &cmds, u"overlay connected"_s)) << "the overlay did not connect";
     EXPECT_TRUE(overlayE2eChildPrograms(app.processId()).contains(u"sonvia-overlay"_s))
         << overlayE2eChildPrograms(app.processId()).join(u' ').toStdString();
-    // The initial messages: 10, 1000, 5, 103 (the stored kind is Desktop), 104, 105.
+    // The main window's theme as the link starts (1300), then the initial messages: 10, 1000, 5,
+    // 103 (the stored kind is Desktop), 104, 105.
     std::optional<QRect> placed;
     ASSERT_TRUE(overlayLines(app, 10000, &placed, &cmds, u"overlay cmd 105"_s));
-    EXPECT_EQ(cmds, (QList<int>{10, 1000, 5, 103, 104, 105}));
+    EXPECT_EQ(cmds, (QList<int>{1300, 10, 1000, 5, 103, 104, 105}));
     EXPECT_EQ(overlayState(hand, u"overlay shown=1 link=1"_s).toStdString(), "overlay shown=1 link=1");
     if (const auto settled = overlaySettledPlace(app))
         placed = settled;

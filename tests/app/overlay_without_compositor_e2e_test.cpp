@@ -1,9 +1,12 @@
 // The real program and its real overlay process on a desktop whose compositor is off (openbox
-// alone): a transparent pixel would show black, so the lyric overlay shows its lyric on the
-// theme's background cut to what it shows, and the windows under the rest of it stay in sight.
-// Once a compositor starts, the background goes and the overlay is see-through again.
+// alone): a transparent pixel would show black, so the lyric overlay shows its lyric on the colour
+// of the main window's blocks in the theme the main window shows (night as started, day after
+// F12, and again after F12 while the overlay shows), cut to what it shows, and the windows under
+// the rest of it stay in sight. Once a compositor starts, the background goes and the overlay is
+// see-through again.
 
 #include "app_process.h"
+#include "kit/theme.h"
 #include "overlay/lyric_desktop_style.h"
 #include "overlay_steps.h"
 #include "support/media_files.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -45,14 +49,14 @@ double noCompositorShareOf(const QImage &img, QRgb c)
     return double(n) / (double(img.width()) * img.height());
 }
 
-// The most frequent light colour of `img`.
-QRgb noCompositorCommonLight(const QImage &img)
+// The most frequent colour of `img` that is not pure black (the root window beside the program's).
+QRgb noCompositorCommonColour(const QImage &img)
 {
     QHash<QRgb, int> count;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) > 200)
-                ++count[img.pixel(x, y) & 0xFFFFFF];
+            if (const QRgb c = img.pixel(x, y) & 0xFFFFFF; c != 0)
+                ++count[c];
     QRgb best = 0;
     int most = -1;
     for (auto it = count.cbegin(); it != count.cend(); ++it)
@@ -63,10 +67,57 @@ QRgb noCompositorCommonLight(const QImage &img)
     return best;
 }
 
+// The colour of the main window's blocks in the day or the night theme.
+QRgb noCompositorBlockColour(bool day)
+{
+    const auto data = day ? MyTheme_c::tavrelLight() : MyTheme_c::tavrelNight();
+    return data->ext->contentDecoration.blockColor.rgb() & 0xFFFFFF;
+}
+
+// Where the overlay's strips show on their own: the desktop lyric's whole window, or the widest
+// part of the flying lines' band beside the program's window (over the black root).
+QRect noCompositorStripArea(const QRect &overlay, const QRect &mainWindow, bool desktopKind)
+{
+    if (desktopKind)
+        return overlay;
+    QRect best;
+    for (const QRect &r : QRegion(overlay).subtracted(QRegion(mainWindow)))
+        if (r.width() * r.height() > best.width() * best.height())
+            best = r;
+    return best;
+}
+
+// Whether the strips in `area` come to be in `colour` and keep it for 1.5 s (the lines fly on
+// meanwhile); the last colour seen goes to `last`.
+bool noCompositorStripsSettleOn(UserHand &hand, const QRect &area, QRgb colour, QRgb *last, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    QElapsedTimer held;
+    bool holding = false;
+    while (t.elapsed() < ms) {
+        const QImage img = hand.look(area);
+        *last = img.isNull() ? 0 : noCompositorCommonColour(img);
+        if (*last == colour) {
+            if (!holding) {
+                holding = true;
+                held.start();
+            } else if (held.elapsed() >= 1500) {
+                return true;
+            }
+        } else {
+            holding = false;
+        }
+        QThread::msleep(200);
+    }
+    return false;
+}
+
 struct NoCompositorCase_c
 {
     const char *name;
     bool desktopKind; // the desktop lyric; else the flying lines (the default kind)
+    bool dayFirst;    // F12 on the main window before the overlay opens (the program starts at night)
 };
 
 } // namespace
@@ -102,21 +153,26 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
     }
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
     UserHand hand(app, display);
+    bool day = GetParam().dayFirst;
+    if (day) {
+        ASSERT_TRUE(userStill(hand, u"本地歌单"_s, false, 20000)) << hand.texts().toStdString();
+        ASSERT_TRUE(hand.key(u"F12"_s));
+    }
     const std::optional<QRect> window = userOpensLyricOverlay(app, hand);
     ASSERT_TRUE(window) << "the overlay did not open: " << hand.texts().toStdString();
 
     // Where the overlay lies over the program's window (the flying lines' band is the screen's
     // width), or the whole desktop lyric window.
-    const QRect seen = GetParam().desktopKind ? *window : window->intersected(overlayMainWindow(hand));
+    const QRect mainWindow = overlayMainWindow(hand);
+    const QRect seen = GetParam().desktopKind ? *window : window->intersected(mainWindow);
     ASSERT_FALSE(seen.isEmpty());
     const QString shot = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay_no_compositor_%1.png").arg(QString::fromUtf8(GetParam().name));
     // The settled look over a few seconds of lines: never a black band.
     double worst = 0;
     QRect red;
-    QImage img;
     for (int k = 0; k < 6; ++k) {
         QThread::msleep(500);
-        img = hand.look(seen);
+        const QImage img = hand.look(seen);
         ASSERT_FALSE(img.isNull());
         img.save(shot);
         worst = std::max(worst, noCompositorBlackShare(img));
@@ -127,22 +183,38 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
         EXPECT_GT(red.width(), 30) << "no highlighted line on the desktop lyric";
     }
 
-    // The background of the desktop lyric's panel or of the lines' strips (light, over the
-    // program's night window and the black root). A compositor starts: it goes.
-    const QRgb background = noCompositorCommonLight(img);
+    // The strips take the colour of the main window's blocks in its theme, and follow F12 on the
+    // main window while they show.
+    const QRect strips = noCompositorStripArea(*window, mainWindow, GetParam().desktopKind);
+    ASSERT_FALSE(strips.isEmpty());
+    QRgb shown = 0;
+    EXPECT_TRUE(noCompositorStripsSettleOn(hand, strips, noCompositorBlockColour(day), &shown))
+        << (day ? "day" : "night") << ": the strips show #" << QString::number(shown, 16).toStdString();
+    ASSERT_TRUE(hand.key(u"F12"_s));
+    day = !day;
+    EXPECT_TRUE(noCompositorStripsSettleOn(hand, strips, noCompositorBlockColour(day), &shown))
+        << "after F12, " << (day ? "day" : "night") << ": the strips show #" << QString::number(shown, 16).toStdString();
+
+    // A compositor starts: the strips go.
+    const QRgb background = noCompositorBlockColour(day);
+    const QImage img = hand.look(strips);
+    img.save(shot);
     const double before = noCompositorShareOf(img, background);
-    ASSERT_GT(before, 0.05);
+    ASSERT_GT(before, 0.01);
     ASSERT_TRUE(display.startCompositor());
     double after = 1;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000 && after > 0.01) {
         QThread::msleep(300);
-        after = noCompositorShareOf(hand.look(seen), background);
+        after = noCompositorShareOf(hand.look(strips), background);
     }
     EXPECT_LT(after, 0.01) << "the background stayed with a compositor (share " << before << " then " << after << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OverlayWithoutCompositorEndToEnd,
-                         ::testing::Values(NoCompositorCase_c{"FlyingLines", false}, NoCompositorCase_c{"DesktopLyric", true}),
+                         ::testing::Values(NoCompositorCase_c{"FlyingLinesNightThenDay", false, false},
+                                           NoCompositorCase_c{"FlyingLinesDayThenNight", false, true},
+                                           NoCompositorCase_c{"DesktopLyricNightThenDay", true, false},
+                                           NoCompositorCase_c{"DesktopLyricDayThenNight", true, true}),
                          [](const auto &info) { return std::string(info.param.name); });

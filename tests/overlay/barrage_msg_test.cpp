@@ -119,6 +119,35 @@ TEST(BarrageMsg, ContentReaders)
     EXPECT_FALSE(dropped->srcInfo.has_value());
 }
 
+TEST(BarrageMsg, ThemeCodes)
+{
+    EXPECT_EQ(BarrageMsg_c::theme(MyThemeIndex_e::tavrelLight).toJsonStr(), u"{\"cmd\":1300,\"content\":0}"_s);
+    EXPECT_EQ(BarrageMsg_c::theme(MyThemeIndex_e::tavrelNight).toJsonStr(), u"{\"cmd\":1300,\"content\":1}"_s);
+    EXPECT_EQ(BarrageMsg_c::theme(MyThemeIndex_e::None).toJsonStr(), u"{\"cmd\":1300,\"content\":null}"_s);
+    struct Case
+    {
+        JsonNode_c content;
+        std::optional<MyThemeIndex_e> theme; // none: the theme stays
+    };
+    const Case cases[] = {
+        {JsonNode_c(qint64(0)), MyThemeIndex_e::tavrelLight},
+        {JsonNode_c(qint64(1)), MyThemeIndex_e::tavrelNight},
+        {JsonNode_c(), MyThemeIndex_e::None},
+        {JsonNode_c(qint64(2)), std::nullopt},
+        {JsonNode_c(qint64(-1)), std::nullopt},
+        {JsonNode_c(qint64(4294967297LL)), std::nullopt}, // would wrap to 1 as a 32-bit code
+        {JsonNode_c(1.0), std::nullopt},
+        {JsonNode_c(u"1"_s), std::nullopt},
+        {JsonNode_c(true), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BarrageMsg_c::readTheme(c.content), c.theme) << c.content.toJsonText().toStdString();
+    // The text form both ways.
+    const auto m = BarrageMsg_c::formJsonStr(BarrageMsg_c::theme(MyThemeIndex_e::tavrelNight).toJsonStr());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(BarrageMsg_c::readTheme(m->content), MyThemeIndex_e::tavrelNight);
+}
+
 TEST(BarrageMsg, LineIds)
 {
     EXPECT_EQ(BarrageLineId_c::make(3, 12), 1200003);

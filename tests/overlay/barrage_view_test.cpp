@@ -256,7 +256,10 @@ TEST_F(BarrageViewTest, WithoutACompositorTheWindowIsCutToWhatItShowsOnTheBackgr
         {"status bar line", MyLyricOverlayType_e::StatuBar, QSize(400, 300), false},
         {"desktop lyric", MyLyricOverlayType_e::Desktop, QSize(384, 216), true},
     };
-    const QColor background = MyKit_c::theme().backgroundColor;
+    // The main window's theme: the colour of its blocks.
+    send(BarrageCmd_c::Theme, qint64(1));
+    const QColor background = MyTheme_c::tavrelNight()->ext->contentDecoration.blockColor;
+    const QColor dayBackground = MyTheme_c::tavrelLight()->ext->contentDecoration.blockColor;
     for (const Case &c : cases) {
         view = std::make_unique<BarrageOverlayView_c>(store);
         sendLyric(bvLyric(8));
@@ -284,6 +287,11 @@ TEST_F(BarrageViewTest, WithoutACompositorTheWindowIsCutToWhatItShowsOnTheBackgr
         const QImage img = frame();
         save(img, u"no_compositor_"_s + QString::fromUtf8(c.name).replace(u' ', u'_'));
         EXPECT_GT(countNear(img, cut.boundingRect(), background, 6), 100) << c.name << ": no background under the lyric";
+        // The theme switches while the window shows.
+        send(BarrageCmd_c::Theme, qint64(0));
+        EXPECT_GT(countNear(frame(), cut.boundingRect(), dayBackground, 6), 100) << c.name << ": the day theme's colour";
+        EXPECT_EQ(countNear(frame(), cut.boundingRect(), background, 6), 0) << c.name;
+        send(BarrageCmd_c::Theme, qint64(1));
         // A compositor again: the whole window, transparent.
         view->setOpaque(false);
         EXPECT_TRUE(view->mask().isEmpty()) << c.name;
