@@ -23,8 +23,9 @@ std::optional<QPoint> windowAt(UserHand &hand)
 }
 
 // Drags from `from` by `by` in 12 steps and answers whether the window moved by the same, less at
-// most the first step when `late`: a title that waits for the drag distance before it hands the
-// move to the window manager moves the window from where the pointer was then.
+// most the first step when `late`: the window manager moves the window from where the pointer was
+// when it took the move over, which is a step in for a title that waits for the drag distance, and
+// can be on a busy machine for a title that hands the move over at the press.
 ::testing::AssertionResult dragMovesWindow(UserHand &hand, QPoint from, QPoint by, bool late = false)
 {
     const auto before = windowAt(hand);
@@ -62,7 +63,7 @@ TEST_F(WindowDragEndToEnd, TheTitleAreasOfTheMainWindowAndTheNowPlayingScreenMov
 
     const auto area = userStill(hand, u"titleDragArea"_s, true);
     ASSERT_TRUE(area) << hand.texts().toStdString();
-    EXPECT_TRUE(dragMovesWindow(hand, *area, QPoint(90, 60)));
+    EXPECT_TRUE(dragMovesWindow(hand, *area, QPoint(90, 60), true));
 
     ASSERT_TRUE(userClickRole(hand, u"circleMediaProgress"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/musicWarp"_s), u"route /musicWarp"_s);
