@@ -5,6 +5,7 @@
 #include "data/snv_database.h"
 #include "user_app_test.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ TEST_F(DrawerExitEndToEnd, ExitConfirmCleansAsChosenAndEndsTheProgram)
     ASSERT_TRUE(userClick(hand, u"全部"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(QFileInfo::exists(cached));
     ASSERT_TRUE(userClick(hand, u"退出应用"_s)) << hand.texts().toStdString();
-    ASSERT_TRUE(app.waitForFinished(20000));
+    ASSERT_TRUE(sonvia::test::ended(app, 20000));
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(cached));

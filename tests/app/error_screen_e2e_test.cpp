@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "user_app_test.h"
 #include "user_hand.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ TEST_F(ErrorScreenEndToEnd, TheStackBlockShowsWhereTheErrorWasRaised)
     EXPECT_TRUE(!seen.isNull() && seen.save(shot));
     // Closing the screen ends the process.
     ASSERT_TRUE(hand.closeWindowAt(*title));
-    EXPECT_TRUE(app.waitForFinished(20000));
+    EXPECT_TRUE(sonvia::test::ended(app, 20000));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/process_lines.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
+#include "support/process_end.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -74,7 +75,7 @@ void hotKeysE2eXdotool(const UserDisplay &display, const QStringList &args)
     env.insert(u"DISPLAY"_s, display.name());
     x.setProcessEnvironment(env);
     x.start(u"xdotool"_s, args);
-    ASSERT_TRUE(x.waitForFinished(20000));
+    ASSERT_TRUE(sonvia::test::ended(x, 20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
 

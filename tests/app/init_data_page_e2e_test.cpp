@@ -7,6 +7,7 @@
 #include "support/process_lines.h"
 #include "user_app_test.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QThread>
@@ -45,7 +46,7 @@ TEST_F(InitDataPageEndToEnd, ASearchLinkOpenedAboveTheFirstDataPageStaysWhenTheP
         ASSERT_TRUE(hand.find(u"正在初始化数据"_s, 20000)) << hand.texts().toStdString();
         QProcess second;
         ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=localsong&keyword=abc"_s}, env));
-        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(sonvia::test::ended(second, 20000));
         QString stack;
         for (int i = 0; i < 50 && !stack.endsWith(u"/search"_s); ++i) {
             stack = hand.ask(u"route stack"_s, u"routes "_s);

@@ -10,6 +10,7 @@
 #include "support/process_lines.h"
 #include "user_app_test.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -285,7 +286,7 @@ TEST_F(MediaControlsEndToEnd, ASongFromOutsideKeepsItsLengthAlbumAndCoverHowever
         if (!second.isEmpty()) {
             QProcess launch;
             ASSERT_TRUE(appLaunchOn(launch, data, display, second, env));
-            ASSERT_TRUE(launch.waitForFinished(20000));
+            ASSERT_TRUE(sonvia::test::ended(launch, 20000));
         }
         MediaE2eMeta settled;
         EXPECT_TRUE(mediaE2eStays(

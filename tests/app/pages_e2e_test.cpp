@@ -15,6 +15,7 @@
 #include "support/stub_http_server.h"
 #include "library_steps.h"
 #include "user_app_test.h"
+#include "support/process_end.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -153,7 +154,7 @@ TEST_F(PagesEndToEnd, ProtectedListAsksItsPasswordAndLocalListOffersToResume)
     // The server-playlist search from a link handed over by a second launch.
     QProcess second;
     ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=playlist&keyword=朋友"_s}));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(sonvia::test::ended(second, 20000));
     ASSERT_EQ(userRoute(hand, u"/search"_s), u"route /search"_s);
 
     // A wrong password: the server refuses, the list stays empty.

@@ -10,6 +10,7 @@
 #include "screen_colours.h"
 #include "user_app_test.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -178,7 +179,7 @@ TEST_F(PlayerStartEndToEnd, LibmpvIsLoadedAtTheFirstOpenAndAFileThenPlays)
     // The file given to the running program (a second start hands it over) plays.
     QProcess second;
     ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {song}));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(sonvia::test::ended(second, 20000));
     const PlayerStartLine playing = playerStartWait(hand, [&](const PlayerStartLine &l) {
         return l.state == u"Play"_s && l.pos >= 1000 && l.src == song;
     });

@@ -10,6 +10,7 @@
 #include "support/temp_dir.h"
 #include "user_hand.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,7 +164,7 @@ TEST_F(ScanCrashEndToEnd, AScanReportedDoneOutlivesAKill)
     }
     // Killed the moment the scan says it is done: nothing is waited for.
     app.kill();
-    ASSERT_TRUE(app.waitForFinished(10000));
+    ASSERT_TRUE(sonvia::test::ended(app, 10000));
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
     {

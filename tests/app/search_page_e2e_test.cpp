@@ -12,6 +12,7 @@
 #include "library_steps.h"
 #include "linked_tracks.h"
 #include "user_app_test.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,7 +113,7 @@ TEST_F(SearchPageEndToEnd, LinkTypedKeywordsPlayAndServerLists)
         // "blue" half a second later.
         QProcess second;
         ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=LOCALSONG&keyword=blue"_s}));
-        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(sonvia::test::ended(second, 20000));
         QString st = searchE2eState(hand, u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2"_s);
         EXPECT_EQ(st, u"search page=1 type=localsong count=1 text=blue result=searchLocalSongs:2 history=blue"_s);
 

@@ -6,6 +6,7 @@
 #include "support/stub_http_server.h"
 #include "user_app_test.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ protected:
     {
         QProcess second;
         ASSERT_TRUE(appLaunchOn(second, dir.path(), display, args));
-        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(sonvia::test::ended(second, 20000));
     }
     // Asks until the answer to `command` contains `needle`; answers the last one.
     QString poll(const QString &command, const QString &prefix, const QString &needle, int ms = 20000)

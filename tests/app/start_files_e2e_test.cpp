@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "user_hand.h"
 #include "user_steps.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -342,7 +343,7 @@ TEST_F(StartFilesEndToEnd, ClosingTheErrorScreenEndsTheProcess)
     const auto title = hand.find(u"异常(Error)-_runMain"_s, 20000);
     ASSERT_TRUE(title.has_value()) << hand.texts().toStdString();
     ASSERT_TRUE(hand.closeWindowAt(*title));
-    ASSERT_TRUE(app.waitForFinished(20000)) << "the process goes on without a window";
+    ASSERT_TRUE(sonvia::test::ended(app, 20000)) << "the process goes on without a window";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 

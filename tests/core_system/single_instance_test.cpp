@@ -1,5 +1,6 @@
 #include "core/system/single_instance.h"
 #include "support/run_task.h"
+#include "support/process_end.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ TEST_F(SingleInstanceTest, ThisProcessIsTheLaterLaunchWhenAnotherHoldsTheKey)
     const bool first = runTask(SingleInstancezq::signSingleInstance(
         {u"x.mp3"_s, u"歌.wav"_s}, key, [&](const QStringList &) { called = true; }));
     EXPECT_FALSE(first);
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(sonvia::test::ended(holder, 10000));
     EXPECT_EQ(holder.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(holder.readAllStandardOutput()).trimmed(), uR"(["x.mp3","歌.wav"])"_s);
     EXPECT_FALSE(called);
@@ -258,7 +259,7 @@ TEST(SingleInstanceMessage, NumbersOutsideTheIntegerRange)
         EXPECT_EQ(SingleInstancezq::parseMessage(c.json), QStringList{c.want});
         QProcess probe;
         probe.start(QString::fromUtf8(SINGLE_INSTANCE_NUMBER_PROBE), {QString::fromUtf8(c.json)});
-        ASSERT_TRUE(probe.waitForFinished(10000));
+        ASSERT_TRUE(sonvia::test::ended(probe, 10000));
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().constData();
         EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
         EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), c.want);

@@ -3,6 +3,7 @@
 // mixed one. The child is this test executable in a special mode.
 
 #include "db_fixture.h"
+#include "support/process_end.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -81,7 +82,7 @@ TEST(DataCrash, KilledRewriteLeavesAConsistentFile)
         ASSERT_TRUE(ready);
         QThread::msleep(50 + QRandomGenerator::global()->bounded(400));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(sonvia::test::ended(child, 10000));
 
         SnvDataBase::initDataBaseSync(docs);
         {

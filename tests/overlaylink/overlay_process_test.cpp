@@ -19,6 +19,7 @@
 #include "support/private_display.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
+#include "support/process_end.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -223,7 +224,7 @@ TEST_F(OverlayTwoProcess, ANewerOverlayReplacesTheRunningOne)
     EXPECT_EQ(second.state(), QProcess::Running);
     // Its link ends: it exits 0.
     s->close();
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(sonvia::test::ended(second, 10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 }
@@ -292,7 +293,7 @@ TEST_F(OverlayTwoProcess, StartErrorsEndWithTheirCodes)
         p.setProcessEnvironment(env);
         p.start(QString::fromUtf8(SONVIA_OVERLAY_EXE), c.args);
         ASSERT_TRUE(p.waitForStarted(10000)) << c.name;
-        ASSERT_TRUE(p.waitForFinished(20000)) << c.name;
+        ASSERT_TRUE(sonvia::test::ended(p, 20000)) << c.name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(p.exitCode(), c.code) << c.name;
     }

@@ -7,6 +7,7 @@
 #include "platform/hid_keys.h"
 #include "platform/x11_keys.h"
 #include "support/private_display.h"
+#include "support/process_end.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,7 +71,7 @@ void hotKeyXdotool(const QStringList &args)
 {
     QProcess x;
     x.start(u"xdotool"_s, args);
-    ASSERT_TRUE(x.waitForFinished(20000));
+    ASSERT_TRUE(sonvia::test::ended(x, 20000));
     ASSERT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "support/media_files.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
+#include "support/process_end.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -355,6 +356,6 @@ TEST_F(ProbeWorkerTest, TheWorkerEndsWhenItsInputCloses)
     p.start(QString::fromUtf8(SONVIA_EXE), {u"probeworker"_s});
     ASSERT_TRUE(p.waitForStarted(5000));
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(sonvia::test::ended(p, 5000));
     EXPECT_EQ(p.exitCode(), 0);
 }

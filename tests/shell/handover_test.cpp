@@ -1,4 +1,5 @@
 #include "core/system/single_instance.h"
+#include "support/process_end.h"
 #include "support/temp_dir.h"
 
 #include <QCoreApplication>
@@ -61,9 +62,7 @@ TEST(SecondLaunchHandOver, ASecondProcessHandsItsArgumentsOverAndEnds)
     EXPECT_EQ(received, (QStringList{u"/usr/bin/sonvia"_s, song, dir.path() + u"/sub/sonvia-mix.flac"_s}));
     // The second process shows nothing and ends with 0 once the running copy has answered; it may
     // have ended already while the events above were processed.
-    if (second.state() != QProcess::NotRunning) {
-        ASSERT_TRUE(second.waitForFinished(20000));
-    }
+    ASSERT_TRUE(sonvia::test::ended(second, 20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 }

@@ -2,6 +2,7 @@
 #include "shell/media_defaults.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
+#include "support/process_end.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +111,7 @@ TEST(DesktopEntry, InstalledEntryHandlesTheSchemeButTakesNoMediaDefaults)
     if (const QString validate = QStandardPaths::findExecutable(u"desktop-file-validate"_s); !validate.isEmpty()) {
         QProcess v;
         v.start(validate, {file});
-        ASSERT_TRUE(v.waitForFinished(30000));
+        ASSERT_TRUE(sonvia::test::ended(v, 30000));
         EXPECT_EQ(v.exitCode(), 0) << v.readAllStandardOutput().toStdString();
     }
     // Offered as a handler only: the user's defaults list names it for its scheme alone.

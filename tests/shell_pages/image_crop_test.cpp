@@ -1,6 +1,7 @@
 #include "shell/image_crop_codec.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
+#include "support/process_end.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -115,7 +116,7 @@ TEST(ImageCrop, AnimatedGifKeepsItsFrames)
     QProcess ff;
     ff.start(u"ffmpeg"_s, {u"-v"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc=size=64x48:rate=5"_s,
                           u"-t"_s, u"1"_s, u"-y"_s, gif});
-    ASSERT_TRUE(ff.waitForFinished(60000));
+    ASSERT_TRUE(sonvia::test::ended(ff, 60000));
     ASSERT_EQ(ff.exitCode(), 0) << ff.readAllStandardError().toStdString();
     QFile f(gif);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,4 +1,5 @@
 #include "support/private_display.h"
+#include "support/process_end.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ void expectOneChildTestPassesOnAPrivateDisplay(const QString &childFlag, const Q
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter="_s + filter});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(sonvia::test::ended(child, 120000));
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
