@@ -16,6 +16,7 @@
 #include "support/media_files.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,12 @@ protected:
         const QRect area = userRoleRect(*hand, u"lyricListArea"_s);
         ASSERT_TRUE(area.isValid());
         ASSERT_TRUE(hand->clickAt(QPoint(area.center().x(), area.bottom() - 10)));
+        // The click has reached the list once the name field gave up the keys.
+        QString focus;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            focus = hand->ask(u"ui focus"_s, u"ui focus"_s);
+            return !focus.isEmpty() && !focus.contains(u"QLineEdit"_s);
+        }, 10000)) << focus.toStdString();
     }
     // Presses Enter once the song has moved on from `position`; the maker's state answer after it.
     QString stampAfter(qint64 position, int index)
@@ -154,7 +161,8 @@ TEST_F(LyricMakerEndToEnd, LinesStampedWhilePlayingBecomeTheUsersLyric)
     qint64 at = start;
     for (int i = 0; i < 3; ++i) {
         state = stampAfter(at, i + 1);
-        ASSERT_FALSE(state.isEmpty()) << hand->ask(u"lyricmaker state"_s, u"lyricmaker page="_s).toStdString();
+        ASSERT_FALSE(state.isEmpty()) << hand->ask(u"lyricmaker state"_s, u"lyricmaker page="_s).toStdString() << "\n"
+                                       << hand->ask(u"ui focus"_s, u"ui focus"_s).toStdString();
         at = lmPosition(*hand);
     }
     const QList<double> made = lmTimes(state);
