@@ -43,6 +43,9 @@ JsonNode_c biliCallsData(const MyHttpResponsePtr &resp)
 
 QCoro::Task<std::optional<BiliUserInfo_c>> BiliPlugin_c::getUserInfo(bool doErrTip)
 {
+    // Without a bound login there is no account to read: the site is not asked.
+    if (!isLogin())
+        co_return std::nullopt;
     BiliRequest_c r;
     r.loginCookie = true;
     r.doErrTip = doErrTip;

@@ -174,6 +174,15 @@ TEST_F(BiliTest, CredentialsGoOnlyToTheSitesHosts)
     EXPECT_FALSE(BiliHosts_c::mayCarryCredentials(u"https://bilibili.com.evil.org/x"_s));
 }
 
+TEST_F(BiliTest, WithoutABoundLoginTheAccountIsNoneAndTheSiteIsNotAsked)
+{
+    site.failAlways(u"/x/member/web/account"_s, 404);
+    EXPECT_EQ(runTask(BiliPlugin_c::to().getUserInfo(true)), std::nullopt);
+    bindLogin({});
+    EXPECT_EQ(runTask(BiliPlugin_c::to().getUserInfo(true)), std::nullopt);
+    EXPECT_EQ(site.http().requests().size(), 0);
+}
+
 TEST_F(BiliTest, FailedAnswersAreLoggedWithoutTheLoginSecrets)
 {
     bindLogin();
