@@ -4,6 +4,10 @@
 
 #include <QVarLengthArray>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -53,7 +57,7 @@ struct TagMatch
 // holds '&' (a possible character reference); found in one pass over the line.
 struct LrcLineMarks
 {
-    QVarLengthArray<qsizetype, 16> opens;
+    std::vector<qsizetype> opens; // cleared per line, its room kept
     bool amp = false;
 
     void scan(QStringView s)
@@ -64,12 +68,57 @@ struct LrcLineMarks
         for (qsizetype i = 0, n = s.size(); i < n; ++i) {
             const char16_t c = d[i].unicode();
             if (c == u'[' || c == u'<')
-                opens.append(i);
+                opens.push_back(i);
             else if (c == u'&')
                 amp = true;
         }
     }
 };
+
+// The end of the line that starts at `start` (its first CR or LF, or `n`), with the line's marks
+// (positions from `start`) filled in on the way.
+qsizetype scanLrcLine(const char16_t *d, qsizetype start, qsizetype n, LrcLineMarks &marks)
+{
+    marks.opens.clear();
+    marks.amp = false;
+    qsizetype i = start;
+#ifdef __SSE2__
+    // Eight characters at a time: most hold none of the five looked for.
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r'), sq = _mm_set1_epi16(u'['),
+                  an = _mm_set1_epi16(u'<'), am = _mm_set1_epi16(u'&');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
+                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, sq), _mm_cmpeq_epi16(v, an)),
+                                                      _mm_cmpeq_epi16(v, am)));
+        unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        while (mask) {
+            const qsizetype at = i + (qCountTrailingZeroBits(mask) >> 1);
+            mask &= mask - 1;
+            mask &= mask - 1; // both bytes of the character
+            const char16_t c = d[at];
+            if (c == u'\n' || c == u'\r')
+                return at;
+            if (c == u'&')
+                marks.amp = true;
+            else
+                marks.opens.push_back(at - start);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c > u'[')
+            continue; // letters, CJK: none of the characters looked for
+        if (c == u'\n' || c == u'\r')
+            return i;
+        if (c == u'[' || c == u'<')
+            marks.opens.push_back(i - start);
+        else if (c == u'&')
+            marks.amp = true;
+    }
+    return n;
+}
 
 // All tag matches of a line, left to right, in linear time.
 void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch, 4> &out)
@@ -78,9 +127,9 @@ void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch
     qsizetype pos = 0;
     qsizetype k = 0;
     for (;;) {
-        while (k < marks.opens.size() && (marks.opens[k] < pos || s[marks.opens[k]] != u'['))
+        while (k < qsizetype(marks.opens.size()) && (marks.opens[k] < pos || s[marks.opens[k]] != u'['))
             ++k;
-        if (k >= marks.opens.size())
+        if (k >= qsizetype(marks.opens.size()))
             return;
         const qsizetype open = marks.opens[k];
         qsizetype j = open + 1;
@@ -178,6 +227,12 @@ inline qint64 parseInt(QStringView s)
         ++i;
     }
     quint64 v = 0;
+    if (s.size() - i <= 18) {
+        // At most 18 digits always fit.
+        for (; i < s.size(); ++i)
+            v = v * 10 + quint64(s[i].unicode() - u'0');
+        return neg ? -qint64(v) : qint64(v);
+    }
     const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (; i < s.size(); ++i) {
         const quint64 d = quint64(s[i].unicode() - u'0');
@@ -428,6 +483,19 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const 
     out.resize(firstOut);
 }
 
+// Appends a decoded text line unless its text is one of the texts never kept.
+void addLrcLine(LyricSrcEntity_c &lyric, QString &&text, double time, QList<LyricSrcTime_c> &&timelist)
+{
+    if (text.size() <= 4 && Lyriczq_c::defLimitContentSet.contains(text))
+        return;
+    const bool words = timelist.size() >= 2;
+    lyric.lrc.emplaceBack(std::move(text), time, std::move(timelist));
+    if (words)
+        lyric.timeType = LyricTimeType_e::Verbatim;
+    else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
+        lyric.timeType = LyricTimeType_e::Line;
+}
+
 // The sort comparison: the difference of two keys in milliseconds, truncated toward zero.
 inline int compareKeys(double a, double b)
 {
@@ -579,44 +647,32 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
     // One pass over the text: line ends and each line's marks together.
     QList<ParseLyricObj_c> items;
     LrcLineMarks marks;
-    const QChar *d = all.data();
+    const char16_t *d = all.utf16();
     qsizetype start = 0;
     while (start <= n) {
-        marks.opens.clear();
-        marks.amp = false;
-        qsizetype i = start;
-        for (; i < n; ++i) {
-            const char16_t c = d[i].unicode();
-            if (c > u'[')
-                continue; // letters, CJK: none of the characters looked for
-            if (c == u'\n' || c == u'\r')
-                break;
-            if (c == u'[' || c == u'<')
-                marks.opens.append(i - start);
-            else if (c == u'&')
-                marks.amp = true;
-        }
-        if (i > start) {
-            items.clear();
-            decodeLineInto(all.sliced(start, i - start), fewLines, items, &marks);
-            for (ParseLyricObj_c &item : items) {
-                if (item.type == ParseLyricType_e::Info) {
-                    if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
-                        lyric.info.insert(item.infoKey, JsonNode_c(item.text));
-                    continue;
-                }
-                if (item.text.size() <= 4 && defLimitContentSet.contains(item.text))
-                    continue;
-                const double time = item.time.value_or(-1.0);
-                const bool words = item.timelist.size() >= 2;
-                lyric.lrc.append(LyricSrcItemEntity_c(std::move(item.text), time, std::move(item.timelist)));
-                if (words)
-                    lyric.timeType = LyricTimeType_e::Verbatim;
-                else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
-                    lyric.timeType = LyricTimeType_e::Line;
-            }
-        }
+        const qsizetype i = scanLrcLine(d, start, n, marks);
+        const QStringView line = all.sliced(start, i - start);
         start = i + 1;
+        if (line.isEmpty())
+            continue;
+        // Most lines are one stamp and a text: decoded here as decodeLineInto would.
+        StampMatch stamp;
+        if (marks.opens.size() == 1 && marks.opens[0] == 0 && !marks.amp && matchStampAt(line, 0, stamp)) {
+            const QStringView text = trimView(line.sliced(stamp.end));
+            if (!text.isEmpty())
+                addLrcLine(lyric, text.toString(), stampTime(stamp), {});
+            continue;
+        }
+        items.clear();
+        decodeLineInto(line, fewLines, items, &marks);
+        for (ParseLyricObj_c &item : items) {
+            if (item.type == ParseLyricType_e::Info) {
+                if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
+                    lyric.info.insert(item.infoKey, JsonNode_c(item.text));
+                continue;
+            }
+            addLrcLine(lyric, std::move(item.text), item.time.value_or(-1.0), std::move(item.timelist));
+        }
     }
     sortLines(lyric.lrc);
     return lyric;
@@ -627,17 +683,18 @@ void Lyriczq_c::sortLines(QList<LyricSrcItemEntity_c> &lines)
     const size_t n = size_t(lines.size());
     if (n < 2)
         return;
-    std::vector<double> keys(n);
+    // Already in order when no key is a millisecond or more below an earlier one: the merge sort
+    // would then keep every element in place.
+    const auto keyAt = [&lines](size_t i, double prev) {
+        const double t = std::as_const(lines)[qsizetype(i)].time;
+        return t >= 0 ? t : prev;
+    };
     double prev = 0;
     double maxKey = 0;
     bool sorted = true;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = lines[qsizetype(i)].time;
-        const double key = t >= 0 ? t : prev;
-        keys[i] = key;
+    for (size_t i = 0; i < n && sorted; ++i) {
+        const double key = keyAt(i, prev);
         prev = key;
-        // Already in order when no key is a millisecond or more below an earlier one: the merge
-        // sort then keeps every element in place.
         if (i > 0 && compareKeys(maxKey, key) > 0)
             sorted = false;
         if (i == 0 || key > maxKey)
@@ -645,6 +702,10 @@ void Lyriczq_c::sortLines(QList<LyricSrcItemEntity_c> &lines)
     }
     if (sorted)
         return;
+    std::vector<double> keys(n);
+    prev = 0;
+    for (size_t i = 0; i < n; ++i)
+        prev = keys[i] = keyAt(i, prev);
     std::vector<int> idx(n), tmp(n);
     for (size_t i = 0; i < n; ++i)
         idx[i] = int(i);
