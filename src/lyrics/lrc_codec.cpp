@@ -155,6 +155,7 @@ struct StampMatch
     qsizetype end = 0; // one past the closing bracket
     QStringView minutes, seconds, fraction;
     bool hasFraction = false;
+    bool twoDigitsEach = false; // the common "mm:ss.xx": each part two plain digits
 };
 
 // [+-]?\d+ at i; the end of the run, or -1.
@@ -172,6 +173,22 @@ qsizetype signedDigits(QStringView s, qsizetype i)
 bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
 {
     const qsizetype n = s.size();
+    if (p + 9 < n) {
+        const QChar *c = s.data() + p;
+        if (isDigit(c[1].unicode()) && isDigit(c[2].unicode()) && c[3] == u':' && isDigit(c[4].unicode())
+            && isDigit(c[5].unicode()) && c[6] == u'.' && isDigit(c[7].unicode()) && isDigit(c[8].unicode())
+            && (c[9] == u']' || c[9] == u'>')) {
+            m.start = p;
+            m.minutes = s.sliced(p + 1, 2);
+            m.seconds = s.sliced(p + 4, 2);
+            m.fraction = s.sliced(p + 7, 2);
+            m.hasFraction = true;
+            m.twoDigitsEach = true;
+            m.end = p + 10;
+            return true;
+        }
+    }
+    m.twoDigitsEach = false;
     const qsizetype g1 = p + 1;
     const qsizetype e1 = signedDigits(s, g1);
     if (e1 < 0 || e1 >= n || s[e1] != u':')
@@ -243,8 +260,15 @@ inline qint64 parseInt(QStringView s)
     return neg ? qint64(0 - v) : qint64(v);
 }
 
+inline int twoDigits(QStringView d)
+{
+    return (d[0].unicode() - u'0') * 10 + (d[1].unicode() - u'0');
+}
+
 double stampTime(const StampMatch &m)
 {
+    if (m.twoDigitsEach) // the same sums as below, without the general number reading
+        return double(twoDigits(m.minutes)) * 60.0 + double(twoDigits(m.seconds)) + double(twoDigits(m.fraction)) / 100.0;
     qint64 minutes = parseInt(m.minutes);
     qint64 seconds = parseInt(m.seconds);
     qint64 fraction = m.hasFraction ? parseInt(m.fraction) : 0;
@@ -483,19 +507,6 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const 
     out.resize(firstOut);
 }
 
-// Appends a decoded text line unless its text is one of the texts never kept.
-void addLrcLine(LyricSrcEntity_c &lyric, QString &&text, double time, QList<LyricSrcTime_c> &&timelist)
-{
-    if (text.size() <= 4 && Lyriczq_c::defLimitContentSet.contains(text))
-        return;
-    const bool words = timelist.size() >= 2;
-    lyric.lrc.emplaceBack(std::move(text), time, std::move(timelist));
-    if (words)
-        lyric.timeType = LyricTimeType_e::Verbatim;
-    else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
-        lyric.timeType = LyricTimeType_e::Line;
-}
-
 // The sort comparison: the difference of two keys in milliseconds, truncated toward zero.
 inline int compareKeys(double a, double b)
 {
@@ -506,6 +517,42 @@ inline int compareKeys(double a, double b)
     if (d <= -(1.0 - 1e-6))
         return -1;
     return 0;
+}
+
+// Whether lines come in display order (see sortLines), fed one line time after another: no key a
+// millisecond or more below an earlier one.
+struct LrcOrderCheck
+{
+    double prev = 0;
+    double maxKey = 0;
+    bool first = true;
+    bool sorted = true;
+
+    void add(double time)
+    {
+        const double key = time >= 0 ? time : prev;
+        prev = key;
+        if (!first && compareKeys(maxKey, key) > 0)
+            sorted = false;
+        if (first || key > maxKey)
+            maxKey = key;
+        first = false;
+    }
+};
+
+// Appends a decoded text line unless its text is one of the texts never kept.
+void addLrcLine(LyricSrcEntity_c &lyric, LrcOrderCheck &order, QString &&text, double time,
+                QList<LyricSrcTime_c> &&timelist)
+{
+    if (text.size() <= 4 && Lyriczq_c::defLimitContentSet.contains(text))
+        return;
+    const bool words = timelist.size() >= 2;
+    lyric.lrc.emplaceBack(std::move(text), time, std::move(timelist));
+    order.add(time);
+    if (words)
+        lyric.timeType = LyricTimeType_e::Verbatim;
+    else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
+        lyric.timeType = LyricTimeType_e::Line;
 }
 
 // Stable top-down merge sort of `idx` by `keys`: an element of the right half goes first only
@@ -647,6 +694,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
     // One pass over the text: line ends and each line's marks together.
     QList<ParseLyricObj_c> items;
     LrcLineMarks marks;
+    LrcOrderCheck order;
     const char16_t *d = all.utf16();
     qsizetype start = 0;
     while (start <= n) {
@@ -660,7 +708,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
         if (marks.opens.size() == 1 && marks.opens[0] == 0 && !marks.amp && matchStampAt(line, 0, stamp)) {
             const QStringView text = trimView(line.sliced(stamp.end));
             if (!text.isEmpty())
-                addLrcLine(lyric, text.toString(), stampTime(stamp), {});
+                addLrcLine(lyric, order, text.toString(), stampTime(stamp), {});
             continue;
         }
         items.clear();
@@ -671,10 +719,11 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
                     lyric.info.insert(item.infoKey, JsonNode_c(item.text));
                 continue;
             }
-            addLrcLine(lyric, std::move(item.text), item.time.value_or(-1.0), std::move(item.timelist));
+            addLrcLine(lyric, order, std::move(item.text), item.time.value_or(-1.0), std::move(item.timelist));
         }
     }
-    sortLines(lyric.lrc);
+    if (!order.sorted)
+        sortLines(lyric.lrc);
     return lyric;
 }
 
@@ -683,29 +732,18 @@ void Lyriczq_c::sortLines(QList<LyricSrcItemEntity_c> &lines)
     const size_t n = size_t(lines.size());
     if (n < 2)
         return;
-    // Already in order when no key is a millisecond or more below an earlier one: the merge sort
-    // would then keep every element in place.
-    const auto keyAt = [&lines](size_t i, double prev) {
-        const double t = std::as_const(lines)[qsizetype(i)].time;
-        return t >= 0 ? t : prev;
-    };
-    double prev = 0;
-    double maxKey = 0;
-    bool sorted = true;
-    for (size_t i = 0; i < n && sorted; ++i) {
-        const double key = keyAt(i, prev);
-        prev = key;
-        if (i > 0 && compareKeys(maxKey, key) > 0)
-            sorted = false;
-        if (i == 0 || key > maxKey)
-            maxKey = key;
-    }
-    if (sorted)
+    // Already in order, the merge sort would keep every element in place.
+    LrcOrderCheck order;
+    for (size_t i = 0; i < n && order.sorted; ++i)
+        order.add(std::as_const(lines)[qsizetype(i)].time);
+    if (order.sorted)
         return;
     std::vector<double> keys(n);
-    prev = 0;
-    for (size_t i = 0; i < n; ++i)
-        prev = keys[i] = keyAt(i, prev);
+    double prev = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = std::as_const(lines)[qsizetype(i)].time;
+        prev = keys[i] = t >= 0 ? t : prev;
+    }
     std::vector<int> idx(n), tmp(n);
     for (size_t i = 0; i < n; ++i)
         idx[i] = int(i);
