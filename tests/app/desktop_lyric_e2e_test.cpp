@@ -6,6 +6,7 @@
 
 #include "app_process.h"
 #include "data/snv_database.h"
+#include "overlay/barrage_msg.h"
 #include "overlay/lyric_desktop_style.h"
 #include "overlay_steps.h"
 #include "support/media_files.h"
@@ -268,4 +269,64 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[00:01.00]first line\n[00:01.00]第一行之后的翻译很长很长很长会换好几行才能放下\n"
                                 "[00:03.00]a line without translation\n[01:20.00]fourth line\n[01:20.00]第四行\n",
                                 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What the overlay is fed while a song plays with the desktop lyric shown: the play position
+// follows every lyric it is sent; the player's position ticks come only for a lyric with word
+// times (their sweep), none for a line-timed one.
+struct DesktopLyricFeedCase_c
+{
+    const char *name;
+    const char *lrc;
+    bool ticks;
+};
+
+class DesktopLyricFeedEndToEnd : public UserAppTest, public ::testing::WithParamInterface<DesktopLyricFeedCase_c>
+{
+};
+
+TEST_P(DesktopLyricFeedEndToEnd, PositionTicksGoOverTheLinkOnlyForWordTimes)
+{
+    const QString music = dir.path() + u"/music"_s;
+    MediaSpec spec;
+    spec.fileName = u"fed.mp3"_s;
+    spec.seconds = 60;
+    const QString audio = makeMedia(music, spec);
+    ASSERT_FALSE(audio.isEmpty());
+    QFile lrc(music + u"/fed.lrc"_s);
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.write(GetParam().lrc);
+    lrc.close();
+    overlayLyricChosen(dir.path() + u"/home"_s, MyLyricDesktopStyle_c());
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userOpensLyricOverlay(app, hand)) << "the overlay did not open: " << hand.texts().toStdString();
+    ASSERT_TRUE(overlayAskUntil(hand, u"player"_s, u"player "_s, u"player state=Play"_s).startsWith(u"player state=Play"_s));
+
+    // Three seconds of playing.
+    QList<int> cmds;
+    overlayLines(app, 3000, nullptr, &cmds);
+    int ticks = 0;
+    for (qsizetype i = 0; i < cmds.size(); ++i) {
+        if (cmds[i] == BarrageCmd_c::LyricSrc)
+            EXPECT_TRUE(i + 1 < cmds.size() && cmds[i + 1] == BarrageCmd_c::Position) << "a lyric without the position after it";
+        else if (cmds[i] == BarrageCmd_c::Position && (i == 0 || cmds[i - 1] != BarrageCmd_c::LyricSrc))
+            ++ticks;
+    }
+    if (GetParam().ticks)
+        EXPECT_GE(ticks, 10) << "the word sweep is not fed the position";
+    else
+        EXPECT_EQ(ticks, 0) << "position ticks for a lyric without word times";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lyrics, DesktopLyricFeedEndToEnd,
+    ::testing::Values(
+        DesktopLyricFeedCase_c{"LineTimed", "[00:00.50]one\n[00:01.50]two\n[00:02.50]three\n[00:03.50]four\n[00:30.00]five\n",
+                               false},
+        DesktopLyricFeedCase_c{"WordTimed",
+                               "[00:00.50]<00:00.50>one <00:01.00>two<00:01.50>\n[00:01.50]<00:01.50>three <00:02.00>four<00:02.50>\n"
+                               "[00:02.50]<00:02.50>five <00:03.00>six<00:03.50>\n[00:30.00]<00:30.00>seven <00:31.00>eight<00:32.00>\n",
+                               true}),
     [](const auto &info) { return std::string(info.param.name); });
