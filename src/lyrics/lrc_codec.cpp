@@ -155,7 +155,8 @@ struct StampMatch
     qsizetype end = 0; // one past the closing bracket
     QStringView minutes, seconds, fraction;
     bool hasFraction = false;
-    bool twoDigitsEach = false; // the common "mm:ss.xx": each part two plain digits
+    bool twoDigitsEach = false; // the common "m:ss.xx": plain minutes, then two digits each
+    quint64 plainMinutes = 0;   // their value then
 };
 
 // [+-]?\d+ at i; the end of the run, or -1.
@@ -173,18 +174,24 @@ qsizetype signedDigits(QStringView s, qsizetype i)
 bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
 {
     const qsizetype n = s.size();
-    if (p + 9 < n) {
-        const QChar *c = s.data() + p;
-        if (isDigit(c[1].unicode()) && isDigit(c[2].unicode()) && c[3] == u':' && isDigit(c[4].unicode())
-            && isDigit(c[5].unicode()) && c[6] == u'.' && isDigit(c[7].unicode()) && isDigit(c[8].unicode())
-            && (c[9] == u']' || c[9] == u'>')) {
+    // The common "m:ss.xx": plain minutes (up to 18 digits), two digits each after them.
+    {
+        const QChar *d = s.data();
+        qsizetype i = p + 1;
+        quint64 minutes = 0;
+        while (i < n && i - p <= 18 && isDigit(d[i].unicode()))
+            minutes = minutes * 10 + quint64(d[i++].unicode() - u'0');
+        if (i > p + 1 && i + 6 < n && d[i] == u':' && isDigit(d[i + 1].unicode()) && isDigit(d[i + 2].unicode())
+            && d[i + 3] == u'.' && isDigit(d[i + 4].unicode()) && isDigit(d[i + 5].unicode())
+            && (d[i + 6] == u']' || d[i + 6] == u'>')) {
             m.start = p;
-            m.minutes = s.sliced(p + 1, 2);
-            m.seconds = s.sliced(p + 4, 2);
-            m.fraction = s.sliced(p + 7, 2);
+            m.minutes = s.sliced(p + 1, i - p - 1);
+            m.seconds = s.sliced(i + 1, 2);
+            m.fraction = s.sliced(i + 4, 2);
             m.hasFraction = true;
+            m.plainMinutes = minutes;
             m.twoDigitsEach = true;
-            m.end = p + 10;
+            m.end = i + 7;
             return true;
         }
     }
@@ -268,7 +275,7 @@ inline int twoDigits(QStringView d)
 double stampTime(const StampMatch &m)
 {
     if (m.twoDigitsEach) // the same sums as below, without the general number reading
-        return double(twoDigits(m.minutes)) * 60.0 + double(twoDigits(m.seconds)) + double(twoDigits(m.fraction)) / 100.0;
+        return double(qint64(m.plainMinutes)) * 60.0 + double(twoDigits(m.seconds)) + double(twoDigits(m.fraction)) / 100.0;
     qint64 minutes = parseInt(m.minutes);
     qint64 seconds = parseInt(m.seconds);
     qint64 fraction = m.hasFraction ? parseInt(m.fraction) : 0;

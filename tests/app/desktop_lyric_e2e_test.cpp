@@ -49,6 +49,19 @@ QString desktopLyricLong(const QString &head)
     return s;
 }
 
+// A song of `spec` in `music` with `lrc` beside it under the same name; empty when the song
+// could not be made.
+QString desktopLyricSong(const QString &music, const MediaSpec &spec, const QByteArray &lrc)
+{
+    const QString audio = makeMedia(music, spec);
+    if (audio.isEmpty())
+        return {};
+    QFile f(music + u'/' + QFileInfo(spec.fileName).completeBaseName() + u".lrc"_s);
+    if (!f.open(QIODevice::WriteOnly) || f.write(lrc) != lrc.size())
+        return {};
+    return audio;
+}
+
 // Polls the program's lyric state until it matches `re`; the last answer.
 QString desktopLyricWaitState(UserHand &hand, const QRegularExpression &re, int ms)
 {
@@ -76,14 +89,11 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     MediaSpec spec;
     spec.fileName = u"long line.mp3"_s;
     spec.seconds = 60;
-    const QString audio = makeMedia(music, spec);
+    const QString audio = desktopLyricSong(music, spec,
+                                           (u"[00:08.00]"_s + desktopLyricLong(u"第一行"_s) + u"\n[00:50.00]"_s +
+                                            desktopLyricLong(u"第二行"_s) + u"\n[00:55.00]短句\n"_s)
+                                               .toUtf8());
     ASSERT_FALSE(audio.isEmpty());
-    QFile lrc(music + u"/long line.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write((u"[00:08.00]"_s + desktopLyricLong(u"第一行"_s) + u"\n[00:50.00]"_s + desktopLyricLong(u"第二行"_s) +
-               u"\n[00:55.00]短句\n"_s)
-                  .toUtf8());
-    lrc.close();
 
     // The user chose the desktop lyric and switched "允许换行" off on its style page before.
     MyLyricDesktopStyle_c style;
@@ -130,14 +140,11 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     MediaSpec spec;
     spec.fileName = u"mid line.mp3"_s;
     spec.seconds = 90;
-    const QString audio = makeMedia(music, spec);
-    ASSERT_FALSE(audio.isEmpty());
     // Short lines around one long line that stays current for a minute.
-    QFile lrc(music + u"/mid line.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write(u"[00:01.00]一\n[00:02.00]这一行是现在唱到的句子 the current line\n[01:10.00]三\n[01:12.00]四\n"
-              u"[01:14.00]五\n"_s.toUtf8());
-    lrc.close();
+    const QString audio = desktopLyricSong(
+        music, spec,
+        u"[00:01.00]一\n[00:02.00]这一行是现在唱到的句子 the current line\n[01:10.00]三\n[01:12.00]四\n[01:14.00]五\n"_s.toUtf8());
+    ASSERT_FALSE(audio.isEmpty());
 
     // Desktop lyric, highlighted line pure red and the other lines green, without shadows.
     MyLyricDesktopStyle_c style;
@@ -199,12 +206,8 @@ TEST_P(DesktopLyricSmallWindowEndToEnd, TheCurrentLineShowsWholeAboveTheSongLine
     spec.fileName = u"translated.mp3"_s;
     spec.seconds = 90;
     spec.tags = {{u"title"_s, u"Translated Song"_s}, {u"artist"_s, u"Some Singer"_s}};
-    const QString audio = makeMedia(music, spec);
+    const QString audio = desktopLyricSong(music, spec, GetParam().lrc);
     ASSERT_FALSE(audio.isEmpty());
-    QFile lrc(music + u"/translated.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write(GetParam().lrc);
-    lrc.close();
 
     // The default desktop lyric (a fifth of the screen each way, translations shown) with the
     // song line on; the highlighted line pure red, the other lines green, no shadows.
@@ -287,16 +290,14 @@ class DesktopLyricFeedEndToEnd : public UserAppTest, public ::testing::WithParam
 
 TEST_P(DesktopLyricFeedEndToEnd, PositionTicksGoOverTheLinkOnlyForWordTimes)
 {
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
     const QString music = dir.path() + u"/music"_s;
     MediaSpec spec;
     spec.fileName = u"fed.mp3"_s;
     spec.seconds = 60;
-    const QString audio = makeMedia(music, spec);
+    const QString audio = desktopLyricSong(music, spec, GetParam().lrc);
     ASSERT_FALSE(audio.isEmpty());
-    QFile lrc(music + u"/fed.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write(GetParam().lrc);
-    lrc.close();
     overlayLyricChosen(dir.path() + u"/home"_s, MyLyricDesktopStyle_c());
 
     ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
