@@ -1,6 +1,10 @@
 #include "lyrics/lrc_codec.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +106,32 @@ void BM_LyricJsonText1MB(benchmark::State &state)
 }
 BENCHMARK(BM_LyricJsonText1MB)->Unit(benchmark::kMillisecond);
 
+// With SONVIA_BENCH_LRC_DIR set, the two decoded inputs are written there as "line.lrc" and
+// "word.lrc" (UTF-8), so that another parser can be timed on the very same text.
+bool writeBenchInputs()
+{
+    const char *dir = std::getenv("SONVIA_BENCH_LRC_DIR");
+    if (!dir || !*dir)
+        return true;
+    const QString base = QString::fromLocal8Bit(dir);
+    for (const auto &[name, text] : {std::pair{u"/line.lrc"_s, &lineTimed()}, std::pair{u"/word.lrc"_s, &wordTimed()}}) {
+        QFile f(base + name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text->toUtf8()) < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (!writeBenchInputs())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,10 @@
 
 #include <QVarLengthArray>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -53,7 +57,7 @@ struct TagMatch
 // holds '&' (a possible character reference); found in one pass over the line.
 struct LrcLineMarks
 {
-    QVarLengthArray<qsizetype, 16> opens;
+    std::vector<qsizetype> opens; // cleared per line, its room kept
     bool amp = false;
 
     void scan(QStringView s)
@@ -64,12 +68,57 @@ struct LrcLineMarks
         for (qsizetype i = 0, n = s.size(); i < n; ++i) {
             const char16_t c = d[i].unicode();
             if (c == u'[' || c == u'<')
-                opens.append(i);
+                opens.push_back(i);
             else if (c == u'&')
                 amp = true;
         }
     }
 };
+
+// The end of the line that starts at `start` (its first CR or LF, or `n`), with the line's marks
+// (positions from `start`) filled in on the way.
+qsizetype scanLrcLine(const char16_t *d, qsizetype start, qsizetype n, LrcLineMarks &marks)
+{
+    marks.opens.clear();
+    marks.amp = false;
+    qsizetype i = start;
+#ifdef __SSE2__
+    // Eight characters at a time: most hold none of the five looked for.
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r'), sq = _mm_set1_epi16(u'['),
+                  an = _mm_set1_epi16(u'<'), am = _mm_set1_epi16(u'&');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)),
+                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, sq), _mm_cmpeq_epi16(v, an)),
+                                                      _mm_cmpeq_epi16(v, am)));
+        unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        while (mask) {
+            const qsizetype at = i + (qCountTrailingZeroBits(mask) >> 1);
+            mask &= mask - 1;
+            mask &= mask - 1; // both bytes of the character
+            const char16_t c = d[at];
+            if (c == u'\n' || c == u'\r')
+                return at;
+            if (c == u'&')
+                marks.amp = true;
+            else
+                marks.opens.push_back(at - start);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = d[i];
+        if (c > u'[')
+            continue; // letters, CJK: none of the characters looked for
+        if (c == u'\n' || c == u'\r')
+            return i;
+        if (c == u'[' || c == u'<')
+            marks.opens.push_back(i - start);
+        else if (c == u'&')
+            marks.amp = true;
+    }
+    return n;
+}
 
 // All tag matches of a line, left to right, in linear time.
 void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch, 4> &out)
@@ -78,9 +127,9 @@ void findTags(QStringView s, const LrcLineMarks &marks, QVarLengthArray<TagMatch
     qsizetype pos = 0;
     qsizetype k = 0;
     for (;;) {
-        while (k < marks.opens.size() && (marks.opens[k] < pos || s[marks.opens[k]] != u'['))
+        while (k < qsizetype(marks.opens.size()) && (marks.opens[k] < pos || s[marks.opens[k]] != u'['))
             ++k;
-        if (k >= marks.opens.size())
+        if (k >= qsizetype(marks.opens.size()))
             return;
         const qsizetype open = marks.opens[k];
         qsizetype j = open + 1;
@@ -106,6 +155,8 @@ struct StampMatch
     qsizetype end = 0; // one past the closing bracket
     QStringView minutes, seconds, fraction;
     bool hasFraction = false;
+    bool twoDigitsEach = false; // the common "m:ss.xx": plain minutes, then two digits each
+    quint64 plainMinutes = 0;   // their value then
 };
 
 // [+-]?\d+ at i; the end of the run, or -1.
@@ -123,6 +174,28 @@ qsizetype signedDigits(QStringView s, qsizetype i)
 bool matchStampAt(QStringView s, qsizetype p, StampMatch &m)
 {
     const qsizetype n = s.size();
+    // The common "m:ss.xx": plain minutes (up to 18 digits), two digits each after them.
+    {
+        const QChar *d = s.data();
+        qsizetype i = p + 1;
+        quint64 minutes = 0;
+        while (i < n && i - p <= 18 && isDigit(d[i].unicode()))
+            minutes = minutes * 10 + quint64(d[i++].unicode() - u'0');
+        if (i > p + 1 && i + 6 < n && d[i] == u':' && isDigit(d[i + 1].unicode()) && isDigit(d[i + 2].unicode())
+            && d[i + 3] == u'.' && isDigit(d[i + 4].unicode()) && isDigit(d[i + 5].unicode())
+            && (d[i + 6] == u']' || d[i + 6] == u'>')) {
+            m.start = p;
+            m.minutes = s.sliced(p + 1, i - p - 1);
+            m.seconds = s.sliced(i + 1, 2);
+            m.fraction = s.sliced(i + 4, 2);
+            m.hasFraction = true;
+            m.plainMinutes = minutes;
+            m.twoDigitsEach = true;
+            m.end = i + 7;
+            return true;
+        }
+    }
+    m.twoDigitsEach = false;
     const qsizetype g1 = p + 1;
     const qsizetype e1 = signedDigits(s, g1);
     if (e1 < 0 || e1 >= n || s[e1] != u':')
@@ -178,6 +251,12 @@ inline qint64 parseInt(QStringView s)
         ++i;
     }
     quint64 v = 0;
+    if (s.size() - i <= 18) {
+        // At most 18 digits always fit.
+        for (; i < s.size(); ++i)
+            v = v * 10 + quint64(s[i].unicode() - u'0');
+        return neg ? -qint64(v) : qint64(v);
+    }
     const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     for (; i < s.size(); ++i) {
         const quint64 d = quint64(s[i].unicode() - u'0');
@@ -188,8 +267,15 @@ inline qint64 parseInt(QStringView s)
     return neg ? qint64(0 - v) : qint64(v);
 }
 
+inline int twoDigits(QStringView d)
+{
+    return (d[0].unicode() - u'0') * 10 + (d[1].unicode() - u'0');
+}
+
 double stampTime(const StampMatch &m)
 {
+    if (m.twoDigitsEach) // the same sums as below, without the general number reading
+        return double(qint64(m.plainMinutes)) * 60.0 + double(twoDigits(m.seconds)) + double(twoDigits(m.fraction)) / 100.0;
     qint64 minutes = parseInt(m.minutes);
     qint64 seconds = parseInt(m.seconds);
     qint64 fraction = m.hasFraction ? parseInt(m.fraction) : 0;
@@ -440,6 +526,42 @@ inline int compareKeys(double a, double b)
     return 0;
 }
 
+// Whether lines come in display order (see sortLines), fed one line time after another: no key a
+// millisecond or more below an earlier one.
+struct LrcOrderCheck
+{
+    double prev = 0;
+    double maxKey = 0;
+    bool first = true;
+    bool sorted = true;
+
+    void add(double time)
+    {
+        const double key = time >= 0 ? time : prev;
+        prev = key;
+        if (!first && compareKeys(maxKey, key) > 0)
+            sorted = false;
+        if (first || key > maxKey)
+            maxKey = key;
+        first = false;
+    }
+};
+
+// Appends a decoded text line unless its text is one of the texts never kept.
+void addLrcLine(LyricSrcEntity_c &lyric, LrcOrderCheck &order, QString &&text, double time,
+                QList<LyricSrcTime_c> &&timelist)
+{
+    if (text.size() <= 4 && Lyriczq_c::defLimitContentSet.contains(text))
+        return;
+    const bool words = timelist.size() >= 2;
+    lyric.lrc.emplaceBack(std::move(text), time, std::move(timelist));
+    order.add(time);
+    if (words)
+        lyric.timeType = LyricTimeType_e::Verbatim;
+    else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
+        lyric.timeType = LyricTimeType_e::Line;
+}
+
 // Stable top-down merge sort of `idx` by `keys`: an element of the right half goes first only
 // when it compares strictly smaller.
 void mergeSortIdx(std::vector<int> &idx, std::vector<int> &tmp, const std::vector<double> &keys,
@@ -579,46 +701,36 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
     // One pass over the text: line ends and each line's marks together.
     QList<ParseLyricObj_c> items;
     LrcLineMarks marks;
-    const QChar *d = all.data();
+    LrcOrderCheck order;
+    const char16_t *d = all.utf16();
     qsizetype start = 0;
     while (start <= n) {
-        marks.opens.clear();
-        marks.amp = false;
-        qsizetype i = start;
-        for (; i < n; ++i) {
-            const char16_t c = d[i].unicode();
-            if (c > u'[')
-                continue; // letters, CJK: none of the characters looked for
-            if (c == u'\n' || c == u'\r')
-                break;
-            if (c == u'[' || c == u'<')
-                marks.opens.append(i - start);
-            else if (c == u'&')
-                marks.amp = true;
-        }
-        if (i > start) {
-            items.clear();
-            decodeLineInto(all.sliced(start, i - start), fewLines, items, &marks);
-            for (ParseLyricObj_c &item : items) {
-                if (item.type == ParseLyricType_e::Info) {
-                    if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
-                        lyric.info.insert(item.infoKey, JsonNode_c(item.text));
-                    continue;
-                }
-                if (item.text.size() <= 4 && defLimitContentSet.contains(item.text))
-                    continue;
-                const double time = item.time.value_or(-1.0);
-                const bool words = item.timelist.size() >= 2;
-                lyric.lrc.append(LyricSrcItemEntity_c(std::move(item.text), time, std::move(item.timelist)));
-                if (words)
-                    lyric.timeType = LyricTimeType_e::Verbatim;
-                else if (time > 0 && lyric.timeType == LyricTimeType_e::Unknown)
-                    lyric.timeType = LyricTimeType_e::Line;
-            }
-        }
+        const qsizetype i = scanLrcLine(d, start, n, marks);
+        const QStringView line = all.sliced(start, i - start);
         start = i + 1;
+        if (line.isEmpty())
+            continue;
+        // Most lines are one stamp and a text: decoded here as decodeLineInto would.
+        StampMatch stamp;
+        if (marks.opens.size() == 1 && marks.opens[0] == 0 && !marks.amp && matchStampAt(line, 0, stamp)) {
+            const QStringView text = trimView(line.sliced(stamp.end));
+            if (!text.isEmpty())
+                addLrcLine(lyric, order, text.toString(), stampTime(stamp), {});
+            continue;
+        }
+        items.clear();
+        decodeLineInto(line, fewLines, items, &marks);
+        for (ParseLyricObj_c &item : items) {
+            if (item.type == ParseLyricType_e::Info) {
+                if (!item.infoKey.isEmpty() && item.infoKey != u"lrc")
+                    lyric.info.insert(item.infoKey, JsonNode_c(item.text));
+                continue;
+            }
+            addLrcLine(lyric, order, std::move(item.text), item.time.value_or(-1.0), std::move(item.timelist));
+        }
     }
-    sortLines(lyric.lrc);
+    if (!order.sorted)
+        sortLines(lyric.lrc);
     return lyric;
 }
 
@@ -627,24 +739,18 @@ void Lyriczq_c::sortLines(QList<LyricSrcItemEntity_c> &lines)
     const size_t n = size_t(lines.size());
     if (n < 2)
         return;
+    // Already in order, the merge sort would keep every element in place.
+    LrcOrderCheck order;
+    for (size_t i = 0; i < n && order.sorted; ++i)
+        order.add(std::as_const(lines)[qsizetype(i)].time);
+    if (order.sorted)
+        return;
     std::vector<double> keys(n);
     double prev = 0;
-    double maxKey = 0;
-    bool sorted = true;
     for (size_t i = 0; i < n; ++i) {
-        const double t = lines[qsizetype(i)].time;
-        const double key = t >= 0 ? t : prev;
-        keys[i] = key;
-        prev = key;
-        // Already in order when no key is a millisecond or more below an earlier one: the merge
-        // sort then keeps every element in place.
-        if (i > 0 && compareKeys(maxKey, key) > 0)
-            sorted = false;
-        if (i == 0 || key > maxKey)
-            maxKey = key;
+        const double t = std::as_const(lines)[qsizetype(i)].time;
+        prev = keys[i] = t >= 0 ? t : prev;
     }
-    if (sorted)
-        return;
     std::vector<int> idx(n), tmp(n);
     for (size_t i = 0; i < n; ++i)
         idx[i] = int(i);

@@ -96,6 +96,21 @@ void overlaySendTheme()
         overlaySend(BarrageMsg_c::theme(t->currentIndex.value()));
 }
 
+// The overlay reads the play position only to sweep word-timed lines, so the player's ticks go
+// over the link only while the lyric has word times; every lyric sent is followed by the position.
+bool overlayLyricHasWords()
+{
+    const LyricStore *lyric = LyricStore::to();
+    const std::shared_ptr<const LyricSrcEntity_c> l = lyric ? lyric->currentLyric() : nullptr;
+    return l && l->timeType == LyricTimeType_e::Verbatim;
+}
+
+BarrageMsg_c overlayPositionNow()
+{
+    const MyMediaPlayer_c *player = MyMediaPlayer_c::to();
+    return BarrageMsg_c::position(player ? player->position.value() : 0);
+}
+
 void overlaySubscribePosition()
 {
     auto &s = overlayState();
@@ -103,7 +118,12 @@ void overlaySubscribePosition()
     MyMediaPlayer_c *player = MyMediaPlayer_c::to();
     if (!player)
         return;
-    s.positionWorker << player->position.watch([](const qint64 &ms) { overlaySend(BarrageMsg_c::position(ms)); }, false);
+    s.positionWorker << player->position.watch(
+        [](const qint64 &ms) {
+            if (overlayLyricHasWords())
+                overlaySend(BarrageMsg_c::position(ms));
+        },
+        false);
     s.positionWorker << player->playingEvent.watch(
         [](const std::monostate &) { overlaySend(BarrageMsg_c(BarrageCmd_c::Playing, JsonNode_c(true))); }, false);
     s.positionWorker << player->pauseEvent.watch(
@@ -141,8 +161,6 @@ void overlaySendInitial(const SnvBarrageOverlayEvent &user)
     else
         overlaySend(SnvBarrageOut::lyricSrcMessage());
     overlaySubscribePosition();
-    MyMediaPlayer_c *player = MyMediaPlayer_c::to();
-    overlaySend(BarrageMsg_c::position(player ? player->position.value() : 0));
     if (LyricStore *lyric = LyricStore::to())
         lyric->sendCurrentLinesToBarrage();
 }
@@ -163,8 +181,11 @@ void overlayAccept(OverlayPending_c *p)
     OverlayLink *raw = s.link.get();
     SnvBarrageOut::setSink([raw](const BarrageMsg_c &m) {
         auto &st = overlayState();
-        if (st.link.get() == raw)
-            raw->send(m);
+        if (st.link.get() != raw)
+            return;
+        raw->send(m);
+        if (m.cmd == BarrageCmd_c::LyricSrc)
+            raw->send(overlayPositionNow());
     });
     overlaySendTheme();
     const int starter = s.startUser;

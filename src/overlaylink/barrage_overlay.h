@@ -2,8 +2,8 @@
 // The main process's side of the overlay: starts the overlay process ("overlayzq <port>") while
 // at least one user wants it (the floating lyric, the screen mask), accepts its connection on
 // 127.0.0.1 only when it presents the per-run token, sends the main window's theme (at once and
-// on every switch) and each user's initial messages, feeds the player's position, and stops it
-// again.
+// on every switch) and each user's initial messages, feeds the player's position (its ticks only
+// while the lyric has word times), and stops it again.
 //
 //   SnvBarrageOverlay::show(SnvBarrageOverlayEvent::lyricOverlay());
 //   SnvBarrageOverlay::close(&SnvBarrageOverlayEvent::lyricOverlay());   // 1000 false; 2 when the last goes

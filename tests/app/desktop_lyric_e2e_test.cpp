@@ -6,6 +6,7 @@
 
 #include "app_process.h"
 #include "data/snv_database.h"
+#include "overlay/barrage_msg.h"
 #include "overlay/lyric_desktop_style.h"
 #include "overlay_steps.h"
 #include "support/media_files.h"
@@ -48,6 +49,19 @@ QString desktopLyricLong(const QString &head)
     return s;
 }
 
+// A song of `spec` in `music` with `lrc` beside it under the same name; empty when the song
+// could not be made.
+QString desktopLyricSong(const QString &music, const MediaSpec &spec, const QByteArray &lrc)
+{
+    const QString audio = makeMedia(music, spec);
+    if (audio.isEmpty())
+        return {};
+    QFile f(music + u'/' + QFileInfo(spec.fileName).completeBaseName() + u".lrc"_s);
+    if (!f.open(QIODevice::WriteOnly) || f.write(lrc) != lrc.size())
+        return {};
+    return audio;
+}
+
 // Polls the program's lyric state until it matches `re`; the last answer.
 QString desktopLyricWaitState(UserHand &hand, const QRegularExpression &re, int ms)
 {
@@ -75,14 +89,11 @@ TEST_F(DesktopLyricEndToEnd, LongCurrentLineRunsSidewaysWithWrappingOff)
     MediaSpec spec;
     spec.fileName = u"long line.mp3"_s;
     spec.seconds = 60;
-    const QString audio = makeMedia(music, spec);
+    const QString audio = desktopLyricSong(music, spec,
+                                           (u"[00:08.00]"_s + desktopLyricLong(u"第一行"_s) + u"\n[00:50.00]"_s +
+                                            desktopLyricLong(u"第二行"_s) + u"\n[00:55.00]短句\n"_s)
+                                               .toUtf8());
     ASSERT_FALSE(audio.isEmpty());
-    QFile lrc(music + u"/long line.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write((u"[00:08.00]"_s + desktopLyricLong(u"第一行"_s) + u"\n[00:50.00]"_s + desktopLyricLong(u"第二行"_s) +
-               u"\n[00:55.00]短句\n"_s)
-                  .toUtf8());
-    lrc.close();
 
     // The user chose the desktop lyric and switched "允许换行" off on its style page before.
     MyLyricDesktopStyle_c style;
@@ -129,14 +140,11 @@ TEST_F(DesktopLyricEndToEnd, OverlayOpenedDuringALineShowsThatLineAtOnce)
     MediaSpec spec;
     spec.fileName = u"mid line.mp3"_s;
     spec.seconds = 90;
-    const QString audio = makeMedia(music, spec);
-    ASSERT_FALSE(audio.isEmpty());
     // Short lines around one long line that stays current for a minute.
-    QFile lrc(music + u"/mid line.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write(u"[00:01.00]一\n[00:02.00]这一行是现在唱到的句子 the current line\n[01:10.00]三\n[01:12.00]四\n"
-              u"[01:14.00]五\n"_s.toUtf8());
-    lrc.close();
+    const QString audio = desktopLyricSong(
+        music, spec,
+        u"[00:01.00]一\n[00:02.00]这一行是现在唱到的句子 the current line\n[01:10.00]三\n[01:12.00]四\n[01:14.00]五\n"_s.toUtf8());
+    ASSERT_FALSE(audio.isEmpty());
 
     // Desktop lyric, highlighted line pure red and the other lines green, without shadows.
     MyLyricDesktopStyle_c style;
@@ -198,12 +206,8 @@ TEST_P(DesktopLyricSmallWindowEndToEnd, TheCurrentLineShowsWholeAboveTheSongLine
     spec.fileName = u"translated.mp3"_s;
     spec.seconds = 90;
     spec.tags = {{u"title"_s, u"Translated Song"_s}, {u"artist"_s, u"Some Singer"_s}};
-    const QString audio = makeMedia(music, spec);
+    const QString audio = desktopLyricSong(music, spec, GetParam().lrc);
     ASSERT_FALSE(audio.isEmpty());
-    QFile lrc(music + u"/translated.lrc"_s);
-    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
-    lrc.write(GetParam().lrc);
-    lrc.close();
 
     // The default desktop lyric (a fifth of the screen each way, translations shown) with the
     // song line on; the highlighted line pure red, the other lines green, no shadows.
@@ -268,4 +272,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 "[00:01.00]first line\n[00:01.00]第一行之后的翻译很长很长很长会换好几行才能放下\n"
                                 "[00:03.00]a line without translation\n[01:20.00]fourth line\n[01:20.00]第四行\n",
                                 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What the overlay is fed while a song plays with the desktop lyric shown: the play position
+// follows every lyric it is sent; the player's position ticks come only for a lyric with word
+// times (their sweep), none for a line-timed one.
+struct DesktopLyricFeedCase_c
+{
+    const char *name;
+    const char *lrc;
+    bool ticks;
+};
+
+class DesktopLyricFeedEndToEnd : public UserAppTest, public ::testing::WithParamInterface<DesktopLyricFeedCase_c>
+{
+};
+
+TEST_P(DesktopLyricFeedEndToEnd, PositionTicksGoOverTheLinkOnlyForWordTimes)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const QString music = dir.path() + u"/music"_s;
+    MediaSpec spec;
+    spec.fileName = u"fed.mp3"_s;
+    spec.seconds = 60;
+    const QString audio = desktopLyricSong(music, spec, GetParam().lrc);
+    ASSERT_FALSE(audio.isEmpty());
+    overlayLyricChosen(dir.path() + u"/home"_s, MyLyricDesktopStyle_c());
+
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+    ASSERT_TRUE(userOpensLyricOverlay(app, hand)) << "the overlay did not open: " << hand.texts().toStdString();
+    ASSERT_TRUE(overlayAskUntil(hand, u"player"_s, u"player "_s, u"player state=Play"_s).startsWith(u"player state=Play"_s));
+
+    // Three seconds of playing.
+    QList<int> cmds;
+    overlayLines(app, 3000, nullptr, &cmds);
+    int ticks = 0;
+    for (qsizetype i = 0; i < cmds.size(); ++i) {
+        if (cmds[i] == BarrageCmd_c::LyricSrc)
+            EXPECT_TRUE(i + 1 < cmds.size() && cmds[i + 1] == BarrageCmd_c::Position) << "a lyric without the position after it";
+        else if (cmds[i] == BarrageCmd_c::Position && (i == 0 || cmds[i - 1] != BarrageCmd_c::LyricSrc))
+            ++ticks;
+    }
+    if (GetParam().ticks)
+        EXPECT_GE(ticks, 10) << "the word sweep is not fed the position";
+    else
+        EXPECT_EQ(ticks, 0) << "position ticks for a lyric without word times";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lyrics, DesktopLyricFeedEndToEnd,
+    ::testing::Values(
+        DesktopLyricFeedCase_c{"LineTimed", "[00:00.50]one\n[00:01.50]two\n[00:02.50]three\n[00:03.50]four\n[00:30.00]five\n",
+                               false},
+        DesktopLyricFeedCase_c{"WordTimed",
+                               "[00:00.50]<00:00.50>one <00:01.00>two<00:01.50>\n[00:01.50]<00:01.50>three <00:02.00>four<00:02.50>\n"
+                               "[00:02.50]<00:02.50>five <00:03.00>six<00:03.50>\n[00:30.00]<00:30.00>seven <00:31.00>eight<00:32.00>\n",
+                               true}),
     [](const auto &info) { return std::string(info.param.name); });

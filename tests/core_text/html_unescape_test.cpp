@@ -28,6 +28,8 @@ TEST(HtmlUnescape, Conversions)
         {u"plain text"_s, u"plain text"_s},
         {u"&lt;3 &amp; &#65;&#x42;"_s, u"<3 & AB"_s},
         {u"&ampx"_s, u"&x"_s},
+        {u"x &am"_s, u"x &am"_s}, // names cut off by the end of the text
+        {u"x &Eacut"_s, u"x &Eacut"_s},
         {u"&amp;lt;"_s, u"&lt;"_s}, // replacements are not scanned again
         {u"&#X41;"_s, u"&#X41;"_s},
         {u"&#65 x"_s, u"&#65 x"_s},

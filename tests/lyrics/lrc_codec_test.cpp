@@ -109,7 +109,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"HtmlEntities", u"[00:01]Rock &amp; Roll\n[ti:A&#58;B]\n&#91;00:02.00&#93;x"_s,
                    {u"1|Rock & Roll"_s, u"2|x"_s}, T::Line, {{u"ti"_s, u"A:B"_s}}},
         DecodeCase{"BadReferenceKeepsTheLine", u"[00:01]a &#99999999999; b"_s, {u"1|a &#99999999999; b"_s}, T::Line},
-        DecodeCase{"TimeZeroLinesStayUnknown", u"[00:00.00]a\n[00:00]b"_s, {u"0|a"_s, u"0|b"_s}, T::Unknown}));
+        DecodeCase{"TimeZeroLinesStayUnknown", u"[00:00.00]a\n[00:00]b"_s, {u"0|a"_s, u"0|b"_s}, T::Unknown},
+        DecodeCase{"MinusZeroMinutes", u"[-0:01]a"_s, {u"1|a"_s}, T::Line},
+        DecodeCase{"OneAndThreeDigitMinutes", u"[5:01.50]a\n<100:01.50>b"_s, {u"301.5|a"_s, u"6001.5|b"_s}, T::Line},
+        DecodeCase{"EighteenAndNineteenDigitMinutes", u"[999999999999999999:00.00]a\n[1000000000000000000:00.01]b"_s,
+                   {u"6e+19|a"_s, u"6e+19|b"_s}, T::Line},
+        DecodeCase{"EighteenDigitSeconds", u"[00:999999999999999999]a"_s, {u"1e+18|a"_s}, T::Line},
+        DecodeCase{"NineteenDigitSecondsFit", u"[00:1000000000000000000]a"_s, {u"1e+18|a"_s}, T::Line},
+        DecodeCase{"SecondsBeyond64BitsReadZero", u"[00:99999999999999999999]a"_s, {u"0|a"_s}, T::Unknown},
+        DecodeCase{"StampWithOnlyBlanksAfterIt", u"[00:12.00]  \t \n[00:13.00]b"_s, {u"13|b"_s}, T::Line},
+        DecodeCase{"BracketsThatAreNoStamps", u"[Chorus]\n<i>\n<b>[x] bold"_s,
+                   {u"-1|[Chorus]"_s, u"-1|<i>"_s, u"-1|<b>[x] bold"_s}, T::Unknown},
+        // Lines longer than the scanner's blocks, with their marks and ends at and past block edges.
+        DecodeCase{"LongLinesAcrossBlocks", u"[00:01.00]abcdefgh\r\n[00:02.00]The quick brown fox jumps\n[00:03.00]x"_s,
+                   {u"1|abcdefgh"_s, u"2|The quick brown fox jumps"_s, u"3|x"_s}, T::Line},
+        DecodeCase{"StampAfterALongText", u"A text longer than a block[00:12.34]"_s,
+                   {u"12.34|A text longer than a block"_s}, T::Line},
+        DecodeCase{"TagLateInALongLine", u"[00:05.00]Words before the tag [Chorus: x]"_s, {}, T::Unknown,
+                   {{u"Chorus"_s, u"x"_s}}},
+        DecodeCase{"ReferenceLateInALongLine", u"[00:01.00]Rock and more rock &amp; roll"_s,
+                   {u"1|Rock and more rock & roll"_s}, T::Line}));
 
 INSTANTIATE_TEST_SUITE_P(
     Words, LrcDecode,

@@ -80,7 +80,11 @@ std::optional<QString> HtmlUnescapeBase::convert(const QString &text) const
                 const Entity &e = m_entities[k];
                 if (char16_t(uchar(e.name[1])) != second || e.nameLength > chunk.size())
                     continue;
-                if (chunk.startsWith(QLatin1StringView(e.name, e.nameLength))) {
+                // The name is ASCII: compared character by character, '&' and the second known equal.
+                int j = 2;
+                while (j < e.nameLength && chunk[j].unicode() == char16_t(uchar(e.name[j])))
+                    ++j;
+                if (j == e.nameLength) {
                     found = &e;
                     break;
                 }
