@@ -98,10 +98,18 @@ public:
     int barrageSelectIndex = 0;
     // The parsed lyric of slyric (null without one), and its line-time index.
     std::shared_ptr<const LyricSrcEntity_c> currentLyric() const { return m_lyric; }
-    // The opened song whose lookup made the held lyric current (its sources' key); any other
-    // change of the lyric forgets it. The same song opened again keeps its lyric.
+    // The opened song whose lookup made the held lyric current (its id, and a key of its sources
+    // and lyric binding); any other change of the lyric forgets it. The same song opened again
+    // keeps its lyric.
     QString lyricLookedUpFor() const { return m_lookedUpFor; }
-    void setLyricLookedUpFor(QString key) { m_lookedUpFor = std::move(key); }
+    void setLyricLookedUpFor(qint64 sid, QString key)
+    {
+        m_lookedUpSid = sid;
+        m_lookedUpFor = std::move(key);
+    }
+    // A song about to open: the lyric its own lookup found stays (its opened source keeps or
+    // replaces it), any other lyric is cleared.
+    void clearSlyricUnlessLookedUpFor(qint64 sid);
 
     // ---- settings ----
     double offSetTime = 0;
@@ -226,6 +234,7 @@ private:
 
     std::shared_ptr<const LyricSrcEntity_c> m_lyric;
     QString m_lookedUpFor;
+    qint64 m_lookedUpSid = -1;
     LyricTimeIndex_c m_timeIndex;
     std::unique_ptr<WordLyricController> m_word;
     std::unique_ptr<LyricScrollController> m_scroll;
