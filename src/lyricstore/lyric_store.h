@@ -29,12 +29,14 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class Loggerzq;
+class LyricCacheEntityDB;
 class MyNetClient_c;
 class PlaylistEntity_c;
 class WordLyricController;
@@ -227,7 +229,14 @@ public:
     // Whether a user is signed in (the user store's flag).
     bool isSignedIn() const;
 
+signals:
+    // The last find being remembered in the lyric cache is written.
+    void remembered();
+
 private:
+    // Makes the lyric cache row of a find off the loop and writes it; lookups of the cache wait
+    // until every find being remembered is in it.
+    QCoro::Task<> rememberFound(std::function<LyricCacheEntityDB()> makeRow);
     void applyLyric(std::shared_ptr<const LyricEntity_c> record);
     void republishMediaItem(std::optional<QString> title, std::optional<QString> artist);
     void bindNotifyListeners();
@@ -235,6 +244,7 @@ private:
     std::shared_ptr<const LyricSrcEntity_c> m_lyric;
     QString m_lookedUpFor;
     qint64 m_lookedUpSid = -1;
+    int m_remembering = 0;
     LyricTimeIndex_c m_timeIndex;
     std::unique_ptr<WordLyricController> m_word;
     std::unique_ptr<LyricScrollController> m_scroll;
