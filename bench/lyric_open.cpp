@@ -3,7 +3,9 @@
 // 10 MB lyric of one line, and one of 142,000 lines (one every 40 ms). Each run, in a fresh home:
 // the time from the launch until the lyric is shown (`shown_ms`), the longest stall of the event
 // loop (pinged every 10 ms) from the program's ready line until a second after it is shown
-// (`open_stall_ms`) and its resident memory then; then, as the one-song list plays again from its
+// (`open_stall_ms`; apart: the wait for the first answer, which comes after the window's first
+// frame, `first_frame_stall_ms`, and the longest stall after it, `after_first_frame_stall_ms`)
+// and its resident memory then; then, as the one-song list plays again from its
 // start, the longest stall from a moment before the song's end until 3 s after it starts again
 // (`restart_stall_ms`) and the memory's growth over that start (`restart_growth_mb`).
 // Each run prints its own figures; the counters are the median run's.
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -71,7 +74,7 @@ void BM_LargeLyricOpen(benchmark::State &state)
     }
     lrc.close();
     const QByteArray oldHome = qgetenv("HOME");
-    QList<double> shown, openStall, rss, restartStall, growth;
+    QList<double> shown, openStall, firstStall, lyricStall, rss, restartStall, growth;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -89,6 +92,12 @@ void BM_LargeLyricOpen(benchmark::State &state)
             break;
         }
         LoopPings pings(app);
+        // The first answer comes after the window's first frame: that stall is the launch's,
+        // counted apart from the lyric's.
+        while (pings.longest() == 0 && launch.elapsed() < 60000 && app.state() == QProcess::Running)
+            pings.pump();
+        const qint64 firstFrameStall = pings.longest();
+        pings.restart();
         qint64 shownMs = -1, nextLook = 0;
         while ((shownMs < 0 || launch.elapsed() < shownMs + 1000) && launch.elapsed() < 60000 && app.state() == QProcess::Running) {
             if (shownMs < 0 && pings.elapsed() >= nextLook) {
@@ -109,7 +118,9 @@ void BM_LargeLyricOpen(benchmark::State &state)
         }
         const qint64 shownKiB = residentKiBOf(app.processId());
         shown << double(shownMs);
-        openStall << double(pings.longest());
+        openStall << double(std::max(firstFrameStall, pings.longest()));
+        firstStall << double(firstFrameStall);
+        lyricStall << double(pings.longest());
         rss << double(shownKiB) / 1024.0;
         // Until the song plays again from its start: its position read every 200 ms, the pings
         // counted from a moment before its end.
@@ -144,14 +155,18 @@ void BM_LargeLyricOpen(benchmark::State &state)
             growth << double(afterKiB - beforeKiB) / 1024.0;
         }
         std::fprintf(stderr, "lyric kind %d, run %lld: shown %lld ms after launch, longest stall %.0f ms, RSS %.1f MiB; "
-                     "started again: longest stall %lld ms, RSS %.1f -> %.1f MiB\n",
+                     "started again: longest stall %lld ms, RSS %.1f -> %.1f MiB; opening: until the first frame %.0f ms, "
+                     "longest stall after it %.0f ms\n",
                      kind, qlonglong(shown.size()), qlonglong(shownMs), openStall.last(), rss.last(),
-                     qlonglong(restartedAt < 0 ? -1 : pings.longest()), double(beforeKiB) / 1024.0, double(afterKiB) / 1024.0);
+                     qlonglong(restartedAt < 0 ? -1 : pings.longest()), double(beforeKiB) / 1024.0, double(afterKiB) / 1024.0,
+                     firstStall.last(), lyricStall.last());
         state.ResumeTiming();
     }
     qputenv("HOME", oldHome);
     state.counters["shown_ms"] = medianOf(shown);
     state.counters["open_stall_ms"] = medianOf(openStall);
+    state.counters["first_frame_stall_ms"] = medianOf(firstStall);
+    state.counters["after_first_frame_stall_ms"] = medianOf(lyricStall);
     state.counters["rss_mb"] = medianOf(rss);
     state.counters["restart_stall_ms"] = medianOf(restartStall);
     state.counters["restart_growth_mb"] = medianOf(growth);

@@ -179,7 +179,7 @@ void LyricListBase::onWordPosition()
 namespace {
 
 // Lines laid out in one turn of the loop at most this long; the rest wait for later turns.
-constexpr qint64 kMeasureSliceMs = 8;
+constexpr qint64 kMeasureSliceMs = 4;
 // Layouts kept for painting.
 constexpr int kKeptPainters = 256;
 // Lines measured with the layout itself; more wait for the slices.
@@ -222,25 +222,36 @@ struct LineEstimate_c
 
 } // namespace
 
+std::optional<std::pair<int, double>> LyricListBase::placeToKeep() const
+{
+    // The current line, else the one at the top of the viewport.
+    if (m_items.empty())
+        return std::nullopt;
+    const double offset = m_scroll.value();
+    int anchor = m_showIndex;
+    if (anchor < 0 || size_t(anchor) >= m_items.size()) {
+        auto at = std::upper_bound(m_items.begin(), m_items.end(), offset, [](double v, const Item &e) { return v < e.top; });
+        anchor = std::max(0, int(at - m_items.begin()) - 1);
+    }
+    return std::pair{anchor, m_items[size_t(anchor)].top - offset};
+}
+
 void LyricListBase::ensureLayout()
 {
-    if (!m_layoutDirty && m_layoutWidth == width())
+    if (!m_layoutDirty && m_layoutWidth == width()) {
+        if (m_layoutHeight != height())
+            repad();
+        else if (m_stackStale)
+            restack();
         return;
+    }
     m_layoutDirty = false;
     m_layoutWidth = width();
-    // The same lyric laid out again keeps a line where it is on screen: the current one, else
-    // the one at the top of the viewport.
+    m_layoutHeight = height();
+    // The same lyric laid out again keeps a line where it is on screen.
     std::optional<std::pair<int, double>> keep;
-    if (!m_lyricChanged && !m_items.empty()) {
-        const double offset = m_scroll.value();
-        int anchor = m_showIndex;
-        if (anchor < 0 || size_t(anchor) >= m_items.size()) {
-            auto at = std::upper_bound(m_items.begin(), m_items.end(), offset,
-                                       [](double v, const Item &e) { return v < e.top; });
-            anchor = std::max(0, int(at - m_items.begin()) - 1);
-        }
-        keep = {anchor, m_items[size_t(anchor)].top - offset};
-    }
+    if (!m_lyricChanged)
+        keep = placeToKeep();
     m_lyricChanged = false;
     m_items.clear();
     m_changing.clear();
@@ -289,6 +300,22 @@ void LyricListBase::ensureLayout()
         m_measureTimer.start();
 }
 
+void LyricListBase::repad()
+{
+    // Only the height changed (the list grows or shrinks in an animation): the lines keep their
+    // sizes, the padding follows the height and the kept line its place on screen.
+    m_layoutHeight = height();
+    const std::optional<std::pair<int, double>> keep = placeToKeep();
+    m_padding = m_controller ? m_controller->setPadding(height()) : 0;
+    if (!m_lyric)
+        return;
+    stack();
+    if (keep)
+        m_scroll.shift(m_items[size_t(keep->first)].top - keep->second - m_scroll.value());
+    if (!m_scroll.running())
+        m_scroll.jumpTo(clampOffset(m_scroll.value()));
+}
+
 std::optional<double> LyricListBase::layoutWidth() const
 {
     // Wrapped lines fill the text width; one line keeps its whole width (it runs or is elided).
@@ -328,6 +355,7 @@ bool LyricListBase::measureLine(int i)
 
 void LyricListBase::stack()
 {
+    m_stackStale = false;
     double y = m_padding;
     for (Item &it : m_items) {
         it.top = y;
@@ -371,23 +399,33 @@ void LyricListBase::measureBetween(double from, double to)
 
 void LyricListBase::measureSlice()
 {
+    // The tops are computed again when next read (a paint, a scroll), not after every slice;
+    // a line whose size changed near the viewport is painted again.
     const int n = int(m_items.size());
+    const double near = scrollOffset() - height() / 2.0;
+    const double farEnd = scrollOffset() + height() * 1.5;
     QElapsedTimer clock;
     clock.start();
-    bool changed = false;
-    while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs)
-        changed = measureLine(m_measureNext++) || changed;
+    bool shown = false;
+    while (m_measureNext < n && clock.elapsed() < kMeasureSliceMs) {
+        const Item &it = m_items[size_t(m_measureNext)];
+        const bool inView = it.top < farEnd && it.top + it.height > near;
+        if (measureLine(m_measureNext++)) {
+            m_stackStale = true;
+            shown = shown || inView;
+        }
+    }
     if (m_measureNext >= n)
         m_measureTimer.stop();
-    if (changed) {
-        restack();
+    if (shown)
         update();
-    }
 }
 
-void LyricListBase::resizeEvent(QResizeEvent *)
+void LyricListBase::resizeEvent(QResizeEvent *e)
 {
-    m_layoutDirty = true;
+    // A new width lays the lines out again; a new height only moves them (ensureLayout).
+    if (e->size().width() != e->oldSize().width())
+        m_layoutDirty = true;
 }
 
 double LyricListBase::itemTop(int i) const

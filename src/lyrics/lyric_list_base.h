@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class LyricScrollController;
@@ -127,6 +128,11 @@ private:
     void paintLines(QPainter &p, double yFrom, double yTo);
     void ensureLayout();
     void invalidateLayout();
+    // The line kept where it is on screen when the lines move: the current one, else the one at
+    // the top of the viewport; with its top less the scroll offset.
+    std::optional<std::pair<int, double>> placeToKeep() const;
+    // The padding of a new height, the lines' sizes kept.
+    void repad();
     // The width lines are laid out in: none in one-line mode.
     std::optional<double> layoutWidth() const;
     // Line i laid out (kept for the lines painted lately).
@@ -158,6 +164,7 @@ private:
     double m_contentHeight = 0;
     double m_padding = 0;
     int m_layoutWidth = -1;
+    int m_layoutHeight = -1;
     bool m_layoutDirty = true;
     bool m_lyricChanged = true; // since the last layout
     LyricTimedValue_c m_scroll;
@@ -168,6 +175,7 @@ private:
     double m_textWidth = 10;
     double m_linePad = 0;
     int m_measureNext = 0; // lines before it are exact
+    bool m_stackStale = false; // sizes measured since the tops were computed
     QTimer m_measureTimer;
     QImage m_layer;                         // the edge-fade layer, kept between frames
     struct Looks

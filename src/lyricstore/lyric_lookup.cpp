@@ -28,6 +28,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 #include <chrono>
 
@@ -331,6 +332,25 @@ QCoro::Task<LyricLoaded_c> LyricStore::load_lyric_builtOut(MySrc_c src)
 
 // ---------------------------------------------------------------- the lookup of a song
 
+QCoro::Task<> LyricStore::rememberFound(std::function<LyricCacheEntityDB()> makeRow)
+{
+    ++m_remembering;
+    QPointer<LyricStore> self(this);
+    // Counted down however the write ends (a failed write is logged by its detached task).
+    struct Done
+    {
+        QPointer<LyricStore> store;
+        ~Done()
+        {
+            if (store && --store->m_remembering == 0)
+                emit store->remembered();
+        }
+    } done{self};
+    LyricCacheEntityDB row = co_await QtConcurrent::run(std::move(makeRow));
+    if (self && SnvDataBase::isOpen())
+        co_await SnvDataBase::lyricCache->set(std::move(row));
+}
+
 QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c song, MySrc_c audioSrc,
                                                                     MySrc_c playedSrc, LyricLookupArgs_c args)
 {
@@ -385,7 +405,12 @@ QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c
     }
     const std::optional<QString> md5 = lookupHash(playedSrc, true) ? lookupHash(playedSrc, true) : lookupHash(audioSrc, true);
     const std::optional<QString> sha1 = lookupHash(playedSrc, false) ? lookupHash(playedSrc, false) : lookupHash(audioSrc, false);
-    // 2. The lyric cache.
+    // 2. The lyric cache, once the finds still being remembered are in it.
+    while (args.enableCache && m_remembering > 0) {
+        co_await qCoro(this, &LyricStore::remembered);
+        if (!self)
+            co_return {};
+    }
     if (args.enableCache && SnvDataBase::isOpen()) {
         QList<LyricCacheEntityDB> rows = co_await LyricCacheEntityDB::findByAudioSrcKeyOrHash(key, md5, sha1);
         if (!self)
@@ -453,20 +478,14 @@ QCoro::Task<LyricLookupResult_c> LyricStore::load_lyricSrc_fromSong(SongEntity_c
             size = songInfo->size;
         std::optional<qint64> duration = playedInfo && playedInfo->duration ? playedInfo->duration
                                                                             : (songInfo ? songInfo->duration : std::nullopt);
-        if (SnvDataBase::isOpen()) {
-            // The row holds the lyric's JSON text: megabytes for a long lyric, made off the loop.
-            QFuture<LyricCacheEntityDB> made =
-                QtConcurrent::run([src = audioSrc.toString(), key, lyric = *found->lyric, duration, md5, sha1,
-                                   code = LyricSourceType_c::cacheCode(*kind), size] {
-                    return LyricCacheEntityDB::fromCreate(src, key, LyricSrcRef_c(lyric), duration, md5, sha1, code, size);
-                });
-            LyricCacheEntityDB row = co_await made;
-            if (!self)
-                co_return {};
-            co_await SnvDataBase::lyricCache->set(std::move(row));
-            if (!self)
-                co_return {};
-        }
+        // The row holds the lyric's JSON text (megabytes for a long lyric): made off the loop and
+        // written while the lyric already shows.
+        if (SnvDataBase::isOpen())
+            snvDetach(rememberFound([src = audioSrc.toString(), key, lyric = *found->lyric, duration, md5, sha1,
+                                     code = LyricSourceType_c::cacheCode(*kind), size] {
+                          return LyricCacheEntityDB::fromCreate(src, key, LyricSrcRef_c(lyric), duration, md5, sha1, code, size);
+                      }),
+                      "LyricStore.rememberFound");
         const SettingStore *settings = MyStore::tryFind<SettingStore>();
         const GlobalStore *global = MyStore::tryFind<GlobalStore>();
         if (args.doUploadLyric && settings && !settings->offlineInitApp && global && global->serverAvailable == 200 &&

@@ -131,7 +131,8 @@ QCoro::Task<void> LyricSongUpdate_c::updateLyric(qint64 sid, std::optional<MySrc
     // The song that starts again (a repeat, a replay) keeps the lyric its lookup found: no
     // second lookup, decode or layout of a lyric that may hold many thousand lines. (A match
     // made on the server follows the automatic-lyric switch at each start.)
-    const QString songKey = QString::number(sid) + u'\n' + audioSrc->toString() + u'\n' + playedSrc->toString();
+    const QString songKey = QString::number(sid) + u'\n' + audioSrc->toString() + u'\n' + playedSrc->toString() + u'\n'
+                            + song.lyric.toString();
     if (enableCache && store->currentLyric() && store->lyricLookedUpFor() == songKey) {
         store->startAtPlayerPosition();
         co_return;
@@ -149,12 +150,12 @@ QCoro::Task<void> LyricSongUpdate_c::updateLyric(qint64 sid, std::optional<MySrc
         store->setSlyric_bySrc(LyricSrcEntity_c(), std::nullopt, LyricSourceType_e::Disable,
                                MySrc_c(QString(), std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Disable)),
                                std::nullopt, -1);
-        store->setLyricLookedUpFor(songKey);
+        store->setLyricLookedUpFor(sid, songKey);
         co_return;
     }
     if (r.lyric) {
         store->setSlyric_bySrc(*r.lyric, r.lrcid, r.kind, r.binding, r.srcInfo, r.type.value_or(400));
-        store->setLyricLookedUpFor(songKey);
+        store->setLyricLookedUpFor(sid, songKey);
         co_return;
     }
     if (!enableAutoGetLyric)

@@ -158,6 +158,7 @@ QCoro::Task<> LyricStore::signOut_todo()
 void LyricStore::applyLyric(std::shared_ptr<const LyricEntity_c> record)
 {
     m_lookedUpFor.clear();
+    m_lookedUpSid = -1;
     if (record && record->src) {
         m_lyric = std::make_shared<const LyricSrcEntity_c>(LyricSrcRef_c::lyricOf(*record->src));
         m_timeIndex = LyricTimeIndex_c(m_lyric->lrc);
@@ -230,6 +231,13 @@ void LyricStore::setSlyric_bySrc(LyricSrcEntity_c lyric, std::optional<qint64> l
     applyLyric(record);
     sendLyricSrcToBarrage();
     startAtPlayerPosition();
+}
+
+void LyricStore::clearSlyricUnlessLookedUpFor(qint64 sid)
+{
+    if (m_lyric && !m_lookedUpFor.isEmpty() && m_lookedUpSid == sid)
+        return;
+    clearSlyric();
 }
 
 void LyricStore::clearSlyric()

@@ -29,12 +29,14 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class Loggerzq;
+class LyricCacheEntityDB;
 class MyNetClient_c;
 class PlaylistEntity_c;
 class WordLyricController;
@@ -98,10 +100,18 @@ public:
     int barrageSelectIndex = 0;
     // The parsed lyric of slyric (null without one), and its line-time index.
     std::shared_ptr<const LyricSrcEntity_c> currentLyric() const { return m_lyric; }
-    // The opened song whose lookup made the held lyric current (its sources' key); any other
-    // change of the lyric forgets it. The same song opened again keeps its lyric.
+    // The opened song whose lookup made the held lyric current (its id, and a key of its sources
+    // and lyric binding); any other change of the lyric forgets it. The same song opened again
+    // keeps its lyric.
     QString lyricLookedUpFor() const { return m_lookedUpFor; }
-    void setLyricLookedUpFor(QString key) { m_lookedUpFor = std::move(key); }
+    void setLyricLookedUpFor(qint64 sid, QString key)
+    {
+        m_lookedUpSid = sid;
+        m_lookedUpFor = std::move(key);
+    }
+    // A song about to open: the lyric its own lookup found stays (its opened source keeps or
+    // replaces it), any other lyric is cleared.
+    void clearSlyricUnlessLookedUpFor(qint64 sid);
 
     // ---- settings ----
     double offSetTime = 0;
@@ -219,13 +229,22 @@ public:
     // Whether a user is signed in (the user store's flag).
     bool isSignedIn() const;
 
+signals:
+    // The last find being remembered in the lyric cache is written.
+    void remembered();
+
 private:
+    // Makes the lyric cache row of a find off the loop and writes it; lookups of the cache wait
+    // until every find being remembered is in it.
+    QCoro::Task<> rememberFound(std::function<LyricCacheEntityDB()> makeRow);
     void applyLyric(std::shared_ptr<const LyricEntity_c> record);
     void republishMediaItem(std::optional<QString> title, std::optional<QString> artist);
     void bindNotifyListeners();
 
     std::shared_ptr<const LyricSrcEntity_c> m_lyric;
     QString m_lookedUpFor;
+    qint64 m_lookedUpSid = -1;
+    int m_remembering = 0;
     LyricTimeIndex_c m_timeIndex;
     std::unique_ptr<WordLyricController> m_word;
     std::unique_ptr<LyricScrollController> m_scroll;

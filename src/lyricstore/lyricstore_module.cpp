@@ -29,8 +29,15 @@ void lyricModuleFollow()
 {
     static StreamzqSubscriptions_c subs;
     subs.clear();
+    // Cleared as a song is about to open; the same song starting again (a repeat, a replay)
+    // keeps its lyric rather than lay out a lyric of many thousand lines anew.
     subs << SnvPlaylistEvents_c::lyricCleared().addListener([](const std::monostate &, std::optional<bool>) {
-        if (LyricStore *s = LyricStore::to())
+        LyricStore *s = LyricStore::to();
+        if (!s)
+            return;
+        if (const PlaylistStore *ps = PlaylistStore::to())
+            s->clearSlyricUnlessLookedUpFor(ps->currentSong.value().sid);
+        else
             s->clearSlyric();
     });
     subs << SnvPlaylistEvents_c::lyricDisabled().addListener([](const std::monostate &, std::optional<bool>) {

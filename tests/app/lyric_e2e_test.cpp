@@ -134,3 +134,62 @@ TEST_F(LyricEndToEnd, SideCarLyricIsFoundAndFollowsThePlayer)
 }
 
 } // namespace
+
+namespace {
+
+// The song of a one-song list plays again from its start: its lyric stays shown the whole time
+// (no new read, decode or layout of it) and the current line follows the new start.
+TEST_F(LyricEndToEnd, TheSameSongStartingAgainKeepsItsLyricShown)
+{
+    if (!haveFfmpeg())
+        GTEST_SKIP() << "no ffmpeg";
+    const int lines = 5;
+    const QString audio = makeMedia(dir.path() + u"/music"_s, {.fileName = u"again.mp3"_s, .seconds = 6});
+    ASSERT_FALSE(audio.isEmpty());
+    QString lrc;
+    for (int i = 0; i < lines; ++i)
+        lrc += u"[00:0%1.00]又一遍第%2句\n"_s.arg(i + 1).arg(i);
+    QFile f(dir.path() + u"/music/again.lrc"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lrc.toUtf8());
+    f.close();
+    appFirstRunDone(dir.path() + u"/home"_s);
+    ASSERT_TRUE(appStartOn(app, dir.path(), display, {audio})) << app.readAllStandardError().toStdString();
+    UserHand hand(app, display);
+
+    LyricE2eLine last;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000 && !(last.lines == lines && last.pos >= 4500)) {
+        last = lyricE2eAsk(hand);
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(last.lines, lines) << "pos " << last.pos;
+    ASSERT_GE(last.index, 2) << last.pos;
+
+    // Across the end and the new start, and until the line of 2 s is current again, every answer
+    // holds the whole lyric.
+    qint64 before = last.pos;
+    bool restarted = false;
+    t.restart();
+    while (t.elapsed() < 20000) {
+        last = lyricE2eAsk(hand);
+        ASSERT_EQ(last.lines, lines) << "the lyric went at pos " << last.pos << (restarted ? " after the new start" : "");
+        const QString shown = hand.texts();
+        ASSERT_TRUE(shown.contains(u"又一遍第"_s)) << "no line shown at pos " << last.pos << ": " << shown.toStdString();
+        if (last.pos >= 0 && last.pos < before - 2000)
+            restarted = true;
+        if (last.pos >= 0)
+            before = std::max(before, last.pos);
+        if (restarted && last.pos >= 2200)
+            break;
+        QThread::msleep(30);
+    }
+    ASSERT_TRUE(restarted) << "the song did not start again (pos " << last.pos << ")";
+    EXPECT_EQ(last.kind, 2);
+    EXPECT_GE(last.index, 1) << last.pos;
+    EXPECT_LE(last.index, 2) << last.pos;
+    EXPECT_TRUE(hand.shows(u"又一遍第1句"_s)) << hand.texts().toStdString();
+}
+
+} // namespace

@@ -625,7 +625,15 @@ TEST_F(LyricListTest, LongLyricIsMeasuredInSlicesAndTheViewStaysPut)
     LyricListBase exact(controller.get());
     exact.setLyric(std::make_shared<const LyricSrcEntity_c>(small));
     grab(&exact, size);
-    EXPECT_NEAR(l.itemTop(line + 5) - l.itemTop(line - 5), exact.itemTop(10) - exact.itemTop(0), 0.01);
+    const double exactSpan = exact.itemTop(10) - exact.itemTop(0);
+    EXPECT_NEAR(l.itemTop(line + 5) - l.itemTop(line - 5), exactSpan, 0.01);
+
+    // The list growing and shrinking in height (a card opening, the play page's controls) keeps
+    // the measured sizes: nothing is laid out or estimated again.
+    for (const int h : {40, 200, 520, 900, 640}) {
+        grab(&l, QSize(size.width(), h));
+        EXPECT_NEAR(l.itemTop(line + 5) - l.itemTop(line - 5), exactSpan, 0.01) << h;
+    }
 }
 
 TEST_F(LyricListTest, DesktopLikeOneLineListShowsItsCurrentLine)

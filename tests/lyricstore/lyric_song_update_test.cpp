@@ -74,10 +74,25 @@ TEST_F(LyricSongUpdateTest, TheSameSongStartingAgainKeepsItsLyric)
     update(song);
     const std::shared_ptr<const LyricSrcEntity_c> first = store->currentLyric();
     ASSERT_TRUE(first);
-    // The file changes on disk: a lookup would show the new text.
-    writeFile(u"again.lrc"_s, "[00:01.00]x\n[00:02.00]y\n[00:03.00]z\n");
+    // The file changes on disk: a lookup would show the new text. The clearing as the song is
+    // about to open again leaves it too.
+    const QString changed = writeFile(u"again.lrc"_s, "[00:01.00]x\n[00:02.00]y\n[00:03.00]z\n");
+    store->clearSlyricUnlessLookedUpFor(song.sid);
+    EXPECT_EQ(store->currentLyric(), first);
     update(song);
     EXPECT_EQ(store->currentLyric(), first);
+    // Its lyric binding changed: looked up again.
+    SongEntity_c rebound = song;
+    rebound.lyric = MySrc_c(changed, std::make_shared<SongAppendLyricInfo_c>(MySrcType_e::Local));
+    update(rebound);
+    ASSERT_TRUE(store->currentLyric());
+    EXPECT_NE(store->currentLyric(), first);
+    EXPECT_EQ(store->currentLyric()->lrc.size(), 3);
+    // Another song about to open clears it.
+    store->clearSlyricUnlessLookedUpFor(song.sid + 1);
+    EXPECT_FALSE(store->currentLyric());
+    update(song);
+    ASSERT_TRUE(store->currentLyric());
     // A lyric set another way is not the lookup's: the next start looks up again.
     store->setSlyric_bySrc(Lyriczq_c::decodeLrcString(u"[00:01.00]chosen\n"_s), 3, LyricSourceType_e::MyId);
     update(song);
