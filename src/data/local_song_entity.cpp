@@ -9,6 +9,7 @@
 #include "data/src_infos.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -196,6 +197,34 @@ QList<SongEntity_c> songsOfRows(QList<SnvRawRow> &&raw)
 
 using SongsRead = QFuture<std::optional<QList<SongEntity_c>>>;
 
+// One text for each artist and album a read meets again: the songs of a library share a few.
+class SharedTags
+{
+public:
+    void share(SongEntity_c &s)
+    {
+        one(s.artist);
+        if (s.info.artist == s.artist)
+            s.info.artist = s.artist;
+        else
+            one(s.info.artist);
+        if (s.info.album)
+            one(*s.info.album);
+    }
+
+private:
+    void one(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (const auto it = m_texts.constFind(text); it != m_texts.cend())
+            text = *it;
+        else
+            m_texts.insert(text);
+    }
+    QSet<QString> m_texts;
+};
+
 // A background worker reads the rows on a connection of its own and puts the songs in `order`;
 // nothing when that connection cannot be opened.
 SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
@@ -211,9 +240,12 @@ SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
             // Sized at once: growing a list of a large library copies it under the heap's lock,
             // which the loop's thread shares.
             songs.reserve(SnvTable::countOn(*db, def));
-            SnvTable::eachPayloadOn(*db, def, [&songs](const QString &text) {
-                if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(text))
+            SharedTags tags;
+            SnvTable::eachPayloadOn(*db, def, [&songs, &tags](const QString &text) {
+                if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(text)) {
+                    tags.share(*s);
                     songs.append(std::move(*s));
+                }
             });
         } catch (const std::exception &) {
             return std::nullopt;

@@ -54,9 +54,14 @@ public:
     static qsizetype leadingObjectEnd(QStringView text);
 
 private:
-    mutable size_t m_cachedHash = 0;
-    mutable bool m_hasCache = false;
-    mutable QString m_cachedText;
+    // The text form last made and the hash it was made at, kept apart: most sources never make
+    // one, and a library holds a few of them per song.
+    struct TextCache
+    {
+        size_t hash = 0;
+        QString text;
+    };
+    mutable std::unique_ptr<TextCache> m_text;
 };
 
 // An image source: a source whose info is the plain MySrcInfo_c.
