@@ -112,6 +112,8 @@ MySrcImage_c::MySrcImage_c(QString s, MySrcType_e type)
 {
 }
 
+MySrcImage_c::MySrcImage_c(QString s, std::shared_ptr<MySrcInfo_c> i) : MySrc_c(std::move(s), std::move(i)) {}
+
 MySrcImage_c MySrcImage_c::fromString(const QString &text)
 {
     MySrcImage_c img;

@@ -70,6 +70,8 @@ class MySrcImage_c : public MySrc_c
 public:
     MySrcImage_c();
     MySrcImage_c(QString src, MySrcType_e type);
+    // With the given info object (a plain MySrcInfo_c), not a new one.
+    MySrcImage_c(QString src, std::shared_ptr<MySrcInfo_c> info);
 
     static MySrcImage_c fromString(const QString &text);
     // Null for a null or empty text.
