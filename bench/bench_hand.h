@@ -195,6 +195,18 @@ inline qint64 residentKiBOf(qint64 pid)
     return kib;
 }
 
+// For profiling: when SONVIA_BENCH_HEAPTRACK names a folder, heaptrack is attached to process `pid`
+// through `heaptrack`, its file `name` in that folder. False when it was asked for and did not attach.
+inline bool attachHeaptrackWhenAsked(QProcess &heaptrack, qint64 pid, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SONVIA_BENCH_HEAPTRACK");
+    if (folder.isEmpty())
+        return true;
+    heaptrack.setProcessChannelMode(QProcess::MergedChannels);
+    heaptrack.start(QStringLiteral("heaptrack"), {QStringLiteral("-o"), folder + u'/' + name, QStringLiteral("-p"), QString::number(pid)});
+    return heaptrack.waitForStarted(10000) && !sonvia::test::waitLine(heaptrack, QStringLiteral("injection finished"), 60000).isEmpty();
+}
+
 // The line the program reads a scan's end from: the snack bar it shows once `files` new songs are
 // in the library and saved.
 inline QString scanEndedLook(int files)

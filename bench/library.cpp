@@ -353,18 +353,12 @@ static void BM_ScanMemory2000(benchmark::State &state)
         app.readAll();
         const qint64 pid = app.processId();
         const double before = double(statusKb(u"/proc/%1/status"_s.arg(pid), "VmRSS:")) / 1024.0;
-        // For profiling: heaptrack attached to the program for the scan, its file in that folder.
+        // For profiling: heaptrack attached to the program for the scan.
         QProcess heaptrack;
-        if (const QString folder = qEnvironmentVariable("SONVIA_BENCH_HEAPTRACK"); !folder.isEmpty()) {
-            heaptrack.setProcessChannelMode(QProcess::MergedChannels);
-            heaptrack.start(u"heaptrack"_s, {u"-o"_s, QDir(folder).filePath(u"scan-run%1"_s.arg(run)), u"-p"_s,
-                                            QString::number(pid)});
-            if (!heaptrack.waitForStarted(10000)
-                || sonvia::test::waitLine(heaptrack, u"injection finished"_s, 60000).isEmpty()) {
-                state.SkipWithError("heaptrack did not attach");
-                sonvia::test::appQuit(app);
-                break;
-            }
+        if (!sonvia::bench::attachHeaptrackWhenAsked(heaptrack, pid, u"scan-run%1"_s.arg(run))) {
+            state.SkipWithError("heaptrack did not attach");
+            sonvia::test::appQuit(app);
+            break;
         }
         if (!hand.clickRole(u"scanBtn"_s)) {
             state.SkipWithError("the scan button was not there");

@@ -8,6 +8,7 @@
 // 10 ms meanwhile (a stall of the loop), and the resident memory with the page shown (`rss_mb`).
 // Against Strawberry where it is installed: launched on a collection of the same files, until its
 // collection pane is painted, and its resident memory then (`strawberry_rss_mb`).
+// SONVIA_BENCH_HEAPTRACK=<folder> attaches heaptrack to the program before each click.
 // BM_ScanLoopGap2000, BM_ScanLoopGap20000: the program scans a folder of 2,000 (20,000) songs,
 // hard links of six small files, through the scan sheet a user fills and starts with the pointer
 // and the keyboard (from the click on its 扫描 button); the
@@ -197,6 +198,13 @@ void BM_OpenLibrary(benchmark::State &state)
             sonvia::test::appQuit(app);
             break;
         }
+        // For profiling: heaptrack attached to the program for the open.
+        QProcess heaptrack;
+        if (!sonvia::bench::attachHeaptrackWhenAsked(heaptrack, app.processId(), u"open%1-run%2"_s.arg(songs).arg(listed.size() + 1))) {
+            state.SkipWithError("heaptrack did not attach");
+            sonvia::test::appQuit(app);
+            break;
+        }
         app.readAll();
         frames.clear();
         state.ResumeTiming();
@@ -243,6 +251,7 @@ void BM_OpenLibrary(benchmark::State &state)
         // The memory with the page shown, once it has settled.
         const qint64 shownKiB = sonvia::bench::residentKiBOf(app.processId());
         sonvia::test::appQuit(app);
+        heaptrack.waitForFinished(120000);
         if (listedMs < 0)
             break;
         listed << double(listedMs);

@@ -9,11 +9,16 @@
 #include "data/src_infos.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <SQLiteCpp/Database.h>
+
+#include <algorithm>
+#include <deque>
 
 #include <malloc.h>
 
@@ -196,6 +201,92 @@ QList<SongEntity_c> songsOfRows(QList<SnvRawRow> &&raw)
 
 using SongsRead = QFuture<std::optional<QList<SongEntity_c>>>;
 
+// One text for each artist and album a read meets again: the songs of a library share a few.
+class SharedTags
+{
+public:
+    void share(SongEntity_c &s)
+    {
+        one(s.artist);
+        if (s.info.artist == s.artist)
+            s.info.artist = s.artist;
+        else
+            one(s.info.artist);
+        if (s.info.album)
+            one(*s.info.album);
+    }
+
+private:
+    void one(QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (const auto it = m_texts.constFind(text); it != m_texts.cend())
+            text = *it;
+        else
+            m_texts.insert(text);
+    }
+    QSet<QString> m_texts;
+};
+
+// Decodes the texts of the rows on a few pool threads while the caller reads on: the texts go in
+// batches, the songs come back in the order of their rows (rows without a song skipped).
+class ParallelDecode
+{
+public:
+    explicit ParallelDecode(QList<SongEntity_c> &songs)
+        : m_songs(songs), m_inFlight(2 * std::clamp(QThread::idealThreadCount() - 1, 1, 4))
+    {
+        m_batch.reserve(batchRows);
+    }
+    void add(const QString &text)
+    {
+        m_batch.append(text);
+        if (m_batch.size() < batchRows)
+            return;
+        send();
+        // A few batches ahead at most: the texts of the whole library are never held at once.
+        while (qsizetype(m_pending.size()) > m_inFlight)
+            takeOldest();
+    }
+    void finish()
+    {
+        if (!m_batch.isEmpty())
+            send();
+        while (!m_pending.empty())
+            takeOldest();
+    }
+
+private:
+    static constexpr qsizetype batchRows = 1024;
+    void send()
+    {
+        m_pending.push_back(snvRunInBackground([texts = std::exchange(m_batch, QStringList())]() {
+            QList<SongEntity_c> part;
+            part.reserve(texts.size());
+            for (const QString &t : texts)
+                if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(t))
+                    part.append(std::move(*s));
+            return part;
+        }));
+        m_batch.reserve(batchRows);
+    }
+    void takeOldest()
+    {
+        QList<SongEntity_c> part = m_pending.front().takeResult();
+        m_pending.pop_front();
+        for (SongEntity_c &s : part) {
+            m_tags.share(s);
+            m_songs.append(std::move(s));
+        }
+    }
+    QList<SongEntity_c> &m_songs;
+    const qsizetype m_inFlight;
+    QStringList m_batch;
+    std::deque<QFuture<QList<SongEntity_c>>> m_pending;
+    SharedTags m_tags;
+};
+
 // A background worker reads the rows on a connection of its own and puts the songs in `order`;
 // nothing when that connection cannot be opened.
 SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
@@ -211,10 +302,9 @@ SongsRead readOnWorker(std::function<void(QList<SongEntity_c> &)> order)
             // Sized at once: growing a list of a large library copies it under the heap's lock,
             // which the loop's thread shares.
             songs.reserve(SnvTable::countOn(*db, def));
-            SnvTable::eachPayloadOn(*db, def, [&songs](const QString &text) {
-                if (std::optional<SongEntity_c> s = SongEntity_c::fromJsonStr(text))
-                    songs.append(std::move(*s));
-            });
+            ParallelDecode decode(songs);
+            SnvTable::eachPayloadOn(*db, def, [&decode](const QString &text) { decode.add(text); });
+            decode.finish();
         } catch (const std::exception &) {
             return std::nullopt;
         }

@@ -145,6 +145,21 @@ quint64 SongEntity_c::nextObjectId()
 
 SongEntity_c::SongEntity_c() : lyric(QString(u""_s), std::make_shared<SongAppendLyricInfo_c>()) {}
 
+namespace {
+const std::shared_ptr<MySrcInfo_c> &emptyCoverInfo()
+{
+    static const std::shared_ptr<MySrcInfo_c> info = std::make_shared<MySrcInfo_c>();
+    return info;
+}
+const std::shared_ptr<MySrcInfo_c> &emptyLyricInfo()
+{
+    static const std::shared_ptr<MySrcInfo_c> info = std::make_shared<SongAppendLyricInfo_c>();
+    return info;
+}
+} // namespace
+
+SongEntity_c::SongEntity_c(Decoding) : icon(QString(u""_s), emptyCoverInfo()), lyric(QString(u""_s), emptyLyricInfo()) {}
+
 SongEntity_c::SongEntity_c(QString n, QString a, QList<MySrc_c> au, qint64 s)
     : sid(s), name(std::move(n)), artist(std::move(a)), audio(std::move(au)),
       lyric(QString(u""_s), std::make_shared<SongAppendLyricInfo_c>())
@@ -158,7 +173,7 @@ SongEntity_c SongEntity_c::fromJson(const JsonNode_c &obj)
     if (!obj.isObject())
         throw JsonTypeError_c(u"type '"_s + JsonNode_c::kindName(obj.kind())
                               + u"' is not a subtype of type 'Map<String, dynamic>'"_s);
-    SongEntity_c s;
+    SongEntity_c s{Decoding{}};
     if (auto a = strictString(obj, u"audio"_s))
         s.audio = readSrcList(*a, &SongAudioSrcInfo_c::fromString);
     if (auto v = strictString(obj, u"video"_s))

@@ -102,6 +102,14 @@ public:
     static bool canDonwloadSrc(std::optional<MySrcType_e> type);
     static std::optional<MySrcImage_c> tryGetAudioImageSrc(const SongEntity_c *song);
     static QList<SongEntity_c> sortByTrackId(const QList<SongEntity_c> &songs);
+
+private:
+    // A song being decoded: its empty cover and lyric share one info each with every other such
+    // song (a library holds many); copies own theirs as always.
+    struct Decoding
+    {
+    };
+    explicit SongEntity_c(Decoding);
 };
 // No member points into the object itself: a growing list of songs moves its storage with realloc
 // instead of moving each song.

@@ -219,10 +219,15 @@ TEST_F(DbTest, LocalSongIndex)
 // committed just before is what the next load returns.
 TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
 {
+    // More rows than are decoded in one go, in rows whose texts repeat each other's: a tag artist
+    // that is another song's shown artist, albums with or without a text.
+    constexpr int rows = 9500;
     QList<SongEntity_c> lib;
-    for (int i = 0; i < 300; ++i) {
-        SongEntity_c s = song(u"歌 %1"_s.arg(i), u"/music/%1/t%2.flac"_s.arg(i % 7).arg(i), 1000 - i, u"Artist %1"_s.arg(i % 5));
-        s.info.album = u"Album %1"_s.arg(i % 11);
+    for (int i = 0; i < rows; ++i) {
+        SongEntity_c s = song(u"歌 %1"_s.arg(i), u"/music/%1/t%2.flac"_s.arg(i % 7).arg(i), 20000 - i, u"Artist %1"_s.arg(i % 5));
+        if (i % 3 == 0)
+            s.info.artist = u"Artist %1"_s.arg((i + 1) % 5);
+        s.info.album = i % 13 == 0 ? QString() : u"Album %1"_s.arg(i % 11);
         s.info.duration = 180000 + i;
         lib << s;
     }
@@ -242,18 +247,18 @@ TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
     for (const LocalSongEntityDB &row : SnvDataBase::localSong->findAllSync())
         if (const SongEntity_c *s = row.data())
             expected << s->toJsonStr();
-    ASSERT_EQ(expected.size(), 300);
+    ASSERT_EQ(expected.size(), rows);
     QStringList loaded;
     for (const SongEntity_c &s : QCoro::waitFor(LocalSongEntityDB::loadLocalSongs()))
         loaded << s.toJsonStr();
     EXPECT_EQ(loaded, expected);
-    EXPECT_TRUE(loaded.first().contains(u"歌 299"_s)); // sid 701, the lowest id
+    EXPECT_TRUE(loaded.first().contains(u"歌 %1"_s.arg(rows - 1))); // the lowest id
 
     QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib.mid(0, 2)));
     const auto again = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
     ASSERT_EQ(again.size(), 2);
-    EXPECT_EQ(again[0].sid, 999);
-    EXPECT_EQ(again[1].sid, 1000);
+    EXPECT_EQ(again[0].sid, 19999);
+    EXPECT_EQ(again[1].sid, 20000);
 }
 
 // A library read while the page waits (readAhead) is what the next load returns when it asks for

@@ -66,6 +66,17 @@ TEST_F(IndexBarTest, CategoriesByFirstLetter)
         {QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("avocado")}, self());
     EXPECT_FALSE(cat(c2, QStringLiteral("A")).isContinuous);
     EXPECT_TRUE(cat(c2, QStringLiteral("B")).isContinuous);
+    EXPECT_EQ(cat(c2, QStringLiteral("A")).list, (QList<QString>{QStringLiteral("apple"), QStringLiteral("avocado")}));
+    EXPECT_EQ(cat(c2, QStringLiteral("A")).count, 2);
+
+    // Adjacent items: the category holds its size and its first item only (a tap jumps to it).
+    const Cats c3 = MyIndexBar::s_createTagListByWord<QString>(
+        {QStringLiteral("apple"), QStringLiteral("avocado"), QStringLiteral("爱情"), QStringLiteral("Banana")}, self());
+    EXPECT_TRUE(cat(c3, QStringLiteral("A")).isContinuous);
+    EXPECT_EQ(cat(c3, QStringLiteral("A")).count, 3);
+    EXPECT_EQ(cat(c3, QStringLiteral("A")).list, QList<QString>{QStringLiteral("apple")});
+    EXPECT_EQ(cat(c3, QStringLiteral("B")).count, 1);
+    EXPECT_EQ(MyIndexBar::itemCount(c3), 4);
     EXPECT_EQ(MyIndexBar::s_createDefTagList<QString>().size(), 28);
 }
 
@@ -282,6 +293,7 @@ TEST_F(IndexBarTest, ALongListsCategoriesBuiltOffTheLoopEqualTheLoopsAndReachOnl
     for (const QString &k : keys(onLoop)) {
         EXPECT_EQ(cat(*got, k).list, cat(onLoop, k).list) << k.toStdString();
         EXPECT_EQ(cat(*got, k).isContinuous, cat(onLoop, k).isContinuous) << k.toStdString();
+        EXPECT_EQ(cat(*got, k).count, cat(onLoop, k).count) << k.toStdString();
     }
 
     // A context gone before the categories are ready never hears of them.

@@ -117,7 +117,9 @@ TEST_F(PlaylistSongsTest, IndexBarBuildsTheShownSongsCategories)
     for (const auto &c : *w->songsCate.value())
         tags << c.first;
     EXPECT_EQ(tags, (QStringList{u"7"_s, u"A"_s, u"Q"_s}));
+    // "apple" and "Avenue" are not adjacent: the category keeps both for its sheet.
     EXPECT_EQ(psNames(w->songsCate.value()->at(1).second.list), (QStringList{u"apple"_s, u"Avenue"_s}));
+    EXPECT_EQ(w->songsCate.value()->at(1).second.count, 2);
     EXPECT_TRUE(w->indexBar()->useTagList().contains(u"Q"_s));
     EXPECT_FALSE(w->indexBar()->useTagList().contains(u"*"_s));
     // Cleared with new songs, the categories are those of the songs now shown.

@@ -21,8 +21,7 @@ MySrc_c &MySrc_c::operator=(const MySrc_c &o)
     if (this != &o) {
         src = o.src;
         info = o.info ? o.info->copyWith() : std::make_shared<MySrcInfo_c>();
-        m_hasCache = false;
-        m_cachedText.clear();
+        m_text.reset();
     }
     return *this;
 }
@@ -73,7 +72,7 @@ qsizetype MySrc_c::leadingObjectEnd(QStringView text)
 
 void MySrc_c::oFromString(const QString &text)
 {
-    m_hasCache = false;
+    m_text.reset();
     const qsizetype end = leadingObjectEnd(text);
     if (end < 0) {
         src = text;
@@ -89,15 +88,16 @@ void MySrc_c::oFromString(const QString &text)
 QString MySrc_c::toString() const
 {
     const size_t h = hashCode();
-    if (m_hasCache && m_cachedHash == h)
-        return m_cachedText;
+    if (m_text && m_text->hash == h)
+        return m_text->text;
     const JsonNode_c json = info->toJson();
     if (json.size() == 0)
         return src;
-    m_cachedText = json.toJsonText() + src;
-    m_cachedHash = h;
-    m_hasCache = true;
-    return m_cachedText;
+    if (!m_text)
+        m_text = std::make_unique<TextCache>();
+    m_text->text = json.toJsonText() + src;
+    m_text->hash = h;
+    return m_text->text;
 }
 
 size_t MySrc_c::hashCode() const
@@ -111,6 +111,8 @@ MySrcImage_c::MySrcImage_c(QString s, MySrcType_e type)
     : MySrc_c(std::move(s), std::make_shared<MySrcInfo_c>(type))
 {
 }
+
+MySrcImage_c::MySrcImage_c(QString s, std::shared_ptr<MySrcInfo_c> i) : MySrc_c(std::move(s), std::move(i)) {}
 
 MySrcImage_c MySrcImage_c::fromString(const QString &text)
 {

@@ -54,9 +54,14 @@ public:
     static qsizetype leadingObjectEnd(QStringView text);
 
 private:
-    mutable size_t m_cachedHash = 0;
-    mutable bool m_hasCache = false;
-    mutable QString m_cachedText;
+    // The text form last made and the hash it was made at, kept apart: most sources never make
+    // one, and a library holds a few of them per song.
+    struct TextCache
+    {
+        size_t hash = 0;
+        QString text;
+    };
+    mutable std::unique_ptr<TextCache> m_text;
 };
 
 // An image source: a source whose info is the plain MySrcInfo_c.
@@ -65,6 +70,8 @@ class MySrcImage_c : public MySrc_c
 public:
     MySrcImage_c();
     MySrcImage_c(QString src, MySrcType_e type);
+    // With the given info object (a plain MySrcInfo_c), not a new one.
+    MySrcImage_c(QString src, std::shared_ptr<MySrcInfo_c> info);
 
     static MySrcImage_c fromString(const QString &text);
     // Null for a null or empty text.

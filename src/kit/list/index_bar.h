@@ -33,11 +33,15 @@
 
 class QVariantAnimation;
 
+// A category: how many items it holds and whether they are adjacent in the list. `list` holds
+// what a tap needs: every item of a scattered category (its sheet lists them), only the first of
+// an adjacent one (the list scrolls to it), so a long sorted list is not copied.
 template<typename T>
 struct MyIndexBarCateDateItem_c
 {
     QList<T> list;
     bool isContinuous = true;
+    qsizetype count = 0;
 };
 
 // An ordered category map (keys in the order "7", "#", "A" … "Z").
@@ -104,25 +108,36 @@ public:
     {
         MyIndexBarCategories<T> cats = s_createDefTagList<T>();
         QHash<QString, int> pos;
-        QHash<QString, bool> open;
-        for (int i = 0; i < cats.size(); ++i) {
+        for (int i = 0; i < cats.size(); ++i)
             pos.insert(cats[i].first, i);
-            open.insert(cats[i].first, true);
+        // Each item's category, the counts, and whether a category comes back after another one.
+        QList<quint8> of(items.size());
+        QList<qsizetype> first(cats.size(), -1);
+        QList<bool> closed(cats.size(), false);
+        int prev = -1;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const int k = pos.value(categoryKey(word(items[i])));
+            of[i] = quint8(k);
+            auto &cat = cats[k].second;
+            if (cat.count++ == 0)
+                first[k] = i;
+            else if (closed[k])
+                cat.isContinuous = false;
+            if (prev >= 0 && prev != k)
+                closed[prev] = true;
+            prev = k;
         }
-        std::optional<QString> prev;
-        for (const T &item : items) {
-            const QString key = categoryKey(word(item));
-            auto &cat = cats[pos.value(key)].second;
-            cat.list.append(item);
-            cat.isContinuous = open.value(key);
-            if (prev && *prev != key)
-                open.insert(*prev, false);
-            prev = key;
+        for (auto &c : cats)
+            c.second.list.reserve(c.second.isContinuous ? std::min<qsizetype>(c.second.count, 1) : c.second.count);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            auto &cat = cats[of[i]].second;
+            if (!cat.isContinuous || first[of[i]] == i)
+                cat.list.append(items[i]);
         }
         MyIndexBarCategories<T> out;
         for (auto &c : cats)
-            if (!c.second.list.isEmpty())
-                out.append(c);
+            if (c.second.count > 0)
+                out.append(std::move(c));
         return out;
     }
     // A list at least this long has its categories built and freed off the loop.
@@ -155,7 +170,7 @@ public:
     {
         qsizetype n = 0;
         for (const auto &c : cats)
-            n += c.second.list.size();
+            n += c.second.count;
         return n;
     }
 
@@ -278,7 +293,7 @@ public:
         const auto *cat = category(p, tag);
         if (!cat)
             return {};
-        const int n = int(cat->list.size());
+        const int n = int(cat->count);
         if (n == 0)
             return QStringLiteral("『无』");
         const QString name = p.itemTipName ? p.itemTipName(cat->list.first()) : QString();
@@ -300,7 +315,7 @@ public:
             snvDetach(MyPopup::showEasyInfo(QStringLiteral("『") + tag + QStringLiteral("』分类无内容")), "MyIndexBar.tap");
             return;
         }
-        if (cat->isContinuous || cat->list.size() == 1) {
+        if (cat->isContinuous || cat->count == 1) {
             notifyFocusItem(p, cat->list.first(), std::nullopt);
             return;
         }
