@@ -18,12 +18,6 @@ JsonTypeError_c::JsonTypeError_c(const QString &message) : std::runtime_error(me
 {
 }
 
-JsonNode_c::JsonNode_c(const JsonNode_c &other) = default;
-JsonNode_c::JsonNode_c(JsonNode_c &&other) noexcept = default;
-JsonNode_c &JsonNode_c::operator=(const JsonNode_c &other) = default;
-JsonNode_c &JsonNode_c::operator=(JsonNode_c &&other) noexcept = default;
-JsonNode_c::~JsonNode_c() = default;
-
 QString JsonNode_c::kindName(Kind k)
 {
     switch (k) {

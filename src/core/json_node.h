@@ -34,13 +34,6 @@ public:
     using Object = QList<Member>;
 
     JsonNode_c() = default;
-    // Out of line: inlined into every caller, the variant's copy and move visitors cost each
-    // caller's compile time, and GCC at -O1 then takes a moved-from temporary for uninitialised.
-    JsonNode_c(const JsonNode_c &other);
-    JsonNode_c(JsonNode_c &&other) noexcept;
-    JsonNode_c &operator=(const JsonNode_c &other);
-    JsonNode_c &operator=(JsonNode_c &&other) noexcept;
-    ~JsonNode_c();
     JsonNode_c(std::nullptr_t) {}
     JsonNode_c(bool b) : m_v(b) {}
     JsonNode_c(int i) : m_v(qint64(i)) {}
