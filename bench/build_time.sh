@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A cold build as a fresh CI machine does it: clones the committed tree into a temporary folder,
-# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors,
-# the program at -O1; SONVIA_CORE_UBSAN_COPY=OFF in the environment leaves out the core's
-# sanitizer-checked copy, as a run with the sanitizer build may),
+# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors;
+# SONVIA_OPT_LEVEL and SONVIA_CORE_UBSAN_COPY in the environment pass on to scripts/build.sh),
 # builds everything with the compiler cache off, and prints the wall time, the total time of the
 # build steps, the average parallelism (steps' time / wall time, from .ninja_log), the processor
 # time the build took (user + system, which depends least on what else runs) and the ten longest
@@ -26,7 +25,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --tests) tests=1; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
@@ -50,7 +49,7 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)
 # GNU time's user + system time of the build covers every compiler and linker it ran.
 /usr/bin/time -o "$work/cpu.txt" -f '%U %S' "${pin[@]}" env SONVIA_BUILD_DIR="$work/build" \
-  SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON SONVIA_OPT_LEVEL=1 "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 \
+  SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 \
   || { tail -50 "$work/build.log"; exit 1; }
 built=$(date +%s.%N)
 

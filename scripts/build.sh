@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Sonvia into build/ (or $SONVIA_BUILD_DIR). Extra arguments go to the build.
 # SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info; SONVIA_WERROR=ON one that
-# fails on any compiler warning (GCC); SONVIA_OPT_LEVEL=1 one whose program compiles at -O1 (the
-# test script's); SONVIA_CORE_UBSAN_COPY=OFF one without the core's sanitizer-checked copy and its
+# fails on any compiler warning (GCC); SONVIA_OPT_LEVEL=1 one whose program compiles at -O1
+# (see CMakeLists.txt); SONVIA_CORE_UBSAN_COPY=OFF one without the core's sanitizer-checked copy and its
 # tests (where the sanitizer build runs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

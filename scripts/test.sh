@@ -10,10 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
 if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
-# A fresh build for the tests carries no debug info: it compiles in half the time; its program
-# compiles at -O1, a fifth faster than -O2. A warning fails the build, so that none comes back unseen.
-SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} SONVIA_OPT_LEVEL=${SONVIA_OPT_LEVEL:-1} \
-  "$root/scripts/build.sh"
+# A fresh build for the tests carries no debug info: it compiles in half the time.
+# A warning fails the build, so that none comes back unseen.
+SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
