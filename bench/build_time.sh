@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A cold build as a fresh CI machine does it: clones the committed tree into a temporary folder,
-# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors),
+# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors;
+# SONVIA_OPT_LEVEL and SONVIA_CORE_UBSAN_COPY in the environment pass on to scripts/build.sh),
 # builds everything with the compiler cache off, and prints the wall time, the total time of the
 # build steps, the average parallelism (steps' time / wall time, from .ninja_log), the processor
 # time the build took (user + system, which depends least on what else runs) and the ten longest
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --tests) tests=1; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
@@ -56,7 +57,9 @@ status=0
 if [ "$tests" = 1 ]; then
   cd "$work/build"
   test_jobs=$("${pin[@]}" "$work/src/scripts/test_jobs.sh")
-  "${pin[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+  # As for the build: user + system time of the tests and every program and display they start.
+  /usr/bin/time -o "$work/test-cpu.txt" -f '%U %S' "${pin[@]}" \
+    xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     ctest --timeout 300 -j "$test_jobs" >"$work/test.log" 2>&1 || status=$?
   cd "$root"
 fi
@@ -85,11 +88,18 @@ if [ "$tests" = 1 ]; then
   awk -v start="$start" -v built="$built" -v done="$done" 'BEGIN {
     t = done - built; a = done - start
     printf "tests: %dm%02ds\nbuild + tests: %dm%02ds\n", t / 60, t % 60, a / 60, a % 60 }'
+  # The processor time of build and tests over the cores: what the run takes at the least on
+  # these cores with nothing else running, whatever the load was.
+  read -r tuser tsys <"$work/test-cpu.txt"
+  awk -v u="$user" -v s="$sys" -v tu="$tuser" -v ts="$tsys" -v n="$("${pin[@]}" nproc)" 'BEGIN {
+    b = u + s; t = tu + ts; f = (b + t) / n
+    printf "processor time of the tests: %.0fs; build + tests over %d cores: %dm%02ds\n", t, n, f / 60, f % 60 }'
   if [ "$status" != 0 ]; then grep -E '^\s+[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted)' "$work/test.log" | head -20 || true; fi
 fi
 if [ -n "$keep" ]; then
   mkdir -p "$keep"
   cp "$work/build.log" "$work/cpu.txt" "$steps" "$keep/"
+  if [ "$tests" = 1 ]; then cp "$work/test-cpu.txt" "$keep/"; fi
   cp "$work/build/.ninja_log" "$keep/ninja_log"
   if [ "$tests" = 1 ]; then
     cp "$work/test.log" "$keep/"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds Sonvia into build/ (or $SONVIA_BUILD_DIR). Extra arguments go to the build.
 # SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info; SONVIA_WERROR=ON one that
-# fails on any compiler warning (GCC).
+# fails on any compiler warning (GCC); SONVIA_OPT_LEVEL=1 one whose program compiles at -O1
+# (see CMakeLists.txt); SONVIA_CORE_UBSAN_COPY=OFF one without the core's sanitizer-checked copy and its
+# tests (where the sanitizer build runs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
@@ -23,6 +25,7 @@ unity=${SONVIA_UNITY_BYTES:-$unity}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_LINKER="$linker" \
     -DSONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-ON}" -DSONVIA_WERROR="${SONVIA_WERROR:-OFF}" \
-    -DSONVIA_UNITY_BYTES="$unity" >/dev/null
+    -DSONVIA_UNITY_BYTES="$unity" -DSONVIA_OPT_LEVEL="${SONVIA_OPT_LEVEL:-}" \
+    -DSONVIA_CORE_UBSAN_COPY="${SONVIA_CORE_UBSAN_COPY:-ON}" >/dev/null
 fi
 cmake --build "$build" "$@"

@@ -116,7 +116,9 @@ BarrageMsg_c BarrageMsg_c::overlayType(MyLyricOverlayType_e type)
 BarrageMsg_c BarrageMsg_c::theme(MyThemeIndex_e index)
 {
     const std::optional<int> code = MyThemeIndex_c::toCode(index);
-    return {BarrageCmd_c::Theme, code ? JsonNode_c(qint64(*code)) : JsonNode_c()};
+    if (!code)
+        return {BarrageCmd_c::Theme};
+    return {BarrageCmd_c::Theme, JsonNode_c(qint64(*code))};
 }
 
 QList<BarrageMsg_c> BarrageMsg_c::initialMessages(const JsonNode_c &initMap, MyLyricOverlayType_e type,

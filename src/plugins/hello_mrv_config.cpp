@@ -4,11 +4,17 @@ using namespace Qt::StringLiterals;
 
 JsonNode_c HelloMRVConfig_c::toJson() const
 {
+    std::optional<QString> iconText;
+    if (icon)
+        iconText = icon->toString();
+    std::optional<qint64> ms;
+    if (time)
+        ms = qint64(time->count());
     return JsonNode_c::object({
-        {u"icon"_s, icon ? JsonNode_c(icon->toString()) : JsonNode_c()},
-        {u"title"_s, title ? JsonNode_c(*title) : JsonNode_c()},
-        {u"depict"_s, depict ? JsonNode_c(*depict) : JsonNode_c()},
-        {u"time"_s, time ? JsonNode_c(qint64(time->count())) : JsonNode_c()},
+        {u"icon"_s, JsonNode_c(iconText)},
+        {u"title"_s, JsonNode_c(title)},
+        {u"depict"_s, JsonNode_c(depict)},
+        {u"time"_s, JsonNode_c(ms)},
     });
 }
 

@@ -1,7 +1,7 @@
 # test_core_ubsan: the same tests over a copy of the core built with the undefined-behaviour
 # sanitizer (float-to-integer overflow included, which GCC leaves out of "undefined"); any
 # finding ends the program, so an unchecked cast of an outside number fails the test run.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(SONVIA_CORE_UBSAN_COPY AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(ubsan_flags -fsanitize=undefined,float-cast-overflow -fno-sanitize-recover=all)
   file(GLOB_RECURSE ubsan_core_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/*.cpp
        ${CMAKE_SOURCE_DIR}/src/core/*.h)
