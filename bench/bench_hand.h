@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <time.h>
+
 namespace sonvia::bench {
 
 class BenchHand
@@ -138,6 +140,24 @@ private:
     QString m_lastPlace;
 };
 
+// The monotonic clock in seconds (the clock of `perf record -k CLOCK_MONOTONIC`).
+inline double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// With SONVIA_BENCH_GAPS=<ms>, prints a gap between two answers of the event loop at least that
+// long, when it ended (ms into the run) and the monotonic clock then: to find it in a profile.
+inline void showLoopGap(qint64 gapMs, qint64 endMs)
+{
+    static const int shown = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
+    if (shown > 0 && gapMs >= shown)
+        std::fprintf(stderr, "gap %lld ms at %lld ms, ending at monotonic %.3f s\n", qlonglong(gapMs), qlonglong(endMs),
+                     monotonicSeconds());
+}
+
 // The event loop's answers to a reading line sent every 10 ms ("route"): the longest gap between
 // two answers is the longest stall of the loop. Other lines the program prints go to the caller.
 class LoopPings
@@ -159,6 +179,7 @@ public:
             const QByteArray line = m_app.readLine();
             if (line.startsWith("route ")) {
                 const qint64 now = m_clock.elapsed();
+                showLoopGap(now - m_lastAnswer, now);
                 if (now - m_lastAnswer > m_longest) {
                     m_longest = now - m_lastAnswer;
                     m_longestAt = m_lastAnswer;

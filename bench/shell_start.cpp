@@ -15,7 +15,8 @@
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
 // median run's longest gap. SONVIA_BENCH_GAPS=<ms> also prints each gap at least that long with
-// the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC).
+// the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC), in
+// the openings of the page as well.
 // Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
@@ -48,19 +49,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <time.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double monotonicSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 QString sonviaExe()
 {
@@ -225,6 +218,7 @@ void BM_OpenLibrary(benchmark::State &state)
             while (app.canReadLine()) {
                 const QByteArray line = app.readLine();
                 if (line.startsWith("route ")) {
+                    sonvia::bench::showLoopGap(t.elapsed() - lastAnswer, t.elapsed());
                     if (t.elapsed() - lastAnswer > longestGap) {
                         longestGap = t.elapsed() - lastAnswer;
                         longestAt = lastAnswer;
@@ -365,7 +359,6 @@ void BM_ScanLoopGap(benchmark::State &state)
         qint64 nextPing = 0, nextLook = 100, lastAnswer = 0, longestAt = 0, endMs = 0;
         bool done = false;
         QList<double> gaps;
-        const int shownGapMs = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
         // Pinged on for a moment after the scan's end: the saving at the end runs then.
         const qint64 after = std::max(500, files / 10);
         while ((!done || t.elapsed() < endMs + after) && t.elapsed() < 60 * files && app.state() != QProcess::NotRunning) {
@@ -386,9 +379,7 @@ void BM_ScanLoopGap(benchmark::State &state)
                         longestAt = lastAnswer;
                     gaps << gap;
                     lastAnswer = t.elapsed();
-                    if (shownGapMs > 0 && gap >= shownGapMs)
-                        std::fprintf(stderr, "gap %.0f ms at %lld ms, ending at monotonic %.3f s\n", gap,
-                                     qlonglong(lastAnswer), monotonicSeconds());
+                    sonvia::bench::showLoopGap(qint64(gap), lastAnswer);
                 } else if (!done && line.startsWith("ui at ")) {
                     done = true;
                     endMs = t.elapsed();

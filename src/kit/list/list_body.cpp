@@ -55,7 +55,12 @@ MyListBase::MyListBase(std::shared_ptr<MyListControllerBase> ctrl, MyListBaseOpt
     verticalScrollBar()->setSingleStep(int(r(defListBoxItemHeight) / 2) + 1);
     // A plain update rebuilds the body; updates naming indexes reach only those rows (each row
     // watches its own index).
-    m_subs << controller->addWatcher([this] { rebuild(); });
+    m_subs << controller->addWatcher([this] {
+        if (controller->grownFrom())
+            rebuild(true);
+        else
+            rebuild();
+    });
 }
 
 MyListBase::~MyListBase()
@@ -86,6 +91,10 @@ void MyListBase::initFunction()
 
 bool MyListBase::event(QEvent *e)
 {
+    if (e->type() == syncRowsEventType()) {
+        flushRows();
+        return true;
+    }
     if (e->type() == QEvent::Polish)
         ensureInit();
     return QAbstractScrollArea::event(e);
@@ -183,23 +192,37 @@ QRectF MyListBase::itemRect(int index) const
 
 QList<int> MyListBase::liveIndexes() const
 {
+    flushRows();
     QList<int> out = m_rows.keys();
     std::sort(out.begin(), out.end());
     return out;
 }
 
-MyListItemView *MyListBase::itemView(int index) const { return m_rows.value(index); }
+MyListItemView *MyListBase::itemView(int index) const
+{
+    flushRows();
+    return m_rows.value(index);
+}
 
 // ---- building
 
-void MyListBase::rebuild()
+void MyListBase::rebuild(bool keepRows)
 {
     if (!m_inited)
         return;
-    stopScrollAnimation();
-    for (MyListItemView *row : std::as_const(m_rows))
-        row->deleteLater(), row->hide();
-    m_rows.clear();
+    // Rows of unchanged items stay when the list only grew, unless rows are measured one by one
+    // (their tops are laid out anew) or another view shows.
+    keepRows = keepRows && !m_rows.isEmpty() && currentView() == View::Items
+               && (isFixedSize || controller->useLayoutType() != MyListLayoutType_e::ListBox) && m_dragIndex < 0;
+    if (keepRows) {
+        for (MyListItemView *row : std::as_const(m_rows))
+            row->refresh();
+    } else {
+        stopScrollAnimation();
+        for (MyListItemView *row : std::as_const(m_rows))
+            row->deleteLater(), row->hide();
+        m_rows.clear();
+    }
     // The old views go at the next turn of the event loop: until then they stay children of the
     // viewport, so they are forgotten now and not shown again below.
     for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip, &m_shimmer, &m_loadMoreBtn})
@@ -413,6 +436,7 @@ MyListItemView *MyListBase::makeRow(int index)
 
 void MyListBase::syncRows()
 {
+    m_rowsStale = false;
     if (currentView() != View::Items) {
         for (MyListItemView *row : std::as_const(m_rows))
             row->deleteLater(), row->hide();
@@ -498,7 +522,36 @@ void MyListBase::scrollContentsBy(int, int)
                        m_loadMoreBtn.data()})
         if (w)
             w->move(w->x(), int(w->property("contentY").toDouble() - off));
-    syncRows();
+    // The rows there are follow at once; rows come and go once the scrolls queued now are
+    // handled (a fast wheel sends many), before the next paint.
+    placeRows();
+    if (!m_rowsStale) {
+        m_rowsStale = true;
+        QCoreApplication::postEvent(this, new QEvent(syncRowsEventType()));
+    }
+}
+
+QEvent::Type MyListBase::syncRowsEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void MyListBase::flushRows() const
+{
+    if (m_rowsStale)
+        const_cast<MyListBase *>(this)->syncRows();
+}
+
+void MyListBase::placeRows()
+{
+    const double off = scrollOffset();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (it.key() == m_dragIndex)
+            continue;
+        const QRectF rc = itemRect(it.key());
+        it.value()->move(int(rc.x()), int(rc.y() - off));
+    }
 }
 
 QSize MyListBase::sizeHint() const
