@@ -47,7 +47,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <unistd.h>
 
@@ -199,7 +201,19 @@ void BM_OpenLibrary(benchmark::State &state)
         sonvia::bench::BenchHand::startClick(click);
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
+        // Frames are read on a thread of their own: reading a window takes a while, and pings
+        // answered meanwhile would count as a stall of the program.
+        std::atomic<bool> grabbing{true};
+        const qint64 pid = app.processId();
+        std::thread grabber([&frames, &grabbing, &t, pid] {
+            while (grabbing.load()) {
+                const qint64 next = t.elapsed() + 10;
+                frames.grab(pid, t.elapsed());
+                while (grabbing.load() && t.elapsed() < next)
+                    QThread::msleep(1);
+            }
+        });
+        qint64 nextPing = 0, nextPoll = 100, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
         // Pinged and watched for a while after the rows are in the list: they are painted then.
         while ((listedMs < 0 || t.elapsed() < listedMs + 1500) && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
@@ -209,10 +223,6 @@ void BM_OpenLibrary(benchmark::State &state)
             if (listedMs < 0 && t.elapsed() >= nextPoll) {
                 app.write("localsongs\n");
                 nextPoll += 100;
-            }
-            if (t.elapsed() >= nextGrab) {
-                frames.grab(app.processId(), t.elapsed());
-                nextGrab = t.elapsed() + 10;
             }
             app.waitForReadyRead(2);
             while (app.canReadLine()) {
@@ -230,6 +240,8 @@ void BM_OpenLibrary(benchmark::State &state)
             }
         }
 
+        grabbing = false;
+        grabber.join();
         state.PauseTiming();
         click.waitForFinished(5000);
         if (listedMs < 0)

@@ -65,7 +65,7 @@ TEST_F(ListBodyTest, TwentyThousandRowsBuildOnlyTheVisibleOnes)
     EXPECT_LE(later.size(), 1500 / 220 + 2);
     EXPECT_TRUE(later.contains(10000));
     EXPECT_FALSE(later.contains(0));
-    EXPECT_EQ(body->itemView(10000)->y(), int(30 + 10000 * 220.0 - body->scrollOffset()));
+    EXPECT_EQ(body->itemView(10000)->mapTo(body->viewport(), QPoint()).y(), int(30 + 10000 * 220.0 - body->scrollOffset()));
 }
 
 TEST_F(ListBodyTest, GridAndMultiColumnLayouts)
@@ -468,8 +468,8 @@ QString rowText(const MyListItemView *row)
     const auto *t = row ? qobject_cast<const MyText *>(row->infoWidget()) : nullptr;
     return t ? t->text : QStringLiteral("<no text>");
 }
-// Every row there is belongs to the item range the viewport shows, sits where its item lies and
-// shows its item's text; no other row is left shown in the viewport.
+// Every row there is belongs to the item range the viewport shows, sits where its item lies, is
+// reached by the pointer over it and shows its item's text; no other row is left shown.
 template<typename Body, typename TextOf>
 void expectRowsShowTheirItems(Body *body, const TextOf &textOf, int count)
 {
@@ -487,10 +487,16 @@ void expectRowsShowTheirItems(Body *body, const TextOf &textOf, int count)
         const MyListItemView *row = body->itemView(i);
         ASSERT_TRUE(row);
         EXPECT_EQ(rowText(row), textOf(i)) << "row " << i;
-        EXPECT_EQ(row->pos(), (body->itemRect(i).topLeft() - QPointF(0, top)).toPoint()) << "row " << i;
+        EXPECT_EQ(row->mapTo(body->viewport(), QPoint()), (body->itemRect(i).topLeft() - QPointF(0, top)).toPoint()) << "row " << i;
+        // The pointer over the row reaches it (no other widget of the list lies over it).
+        const QPoint centre = row->mapTo(body->viewport(), row->rect().center());
+        if (body->viewport()->rect().contains(centre)) {
+            const QWidget *hit = body->viewport()->childAt(centre);
+            EXPECT_TRUE(hit == row || row->isAncestorOf(hit)) << "row " << i << " is covered by " << (hit ? qPrintable(hit->objectName()) : "nothing");
+        }
     }
     int shown = 0;
-    for (const MyListItemView *row : body->viewport()->template findChildren<MyListItemView *>(Qt::FindDirectChildrenOnly))
+    for (const MyListItemView *row : body->viewport()->template findChildren<MyListItemView *>())
         shown += row->isVisibleTo(body->viewport());
     EXPECT_EQ(shown, live.size()) << "rows left over from earlier scrolls";
 }

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -425,13 +426,19 @@ void MyListBase::layoutContent()
     syncRows();
 }
 
-MyListItemView *MyListBase::makeRow(int index)
+MyListItemView *MyListBase::makeRow(int index, QWidget *host)
 {
     const auto lt = controller->useLayoutType();
     const bool tile = lt == MyListLayoutType_e::GridBox;
     auto *row = new MyListItemView(this, index, tile ? MyListItemView::Form::Tile : MyListItemView::Form::Row,
-                                   lt != MyListLayoutType_e::MultiListBox, viewport());
+                                   lt != MyListLayoutType_e::MultiListBox, host);
     return row;
+}
+
+QRect MyListBase::rowRect(int index) const
+{
+    const QRectF rc = itemRect(index);
+    return QRectF(rc.x(), rc.y() - scrollOffset(), rc.width(), rc.height()).toRect();
 }
 
 void MyListBase::syncRows()
@@ -441,6 +448,7 @@ void MyListBase::syncRows()
         for (MyListItemView *row : std::as_const(m_rows))
             row->deleteLater(), row->hide();
         m_rows.clear();
+        dropEmptyStrips();
         return;
     }
     const double off = scrollOffset();
@@ -473,33 +481,69 @@ void MyListBase::syncRows()
             ++it;
         }
     }
-    bool heightsChanged = false;
-    for (int i = first; i <= last; ++i) {
-        MyListItemView *row = m_rows.value(i);
-        if (!row) {
-            row = makeRow(i);
-            m_rows.insert(i, row);
-            if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
-                // A row whose texts wrap is as high as its lines at the row's width.
-                const int w = int(itemRect(i).width());
-                const double h = std::max<double>(row->hasHeightForWidth() && w > 0 ? row->heightForWidth(w) : row->sizeHint().height(), 1);
-                const double old = m_rowTops[i + 1] - m_rowTops[i];
-                if (std::abs(h - old) > 0.5) {
-                    for (int k = i + 1; k < m_rowTops.size(); ++k)
-                        m_rowTops[k] += h - old;
-                    heightsChanged = true;
-                }
-            }
-            row->show();
+    // The rows made now are shown together, in a strip of their own shown once: showing a row
+    // under the pointer asks the display where the pointer is, for each row shown on its own.
+    // A strip spans its rows, so it is made only where it lies over no other row; rows that can
+    // be dragged stay in the viewport.
+    QList<int> made;
+    QRect span;
+    for (int i = first; i <= last; ++i)
+        if (!m_rows.contains(i)) {
+            made.append(i);
+            span = span.united(rowRect(i));
         }
-        if (i == m_dragIndex)
-            continue;
-        const QRectF rc = itemRect(i);
-        row->setGeometry(QRectF(rc.x(), rc.y() - off, rc.width(), rc.height()).toRect());
+    bool inStrip = !controller->isEdit() && made.size() > 1;
+    for (auto it = m_rows.cbegin(); inStrip && it != m_rows.cend(); ++it)
+        inStrip = !rowRect(it.key()).intersects(span);
+    QWidget *strip = nullptr;
+    bool heightsChanged = false;
+    for (int i : std::as_const(made)) {
+        if (inStrip && !strip) {
+            strip = new QWidget(viewport());
+            strip->setObjectName(u"listRows"_s);
+            strip->hide();
+            m_strips.append(strip);
+        }
+        MyListItemView *row = makeRow(i, strip ? strip : viewport());
+        m_rows.insert(i, row);
+        if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
+            // A row whose texts wrap is as high as its lines at the row's width.
+            const int w = int(itemRect(i).width());
+            const double h = std::max<double>(row->hasHeightForWidth() && w > 0 ? row->heightForWidth(w) : row->sizeHint().height(), 1);
+            const double old = m_rowTops[i + 1] - m_rowTops[i];
+            if (std::abs(h - old) > 0.5) {
+                for (int k = i + 1; k < m_rowTops.size(); ++k)
+                    m_rowTops[k] += h - old;
+                heightsChanged = true;
+            }
+        }
+        row->show();
     }
+    placeRows();
+    if (strip)
+        strip->show();
+    dropEmptyStrips();
     if (heightsChanged) {
         m_itemsHeight = m_rowTops.value(n);
         layoutContent();
+    }
+}
+
+void MyListBase::dropEmptyStrips()
+{
+    QSet<QWidget *> hosts;
+    for (MyListItemView *row : std::as_const(m_rows))
+        hosts.insert(row->parentWidget());
+    for (auto it = m_strips.begin(); it != m_strips.end();) {
+        if (!*it || !hosts.contains(it->data())) {
+            if (*it) {
+                (*it)->hide();
+                (*it)->deleteLater();
+            }
+            it = m_strips.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -545,12 +589,20 @@ void MyListBase::flushRows() const
 
 void MyListBase::placeRows()
 {
-    const double off = scrollOffset();
+    // A strip spans its rows; the rows sit in it where they lie in the viewport.
+    QHash<QWidget *, QRect> strips;
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.key() != m_dragIndex && it.value()->parentWidget() != viewport())
+            strips[it.value()->parentWidget()] = strips.value(it.value()->parentWidget()).united(rowRect(it.key()));
+    for (auto it = strips.cbegin(); it != strips.cend(); ++it)
+        it.key()->setGeometry(it.value());
     for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
         if (it.key() == m_dragIndex)
             continue;
-        const QRectF rc = itemRect(it.key());
-        it.value()->move(int(rc.x()), int(rc.y() - off));
+        QRect at = rowRect(it.key());
+        if (it.value()->parentWidget() != viewport())
+            at.translate(-strips.value(it.value()->parentWidget()).topLeft());
+        it.value()->setGeometry(at);
     }
 }
 

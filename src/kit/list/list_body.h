@@ -186,12 +186,16 @@ private:
     friend class MyListItemView;
     void layoutContent();
     void syncRows();
-    // Moves the rows there are to the scroll offset (no row made or dropped).
+    // Moves the rows there are (and their strips) to the scroll offset (no row made or dropped).
     void placeRows();
     // Brings the rows up to date when a scroll left them so.
     void flushRows() const;
     static QEvent::Type syncRowsEventType();
-    MyListItemView *makeRow(int index);
+    MyListItemView *makeRow(int index, QWidget *host);
+    // Where the row of `index` lies in the viewport at the scroll offset.
+    QRect rowRect(int index) const;
+    // Strips that hold no live row go.
+    void dropEmptyStrips();
     double itemsTop() const { return m_itemsTop; }
     void beginDrag(int index, const QPointF &globalPos);
     void moveDrag(const QPointF &globalPos);
@@ -203,6 +207,7 @@ private:
     bool m_inited = false;
     StreamzqSubscriptions_c m_subs;
     QHash<int, MyListItemView *> m_rows;
+    QList<QPointer<QWidget>> m_strips; // widgets holding rows made together
     QPointer<QWidget> m_header, m_footer, m_empty, m_noMoreTip;
     QPointer<QWidget> m_shimmer;
     QPointer<QWidget> m_loadMoreBtn;
