@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <time.h>
+
 namespace sonvia::bench {
 
 class BenchHand
@@ -36,7 +38,8 @@ public:
     // Where "ui find <text>" or "ui role <name>" places it, uncovered; none when it is not shown.
     std::optional<QPoint> place(const QString &look)
     {
-        const QStringList w = ask(look, QStringLiteral("ui ")).split(u' ');
+        m_lastPlace = ask(look, QStringLiteral("ui "));
+        const QStringList w = m_lastPlace.split(u' ');
         if (w.size() < 5 || w[1] != QStringLiteral("at") || w[4] != QStringLiteral("covered=0"))
             return std::nullopt;
         return QPoint(w[2].toInt(), w[3].toInt());
@@ -49,15 +52,19 @@ public:
         QElapsedTimer t;
         t.start();
         std::optional<QPoint> last = place(look);
+        QString motion, where;
         while (t.elapsed() < ms && m_app.state() == QProcess::Running) {
             QThread::msleep(100);
-            const bool still = ask(QStringLiteral("ui still"), QStringLiteral("ui still ")) == QStringLiteral("ui still 1");
+            motion = ask(QStringLiteral("ui still"), QStringLiteral("ui still "));
+            const bool still = motion == QStringLiteral("ui still 1");
             const std::optional<QPoint> at = place(look);
             if (still && at && last && *at == *last)
                 return at;
+            where = at ? QStringLiteral("at %1,%2").arg(at->x()).arg(at->y()) : (u'"' + m_lastPlace + u'"');
             last = at;
         }
-        std::fprintf(stderr, "\"%s\" not at rest after %d ms\n", qPrintable(look), ms);
+        std::fprintf(stderr, "\"%s\" not at rest after %d ms (last: %s; \"%s\")\n", qPrintable(look), ms, qPrintable(where),
+                     qPrintable(motion));
         return std::nullopt;
     }
 
@@ -92,14 +99,29 @@ public:
         return false;
     }
 
+    // Waits until a text field has the keyboard focus, as a user waits for the caret.
+    bool fieldFocused(int ms = 15000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && m_app.state() == QProcess::Running) {
+            if (ask(QStringLiteral("ui focus"), QStringLiteral("ui focus ")).contains(QStringLiteral("Edit")))
+                return true;
+            QThread::msleep(100);
+        }
+        std::fprintf(stderr, "no text field took the focus after %d ms\n", ms);
+        return false;
+    }
+
     // From the home tab: the local library page, its empty list's scan sheet, `folder` typed as
-    // the folder to scan; the sheet's 扫描 button is left for the caller (its click starts the scan).
+    // the folder to scan (on the text input page once its field has the caret); the sheet's 扫描
+    // button is left for the caller (its click starts the scan).
     bool openScanSheet(const QString &folder)
     {
         return click(QStringLiteral("主页")) && click(QStringLiteral("本地歌曲")) && routeIs(QStringLiteral("/songs/local"))
             && click(QStringLiteral("扫描本地歌曲")) && click(QStringLiteral("添加目录")) && click(QStringLiteral("手动输入路径"))
-            && click(QStringLiteral("请输入文件夹路径")) && type(folder) && click(QStringLiteral("确定"))
-            && atRest(QStringLiteral("ui role scanBtn")).has_value();
+            && routeIs(QStringLiteral("/global/textInput")) && fieldFocused() && type(folder) && click(QStringLiteral("确定"))
+            && atRest(QStringLiteral("ui find ") + folder).has_value() && atRest(QStringLiteral("ui role scanBtn")).has_value();
     }
 
 private:
@@ -115,7 +137,26 @@ private:
         return x.waitForFinished(10000) && x.exitStatus() == QProcess::NormalExit && x.exitCode() == 0;
     }
     QProcess &m_app;
+    QString m_lastPlace;
 };
+
+// The monotonic clock in seconds (the clock of `perf record -k CLOCK_MONOTONIC`).
+inline double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// With SONVIA_BENCH_GAPS=<ms>, prints a gap between two answers of the event loop at least that
+// long, when it ended (ms into the run) and the monotonic clock then: to find it in a profile.
+inline void showLoopGap(qint64 gapMs, qint64 endMs)
+{
+    static const int shown = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
+    if (shown > 0 && gapMs >= shown)
+        std::fprintf(stderr, "gap %lld ms at %lld ms, ending at monotonic %.3f s\n", qlonglong(gapMs), qlonglong(endMs),
+                     monotonicSeconds());
+}
 
 // The event loop's answers to a reading line sent every 10 ms ("route"): the longest gap between
 // two answers is the longest stall of the loop. Other lines the program prints go to the caller.
@@ -138,6 +179,7 @@ public:
             const QByteArray line = m_app.readLine();
             if (line.startsWith("route ")) {
                 const qint64 now = m_clock.elapsed();
+                showLoopGap(now - m_lastAnswer, now);
                 if (now - m_lastAnswer > m_longest) {
                     m_longest = now - m_lastAnswer;
                     m_longestAt = m_lastAnswer;

@@ -1,5 +1,8 @@
 // Building and scrolling a 20,000-row list: the time to build the list view and to move it by one
-// screen (a frame), and the memory the list takes (reported as counters).
+// screen (a frame), and the memory the list takes (reported as counters). BM_WheelBurst20k: a
+// burst of wheel turns as a fast wheel queues them (8 notches) handled by the list of tiles, its
+// rows made and dropped and the deleted ones freed, unpainted. BM_GrowWhileShown: the shown list
+// handed its owner's list 1,000 items longer each time (a scan adding songs), up to 20,000.
 #include "kit/kit_env.h"
 #include "kit/list/list_widget.h"
 #include "kit/text_views.h"
@@ -8,6 +11,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -38,16 +44,18 @@ QList<Song> songs(int n)
     return l;
 }
 
-MyListWidget<Song> *makeList(const QList<Song> &items)
+MyListWidget<Song> *makeList(const QList<Song> &items, MyListLayoutType_e layout = MyListLayoutType_e::ListBox)
 {
-    auto ctrl = MyListController<Song>::make(items);
+    MyListControllerOptions_c co;
+    co.layoutType = layout;
+    auto ctrl = MyListController<Song>::make(items, co);
     MyListWidgetOptions_c<Song> o;
     o.onItemTap = [](const Song &, int) {};
     o.itemTags = [](const Song &, int i) -> QWidget * { return i % 5 == 0 ? new MyTag(QStringLiteral("SQ")) : nullptr; };
     auto *list = new MyListWidget<Song>(
         ctrl, [](const Song &s, int) -> QWidget * { return new MyTextMain(s.title + QStringLiteral(" - ") + s.artist); }, o);
     list->setAttribute(Qt::WA_DontShowOnScreen);
-    list->resize(1080, 1700);
+    list->resize(layout == MyListLayoutType_e::GridBox ? 1900 : 1080, 1700);
     list->show();
     list->ensureInit();
     return list;
@@ -102,6 +110,70 @@ static void BM_ScrollFrame20k(benchmark::State &state)
     delete list;
 }
 BENCHMARK(BM_ScrollFrame20k)->Unit(benchmark::kMillisecond);
+
+static void BM_WheelBurst20k(benchmark::State &state)
+{
+    setUpKit();
+    MyListWidget<Song> *list = makeList(songs(20000), MyListLayoutType_e::GridBox);
+    QWidget *vp = list->viewport();
+    const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+    int delta = -120;
+    for (auto _ : state) {
+        if (list->verticalScrollBar()->value() >= list->verticalScrollBar()->maximum())
+            delta = 120;
+        else if (list->verticalScrollBar()->value() <= 0)
+            delta = -120;
+        for (int k = 0; k < 8; ++k) {
+            QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &e);
+        }
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["live_rows"] = double(list->liveIndexes().size());
+    delete list;
+}
+BENCHMARK(BM_WheelBurst20k)->Unit(benchmark::kMillisecond);
+
+namespace {
+// An item that tells a copy of itself, as songs do.
+struct Track
+{
+    std::shared_ptr<const QString> title;
+    bool sharesValueWith(const Track &o) const { return title == o.title; }
+};
+} // namespace
+
+static void BM_GrowWhileShown(benchmark::State &state)
+{
+    setUpKit();
+    QList<Track> owner;
+    auto ctrl = MyListController<Track>::make();
+    MyListWidgetOptions_c<Track> o;
+    o.onItemTap = [](const Track &, int) {};
+    auto *list = new MyListWidget<Track>(
+        ctrl, [](const Track &t, int) -> QWidget * { return new MyTextMain(*t.title); }, o);
+    list->setAttribute(Qt::WA_DontShowOnScreen);
+    list->resize(1080, 1700);
+    list->show();
+    list->ensureInit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (owner.size() >= 20000) {
+            owner.clear();
+            ctrl->update_list({});
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (int i = 0; i < 1000; ++i)
+            owner.append({std::make_shared<const QString>(QStringLiteral("第%1首歌").arg(owner.size()))});
+        state.ResumeTiming();
+        ctrl->update_list(owner);
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    delete list;
+}
+BENCHMARK(BM_GrowWhileShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

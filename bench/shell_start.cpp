@@ -16,7 +16,8 @@
 // loop every 10 ms, until the scan has ended and the library is saved. Each run prints its own
 // figures (and when in the scan its longest gap came); the counters are the worst run's and the
 // median run's longest gap. SONVIA_BENCH_GAPS=<ms> also prints each gap at least that long with
-// the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC).
+// the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC), in
+// the openings of the page as well.
 // Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
@@ -47,21 +48,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
-#include <time.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-double monotonicSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 QString sonviaExe()
 {
@@ -214,7 +209,19 @@ void BM_OpenLibrary(benchmark::State &state)
         sonvia::bench::BenchHand::startClick(click);
         QElapsedTimer t;
         t.start();
-        qint64 nextPing = 0, nextPoll = 100, nextGrab = 0, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
+        // Frames are read on a thread of their own: reading a window takes a while, and pings
+        // answered meanwhile would count as a stall of the program.
+        std::atomic<bool> grabbing{true};
+        const qint64 pid = app.processId();
+        std::thread grabber([&frames, &grabbing, &t, pid] {
+            while (grabbing.load()) {
+                const qint64 next = t.elapsed() + 10;
+                frames.grab(pid, t.elapsed());
+                while (grabbing.load() && t.elapsed() < next)
+                    QThread::msleep(1);
+            }
+        });
+        qint64 nextPing = 0, nextPoll = 100, lastAnswer = 0, listedMs = -1, longestGap = 0, longestAt = 0;
         // Pinged and watched for a while after the rows are in the list: they are painted then.
         while ((listedMs < 0 || t.elapsed() < listedMs + 1500) && t.elapsed() < 60000 && app.state() != QProcess::NotRunning) {
             if (t.elapsed() >= nextPing) {
@@ -225,14 +232,11 @@ void BM_OpenLibrary(benchmark::State &state)
                 app.write("localsongs\n");
                 nextPoll += 100;
             }
-            if (t.elapsed() >= nextGrab) {
-                frames.grab(app.processId(), t.elapsed());
-                nextGrab = t.elapsed() + 10;
-            }
             app.waitForReadyRead(2);
             while (app.canReadLine()) {
                 const QByteArray line = app.readLine();
                 if (line.startsWith("route ")) {
+                    sonvia::bench::showLoopGap(t.elapsed() - lastAnswer, t.elapsed());
                     if (t.elapsed() - lastAnswer > longestGap) {
                         longestGap = t.elapsed() - lastAnswer;
                         longestAt = lastAnswer;
@@ -244,6 +248,8 @@ void BM_OpenLibrary(benchmark::State &state)
             }
         }
 
+        grabbing = false;
+        grabber.join();
         state.PauseTiming();
         click.waitForFinished(5000);
         if (listedMs < 0)
@@ -374,7 +380,6 @@ void BM_ScanLoopGap(benchmark::State &state)
         qint64 nextPing = 0, nextLook = 100, lastAnswer = 0, longestAt = 0, endMs = 0;
         bool done = false;
         QList<double> gaps;
-        const int shownGapMs = qEnvironmentVariableIntValue("SONVIA_BENCH_GAPS");
         // Pinged on for a moment after the scan's end: the saving at the end runs then.
         const qint64 after = std::max(500, files / 10);
         while ((!done || t.elapsed() < endMs + after) && t.elapsed() < 60 * files && app.state() != QProcess::NotRunning) {
@@ -395,9 +400,7 @@ void BM_ScanLoopGap(benchmark::State &state)
                         longestAt = lastAnswer;
                     gaps << gap;
                     lastAnswer = t.elapsed();
-                    if (shownGapMs > 0 && gap >= shownGapMs)
-                        std::fprintf(stderr, "gap %.0f ms at %lld ms, ending at monotonic %.3f s\n", gap,
-                                     qlonglong(lastAnswer), monotonicSeconds());
+                    sonvia::bench::showLoopGap(qint64(gap), lastAnswer);
                 } else if (!done && line.startsWith("ui at ")) {
                     done = true;
                     endMs = t.elapsed();

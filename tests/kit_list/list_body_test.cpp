@@ -65,7 +65,7 @@ TEST_F(ListBodyTest, TwentyThousandRowsBuildOnlyTheVisibleOnes)
     EXPECT_LE(later.size(), 1500 / 220 + 2);
     EXPECT_TRUE(later.contains(10000));
     EXPECT_FALSE(later.contains(0));
-    EXPECT_EQ(body->itemView(10000)->y(), int(30 + 10000 * 220.0 - body->scrollOffset()));
+    EXPECT_EQ(body->itemView(10000)->mapTo(body->viewport(), QPoint()).y(), int(30 + 10000 * 220.0 - body->scrollOffset()));
 }
 
 TEST_F(ListBodyTest, GridAndMultiColumnLayouts)
@@ -446,4 +446,162 @@ TEST_F(ListBodyTest, DraggedRowAtTheTopOfTheListDoesNotScroll)
     EXPECT_FALSE(body->isAutoScrolling());
     QMouseEvent release(QEvent::MouseButtonRelease, h->mapFromGlobal(up), up, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(h, &release);
+}
+
+namespace {
+// An item that tells a copy of itself, as songs do: a list of them that only grew is told apart
+// from one whose items changed.
+struct Track
+{
+    std::shared_ptr<const QString> title;
+    bool sharesValueWith(const Track &o) const { return title == o.title; }
+};
+QList<Track> tracks(int from, int n)
+{
+    QList<Track> l;
+    for (int i = from; i < from + n; ++i)
+        l.append({std::make_shared<const QString>(QStringLiteral("track %1").arg(i))});
+    return l;
+}
+QString rowText(const MyListItemView *row)
+{
+    const auto *t = row ? qobject_cast<const MyText *>(row->infoWidget()) : nullptr;
+    return t ? t->text : QStringLiteral("<no text>");
+}
+// Every row there is belongs to the item range the viewport shows, sits where its item lies, is
+// reached by the pointer over it and shows its item's text; no other row is left shown.
+template<typename Body, typename TextOf>
+void expectRowsShowTheirItems(Body *body, const TextOf &textOf, int count)
+{
+    const QList<int> live = body->liveIndexes();
+    ASSERT_FALSE(live.isEmpty());
+    const double top = body->scrollOffset(), bottom = top + body->viewport()->height();
+    for (int i = 0; i < count; ++i) {
+        const QRectF rc = body->itemRect(i);
+        const bool inView = rc.bottom() > top && rc.top() < bottom;
+        if (inView) {
+            EXPECT_TRUE(live.contains(i)) << "item " << i << " is in view without its row";
+        }
+    }
+    for (int i : live) {
+        const MyListItemView *row = body->itemView(i);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(rowText(row), textOf(i)) << "row " << i;
+        EXPECT_EQ(row->mapTo(body->viewport(), QPoint()), (body->itemRect(i).topLeft() - QPointF(0, top)).toPoint()) << "row " << i;
+        // The pointer over the row reaches it (no other widget of the list lies over it).
+        const QPoint centre = row->mapTo(body->viewport(), row->rect().center());
+        if (body->viewport()->rect().contains(centre)) {
+            const QWidget *hit = body->viewport()->childAt(centre);
+            EXPECT_TRUE(hit == row || row->isAncestorOf(hit)) << "row " << i << " is covered by " << (hit ? qPrintable(hit->objectName()) : "nothing");
+        }
+    }
+    int shown = 0;
+    for (const MyListItemView *row : body->viewport()->template findChildren<MyListItemView *>())
+        shown += row->isVisibleTo(body->viewport());
+    EXPECT_EQ(shown, live.size()) << "rows left over from earlier scrolls";
+}
+} // namespace
+
+// A fast wheel queues many turns at once: the rows come and go once they are handled, and every
+// reading of the rows before that already sees the rows of the new offset.
+TEST_F(ListBodyTest, RowsAfterABurstOfWheelTurnsShowTheirItems)
+{
+    const struct
+    {
+        MyListLayoutType_e layout;
+        int notches;
+        int delta; // per notch; negative: down
+    } cases[] = {
+        {MyListLayoutType_e::ListBox, 1, -120},       {MyListLayoutType_e::ListBox, 40, -120},
+        {MyListLayoutType_e::GridBox, 25, -120},      {MyListLayoutType_e::MultiListBox, 60, -120},
+        {MyListLayoutType_e::ListBox, 400, -120},     // past the end: held at the last rows
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(tc.layout) << ", " << tc.notches << " notches");
+        auto c = ctrl(300, tc.layout);
+        auto *body = show(new MyListBaseWidget<QString>(c, textInfo()), {1900, 1200});
+        const auto textOf = [&c](int i) { return c->list.value(i); };
+        // Half down and back up by the same turns: the rows of the top show again.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int delta = pass == 0 ? tc.delta : -tc.delta;
+            for (int k = 0; k < tc.notches; ++k) {
+                const QPointF at(body->viewport()->width() / 2.0, body->viewport()->height() / 2.0);
+                QWheelEvent e(at, body->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(body->viewport(), &e);
+            }
+            if (pass == 0)
+                EXPECT_GT(body->scrollOffset(), 0);
+            else
+                EXPECT_EQ(body->scrollOffset(), 0) << (tc.notches >= 400 ? "the turns past the end do not count back" : "");
+            expectRowsShowTheirItems(body, textOf, int(c->list.size()));
+            drain();
+            expectRowsShowTheirItems(body, textOf, int(c->list.size()));
+            if (tc.notches >= 400 && pass == 0) {
+                EXPECT_EQ(body->scrollOffset(), body->maxScrollOffset());
+                EXPECT_TRUE(body->liveIndexes().contains(299));
+                break;
+            }
+        }
+        delete body;
+    }
+}
+
+// A list that only grew keeps the rows it shows (their items are the same) and adds the rows
+// that come into view; a changed item, or checks the rows showed, build the rows anew.
+TEST_F(ListBodyTest, AListThatGrowsKeepsTheRowsOfItsUnchangedItems)
+{
+    using TrackCtrl = MyListController<Track>;
+    for (const MyListLayoutType_e layout : {MyListLayoutType_e::ListBox, MyListLayoutType_e::GridBox, MyListLayoutType_e::MultiListBox}) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(layout));
+        MyListControllerOptions_c o;
+        o.layoutType = layout;
+        auto c = TrackCtrl::make(tracks(0, 3), o);
+        int selected = 0;
+        MyListWidgetOptions_c<Track> lo;
+        lo.selected = [&selected](const Track &, int i) { return i == selected; };
+        auto *body = show(new MyListBaseWidget<Track>(c, [](const Track &t, int) -> QWidget * { return new MyTextMain(*t.title); }, lo),
+                          {1900, 1200});
+        const auto textOf = [&c](int i) { return i < c->list.size() ? *c->list[i].title : QString(); };
+        QHash<int, QPointer<MyListItemView>> before;
+        for (int i : body->liveIndexes())
+            before.insert(i, body->itemView(i));
+        ASSERT_EQ(before.size(), 3);
+
+        // The owner's list with more at its end; the selection moved meanwhile.
+        QList<Track> grown = c->list + tracks(3, 200);
+        selected = 1;
+        c->update_list(grown);
+        drain();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            EXPECT_EQ(body->itemView(it.key()), it.value().data()) << "row " << it.key() << " was built anew";
+            EXPECT_EQ(body->itemView(it.key())->isSelected(), it.key() == 1) << "row " << it.key();
+        }
+        EXPECT_GT(body->liveIndexes().size(), 3) << "the rows that came into view";
+        expectRowsShowTheirItems(body, textOf, int(c->list.size()));
+        EXPECT_DOUBLE_EQ(body->contentHeight(), body->itemRect(202).bottom() + 30);
+
+        // An item of the head replaced: its row shows the new item.
+        grown[1] = {std::make_shared<const QString>(QStringLiteral("another track"))};
+        QPointer<MyListItemView> row1 = body->itemView(1);
+        c->update_list(grown);
+        drain();
+        EXPECT_TRUE(row1.isNull()) << "the changed item's row is gone";
+        EXPECT_EQ(rowText(body->itemView(1)), QStringLiteral("another track"));
+        expectRowsShowTheirItems(body, textOf, int(c->list.size()));
+
+        // Rows that show checks in edit mode: the grown list clears them, its rows show none.
+        c->editOpen();
+        drain();
+        c->checkIndexList = {0, 2};
+        c->update();
+        drain();
+        ASSERT_TRUE(body->itemView(2)->isChecked());
+        c->update_list(grown + tracks(203, 5));
+        drain();
+        EXPECT_TRUE(c->checkIndexList.isEmpty());
+        for (int i : body->liveIndexes())
+            EXPECT_FALSE(body->itemView(i)->isChecked()) << "row " << i;
+        delete body;
+    }
 }

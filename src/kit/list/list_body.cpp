@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
@@ -55,7 +56,12 @@ MyListBase::MyListBase(std::shared_ptr<MyListControllerBase> ctrl, MyListBaseOpt
     verticalScrollBar()->setSingleStep(int(r(defListBoxItemHeight) / 2) + 1);
     // A plain update rebuilds the body; updates naming indexes reach only those rows (each row
     // watches its own index).
-    m_subs << controller->addWatcher([this] { rebuild(); });
+    m_subs << controller->addWatcher([this] {
+        if (controller->grownFrom())
+            rebuild(true);
+        else
+            rebuild();
+    });
 }
 
 MyListBase::~MyListBase()
@@ -86,6 +92,10 @@ void MyListBase::initFunction()
 
 bool MyListBase::event(QEvent *e)
 {
+    if (e->type() == syncRowsEventType()) {
+        flushRows();
+        return true;
+    }
     if (e->type() == QEvent::Polish)
         ensureInit();
     return QAbstractScrollArea::event(e);
@@ -183,23 +193,37 @@ QRectF MyListBase::itemRect(int index) const
 
 QList<int> MyListBase::liveIndexes() const
 {
+    flushRows();
     QList<int> out = m_rows.keys();
     std::sort(out.begin(), out.end());
     return out;
 }
 
-MyListItemView *MyListBase::itemView(int index) const { return m_rows.value(index); }
+MyListItemView *MyListBase::itemView(int index) const
+{
+    flushRows();
+    return m_rows.value(index);
+}
 
 // ---- building
 
-void MyListBase::rebuild()
+void MyListBase::rebuild(bool keepRows)
 {
     if (!m_inited)
         return;
-    stopScrollAnimation();
-    for (MyListItemView *row : std::as_const(m_rows))
-        row->deleteLater(), row->hide();
-    m_rows.clear();
+    // Rows of unchanged items stay when the list only grew, unless rows are measured one by one
+    // (their tops are laid out anew) or another view shows.
+    keepRows = keepRows && !m_rows.isEmpty() && currentView() == View::Items
+               && (isFixedSize || controller->useLayoutType() != MyListLayoutType_e::ListBox) && m_dragIndex < 0;
+    if (keepRows) {
+        for (MyListItemView *row : std::as_const(m_rows))
+            row->refresh();
+    } else {
+        stopScrollAnimation();
+        for (MyListItemView *row : std::as_const(m_rows))
+            row->deleteLater(), row->hide();
+        m_rows.clear();
+    }
     // The old views go at the next turn of the event loop: until then they stay children of the
     // viewport, so they are forgotten now and not shown again below.
     for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip, &m_shimmer, &m_loadMoreBtn})
@@ -402,21 +426,29 @@ void MyListBase::layoutContent()
     syncRows();
 }
 
-MyListItemView *MyListBase::makeRow(int index)
+MyListItemView *MyListBase::makeRow(int index, QWidget *host)
 {
     const auto lt = controller->useLayoutType();
     const bool tile = lt == MyListLayoutType_e::GridBox;
     auto *row = new MyListItemView(this, index, tile ? MyListItemView::Form::Tile : MyListItemView::Form::Row,
-                                   lt != MyListLayoutType_e::MultiListBox, viewport());
+                                   lt != MyListLayoutType_e::MultiListBox, host);
     return row;
+}
+
+QRect MyListBase::rowRect(int index) const
+{
+    const QRectF rc = itemRect(index);
+    return QRectF(rc.x(), rc.y() - scrollOffset(), rc.width(), rc.height()).toRect();
 }
 
 void MyListBase::syncRows()
 {
+    m_rowsStale = false;
     if (currentView() != View::Items) {
         for (MyListItemView *row : std::as_const(m_rows))
             row->deleteLater(), row->hide();
         m_rows.clear();
+        dropEmptyStrips();
         return;
     }
     const double off = scrollOffset();
@@ -449,33 +481,69 @@ void MyListBase::syncRows()
             ++it;
         }
     }
-    bool heightsChanged = false;
-    for (int i = first; i <= last; ++i) {
-        MyListItemView *row = m_rows.value(i);
-        if (!row) {
-            row = makeRow(i);
-            m_rows.insert(i, row);
-            if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
-                // A row whose texts wrap is as high as its lines at the row's width.
-                const int w = int(itemRect(i).width());
-                const double h = std::max<double>(row->hasHeightForWidth() && w > 0 ? row->heightForWidth(w) : row->sizeHint().height(), 1);
-                const double old = m_rowTops[i + 1] - m_rowTops[i];
-                if (std::abs(h - old) > 0.5) {
-                    for (int k = i + 1; k < m_rowTops.size(); ++k)
-                        m_rowTops[k] += h - old;
-                    heightsChanged = true;
-                }
-            }
-            row->show();
+    // The rows made now are shown together, in a strip of their own shown once: showing a row
+    // under the pointer asks the display where the pointer is, for each row shown on its own.
+    // A strip spans its rows, so it is made only where it lies over no other row; rows that can
+    // be dragged stay in the viewport.
+    QList<int> made;
+    QRect span;
+    for (int i = first; i <= last; ++i)
+        if (!m_rows.contains(i)) {
+            made.append(i);
+            span = span.united(rowRect(i));
         }
-        if (i == m_dragIndex)
-            continue;
-        const QRectF rc = itemRect(i);
-        row->setGeometry(QRectF(rc.x(), rc.y() - off, rc.width(), rc.height()).toRect());
+    bool inStrip = !controller->isEdit() && made.size() > 1;
+    for (auto it = m_rows.cbegin(); inStrip && it != m_rows.cend(); ++it)
+        inStrip = !rowRect(it.key()).intersects(span);
+    QWidget *strip = nullptr;
+    bool heightsChanged = false;
+    for (int i : std::as_const(made)) {
+        if (inStrip && !strip) {
+            strip = new QWidget(viewport());
+            strip->setObjectName(u"listRows"_s);
+            strip->hide();
+            m_strips.append(strip);
+        }
+        MyListItemView *row = makeRow(i, strip ? strip : viewport());
+        m_rows.insert(i, row);
+        if (!isFixedSize && controller->useLayoutType() == MyListLayoutType_e::ListBox) {
+            // A row whose texts wrap is as high as its lines at the row's width.
+            const int w = int(itemRect(i).width());
+            const double h = std::max<double>(row->hasHeightForWidth() && w > 0 ? row->heightForWidth(w) : row->sizeHint().height(), 1);
+            const double old = m_rowTops[i + 1] - m_rowTops[i];
+            if (std::abs(h - old) > 0.5) {
+                for (int k = i + 1; k < m_rowTops.size(); ++k)
+                    m_rowTops[k] += h - old;
+                heightsChanged = true;
+            }
+        }
+        row->show();
     }
+    placeRows();
+    if (strip)
+        strip->show();
+    dropEmptyStrips();
     if (heightsChanged) {
         m_itemsHeight = m_rowTops.value(n);
         layoutContent();
+    }
+}
+
+void MyListBase::dropEmptyStrips()
+{
+    QSet<QWidget *> hosts;
+    for (MyListItemView *row : std::as_const(m_rows))
+        hosts.insert(row->parentWidget());
+    for (auto it = m_strips.begin(); it != m_strips.end();) {
+        if (!*it || !hosts.contains(it->data())) {
+            if (*it) {
+                (*it)->hide();
+                (*it)->deleteLater();
+            }
+            it = m_strips.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -498,7 +566,44 @@ void MyListBase::scrollContentsBy(int, int)
                        m_loadMoreBtn.data()})
         if (w)
             w->move(w->x(), int(w->property("contentY").toDouble() - off));
-    syncRows();
+    // The rows there are follow at once; rows come and go once the scrolls queued now are
+    // handled (a fast wheel sends many), before the next paint.
+    placeRows();
+    if (!m_rowsStale) {
+        m_rowsStale = true;
+        QCoreApplication::postEvent(this, new QEvent(syncRowsEventType()));
+    }
+}
+
+QEvent::Type MyListBase::syncRowsEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void MyListBase::flushRows() const
+{
+    if (m_rowsStale)
+        const_cast<MyListBase *>(this)->syncRows();
+}
+
+void MyListBase::placeRows()
+{
+    // A strip spans its rows; the rows sit in it where they lie in the viewport.
+    QHash<QWidget *, QRect> strips;
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        if (it.key() != m_dragIndex && it.value()->parentWidget() != viewport())
+            strips[it.value()->parentWidget()] = strips.value(it.value()->parentWidget()).united(rowRect(it.key()));
+    for (auto it = strips.cbegin(); it != strips.cend(); ++it)
+        it.key()->setGeometry(it.value());
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        if (it.key() == m_dragIndex)
+            continue;
+        QRect at = rowRect(it.key());
+        if (it.value()->parentWidget() != viewport())
+            at.translate(-strips.value(it.value()->parentWidget()).topLeft());
+        it.value()->setGeometry(at);
+    }
 }
 
 QSize MyListBase::sizeHint() const

@@ -6,7 +6,8 @@
 // mode and shows an empty view, a header and a footer.
 //
 // The body is virtualised: only the items inside the viewport exist as widgets; a plain
-// controller update rebuilds those, an update naming indexes refreshes only those rows.
+// controller update rebuilds those, an update naming indexes refreshes only those rows. A scroll
+// moves the rows at once and makes and drops rows once the scrolls queued with it are handled.
 
 #include "core/loop_clock.h"
 #include "core/stream.h"
@@ -163,8 +164,9 @@ public:
     static constexpr int autoScrollIntervalMs = 1000 / 50;
     bool isAutoScrolling() const { return m_autoScrollTimer != nullptr; }
 
-    // Rebuilds everything (a plain controller update does this).
-    void rebuild();
+    // Rebuilds everything (a plain controller update does this); `keepRows`: the items shown are
+    // unchanged (the list only grew), their rows stay where they can.
+    void rebuild(bool keepRows = false);
     // Lays the header, rows and footer out again (a header whose height changed), keeping the
     // views it has.
     void relayout();
@@ -184,7 +186,16 @@ private:
     friend class MyListItemView;
     void layoutContent();
     void syncRows();
-    MyListItemView *makeRow(int index);
+    // Moves the rows there are (and their strips) to the scroll offset (no row made or dropped).
+    void placeRows();
+    // Brings the rows up to date when a scroll left them so.
+    void flushRows() const;
+    static QEvent::Type syncRowsEventType();
+    MyListItemView *makeRow(int index, QWidget *host);
+    // Where the row of `index` lies in the viewport at the scroll offset.
+    QRect rowRect(int index) const;
+    // Strips that hold no live row go.
+    void dropEmptyStrips();
     double itemsTop() const { return m_itemsTop; }
     void beginDrag(int index, const QPointF &globalPos);
     void moveDrag(const QPointF &globalPos);
@@ -196,6 +207,7 @@ private:
     bool m_inited = false;
     StreamzqSubscriptions_c m_subs;
     QHash<int, MyListItemView *> m_rows;
+    QList<QPointer<QWidget>> m_strips; // widgets holding rows made together
     QPointer<QWidget> m_header, m_footer, m_empty, m_noMoreTip;
     QPointer<QWidget> m_shimmer;
     QPointer<QWidget> m_loadMoreBtn;
@@ -214,6 +226,7 @@ private:
     double m_pull = 0;
     bool m_noMore = false;
     bool m_layingOut = false;
+    bool m_rowsStale = false; // scrolled since the rows were last made and dropped
     // drag
     int m_dragIndex = -1;
     double m_dragGrabDy = 0;

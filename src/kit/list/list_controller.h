@@ -87,6 +87,10 @@ public:
     MyListLayoutType_e useLayoutType() const { return m_useLayoutType; }
     bool isEdit() const { return editStream.value(); }
 
+    // While watchers hear of an update that only appended items: how many items were there
+    // before (those are unchanged). A body then keeps the rows it shows.
+    std::optional<int> grownFrom() const { return m_grownFrom; }
+
     // The layout a controller built with these options uses (never Auto).
     static MyListLayoutType_e chooseLayout(const MyListControllerOptions_c &options);
 
@@ -164,6 +168,7 @@ public:
 
 protected:
     void onClose() override;
+    std::optional<int> m_grownFrom;
 
 private:
     MyListLayoutType_e m_useLayoutType;
@@ -231,22 +236,30 @@ public:
     // remove can never hit other rows.
     void update_list(QList<T> items, bool doUpdate = true)
     {
-        if (!checkIndexList.isEmpty()) {
+        const bool hadChecks = !checkIndexList.isEmpty();
+        if (hadChecks) {
             bool same = false;
             if constexpr (std::equality_comparable<T>)
                 same = items == list;
             if (!same)
                 checkIndexList.clear();
         }
-        if (!appendGrownTail(items)) {
+        const int before = int(list.size());
+        const bool grew = appendGrownTail(items);
+        if (!grew) {
             QList<T> old = std::exchange(list, std::move(items));
             // A long list of songs held only here is freed off the loop.
             if constexpr (SharesValues<T>)
                 if (old.size() >= 1000 && old.isDetached())
                     releaseOffLoop(std::move(old));
         }
-        if (doUpdate)
+        if (doUpdate) {
+            // Rows that showed checks show them no more: they are built anew.
+            if (grew && !hadChecks)
+                m_grownFrom = before;
             update();
+            m_grownFrom.reset();
+        }
     }
 
     using OnEditSave = std::function<QCoro::Task<bool>(const QList<T> &list, bool isChange)>;

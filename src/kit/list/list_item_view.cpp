@@ -247,6 +247,10 @@ void MyListItemView::applyGestures()
 
 void MyListItemView::refresh()
 {
+    if (m_body) {
+        const MyListControllerBase &c = *m_body->controller;
+        m_selected = !c.isEdit() && m_body->use_selected && m_body->use_selected(index);
+    }
     applyGestures();
     update();
 }

@@ -28,7 +28,7 @@ public:
     QWidget *dragHandle() const { return m_handle; }
     QWidget *infoWidget() const { return m_info; }
     bool hasGestures() const { return m_gestures; }
-    // Re-reads focus and gestures (an update naming this index).
+    // Re-reads the selected look, focus and gestures (an update naming this index, a grown list).
     void refresh();
     void setDragging(bool on);
     bool isDragging() const { return m_dragging; }
