@@ -10,7 +10,8 @@
 // SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
 // SONVIA_BENCH_ONLY=<text>[|<text>...] runs only the states whose name holds one of the texts, SONVIA_BENCH_ANCHORS=0
 // skips the anchors and the memory figure (for profiling a state). The now-playing
-// background is the moving colourful one in every run. Each state is reached as a user reaches
+// background is the moving colourful one in every run (SONVIA_BENCH_BACKGROUND=<row value>
+// another kind, SONVIA_BENCH_LYRIC=0 no lyric beside the song: for measuring what each costs). Each state is reached as a user reaches
 // it: the window's size and the desktop lyric from the rows the program keeps at its exit, the
 // now-playing screen by a click on the play bar's cover, the pause through the desktop's media
 // controls (playerctl).
@@ -347,8 +348,11 @@ int main(int argc, char **argv)
         }
     }
     // Its lyric beside each: 100 lines, one every 3 s, which the now-playing screen and the
-    // desktop lyric show.
+    // desktop lyric show (none with SONVIA_BENCH_LYRIC=0).
+    const bool withLyric = qEnvironmentVariable("SONVIA_BENCH_LYRIC") != u"0"_s;
     for (const QString &name : {u"five.lrc"_s, u"five-cover.lrc"_s}) {
+        if (!withLyric)
+            break;
         QFile lrc(dir.filePath(name));
         if (!lrc.open(QIODevice::WriteOnly))
             return 2;
@@ -359,6 +363,11 @@ int main(int argc, char **argv)
                           .arg(i + 1)
                           .toUtf8());
     }
+    // The now-playing background as its row stores it (4: moving colourful; 2: the still one, 1:
+    // none), SONVIA_BENCH_BACKGROUND for profiling what the motion costs.
+    const int backgroundKind = qEnvironmentVariableIsSet("SONVIA_BENCH_BACKGROUND")
+                                   ? qEnvironmentVariableIntValue("SONVIA_BENCH_BACKGROUND")
+                                   : 4;
     const bool anchors = qEnvironmentVariable("SONVIA_BENCH_ANCHORS") != u"0"_s;
     const bool haveMpv = anchors && !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
     const bool haveStrawberry = anchors && !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
@@ -467,7 +476,7 @@ int main(int argc, char **argv)
             // left), and for the desktop lyric the row of the overlay shown at the last exit, which
             // the program restores at start.
             SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-            SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
+            SnvDataBase::setSingleSync(SnvSingleValue(backgroundKind), 12000031);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"width\":%1,\"height\":%2}"_s.arg(s.window.width()).arg(s.window.height())),
                                        MyWindowGeometry_c::sizeKey.key);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"dx\":0,\"dy\":0}"_s), MyWindowGeometry_c::positionKey.key);
