@@ -50,10 +50,27 @@ using namespace sonvia::test;
 
 namespace {
 
+// The fields of /proc/<pid>/stat after the command name (which is in parentheses and may hold
+// spaces); empty when there is no such process.
+QList<QByteArray> statFields(const QString &pid)
+{
+    QFile f(u"/proc/"_s + pid + u"/stat"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return rest.size() < 13 ? QList<QByteArray>() : rest;
+}
+
+// utime+stime in seconds from those fields.
+double cpuSeconds(const QList<QByteArray> &rest)
+{
+    return rest.isEmpty() ? 0 : (rest[11].toDouble() + rest[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // utime+stime in seconds of `pid` and every process below it.
 double treeCpuSeconds(qint64 pid)
 {
-    const double tick = double(sysconf(_SC_CLK_TCK));
     QHash<qint64, qint64> parent;
     QHash<qint64, double> cpu;
     for (const QString &name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
@@ -61,16 +78,11 @@ double treeCpuSeconds(qint64 pid)
         const qint64 p = name.toLongLong(&ok);
         if (!ok)
             continue;
-        QFile f(u"/proc/"_s + name + u"/stat"_s);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        // The fields after the command name, which is in parentheses and may hold spaces.
-        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() < 13)
+        const QList<QByteArray> rest = statFields(name);
+        if (rest.isEmpty())
             continue;
         parent.insert(p, rest[1].toLongLong());
-        cpu.insert(p, (rest[11].toDouble() + rest[12].toDouble()) / tick);
+        cpu.insert(p, cpuSeconds(rest));
     }
     double sum = 0;
     for (auto it = cpu.cbegin(); it != cpu.cend(); ++it) {
@@ -105,19 +117,6 @@ qint64 displayServerPid()
     return 0;
 }
 
-// utime+stime in seconds of `pid` alone (0 for none).
-double processCpuSeconds(qint64 pid)
-{
-    if (pid <= 0)
-        return 0;
-    QFile f(u"/proc/%1/stat"_s.arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return rest.size() < 13 ? 0 : (rest[11].toDouble() + rest[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // Shares of one core over one span: the tree of a process and the display server drawing its
 // windows (the copies of what it paints are paid there), and their sum, the figure compared.
 struct CoreShare
@@ -131,11 +130,12 @@ struct CoreShare
 CoreShare coreShare(qint64 pid, int seconds)
 {
     static const qint64 server = displayServerPid();
-    const double c0 = treeCpuSeconds(pid), x0 = processCpuSeconds(server);
+    const auto serverSeconds = [] { return server > 0 ? cpuSeconds(statFields(QString::number(server))) : 0.0; };
+    const double c0 = treeCpuSeconds(pid), x0 = serverSeconds();
     QElapsedTimer wall;
     wall.start();
     QThread::sleep(seconds);
-    const double c1 = treeCpuSeconds(pid), x1 = processCpuSeconds(server);
+    const double c1 = treeCpuSeconds(pid), x1 = serverSeconds();
     const double span = wall.elapsed() / 1000.0;
     return {(c1 - c0) / span * 100, (x1 - x0) / span * 100};
 }
