@@ -2,13 +2,16 @@
 // 5-minute mp3 with a line-timed lyric beside it (null audio output), for a span per state, its process tree's utime+stime (the
 // overlay and the probe worker included) against `mpv --no-video` playing the same file, and
 // Strawberry (its main window at the same size) where they are installed (scripts/deps.sh --bench).
-// Each figure is a share of one core; every round measures the anchors and the states in turn,
+// Each figure is a share of one core, the display server's (Xvfb or Xorg of DISPLAY) during the
+// same span added: it copies what each program paints, so a window that repaints more costs it
+// more (each line shows both parts); every round measures the anchors and the states in turn,
 // and the summary gives median [min-max] over the rounds and the ratio of the medians. The same
 // rounds take the resident memory 5 s after start (empty home) against Strawberry's.
 // SONVIA_BENCH_SECONDS sets the span (default 60), SONVIA_BENCH_RUNS the rounds (default 5),
 // SONVIA_BENCH_ONLY=<text>[|<text>...] runs only the states whose name holds one of the texts, SONVIA_BENCH_ANCHORS=0
 // skips the anchors and the memory figure (for profiling a state). The now-playing
-// background is the moving colourful one in every run. Each state is reached as a user reaches
+// background is the moving colourful one in every run (SONVIA_BENCH_BACKGROUND=<row value>
+// another kind, SONVIA_BENCH_LYRIC=0 no lyric beside the song: for measuring what each costs). Each state is reached as a user reaches
 // it: the window's size and the desktop lyric from the rows the program keeps at its exit, the
 // now-playing screen by a click on the play bar's cover, the pause through the desktop's media
 // controls (playerctl).
@@ -47,10 +50,27 @@ using namespace sonvia::test;
 
 namespace {
 
+// The fields of /proc/<pid>/stat after the command name (which is in parentheses and may hold
+// spaces); empty when there is no such process.
+QList<QByteArray> statFields(const QString &pid)
+{
+    QFile f(u"/proc/"_s + pid + u"/stat"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return rest.size() < 13 ? QList<QByteArray>() : rest;
+}
+
+// utime+stime in seconds from those fields.
+double cpuSeconds(const QList<QByteArray> &rest)
+{
+    return rest.isEmpty() ? 0 : (rest[11].toDouble() + rest[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // utime+stime in seconds of `pid` and every process below it.
 double treeCpuSeconds(qint64 pid)
 {
-    const double tick = double(sysconf(_SC_CLK_TCK));
     QHash<qint64, qint64> parent;
     QHash<qint64, double> cpu;
     for (const QString &name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
@@ -58,16 +78,11 @@ double treeCpuSeconds(qint64 pid)
         const qint64 p = name.toLongLong(&ok);
         if (!ok)
             continue;
-        QFile f(u"/proc/"_s + name + u"/stat"_s);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        // The fields after the command name, which is in parentheses and may hold spaces.
-        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() < 13)
+        const QList<QByteArray> rest = statFields(name);
+        if (rest.isEmpty())
             continue;
         parent.insert(p, rest[1].toLongLong());
-        cpu.insert(p, (rest[11].toDouble() + rest[12].toDouble()) / tick);
+        cpu.insert(p, cpuSeconds(rest));
     }
     double sum = 0;
     for (auto it = cpu.cbegin(); it != cpu.cend(); ++it) {
@@ -81,14 +96,48 @@ double treeCpuSeconds(qint64 pid)
     return sum;
 }
 
-// The share of one core the tree of `pid` takes over `seconds`.
-double coreShare(qint64 pid, int seconds)
+// The display server of DISPLAY (an Xvfb, Xorg or Xwayland process started with that display as
+// its first argument); 0 when none runs here.
+qint64 displayServerPid()
 {
-    const double c0 = treeCpuSeconds(pid);
+    const QByteArray display = qgetenv("DISPLAY");
+    for (const QString &name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 p = name.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile f(u"/proc/"_s + name + u"/cmdline"_s);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = f.readAll().split('\0');
+        const QByteArray exe = args.value(0).mid(args.value(0).lastIndexOf('/') + 1);
+        if ((exe == "Xvfb" || exe == "Xorg" || exe == "Xwayland") && args.value(1) == display)
+            return p;
+    }
+    return 0;
+}
+
+// Shares of one core over one span: the tree of a process and the display server drawing its
+// windows (the copies of what it paints are paid there), and their sum, the figure compared.
+struct CoreShare
+{
+    double program = 0;
+    double display = 0;
+    double total() const { return program + display; }
+};
+
+// The share of one core the tree of `pid` and the display server take over `seconds`.
+CoreShare coreShare(qint64 pid, int seconds)
+{
+    static const qint64 server = displayServerPid();
+    const auto serverSeconds = [] { return server > 0 ? cpuSeconds(statFields(QString::number(server))) : 0.0; };
+    const double c0 = treeCpuSeconds(pid), x0 = serverSeconds();
     QElapsedTimer wall;
     wall.start();
     QThread::sleep(seconds);
-    return (treeCpuSeconds(pid) - c0) / (wall.elapsed() / 1000.0) * 100;
+    const double c1 = treeCpuSeconds(pid), x1 = serverSeconds();
+    const double span = wall.elapsed() / 1000.0;
+    return {(c1 - c0) / span * 100, (x1 - x0) / span * 100};
 }
 
 // The media-controls name of the program on the session bus ("sonvia..."), as playerctl lists it.
@@ -244,10 +293,10 @@ void stopStrawberry(QProcess &p)
     }
 }
 
-void print(const char *state, double share, double anchor, const char *anchorName)
+void print(const char *state, const CoreShare &share, double anchor, const char *anchorName)
 {
-    std::printf("%-34s %6.2f %% of a core   %5.2fx %s\n", state, share, anchor > 0 ? share / anchor : 0.0,
-                anchorName);
+    std::printf("%-34s %6.2f %% of a core   %5.2fx %s   (program %.2f, display server %.2f)\n", state, share.total(),
+                anchor > 0 ? share.total() / anchor : 0.0, anchorName, share.program, share.display);
     std::fflush(stdout);
 }
 
@@ -299,8 +348,11 @@ int main(int argc, char **argv)
         }
     }
     // Its lyric beside each: 100 lines, one every 3 s, which the now-playing screen and the
-    // desktop lyric show.
+    // desktop lyric show (none with SONVIA_BENCH_LYRIC=0).
+    const bool withLyric = qEnvironmentVariable("SONVIA_BENCH_LYRIC") != u"0"_s;
     for (const QString &name : {u"five.lrc"_s, u"five-cover.lrc"_s}) {
+        if (!withLyric)
+            break;
         QFile lrc(dir.filePath(name));
         if (!lrc.open(QIODevice::WriteOnly))
             return 2;
@@ -311,6 +363,11 @@ int main(int argc, char **argv)
                           .arg(i + 1)
                           .toUtf8());
     }
+    // The now-playing background as its row stores it (4: moving colourful; 2: the still one, 1:
+    // none), SONVIA_BENCH_BACKGROUND for profiling what the motion costs.
+    const int backgroundKind = qEnvironmentVariableIsSet("SONVIA_BENCH_BACKGROUND")
+                                   ? qEnvironmentVariableIntValue("SONVIA_BENCH_BACKGROUND")
+                                   : 4;
     const bool anchors = qEnvironmentVariable("SONVIA_BENCH_ANCHORS") != u"0"_s;
     const bool haveMpv = anchors && !QStandardPaths::findExecutable(u"mpv"_s).isEmpty();
     const bool haveStrawberry = anchors && !QStandardPaths::findExecutable(u"strawberry"_s).isEmpty();
@@ -381,21 +438,22 @@ int main(int argc, char **argv)
                     {u"--no-video"_s, u"--ao="_s + qEnvironmentVariable("SONVIA_BENCH_AUDIO", u"null"_s), u"--really-quiet"_s, song});
             p.waitForStarted();
             QThread::sleep(3);
-            mpvShares << coreShare(p.processId(), seconds);
+            const CoreShare share = coreShare(p.processId(), seconds);
+            mpvShares << share.total();
             p.kill();
             p.waitForFinished();
-            print("mpv --no-video", mpvShares.last(), mpvShares.last(), "mpv");
+            print("mpv --no-video", share, mpvShares.last(), "mpv");
         }
         if (haveStrawberry) {
             for (const QString &size : {u"960x540"_s, u"1920x1080"_s}) {
                 QProcess p;
                 if (const qint64 pid = startStrawberry(p, dir.filePath(u"straw%1"_s.arg(++serial)), size, song)) {
                     QThread::sleep(5);
-                    const double share = coreShare(pid, seconds);
+                    const CoreShare share = coreShare(pid, seconds);
                     // One that ended on the way (it could not reach the display) tells nothing, nor
                     // one that took no processor time (it never played): a ratio to it is no figure.
-                    if (p.state() == QProcess::Running && share > 0.05) {
-                        shares[u"Strawberry "_s + size] << share;
+                    if (p.state() == QProcess::Running && share.program > 0.05) {
+                        shares[u"Strawberry "_s + size] << share.total();
                         print(qPrintable(u"Strawberry "_s + size), share, median(mpvShares), "mpv");
                     } else {
                         std::printf("%-34s ended before its span or did not play: not counted\n",
@@ -418,7 +476,7 @@ int main(int argc, char **argv)
             // left), and for the desktop lyric the row of the overlay shown at the last exit, which
             // the program restores at start.
             SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
-            SnvDataBase::setSingleSync(SnvSingleValue(4), 12000031);
+            SnvDataBase::setSingleSync(SnvSingleValue(backgroundKind), 12000031);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"width\":%1,\"height\":%2}"_s.arg(s.window.width()).arg(s.window.height())),
                                        MyWindowGeometry_c::sizeKey.key);
             SnvDataBase::setSingleSync(SnvSingleValue(u"{\"dx\":0,\"dy\":0}"_s), MyWindowGeometry_c::positionKey.key);
@@ -489,8 +547,8 @@ int main(int argc, char **argv)
             QThread::sleep(5);
             const QString player = hand.ask(u"player"_s, u"player "_s) + u"; "_s + window
                                    + (s.screen == DesktopLyric ? u"; "_s + hand.ask(u"overlay state"_s, u"overlay shown="_s) : QString());
-            const double share = coreShare(app.processId(), seconds);
-            shares[QString::fromUtf8(s.name)] << share;
+            const CoreShare share = coreShare(app.processId(), seconds);
+            shares[QString::fromUtf8(s.name)] << share.total();
             const QList<double> anchor = shares.value(u"Strawberry "_s + s.anchorSize);
             print(s.name, share, anchor.isEmpty() ? median(mpvShares) : anchor.last(),
                   anchor.isEmpty() ? "mpv" : "Strawberry");

@@ -8,6 +8,7 @@
 #include "kit/theme.h"
 #include "kit/ticker.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -24,9 +25,145 @@ using namespace Qt::StringLiterals;
 
 // ---- painter
 
+namespace {
+
+// What one line of a text in a font measures and how it is shaped, kept for the texts painted
+// lately so that a repaint shapes nothing: `dpi` is the resolution of the painted device (0 for
+// measures, which use the screen's).
+struct TextKey_c
+{
+    QFont font;
+    int dpi = 0;
+    QString text;
+    double width = -1; // the elided text's width, else -1
+    bool operator==(const TextKey_c &o) const
+    {
+        return dpi == o.dpi && width == o.width && text == o.text && font == o.font;
+    }
+};
+
+size_t qHash(const TextKey_c &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.dpi, k.text, k.width);
+}
+
+struct ShapedLine_c
+{
+    QTextLayout layout;
+    double advance = 0; // the laid-out line's
+    double height = 0;
+};
+
+// Texts kept per thread, oldest dropped first.
+constexpr int kKeptTexts = 2048;
+
+QCache<TextKey_c, double> &advances()
+{
+    thread_local QCache<TextKey_c, double> c(kKeptTexts);
+    return c;
+}
+
+QCache<TextKey_c, QString> &elisions()
+{
+    thread_local QCache<TextKey_c, QString> c(kKeptTexts);
+    return c;
+}
+
+QCache<TextKey_c, ShapedLine_c> &shapedLines()
+{
+    thread_local QCache<TextKey_c, ShapedLine_c> c(kKeptTexts);
+    return c;
+}
+
+// The one-line advance of `text` as QFontMetricsF gives it.
+double advanceOf(const QString &text, const QFont &font)
+{
+    TextKey_c key{font, 0, text};
+    if (const double *a = advances().object(key))
+        return *a;
+    const double a = QFontMetricsF(font).horizontalAdvance(text);
+    advances().insert(std::move(key), new double(a));
+    return a;
+}
+
+// The tight bounding rectangle of `text`'s ink as QFontMetricsF gives it.
+QRectF inkOf(const QString &text, const QFont &font)
+{
+    thread_local QCache<TextKey_c, QRectF> kept(kKeptTexts);
+    TextKey_c key{font, 0, text};
+    if (const QRectF *r = kept.object(key))
+        return *r;
+    const QRectF r = QFontMetricsF(font).tightBoundingRect(text);
+    kept.insert(std::move(key), new QRectF(r));
+    return r;
+}
+
+// `text` laid out on one line as QPainter::drawText lays out a single line, on the painter's
+// device.
+const ShapedLine_c &shapedLine(const QString &text, const QFont &font, const QPaintDevice *device)
+{
+    TextKey_c key{font, device ? device->logicalDpiY() : 0, text};
+    if (const ShapedLine_c *l = shapedLines().object(key))
+        return *l;
+    auto *l = new ShapedLine_c;
+    QString t = text;
+    t.replace(u'\n', u' ');
+    l->layout.setText(t);
+    l->layout.setFont(device ? QFont(font, device) : font);
+    l->layout.setCacheEnabled(true);
+    l->layout.beginLayout();
+    QTextLine line = l->layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        l->advance = line.horizontalAdvance();
+        l->height = line.ascent() + line.descent(); // as drawText places it, without the leading
+    }
+    l->layout.endLayout();
+    const ShapedLine_c &kept = *l;
+    shapedLines().insert(std::move(key), l);
+    return kept;
+}
+
+// Draws a shaped line in `rect` as QPainter::drawText(rect, align | Qt::TextSingleLine) does:
+// aligned in the box, clipped to it where it does not fit.
+void drawShapedLine(QPainter &p, const QRectF &rect, const ShapedLine_c &l, Qt::Alignment align)
+{
+    if (l.layout.lineCount() == 0)
+        return;
+    double xoff = 0;
+    double yoff = 0;
+    if (align & Qt::AlignBottom)
+        yoff = rect.height() - l.height;
+    else if (align & Qt::AlignVCenter)
+        yoff = (rect.height() - l.height) / 2;
+    if (align & Qt::AlignRight)
+        xoff = rect.width() - l.advance;
+    else if (align & Qt::AlignHCenter)
+        xoff = (rect.width() - l.advance) / 2;
+    const QTextLine line = l.layout.lineAt(0);
+    const QRectF bounds(rect.x() + xoff, rect.y() + yoff, line.naturalTextWidth(), l.height);
+    const bool clip = !rect.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&p, QPointF(rect.x() + xoff, rect.y() + yoff));
+    if (clip)
+        p.restore();
+}
+
+} // namespace
+
 QString MyTextPainter::elided(const QString &text, const MyTextStyle &style, double width)
 {
-    return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, width);
+    const QFont font = style.font();
+    TextKey_c key{font, 0, text, width};
+    if (const QString *e = elisions().object(key))
+        return *e;
+    QString e = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    elisions().insert(std::move(key), new QString(e));
+    return e;
 }
 
 namespace {
@@ -65,14 +202,26 @@ WrappedText wrapText(const QString &text, const QFont &font, double width)
     w.layout->endLayout();
     return w;
 }
+
+// The same, kept for the texts painted lately.
+const WrappedText &wrappedOf(const QString &text, const QFont &font, double width)
+{
+    thread_local QCache<TextKey_c, WrappedText> kept(kKeptTexts);
+    TextKey_c key{font, 0, text, width};
+    if (const WrappedText *w = kept.object(key))
+        return *w;
+    auto *w = new WrappedText(wrapText(text, font, width));
+    kept.insert(std::move(key), w);
+    return *w;
+}
 } // namespace
 
 QSizeF MyTextPainter::measure(const QString &text, const MyTextStyle &style, int maxLines, double width)
 {
-    const QFontMetricsF fm(style.font());
+    const QFont font = style.font();
     if (maxLines == 1 || width <= 0)
-        return {fm.horizontalAdvance(text), fm.height()};
-    const WrappedText w = wrapText(text, style.font(), width);
+        return {advanceOf(text, font), QFontMetricsF(font).height()};
+    const WrappedText &w = wrappedOf(text, style.font(), width);
     const double h = maxLines > 0 ? w.heightOf(maxLines) : w.height;
     return {std::min(width, w.width), h};
 }
@@ -85,32 +234,35 @@ void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, 
     bool cut = false;
     QString oneLine;
     QRectF wrapRect = rect;
-    WrappedText wrapped;
+    const WrappedText *wrapped = nullptr;
     QSizeF needed;  // within the line limit
     if (maxLines == 1) {
         // Half a pixel of slack: a text measured to its box is never cut by rounding.
-        const bool over = fm.horizontalAdvance(text) > rect.width() + 0.5;
+        const double advance = advanceOf(text, font);
+        const bool over = advance > rect.width() + 0.5;
         oneLine = elide && over ? elided(text, style, rect.width()) : text;
         cut = over || rect.height() < fm.ascent();
-        needed = QSizeF(fm.horizontalAdvance(text), fm.height());
+        needed = QSizeF(advance, fm.height());
     } else {
-        wrapped = wrapText(text, font, rect.width());
+        wrapped = &wrappedOf(text, font, rect.width());
         if (maxLines > 0)
-            wrapRect.setHeight(std::min(wrapRect.height(), wrapped.heightOf(maxLines)));
-        cut = wrapped.height > wrapRect.height() + 1;
-        needed = QSizeF(std::min(rect.width(), wrapped.width), maxLines > 0 ? wrapped.heightOf(maxLines) : wrapped.height);
+            wrapRect.setHeight(std::min(wrapRect.height(), wrapped->heightOf(maxLines)));
+        cut = wrapped->height > wrapRect.height() + 1;
+        needed = QSizeF(std::min(rect.width(), wrapped->width),
+                        maxLines > 0 ? wrapped->heightOf(maxLines) : wrapped->height);
     }
     p.save();
     p.setFont(font);
     MyPaintedTexts_c::record(p, rect, text, needed, cut, align);
     const QColor color = style.color();
     if (maxLines == 1) {
+        const ShapedLine_c &shaped = shapedLine(oneLine, p.font(), p.device());
         for (const MyShadow &s : style.shadows) {
             p.setPen(s.color);
-            p.drawText(rect.translated(s.offset.px()), int(align) | Qt::TextSingleLine, oneLine);
+            drawShapedLine(p, rect.translated(s.offset.px()), shaped, align);
         }
         p.setPen(color);
-        p.drawText(rect, int(align) | Qt::TextSingleLine, oneLine);
+        drawShapedLine(p, rect, shaped, align);
         p.restore();
         return;
     }
@@ -118,15 +270,15 @@ void MyTextPainter::paint(QPainter &p, const QRectF &rect, const QString &text, 
     // vertical alignment.
     p.setClipRect(wrapRect, Qt::IntersectClip);
     double top = wrapRect.top();
-    if (wrapped.height < wrapRect.height()) {
+    if (wrapped->height < wrapRect.height()) {
         if (align & Qt::AlignVCenter)
-            top += (wrapRect.height() - wrapped.height) / 2;
+            top += (wrapRect.height() - wrapped->height) / 2;
         else if (align & Qt::AlignBottom)
-            top += wrapRect.height() - wrapped.height;
+            top += wrapRect.height() - wrapped->height;
     }
     auto drawLines = [&](QPointF offset) {
-        for (int i = 0; i < wrapped.layout->lineCount(); ++i) {
-            const QTextLine line = wrapped.layout->lineAt(i);
+        for (int i = 0; i < wrapped->layout->lineCount(); ++i) {
+            const QTextLine line = wrapped->layout->lineAt(i);
             double dx = 0;
             if (align & Qt::AlignHCenter)
                 dx = (rect.width() - line.naturalTextWidth()) / 2;
@@ -266,10 +418,10 @@ void MyTextInnerLine::paintTo(QPainter &p, const QRectF &rect) const
     // carries a blank half em on its left, which centring by the advance shows as a title
     // pushed right. The text stays inside the title.
     if ((align & Qt::AlignHCenter) && lines == 1) {
-        const QFontMetricsF fm(innerStyle(style).font());
-        const double advance = fm.horizontalAdvance(text);
+        const QFont font = innerStyle(style).font();
+        const double advance = advanceOf(text, font);
         if (advance <= textRect.width() + 0.5) {
-            const QRectF ink = fm.tightBoundingRect(text);
+            const QRectF ink = inkOf(text, font);
             const double dx = std::clamp(((advance - ink.right()) - ink.left()) / 2, rect.left() - textRect.left(),
                                          rect.right() - textRect.left() - advance);
             textRect.translate(dx, 0);
@@ -345,8 +497,7 @@ bool MyTextMarquee::needsScroll() const
 double MyTextMarquee::offsetAt(qint64 elapsedMs) const
 {
     const MyTextStyle st = effectiveStyle();
-    const QFontMetricsF fm(st.font());
-    return MyMarqueeRun::offset(fm.horizontalAdvance(text + MyMarqueeRun::gap()), r(velocity.value_or(100)),
+    return MyMarqueeRun::offset(advanceOf(text + MyMarqueeRun::gap(), st.font()), r(velocity.value_or(100)),
                                 pauseMs.value_or(3000), elapsedMs);
 }
 
@@ -392,7 +543,7 @@ void MyTextMarquee::paintEvent(QPaintEvent *)
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::TextAntialiasing);
         const double off = offsetAt(MyTicker_c::to().now() - m_start);
-        const double distance = QFontMetricsF(st.font()).horizontalAdvance(text + MyMarqueeRun::gap());
+        const double distance = advanceOf(text + MyMarqueeRun::gap(), st.font());
         for (double x = -off; x < box.width(); x += distance)
             MyTextPainter::paint(lp, QRectF(x, 0, distance + 1, box.height()), text, st, Qt::AlignLeft | Qt::AlignVCenter, 1, false);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -96,6 +96,7 @@ void MyTicker_c::forget(const QWidget *host)
 {
     m_hosts.remove(host);
     m_intervals.remove(host);
+    m_frames.remove(host);
     syncInterval();
 }
 
@@ -146,6 +147,16 @@ int MyTicker_c::frameInterval(const QWidget *host) const
     return it != m_intervals.cend() && it->guard.data() == host ? it->ms : frameMs;
 }
 
+void MyTicker_c::setFrame(QWidget *host, std::function<void()> frame)
+{
+    if (!host)
+        return;
+    if (frame)
+        m_frames.insert(host, Frame{host, std::move(frame)});
+    else
+        m_frames.remove(host);
+}
+
 int MyTicker_c::interval() const { return m_timer->interval(); }
 
 void MyTicker_c::syncInterval()
@@ -180,7 +191,11 @@ void MyTicker_c::tick()
         // jitter); its last frame is always painted.
         const bool over = it->untilMs != -1 && it->untilMs <= t;
         if (over || every <= frameMs || it->paintedMs < 0 || t - it->paintedMs >= every - every / 4) {
-            w->update();
+            const auto f = m_frames.constFind(w);
+            if (f != m_frames.cend() && f->guard.data() == w)
+                f->paint();
+            else
+                w->update();
             it->paintedMs = t;
         }
         if (over) {

@@ -44,6 +44,9 @@ public:
     // of a large picture. Kept until the host is destroyed; 0 restores every frame.
     void setFrameInterval(QWidget *host, int ms);
     int frameInterval(const QWidget *host) const;
+    // A host that repaints only what a frame changes: each of its frames calls `frame` instead of
+    // repainting the whole host. Kept until the host is destroyed; an empty function restores it.
+    void setFrame(QWidget *host, std::function<void()> frame);
     // The interval for an animation of `ms` that moves something `pixels` far: about four frames
     // a pixel (a step of a pixel or two needs a handful of frames, not one every 16 ms), between
     // every frame and one every 100 ms.
@@ -74,6 +77,11 @@ private:
         QPointer<QWidget> guard;
         int ms = frameMs;
     };
+    struct Frame
+    {
+        QPointer<QWidget> guard;
+        std::function<void()> paint;
+    };
 
     MyTicker_c();
     // The live entries of `host` (dead ones, of a widget gone from that address, are dropped).
@@ -87,6 +95,7 @@ private:
     QTimer *m_timer;
     QHash<const QWidget *, Host> m_hosts;
     QHash<const QWidget *, Interval> m_intervals;
+    QHash<const QWidget *, Frame> m_frames;
     std::function<qint64()> m_clock;
 };
 

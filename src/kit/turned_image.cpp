@@ -68,81 +68,91 @@ void turnSpanPlain(const TurnPixels &px, uint32_t *dst, int n, TurnStep m)
 }
 
 #ifdef SNV_TURN_AVX2
-// (a * (256 - w) + b * w + 128) / 256 per 16-bit word.
-__attribute__((target("avx2"))) inline __m256i mixWords(__m256i a, __m256i b, __m256i w)
+// (a * (256 - w) + b * w + 128) / 256 on each 16-bit word holding a channel (`iw`: 256 - w).
+__attribute__((target("avx2"))) inline __m256i mixChannels(__m256i a, __m256i b, __m256i w, __m256i iw)
 {
-    const __m256i s =
-        _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)), _mm256_mullo_epi16(b, w));
-    return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(128)), 8);
+    const __m256i s = _mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi32(0x00800080)), 8);
 }
 
-// Four pixels a step, the same arithmetic as turnSpanPlain (the same bytes).
+// Alpha and green of each pixel as the low bytes of its lane's two words.
+__attribute__((target("avx2"))) inline __m256i highChannels(__m256i p)
+{
+    return _mm256_and_si256(_mm256_srli_epi32(p, 8), _mm256_set1_epi32(0x00FF00FF));
+}
+
+// Both neighbours on one line of pixels a, b (first 128-bit lane) and c, d (second), each pair one
+// 64-bit load.
+__attribute__((target("avx2"))) inline __m256i pairsOf(const uint32_t *line, int a, int b, int c, int d)
+{
+    const auto at = [line](int k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + k)); };
+    return _mm256_set_m128i(_mm_unpacklo_epi64(at(c), at(d)), _mm_unpacklo_epi64(at(a), at(b)));
+}
+
+// The even (left neighbours) or odd (right) 32-bit words of two vectors of pairs, per 128-bit lane
+// two of `a` then two of `b`.
+__attribute__((target("avx2"))) inline __m256i evenOf(__m256i a, __m256i b)
+{
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0x88));
+}
+
+__attribute__((target("avx2"))) inline __m256i oddOf(__m256i a, __m256i b)
+{
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), 0xDD));
+}
+
+// Eight pixels a step, the same arithmetic as turnSpanPlain (the same bytes). Each pixel's two
+// neighbours on a line are one 64-bit load; split into left and right neighbours the pixels come
+// in the order 0 1 4 5 2 3 6 7, which the steps follow and one permute at the end undoes. The
+// channels are mixed as two 16-bit words a 32-bit lane: red and blue, then alpha and green.
 __attribute__((target("avx2"))) void turnSpanAvx2(const TurnPixels &px, uint32_t *dst, int n, TurnStep m)
 {
-    const __m128i zero4 = _mm_setzero_si128();
-    const __m128i maxU = _mm_set1_epi32(px.maxU), maxV = _mm_set1_epi32(px.maxV);
-    const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
-    __m128i u = _mm_add_epi32(_mm_set1_epi32(m.u), _mm_mullo_epi32(lanes, _mm_set1_epi32(m.du)));
-    __m128i v = _mm_add_epi32(_mm_set1_epi32(m.v), _mm_mullo_epi32(lanes, _mm_set1_epi32(m.dv)));
-    const __m128i du4 = _mm_set1_epi32(int32_t(uint32_t(m.du) * 4)), dv4 = _mm_set1_epi32(int32_t(uint32_t(m.dv) * 4));
-    const __m128i stride = _mm_set1_epi32(px.stride);
-    const __m128i byte = _mm_set1_epi32(0xFF);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c256 = _mm256_set1_epi16(256);
-    const __m256i c255 = _mm256_set1_epi16(255);
-    const __m256i half = _mm256_set1_epi16(128);
-    // The low word of each 64-bit lane spread over a 128-bit lane: its first (lo) or second (hi)
-    // 64-bit lane.
-    const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-                                              1, 0, 1, 0, 1, 0, 1);
-    const __m256i spreadHi = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8,
-                                              9, 8, 9, 8, 9, 8, 9);
-    const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
-                                                7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m256i maxU = _mm256_set1_epi32(px.maxU), maxV = _mm256_set1_epi32(px.maxV);
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(m.u), _mm256_mullo_epi32(order, _mm256_set1_epi32(m.du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(m.v), _mm256_mullo_epi32(order, _mm256_set1_epi32(m.dv)));
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(m.du) * 8)), dv8 = _mm256_set1_epi32(int32_t(uint32_t(m.dv) * 8));
+    const __m256i stride = _mm256_set1_epi32(px.stride);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i channels = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i w256 = _mm256_set1_epi32(0x01000100);
+    const __m256i alpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+    const uint32_t *below = px.bits + px.stride;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i uc = _mm_min_epi32(_mm_max_epi32(u, zero4), maxU);
-        const __m128i vc = _mm_min_epi32(_mm_max_epi32(v, zero4), maxV);
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(vc, 16), stride), _mm_srai_epi32(uc, 16));
-        alignas(16) int32_t ix[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(ix), at);
-        // Each pixel's two neighbours on its line and on the next, as one 64-bit load each.
-        const auto pair = [&](int k, int down) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(px.bits + ix[k] + down));
-        };
-        const __m256i top = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, 0), pair(3, 0)),
-                                             _mm_unpacklo_epi64(pair(0, 0), pair(1, 0)));
-        const __m256i bottom = _mm256_set_m128i(_mm_unpacklo_epi64(pair(2, px.stride), pair(3, px.stride)),
-                                                _mm_unpacklo_epi64(pair(0, px.stride), pair(1, px.stride)));
-        const __m256i wy = _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(vc, 8), byte));
-        const __m256i wx = _mm256_cvtepu32_epi64(_mm_and_si128(_mm_srli_epi32(uc, 8), byte));
-        // Down first: lo holds pixels 0 and 2 (left and right neighbour), hi pixels 1 and 3.
-        __m256i lo = mixWords(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero),
-                              _mm256_shuffle_epi8(wy, spreadLo));
-        __m256i hi = mixWords(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero),
-                              _mm256_shuffle_epi8(wy, spreadHi));
-        // Then across: (256 - wx) on the left neighbour's words, wx on the right one's.
-        const __m256i wxLo = _mm256_shuffle_epi8(wx, spreadLo), wxHi = _mm256_shuffle_epi8(wx, spreadHi);
-        lo = _mm256_mullo_epi16(lo, _mm256_blend_epi16(_mm256_sub_epi16(c256, wxLo), wxLo, 0xF0));
-        hi = _mm256_mullo_epi16(hi, _mm256_blend_epi16(_mm256_sub_epi16(c256, wxHi), wxHi, 0xF0));
-        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, _mm256_shuffle_epi32(lo, 0x4E)), half), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, _mm256_shuffle_epi32(hi, 0x4E)), half), 8);
-        __m128i s = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_packus_epi16(lo, hi), pick));
-        auto *out = reinterpret_cast<__m128i *>(dst + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) != 0xFFFF) {
-            // Not all opaque: over what is there, d * (255 - a) / 255 + s.
-            const __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-            const __m256i s16 = _mm256_cvtepu8_epi16(s);
-            __m256i x = _mm256_mullo_epi16(d16, _mm256_sub_epi16(c255, _mm256_shuffle_epi8(s16, alphaWords)));
-            x = _mm256_add_epi16(x, half);
-            x = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8), s16);
-            s = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(x, x), 0x08));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i uc = _mm256_min_epi32(_mm256_max_epi32(u, zero), maxU);
+        const __m256i vc = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxV);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vc, 16), stride), _mm256_srai_epi32(uc, 16));
+        alignas(32) int32_t ix[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(ix), at);
+        // Pixels 0 1 | 2 3 and 4 5 | 6 7 (ix holds them in the order 0 1 4 5 2 3 6 7).
+        const __m256i topA = pairsOf(px.bits, ix[0], ix[1], ix[4], ix[5]), topB = pairsOf(px.bits, ix[2], ix[3], ix[6], ix[7]);
+        const __m256i botA = pairsOf(below, ix[0], ix[1], ix[4], ix[5]), botB = pairsOf(below, ix[2], ix[3], ix[6], ix[7]);
+        const __m256i tl = evenOf(topA, topB), tr = oddOf(topA, topB), bl = evenOf(botA, botB), br = oddOf(botA, botB);
+        // Each weight in both words of its lane, and 256 less it.
+        __m256i wy = _mm256_and_si256(_mm256_srli_epi32(vc, 8), byte);
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(uc, 8), byte);
+        wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+        wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+        const __m256i iwy = _mm256_sub_epi16(w256, wy), iwx = _mm256_sub_epi16(w256, wx);
+        const __m256i sRb =
+            mixChannels(mixChannels(_mm256_and_si256(tl, channels), _mm256_and_si256(bl, channels), wy, iwy),
+                        mixChannels(_mm256_and_si256(tr, channels), _mm256_and_si256(br, channels), wy, iwy), wx, iwx);
+        const __m256i sAg = mixChannels(mixChannels(highChannels(tl), highChannels(bl), wy, iwy),
+                                        mixChannels(highChannels(tr), highChannels(br), wy, iwy), wx, iwx);
+        const __m256i s = _mm256_permutevar8x32_epi32(_mm256_or_si256(sRb, _mm256_slli_epi32(sAg, 8)), order);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alpha), alpha)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), s);
+        } else {
+            // Not all opaque: over what is there.
+            alignas(32) uint32_t mixed[8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(mixed), s);
+            for (int k = 0; k < 8; ++k)
+                dst[i + k] = overPixel(mixed[k], dst[i + k]);
         }
-        _mm_storeu_si128(out, s);
-        u = _mm_add_epi32(u, du4);
-        v = _mm_add_epi32(v, dv4);
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
     }
     m.u = int32_t(uint32_t(m.u) + uint32_t(m.du) * uint32_t(i));
     m.v = int32_t(uint32_t(m.v) + uint32_t(m.dv) * uint32_t(i));

@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -29,12 +30,13 @@ LyricListBase::LyricListBase(LyricScrollController *controller, QWidget *parent)
     setMouseTracking(false);
     m_measureTimer.setInterval(0);
     connect(&m_measureTimer, &QTimer::timeout, this, &LyricListBase::measureSlice);
+    MyTicker_c::to().setFrame(this, [this] { updateFrame(); });
     if (m_controller && m_controller->wordLyricController()) {
         m_wordListener = m_controller->wordLyricController()->position.addListener(
             [this](const qint64 &, std::optional<bool>) { onWordPosition(); });
         connect(m_controller->wordLyricController(), &WordLyricController::channelChanged, this, [this](bool) {
             wakeFor(MyTicker_c::to().now() + 220);
-            update();
+            updateRows(liveRows());
         });
     }
 }
@@ -159,7 +161,7 @@ void LyricListBase::setSlrcShowIndex(int index)
             wakeFor(MyTicker_c::to().now() + duration + 20);
     }
     onWordPosition();
-    update();
+    updateRows({before - 1, before, index - 1, index});
 }
 
 void LyricListBase::onWordPosition()
@@ -468,6 +470,61 @@ double LyricListBase::placementFraction() const
 void LyricListBase::wakeFor(qint64 untilMs)
 {
     MyTicker_c::to().wake(this, untilMs);
+}
+
+QRect LyricListBase::rowRect(int i) const
+{
+    if (i < 0 || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
+        return {};
+    const Item &it = m_items[size_t(i)];
+    const double reach = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle).reach() : 0;
+    // The scale overshoots to 1.05 about the line's middle.
+    const double margin = reach * 1.05 + 0.05 * it.height + 2;
+    return QRectF(0, it.top - m_scroll.value() - margin, width(), it.height + 2 * margin).toAlignedRect() & rect();
+}
+
+QList<int> LyricListBase::liveRows() const
+{
+    QList<int> rows;
+    for (auto s = m_select.cbegin(); s != m_select.cend(); ++s)
+        if (s->running())
+            rows.append(s.key());
+    if (!m_lyric)
+        return rows;
+    const WordLyricController *word = m_controller ? m_controller->wordLyricController() : nullptr;
+    for (int i : {m_showIndex - 1, m_showIndex}) {
+        if (!isSelected(i) || size_t(i) >= m_items.size())
+            continue;
+        const bool karaoke = word && m_style.enableWordAnimate && m_lyric->lrc[i].timelist.size() >= 2;
+        const bool runs = !m_style.enableMuiltLine && m_items[size_t(i)].textSize.width() > m_textWidth;
+        if (karaoke || runs)
+            rows.append(i);
+    }
+    return rows;
+}
+
+void LyricListBase::updateRows(const QList<int> &rows)
+{
+    if (m_layoutDirty || m_layoutWidth != width()) {
+        update();
+        return;
+    }
+    QRegion region;
+    for (int i : rows)
+        if (const QRect box = rowRect(i); !box.isEmpty())
+            region += box;
+    if (!region.isEmpty())
+        update(region);
+}
+
+void LyricListBase::updateFrame()
+{
+    if (std::abs(m_scroll.value() - m_paintedOffset) >= 0.01) {
+        update();
+        return;
+    }
+    // The rows live at the last paint get their settled look once more.
+    updateRows(liveRows() + m_paintedLive);
 }
 
 void LyricListBase::animateToItem(int index, int durationMs)
@@ -935,14 +992,29 @@ void LyricListBase::paintMarquee(QPainter &p, int index, const QRectF &box, QPoi
     wakeFor(now + 100);
 }
 
-void LyricListBase::paintEvent(QPaintEvent *)
+void LyricListBase::paintEvent(QPaintEvent *e)
 {
     ensureLayout();
     if (!m_lyric || m_items.empty())
         return;
     const int w = width();
     const int h = height();
+    const double heightBefore = m_contentHeight;
     measureBetween(scrollOffset() - h / 2.0, scrollOffset() + h * 1.5);
+    // A paint of some rows shows the lines where the last whole paint put them; when they have
+    // moved since, all of the list follows.
+    const bool whole = e->rect().contains(rect());
+    if (!whole && (m_contentHeight != heightBefore || std::abs(scrollOffset() - m_paintedOffset) >= 0.01))
+        update();
+    if (whole)
+        m_paintedOffset = scrollOffset();
+    m_paintedLive = liveRows();
+    // Lines are drawn only around the rows asked for (a scaled line and its shadow reach a little
+    // past its box); the painter is clipped to them.
+    const double reach = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle).reach() : 0;
+    const double around = std::ceil(reach * 1.05 + 0.05 * h) + 2;
+    const double from = e->rect().top() - around;
+    const double to = e->rect().bottom() + 1 + around;
     // The two looks of lines are kept only while their look changes.
     for (auto it = m_changing.begin(); it != m_changing.end();) {
         const auto s = m_select.constFind(it.key());
@@ -951,7 +1023,7 @@ void LyricListBase::paintEvent(QPaintEvent *)
     QPainter wp(this);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
     if (!enableMask) {
-        paintLines(wp, 0, h);
+        paintLines(wp, std::max(0.0, from), std::min(double(h), to));
         return;
     }
     // Only the top and bottom tenth fade: they go through a small layer each, the middle is drawn
@@ -959,7 +1031,8 @@ void LyricListBase::paintEvent(QPaintEvent *)
     const int band = std::max(1, int(std::ceil(h * 0.1)));
     wp.save();
     wp.setClipRect(QRect(0, band, w, h - 2 * band));
-    paintLines(wp, band, h - band);
+    if (from < h - band && to > band)
+        paintLines(wp, std::max(double(band), from), std::min(double(h - band), to));
     wp.restore();
     const qreal dpr = devicePixelRatioF();
     const QSize px = QSize(w, band) * dpr;
@@ -968,6 +1041,8 @@ void LyricListBase::paintEvent(QPaintEvent *)
     m_layer.setDevicePixelRatio(dpr);
     for (bool top : {true, false}) {
         const int y0 = top ? 0 : h - band;
+        if (to <= y0 || from >= y0 + band)
+            continue;
         m_layer.fill(Qt::transparent);
         QPainter lp(&m_layer);
         lp.setRenderHint(QPainter::TextAntialiasing, true);

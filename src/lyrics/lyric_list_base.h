@@ -149,6 +149,16 @@ private:
     void restack();
     void onWordPosition();
     void wakeFor(qint64 untilMs);
+    // Where line i is drawn now, with room for its shadow and its scale's overshoot (empty when it
+    // takes no space).
+    QRect rowRect(int i) const;
+    // The lines whose look changes from frame to frame now: a look that animates, the karaoke
+    // sweep, the running one-line text.
+    QList<int> liveRows() const;
+    // One frame of the ticker: all of the list while it scrolls, else only the rows that change.
+    void updateFrame();
+    // Repaints lines `rows` where they are drawn (all of the list while its layout is pending).
+    void updateRows(const QList<int> &rows);
     double clampOffset(double v) const;
     // `offset`, moved as little as needed for the current line to show whole.
     double withCurrentInView(double offset) const;
@@ -188,6 +198,8 @@ private:
         int mixedFrom = 0, mixedTo = 0; // the rows of `mix` mixed at `weight`
     };
     QHash<int, Looks> m_changing; // lines whose look changes now
+    double m_paintedOffset = -1;  // the scroll offset the last paint showed
+    QList<int> m_paintedLive;     // the live rows of the last paint
     StreamzqSubscription_c m_wordListener;
     QPointF m_pressPos;
     double m_pressOffset = 0;

@@ -261,3 +261,50 @@ TEST_F(TextTest, AWrappingTextGetsTheHeightOfItsLinesBesideOthers)
         EXPECT_GT(text->heightForWidth(300), text->heightForWidth(900));
     }
 }
+
+TEST_F(TextTest, AOneLineTextDrawsAsThePaintersOwnTextAndAgainFromWhatIsKept)
+{
+    // The kept shaping of a line draws the same pixels as QPainter::drawText in every alignment,
+    // in a box it fits and one it overflows (clipped to the box), on devices of two resolutions,
+    // and a second paint of the same text draws the same again.
+    const QString texts[] = {QStringLiteral("标题 Title"), QStringLiteral("a  spaced   line "), QStringLiteral("『括号』与 emoji 🎵"),
+                             QStringLiteral("line\nbreak")};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
+                                    Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
+                                    Qt::AlignRight | Qt::AlignBottom};
+    const QRectF boxes[] = {QRectF(3.25, 2.5, 300, 40), QRectF(1.5, 0.75, 37, 12)};
+    const QColor ink(20, 30, 40);
+    const MyTextStyle style = MyTextStyle::main(std::nullopt, ink);
+    for (const int dpm : {3780, 7560}) {
+        for (const QString &text : texts) {
+            for (const Qt::Alignment align : aligns) {
+                for (const QRectF &box : boxes) {
+                    SCOPED_TRACE(text.toStdString() + " " + std::to_string(int(align)) + " " +
+                                 std::to_string(box.width()) + " " + std::to_string(dpm));
+                    auto canvas = [&] {
+                        QImage img(320, 48, QImage::Format_ARGB32_Premultiplied);
+                        img.setDotsPerMeterX(dpm);
+                        img.setDotsPerMeterY(dpm);
+                        img.fill(Qt::white);
+                        return img;
+                    };
+                    QImage expected = canvas();
+                    {
+                        QPainter p(&expected);
+                        p.setFont(style.font());
+                        p.setPen(ink);
+                        p.drawText(box, int(align) | Qt::TextSingleLine, text);
+                    }
+                    for (int pass = 0; pass < 2; ++pass) {
+                        QImage drawn = canvas();
+                        {
+                            QPainter p(&drawn);
+                            MyTextPainter::paint(p, box, text, style, align, 1, false);
+                        }
+                        EXPECT_EQ(drawn, expected) << pass;
+                    }
+                }
+            }
+        }
+    }
+}

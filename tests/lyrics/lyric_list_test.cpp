@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -712,5 +715,111 @@ TEST_F(LyricListTest, ALowListKeepsItsCurrentLineInView)
         ASSERT_FALSE(shown.isEmpty()) << c.name;
         EXPECT_GE(shown.top(), fade - 0.5) << c.name;
         EXPECT_LE(shown.bottom(), l.height() - fade + 0.5) << c.name;
+    }
+}
+
+namespace {
+
+// The regions of the paint events a widget receives.
+class PaintedRegions_c : public QObject
+{
+public:
+    QRegion painted;
+    int events = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(e)->region();
+            ++events;
+        }
+        return false;
+    }
+};
+
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNewLook)
+{
+    // The list over a window in the page's colour. While the list does not scroll, a line change
+    // repaints the line leaving and the line arriving, not the rest; what reaches the screen
+    // is what a whole paint draws. A scroll repaints all of it only as long as it moves.
+    struct Case
+    {
+        ScrollLyricAnimateStyleType_e type;
+        int lookMs;
+        int scrollMs; // 0: no scroll
+    } cases[] = {{ScrollLyricAnimateStyleType_e::None, 0, 0},
+                 {ScrollLyricAnimateStyleType_e::TextAnimate, 500, 0},
+                 {ScrollLyricAnimateStyleType_e::Scale, 700, 0},
+                 {ScrollLyricAnimateStyleType_e::Scale, 700, 300}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        SCOPED_TRACE(c.scrollMs);
+        LyricScrollController styled(words.get(), [] { return std::optional<int>(40); }, c.type);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
+        window.setPalette(pal);
+        window.resize(800, 900);
+        auto *l = new LyricListBase(&styled, &window);
+        l->setGeometry(window.rect());
+        l->setLyric(std::make_shared<const LyricSrcEntity_c>(listLyric(40)));
+        l->setSlrcShowIndex(3);
+        window.show();
+        auto settle = [&](int ms) {
+            for (int t = 0; t < ms; t += 16) {
+                advance(16);
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+        };
+        settle(1000);
+        const QImage before = onScreen(window);
+        const QRect leaving = l->textRect(3).toAlignedRect();
+        const QRect arriving = l->textRect(4).toAlignedRect();
+        // A line two below the arriving one, in view before and after.
+        const QRect far = l->textRect(6).toAlignedRect();
+        ASSERT_TRUE(l->rect().contains(far));
+
+        PaintedRegions_c paints;
+        l->installEventFilter(&paints);
+        l->setSlrcShowIndex(4);
+        if (c.scrollMs > 0) {
+            const double from = l->scrollOffset();
+            l->animateToItem(5, c.scrollMs);
+            settle(c.scrollMs + 40);
+            EXPECT_GT(l->scrollOffset(), from + 10);
+            EXPECT_TRUE(paints.painted.intersects(far)); // everything moved
+            paints.painted = QRegion();
+        }
+        settle(std::max(c.lookMs, 100) + 100);
+        const QRect leftNow = l->textRect(3).toAlignedRect();
+        const QRect arrivedNow = l->textRect(4).toAlignedRect();
+        EXPECT_TRUE(paints.painted.contains(leftNow)) << paints.painted.boundingRect().y();
+        EXPECT_TRUE(paints.painted.contains(arrivedNow));
+        ASSERT_TRUE(l->rect().contains(l->textRect(6).toAlignedRect()));
+        EXPECT_FALSE(paints.painted.intersects(l->textRect(6).toAlignedRect()));
+
+        // At rest nothing is painted.
+        paints.painted = QRegion();
+        paints.events = 0;
+        settle(300);
+        EXPECT_EQ(paints.events, 0);
+
+        const QImage shown = onScreen(window);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, whole);
+        if (c.scrollMs == 0) {
+            EXPECT_NE(shown.copy(leaving), before.copy(leaving));
+            EXPECT_NE(shown.copy(arriving), before.copy(arriving));
+            EXPECT_EQ(shown.copy(far), before.copy(far));
+        }
+        l->removeEventFilter(&paints);
     }
 }
