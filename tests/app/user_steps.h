@@ -315,8 +315,10 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
+        // The alert's button is clicked once the alert has come to rest: a click while it still
+        // zooms in can land on the barrier around it, which closes it unanswered.
         if (hand.shows(QStringLiteral("是否同意以下协议")))
-            hand.click(QStringLiteral("确定"));
+            userClick(hand, QStringLiteral("确定"), 5000);
         if (hand.ask(QStringLiteral("user"), QStringLiteral("user ")).startsWith(QStringLiteral("user login=1")))
             return true;
         QThread::msleep(300);
