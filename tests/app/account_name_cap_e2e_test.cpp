@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "account/user_entity.h"
 #include "user_hand.h"
+#include "user_steps.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -61,8 +62,9 @@ TEST(AccountNameCapEndToEnd, ATenMegabyteNameFromTheServerIsStoredCut)
     t.start();
     QString user;
     while (t.elapsed() < 60000 && !user.startsWith(u"user login=1 uid=12"_s)) {
+        // Clicked at rest: a click while the alert zooms in may close it unanswered.
         if (hand.shows(u"是否同意以下协议"_s))
-            hand.click(u"确定"_s);
+            userClick(hand, u"确定"_s, 5000);
         user = hand.ask(u"user"_s, u"user "_s, 20000);
         QThread::msleep(300);
     }

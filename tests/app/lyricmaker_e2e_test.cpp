@@ -16,7 +16,6 @@
 #include "support/media_files.h"
 
 #include <QElapsedTimer>
-#include <QTest>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,12 +103,11 @@ protected:
         const QRect area = userRoleRect(*hand, u"lyricListArea"_s);
         ASSERT_TRUE(area.isValid());
         ASSERT_TRUE(hand->clickAt(QPoint(area.center().x(), area.bottom() - 10)));
-        // The click has reached the list once the name field gave up the keys.
-        QString focus;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            focus = hand->ask(u"ui focus"_s, u"ui focus"_s);
-            return !focus.isEmpty() && !focus.contains(u"QLineEdit"_s);
-        }, 10000)) << focus.toStdString();
+        // Keys go to the lines once the click has moved the focus from the name field to them.
+        static const QRegularExpression onLines(u" (lyricListArea|lyricSrcEditList)$"_s);
+        const QString focus = userAskUntil(*hand, u"ui focus"_s, u"ui focus "_s,
+                                           [](const QString &line) { return onLines.match(line).hasMatch(); }, 10000);
+        ASSERT_TRUE(onLines.match(focus).hasMatch()) << focus.toStdString();
     }
     // Presses Enter once the song has moved on from `position`; the maker's state answer after it.
     QString stampAfter(qint64 position, int index)

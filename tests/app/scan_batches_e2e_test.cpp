@@ -165,9 +165,11 @@ TEST_F(ScanBatchesEndToEnd, AScanStoppedMidwayKeepsWhatItReadAndTheNextScanReads
     ASSERT_TRUE(userClickRole(hand, u"rescan"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"增量扫描"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"扫描"_s)) << hand.texts().toStdString();
-    // Its own snack, by its count: the first scan's can still be up.
-    EXPECT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs - kept), 120000)) << hand.texts().toStdString();
-    EXPECT_TRUE(listsLocalSongs(hand, songs, 120000)) << listedLocalSongs(hand);
+    // Its own snack, by its count: the first scan's can still be up. A scan stopped early leaves
+    // nearly all 20,000 files to this one: on a busy machine under the sanitizers that takes
+    // minutes.
+    EXPECT_TRUE(hand.find(u"后台读取歌曲封面...(%1)"_s.arg(songs - kept), 240000)) << hand.texts().toStdString();
+    EXPECT_TRUE(listsLocalSongs(hand, songs, 240000)) << listedLocalSongs(hand);
 }
 
 TEST_F(ScanBatchesEndToEnd, DuringAScanTheBackgroundThreadsRunBelowTheWindowsThread)

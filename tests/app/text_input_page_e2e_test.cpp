@@ -92,13 +92,15 @@ TEST_F(TextInputPageEndToEnd, TheSmallestWindowShowsHintButtonsAndAWideField)
 }
 
 // The field takes the keys when the page opens and again after a confirm was refused: what the
-// user types then, without a click on the field, lands in it and is taken.
+// user types once the caret shows, without a click on the field, lands in it and is taken.
 TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensAndAfterARefusalGoIntoTheField)
 {
     openAddBandPage(960, 540);
     if (HasFatalFailure())
         return;
     UserHand hand(app, display);
+    // The page gives the field the focus a moment after it shows.
+    ASSERT_TRUE(userFieldFocused(hand)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString();
     ASSERT_TRUE(hand.type(u"77"_s));
     ASSERT_TRUE(hand.find(u"77"_s)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString() << " " << hand.texts().toStdString();
     // Emptied and confirmed: refused with a toast, the page stays.
@@ -107,6 +109,7 @@ TEST_F(TextInputPageEndToEnd, KeysTypedAsThePageOpensAndAfterARefusalGoIntoTheFi
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
     ASSERT_TRUE(hand.find(u"请输入内容"_s)) << hand.texts().toStdString();
     ASSERT_EQ(userRoute(hand, u"/global/textInput"_s), u"route /global/textInput"_s);
+    ASSERT_TRUE(userFieldFocused(hand)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString();
     ASSERT_TRUE(hand.type(u"3100/20"_s));
     ASSERT_TRUE(hand.find(u"3100/20"_s)) << hand.ask(u"ui focus"_s, u"ui "_s).toStdString() << " " << hand.texts().toStdString();
     ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();

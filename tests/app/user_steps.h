@@ -66,6 +66,13 @@ inline bool userClickRole(UserHand &hand, const QString &role, int ms = 15000)
 inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int turns = 40)
 {
     for (int i = 0; i <= turns; ++i) {
+        // Looked for once the page has come to rest: on a busy machine a page may still slide in
+        // at the first look (a text above would be scrolled past), and a text can pass between
+        // two looks while the list still glides after a turn.
+        QElapsedTimer rest;
+        rest.start();
+        while (!hand.still() && rest.elapsed() < (i == 0 ? 5000 : 1500))
+            QThread::msleep(kUserLookGapMs);
         // After a turn, as long as the page may take to scroll; found as soon as it shows.
         if (hand.find(text, i == 0 ? 300 : 500))
             return true;
@@ -74,12 +81,6 @@ inline bool userReveal(UserHand &hand, const QString &text, int steps = 5, int t
             return false;
         const int x = w[2].toInt() + w[4].toInt() * (i % 2 ? 3 : 1) / 4;
         hand.wheel(QPoint(x, w[3].toInt() + w[5].toInt() / 2), steps);
-        // Looked for once the scroll has come to rest: on a busy machine a text can pass between
-        // two looks while the list still glides.
-        QElapsedTimer rest;
-        rest.start();
-        while (!hand.still() && rest.elapsed() < 1500)
-            QThread::msleep(kUserLookGapMs);
     }
     return false;
 }
@@ -314,8 +315,10 @@ inline bool userSignInByPassword(UserHand &hand, const QString &account, const Q
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
+        // The alert's button is clicked once the alert has come to rest: a click while it still
+        // zooms in can land on the barrier around it, which closes it unanswered.
         if (hand.shows(QStringLiteral("是否同意以下协议")))
-            hand.click(QStringLiteral("确定"));
+            userClick(hand, QStringLiteral("确定"), 5000);
         if (hand.ask(QStringLiteral("user"), QStringLiteral("user ")).startsWith(QStringLiteral("user login=1")))
             return true;
         QThread::msleep(300);

@@ -218,7 +218,8 @@ TEST_F(WebdavUploadEndToEnd, ALocalSongPickedInTheUploadSheetArrivesOnTheServer)
 // folder's page and on the home page.
 TEST_F(WebdavUploadEndToEnd, WhileAnUploadRunsThePanelsTabStaysInsideTheSmallestWindow)
 {
-    uploadTheSong(30.0, {u"--bwlimit"_s, u"8K"_s});
+    // About four minutes for the file: it outlasts the steps below on a busy machine.
+    uploadTheSong(30.0, {u"--bwlimit"_s, u"2K"_s});
     if (HasFatalFailure() || IsSkipped())
         return;
     UserHand hand(app, display);

@@ -56,6 +56,7 @@ protected:
         view = std::make_unique<BarrageOverlayView_c>(store);
         store.windowGeometry = [this] { return view->geometry(); };
         store.setWindowGeometry = [this](QRect r) { view->setGeometry(QRect(QPoint(0, 0), r.size())); };
+        QObject::connect(&store, &BarrageStore::overlayRebuild, [this] { ++rebuilds; });
         view->resize(1920, 300);
     }
     void TearDown() override
@@ -64,7 +65,14 @@ protected:
         MyTicker_c::to().setClock({});
     }
     void send(qint64 cmd, JsonNode_c content = JsonNode_c()) { store.receiveMsg(BarrageMsg_c(cmd, std::move(content))); }
-    void setKind(MyLyricOverlayType_e t) { send(BarrageCmd_c::OverlayType, qint64(MyLyricOverlayType_c::toCode(t))); }
+    // A new kind places the window at once and, a second later, marks it ready and builds it
+    // again; a window that is not the whole screen then is placed once more, with its lanes laid
+    // anew, and built again.
+    void setKind(MyLyricOverlayType_e t)
+    {
+        send(BarrageCmd_c::OverlayType, qint64(MyLyricOverlayType_c::toCode(t)));
+        rebuildsDue = rebuilds + 1 + (view->size() == QSize(1920, 1080) ? 0 : 1);
+    }
     void sendLyric(const LyricSrcEntity_c &l)
     {
         send(BarrageCmd_c::LyricSrc, JsonNode_c::object({{u"lyricSrc"_s, l.toJson()}, {u"srcInfo"_s, JsonNode_c()}}));
@@ -73,12 +81,12 @@ protected:
     {
         send(BarrageCmd_c::LyricLine, JsonNode_c::object({{u"id"_s, index}, {u"raw"_s, index}}));
     }
-    // Shows the lyric now (the window's placement has ended).
+    // Shows the lyric once the window's placement has ended: frames looked at before would
+    // meet the late placement's repaint of the whole window.
     void ready()
     {
         send(BarrageCmd_c::ShowLyric, true);
-        store.isWindowReady = true;
-        store.updateOverlayBuild();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return store.isWindowReady && rebuilds >= rebuildsDue; }, 10000));
     }
     void advance(qint64 ms)
     {
@@ -118,6 +126,8 @@ protected:
     }
 
     qint64 tickMs = 500000;
+    int rebuilds = 0;
+    int rebuildsDue = 0;
     BarrageStore store;
     std::unique_ptr<BarrageOverlayView_c> view;
 };
