@@ -33,7 +33,7 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr int kBatchBytes = 256 * 1024;
 constexpr int kBatchWaitMs = 5;
 // Buffers read from the socket and not yet in the cache file, at most.
-constexpr size_t kMaxStoreQueue = 4;
+constexpr size_t kMaxStoreQueue = 2;
 
 QString systemError(int code)
 {
