@@ -3,11 +3,15 @@
 //                         wait-to-play check runs when the engine has the file loaded
 //                         (target <= 40 ms); the player's engine already made
 //   BM_FirstOpenToPlay    the same for the first open of a process (a fresh child process each
-//                         time, so nothing else in it has loaded libmpv or made an engine)
+//                         time, so nothing else in it has loaded libmpv or made an engine); its
+//                         parts from a second fresh child each time, one after the other:
+//                         load_ms (loading libmpv and its libraries), engine_ms (making and
+//                         starting the engine), open_ms (the open to Play on the made engine)
 //   BM_IdlePlayerMemory   resident memory of the process with one idle player and its engine
 //                         (target <= 60 MB)
 
 #include "data/src_infos.h"
+#include "playback/mpv_api.h"
 #include "playback/my_player_mpvlink.h"
 
 #include <QCoreApplication>
@@ -120,19 +124,40 @@ void BM_ResetSourceToPlay(benchmark::State &state)
 BENCHMARK(BM_ResetSourceToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 constexpr const char *kFirstOpenChild = "--first-open-child";
+constexpr const char *kFirstOpenPartsChild = "--first-open-parts-child";
+
+// The numbers a child printed on its one line; empty when it did not reach Play.
+QList<double> childFigures(const char *mode)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), g_song});
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return {};
+    QList<double> out;
+    for (const QString &f : QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts))
+        out << f.toDouble();
+    return out;
+}
 
 void BM_FirstOpenToPlay(benchmark::State &state)
 {
+    double load = 0, engine = 0, open = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kFirstOpenChild), g_song});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        const QList<double> ms = childFigures(kFirstOpenChild);
+        const QList<double> parts = childFigures(kFirstOpenPartsChild);
+        if (ms.size() != 1 || parts.size() != 3) {
             state.SkipWithError("the child did not reach Play");
             break;
         }
-        const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(ms[0] / 1000.0);
+        load += parts[0];
+        engine += parts[1];
+        open += parts[2];
     }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["load_ms"] = load / n;
+    state.counters["engine_ms"] = engine / n;
+    state.counters["open_ms"] = open / n;
 }
 BENCHMARK(BM_FirstOpenToPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -149,6 +174,24 @@ int main(int argc, char **argv)
         const double ms = openToPlay(player);
         std::printf("%.3f\n", ms);
         return ms < 0 ? 1 : 0;
+    }
+    // The same first open in its parts: libmpv loaded, the engine made, then the open.
+    if (argc == 3 && qstrcmp(argv[1], kFirstOpenPartsChild) == 0) {
+        g_song = QString::fromLocal8Bit(argv[2]);
+        QElapsedTimer t;
+        t.start();
+        if (!SnvMpvApi_c::get())
+            return 1;
+        const double load = double(t.nsecsElapsed()) / 1e6;
+        MyPlayerMpvlink_c player(false, {{u"ao"_s, u"null"_s}});
+        player.initPlayer();
+        t.restart();
+        if (!player.ensureEngine())
+            return 1;
+        const double engine = double(t.nsecsElapsed()) / 1e6;
+        const double open = openToPlay(player);
+        std::printf("%.3f %.3f %.3f\n", load, engine, open);
+        return open < 0 ? 1 : 0;
     }
     QTemporaryDir dir;
     g_song = makeTone(dir.path());

@@ -166,9 +166,11 @@ public:
         : store(store), args(args), newSongs(newSongs), offer(std::move(offer))
     {
         // Files read in batches: the loop sees one batch's answers, not a round trip per file.
+        // One batch more than threads in flight: while the loop takes in one batch's answers
+        // and the database saves another's, the worker still has files for every thread.
         const int threads = store.scanConcurrency > 0 ? store.scanConcurrency : std::max(1, QThread::idealThreadCount());
         batchSize = std::clamp(threads * 4, 8, 32);
-        maxRunning = std::max(2, int((threads + batchSize - 1) / batchSize) + 1);
+        maxRunning = std::clamp(threads + 1, 3, 8);
         ignoreKeys = SnvLocalFileFinder_c::keysOf(store.localSongsConfig.ignorePaths);
     }
 

@@ -104,15 +104,20 @@ struct Outcome
     QByteArray file;
 };
 
-// Fetches from `server`, storing the body in `file` after its first `keep` bytes.
-Outcome fetch(const ScriptedServer &server, const QString &file, qint64 keep)
+PlainHttpFetch::Request requestTo(const ScriptedServer &server)
 {
     PlainHttpFetch::Request request;
     request.address = QHostAddress(QHostAddress::LocalHost);
     request.port = server.port();
     request.target = "/song.flac?x=1";
     request.headers = {{"Host", "127.0.0.1"}, {"Range", "bytes=0-"}};
-    PlainHttpFetch f(request);
+    return request;
+}
+
+// Fetches from `server`, storing the body in `file` after its first `keep` bytes.
+Outcome fetch(const ScriptedServer &server, const QString &file, qint64 keep)
+{
+    PlainHttpFetch f(requestTo(server));
     Outcome out;
     EXPECT_TRUE(waitUntil([&] { return f.hasHead() || f.bodyEnded(); }, 20000));
     out.head = f.hasHead();
@@ -254,4 +259,26 @@ TEST(PlainHttpFetch, ABodyCutShortLeavesNoRoomTakenPastItsBytes)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_LT(qint64(st.st_blocks) * 512, 4 << 20) << "blocks past the end are still taken";
+}
+
+// A cache file that takes no bytes (a full disk) ends the fetch: it says the store failed and
+// passes nothing on that the file does not hold.
+TEST(PlainHttpFetch, ACacheFileThatTakesNoBytesEndsTheFetchWithNothingPassedOn)
+{
+    const QByteArray body = patternBytes(6 * 1024 * 1024, 3);
+    ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body, {65536});
+    PlainHttpFetch f(requestTo(server));
+    ASSERT_TRUE(waitUntil([&] { return f.hasHead() || f.bodyEnded(); }, 20000));
+    ASSERT_TRUE(f.hasHead());
+    f.storeBodyAt(u"/dev/full"_s, 0);
+    f.startBody();
+    qint64 passed = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QByteArray &b : f.takeBody())
+            passed += b.size();
+        return f.bodyEnded();
+    }, 20000));
+    EXPECT_TRUE(f.storeFailed());
+    EXPECT_EQ(passed, 0);
+    EXPECT_TRUE(f.error().startsWith(u"FileSystemException"_s)) << f.error().toStdString();
 }

@@ -32,6 +32,8 @@ namespace {
 constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr int kBatchBytes = 256 * 1024;
 constexpr int kBatchWaitMs = 5;
+// Buffers read from the socket and not yet in the cache file, at most.
+constexpr size_t kMaxStoreQueue = 2;
 
 QString systemError(int code)
 {
@@ -108,6 +110,7 @@ public:
             return;
         }
         readBody();
+        finishStore();
         end();
     }
 
@@ -426,7 +429,56 @@ private:
         return true;
     }
 
-    // Hands `bytes` over once there is room; false when cancelled.
+    // The cache file is written on a thread of its own while the socket is read: the bytes go
+    // on in order, each once it is in the file. False once a write or a hand-over failed.
+    bool queueStore(QByteArray bytes)
+    {
+        std::unique_lock lock(m_store.mutex);
+        if (!m_store.thread.joinable())
+            m_store.thread = std::thread([this] { storeLoop(); });
+        m_store.changed.wait(lock, [this] { return m_store.queue.size() < kMaxStoreQueue || m_store.failed; });
+        if (m_store.failed)
+            return false;
+        m_store.queue.push_back(std::move(bytes));
+        m_store.changed.notify_all();
+        return true;
+    }
+
+    void storeLoop()
+    {
+        pthread_setname_np(pthread_self(), "snv-http-store");
+        std::unique_lock lock(m_store.mutex);
+        for (;;) {
+            m_store.changed.wait(lock, [this] { return !m_store.queue.empty() || m_store.closing; });
+            if (m_store.queue.empty())
+                return;
+            QByteArray bytes = std::move(m_store.queue.front());
+            lock.unlock();
+            const bool ok = store(bytes.constData(), bytes.size()) && deliver(std::move(bytes));
+            lock.lock();
+            m_store.queue.pop_front();
+            if (!ok) {
+                m_store.failed = true;
+                m_store.queue.clear();
+            }
+            m_store.changed.notify_all();
+            if (!ok)
+                return;
+        }
+    }
+
+    // Every queued buffer written and passed on (or dropped after a failure).
+    void finishStore()
+    {
+        {
+            std::lock_guard lock(m_store.mutex);
+            m_store.closing = true;
+        }
+        m_store.changed.notify_all();
+        if (m_store.thread.joinable())
+            m_store.thread.join();
+    }
+
     bool deliver(QByteArray bytes)
     {
         {
@@ -556,7 +608,7 @@ private:
                 continue;
             if (left)
                 *left -= bytes.size();
-            if (!store(bytes.constData(), bytes.size()) || !deliver(bytes))
+            if (!(m_file >= 0 ? queueStore(bytes) : deliver(bytes)))
                 return;
         }
     }
@@ -586,6 +638,15 @@ private:
     int m_status = 0;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     BufferPool m_pool;
+    struct
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<QByteArray> queue; // the front one is being written
+        bool closing = false;
+        bool failed = false;
+        std::thread thread;
+    } m_store;
     ChunkState m_chunk = ChunkState::done;
     qint64 m_chunkLeft = 0;
     QByteArray m_line;
