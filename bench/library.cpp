@@ -452,6 +452,11 @@ BENCHMARK(BM_SortSongs10k)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The in-process scans keep their cover cache under the home: a throwaway one, not the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    for (const char *v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(v);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
