@@ -18,6 +18,7 @@
 //   ui layout          the main window's layout faults as shown now
 //   ui still           "ui still 1" when nothing on screen moves, else what moves
 //   ui focus           the widget with keyboard focus
+//   ui focusin <name>  "ui focusin 1" when the keyboard focus is that widget or inside it
 //   route [stack]      the current route, or every route of the stack bottom first
 //   player             "player state=<Play|Pause|Stop|Completed> pos=<ms> src=<source>"
 //   current-list       the current list's length and its first and last songs' sources

@@ -380,6 +380,11 @@ void ShellAutomationUi_c::install()
             const QRect g = tray ? tray->geometry() : QRect();
             ShellAutomation_c::say(u"ui tray %1 %2 %3 %4 shown=%5"_s.arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
                                        .arg(int(tray && tray->isVisible() && !g.isEmpty())));
+        } else if (word == u"focusin"_s && !arg.isEmpty()) {
+            // Whether the keyboard focus is that widget or inside it.
+            QWidget *f = QApplication::focusWidget();
+            QWidget *found = roleWidget(arg);
+            ShellAutomation_c::say(u"ui focusin "_s + QString::number(int(f && found && (f == found || found->isAncestorOf(f)))));
         } else if (word == u"focus"_s) {
             QWidget *f = QApplication::focusWidget();
             ShellAutomation_c::say(u"ui focus "_s + (f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName()

@@ -89,6 +89,19 @@ double npvLitShare(UserHand &hand, const QString &path, const QRect &rect)
     return double(lit) / (qint64(r.width()) * r.height());
 }
 
+// The lit share once the page shows the video: a grab taken while a page still opens (its route
+// transition, its first black frame) can hold no picture yet, so a few shots are taken.
+double npvSettledLitShare(UserHand &hand, const QString &path, const QRect &rect)
+{
+    double lit = 0;
+    for (int shot = 0; shot < 10 && lit <= 0.2; ++shot) {
+        if (shot > 0)
+            QThread::msleep(500);
+        lit = npvLitShare(hand, path, rect);
+    }
+    return lit;
+}
+
 class NowplayingVideoEndToEnd : public UserAppTest
 {
 };
@@ -117,22 +130,14 @@ TEST_F(NowplayingVideoEndToEnd, VideoShowsOnTheScreenAndFullScreenAndBack)
     ASSERT_TRUE(full.drawing) << "route " << full.route.toStdString() << " video " << full.video << " frames "
                               << full.frames;
     EXPECT_GE(full.rect.width(), screen.rect.width());
-    EXPECT_GT(npvLitShare(hand, dir.filePath(u"full.png"_s), full.rect), 0.2);
+    EXPECT_GT(npvSettledLitShare(hand, dir.filePath(u"full.png"_s), full.rect), 0.2);
 
     ASSERT_TRUE(hand.key(u"Escape"_s));
     const NpvState returned = npvWaitDrawing(hand, u"/musicWarp"_s);
     // The screen's view counted frames before the full-screen page: wait for new ones.
     const NpvState back = npvWaitDrawing(hand, u"/musicWarp"_s, returned.frames + 1);
     EXPECT_TRUE(back.drawing);
-    // A grab right after the switch back can still hold the page's first, black frame: the video
-    // must show again within a few shots.
-    double backLit = 0;
-    for (int shot = 0; shot < 10 && backLit <= 0.2; ++shot) {
-        if (shot > 0)
-            QThread::msleep(500);
-        backLit = npvLitShare(hand, dir.filePath(u"back.png"_s), back.rect);
-    }
-    EXPECT_GT(backLit, 0.2);
+    EXPECT_GT(npvSettledLitShare(hand, dir.filePath(u"back.png"_s), back.rect), 0.2);
 }
 
 } // namespace

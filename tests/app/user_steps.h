@@ -285,7 +285,8 @@ inline bool userScanLibrary(UserHand &hand, const QString &folder, const QString
 
 // Clicks into the field `role` (a labelled input) until its text takes the keys, as a user clicks
 // again on the text when the first click found no caret: an empty field's text line lies across
-// its middle, a filled one's below its label. True once a text editor has the focus.
+// its middle, a filled one's below its label. True once a text editor inside the field has the
+// focus (the field before it keeps the focus when a click misses).
 inline bool userClickInput(UserHand &hand, const QString &role)
 {
     if (!userStill(hand, role, true) || !hand.findRoleWhole(role))
@@ -296,7 +297,9 @@ inline bool userClickInput(UserHand &hand, const QString &role)
     for (const int y : {field.center().y(), field.top() + field.height() * 2 / 3}) {
         if (!hand.clickAt(QPoint(field.center().x(), y)))
             return false;
-        if (hand.ask(QStringLiteral("ui focus"), QStringLiteral("ui focus "), kUserAnswerMs).contains(QStringLiteral("Edit")))
+        if (hand.ask(QStringLiteral("ui focus"), QStringLiteral("ui focus "), kUserAnswerMs).contains(QStringLiteral("Edit"))
+            && hand.ask(QStringLiteral("ui focusin ") + role, QStringLiteral("ui focusin "), kUserAnswerMs)
+                   == QStringLiteral("ui focusin 1"))
             return true;
     }
     return false;
