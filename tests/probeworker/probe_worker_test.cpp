@@ -182,8 +182,16 @@ protected:
         return files;
     }
 
+    // Each file's record through ffprobe, then through the worker, compared; answers the ffprobe
+    // records (and the worker starts before the worker's turn).
+    QList<std::optional<SnvMediaInfo_c>> expectWorkerAgreesWithFfprobe(const QStringList &files,
+                                                                       int *startsBefore = nullptr);
+
     TempDataDir dir;
 };
+
+void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::optional<SnvMediaInfo_c> &viaWorker,
+                      const QString &path);
 
 void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::optional<SnvMediaInfo_c> &viaWorker,
                       const QString &path)
@@ -230,18 +238,26 @@ void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::
     }
 }
 
-} // namespace
-
-TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
+QList<std::optional<SnvMediaInfo_c>> ProbeWorkerTest::expectWorkerAgreesWithFfprobe(const QStringList &files,
+                                                                                    int *startsBefore)
 {
-    const QStringList files = corpus();
     QList<std::optional<SnvMediaInfo_c>> viaProbe;
     for (const QString &f : files)
         viaProbe << record(f);
     useWorker();
-    const int starts = worker().starts();
+    if (startsBefore)
+        *startsBefore = worker().starts();
     for (qsizetype i = 0; i < files.size(); ++i)
         expectSameRecord(viaProbe[i], record(files[i]), files[i]);
+    return viaProbe;
+}
+
+} // namespace
+
+TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
+{
+    int starts = 0;
+    expectWorkerAgreesWithFfprobe(corpus(), &starts);
     EXPECT_GT(worker().workerPid(), 0);
     EXPECT_EQ(worker().starts(), starts + 1); // one worker for the whole corpus
 
@@ -255,12 +271,7 @@ TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
 TEST_F(ProbeWorkerTest, FilesBehindID3TagsOfEverySizeGiveTheSameRecordAsFfprobe)
 {
     const QStringList files = taggedCorpus();
-    QList<std::optional<SnvMediaInfo_c>> viaProbe;
-    for (const QString &f : files)
-        viaProbe << record(f);
-    useWorker();
-    for (qsizetype i = 0; i < files.size(); ++i)
-        expectSameRecord(viaProbe[i], record(files[i]), files[i]);
+    const QList<std::optional<SnvMediaInfo_c>> viaProbe = expectWorkerAgreesWithFfprobe(files);
     // The probe's own answer holds the format and the score ffprobe found.
     for (qsizetype i = 0; i < files.size(); ++i) {
         std::string json;
