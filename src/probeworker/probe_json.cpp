@@ -5,10 +5,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +139,104 @@ int probeInterrupt(void *opaque)
         d->passed = true;
     return d->passed ? 1 : 0;
 }
+
+// libavformat finds a file's format from a buffer that doubles from 2 KiB up to 1 MiB until one
+// demuxer scores above the retry score. While the buffer does not reach past the file's ID3v2 tag,
+// libavformat caps every score below that, so those rounds (each running every demuxer's probe
+// over the whole buffer) never decide: a file behind a tag of 100 KiB pays seven of them. This
+// starts at the first buffer that reaches past the tag and goes on exactly as libavformat does,
+// with the same buffers, so the same format and score are found; other files go the plain way.
+class PastTagProbe_c
+{
+public:
+    static constexpr int minSize = 2048;    // libavformat's first probe buffer
+    static constexpr int maxSize = 1 << 20; // and its largest
+
+    ~PastTagProbe_c()
+    {
+        av_free(buf);
+        if (pb)
+            avio_closep(&pb);
+    }
+
+    // True with `pb` at the file's start, `format` and `score` found; false: nothing found or
+    // not a file for this way (the caller opens it the plain way).
+    bool probe(const std::string &path, const AVIOInterruptCB &interrupt)
+    {
+        if (avio_open2(&pb, path.c_str(), AVIO_FLAG_READ, &interrupt, nullptr) < 0)
+            return false;
+        uint8_t head[10];
+        const int64_t fileSize = avio_size(pb);
+        if (avio_read(pb, head, 10) != 10 || !isTag(head))
+            return closed();
+        const int64_t tagLen = tagLength(head);
+        int size = minSize;
+        while (size <= tagLen + 16)
+            size *= 2;
+        // Only where every skipped round would have read a full buffer and capped its score.
+        if (tagLen >= maxSize || size > maxSize || fileSize < size)
+            return closed();
+        uint8_t *mime = nullptr;
+        if (av_opt_get(pb, "mime_type", AV_OPT_SEARCH_CHILDREN, &mime) >= 0 && mime) {
+            av_free(mime); // a stream with a type of its own: the plain way
+            return closed();
+        }
+        if (avio_seek(pb, 0, SEEK_SET) != 0)
+            return closed();
+        AVProbeData pd{path.c_str(), nullptr, 0, nullptr};
+        int have = 0;
+        bool eof = false;
+        for (; size <= maxSize && !format && !eof; size = std::min(size * 2, std::max(maxSize, size + 1))) {
+            score = size < maxSize ? AVPROBE_SCORE_RETRY : 0;
+            if (av_reallocp(&buf, size_t(size) + AVPROBE_PADDING_SIZE) < 0)
+                return closed();
+            int got = avio_read(pb, buf + have, size - have);
+            if (got < 0) {
+                if (got != AVERROR_EOF)
+                    return closed();
+                score = 0;
+                got = 0;
+                eof = true;
+            }
+            have += got;
+            pd.buf_size = have;
+            pd.buf = buf;
+            std::memset(buf + have, 0, AVPROBE_PADDING_SIZE);
+            format = av_probe_input_format2(&pd, 1, &score);
+        }
+        if (!format || avio_seek(pb, 0, SEEK_SET) != 0)
+            return closed();
+        return true;
+    }
+
+    AVIOContext *pb = nullptr;
+    const AVInputFormat *format = nullptr;
+    int score = 0;
+
+private:
+    // As libavformat matches and measures an ID3v2 tag at a buffer's start.
+    static bool isTag(const uint8_t *h)
+    {
+        return h[0] == 'I' && h[1] == 'D' && h[2] == '3' && h[3] != 0xff && h[4] != 0xff && !(h[6] & 0x80)
+            && !(h[7] & 0x80) && !(h[8] & 0x80) && !(h[9] & 0x80);
+    }
+    static int64_t tagLength(const uint8_t *h)
+    {
+        int64_t len = (int64_t(h[6] & 0x7f) << 21) + ((h[7] & 0x7f) << 14) + ((h[8] & 0x7f) << 7) + (h[9] & 0x7f) + 10;
+        if (h[5] & 0x10)
+            len += 10;
+        return len;
+    }
+    bool closed()
+    {
+        format = nullptr;
+        if (pb)
+            avio_closep(&pb);
+        return false;
+    }
+
+    uint8_t *buf = nullptr;
+};
 
 const char *optName(const char *name, const char *fallback) { return name ? name : fallback; }
 
@@ -312,10 +412,17 @@ SnvProbeStatus_e snvProbeJson(const std::string &path, unsigned limitMs, std::st
     fmt->interrupt_callback.opaque = &deadline;
     AVDictionary *opts = nullptr;
     av_dict_set(&opts, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
-    const int opened = avformat_open_input(&fmt, path.c_str(), nullptr, &opts); // frees fmt on failure
+    // A file behind a large ID3v2 tag: its format is found from the first buffer past the tag.
+    PastTagProbe_c pastTag;
+    const bool probed = pastTag.probe(path, fmt->interrupt_callback);
+    if (probed)
+        fmt->pb = pastTag.pb;
+    const int opened = avformat_open_input(&fmt, path.c_str(), pastTag.format, &opts); // frees fmt on failure
     av_dict_free(&opts);
     if (opened < 0)
         return deadline.passed ? SnvProbeStatus_e::TimedOut : SnvProbeStatus_e::CannotOpen;
+    if (probed)
+        fmt->probe_score = pastTag.score;
     SnvProbeStatus_e status = SnvProbeStatus_e::Ok;
     if (avformat_find_stream_info(fmt, nullptr) < 0) {
         status = deadline.passed ? SnvProbeStatus_e::TimedOut : SnvProbeStatus_e::CannotOpen;

@@ -96,6 +96,63 @@ protected:
         return png;
     }
 
+    // A picture of noise that compresses badly: side 300 gives about 240 KB.
+    QString noisePng(int side)
+    {
+        const QString png = dir.filePath(u"noise%1.png"_s.arg(side));
+        QProcess::execute(u"ffmpeg"_s, {u"-v"_s, u"quiet"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                        u"color=c=gray:s=%1x%1,noise=alls=100:allf=t"_s.arg(side), u"-frames:v"_s,
+                                        u"1"_s, png});
+        return png;
+    }
+
+    // The ID3v2 tag at the start of `mp3` (its whole length as the header gives it).
+    static QByteArray id3TagOf(const QString &mp3)
+    {
+        QFile f(mp3);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray b = f.readAll();
+        if (b.size() < 10 || !b.startsWith("ID3"))
+            return {};
+        const auto at = [&](int i) { return qsizetype(uchar(b[i]) & 0x7f); };
+        return b.left((at(6) << 21) + (at(7) << 14) + (at(8) << 7) + at(9) + 10);
+    }
+
+    // Files behind ID3v2 tags of many sizes, whose format is found past the tag: covers from a
+    // few hundred bytes to beyond the first 1 MiB, a file shorter than its second probe buffer,
+    // other containers and junk behind a tag, a tag with nearly nothing after it.
+    QStringList taggedCorpus()
+    {
+        QStringList files;
+        for (const int side : {8, 30, 60, 150, 300, 420, 640}) {
+            MediaSpec spec{u"cover%1.mp3"_s.arg(side), 1.0, 440, {{u"title"_s, u"Cover %1"_s.arg(side)}}};
+            spec.coverImage = noisePng(side);
+            spec.extraArgs = {u"-c:v"_s, u"copy"_s};
+            files << makeMedia(dir.path(), spec);
+            spec.fileName = u"short%1.mp3"_s.arg(side);
+            spec.seconds = 0.05;
+            files << makeMedia(dir.path(), spec);
+        }
+        const QByteArray tag = id3TagOf(dir.filePath(u"cover300.mp3"_s));
+        const QByteArray smallTag = id3TagOf(dir.filePath(u"cover60.mp3"_s));
+        EXPECT_GT(tag.size(), 100000);
+        QFile flac(makeMedia(dir.path(), {u"plain.flac"_s, 1.0, 550, {{u"title"_s, u"flac"_s}}}));
+        QFile adts(makeMedia(dir.path(), {u"plain.aac"_s, 1.0, 660, {}}));
+        EXPECT_TRUE(flac.open(QIODevice::ReadOnly) && adts.open(QIODevice::ReadOnly));
+        const QByteArray flacBytes = flac.readAll();
+        const QByteArray adtsBytes = adts.readAll();
+        QByteArray noise(70000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + (i >> 5) * 31) & 0xff);
+        files << dir.writeFile(u"tagged.flac"_s, tag + flacBytes) << dir.writeFile(u"flac_named.mp3"_s, tag + flacBytes)
+              << dir.writeFile(u"small_tagged.flac"_s, smallTag + flacBytes)
+              << dir.writeFile(u"tagged.aac"_s, tag + adtsBytes) << dir.writeFile(u"tagged_junk.mp3"_s, tag + noise)
+              << dir.writeFile(u"tag_and_little.mp3"_s, tag + flacBytes.left(1000))
+              << dir.writeFile(u"tag_only.mp3"_s, tag);
+        return files;
+    }
+
     // A mixed corpus: common containers, Chinese UTF-8 tags, GBK bytes, a cover, lyrics, a file
     // without extension, a broken file and a missing one.
     QStringList corpus()
@@ -125,8 +182,16 @@ protected:
         return files;
     }
 
+    // Each file's record through ffprobe, then through the worker, compared; answers the ffprobe
+    // records (and the worker starts before the worker's turn).
+    QList<std::optional<SnvMediaInfo_c>> expectWorkerAgreesWithFfprobe(const QStringList &files,
+                                                                       int *startsBefore = nullptr);
+
     TempDataDir dir;
 };
+
+void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::optional<SnvMediaInfo_c> &viaWorker,
+                      const QString &path);
 
 void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::optional<SnvMediaInfo_c> &viaWorker,
                       const QString &path)
@@ -173,18 +238,26 @@ void expectSameRecord(const std::optional<SnvMediaInfo_c> &viaProbe, const std::
     }
 }
 
-} // namespace
-
-TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
+QList<std::optional<SnvMediaInfo_c>> ProbeWorkerTest::expectWorkerAgreesWithFfprobe(const QStringList &files,
+                                                                                    int *startsBefore)
 {
-    const QStringList files = corpus();
     QList<std::optional<SnvMediaInfo_c>> viaProbe;
     for (const QString &f : files)
         viaProbe << record(f);
     useWorker();
-    const int starts = worker().starts();
+    if (startsBefore)
+        *startsBefore = worker().starts();
     for (qsizetype i = 0; i < files.size(); ++i)
         expectSameRecord(viaProbe[i], record(files[i]), files[i]);
+    return viaProbe;
+}
+
+} // namespace
+
+TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
+{
+    int starts = 0;
+    expectWorkerAgreesWithFfprobe(corpus(), &starts);
     EXPECT_GT(worker().workerPid(), 0);
     EXPECT_EQ(worker().starts(), starts + 1); // one worker for the whole corpus
 
@@ -193,6 +266,23 @@ TEST_F(ProbeWorkerTest, WorkerAndFfprobeGiveTheSameRecordForAMixedCorpus)
     ASSERT_TRUE(gbk);
     EXPECT_EQ(gbk->getTagTitle(), u"周杰伦"_s);
     EXPECT_EQ(gbk->getTagArtist(), u"晴天"_s);
+}
+
+TEST_F(ProbeWorkerTest, FilesBehindID3TagsOfEverySizeGiveTheSameRecordAsFfprobe)
+{
+    const QStringList files = taggedCorpus();
+    const QList<std::optional<SnvMediaInfo_c>> viaProbe = expectWorkerAgreesWithFfprobe(files);
+    // The probe's own answer holds the format and the score ffprobe found.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        std::string json;
+        if (snvProbeJson(files[i].toStdString(), 0, json) != SnvProbeStatus_e::Ok)
+            continue;
+        const QJsonObject format = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object().value(u"format"_s).toObject();
+        ASSERT_TRUE(viaProbe[i]) << files[i].toStdString();
+        const QJsonObject expected = viaProbe[i]->json.value(u"format"_s).toObject();
+        EXPECT_EQ(format.value(u"format_name"_s), expected.value(u"format_name"_s)) << files[i].toStdString();
+        EXPECT_EQ(format.value(u"probe_score"_s), expected.value(u"probe_score"_s)) << files[i].toStdString();
+    }
 }
 
 TEST_F(ProbeWorkerTest, TagsReadTheSameForEveryContainerThroughBothProbes)
