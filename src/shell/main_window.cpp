@@ -237,9 +237,10 @@ void MyMainWindow::resizeEvent(QResizeEvent *e)
     MyScreen_c::setWindowSize(size());
     layoutPages();
     // Design units follow the new size: every view measures and lays itself out again (the
-    // rebuild is throttled while the size keeps changing).
+    // rebuild is throttled while the size keeps changing). Before the first frame (the start's
+    // size arrives as the window shows) at once, so that the first frame is laid out for it.
     if (MyScreen_c::factor() != factor)
-        MyKit_c::appRebuild(false);
+        MyKit_c::appRebuild(!m_painted);
     scheduleSave();
 }
 
@@ -274,8 +275,7 @@ void MyMainWindow::paintEvent(QPaintEvent *e)
 {
     QWidget::paintEvent(e);
     // Once the whole first frame is drawn (the children paint after this).
-    static bool drawn = false;
-    if (!std::exchange(drawn, true))
+    if (!std::exchange(m_painted, true))
         QTimer::singleShot(0, [] { SnvPlayerLoadGate_c::release(); });
     ShellAutomation_c::reportPainted();
 }

@@ -79,6 +79,8 @@ private:
     QWidget *m_overlay;
     MyNavigator_c *m_nav;
     bool m_trackGeometry = false;
+    // The window has drawn its first frame.
+    bool m_painted = false;
     std::unique_ptr<LoopTimer_c> m_saveTimer;
     std::optional<bool> m_lastMax;
 };
