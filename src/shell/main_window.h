@@ -63,6 +63,9 @@ public:
     static QRect pagesRect(const QRect &window, const MyPadding_c &padding);
     // Places the page stack and the popup layer by the theme store's window padding.
     void layoutPages();
+    // The views follow the window's size: design units, the pages' place, and a rebuild (at once
+    // or throttled) when the units change.
+    void followSize(bool rebuildAtOnce);
 
 protected:
     bool event(QEvent *e) override;
@@ -79,8 +82,6 @@ private:
     QWidget *m_overlay;
     MyNavigator_c *m_nav;
     bool m_trackGeometry = false;
-    // The window has drawn its first frame.
-    bool m_painted = false;
     std::unique_ptr<LoopTimer_c> m_saveTimer;
     std::optional<bool> m_lastMax;
 };
