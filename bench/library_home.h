@@ -73,6 +73,17 @@ inline void writeLibraryHome(const QString &home, const QList<LocalSongEntityDB>
     sonvia::test::appFirstRunDone(home);
 }
 
+// A fresh home in `folder` with the first run done, made the HOME of the programs started next;
+// its path.
+inline QString useFirstRunHome(const QString &folder)
+{
+    const QString home = folder + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/Documents"));
+    sonvia::test::appFirstRunDone(home);
+    qputenv("HOME", home.toUtf8());
+    return home;
+}
+
 inline double medianOf(QList<double> v)
 {
     if (v.isEmpty())

@@ -78,10 +78,7 @@ void BM_LargeLyricOpen(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        const QString home = dir.path() + u"/home"_s;
-        QDir().mkpath(home + u"/Documents"_s);
-        sonvia::test::appFirstRunDone(home);
-        qputenv("HOME", home.toUtf8());
+        const QString home = sonvia::bench::useFirstRunHome(dir.path());
         QProcess app;
         state.ResumeTiming();
 

@@ -18,6 +18,8 @@
 // median run's longest gap. SONVIA_BENCH_GAPS=<ms> also prints each gap at least that long with
 // the monotonic clock's time of its end (to match a profile recorded with -k CLOCK_MONOTONIC), in
 // the openings of the page as well.
+// BM_SongGivenAtLaunch: the program launched with a song on its command line: until the first
+// frame, until the song plays, and between the two.
 // Every program the benches start has the network shim preloaded.
 
 #include "app/app_process.h"
@@ -144,6 +146,69 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
     state.counters["songs"] = songs;
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A song given on the command line, the first song of the process: from the launch until the
+// window's first frame (`painted_ms`) and until the player is at Play (`play_ms`), and between the
+// two (`frame_to_play_ms`: what a user waits for the song once the window shows; libmpv loads after
+// the first frame). The player read every 5 ms through the automation line.
+void BM_SongGivenAtLaunch(benchmark::State &state)
+{
+    QTemporaryDir shared;
+    const QString song = sonvia::test::makeMedia(shared.path() + u"/music"_s, {.fileName = u"song.mp3"_s, .seconds = 20});
+    if (song.isEmpty()) {
+        state.SkipWithError("ffmpeg missing");
+        return;
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    QList<double> painted, play, between;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString home = sonvia::bench::useFirstRunHome(dir.path());
+        QProcess app;
+        state.ResumeTiming();
+
+        QElapsedTimer launch;
+        launch.start();
+        if (!sonvia::test::appStartOnThisDisplay(app, home, {song})) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        qint64 paintedMs = -1, playMs = -1, nextAsk = 0;
+        while (playMs < 0 && launch.elapsed() < 30000 && app.state() == QProcess::Running) {
+            if (launch.elapsed() >= nextAsk) {
+                app.write("player\n");
+                nextAsk = launch.elapsed() + 5;
+            }
+            app.waitForReadyRead(2);
+            while (app.canReadLine()) {
+                const QByteArray line = app.readLine();
+                if (paintedMs < 0 && line.startsWith("painted"))
+                    paintedMs = launch.elapsed();
+                else if (playMs < 0 && line.startsWith("player state=Play"))
+                    playMs = launch.elapsed();
+            }
+        }
+
+        state.PauseTiming();
+        sonvia::test::appQuit(app);
+        if (paintedMs < 0 || playMs < 0) {
+            state.SkipWithError("no first frame or the song did not play");
+            break;
+        }
+        painted << double(paintedMs);
+        play << double(playMs);
+        between << double(playMs - paintedMs);
+        std::fprintf(stderr, "song given at launch, run %lld: first frame %lld ms, Play %lld ms after launch (%lld ms after the first frame)\n",
+                     qlonglong(painted.size()), qlonglong(paintedMs), qlonglong(playMs), qlonglong(playMs - paintedMs));
+        state.ResumeTiming();
+    }
+    qputenv("HOME", oldHome);
+    state.counters["painted_ms"] = sonvia::bench::medianOf(painted);
+    state.counters["play_ms"] = sonvia::bench::medianOf(play);
+    state.counters["frame_to_play_ms"] = sonvia::bench::medianOf(between);
+}
+BENCHMARK(BM_SongGivenAtLaunch)->Unit(benchmark::kMillisecond)->Iterations(sonvia::bench::benchRuns(5))->UseRealTime();
 
 using sonvia::bench::medianOf;
 

@@ -148,6 +148,9 @@ QCoro::Task<> MyMainWindow::initDesktopWindow(bool useConfig)
     // Without the stored rows (the error screen) the platform's title bar stays.
     setWindowFlag(Qt::FramelessWindowHint, useConfig);
     resize(g.size.toSize());
+    // The resize of a hidden window reaches resizeEvent only as it shows, after its layout: the
+    // views take the start size now, so the first frame is laid out for it once.
+    followSize(true);
     if (!g.position) {
         if (const QScreen *sc = QGuiApplication::primaryScreen()) {
             const QRect a = sc->availableGeometry();
@@ -233,14 +236,19 @@ bool MyMainWindow::event(QEvent *e)
 void MyMainWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    // The rebuild is throttled while the size keeps changing.
+    followSize(false);
+    scheduleSave();
+}
+
+void MyMainWindow::followSize(bool rebuildAtOnce)
+{
     const double factor = MyScreen_c::factor();
     MyScreen_c::setWindowSize(size());
     layoutPages();
-    // Design units follow the new size: every view measures and lays itself out again (the
-    // rebuild is throttled while the size keeps changing).
+    // Design units follow the new size: every view measures and lays itself out again.
     if (MyScreen_c::factor() != factor)
-        MyKit_c::appRebuild(false);
-    scheduleSave();
+        MyKit_c::appRebuild(rebuildAtOnce);
 }
 
 void MyMainWindow::moveEvent(QMoveEvent *e)

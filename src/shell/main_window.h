@@ -63,6 +63,9 @@ public:
     static QRect pagesRect(const QRect &window, const MyPadding_c &padding);
     // Places the page stack and the popup layer by the theme store's window padding.
     void layoutPages();
+    // The views follow the window's size: design units, the pages' place, and a rebuild (at once
+    // or throttled) when the units change.
+    void followSize(bool rebuildAtOnce);
 
 protected:
     bool event(QEvent *e) override;
