@@ -5,6 +5,8 @@
 // the writer's key order and the difference between integer and floating-point numbers (a reader
 // that expects a real refuses an integer and the other way round). JsonNode_c keeps both.
 
+#include "core/opt_int64.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -49,6 +51,7 @@ public:
         if (o)
             *this = JsonNode_c(*o);
     }
+    JsonNode_c(const OptInt64_c &o) : JsonNode_c(std::optional<qint64>(o)) {}
 
     static JsonNode_c object(Object members = {}) { return JsonNode_c(std::move(members)); }
     static JsonNode_c array(Array items = {}) { return JsonNode_c(std::move(items)); }

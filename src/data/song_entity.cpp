@@ -44,6 +44,8 @@ QList<MySrc_c> readSrcList(const QString &text, MySrc_c (*make)(const QString &)
         logErr({err, text});
         return out;
     }
+    // Sized at once: a growing list keeps spare room, and a library holds one list per song.
+    out.reserve(v->toArray().size());
     for (const JsonNode_c &e : v->toArray()) {
         if (!e.isString()) {
             logErr({u"type '"_s + JsonNode_c::kindName(e.kind()) + u"' is not a subtype of type 'String'"_s, text});

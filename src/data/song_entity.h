@@ -2,6 +2,7 @@
 // The song record, its tags, the audio source key and the list helpers on songs.
 
 #include "core/media_src/my_src.h"
+#include "core/opt_int64.h"
 #include "data/script_ref.h"
 
 #include <QList>
@@ -19,11 +20,11 @@ public:
     QString name;
     QString artist;
     std::optional<QString> album;
-    std::optional<qint64> track;
-    std::optional<qint64> duration;     // ms
-    std::optional<qint64> created_time; // s
-    std::optional<qint64> lasted_time;  // s
-    std::optional<qint64> append_time;  // s
+    OptInt64_c track;
+    OptInt64_c duration;     // ms
+    OptInt64_c created_time; // s
+    OptInt64_c lasted_time;  // s
+    OptInt64_c append_time;  // s
 
     // Throws JsonTypeError_c on a wrongly typed value.
     static SongInfoEntity_c fromJson(const JsonNode_c &obj);

@@ -3,6 +3,7 @@
 
 #include "core/containers.h"
 #include "core/media_src/my_src.h"
+#include "core/opt_int64.h"
 #include "data/audio_quality.h"
 
 #include <qcoro/qcorotask.h>
@@ -20,9 +21,10 @@ class SongAudioSrcInfo_c : public MySrcInfo_c
 public:
     explicit SongAudioSrcInfo_c(MySrcType_e type = MySrcType_e::Undefined) : MySrcInfo_c(type) {}
 
-    std::optional<qint64> size;     // bytes
-    std::optional<qint64> duration; // ms
+    // First: it fills the room the base leaves after its type.
     MyAudioQuality_e quality = MyAudioQuality_e::Undefined;
+    OptInt64_c size;     // bytes
+    OptInt64_c duration; // ms
     std::optional<QString> appInfo1;
     std::optional<QString> fileName;
     std::optional<QString> hash_md5;

@@ -143,10 +143,10 @@ SongInfoNetEntity_c SongInfoLoadRun_c::buildRecord(const SongEntity_c &song, con
 {
     const auto *pi = parsed.infoAs<SongAudioSrcInfo_c>();
     const auto *fi = first.infoAs<SongAudioSrcInfo_c>();
-    auto pick = [pi, fi]<typename T>(std::optional<T> SongAudioSrcInfo_c::*member) -> std::optional<T> {
+    auto pick = [pi, fi]<typename T>(T SongAudioSrcInfo_c::*member) -> T {
         if (pi && pi->*member)
             return pi->*member;
-        return fi ? fi->*member : std::nullopt;
+        return fi ? fi->*member : T();
     };
     SongInfoNetEntity_c rec;
     rec.uid = -1;

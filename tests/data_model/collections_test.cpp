@@ -261,6 +261,54 @@ TEST_F(DbTest, LocalSongsLoadEqualsTheStoredRows)
     EXPECT_EQ(again[1].sid, 20000);
 }
 
+// Songs read from the library share what is equal between them (tag texts, storage of equal
+// values): a change made in place to one song's field, as the scan, the tag editor and the info
+// load make them, changes that song only.
+TEST_F(DbTest, AChangeToOneLoadedSongLeavesTheSongsItSharesWithAsTheyWere)
+{
+    QList<SongEntity_c> lib;
+    for (int i = 0; i < 6; ++i) {
+        SongEntity_c s = song(u"Song %1"_s.arg(i), u"/music/%1.flac"_s.arg(i), 100 + i, u"Same artist"_s);
+        s.info.album = u"Same album"_s;
+        s.info.duration = 200000;
+        s.info.track = 3;
+        s.audio.first().infoAs<SongAudioSrcInfo_c>()->size = 4096;
+        lib << s;
+    }
+    QCoro::waitFor(LocalSongEntityDB::saveLocalSonglist(lib));
+    struct Case
+    {
+        const char *what;
+        std::function<void(SongEntity_c &)> change;
+    };
+    const Case cases[] = {
+        {"album text", [](SongEntity_c &s) { s.info.album->append(u" (live)"_s); }},
+        {"album dropped", [](SongEntity_c &s) { s.info.album.reset(); }},
+        {"shown artist", [](SongEntity_c &s) { s.artist.append(u'!'); }},
+        {"tag artist", [](SongEntity_c &s) { s.info.artist.replace(0, 1, u"T"_s); }},
+        {"duration", [](SongEntity_c &s) { *s.info.duration += 1; }},
+        {"track dropped", [](SongEntity_c &s) { s.info.track = std::nullopt; }},
+        {"file size", [](SongEntity_c &s) { s.audio.first().infoAs<SongAudioSrcInfo_c>()->size = 1; }},
+        {"audio kind", [](SongEntity_c &s) { s.audio.first().info->setType(); }},
+        {"path", [](SongEntity_c &s) { s.audio.first().src.append(u".bak"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<SongEntity_c> songs = QCoro::waitFor(LocalSongEntityDB::loadLocalSongs());
+        ASSERT_EQ(songs.size(), lib.size());
+        QStringList before;
+        for (const SongEntity_c &s : songs)
+            before << s.toJsonStr();
+        c.change(songs[2]);
+        EXPECT_NE(songs[2].toJsonStr(), before[2]);
+        for (qsizetype i = 0; i < songs.size(); ++i) {
+            if (i != 2) {
+                EXPECT_EQ(songs[i].toJsonStr(), before[i]) << i;
+            }
+        }
+    }
+}
+
 // A library read while the page waits (readAhead) is what the next load returns when it asks for
 // the same order and nothing was written since: the rows in that order (id order without one),
 // texts that are not songs skipped. A load in another order, or after a write on the loop's

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -192,6 +194,44 @@ TEST(SongEntity, JsonFormIsExact)
     EXPECT_EQ(back->toJsonStr(), expected);
     EXPECT_FALSE(back->icon_96);
     EXPECT_EQ(back->audio.first().type(), MySrcType_e::Local);
+}
+
+// A song's numbers come back from its stored form as they were, at the edges of their range, and
+// an absent one stays absent (never 0): the tags, the times and its file's size and length.
+TEST(SongEntity, NumbersSurviveTheStoredForm)
+{
+    const std::optional<qint64> values[] = {std::nullopt, 0, -1, 1, (qint64(1) << 53) + 1, std::numeric_limits<qint64>::max(),
+                                            std::numeric_limits<qint64>::min() + 1};
+    for (const std::optional<qint64> v : values) {
+        SCOPED_TRACE(v ? QString::number(*v).toStdString() : "absent");
+        SongEntity_c s(u"N"_s, u"A"_s, {audio(u"/m/a.mp3"_s, MySrcType_e::Local)}, 7);
+        s.info.track = v;
+        s.info.duration = v;
+        // Times below 10^10 are seconds and are kept as they are.
+        const std::optional<qint64> time = v && *v < 10000000000LL ? v : std::optional<qint64>(5);
+        s.info.created_time = time;
+        s.info.lasted_time = time;
+        s.info.append_time = time;
+        // A file's size and length are read only when above 0.
+        const std::optional<qint64> fileValue = v && *v > 0 ? v : std::nullopt;
+        auto *info = s.audio.first().infoAs<SongAudioSrcInfo_c>();
+        info->size = fileValue;
+        info->duration = fileValue;
+        const auto back = SongEntity_c::fromJsonStr(s.toJsonStr());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->toJsonStr(), s.toJsonStr());
+        const SongInfoEntity_c &bi = back->info;
+        EXPECT_EQ(std::optional<qint64>(bi.track), v);
+        EXPECT_EQ(std::optional<qint64>(bi.duration), v);
+        EXPECT_EQ(std::optional<qint64>(bi.append_time), time);
+        EXPECT_EQ(std::optional<qint64>(bi.created_time), time);
+        EXPECT_EQ(std::optional<qint64>(bi.lasted_time), time);
+        const auto *backInfo = back->audio.first().infoAs<SongAudioSrcInfo_c>();
+        ASSERT_TRUE(backInfo);
+        EXPECT_EQ(std::optional<qint64>(backInfo->size), fileValue);
+        EXPECT_EQ(std::optional<qint64>(backInfo->duration), fileValue);
+        EXPECT_EQ(backInfo->hashCode(), info->hashCode());
+    }
 }
 
 TEST(SongEntity, ReadFailuresAndPartialSources)

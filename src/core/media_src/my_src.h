@@ -22,7 +22,8 @@ public:
     MySrc_c &operator=(const MySrc_c &o);
     MySrc_c(MySrc_c &&) noexcept = default;
     MySrc_c &operator=(MySrc_c &&) noexcept = default;
-    virtual ~MySrc_c();
+    // Not virtual: an image source adds no members, and a library holds a few sources per song.
+    ~MySrc_c();
 
     QString src;                       // raw text, never null
     std::shared_ptr<MySrcInfo_c> info; // never null
