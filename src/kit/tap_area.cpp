@@ -190,6 +190,10 @@ void MyAutoInkWell::paintEvent(QPaintEvent *)
 {
     if (!inkEnabled())
         return;
+    // At rest there is no ink: no painter and no rounded clip (every row of a list is a well).
+    const auto prog = splashProgress();
+    if (!isHovered() && !isPressed() && !prog)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
@@ -200,7 +204,7 @@ void MyAutoInkWell::paintEvent(QPaintEvent *)
         p.fillRect(rect(), hoverColor());
     if (isPressed())
         p.fillRect(rect(), highlightColor());
-    if (auto prog = splashProgress()) {
+    if (prog) {
         const double maxR = std::hypot(width(), height());
         QColor c = splashColor();
         c.setAlphaF(float(c.alphaF() * (1.0 - *prog)));

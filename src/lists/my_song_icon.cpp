@@ -114,32 +114,49 @@ int MySongIcon::cacheCount() { return int(songIconCache().count()); }
 QString MySongIcon::placeholderPath() { return u":/lists/img/songIcon.svg"_s; }
 
 namespace {
-// The placeholder drawn once per size in device pixels (a list of songs without covers shows it in
-// every row); empty when the box does not sit on whole device pixels, which is then drawn directly.
-QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRectF &box)
+// The placeholder with its rounded corners and night dimming, drawn once per size, corner radius
+// and dimming in device pixels (a list of songs without covers shows it in every row); null when
+// the box does not sit on whole device pixels, which is then drawn directly.
+struct PlaceholderLook_c
+{
+    QSize size;
+    double radius; // device pixels
+    QRgb dim;      // 0: none
+    QPainter::RenderHints hints;
+    bool operator==(const PlaceholderLook_c &) const = default;
+};
+
+QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRectF &box, double radiusPx, std::optional<QColor> dim)
 {
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || !p.device())
+    if (t.type() > QTransform::TxScale || !p.device() || t.m11() != t.m22())
         return {};
     const QRectF device = t.mapRect(box);
     const QRect whole = device.toAlignedRect();
     if (QRectF(whole) != device || whole.isEmpty())
         return {};
-    // A few sizes at a time (each list shows one or two); the oldest goes first.
-    static std::deque<QImage> pictures;
-    for (const QImage &made : pictures)
-        if (made.size() == whole.size())
-            return made;
+    const PlaceholderLook_c look{whole.size(), radiusPx * t.m11(), dim ? dim->rgba() : 0u, p.renderHints()};
+    // A few looks at a time (each list shows one or two); the oldest goes first.
+    static std::deque<std::pair<PlaceholderLook_c, QImage>> pictures;
+    for (const auto &[made, picture] : pictures)
+        if (made == look)
+            return picture;
     QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter ip(&picture);
         ip.setRenderHints(p.renderHints());
-        renderer.render(&ip, QRectF(QPointF(0, 0), QSizeF(whole.size())));
+        const QRectF at(QPointF(0, 0), QSizeF(whole.size()));
+        QPainterPath clip;
+        clip.addRoundedRect(at, look.radius, look.radius);
+        ip.setClipPath(clip);
+        renderer.render(&ip, at);
+        if (dim)
+            ip.fillRect(at, *dim);
     }
     if (pictures.size() == 8)
         pictures.pop_front();
-    pictures.push_back(picture);
+    pictures.emplace_back(look, picture);
     return picture;
 }
 } // namespace
@@ -147,15 +164,24 @@ QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRect
 void MySongIcon::paintPlaceholder(QPainter &p, const QRectF &box, double radiusPx)
 {
     static QSvgRenderer renderer(placeholderPath());
+    const auto dim = MySvgImage::dimColor(std::nullopt);
+    if (const QImage picture = placeholderPicture(renderer, p, box, radiusPx, dim); !picture.isNull()) {
+        // In bands low enough for the raster engine to copy on this thread: a taller picture is
+        // split over its pool threads, and waking them costs more than the copy.
+        constexpr int band = 64;
+        const double toBox = box.height() / picture.height();
+        for (int y = 0; y < picture.height(); y += band) {
+            const int h = std::min(band, picture.height() - y);
+            p.drawImage(QRectF(box.x(), box.y() + y * toBox, box.width(), h * toBox), picture, QRect(0, y, picture.width(), h));
+        }
+        return;
+    }
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(box, radiusPx, radiusPx);
     p.setClipPath(clip);
-    if (const QImage picture = placeholderPicture(renderer, p, box); !picture.isNull())
-        p.drawImage(box, picture);
-    else
-        renderer.render(&p, box);
-    if (const auto dim = MySvgImage::dimColor(std::nullopt))
+    renderer.render(&p, box);
+    if (dim)
         p.fillRect(box, *dim);
     p.restore();
 }

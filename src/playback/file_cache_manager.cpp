@@ -108,10 +108,13 @@ QString SnvFileCacheManager_c::getCacheDirPath() const
         return wanted;
     const SnvPrivateFolder_c made = place.folder(dirName);
     if (made.path) {
+        if (m_checked != *made.path)
+            m_checkedCanonical.clear();
         m_checked = *made.path;
         return *made.path;
     }
     m_checked.clear();
+    m_checkedCanonical.clear();
     if (m_refusedLogged != made.refused) {
         m_refusedLogged = made.refused;
         srcLog().severe(LogzqItem("缓存目录不可用，不使用缓存", QStringList{QString::number(flag), made.refused}));
@@ -137,7 +140,20 @@ QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) cons
     if (folder.isEmpty())
         return QString();
     const QString path = QDir(folder).filePath(id);
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    // The folder's own canonical path is looked up once while it stays the usable one (a list's
+    // covers ask for it once per row).
+    QString canonicalFolder;
+    {
+        QMutexLocker lock(&m_checkMutex);
+        if (folder == m_checked)
+            canonicalFolder = m_checkedCanonical;
+    }
+    if (canonicalFolder.isEmpty()) {
+        canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        QMutexLocker lock(&m_checkMutex);
+        if (folder == m_checked)
+            m_checkedCanonical = canonicalFolder;
+    }
     if (canonicalFolder.isEmpty())
         return path;
     // The deepest part that exists decides: wherever its links lead must be inside the folder.
@@ -149,7 +165,7 @@ QString SnvFileCacheManager_c::getPathByLocalCacheId(const QString &idText) cons
         rest = existing;
         existing = QFileInfo(existing).path();
     }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    const QString canonical = existing == folder ? canonicalFolder : QFileInfo(existing).canonicalFilePath();
     const bool inside = canonical.startsWith(canonicalFolder + u'/') || (canonical == canonicalFolder && !rest.isEmpty());
     return inside ? path : QString();
 }

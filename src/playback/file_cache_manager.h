@@ -99,5 +99,6 @@ private:
     std::function<QStringList()> m_inUse;
     mutable QMutex m_checkMutex;
     mutable QString m_checked; // the folder last found usable
+    mutable QString m_checkedCanonical; // its canonical path, once asked for
     mutable QString m_refusedLogged;
 };

@@ -50,6 +50,8 @@ TEST(SongIconPlaceholder, CachedPictureLooksAsTheDirectDrawingAtEverySizeAndPlac
         {{48, 48}, 1.0, {4, 4}, 6}, {{48, 48}, 2.0, {4, 4}, 6}, {{40, 30}, 1.25, {0, 0}, 0},
         {{40, 40}, 1.0, {2.5, 3.25}, 8}, // off whole pixels: drawn directly
         {{36, 36}, 1.5, {1, 1}, 18},
+        // Taller than one band of the copy: every band in place, none twice.
+        {{300, 300}, 1.0, {4, 4}, 30}, {{150, 130}, 2.0, {2, 3}, 25}, {{200, 64}, 1.0, {0, 0}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " @" << c.dpr << " at "

@@ -7,11 +7,14 @@
 #include "kit/layout_views.h"
 #include "kit/list/list_body.h"
 #include "kit/list/list_controller.h"
+#include "kit/painted_shapes.h"
 #include "kit/theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +86,42 @@ private:
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_bar;
 };
+
+// The tile bar's backdrop drawn once per size, colour and corner radius in device pixels: every
+// tile shows the same one, and a picture is copied without the rounded outline's many spans.
+// Null when the box does not sit on whole device pixels (then it is drawn directly).
+QImage tileBarBackdrop(const QPainter &p, const QRectF &box, const MyBoxDecoration_c &d)
+{
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !d.color)
+        return {};
+    const QRectF device = t.mapRect(box);
+    const QRect whole = device.toAlignedRect();
+    if (QRectF(whole) != device || whole.isEmpty())
+        return {};
+    struct Look
+    {
+        QSize size;
+        double scale, radius;
+        QRgb color;
+        QImage picture;
+    };
+    static std::deque<Look> looks;
+    for (const Look &l : looks)
+        if (l.size == whole.size() && l.scale == t.m11() && l.radius == d.borderRadius.topLeft() && l.color == d.color->rgba())
+            return l.picture;
+    QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter ip(&picture);
+        ip.scale(t.m11(), t.m22());
+        MyDecorationPainter::paint(ip, QRectF(QPointF(0, 0), box.size()), d);
+    }
+    if (looks.size() == 4)
+        looks.pop_front();
+    looks.push_back({whole.size(), t.m11(), d.borderRadius.topLeft(), d.color->rgba(), picture});
+    return picture;
+}
 } // namespace
 
 MyBuildItemDargHandle::MyBuildItemDargHandle(QWidget *parent) : QWidget(parent)
@@ -309,7 +348,13 @@ void MyListItemView::paintEvent(QPaintEvent *e)
                 MyBoxDecoration_c d;
                 d.color = c;
                 d.borderRadius = MyBorderRadius::circular({30});
-                MyDecorationPainter::paint(p, QRectF(bar->mapTo(this, QPoint(0, 0)), bar->size()), d);
+                const QRectF at(bar->mapTo(this, QPoint(0, 0)), bar->size());
+                if (const QImage backdrop = tileBarBackdrop(p, at, d); !backdrop.isNull()) {
+                    MyPaintedShapes_c::recordBox(p, at);
+                    p.drawImage(at, backdrop);
+                } else {
+                    MyDecorationPainter::paint(p, at, d);
+                }
             }
         }
         if (isFocused() && m_body)
