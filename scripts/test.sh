@@ -12,7 +12,12 @@ build=${SONVIA_BUILD_DIR:-$root/build}
 if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
 # A fresh build for the tests carries no debug info: it compiles in half the time.
 # A warning fails the build, so that none comes back unseen.
-SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "$root/scripts/build.sh"
+# With the sanitizer run (below) the core's unit tests run under ASAN + UBSan there, so the
+# ordinary build leaves out the core's UBSan-checked copy and its tests.
+ubsan_copy=ON
+[ "${SONVIA_TEST_ASAN:-0}" = 1 ] && ubsan_copy=OFF
+SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} \
+  SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-$ubsan_copy} "$root/scripts/build.sh"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
