@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
 # Then it builds the fuzz targets with clang and runs each for a few seconds (scripts/fuzz.sh; a
 # cold fuzz build compiles only the few modules the targets read: about 7 minutes on 2 cores);
-# SONVIA_TEST_FUZZ=0 leaves that out. SONVIA_TEST_ASAN=1 runs the end-to-end tests again under the
+# SONVIA_TEST_FUZZ=0 leaves that out. SONVIA_TEST_ASAN=1 (.ci/run's default) runs the end-to-end tests again under the
 # sanitizers (see the end).
 # A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
 # the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
@@ -12,7 +12,34 @@ build=${SONVIA_BUILD_DIR:-$root/build}
 if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "$root/scripts/deps.sh"; fi
 # A fresh build for the tests carries no debug info: it compiles in half the time.
 # A warning fails the build, so that none comes back unseen.
-SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} "$root/scripts/build.sh"
+# With the sanitizer run (below) the core's unit tests run under ASAN + UBSan there, so the
+# ordinary build leaves out the core's UBSan-checked copy and its tests.
+ubsan_copy=ON
+[ "${SONVIA_TEST_ASAN:-0}" = 1 ] && ubsan_copy=OFF
+SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} \
+  SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-$ubsan_copy} "$root/scripts/build.sh"
+
+# SONVIA_TEST_ASAN=1: the sanitizer build (build-asan/) compiles while the tests below run (they
+# mostly wait), and its tests run at the end.
+asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
+asan_build=""
+if [ "${SONVIA_TEST_ASAN:-0}" = 1 ]; then
+  # In a session of its own, so that a run that stops early stops the whole build.
+  setsid bash -euo pipefail -c '
+    root=$1 build=$2 asan=$3
+    if [ ! -f "$asan/build.ninja" ]; then
+      # The linker the build above chose.
+      linker=$(sed -n "s/^SONVIA_LINKER:STRING=//p" "$build/CMakeCache.txt")
+      cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
+        -DSONVIA_DEBUG_INFO=OFF -DSONVIA_LINKER="$linker" >/dev/null
+    fi
+    # Built as the build above is (scripts/build.sh: its compiler cache settings).
+    SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app test_core
+  ' sanitizer-build "$root" "$build" "$asan" >"$build/asan-build.log" 2>&1 &
+  asan_build=$!
+  trap '[ -z "$asan_build" ] || kill -- "-$asan_build" 2>/dev/null || true' EXIT
+fi
+
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 # A private X display and session bus for the tests that need a real window system or D-Bus.
@@ -48,15 +75,14 @@ fi
 # the tests built with the address and undefined-behaviour sanitizers (build-asan/, line tables
 # only). Each report is written to build-asan/sanitizer/; any report fails the step. Qt's leaks at
 # exit are not checked.
-asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
-if [ ! -f "$asan/build.ninja" ]; then
-  # The linker the build above chose.
-  linker=$(sed -n 's/^SONVIA_LINKER:STRING=//p' "$build/CMakeCache.txt")
-  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
-    -DSONVIA_DEBUG_INFO=OFF -DSONVIA_LINKER="$linker" >/dev/null
+build_status=0
+wait "$asan_build" || build_status=$?
+asan_build=""
+if [ "$build_status" != 0 ]; then
+  tail -50 "$build/asan-build.log" >&2
+  echo "the sanitizer build failed (its whole output: $build/asan-build.log)" >&2
+  exit 1
 fi
-# Built as the build above is (scripts/build.sh: its compiler cache settings).
-SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app test_core
 reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"

@@ -178,7 +178,10 @@ protected:
             hand->wheel(*at, 2);
         }
         ASSERT_TRUE(userClick(*hand, u"下载"_s)) << hand->texts().toStdString();
-        ASSERT_TRUE(userClick(*hand, u"查看"_s)) << hand->texts().toStdString();
+        // The snack bar leaves 3 s after it was shown, sliding in included: its button is pressed as
+        // soon as it stands, not once the closing menu has gone too.
+        const auto view = userStanding(*hand, u"查看"_s);
+        ASSERT_TRUE(view && hand->clickAt(*view)) << hand->texts().toStdString();
         ASSERT_EQ(userRoute(*hand, u"/DownloadSrc"_s), u"route /DownloadSrc"_s) << hand->texts().toStdString();
         ASSERT_TRUE(hand->find(u"取消并清空"_s, 30000)) << hand->texts().toStdString();
     }

@@ -39,7 +39,8 @@ protected:
         if (!appStartOn(app, dir.path(), display, {song}))
             return false;
         hand = std::make_unique<UserHand>(app, display);
-        return userStill(*hand, u"circleMediaProgress"_s, true).has_value();
+        // The first screen can take long to come on a busy machine.
+        return userStill(*hand, u"circleMediaProgress"_s, true, 30000).has_value();
     }
     std::unique_ptr<UserHand> hand;
 };

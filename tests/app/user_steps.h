@@ -40,6 +40,26 @@ inline std::optional<QPoint> userStill(UserHand &hand, const QString &text, bool
     return std::nullopt;
 }
 
+// Where `text` is shown once the widget showing it stands (two looks a moment apart find it at
+// the same place), whatever else still moves: for what leaves again by itself, such as a snack
+// bar's button, which a user presses as soon as it stands still.
+inline std::optional<QPoint> userStanding(UserHand &hand, const QString &text, int ms = 15000)
+{
+    QElapsedTimer t;
+    t.start();
+    std::optional<QPoint> last = hand.find(text, ms);
+    while (last && t.elapsed() < ms) {
+        QThread::msleep(kUserLookGapMs);
+        const auto at = hand.find(text, 2000);
+        if (at && *at == *last)
+            return at;
+        last = at;
+    }
+    std::fprintf(stderr, "userStanding: \"%s\" not standing after %d ms (%s)\n", qPrintable(text), ms,
+                 last ? "shown" : "not shown");
+    return std::nullopt;
+}
+
 // How many of the shown texts are exactly `text`.
 inline int userShownCount(UserHand &hand, const QString &text)
 {

@@ -489,7 +489,9 @@ TEST_F(WebdavBrowserEndToEnd, DeletingChosenFilesReachesTheServerAndListsWhatFai
         ASSERT_TRUE(userClick(hand, u"确定"_s)) << hand.texts().toStdString();
         EXPECT_TRUE(browserUntil([&] { return QDir(davRoot + u'/' + c.folder).isEmpty(); }))
             << QDir(davRoot + u'/' + c.folder).entryList().join(u", "_s).toStdString();
-        EXPECT_TRUE(hand.staysGone(u"确认删除?（3）"_s)) << hand.texts().toStdString();
+        // The confirmation closes once the program has read the server's answers, which can come
+        // after the files went; then it stays closed.
+        EXPECT_TRUE(hand.gone(u"确认删除?（3）"_s, 30000) && hand.staysGone(u"确认删除?（3）"_s)) << hand.texts().toStdString();
         if (c.goneFirst.isEmpty()) {
             EXPECT_TRUE(hand.staysGone(u"文件删除失败"_s)) << hand.texts().toStdString();
         } else {

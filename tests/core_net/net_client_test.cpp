@@ -382,10 +382,9 @@ TEST_F(NetClientTest, RedirectsAreFollowedWithoutCarryingCredentialsElsewhere)
 TEST_F(NetClientTest, ARedirectGoesToTheAddressItsNameWasJudgedBy)
 {
     RebindingLookup lookup;
-    StubHttpServer outside(RebindingLookup::outsideListen);
-    ASSERT_NE(outside.port(), 0);
-    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside, &inner = *servers.inner;
     const QString port = QString::number(outside.port());
     const QString name = RebindingLookup::loopbackNames(1).first();
     StubResponse hop = StubResponse::text("", 302);
@@ -408,10 +407,9 @@ TEST_F(NetClientTest, ARedirectGoesToTheAddressItsNameWasJudgedBy)
 // allowed) and from outside (refused), and for a host a peer's song named (refused).
 TEST_F(NetClientTest, ANameIsFetchedAtItsNextAcceptedAddressWhenOneCannotBeReached)
 {
-    StubHttpServer outside(RebindingLookup::outsideListen);
-    ASSERT_NE(outside.port(), 0);
-    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside, &inner = *servers.inner;
     const QString port = QString::number(outside.port());
     const QHostAddress dead(u"127.0.0.2"_s); // nothing listens there
     const QHostAddress loopback(QHostAddress::LocalHost);
@@ -454,10 +452,9 @@ TEST_F(NetClientTest, ANameIsFetchedAtItsNextAcceptedAddressWhenOneCannotBeReach
 TEST_F(NetClientTest, AHostNamedByAPeerIsJudgedAgainWhenItIsFetched)
 {
     RebindingLookup lookup;
-    StubHttpServer outside(RebindingLookup::outsideListen);
-    ASSERT_NE(outside.port(), 0);
-    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside, &inner = *servers.inner;
     for (StubHttpServer *s : {&outside, &inner})
         s->on(u"/cover.jpg"_s, StubResponse::text(s == &inner ? "inner" : "outside"));
     const QStringList names = RebindingLookup::loopbackNames(2);

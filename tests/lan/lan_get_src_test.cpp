@@ -470,10 +470,9 @@ TEST(LanPeerSearch, TheFirstPeerWithACopyWins)
 TEST_F(LanGetSrcTest, APeersSourceIsFetchedFromTheAddressItsNameWasJudgedBy)
 {
     RebindingLookup lookup;
-    StubHttpServer outside(RebindingLookup::outsideListen);
-    ASSERT_NE(outside.port(), 0);
-    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside, &inner = *servers.inner;
     // One name for each source and one for the redirect: each is judged once.
     const QStringList names = RebindingLookup::loopbackNames(3);
     const QString port = QString::number(outside.port());
@@ -523,10 +522,9 @@ TEST_F(LanGetSrcTest, APeersSourceIsFetchedFromTheAddressItsNameWasJudgedBy)
 // tried: the name's outside address serves it.
 TEST_F(LanGetSrcTest, ARelayedSourceIsFetchedAtTheNextAcceptedAddressOfItsName)
 {
-    StubHttpServer outside(RebindingLookup::outsideListen);
-    ASSERT_NE(outside.port(), 0);
-    StubHttpServer inner(u"127.0.0.1"_s, outside.port());
-    ASSERT_EQ(inner.port(), outside.port());
+    RebindingServers servers;
+    ASSERT_TRUE(servers.make());
+    StubHttpServer &outside = *servers.outside, &inner = *servers.inner;
     const QString port = QString::number(outside.port());
     const QHostAddress dead(u"127.0.0.2"_s); // nothing listens there
     const QHostAddress loopback(QHostAddress::LocalHost);
