@@ -823,3 +823,101 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
         l->removeEventFilter(&paints);
     }
 }
+
+namespace {
+
+// The largest difference of a colour channel between two pictures of one size (256: sizes differ).
+int largestChannelStep(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int step = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            step = std::max({step, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return step;
+}
+
+} // namespace
+
+TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookEveryFrame)
+{
+    // Short lines with a long one among them (wrapped, or running past the column on one line),
+    // in each alignment: while the list scrolls, every frame on screen is what a whole paint
+    // draws, and the rows beside the text keep the page's pixels (they are not painted again).
+    struct Case
+    {
+        Qt::AlignmentFlag align;
+        bool multiLine;
+        bool shadow;
+    } cases[] = {{Qt::AlignLeft, true, false},    {Qt::AlignHCenter, true, true}, {Qt::AlignRight, true, false},
+                 {Qt::AlignLeft, false, true},    {Qt::AlignHCenter, false, false},
+                 {Qt::AlignRight, false, true}};
+    const QString wide = u"很长很长的一句歌词 a very long lyric line 很长很长的一句歌词 a very long lyric line"_s;
+    LyricSrcEntity_c lyric;
+    for (int i = 0; i < 30; ++i)
+        lyric.lrc.append(LyricSrcItemEntity_c(i == 7 ? wide : i % 2 ? u"短%1"_s.arg(i) : u"第%1行 歌词"_s.arg(i), 1.0 + i));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.align));
+        SCOPED_TRACE(c.multiLine);
+        LyricScrollController styled(words.get(), [] { return std::optional<int>(30); },
+                                     ScrollLyricAnimateStyleType_e::Scale);
+        LyricViewStyle_c s;
+        s.fontSize = 60;
+        s.textAlign = c.align;
+        s.enableMuiltLine = c.multiLine;
+        if (c.shadow)
+            s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
+        window.setPalette(pal);
+        window.resize(800, 700);
+        auto *l = new LyricListBase(&styled, &window);
+        l->setLyricScrollStyle(s);
+        l->setGeometry(window.rect());
+        l->setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        l->setSlrcShowIndex(3);
+        window.show();
+        for (int t = 0; t < 1000; t += 16) {
+            advance(16);
+            QCoreApplication::processEvents();
+        }
+        PaintedRegions_c paints;
+        l->installEventFilter(&paints);
+        // Scrolls of several lines a frame, one turned back half way.
+        struct Step
+        {
+            int line, ms, shownMs;
+        } steps[] = {{10, 240, 280}, {4, 300, 100}, {14, 200, 240}, {8, 300, 340}};
+        double lowest = l->scrollOffset(), highest = lowest;
+        for (const Step &step : steps) {
+            l->setSlrcShowIndex(step.line);
+            l->animateToItem(step.line, step.ms);
+            for (int t = 0; t < step.shownMs; t += 16) {
+                paints.painted = QRegion();
+                advance(16);
+                QCoreApplication::processEvents();
+                lowest = std::min(lowest, l->scrollOffset());
+                highest = std::max(highest, l->scrollOffset());
+                // No frame paints all of the list.
+                EXPECT_FALSE((QRegion(l->rect()) - paints.painted).isEmpty()) << "line " << step.line << " at " << t << " ms";
+                const QImage shown = onScreen(window);
+                l->removeEventFilter(&paints); // the grab paints all of it
+                // A scaled line drawn under a clip of several boxes is sampled from other span
+                // starts and may round a few levels apart; a line left where it was, or a frame
+                // behind, differs by far more at its glyphs' edges.
+                ASSERT_LE(largestChannelStep(shown, window.grab().toImage().convertToFormat(QImage::Format_RGB32)), 3)
+                    << "line " << step.line << " at " << t << " ms";
+                l->installEventFilter(&paints);
+            }
+        }
+        EXPECT_GT(highest - lowest, 500);
+        EXPECT_GT(paints.events, 0);
+        l->removeEventFilter(&paints);
+    }
+}
