@@ -4,6 +4,7 @@
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
+#include "support/channel_step.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -736,6 +737,15 @@ public:
     }
 };
 
+// A window filled in the page's colour, as under the lists.
+void paintAsPage(QWidget &window)
+{
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
+    window.setPalette(pal);
+}
+
 QImage onScreen(QWidget &window)
 {
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -762,10 +772,7 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
         SCOPED_TRACE(c.scrollMs);
         LyricScrollController styled(words.get(), [] { return std::optional<int>(40); }, c.type);
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
-        window.setPalette(pal);
+        paintAsPage(window);
         window.resize(800, 900);
         auto *l = new LyricListBase(&styled, &window);
         l->setGeometry(window.rect());
@@ -824,25 +831,6 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
     }
 }
 
-namespace {
-
-// The largest difference of a colour channel between two pictures of one size (256: sizes differ).
-int largestChannelStep(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 256;
-    int step = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            step = std::max({step, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return step;
-}
-
-} // namespace
-
 TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookEveryFrame)
 {
     // Short lines with a long one among them (wrapped, or running past the column on one line),
@@ -872,10 +860,7 @@ TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookE
         if (c.shadow)
             s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
-        window.setPalette(pal);
+        paintAsPage(window);
         window.resize(800, 700);
         auto *l = new LyricListBase(&styled, &window);
         l->setLyricScrollStyle(s);
