@@ -267,6 +267,7 @@ void LyricListBase::ensureLayout()
         return;
     }
     m_font = m_style.font(m_scale);
+    m_glyphRoom = 0.25 * QFontMetricsF(m_font).height();
     m_textWidth = std::max(10.0, width() - 2 * r(50));
     m_linePad = m_style.linePaddingPx(m_scale);
     const LineEstimate_c estimate(m_font);
@@ -506,7 +507,7 @@ QRect LyricListBase::rowRect(int i, double lo, double hi) const
     else if (m_style.textAlign & Qt::AlignRight)
         ax = side + tw;
     ax = std::clamp(ax, x0, x1);
-    const double across = reach * 1.05 + 0.25 * QFontMetricsF(m_font).height() + 2;
+    const double across = reach * 1.05 + m_glyphRoom + 2;
     const double left = ax + (x0 - ax) * 1.05 - across, right = ax + (x1 - ax) * 1.05 + across;
     return QRectF(QPointF(left, it.top - hi - margin), QPointF(right, it.top - lo + it.height + margin))
                .toAlignedRect() &

@@ -190,6 +190,7 @@ private:
     QList<int> m_imageOrder;                // lines holding an image, oldest first
     QList<int> m_painterOrder;              // lines holding a layout, oldest first
     QFont m_font;
+    double m_glyphRoom = 0; // how far glyphs may reach past their advance (a quarter of the line height)
     double m_textWidth = 10;
     double m_linePad = 0;
     int m_measureNext = 0; // lines before it are exact
