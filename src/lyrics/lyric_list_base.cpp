@@ -537,11 +537,12 @@ void LyricListBase::updateMoved()
         return;
     }
     // Every line moves: what changes is where lines were drawn and where they are now, the
-    // rows beside the text keep the page's pixels. A few pixels on towards the target leave
-    // room for the moment until the paint; a paint that comes later asks for the rest.
+    // columns beside the text keep the page's pixels (one box: each box of a region is painted
+    // and sent to the display on its own). A few pixels on towards the target leave room for
+    // the moment until the paint; a paint that comes later asks for the rest.
     const double now = m_scroll.value();
     const double soon = now + std::clamp(m_scroll.target() - now, -8.0, 8.0);
-    update(rowsBetween(std::min({m_drawnLo, now, soon}), std::max({m_drawnHi, now, soon})));
+    update(rowsBetween(std::min({m_drawnLo, now, soon}), std::max({m_drawnHi, now, soon})).boundingRect());
 }
 
 QList<int> LyricListBase::liveRows() const

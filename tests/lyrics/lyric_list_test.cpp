@@ -833,24 +833,32 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
 
 TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookEveryFrame)
 {
-    // Short lines with a long one among them (wrapped, or running past the column on one line),
-    // in each alignment: while the list scrolls, every frame on screen is what a whole paint
-    // draws, and the rows beside the text keep the page's pixels (they are not painted again).
+    // Short lines, with a long one among them or not (wrapped, or running past the column on one
+    // line), in each alignment: while the list scrolls, every frame on screen is what a whole
+    // paint draws; among short lines the columns beside the text keep the page's pixels (they
+    // are not painted again).
     struct Case
     {
         Qt::AlignmentFlag align;
         bool multiLine;
         bool shadow;
-    } cases[] = {{Qt::AlignLeft, true, false},    {Qt::AlignHCenter, true, true}, {Qt::AlignRight, true, false},
-                 {Qt::AlignLeft, false, true},    {Qt::AlignHCenter, false, false},
-                 {Qt::AlignRight, false, true}};
+        bool longLine;
+    } cases[] = {{Qt::AlignLeft, true, false, true},     {Qt::AlignHCenter, true, true, true},
+                 {Qt::AlignRight, true, false, true},    {Qt::AlignLeft, false, true, true},
+                 {Qt::AlignHCenter, false, false, true}, {Qt::AlignRight, false, true, true},
+                 {Qt::AlignLeft, true, true, false},     {Qt::AlignHCenter, true, false, false},
+                 {Qt::AlignRight, false, false, false}};
     const QString wide = u"很长很长的一句歌词 a very long lyric line 很长很长的一句歌词 a very long lyric line"_s;
-    LyricSrcEntity_c lyric;
-    for (int i = 0; i < 30; ++i)
-        lyric.lrc.append(LyricSrcItemEntity_c(i == 7 ? wide : i % 2 ? u"短%1"_s.arg(i) : u"第%1行 歌词"_s.arg(i), 1.0 + i));
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.align));
         SCOPED_TRACE(c.multiLine);
+        SCOPED_TRACE(c.longLine);
+        LyricSrcEntity_c lyric;
+        for (int i = 0; i < 30; ++i)
+            lyric.lrc.append(LyricSrcItemEntity_c(i == 7 && c.longLine ? wide
+                                                  : i % 2               ? u"短%1"_s.arg(i)
+                                                                        : u"第%1行 歌词"_s.arg(i),
+                                                  1.0 + i));
         LyricScrollController styled(words.get(), [] { return std::optional<int>(30); },
                                      ScrollLyricAnimateStyleType_e::Scale);
         LyricViewStyle_c s;
@@ -889,8 +897,10 @@ TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookE
                 QCoreApplication::processEvents();
                 lowest = std::min(lowest, l->scrollOffset());
                 highest = std::max(highest, l->scrollOffset());
-                // No frame paints all of the list.
-                EXPECT_FALSE((QRegion(l->rect()) - paints.painted).isEmpty()) << "line " << step.line << " at " << t << " ms";
+                if (!c.longLine) {
+                    EXPECT_FALSE((QRegion(l->rect()) - paints.painted).isEmpty())
+                        << "line " << step.line << " at " << t << " ms";
+                }
                 const QImage shown = onScreen(window);
                 l->removeEventFilter(&paints); // the grab paints all of it
                 // A scaled line drawn under a clip of several boxes is sampled from other span
