@@ -1,8 +1,8 @@
 // The lyric views' hot paths: the current-line search on a 2,000-line lyric (one per position
 // tick), one frame of the scrolling list with a word-by-word current line at 1920 x 1080, a frame
 // of the now-playing screen's list of a line-timed lyric while the current line changes its look
-// (and one at rest), the frames of that list in a window while lines scroll in, and a 10 MB ".lrc" (one endless line, or 142,000 short ones) from its text
-// to the first frame shown.
+// (and one at rest), the frames of that list in a window while lines scroll in, and a 10 MB
+// ".lrc" (one endless line, or 142,000 short ones) from its text to the first frame shown.
 #include "kit/kit_env.h"
 #include "kit/design_units.h"
 #include "kit/theme_store_base.h"
