@@ -1,8 +1,8 @@
 // The lyric views' hot paths: the current-line search on a 2,000-line lyric (one per position
 // tick), one frame of the scrolling list with a word-by-word current line at 1920 x 1080, a frame
 // of the now-playing screen's list of a line-timed lyric while the current line changes its look
-// (and one at rest), and a 10 MB ".lrc" (one endless line, or 142,000 short ones) from its text
-// to the first frame shown.
+// (and one at rest), the frames of that list in a window while lines scroll in, and a 10 MB
+// ".lrc" (one endless line, or 142,000 short ones) from its text to the first frame shown.
 #include "kit/kit_env.h"
 #include "kit/design_units.h"
 #include "kit/theme_store_base.h"
@@ -129,6 +129,45 @@ static void BM_LineListFrameWhileTheLookChanges(benchmark::State &state)
     MyTicker_c::to().setClock({});
 }
 BENCHMARK(BM_LineListFrameWhileTheLookChanges)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+
+// The now-playing screen's list in a window (its lyric column at 1920 x 1080 over the page), as
+// the window paints it: a frame every 16 ms while each new line scrolls into place (500 ms) and
+// changes its look, a new line every 2 s. Time per frame, through the window's backing store.
+static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
+{
+    benchKit();
+    qint64 clock = 1000;
+    MyTicker_c::to().setClock([&clock] { return clock; });
+    {
+        WordLyricController words([] { return 0.0; });
+        LyricScrollController controller(&words, [] { return std::optional<int>(200); },
+                                         ScrollLyricAnimateStyleType_e::Scale);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.resize(900, 1000);
+        LyricListBase list(&controller, &window);
+        list.setGeometry(window.rect());
+        list.setLyric(std::make_shared<const LyricSrcEntity_c>(benchLyric(200, false)));
+        int current = 40;
+        list.setSlrcShowIndex(current);
+        list.jumpTo(list.itemTop(current) - 400);
+        window.show();
+        QCoreApplication::processEvents();
+        int frame = 0;
+        for (auto _ : state) {
+            if (++frame % 125 == 0) {
+                current = current >= 100 ? 40 : current + 1;
+                list.setSlrcShowIndex(current);
+                list.animateToItem(current, 500);
+            }
+            clock += 16;
+            MyTicker_c::to().tick();
+            QCoreApplication::processEvents();
+        }
+    }
+    MyTicker_c::to().setClock({});
+}
+BENCHMARK(BM_ScrollingListFramesInAWindow)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 // The text of a 10 MB ".lrc": `lines` lines of `units` text units each.
 static QString benchLrcText(int lines, int units)

@@ -172,12 +172,16 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
     if (bounds.isEmpty())
         return;
     if (bounds != box) {
-        // A part: enlarged once per frame, copied while the same part repaints again.
+        // A part: enlarged once per frame, copied while parts inside it repaint again. It takes
+        // in the parts repainted before (the places that change under moving things above keep
+        // changing), so parts that differ from paint to paint are not enlarged each time.
         if (m_partDraw != m_draws || !m_partArea.contains(bounds)) {
-            m_part = QImage(bounds.size(), QImage::Format_RGB32);
-            snvSmoothUpscaleArea(m_small, full, bounds, m_part, QPoint(0, 0));
-            m_partArea = bounds;
+            const QRect area = m_partArea.isEmpty() || !box.contains(m_partArea) ? bounds : bounds | m_partArea;
+            m_part = QImage(area.size(), QImage::Format_RGB32);
+            snvSmoothUpscaleArea(m_small, full, area, m_part, QPoint(0, 0));
+            m_partArea = area;
             m_partDraw = m_draws;
+            ++m_partsEnlarged;
         }
         for (const QRect &r : region) {
             const QRect area = deviceArea(r);

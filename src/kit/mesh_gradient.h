@@ -66,6 +66,8 @@ public:
                const MyMeshGradientOptions_c &options, double time);
     // How many frames were drawn.
     int draws() const { return m_draws; }
+    // How many times a part was enlarged for a repaint of less than the whole box.
+    int partsEnlarged() const { return m_partsEnlarged; }
 
 private:
     // Draws the small picture again when an input changed; the size of the enlarged one.
@@ -79,6 +81,7 @@ private:
     QImage m_part;
     QRect m_partArea;
     int m_partDraw = -1;
+    int m_partsEnlarged = 0;
     QImage m_full;
     MyMeshGradient_c::Colors m_colors;
     MyMeshGradientOptions_c m_options;

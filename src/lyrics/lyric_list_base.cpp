@@ -267,6 +267,7 @@ void LyricListBase::ensureLayout()
         return;
     }
     m_font = m_style.font(m_scale);
+    m_glyphRoom = 0.25 * QFontMetricsF(m_font).height();
     m_textWidth = std::max(10.0, width() - 2 * r(50));
     m_linePad = m_style.linePaddingPx(m_scale);
     const LineEstimate_c estimate(m_font);
@@ -348,9 +349,13 @@ bool LyricListBase::measureLine(int i)
     if (it.exact)
         return false;
     const double before = it.textSize.height();
-    it.textSize = it.painter ? it.painter->textSize()
-                             : WordLyricPainter_c::measure(m_lyric->lrc[i].content, m_font, m_style.enableMuiltLine,
-                                                           layoutWidth());
+    if (it.painter) {
+        it.textSize = it.painter->textSize();
+        it.inkWidth = it.painter->inkWidth();
+    } else {
+        it.textSize = WordLyricPainter_c::measure(m_lyric->lrc[i].content, m_font, m_style.enableMuiltLine,
+                                                  layoutWidth(), &it.inkWidth);
+    }
     it.exact = true;
     return it.textSize.height() != before;
 }
@@ -358,6 +363,8 @@ bool LyricListBase::measureLine(int i)
 void LyricListBase::stack()
 {
     m_stackStale = false;
+    // Lines drawn before may not be where the new tops and the offsets put them.
+    m_drawnKnown = false;
     double y = m_padding;
     for (Item &it : m_items) {
         it.top = y;
@@ -472,7 +479,7 @@ void LyricListBase::wakeFor(qint64 untilMs)
     MyTicker_c::to().wake(this, untilMs);
 }
 
-QRect LyricListBase::rowRect(int i) const
+QRect LyricListBase::rowRect(int i, double lo, double hi) const
 {
     if (i < 0 || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
         return {};
@@ -480,7 +487,62 @@ QRect LyricListBase::rowRect(int i) const
     const double reach = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle).reach() : 0;
     // The scale overshoots to 1.05 about the line's middle.
     const double margin = reach * 1.05 + 0.05 * it.height + 2;
-    return QRectF(0, it.top - m_scroll.value() - margin, width(), it.height + 2 * margin).toAlignedRect() & rect();
+    // Across: the text as the lines are placed when drawn, scaled by up to 1.05 about the
+    // alignment anchor (inside the text), with room for glyphs reaching past their advance.
+    const double side = r(50);
+    const double tw = m_textWidth;
+    double x0 = side, x1 = side + tw;
+    if (it.exact && it.inkWidth <= tw) {
+        // One line is placed by its width, wrapped lines are aligned inside the column.
+        const double free = tw - it.inkWidth;
+        if (m_style.textAlign & Qt::AlignHCenter)
+            x0 += free / 2;
+        else if (m_style.textAlign & Qt::AlignRight)
+            x0 += free;
+        x1 = x0 + it.inkWidth;
+    }
+    double ax = side;
+    if (m_style.textAlign & Qt::AlignHCenter)
+        ax = side + tw / 2;
+    else if (m_style.textAlign & Qt::AlignRight)
+        ax = side + tw;
+    ax = std::clamp(ax, x0, x1);
+    const double across = reach * 1.05 + m_glyphRoom + 2;
+    const double left = ax + (x0 - ax) * 1.05 - across, right = ax + (x1 - ax) * 1.05 + across;
+    return QRectF(QPointF(left, it.top - hi - margin), QPointF(right, it.top - lo + it.height + margin))
+               .toAlignedRect() &
+           rect();
+}
+
+QRegion LyricListBase::rowsBetween(double lo, double hi) const
+{
+    QRegion region;
+    const double reach = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle).reach() : 0;
+    const double reachY = reach * 1.05 + 0.05 * height() + 2;
+    auto first = std::upper_bound(m_items.begin(), m_items.end(), lo - reachY,
+                                  [](double v, const Item &e) { return v < e.top; });
+    for (int i = std::max(0, int(first - m_items.begin()) - 1); size_t(i) < m_items.size(); ++i) {
+        if (m_items[size_t(i)].top - hi > height() + reachY)
+            break;
+        if (const QRect box = rowRect(i, lo, hi); !box.isEmpty())
+            region += box;
+    }
+    return region;
+}
+
+void LyricListBase::updateMoved()
+{
+    if (m_layoutDirty || m_layoutWidth != width() || !m_drawnKnown) {
+        update();
+        return;
+    }
+    // Every line moves: what changes is where lines were drawn and where they are now, the
+    // columns beside the text keep the page's pixels (one box: each box of a region is painted
+    // and sent to the display on its own). A few pixels on towards the target leave room for
+    // the moment until the paint; a paint that comes later asks for the rest.
+    const double now = m_scroll.value();
+    const double soon = now + std::clamp(m_scroll.target() - now, -8.0, 8.0);
+    update(rowsBetween(std::min({m_drawnLo, now, soon}), std::max({m_drawnHi, now, soon})).boundingRect());
 }
 
 QList<int> LyricListBase::liveRows() const
@@ -520,7 +582,7 @@ void LyricListBase::updateRows(const QList<int> &rows)
 void LyricListBase::updateFrame()
 {
     if (std::abs(m_scroll.value() - m_paintedOffset) >= 0.01) {
-        update();
+        updateMoved();
         return;
     }
     // The rows live at the last paint get their settled look once more.
@@ -535,7 +597,7 @@ void LyricListBase::animateToItem(int index, int durationMs)
     const double target = clampOffset(withCurrentInView(itemTop(index) - placementFraction() * height()));
     m_scroll.animateTo(target, durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
-    update();
+    updateMoved();
 }
 
 QRectF LyricListBase::textRect(int i) const
@@ -577,7 +639,7 @@ void LyricListBase::animateToEnd(int durationMs)
 {
     m_scroll.animateTo(maxScrollOffset(), durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
-    update();
+    updateMoved();
 }
 
 void LyricListBase::animateToTop(int durationMs)
@@ -587,7 +649,7 @@ void LyricListBase::animateToTop(int durationMs)
     measureBetween(0, 2.0 * height());
     m_scroll.animateTo(clampOffset(withCurrentInView(0)), durationMs, LyricCurves::standardEase());
     MyTicker_c::to().wake(this, MyTicker_c::to().now() + durationMs + 20, MyTickerMotion_e::Move);
-    update();
+    updateMoved();
 }
 
 void LyricListBase::jumpTo(double offset)
@@ -1001,13 +1063,25 @@ void LyricListBase::paintEvent(QPaintEvent *e)
     const int h = height();
     const double heightBefore = m_contentHeight;
     measureBetween(scrollOffset() - h / 2.0, scrollOffset() + h * 1.5);
-    // A paint of some rows shows the lines where the last whole paint put them; when they have
-    // moved since, all of the list follows.
-    const bool whole = e->rect().contains(rect());
-    if (!whole && (m_contentHeight != heightBefore || std::abs(scrollOffset() - m_paintedOffset) >= 0.01))
+    // A paint of some rows draws the lines there where they are now. It leaves every line in
+    // place when it covers all of the list, or where lines were drawn since the last such paint
+    // and where they are now; else the rest follows.
+    const double offset = scrollOffset();
+    m_drawnLo = std::min(m_drawnLo, offset);
+    m_drawnHi = std::max(m_drawnHi, offset);
+    const bool moved = std::abs(offset - m_paintedOffset) >= 0.01;
+    bool whole = e->rect().contains(rect());
+    if (!whole && m_contentHeight != heightBefore)
         update();
-    if (whole)
-        m_paintedOffset = scrollOffset();
+    else if (!whole && moved && m_drawnKnown)
+        whole = (rowsBetween(m_drawnLo, m_drawnHi) - e->region()).isEmpty();
+    if (!whole && moved && m_contentHeight == heightBefore)
+        updateMoved();
+    if (whole) {
+        m_paintedOffset = offset;
+        m_drawnLo = m_drawnHi = offset;
+        m_drawnKnown = true;
+    }
     m_paintedLive = liveRows();
     // Lines are drawn only around the rows asked for (a scaled line and its shadow reach a little
     // past its box); the painter is clipped to them.

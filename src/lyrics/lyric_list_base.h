@@ -98,6 +98,7 @@ private:
     {
         std::unique_ptr<WordLyricPainter_c> painter; // only while the line was painted lately
         QSizeF textSize;                             // estimated until `exact`
+        double inkWidth = 0; // the widest line's own width, once `exact`
         double top = 0;    // content y of the item box
         double height = 0; // box height (padding included)
         double padTop = 0;
@@ -149,9 +150,16 @@ private:
     void restack();
     void onWordPosition();
     void wakeFor(qint64 untilMs);
-    // Where line i is drawn now, with room for its shadow and its scale's overshoot (empty when it
-    // takes no space).
-    QRect rowRect(int i) const;
+    // Where line i's pixels can be while the scroll offset is anywhere in lo..hi: its text's
+    // width (the text column where that is not known), with room for its shadow and its scale's
+    // overshoot (empty when it takes no space).
+    QRect rowRect(int i, double lo, double hi) const;
+    QRect rowRect(int i) const { return rowRect(i, m_scroll.value(), m_scroll.value()); }
+    // Where any line's pixels can be while the offset is anywhere in lo..hi.
+    QRegion rowsBetween(double lo, double hi) const;
+    // Repaints where lines were shown since the last paint that left every line in place and
+    // where they are now (all of the list while its layout is pending).
+    void updateMoved();
     // The lines whose look changes from frame to frame now: a look that animates, the karaoke
     // sweep, the running one-line text.
     QList<int> liveRows() const;
@@ -182,6 +190,7 @@ private:
     QList<int> m_imageOrder;                // lines holding an image, oldest first
     QList<int> m_painterOrder;              // lines holding a layout, oldest first
     QFont m_font;
+    double m_glyphRoom = 0; // how far glyphs may reach past their advance (a quarter of the line height)
     double m_textWidth = 10;
     double m_linePad = 0;
     int m_measureNext = 0; // lines before it are exact
@@ -199,6 +208,10 @@ private:
     };
     QHash<int, Looks> m_changing; // lines whose look changes now
     double m_paintedOffset = -1;  // the scroll offset the last paint showed
+    // The offsets lines were drawn at since the last paint that left every line in place (not
+    // known once the lines' tops were computed again).
+    double m_drawnLo = 0, m_drawnHi = 0;
+    bool m_drawnKnown = false;
     QList<int> m_paintedLive;     // the live rows of the last paint
     StreamzqSubscription_c m_wordListener;
     QPointF m_pressPos;

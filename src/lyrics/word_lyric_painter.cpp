@@ -22,7 +22,8 @@ QString WordLyricPainter_c::laidOutText(const QString &text)
 namespace {
 
 // Lays `text` out into `layout`; answers the size.
-QSizeF wordLyricLayout(QTextLayout &layout, Qt::Alignment align, bool multiLine, std::optional<double> maxWidth)
+QSizeF wordLyricLayout(QTextLayout &layout, Qt::Alignment align, bool multiLine, std::optional<double> maxWidth,
+                       double &inkWidth)
 {
     // One line starts at 0 (its view places it); wrapped lines are aligned inside the width.
     QTextOption opt(maxWidth && multiLine ? (align & Qt::AlignHorizontal_Mask) : Qt::AlignLeft);
@@ -47,6 +48,7 @@ QSizeF wordLyricLayout(QTextLayout &layout, Qt::Alignment align, bool multiLine,
             break;
     }
     layout.endLayout();
+    inkWidth = contentWidth;
     return QSizeF(maxWidth && multiLine ? *maxWidth : (maxWidth ? std::min(*maxWidth, contentWidth) : contentWidth), y);
 }
 
@@ -58,14 +60,19 @@ void WordLyricPainter_c::layout(const QString &text, const QFont &font, Qt::Alig
     m_text = laidOutText(text);
     m_layout = std::make_unique<QTextLayout>(m_text, font);
     m_layout->setCacheEnabled(true);
-    m_size = wordLyricLayout(*m_layout, align, multiLine, maxWidth);
+    m_size = wordLyricLayout(*m_layout, align, multiLine, maxWidth, m_inkWidth);
     calculateCharRects();
 }
 
-QSizeF WordLyricPainter_c::measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth)
+QSizeF WordLyricPainter_c::measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth,
+                                   double *inkWidth)
 {
     QTextLayout layout(laidOutText(text), font);
-    return wordLyricLayout(layout, Qt::AlignLeft, multiLine, maxWidth);
+    double widest = 0;
+    const QSizeF size = wordLyricLayout(layout, Qt::AlignLeft, multiLine, maxWidth, widest);
+    if (inkWidth)
+        *inkWidth = widest;
+    return size;
 }
 
 void WordLyricPainter_c::calculateCharRects()

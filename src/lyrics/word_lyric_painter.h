@@ -26,13 +26,18 @@ public:
     // `maxWidth` none: one unbounded line. `multiLine` false keeps one line.
     void layout(const QString &text, const QFont &font, Qt::Alignment align, bool multiLine,
                 std::optional<double> maxWidth);
-    // The size `layout` would give, without keeping the layout or the boxes.
-    static QSizeF measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth);
+    // The size `layout` would give, without keeping the layout or the boxes; `inkWidth`: what
+    // `inkWidth()` would give.
+    static QSizeF measure(const QString &text, const QFont &font, bool multiLine, std::optional<double> maxWidth,
+                          double *inkWidth = nullptr);
     bool isLaidOut() const { return m_layout != nullptr; }
     // The laid-out text (see `laidOutText`).
     const QString &text() const { return m_text; }
     // (content width, height) of the layout.
     QSizeF textSize() const { return m_size; }
+    // The width of the widest line's own text (wrapped lines fill less than the width they are
+    // aligned in).
+    double inkWidth() const { return m_inkWidth; }
     const QList<QRectF> &charRects() const { return m_charRects; }
 
     // Paints at `origin`: the whole text in `base`, the part up to `value` (0..1) in `highlight`.
@@ -46,5 +51,6 @@ private:
     QString m_text;
     std::unique_ptr<QTextLayout> m_layout;
     QSizeF m_size;
+    double m_inkWidth = 0;
     QList<QRectF> m_charRects;
 };

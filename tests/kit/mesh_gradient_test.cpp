@@ -259,3 +259,38 @@ TEST(MeshGradient, APaintedRegionIsTheFramesPixelsAndNothingElse)
         EXPECT_EQ(shown.copy(r).convertToFormat(QImage::Format_RGB32), frame.copy(r));
     EXPECT_EQ(shown.pixel(5, 5), QColor(Qt::magenta).rgb());
 }
+
+TEST(MeshGradientFrameTest, PartsThatDifferFromPaintToPaintAreEnlargedOncePerFrame)
+{
+    // Two places repainted in turn under things that move above them (a list scrolling, a
+    // turning cover): each shows the frame's pixels, and a frame enlarges its parts once.
+    const MyMeshGradient_c::Colors colors{QColor(80, 20, 30), QColor(10, 90, 160), QColor(200, 180, 40),
+                                          QColor(30, 160, 90)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    const QSize size(320, 180);
+    const QRegion places[] = {QRegion(20, 20, 60, 40) + QRegion(30, 70, 40, 30), QRegion(200, 90, 90, 70),
+                              QRegion(25, 25, 50, 30)};
+    MyMeshGradientFrame_c f;
+    int enlargedBefore = 0;
+    for (const double time : {4.2, 4.3}) {
+        MyMeshGradientFrame_c whole;
+        const QImage frame = whole.at(size, 1.0, colors, options, time);
+        for (int round = 0; round < 3; ++round)
+            for (const QRegion &place : places) {
+                QImage target(size, QImage::Format_RGB32);
+                target.fill(Qt::magenta);
+                {
+                    QPainter p(&target);
+                    f.paint(p, place, size, 1.0, colors, options, time);
+                }
+                for (const QRect &r : place)
+                    ASSERT_EQ(target.copy(r), frame.copy(r)) << time << " " << r.x() << "," << r.y();
+                EXPECT_EQ(target.pixel(150, 5), QColor(Qt::magenta).rgb());
+            }
+        SCOPED_TRACE(time);
+        EXPECT_LE(f.partsEnlarged() - enlargedBefore, 2);
+        enlargedBefore = f.partsEnlarged();
+    }
+    // The second frame enlarged what both places need at once.
+    EXPECT_EQ(f.draws(), 2);
+}

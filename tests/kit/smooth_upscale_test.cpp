@@ -3,6 +3,7 @@
 // smallest pictures.
 
 #include "kit/smooth_upscale.h"
+#include "support/channel_step.h"
 
 #include <QImage>
 #include <QPainter>
@@ -38,18 +39,6 @@ QImage painterUpscale(const QImage &small, QSize size)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(out.rect()), small);
     return out;
-}
-
-int largestChannelStep(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
 }
 
 } // namespace

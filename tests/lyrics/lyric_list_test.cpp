@@ -4,6 +4,7 @@
 #include "lyrics/lyric_list_base.h"
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
+#include "support/channel_step.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -736,6 +737,15 @@ public:
     }
 };
 
+// A window filled in the page's colour, as under the lists.
+void paintAsPage(QWidget &window)
+{
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
+    window.setPalette(pal);
+}
+
 QImage onScreen(QWidget &window)
 {
     return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -762,10 +772,7 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
         SCOPED_TRACE(c.scrollMs);
         LyricScrollController styled(words.get(), [] { return std::optional<int>(40); }, c.type);
         QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette pal = window.palette();
-        pal.setColor(QPalette::Window, MyKit_c::themeData().scaffoldBackgroundColor);
-        window.setPalette(pal);
+        paintAsPage(window);
         window.resize(800, 900);
         auto *l = new LyricListBase(&styled, &window);
         l->setGeometry(window.rect());
@@ -820,6 +827,92 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
             EXPECT_NE(shown.copy(arriving), before.copy(arriving));
             EXPECT_EQ(shown.copy(far), before.copy(far));
         }
+        l->removeEventFilter(&paints);
+    }
+}
+
+TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookEveryFrame)
+{
+    // Short lines, with a long one among them or not (wrapped, or running past the column on one
+    // line), in each alignment: while the list scrolls, every frame on screen is what a whole
+    // paint draws; among short lines the columns beside the text keep the page's pixels (they
+    // are not painted again).
+    struct Case
+    {
+        Qt::AlignmentFlag align;
+        bool multiLine;
+        bool shadow;
+        bool longLine;
+    } cases[] = {{Qt::AlignLeft, true, false, true},     {Qt::AlignHCenter, true, true, true},
+                 {Qt::AlignRight, true, false, true},    {Qt::AlignLeft, false, true, true},
+                 {Qt::AlignHCenter, false, false, true}, {Qt::AlignRight, false, true, true},
+                 {Qt::AlignLeft, true, true, false},     {Qt::AlignHCenter, true, false, false},
+                 {Qt::AlignRight, false, false, false}};
+    const QString wide = u"很长很长的一句歌词 a very long lyric line 很长很长的一句歌词 a very long lyric line"_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.align));
+        SCOPED_TRACE(c.multiLine);
+        SCOPED_TRACE(c.longLine);
+        LyricSrcEntity_c lyric;
+        for (int i = 0; i < 30; ++i)
+            lyric.lrc.append(LyricSrcItemEntity_c(i == 7 && c.longLine ? wide
+                                                  : i % 2               ? u"短%1"_s.arg(i)
+                                                                        : u"第%1行 歌词"_s.arg(i),
+                                                  1.0 + i));
+        LyricScrollController styled(words.get(), [] { return std::optional<int>(30); },
+                                     ScrollLyricAnimateStyleType_e::Scale);
+        LyricViewStyle_c s;
+        s.fontSize = 60;
+        s.textAlign = c.align;
+        s.enableMuiltLine = c.multiLine;
+        if (c.shadow)
+            s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
+        QWidget window;
+        paintAsPage(window);
+        window.resize(800, 700);
+        auto *l = new LyricListBase(&styled, &window);
+        l->setLyricScrollStyle(s);
+        l->setGeometry(window.rect());
+        l->setLyric(std::make_shared<const LyricSrcEntity_c>(lyric));
+        l->setSlrcShowIndex(3);
+        window.show();
+        for (int t = 0; t < 1000; t += 16) {
+            advance(16);
+            QCoreApplication::processEvents();
+        }
+        PaintedRegions_c paints;
+        l->installEventFilter(&paints);
+        // Scrolls of several lines a frame, one turned back half way.
+        struct Step
+        {
+            int line, ms, shownMs;
+        } steps[] = {{10, 240, 280}, {4, 300, 100}, {14, 200, 240}, {8, 300, 340}};
+        double lowest = l->scrollOffset(), highest = lowest;
+        for (const Step &step : steps) {
+            l->setSlrcShowIndex(step.line);
+            l->animateToItem(step.line, step.ms);
+            for (int t = 0; t < step.shownMs; t += 16) {
+                paints.painted = QRegion();
+                advance(16);
+                QCoreApplication::processEvents();
+                lowest = std::min(lowest, l->scrollOffset());
+                highest = std::max(highest, l->scrollOffset());
+                if (!c.longLine) {
+                    EXPECT_FALSE((QRegion(l->rect()) - paints.painted).isEmpty())
+                        << "line " << step.line << " at " << t << " ms";
+                }
+                const QImage shown = onScreen(window);
+                l->removeEventFilter(&paints); // the grab paints all of it
+                // A scaled line drawn under a clip of several boxes is sampled from other span
+                // starts and may round a few levels apart; a line left where it was, or a frame
+                // behind, differs by far more at its glyphs' edges.
+                ASSERT_LE(largestChannelStep(shown, window.grab().toImage().convertToFormat(QImage::Format_RGB32)), 3)
+                    << "line " << step.line << " at " << t << " ms";
+                l->installEventFilter(&paints);
+            }
+        }
+        EXPECT_GT(highest - lowest, 500);
+        EXPECT_GT(paints.events, 0);
         l->removeEventFilter(&paints);
     }
 }

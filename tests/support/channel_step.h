@@ -1,0 +1,22 @@
+#pragma once
+// How far apart two pictures are: the largest difference of one colour channel over all pixels.
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
+// 256 when their sizes differ.
+inline int largestChannelStep(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
