@@ -6,6 +6,7 @@
 #include "user_steps.h"
 
 #include <QElapsedTimer>
+#include <memory>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -14,7 +15,42 @@ using namespace sonvia::test;
 
 namespace {
 
-using ScanRowsEndToEnd = UserAppTest;
+class ScanRowsEndToEnd : public UserAppTest
+{
+protected:
+    static constexpr int songs = 20000;
+
+    void SetUp() override
+    {
+        UserAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "ffmpeg missing";
+    }
+
+    // The program started on a fresh home and its scan of a folder of `songs` songs begun: it
+    // runs while its stop button (中断) shows. Null (the failure recorded) when that failed.
+    std::unique_ptr<UserHand> startScan()
+    {
+        const QString music = dir.path() + u"/music"_s;
+        if (!makeNamedTracks(music, {{u"Track"_s, 1, songs}})) {
+            ADD_FAILURE() << "the tracks were not made";
+            return nullptr;
+        }
+        appFirstRunDone(dir.path() + u"/home"_s);
+        if (!appStartOn(app, dir.path(), display)) {
+            ADD_FAILURE() << app.readAllStandardError().toStdString();
+            return nullptr;
+        }
+        auto hand = std::make_unique<UserHand>(app, display);
+        if (!userScanLibrary(*hand, music, u"中断"_s)) {
+            ADD_FAILURE() << hand->texts().toStdString();
+            return nullptr;
+        }
+        return hand;
+    }
+};
 
 // One look at the library page: the songs the library holds and the rows its list holds (-1
 // when the answer did not come).
@@ -38,20 +74,33 @@ ScanRowsLook scanRowsLook(UserHand &hand, const QElapsedTimer &since)
     return look;
 }
 
+// The song list's items against the library ("localsongs rows"): -1 when the answer did not come.
+struct ScanRowsItems
+{
+    int rows = -1;
+    int library = -1;
+    bool head = false;
+    bool distinct = false;
+};
+
+ScanRowsItems scanRowsItems(UserHand &hand)
+{
+    static const QRegularExpression answer(u"rows n=(\\d+) library=(\\d+) head=(\\d) distinct=(\\d)"_s);
+    ScanRowsItems items;
+    const auto m = answer.match(hand.ask(u"localsongs rows"_s, u"localsongs rows"_s));
+    if (m.hasMatch())
+        items = {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3) == u"1"_s, m.captured(4) == u"1"_s};
+    return items;
+}
+
+
 } // namespace
 
 TEST_F(ScanRowsEndToEnd, ALargeScanShowsTheSongsReadSoFarWhileItRuns)
 {
-    if (!haveFfmpeg())
-        GTEST_SKIP() << "ffmpeg missing";
-    const QString music = dir.path() + u"/music"_s;
-    constexpr int songs = 20000;
-    ASSERT_TRUE(makeNamedTracks(music, {{u"Track"_s, 1, songs}}));
-    appFirstRunDone(dir.path() + u"/home"_s);
-    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    UserHand hand(app, display);
-    // The scan runs while its stop button (中断) shows.
-    ASSERT_TRUE(userScanLibrary(hand, music, u"中断"_s)) << hand.texts().toStdString();
+    const std::unique_ptr<UserHand> started = startScan();
+    ASSERT_TRUE(started);
+    UserHand &hand = *started;
 
     // Looks until the scan has read every file: rows must show while it still reads, and grow as
     // it reads on (the list is given the library's songs at the first one read, then at most once
@@ -82,42 +131,13 @@ TEST_F(ScanRowsEndToEnd, ALargeScanShowsTheSongsReadSoFarWhileItRuns)
     EXPECT_GE(grew, 1) << timeline.toStdString();
 }
 
-namespace {
-
-// The song list's items against the library ("localsongs rows"): -1 when the answer did not come.
-struct ScanRowsItems
-{
-    int rows = -1;
-    int library = -1;
-    bool head = false;
-    bool distinct = false;
-};
-
-ScanRowsItems scanRowsItems(UserHand &hand)
-{
-    static const QRegularExpression answer(u"rows n=(\\d+) library=(\\d+) head=(\\d) distinct=(\\d)"_s);
-    ScanRowsItems items;
-    const auto m = answer.match(hand.ask(u"localsongs rows"_s, u"localsongs rows"_s));
-    if (m.hasMatch())
-        items = {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3) == u"1"_s, m.captured(4) == u"1"_s};
-    return items;
-}
-
-} // namespace
-
 // While the scan adds songs and the user turns the wheel over the list, the list holds the
 // library's songs read so far in their order, each once; at the end it holds every song.
 TEST_F(ScanRowsEndToEnd, TheListGrowingDuringAScanHoldsEachSongOnceInOrder)
 {
-    if (!haveFfmpeg())
-        GTEST_SKIP() << "ffmpeg missing";
-    const QString music = dir.path() + u"/music"_s;
-    constexpr int songs = 20000;
-    ASSERT_TRUE(makeNamedTracks(music, {{u"Track"_s, 1, songs}}));
-    appFirstRunDone(dir.path() + u"/home"_s);
-    ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
-    UserHand hand(app, display);
-    ASSERT_TRUE(userScanLibrary(hand, music, u"中断"_s)) << hand.texts().toStdString();
+    const std::unique_ptr<UserHand> started = startScan();
+    ASSERT_TRUE(started);
+    UserHand &hand = *started;
 
     QElapsedTimer t;
     t.start();
