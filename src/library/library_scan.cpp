@@ -162,7 +162,7 @@ class SnvLibraryScan_c
 {
 public:
     SnvLibraryScan_c(PlaylistStore &store, const SnvLoadLocalSongsArgs_c &args, QList<SongEntity_c> *newSongs,
-                     std::function<void(bool)> offer)
+                     SnvLocalOffer_f offer)
         : store(store), args(args), newSongs(newSongs), offer(std::move(offer))
     {
         // Files read in batches: the loop sees one batch's answers, not a round trip per file.
@@ -177,7 +177,7 @@ public:
     PlaylistStore &store;
     SnvLoadLocalSongsArgs_c args;
     QList<SongEntity_c> *newSongs;
-    std::function<void(bool)> offer;
+    SnvLocalOffer_f offer;
     QHash<QString, Record_c> records;
     QSet<QString> visited;
     QStringList ignoreKeys;
@@ -417,7 +417,7 @@ public:
 };
 
 void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
-                                   const std::function<void(bool)> &offer)
+                                   const SnvLocalOffer_f &offer)
 {
     for (const auto &[key, label] : std::as_const(localSongsConfig.ignorePaths)) {
         Q_UNUSED(label);
@@ -444,7 +444,7 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
     if (newSongs)
         newSongs->append(copy);
     if (offer)
-        offer(true);
+        offer(true, &copy);
 }
 
 LocalSongEntityDB::ReadOrder PlaylistStore::localSongsReadOrder() const
@@ -471,21 +471,35 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     }
     isLoadingLocalSongs.notify(true);
     auto newSongs = std::make_shared<QList<SongEntity_c>>();
+    // Copies of the songs added since the last update, made as each came, for the lists that take
+    // them (onGrownList); null once the library changed otherwise meanwhile.
+    auto grown = std::make_shared<std::optional<QList<SongEntity_c>>>(QList<SongEntity_c>());
     // The throttle carries whether the library is there; its action reads the library itself.
     EventzqThrottle_c<bool> throttle(
         1000ms,
-        [this, args, newSongs](const bool &hasList) {
-            if (args.onUpdateList)
+        [this, args, newSongs, grown](const bool &hasList) {
+            if (hasList && args.onGrownList && *grown && !(*grown)->isEmpty())
+                args.onGrownList(localSongs.song, std::exchange(**grown, {}));
+            else if (args.onUpdateList)
                 args.onUpdateList(hasList ? std::optional<QList<SongEntity_c>>(localSongs.song) : std::nullopt);
+            *grown = QList<SongEntity_c>();
             if (args.onAddNewSongs)
                 args.onAddNewSongs(std::exchange(*newSongs, {}));
             newSongs->clear();
         },
         true);
     const bool wantsProgress = bool(args.onUpdateList);
-    std::function<void(bool)> offer = [&throttle, wantsProgress](bool hasList) {
-        if (wantsProgress)
-            throttle.notify(hasList);
+    const bool wantsGrown = bool(args.onGrownList);
+    SnvLocalOffer_f offer = [&throttle, wantsProgress, wantsGrown, grown](bool hasList, const SongEntity_c *added) {
+        if (!wantsProgress)
+            return;
+        if (wantsGrown && *grown) {
+            if (added)
+                (*grown)->append(*added);
+            else
+                grown->reset();
+        }
+        throttle.notify(hasList);
     };
     auto doSave = std::make_shared<bool>(false);
     auto sorted = std::make_shared<bool>(false);
@@ -537,13 +551,13 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
 
 QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
                                                   std::shared_ptr<bool> sorted, std::shared_ptr<QList<SongEntity_c>> newSongs,
-                                                  std::function<void(bool)> offer)
+                                                  SnvLocalOffer_f offer)
 {
     if (!args.reload && localSongs.songAvailable)
         co_return true;
     if (!args.incrementScan) {
         localSongs.setSongs(std::nullopt);
-        offer(false);
+        offer(false, nullptr);
         update();
     }
     if (args.fromDB && SnvDataBase::isOpen()) {
@@ -554,7 +568,7 @@ QCoro::Task<bool> PlaylistStore::_load_localSongs(SnvLoadLocalSongsArgs_c args, 
             if (order.apply)
                 *sorted = true;
             localSongs.setSongs(std::move(songs));
-            offer(true);
+            offer(true, nullptr);
             update();
             co_return true;
         }

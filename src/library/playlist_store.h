@@ -52,7 +52,14 @@ struct SnvLoadLocalSongsArgs_c
     std::function<void(QList<SongEntity_c> added)> onAddNewSongs; // handed over (moved)
     // The whole library, or nothing right after it was emptied.
     std::function<void(const std::optional<QList<SongEntity_c>> &list)> onUpdateList;
+    // With it, an update after songs were only added hands them over too, copies made as each was
+    // added (moved), in place of onUpdateList: the whole library, then the added songs at its end.
+    std::function<void(const QList<SongEntity_c> &list, QList<SongEntity_c> added)> onGrownList;
 };
+
+// Tells a load's lists the library changed: whether it holds songs, and the song just added at
+// its end when that was the change.
+using SnvLocalOffer_f = std::function<void(bool hasList, const SongEntity_c *added)>;
 
 class PlaylistStore : public MyStore
 {
@@ -276,10 +283,10 @@ private:
     // `sorted`: the songs read were sorted by the configured order on the way.
     QCoro::Task<bool> _load_localSongs(SnvLoadLocalSongsArgs_c args, std::shared_ptr<bool> doSave,
                                        std::shared_ptr<bool> sorted, std::shared_ptr<QList<SongEntity_c>> newSongs,
-                                       std::function<void(bool)> offer);
+                                       SnvLocalOffer_f offer);
     QCoro::Task<void> autoScanAtStart();
     void addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
-                        const std::function<void(bool)> &offer);
+                        const SnvLocalOffer_f &offer);
 
     // The favourites' own instance (findPlaylist); playlist_favory publishes copies of it.
     PlaylistEntity_c m_favory;

@@ -5,9 +5,11 @@
 #include "library/playlist_store.h"
 #include "librarypages/local_songs_page.h"
 #include "librarypages/songs_page.h"
+#include "lists/playlist_local_songs.h"
 #include "shell/automation.h"
 
 #include <QApplication>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +59,28 @@ void snvInstallPagesAutomation()
             return;
         }
         PlaylistStore *store = PlaylistStore::to();
+        if (verb == u"rows"_s) {
+            // The song list's items against the library: whether they are its first songs in
+            // order (`head`) and each song once (`distinct`).
+            auto *shown = qobject_cast<PlaylistLocalSongs *>(s->shownList());
+            if (!shown || !store) {
+                ShellAutomation_c::say(u"localsongs rows none"_s);
+                return;
+            }
+            const QList<SongEntity_c> &rows = shown->songCtrl()->list;
+            const QList<SongEntity_c> &library = store->localSongs.song;
+            bool head = rows.size() <= library.size();
+            QSet<qint64> sids;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                head = head && rows.at(i).sid == library.at(i).sid;
+                sids.insert(rows.at(i).sid);
+            }
+            ShellAutomation_c::say(u"localsongs rows n=%1 library=%2 head=%3 distinct=%4"_s.arg(rows.size())
+                                       .arg(library.size())
+                                       .arg(int(head))
+                                       .arg(int(sids.size() == rows.size())));
+            return;
+        }
         QStringList groups;
         for (const LocalSongsGroup_c &g : s->groups(s->showType()))
             groups << g.name + u":"_s + QString::number(g.songs.size());

@@ -143,6 +143,7 @@ void PlaylistLocalSongs::startSheetScan(QPointer<PlaylistLocalSongs> list, bool 
             if (list)
                 list->songCtrl()->update_list(songs.value_or(QList<SongEntity_c>()));
         };
+        a.onGrownList = grownListTaker(list);
         a.onAddNewSongs = [](QList<SongEntity_c> batch) {
             auto c = newSonglistCtrl();
             c->list.append(std::move(batch));
@@ -433,19 +434,39 @@ QWidget *PlaylistLocalSongs::buildTip()
     col->setContentsMargins(int(r(30)), 0, int(r(30)), 0);
     QPointer<PlaylistLocalSongs> self = this;
     QPointer<QWidget> guard = host;
-    auto fill = [guard, self] {
+    // What the line shows besides its text, and its text view: a change of the text alone (the
+    // count of songs read, once a second during a scan) is set into that view.
+    struct Shown_c
+    {
+        QString shape;
+        QPointer<MyText> text;
+    };
+    auto shown = std::make_shared<Shown_c>();
+    // True when it built the line anew.
+    auto fill = [guard, self, shown] {
         if (!guard || !self)
-            return;
+            return false;
+        const QString tip = tipString().value().value_or(QString());
+        const int newCount = int(newSonglistCtrl()->list.size());
+        PlaylistStore *store = PlaylistStore::to();
+        const int libCount = store ? int(store->localSongs.song.size()) : 0;
+        const std::shared_ptr<MyRxObj_c<bool>> token = currentCancelToken();
+        const bool newBox = tip.isEmpty() && newCount > 0 && newCount != libCount;
+        const QString shape = !tip.isEmpty() ? u"tip %1 %2"_s.arg(int(newCount > 0)).arg(quintptr(token.get()))
+                              : newBox       ? u"new"_s
+                                             : QString();
+        if (shown->text && shape == shown->shape && !shape.isEmpty()) {
+            shown->text->setText(newBox ? u"新增歌曲『"_s % QString::number(newCount) % u"』"_s : tip);
+            return false;
+        }
+        shown->shape = shape;
+        shown->text = nullptr;
         QLayout *l = guard->layout();
         while (QLayoutItem *it = l->takeAt(0)) {
             if (it->widget())
                 it->widget()->deleteLater();
             delete it;
         }
-        const QString tip = tipString().value().value_or(QString());
-        const int newCount = int(newSonglistCtrl()->list.size());
-        PlaylistStore *store = PlaylistStore::to();
-        const int libCount = store ? int(store->localSongs.song.size()) : 0;
         auto openNew = [self] {
             if (self && !newSonglistCtrl()->list.isEmpty())
                 snvDetach(self->innerShowNewSongList(), "PlaylistLocalSongs.newSongs");
@@ -457,6 +478,7 @@ QWidget *PlaylistLocalSongs::buildTip()
             auto *text = new MyTextCross(tip);
             text->align = Qt::AlignCenter;
             text->setObjectName(u"tipText"_s);
+            shown->text = text;
             auto *inner = new QWidget;
             auto *il = new QHBoxLayout(inner);
             il->setContentsMargins(0, 0, 0, 0);
@@ -466,7 +488,7 @@ QWidget *PlaylistLocalSongs::buildTip()
             MyContentBlockOptions_c co;
             co.padding = MyEdgeInsets::all(20);
             rl->addWidget(new MyGestureDetector(new MySettingContentBlock(inner, co), openNew), 1);
-            if (auto token = currentCancelToken()) {
+            if (token) {
                 MyBtnParams bp;
                 bp.text = u" 中断 "_s;
                 bp.shadow = false;
@@ -477,21 +499,24 @@ QWidget *PlaylistLocalSongs::buildTip()
                 rl->addWidget(stop);
             }
             l->addWidget(row);
-        } else if (newCount > 0 && newCount != libCount) {
+        } else if (newBox) {
             auto *text = new MyTextCross(u"新增歌曲『"_s % QString::number(newCount) % u"』"_s);
             text->setObjectName(u"newSongsBox"_s);
+            shown->text = text;
             MyContentBlockOptions_c co;
             co.padding = MyEdgeInsets::all(20);
             l->addWidget(new MyGestureDetector(new MySettingContentBlock(text, co), openNew));
         }
         guard->updateGeometry();
+        return true;
     };
     fill();
-    // A change of the tip fills the line anew and lays the list out again with the header's new
-    // height; the rows stay.
-    auto relayout = [self, fill] {
-        fill();
-        if (self)
+    // A change of the tip fills the line anew (or sets its new text) and lays the list out again
+    // with the header's new height; the rows stay.
+    auto relayout = [self, fill, guard] {
+        const int height = guard ? guard->sizeHint().height() : -1;
+        const bool rebuilt = fill();
+        if (self && guard && (rebuilt || guard->sizeHint().height() != height))
             QMetaObject::invokeMethod(self, [self] { if (self) self->relayout(); }, Qt::QueuedConnection);
     };
     auto sub = std::make_shared<StreamzqSubscription_c>(tipString().addWatcher(relayout));

@@ -205,6 +205,14 @@ std::function<void(const std::optional<QList<SongEntity_c>> &)> localOnUpdateLis
 }
 } // namespace
 
+std::function<void(const QList<SongEntity_c> &, QList<SongEntity_c>)> PlaylistLocalSongs::grownListTaker(QPointer<PlaylistLocalSongs> list)
+{
+    return [list](const QList<SongEntity_c> &songs, QList<SongEntity_c> added) {
+        if (list)
+            list->songCtrl()->update_list_grown(songs, std::move(added));
+    };
+}
+
 PlaylistLocalSongs::PlaylistLocalSongs(PlaylistLocalSongsOptions_c options, QWidget *parent)
     : PlaylistSongs(localSongsCtrl(options), [] {
           PlaylistStore *s = PlaylistStore::to();
@@ -300,6 +308,7 @@ QCoro::Task<std::optional<bool>> PlaylistLocalSongs::_loadSongs(std::shared_ptr<
         a.doScan = false;
         a.cancleToken = localStoreCancel(token, keep);
         a.onUpdateList = localOnUpdateList(list);
+        a.onGrownList = grownListTaker(list);
         try {
             auto load = store->load_localSongs(a);
             const bool r = co_await std::move(load);
@@ -331,6 +340,7 @@ QCoro::Task<std::optional<bool>> PlaylistLocalSongs::_loadSongs(std::shared_ptr<
         a.incrementScan = true;
         a.cancleToken = localStoreCancel(token, keep);
         a.onUpdateList = localOnUpdateList(list);
+        a.onGrownList = grownListTaker(list);
         a.onAddNewSongs = [](QList<SongEntity_c> batch) {
             auto c = newSonglistCtrl();
             c->list.append(std::move(batch));

@@ -48,6 +48,8 @@ public:
     static QCoro::Task<std::optional<bool>> _loadSongs(std::shared_ptr<MyRxObj_c<bool>> cancleToken, LoadLocalSongsType_e loadType,
                                                        QPointer<PlaylistLocalSongs> list);
     static QCoro::Task<> updateLoadSongs(bool autoScan = false);
+    // A load's onGrownList for `list`: the songs added during a scan join its rows without a copy.
+    static std::function<void(const QList<SongEntity_c> &, QList<SongEntity_c>)> grownListTaker(QPointer<PlaylistLocalSongs> list);
     // The folder choice: chosen folders with their (empty) labels.
     static QCoro::Task<SnvPathMap> showSelectDir();
     static void showTip(QPointer<PlaylistLocalSongs> list, const QString &text);

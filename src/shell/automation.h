@@ -24,7 +24,8 @@
 //   current-list       the current list's length and its first and last songs' sources
 //   shell icons        the icon and picture files drawn so far that were missing or unreadable
 //   shell grab <file>  the main window as drawn now, saved as a PNG
-//   localsongs         the local library page's state and the rows drawn as playing ("marked")
+//   localsongs         the local library page's state, the rows drawn as playing ("marked"), the song
+//                      list's items against the library ("rows")
 //   songs              the list of songs on screen: its class and its rows
 //   search             the search page's source and typed words
 //   user, userinfo     the account's state, the shown user's details

@@ -151,6 +151,81 @@ TEST_F(ListControllerTest, AGrownListOfTheSameItemsKeepsTheHeldStorageAndTakesIt
     }
 }
 
+namespace {
+// A SharedItem that counts its copies (moves are free).
+struct CountedItem
+{
+    static inline int copies = 0;
+    int value = 0;
+    int changes = 0;
+    CountedItem(int v = 0, int c = 0) : value(v), changes(c) {}
+    CountedItem(const CountedItem &o) : value(o.value), changes(o.changes) { ++copies; }
+    CountedItem(CountedItem &&o) noexcept = default;
+    CountedItem &operator=(const CountedItem &o)
+    {
+        value = o.value, changes = o.changes;
+        ++copies;
+        return *this;
+    }
+    CountedItem &operator=(CountedItem &&o) noexcept = default;
+    bool sharesValueWith(const CountedItem &o) const { return value == o.value && changes == o.changes; }
+};
+} // namespace
+
+// The whole list with its added tail handed over: a held list that is the head of the whole
+// takes the tail without a copy and keeps its rows; anything else replaces the items.
+TEST_F(ListControllerTest, AGrownListHandedItsAddedItemsTakesThemWithoutACopy)
+{
+    using L = QList<CountedItem>;
+    const L head{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    struct Case
+    {
+        const char *name;
+        L held;
+        QList<int> checks;
+        L items;
+        L added;
+        std::optional<int> grownFrom; // as the list's update sees it; none when built anew
+        bool moved;                    // the added items taken without a copy
+    };
+    const Case cases[] = {
+        {"grown", head, {}, head + L{{5, 0}, {6, 0}}, {{5, 0}, {6, 0}}, 5, true},
+        {"grown from nothing", {}, {}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}}, 0, true},
+        {"a held item changed", head, {}, L{{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {{5, 0}}, std::nullopt, false},
+        {"an item gone from the head", head, {}, L{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {6, 0}}, {{6, 0}}, std::nullopt, false},
+        // Held rows that are a shorter head still stay: the items between are copied in.
+        {"the held list shorter than the head", L{{0, 0}, {1, 0}, {2, 0}}, {}, head + L{{5, 0}}, {{5, 0}}, 3, false},
+        {"the added items not the tail", head, {}, head + L{{5, 0}, {6, 0}}, {{5, 1}, {6, 0}}, 5, false},
+        {"checked rows", head, {1}, head + L{{5, 0}}, {{5, 0}}, std::nullopt, false},
+        {"nothing added", head, {}, head, {}, 5, false},
+    };
+    for (const Case &c : cases) {
+        auto ctrl = MyListController<CountedItem>::make(c.held);
+        ctrl->list.detach(); // storage of its own, as after an earlier update
+        ctrl->checkIndexList = c.checks;
+        std::optional<int> seen = -1;
+        auto sub = ctrl->addWatcher([&] { seen = ctrl->grownFrom(); });
+        L items = c.items;
+        items.detach();
+        L added = c.added;
+        added.detach();
+        CountedItem::copies = 0;
+        ctrl->update_list_grown(items, std::move(added));
+        QList<int> values, changes, wantValues, wantChanges;
+        for (const CountedItem &it : ctrl->list)
+            values << it.value, changes << it.changes;
+        for (const CountedItem &it : c.items)
+            wantValues << it.value, wantChanges << it.changes;
+        EXPECT_EQ(values, wantValues) << c.name;
+        EXPECT_EQ(changes, wantChanges) << c.name;
+        EXPECT_EQ(seen, c.grownFrom) << c.name;
+        EXPECT_TRUE(ctrl->checkIndexList.isEmpty()) << c.name;
+        if (c.moved) {
+            EXPECT_EQ(CountedItem::copies, 0) << c.name;
+        }
+    }
+}
+
 TEST_F(ListControllerTest, EditSaveAnswers)
 {
     auto ctrl = IntCtrl::make(range(3));

@@ -245,7 +245,9 @@ public:
                 checkIndexList.clear();
         }
         const int before = int(list.size());
-        const bool grew = appendGrownTail(items);
+        const bool grew = holdsHeadOf(items);
+        if (grew)
+            list.append(items.sliced(list.size()));
         if (!grew) {
             QList<T> old = std::exchange(list, std::move(items));
             // A long list of songs held only here is freed off the loop.
@@ -253,13 +255,26 @@ public:
                 if (old.size() >= 1000 && old.isDetached())
                     releaseOffLoop(std::move(old));
         }
-        if (doUpdate) {
-            // Rows that showed checks show them no more: they are built anew.
-            if (grew && !hadChecks)
-                m_grownFrom = before;
-            update();
-            m_grownFrom.reset();
+        if (doUpdate)
+            updateGrown(grew && !hadChecks ? std::optional<int>(before) : std::nullopt);
+    }
+
+    // Replaces the items with `items`, whose last `added.size()` items are also in `added`, copies
+    // of their own handed over: a held list that is the head of `items` (and holds no checks)
+    // takes them by move, no item copied. Otherwise as update_list(items).
+    void update_list_grown(const QList<T> &items, QList<T> added)
+    {
+        const qsizetype from = items.size() - added.size();
+        bool fits = checkIndexList.isEmpty() && !added.isEmpty() && list.size() == from && (from == 0 || holdsHeadOf(items));
+        if constexpr (SharesValues<T>)
+            for (qsizetype i = 0; fits && i < added.size(); ++i)
+                fits = added.at(i).sharesValueWith(items.at(from + i));
+        if (!fits) {
+            update_list(items);
+            return;
         }
+        list.append(std::move(added));
+        updateGrown(int(from));
     }
 
     using OnEditSave = std::function<QCoro::Task<bool>(const QList<T> &list, bool isChange)>;
@@ -275,10 +290,10 @@ public:
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
 
 private:
-    // A list that only grew (its head still the held items, unchanged as the items can tell:
-    // sharesValueWith) gets just its new tail copied in. The held list then keeps storage of its
-    // own, and the owner of the growing list appends on without copying it whole each time.
-    bool appendGrownTail(const QList<T> &items)
+    // Whether the held items are the head of `items` (a list that only grew), unchanged as the
+    // items can tell (sharesValueWith). The held list then keeps storage of its own and takes just
+    // the new tail, so the owner of the growing list appends on without copying it whole each time.
+    bool holdsHeadOf(const QList<T> &items) const
     {
         if constexpr (SharesValues<T>) {
             if (list.isEmpty() || items.size() < list.size() || list.constData() == items.constData())
@@ -286,12 +301,19 @@ private:
             for (qsizetype i = 0; i < list.size(); ++i)
                 if (!list.at(i).sharesValueWith(items.at(i)))
                     return false;
-            list.append(items.sliced(list.size()));
             return true;
         } else {
             Q_UNUSED(items);
             return false;
         }
+    }
+
+    // Rows that showed checks show them no more: they are built anew (no `grownFrom`).
+    void updateGrown(std::optional<int> grownFrom)
+    {
+        m_grownFrom = grownFrom;
+        update();
+        m_grownFrom.reset();
     }
 
 public:
