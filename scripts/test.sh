@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything, and runs every test. Exits non-zero on a failure.
 # Then it builds the fuzz targets with clang and runs each for a few seconds (scripts/fuzz.sh; a
 # cold fuzz build compiles only the few modules the targets read: about 7 minutes on 2 cores);
-# SONVIA_TEST_FUZZ=0 leaves that out. SONVIA_TEST_ASAN=1 (.ci/run's default) runs the end-to-end tests again under the
+# SONVIA_TEST_FUZZ=0 leaves that out. SONVIA_TEST_ASAN=1 runs the end-to-end tests again under the
 # sanitizers (see the end).
 # A fresh clone builds and runs its ~1350 tests in about 15 minutes on 8 cores (compiling dominates;
 # the tests take about four minutes); bench/build_time.sh measures the cold run on 2 cores.
