@@ -2,6 +2,7 @@
 #include "layout_cases.h"
 #include "layout_server.h"
 #include "kit/layout_findings.h"
+#include "support/render_file.h"
 
 #include "kit/popup/my_popup.h"
 #include "kit/popup/popup_views.h"
@@ -135,7 +136,7 @@ TEST_P(LayoutCheck, EveryRouteAndPopupFits)
         noteUnanswered(name);
         QWidget *win = app->window();
         const QImage img = win->grab().toImage();
-        img.save(u"%1/%2_%3.png"_s.arg(dir, name, suffix));
+        sonvia::test::saveRender(img, u"%1/%2_%3.png"_s.arg(dir, name, suffix));
         for (const LayoutFinding_c &f : layoutFindings(win, popup ? static_cast<MyMainWindow *>(win)->host() : nullptr))
             note(name, f);
         if (layoutImageIsBlank(img) && layoutShowsText(win))

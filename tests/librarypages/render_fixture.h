@@ -9,6 +9,7 @@
 #include "shell/page_views.h"
 #include "shell/theme_store.h"
 #include "support/page_song_views.h"
+#include "support/render_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ inline QList<QImage> lpRenderPage(const QString &name, const std::function<QWidg
             const QString file = QStringLiteral("%1/%2_%3_%4.png")
                                      .arg(dir, name, night ? QStringLiteral("night") : QStringLiteral("light"),
                                           size.width() < size.height() ? QStringLiteral("column") : QStringLiteral("row"));
-            EXPECT_TRUE(img.save(file));
+            EXPECT_TRUE(sonvia::test::saveRender(img, file));
             out << img;
             delete page;
         }

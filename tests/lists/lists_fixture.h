@@ -19,6 +19,7 @@
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "lists/playlist_songs.h"
+#include "support/render_file.h"
 #include "support/ui_events.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ protected:
             root->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
             const QString file = dir + QLatin1Char('/') + name +
                                  (idx == MyThemeIndex_e::tavrelLight ? QStringLiteral("_light.png") : QStringLiteral("_night.png"));
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             while (MyPopup::closeTop()) {
             }
             for (QWidget *c : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -10,6 +10,7 @@
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 #include "lyrics/lyric_src_entity.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ protected:
             const QImage img = grab(w.get(), size);
             const QString file = dir + QLatin1Char('/') + name +
                                  (idx == MyThemeIndex_e::tavrelLight ? QStringLiteral("_light.png") : QStringLiteral("_night.png"));
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             lastRender = img;
         }
     }

@@ -1,16 +1,67 @@
 #include "media_files.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 namespace sonvia::test {
 
-bool haveFfmpeg()
+namespace {
+
+// Where a made file is kept for the next test that asks for the same one, or empty when it is
+// not kept. ffmpeg writes the same bytes for the same arguments, so each file is made once per
+// build folder: the name is a hash of the arguments, the cover's bytes and the ffmpeg program
+// (path, size, time). Ogg streams get a random serial number each run: they are made anew.
+QString keptMediaPath(const QStringList &args, const QString &coverImage, const QString &suffix)
+{
+    if (suffix == QLatin1String("ogg") || suffix == QLatin1String("opus"))
+        return {};
+    const QFileInfo program(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    if (!program.exists())
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData((program.canonicalFilePath() + QLatin1Char('\n') + QString::number(program.size())
+                  + QLatin1Char('\n') + QString::number(program.lastModified().toMSecsSinceEpoch()))
+                     .toUtf8());
+    // The cover counts by its bytes, not by its path (each test's own folder).
+    for (const QString &a : args)
+        hash.addData((QLatin1Char('\n') + (!coverImage.isEmpty() && a == coverImage ? QStringLiteral("<cover>") : a)).toUtf8());
+    if (!coverImage.isEmpty()) {
+        QFile cover(coverImage);
+        if (!cover.open(QIODevice::ReadOnly))
+            return {};
+        hash.addData(cover.readAll());
+    }
+    return QStringLiteral(SONVIA_BINARY_DIR "/test-media/") + QString::fromLatin1(hash.result().toHex())
+        + QLatin1Char('.') + suffix;
+}
+
+bool runFfmpeg(const QStringList &args, const QString &out)
 {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-version")});
-    return p.waitForFinished(10000) && p.exitCode() == 0;
+    p.start(QStringLiteral("ffmpeg"), QStringList(args) << out);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+        && QFileInfo::exists(out);
+}
+
+} // namespace
+
+bool haveFfmpeg()
+{
+    static const bool have = [] {
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-version")});
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }();
+    return have;
 }
 
 MediaSpec scannableSong(const QString &fileName, const QMap<QString, QString> &tags, int frequency)
@@ -43,12 +94,28 @@ QString makeMedia(const QString &folder, const MediaSpec &spec)
     }
     for (auto it = spec.tags.cbegin(); it != spec.tags.cend(); ++it)
         args << QStringLiteral("-metadata") << it.key() + QLatin1Char('=') + it.value();
-    args << spec.extraArgs << out;
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !QFileInfo::exists(out))
-        return {};
-    return out;
+    args << spec.extraArgs;
+    const QString kept = keptMediaPath(args, spec.coverImage, QFileInfo(out).suffix().toLower());
+    if (kept.isEmpty())
+        return runFfmpeg(args, out) ? out : QString();
+    if (!QFileInfo::exists(kept)) {
+        // Made under a name of its own and renamed: tests running at the same time never see
+        // a half-written file.
+        QDir().mkpath(QFileInfo(kept).absolutePath());
+        const QString suffix = QFileInfo(kept).suffix();
+        const QString part = kept.chopped(suffix.size() + 1) + QLatin1Char('-')
+            + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+            + QString::number(QRandomGenerator::global()->generate(), 16) + QLatin1Char('.') + suffix;
+        if (!runFfmpeg(args, part))
+            return {};
+        // rename() replaces a file another test made meanwhile in one step.
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(kept).constData()) != 0) {
+            QFile::remove(part);
+            return {};
+        }
+    }
+    QFile::remove(out);
+    return QFile::copy(kept, out) ? out : QString();
 }
 
 } // namespace sonvia::test
