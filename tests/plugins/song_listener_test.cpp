@@ -112,9 +112,9 @@ protected:
         ShellPageFixture::SetUp();
         store = std::make_unique<PlaylistStore>();
         MyStore::put(store.get());
-        // A rescan with no folders chosen walks the storage roots: here an empty folder of the
-        // test's own, not the machine's whole disk.
-        store->storageRoots = [root = dataDir.path() + u"/home/Downloads"_s] { return std::optional<QStringList>(QStringList{root}); };
+        // The library's folder: an empty one of the test's own (with none chosen, a rescan walks
+        // the machine's whole disk).
+        store->localSongsConfig.paths = SnvPathMap{{dataDir.path() + u"/home/Downloads"_s, std::nullopt}};
         store->localSongs.setSongs(QList<SongEntity_c>{song(1, u"/m/Live/a.mp3"_s, u"Ada"_s, u"One"_s), song(2, u"/m/Live/b.mp3"_s, u"Bob"_s, u"One"_s),
                                     song(3, u"/m/Demo/c.mp3"_s, u"ada"_s, u"Two"_s), song(4, u"/m/Other/d.mp3"_s, u"Cy"_s, u"Two"_s)});
         // The indexes as a scan files them: by folder, by artist, by album.
