@@ -94,19 +94,29 @@ static void BM_ScrollingListFrameWordByWord(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollingListFrameWordByWord)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
+// A line-timed list's controllers on a clock of the bench's own (reset when the rig goes, after them).
+struct ScaleListRig
+{
+    struct Clock
+    {
+        explicit Clock(qint64 *at) { MyTicker_c::to().setClock([at] { return *at; }); }
+        ~Clock() { MyTicker_c::to().setClock({}); }
+    };
+    qint64 clock = 1000;
+    Clock ticker{&clock};
+    WordLyricController words{[] { return 0.0; }};
+    LyricScrollController controller{&words, [] { return std::optional<int>(200); }, ScrollLyricAnimateStyleType_e::Scale};
+};
+
 // The list of the wide now-playing screen (its lyric column at 1920 x 1080), a line-timed lyric:
 // Arg 1 a frame every 16 ms with a new current line every 704 ms (the scale change takes 700),
 // Arg 0 frames at rest.
 static void BM_LineListFrameWhileTheLookChanges(benchmark::State &state)
 {
     benchKit();
-    qint64 clock = 1000;
-    MyTicker_c::to().setClock([&clock] { return clock; });
+    ScaleListRig rig;
     {
-        WordLyricController words([] { return 0.0; });
-        LyricScrollController controller(&words, [] { return std::optional<int>(200); },
-                                         ScrollLyricAnimateStyleType_e::Scale);
-        LyricListBase list(&controller);
+        LyricListBase list(&rig.controller);
         auto lyric = std::make_shared<const LyricSrcEntity_c>(benchLyric(200, false));
         list.setLyric(lyric);
         list.resize(900, 1000);
@@ -122,11 +132,10 @@ static void BM_LineListFrameWhileTheLookChanges(benchmark::State &state)
                 current = current >= 60 ? 40 : current + 1;
                 list.setSlrcShowIndex(current);
             }
-            clock += 16;
+            rig.clock += 16;
             list.render(&img);
         }
     }
-    MyTicker_c::to().setClock({});
 }
 BENCHMARK(BM_LineListFrameWhileTheLookChanges)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
@@ -136,16 +145,12 @@ BENCHMARK(BM_LineListFrameWhileTheLookChanges)->Unit(benchmark::kMicrosecond)->A
 static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
 {
     benchKit();
-    qint64 clock = 1000;
-    MyTicker_c::to().setClock([&clock] { return clock; });
+    ScaleListRig rig;
     {
-        WordLyricController words([] { return 0.0; });
-        LyricScrollController controller(&words, [] { return std::optional<int>(200); },
-                                         ScrollLyricAnimateStyleType_e::Scale);
         QWidget window;
         window.setAutoFillBackground(true);
         window.resize(900, 1000);
-        LyricListBase list(&controller, &window);
+        LyricListBase list(&rig.controller, &window);
         list.setGeometry(window.rect());
         list.setLyric(std::make_shared<const LyricSrcEntity_c>(benchLyric(200, false)));
         int current = 40;
@@ -160,12 +165,11 @@ static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
                 list.setSlrcShowIndex(current);
                 list.animateToItem(current, 500);
             }
-            clock += 16;
+            rig.clock += 16;
             MyTicker_c::to().tick();
             QCoreApplication::processEvents();
         }
     }
-    MyTicker_c::to().setClock({});
 }
 BENCHMARK(BM_ScrollingListFramesInAWindow)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
