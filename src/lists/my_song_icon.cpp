@@ -2,6 +2,7 @@
 
 #include "kit/design_units.h"
 #include "kit/icons.h"
+#include "kit/kept_pictures.h"
 #include "library/playlist_store.h"
 #include "playback/file_cache_manager.h"
 #include "playback/src_store.h"
@@ -12,8 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
-
-#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -128,36 +127,28 @@ struct PlaceholderLook_c
 
 QImage placeholderPicture(QSvgRenderer &renderer, const QPainter &p, const QRectF &box, double radiusPx, std::optional<QColor> dim)
 {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || !p.device() || t.m11() != t.m22())
+    const QRect whole = p.device() ? wholeDeviceBox(p, box) : QRect();
+    if (whole.isEmpty())
         return {};
-    const QRectF device = t.mapRect(box);
-    const QRect whole = device.toAlignedRect();
-    if (QRectF(whole) != device || whole.isEmpty())
-        return {};
-    const PlaceholderLook_c look{whole.size(), radiusPx * t.m11(), dim ? dim->rgba() : 0u, p.renderHints()};
-    // A few looks at a time (each list shows one or two); the oldest goes first.
-    static std::deque<std::pair<PlaceholderLook_c, QImage>> pictures;
-    for (const auto &[made, picture] : pictures)
-        if (made == look)
-            return picture;
-    QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter ip(&picture);
-        ip.setRenderHints(p.renderHints());
-        const QRectF at(QPointF(0, 0), QSizeF(whole.size()));
-        QPainterPath clip;
-        clip.addRoundedRect(at, look.radius, look.radius);
-        ip.setClipPath(clip);
-        renderer.render(&ip, at);
-        if (dim)
-            ip.fillRect(at, *dim);
-    }
-    if (pictures.size() == 8)
-        pictures.pop_front();
-    pictures.emplace_back(look, picture);
-    return picture;
+    const PlaceholderLook_c look{whole.size(), radiusPx * p.deviceTransform().m11(), dim ? dim->rgba() : 0u, p.renderHints()};
+    // A few looks at a time (each list shows one or two).
+    static KeptPictures_c<PlaceholderLook_c, 8> kept;
+    return kept.get(look, [&] {
+        QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter ip(&picture);
+            ip.setRenderHints(p.renderHints());
+            const QRectF at(QPointF(0, 0), QSizeF(whole.size()));
+            QPainterPath clip;
+            clip.addRoundedRect(at, look.radius, look.radius);
+            ip.setClipPath(clip);
+            renderer.render(&ip, at);
+            if (dim)
+                ip.fillRect(at, *dim);
+        }
+        return picture;
+    });
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/detached_task.h"
 #include "kit/buttons.h"
 #include "kit/icons.h"
+#include "kit/kept_pictures.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/list/list_body.h"
@@ -13,8 +14,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -92,35 +91,28 @@ private:
 // Null when the box does not sit on whole device pixels (then it is drawn directly).
 QImage tileBarBackdrop(const QPainter &p, const QRectF &box, const MyBoxDecoration_c &d)
 {
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !d.color)
-        return {};
-    const QRectF device = t.mapRect(box);
-    const QRect whole = device.toAlignedRect();
-    if (QRectF(whole) != device || whole.isEmpty())
+    const QRect whole = wholeDeviceBox(p, box);
+    if (whole.isEmpty() || !d.color)
         return {};
     struct Look
     {
         QSize size;
         double scale, radius;
         QRgb color;
-        QImage picture;
+        bool operator==(const Look &) const = default;
     };
-    static std::deque<Look> looks;
-    for (const Look &l : looks)
-        if (l.size == whole.size() && l.scale == t.m11() && l.radius == d.borderRadius.topLeft() && l.color == d.color->rgba())
-            return l.picture;
-    QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-        QPainter ip(&picture);
-        ip.scale(t.m11(), t.m22());
-        MyDecorationPainter::paint(ip, QRectF(QPointF(0, 0), box.size()), d);
-    }
-    if (looks.size() == 4)
-        looks.pop_front();
-    looks.push_back({whole.size(), t.m11(), d.borderRadius.topLeft(), d.color->rgba(), picture});
-    return picture;
+    const double scale = p.deviceTransform().m11();
+    static KeptPictures_c<Look, 4> kept;
+    return kept.get(Look{whole.size(), scale, d.borderRadius.topLeft(), d.color->rgba()}, [&] {
+        QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter ip(&picture);
+            ip.scale(scale, scale);
+            MyDecorationPainter::paint(ip, QRectF(QPointF(0, 0), box.size()), d);
+        }
+        return picture;
+    });
 }
 } // namespace
 
