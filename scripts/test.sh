@@ -24,8 +24,9 @@ SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} \
 asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
 asan_build=""
 if [ "${SONVIA_TEST_ASAN:-0}" = 1 ]; then
-  # In a session of its own, so that a run that stops early stops the whole build.
-  setsid bash -euo pipefail -c '
+  # In a session of its own, so that a run that stops early stops the whole build; at the lowest
+  # priority, so that it takes only the cores the tests leave idle.
+  setsid nice -n 19 bash -euo pipefail -c '
     root=$1 build=$2 asan=$3
     if [ ! -f "$asan/build.ninja" ]; then
       # The linker the build above chose.

@@ -478,19 +478,22 @@ QString UserHand::dropFromSource(const QStringList &sourceArgs, QPoint to)
     QString result;
     if (source.waitForStarted(10000) && !waitLine(source, u"shown"_s, 20000).isEmpty() && moveTo(from)
         && xdotool({u"mousedown"_s, u"1"_s})) {
-        // Past the drag distance in small steps, as a hand moves, then over the target until it
-        // has answered the source's position (a pause), and the button let go there.
+        // Past the drag distance in small steps, as a hand moves, until the drag holds the
+        // pointer; then over the target until it has answered where the pointer stopped, and
+        // the button let go there.
         const int steps = 24;
         for (int i = 1; i <= steps; ++i) {
             const QPoint p = from + (to - from) * i / steps;
             QThread::msleep(25);
             xdotool({u"mousemove"_s, QString::number(p.x()), QString::number(p.y())});
         }
-        QThread::msleep(200);
+        waitLine(source, u"dragging"_s, 20000);
         xdotool({u"mousemove"_s, QString::number(to.x() + 1), QString::number(to.y())});
-        QThread::msleep(300);
         xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
-        QThread::msleep(300);
+        // Let go once the window has said it takes the drop (the source sends a new place only
+        // after the last one was answered, so a yes may answer an earlier place on the window).
+        // A target that never says yes has the button let go all the same: the drop is "none".
+        waitLine(source, u"status accept"_s, 20000);
         xdotool({u"mouseup"_s, u"1"_s});
         // The source says what the target did and quits: its last line, read once it has ended.
         source.waitForFinished(20000);

@@ -2,9 +2,11 @@
 // from, through the X server's drag-and-drop protocol (XDND, Qt's own source), as a file manager
 // or a browser does.
 //   sonvia-test-drag-source [--at X,Y] --uri URI... | --text TEXT
-// Prints "shown" once its window is on screen and "dropped <copy|move|link|none>" once the target
-// has finished with the drop (XdndFinished: it has read the data), then quits. Qt's drag ends at
-// the button's release, before the target asks for the data, so the source stays until then.
+// Prints "shown" once its window is on screen, "dragging" once the drag holds the pointer,
+// "status accept" or "status refuse" for each answer of a target to where the pointer is
+// (XdndStatus), and "dropped <copy|move|link|none>" once the target has finished with the drop
+// (XdndFinished: it has read the data), then quits. Qt's drag ends at the button's release,
+// before the target asks for the data, so the source stays until then.
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -26,7 +28,8 @@
 
 namespace {
 
-// Waits for the target's XdndFinished: whether it took the drop, and its action.
+// Reads the target's answers: XdndStatus (whether it would take a drop where the pointer is) and
+// XdndFinished (whether it took the drop, and its action).
 class FinishedFilter : public QAbstractNativeEventFilter
 {
 public:
@@ -38,6 +41,11 @@ public:
         if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
+        if (m->type == atom("XdndStatus")) {
+            std::printf("status %s\n", (m->data.data32[1] & 1) ? "accept" : "refuse");
+            std::fflush(stdout);
+            return false;
+        }
         if (m->type != atom("XdndFinished"))
             return false;
         const bool accepted = m->data.data32[1] & 1;
@@ -113,6 +121,11 @@ protected:
             data->setText(m_text);
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
+        // Within the drag's own loop: the pointer is held by then.
+        QTimer::singleShot(0, [] {
+            std::printf("dragging\n");
+            std::fflush(stdout);
+        });
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         // Refused where the button was let go: no target will finish. Else the target's
         // XdndFinished, or the end of the wait for it.
