@@ -10,6 +10,7 @@
 #include "support/process_end.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -36,17 +37,33 @@ TEST_F(InitDataPageEndToEnd, ASearchLinkOpenedAboveTheFirstDataPageStaysWhenTheP
     appFirstRunDone(dir.path() + u"/home"_s);
     const QStringList env{noFfmpegPath()};
     const QString both = u" /global/initData /search"_s;
-    // The link must come while the page shows (about 1.7 s): a start that missed it tries again.
+    // The link must come while the page shows (about 1.7 s). A start that missed it tries again,
+    // with the second launch started so that its link comes soon after the page showed the
+    // last time: how long after the program was ready the page was seen, and how long the
+    // second launch took to hand its link over.
+    qint64 pageSeenMs = -1;
+    qint64 handOverMs = -1;
     bool raced = false;
-    for (int attempt = 0; attempt < 3 && !raced; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !raced; ++attempt) {
         if (app.state() != QProcess::NotRunning)
             appQuit(app);
         ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, env)) << app.readAllStandardError().toStdString();
+        QElapsedTimer sinceReady;
+        sinceReady.start();
         UserHand hand(app, display);
-        ASSERT_TRUE(hand.find(u"正在初始化数据"_s, 20000)) << hand.texts().toStdString();
+        if (pageSeenMs < 0 || handOverMs < 0) {
+            ASSERT_TRUE(hand.find(u"正在初始化数据"_s, 20000)) << hand.texts().toStdString();
+            pageSeenMs = sinceReady.elapsed();
+        } else {
+            while (sinceReady.elapsed() < pageSeenMs + 300 - handOverMs)
+                QThread::msleep(10);
+        }
+        QElapsedTimer handingOver;
+        handingOver.start();
         QProcess second;
         ASSERT_TRUE(appLaunchOn(second, dir.path(), display, {u"sonvia://search/?type=localsong&keyword=abc"_s}, env));
         ASSERT_TRUE(sonvia::test::ended(second, 20000));
+        handOverMs = handingOver.elapsed();
         QString stack;
         for (int i = 0; i < 50 && !stack.endsWith(u"/search"_s); ++i) {
             stack = hand.ask(u"route stack"_s, u"routes "_s);
