@@ -5,7 +5,8 @@
 //                         cpu_ms_per_file of the program and the worker together (target <= 5);
 //                         every file holds a cover picture: cover_pass_cpu_ms is the program's CPU
 //                         from the scan's end until its cover jobs are done, cover_to_scan_cpu that
-//                         over the scan's CPU (target <= 2; covers read during the scan count as scan)
+//                         over the scan's CPU (target <= 2; covers read during the scan count as scan);
+//                         SONVIA_BENCH_PERF_CTL=<fifo> has perf record only the cover pass
 //                         where mpd is installed (scripts/deps.sh --bench) it scans the same files
 //                         with a configuration of its own on 127.0.0.1: mpd_scan_s
 //   BM_ScanLibrary2000/0  the same scan through one ffprobe process per file, for comparison
@@ -33,6 +34,7 @@
 #include "data/src_infos.h"
 #include "library/playlist_store.h"
 #include "playback/media_coder.h"
+#include "playback/src_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -111,6 +113,16 @@ double processCpuMs(qint64 pid)
     if (fields.size() < 13)
         return 0;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// SONVIA_BENCH_PERF_CTL=<fifo>: the control fifo of `perf record -D -1 --control=fifo:<fifo>`,
+// told to record only while the cover pass runs.
+void perfControl(const char *command)
+{
+    const QString fifo = qEnvironmentVariable("SONVIA_BENCH_PERF_CTL");
+    QFile f(fifo);
+    if (!fifo.isEmpty() && f.open(QIODevice::WriteOnly))
+        f.write(QByteArray(command) + '\n');
 }
 
 // Tagged 20 s tones with a 500 px cover picture, a few per container.
@@ -265,6 +277,10 @@ static void BM_ScanLibrary2000(benchmark::State &state)
     const QString root = QDir(dir.path()).filePath(u"music"_s);
     const int files = 2000;
     linkCorpus(tones, root, files);
+    // The covers go to the program's own image cache under the home, as the program keeps it.
+    SrcStore covers;
+    MyStore::put(&covers);
+    QCoro::waitFor(covers.initDo());
     SnvProbeWorker_c &worker = SnvProbeWorker_c::to();
     worker.setCommand(viaWorker ? QString::fromUtf8(SONVIA_PROBEWORKER_EXE) : QString(), {});
     qint64 songs = 0;
@@ -288,11 +304,13 @@ static void BM_ScanLibrary2000(benchmark::State &state)
         cpuMs = selfCpuMs() - cpuBefore + processCpuMs(pid);
         // The cover jobs run one at a time after the scan: one more job, awaited, ends behind them.
         const double coverBefore = selfCpuMs();
+        perfControl("enable");
         if (!store.localSongs.song.isEmpty()) {
             const MySrc_c last = store.localSongs.song.last().audio.first();
             QCoro::waitFor(MyMediaCoder_c::to().loadMediaIcon(last, last, true, false, true));
         }
         coverCpuMs = selfCpuMs() - coverBefore;
+        perfControl("disable");
         worker.stop();
         songs = store.localSongs.song.size();
         MyStore::forget<PlaylistStore>();
