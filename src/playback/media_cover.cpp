@@ -251,6 +251,47 @@ QCoro::Task<std::optional<QByteArray>> MyMediaCoder_c::compressIconAsync(QByteAr
     co_return co_await future;
 }
 
+namespace {
+// Writes a picture to its place in the image cache ("" when the cache is refused: not kept); the
+// folder is made only when it is missing.
+void writeCoverFile(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        f.open(QIODevice::WriteOnly);
+    }
+    if (!f.isOpen() || f.write(bytes) != bytes.size())
+        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.storeImageByData", QStringList{f.errorString(), path}));
+}
+
+// A local file's cover by the tag reader's way, in one job off the loop: its first embedded
+// picture kept at coverPath and, with `icon`, its 96 px icon at iconPath.
+struct TaggedCover
+{
+    bool tagsRead = false;
+    bool picture = false;
+    bool icon = false;
+};
+
+TaggedCover storeTaggedCover(const QString &file, const QString &coverPath, bool icon, const QString &iconPath)
+{
+    const MyMediaCoder_c::EmbeddedPicture pic = MyMediaCoder_c::embeddedPictureOf(file);
+    TaggedCover out{pic.tagsRead, pic.bytes.has_value(), false};
+    if (!pic.bytes)
+        return out;
+    writeCoverFile(coverPath, *pic.bytes);
+    if (icon)
+        if (const std::optional<QByteArray> small = MyMediaCoder_c::compressIcon(*pic.bytes, 96)) {
+            writeCoverFile(iconPath, *small);
+            out.icon = true;
+        }
+    return out;
+}
+} // namespace
+
 QCoro::Task<MySrcImage_c> MyMediaCoder_c::storeImageByData(QByteArray bytes, MySrc_c src, std::optional<MySrcImage_c> id,
                                                            std::optional<QString> basePath)
 {
@@ -258,12 +299,7 @@ QCoro::Task<MySrcImage_c> MyMediaCoder_c::storeImageByData(QByteArray bytes, MyS
     QString path = coverPathOf(target);
     if (basePath && !SrcStore::to())
         path = coverPathOf(target, SnvCachePlace_c{QFileInfo(*basePath).path(), *basePath});
-    if (path.isEmpty())
-        co_return target; // no usable image cache: the cover is not kept
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        Loggerzq::to().severe(LogzqItem("MyMediaCoder_c.storeImageByData", QStringList{f.errorString(), path}));
+    writeCoverFile(path, bytes);
     co_return target;
 }
 
@@ -316,26 +352,22 @@ QCoro::Task<std::optional<MyMediaCoder_c::IconIds>> MyMediaCoder_c::runIconJob(M
     const auto *info = songSrc.infoAs<SongAudioSrcInfo_c>();
     const bool isVideo = info && info->fileName && PlaybackAsks::isFileVideo(*info->fileName);
 
-    // A local audio file's picture is read in process, off the loop: no ffmpeg process for each
-    // song of a scan. A file whose tags were read and hold no picture has no cover.
+    // A local audio file's picture is read in process, stored and made into its icon in one job
+    // off the loop: no ffmpeg process for each song of a scan. A file whose tags were read and
+    // hold no picture has no cover.
     if (coverIsLocalType(played) && !isVideo) {
-        QFuture<EmbeddedPicture> read = snvRunInBackground(&MyMediaCoder_c::embeddedPictureOf, *resolved.address);
-        const EmbeddedPicture pic = co_await read;
-        if (pic.bytes || pic.tagsRead) {
+        const MySrcImage_c iconId = coverCompressIdOf(songSrc);
+        QFuture<TaggedCover> read = snvRunInBackground(&storeTaggedCover, *resolved.address, coverPathOf(coverId), compress,
+                                                       compress ? coverPathOf(iconId) : QString());
+        const TaggedCover pic = co_await read;
+        if (pic.picture || pic.tagsRead) {
             if (release.s) {
                 release.s->dispose();
                 release.s.reset();
             }
-            if (!pic.bytes)
+            if (!pic.picture)
                 co_return IconIds{};
-            auto store = storeImageByData(*pic.bytes, songSrc, coverId, coverCacheBase());
-            const MySrcImage_c cover = co_await std::move(store);
-            std::optional<MySrcImage_c> small;
-            if (compress) {
-                auto storeSmall = storeCompressLocalCacheIcon(songSrc, *pic.bytes, false);
-                small = (co_await std::move(storeSmall)).second;
-            }
-            co_return IconIds{cover, small};
+            co_return IconIds{coverId, pic.icon ? std::optional(iconId) : std::nullopt};
         }
     }
 
