@@ -9,6 +9,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -514,6 +515,65 @@ void decodeLineInto(QStringView rawLine, bool fewLines, QList<Item> &out, const 
     out.resize(firstOut);
 }
 
+// The texts of the lines of one decode, copied into shared blocks: each text is a QString over
+// its own stretch of a block (with its terminator), not an allocation of its own. A block is
+// freed with its last text; a text changed later detaches as any shared text does. A block's
+// count starts at a bias, so a text dropped while the block still fills cannot free it; closing
+// the block trades the bias for the number of texts handed out.
+class LrcTextBlocks
+{
+public:
+    LrcTextBlocks() = default;
+    LrcTextBlocks(const LrcTextBlocks &) = delete;
+    LrcTextBlocks &operator=(const LrcTextBlocks &) = delete;
+    ~LrcTextBlocks() { close(); }
+
+    QString take(QStringView s)
+    {
+        const qsizetype need = s.size() + 1;
+        if (need > kLongest)
+            return s.toString();
+        if (m_end - m_next < need) {
+            close();
+            auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockChars);
+            if (!header)
+                return s.toString();
+            header->ref_.storeRelaxed(kBias);
+            m_block = header;
+            m_next = data;
+            m_end = data + header->allocatedCapacity() - 1;
+        }
+        char16_t *at = m_next;
+        std::memcpy(at, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        at[s.size()] = 0;
+        m_next += need;
+        ++m_handed;
+        return QString(QString::DataPointer(m_block, at, s.size()));
+    }
+
+private:
+    static constexpr qsizetype kBlockChars = 8192;
+    static constexpr qsizetype kLongest = 512; // longer texts get their own allocation
+    static constexpr int kBias = 1 << 30;
+
+    void close()
+    {
+        if (!m_block)
+            return;
+        const int delta = m_handed - kBias;
+        if (m_block->ref_.fetchAndAddOrdered(delta) + delta == 0)
+            QTypedArrayData<char16_t>::deallocate(m_block);
+        m_block = nullptr;
+        m_next = m_end = nullptr;
+        m_handed = 0;
+    }
+
+    QTypedArrayData<char16_t> *m_block = nullptr;
+    char16_t *m_next = nullptr;
+    char16_t *m_end = nullptr;
+    int m_handed = 0;
+};
+
 // The sort comparison: the difference of two keys in milliseconds, truncated toward zero.
 inline int compareKeys(double a, double b)
 {
@@ -702,6 +762,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
     QList<ParseLyricObj_c> items;
     LrcLineMarks marks;
     LrcOrderCheck order;
+    LrcTextBlocks texts;
     const char16_t *d = all.utf16();
     qsizetype start = 0;
     while (start <= n) {
@@ -715,7 +776,7 @@ LyricSrcEntity_c Lyriczq_c::decodeLrcString(const QString &text)
         if (marks.opens.size() == 1 && marks.opens[0] == 0 && !marks.amp && matchStampAt(line, 0, stamp)) {
             const QStringView text = trimView(line.sliced(stamp.end));
             if (!text.isEmpty())
-                addLrcLine(lyric, order, text.toString(), stampTime(stamp), {});
+                addLrcLine(lyric, order, texts.take(text), stampTime(stamp), {});
             continue;
         }
         items.clear();

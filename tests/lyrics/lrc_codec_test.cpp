@@ -298,6 +298,39 @@ TEST(LrcCodec, EncodeRoundTrips)
     EXPECT_EQ(Lyriczq_c::encodeLrcString(second.lrc, Lyriczq_c::defEncodeInfo()), written);
 }
 
+// The line texts of a long lyric outlive it and change on their own: a text kept after the lyric
+// is gone, one changed while the lyric lives, one very long, and a kept one grown afterwards.
+TEST(LrcCodec, LineTextsStandAlone)
+{
+    QString text;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString line = i == 1500 ? u"long "_s.repeated(400) + QString::number(i) : u"line "_s + QString::number(i);
+        text += u'[' + Lyriczq_c::formatLyricTimeStr(i) + u']' + line + u'\n';
+        expected << line;
+    }
+    QString kept, grown, longLine;
+    {
+        LyricSrcEntity_c lyric = Lyriczq_c::decodeLrcString(text);
+        ASSERT_EQ(lyric.lrc.size(), 3000);
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ(lyric.lrc[i].content, expected[i]) << i;
+        lyric.lrc[10].content += u" and more"_s;
+        EXPECT_EQ(lyric.lrc[10].content, u"line 10 and more"_s);
+        EXPECT_EQ(lyric.lrc[11].content, u"line 11"_s);
+        kept = lyric.lrc[7].content;
+        grown = lyric.lrc[2999].content;
+        longLine = lyric.lrc[1500].content;
+    }
+    EXPECT_EQ(kept, u"line 7"_s);
+    EXPECT_EQ(longLine, expected[1500]);
+    grown += u" grown"_s;
+    EXPECT_EQ(grown, u"line 2999 grown"_s);
+    // Every text reads as a terminated UTF-16 string.
+    for (const QString *s : {&kept, &grown, &longLine})
+        EXPECT_EQ(s->utf16()[s->size()], 0);
+}
+
 TEST(LrcCodec, MalformedInputsDoNotCrash)
 {
     QStringList inputs{
