@@ -62,6 +62,8 @@ enum class SnvPhase_e {
     ReadyStartPlay,
     ReadyUpdateAndNotice,
     ReadyCacheTrim,
+    FirstFrameShown,    // once the window's first frame is drawn (or it stays hidden): what that frame
+                        // does not show (the LAN server); not in the ready phases' order
     Exit,               // not part of the start: runs once on a normal quit (quitApp), before the end
 };
 

@@ -14,6 +14,7 @@
 #include "data/src_infos.h"
 #include "kit/popup/my_popup.h"
 #include "lan/lan_control.h"
+#include "lan/lan_notify.h"
 #include "lan/lan_peer_songs.h"
 #include "lan/lan_pages_install.h"
 #include "lan/lan_settings.h"
@@ -373,12 +374,15 @@ void snvInstall_lan()
     state.current = &lanStateNow;
     state.subscribe = &lanStateSubscribe;
 
-    SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"SnvNetServerExt"_s, []() -> QCoro::Task<> {
+    // After the first frame: starting the server (its TLS backend among it) takes a few
+    // milliseconds that frame would otherwise wait for.
+    SnvAppModules_c::addStep(SnvPhase_e::FirstFrameShown, u"SnvNetServerExt"_s, []() -> QCoro::Task<> {
         auto load = SnvLanSettings_c::to().load();
         co_await std::move(load);
         auto init = SnvNetServerExt::init(&lanFillEnv);
         co_await std::move(init);
         if (SnvNetServerExt *s = SnvNetServerExt::instance()) {
+            QObject::connect(s, &SnvNetServer_c::availClientsChanged, s, [] { SnvLanNotify_c::lanServerFlushNotify(); });
             auto answers = s->controlConsent.load();
             co_await std::move(answers);
             // A change of who may control this device drops the devices let in before and forgets

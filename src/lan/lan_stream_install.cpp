@@ -137,17 +137,16 @@ void installLanStream()
     lanStreamFillEnv();
     lanStreamInstallProviders();
     installLanStreamAutomation();
-    // After the server has started (the next phase): the notification follows the peers
-    // and the settings.
+    // The notification as the first frame shows it follows the settings (read here: the server
+    // reads them again as it starts, after that frame); the server's peers join it once it runs.
     SnvAppModules_c::addStep(SnvPhase_e::ReadyHelloTip, u"SnvLanNotify"_s, []() -> QCoro::Task<> {
+        auto load = SnvLanSettings_c::to().load();
+        co_await std::move(load);
         static QPointer<QObject> context;
         delete context.data();
         context = new QObject();
-        if (SnvNetServer_c *s = SnvNetServer_c::instance())
-            QObject::connect(s, &SnvNetServer_c::availClientsChanged, context, [] { SnvLanNotify_c::lanServerFlushNotify(); });
         QObject::connect(&SnvLanSettings_c::to(), &SnvLanSettings_c::changed, context,
                          [] { SnvLanNotify_c::lanServerFlushNotify(); });
         SnvLanNotify_c::lanServerFlushNotify();
-        co_return;
     });
 }

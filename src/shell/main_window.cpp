@@ -14,7 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/automation.h"
 #include "shell/page_frame.h"
-#include "shell/player_load_gate.h"
+#include "shell/first_frame.h"
 #include "shell/setting_store.h"
 #include "shell/shell_asks.h"
 #include "shell/shell_services.h"
@@ -284,6 +284,6 @@ void MyMainWindow::paintEvent(QPaintEvent *e)
     // Once the whole first frame is drawn (the children paint after this).
     static bool drawn = false;
     if (!std::exchange(drawn, true))
-        QTimer::singleShot(0, [] { SnvPlayerLoadGate_c::release(); });
+        QTimer::singleShot(0, [] { SnvFirstFrame_c::reached(); });
     ShellAutomation_c::reportPainted();
 }

@@ -27,6 +27,7 @@
 #include "shell/hello_page.h"
 #include "shell/image_crop_page.h"
 #include "shell/msg_store.h"
+#include "shell/first_frame.h"
 #include "shell/player_load_gate.h"
 #include "shell/qt_translations.h"
 #include "shell/snv_route.h"
@@ -150,9 +151,9 @@ void addShellReadySteps()
                                  // A window left hidden draws no first frame to wait for; a shown one
                                  // that draws none (minimised) holds the player back a second at most.
                                  if (!self || !self->window() || !self->window()->isVisible())
-                                     SnvPlayerLoadGate_c::release();
+                                     SnvFirstFrame_c::reached();
                                  else
-                                     QTimer::singleShot(1000, [] { SnvPlayerLoadGate_c::release(); });
+                                     QTimer::singleShot(1000, [] { SnvFirstFrame_c::reached(); });
                                  if (self)
                                      ShellAutomation_c::reportReady(*self);
                                  keyringNoticeReady();
@@ -250,7 +251,10 @@ void answerLibrary()
 // File associations, the URL scheme and the deep links handed over by later launches.
 void answerAppLinks()
 {
-    ShellAsks::registerScheme.install([](std::optional<int> version) { GlobalStore::registerWin32Scheme(version); });
+    // The desktop entry (files, the desktop's tool run) after the first frame: nothing in it shows.
+    ShellAsks::registerScheme.install([](std::optional<int> version) {
+        SnvFirstFrame_c::after([version] { GlobalStore::registerWin32Scheme(version); });
+    });
     ShellAsks::listenAppLinks.install([] {
         return SnvAppLinks_c::listen([](const QUrl &uri) { GlobalStore::handleAppLink(uri); });
     });

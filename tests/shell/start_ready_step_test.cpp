@@ -7,6 +7,7 @@
 #include "kit/theme_store_rows.h"
 #include "overlay/lyric_style_rows.h"
 #include "shell/app_state.h"
+#include "shell/first_frame.h"
 #include "shell/global_store.h"
 #include "shell/route_middlewares.h"
 #include "shell/setting_store.h"
@@ -73,6 +74,40 @@ TEST(ReadyStep, PhasesRunInOrderTogetherWithinAPhaseAndPastAFailure)
         QCoro::waitFor(state.onInitAppLast());
         EXPECT_TRUE(seen.isEmpty());
     }
+    SnvAppModules_c::resetForTest();
+    MyAppState::resetForTest();
+}
+
+// What the first frame does not show waits for it, not for the ready phases: the
+// FirstFrameShown phase and the work handed to SnvFirstFrame_c run once, at the first frame;
+// work handed over later runs at once.
+TEST(ReadyStep, WorkAfterTheFirstFrameRunsOnceAtIt)
+{
+    ManualLoopClockGuard_c clock;
+    MyAppState::resetForTest();
+    SnvAppModules_c::resetForTest();
+    SnvFirstFrame_c::resetForTest();
+    QStringList seen;
+    SnvAppModules_c::addStep(SnvPhase_e::FirstFrameShown, u"server"_s, [&seen]() -> QCoro::Task<> {
+        seen << u"server"_s;
+        co_return;
+    });
+    SnvAppModules_c::addStep(SnvPhase_e::ReadyLateData, u"late"_s, [&seen]() -> QCoro::Task<> {
+        seen << u"late"_s;
+        co_return;
+    });
+    SnvFirstFrame_c::after([&seen] { seen << u"entry"_s; });
+    {
+        MyAppState state;
+        QCoro::waitFor(state.onInitAppLast());
+        EXPECT_EQ(seen, QStringList{u"late"_s});
+        SnvFirstFrame_c::reached();
+        EXPECT_EQ(seen, (QStringList{u"late"_s, u"entry"_s, u"server"_s}));
+        SnvFirstFrame_c::reached();
+        SnvFirstFrame_c::after([&seen] { seen << u"later"_s; });
+        EXPECT_EQ(seen, (QStringList{u"late"_s, u"entry"_s, u"server"_s, u"later"_s}));
+    }
+    SnvFirstFrame_c::resetForTest();
     SnvAppModules_c::resetForTest();
     MyAppState::resetForTest();
 }
