@@ -13,6 +13,7 @@
 #include "data/payload_entities.h"
 #include "data/snv_database.h"
 #include "data/src_infos.h"
+#include "library/local_file_finder.h"
 #include "support/maker_server_stub.h"
 #include "support/maker_stub_lyrics.h"
 #include "support/maker_stub_webdav.h"
@@ -50,11 +51,16 @@ void webdavUploadPutRow(qint64 key, const QString &value)
 }
 
 // A home past its first run, on the stub's server, with the WebDAV plugin installed and `songs`
-// as the local library.
-void webdavUploadPrepare(const QString &home, const QString &serverPrefix, const QList<SongEntity_c> &songs)
+// as the local library, whose one folder is `musicDir` (with none chosen, a rescan walks the
+// machine's whole disk).
+void webdavUploadPrepare(const QString &home, const QString &serverPrefix, const QList<SongEntity_c> &songs,
+                         const QString &musicDir)
 {
     SnvDataBase::initDataBaseSync(home + u"/Documents"_s);
     webdavUploadPutRow(1200000, u"done"_s);
+    SnvLocalFileFinder_c library;
+    library.paths = SnvPathMap{{musicDir, std::nullopt}};
+    webdavUploadPutRow(1100005, library.toJson().toJsonText());
     const QJsonObject server{{u"prefix"_s, serverPrefix}, {u"referer"_s, QString(serverPrefix + u'/')},
                              {u"origin"_s, serverPrefix}, {u"host"_s, u"127.0.0.1"_s}};
     webdavUploadPutRow(1200007, QString::fromUtf8(QJsonDocument(server).toJson(QJsonDocument::Compact)));
@@ -151,7 +157,7 @@ protected:
         // The upload queue reads the user's created lyrics first.
         installLyricRoutes(maker.http(), lyrics);
         WebdavTestKey::install(qEnvironmentVariable("XDG_CONFIG_HOME"));
-        webdavUploadPrepare(dir.path() + u"/home"_s, maker.prefix(), {song});
+        webdavUploadPrepare(dir.path() + u"/home"_s, maker.prefix(), {song}, dir.path() + u"/music"_s);
 
         ASSERT_TRUE(display.start());
         ASSERT_TRUE(appStartOn(app, dir.path(), display)) << app.readAllStandardError().toStdString();
