@@ -3,7 +3,8 @@
 # SONVIA_DEBUG_INFO=OFF configures a fresh build without debug info; SONVIA_WERROR=ON one that
 # fails on any compiler warning (GCC); SONVIA_OPT_LEVEL=1 one whose program compiles at -O1
 # (see CMakeLists.txt); SONVIA_CORE_UBSAN_COPY=OFF one without the core's sanitizer-checked copy and its
-# tests (where the sanitizer build runs them).
+# tests (where the sanitizer build runs them). Without a -j among the arguments it runs as many
+# jobs as scripts/build_jobs.sh says (SONVIA_BUILD_JOB_MB: the memory one compile takes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SONVIA_BUILD_DIR:-$root/build}
@@ -28,4 +29,9 @@ if [ ! -f "$build/build.ninja" ]; then
     -DSONVIA_UNITY_BYTES="$unity" -DSONVIA_OPT_LEVEL="${SONVIA_OPT_LEVEL:-}" \
     -DSONVIA_CORE_UBSAN_COPY="${SONVIA_CORE_UBSAN_COPY:-ON}" >/dev/null
 fi
-cmake --build "$build" "$@"
+jobs=()
+case " $* " in
+  *" -j"*) ;;
+  *) jobs=(-j "$("$root/scripts/build_jobs.sh" "${SONVIA_BUILD_JOB_MB:-1200}")") ;;
+esac
+cmake --build "$build" "${jobs[@]}" "$@"

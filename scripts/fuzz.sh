@@ -26,7 +26,8 @@ if ((${#names[@]} == 0)); then
 fi
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
-cmake --build "$build" --target "${targets[@]}"
+# clang with the sanitizers: about 1.5 GB a compile.
+cmake --build "$build" -j "$("$root/scripts/build_jobs.sh" 1500)" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

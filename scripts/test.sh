@@ -19,27 +19,7 @@ ubsan_copy=ON
 SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} \
   SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-$ubsan_copy} "$root/scripts/build.sh"
 
-# SONVIA_TEST_ASAN=1: the sanitizer build (build-asan/) compiles while the tests below run (they
-# mostly wait), and its tests run at the end.
 asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
-asan_build=""
-if [ "${SONVIA_TEST_ASAN:-0}" = 1 ]; then
-  # In a session of its own, so that a run that stops early stops the whole build; at the lowest
-  # priority, so that it takes only the cores the tests leave idle.
-  setsid nice -n 19 bash -euo pipefail -c '
-    root=$1 build=$2 asan=$3
-    if [ ! -f "$asan/build.ninja" ]; then
-      # The linker the build above chose.
-      linker=$(sed -n "s/^SONVIA_LINKER:STRING=//p" "$build/CMakeCache.txt")
-      cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
-        -DSONVIA_DEBUG_INFO=OFF -DSONVIA_LINKER="$linker" >/dev/null
-    fi
-    # Built as the build above is (scripts/build.sh: its compiler cache settings).
-    SONVIA_BUILD_DIR=$asan "$root/scripts/build.sh" --target sonvia sonvia-overlay test_app test_core
-  ' sanitizer-build "$root" "$build" "$asan" >"$build/asan-build.log" 2>&1 &
-  asan_build=$!
-  trap '[ -z "$asan_build" ] || kill -- "-$asan_build" 2>/dev/null || true' EXIT
-fi
 
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
@@ -76,10 +56,18 @@ fi
 # the tests built with the address and undefined-behaviour sanitizers (build-asan/, line tables
 # only). Each report is written to build-asan/sanitizer/; any report fails the step. Qt's leaks at
 # exit are not checked.
-build_status=0
-wait "$asan_build" || build_status=$?
-asan_build=""
-if [ "$build_status" != 0 ]; then
+# The sanitizer build (build-asan/) comes after the other steps, not beside them: one of its
+# compiles takes about 2.2 GB, and beside the tests and the fuzz build a 24 GB machine ran out of
+# memory and stalled.
+if [ ! -f "$asan/build.ninja" ]; then
+  # The linker the build above chose.
+  linker=$(sed -n "s/^SONVIA_LINKER:STRING=//p" "$build/CMakeCache.txt")
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONVIA_ASAN=ON \
+    -DSONVIA_DEBUG_INFO=OFF -DSONVIA_LINKER="$linker" >/dev/null
+fi
+# Built as the build above is (scripts/build.sh: its compiler cache settings).
+if ! SONVIA_BUILD_DIR=$asan SONVIA_BUILD_JOB_MB=2300 "$root/scripts/build.sh" \
+    --target sonvia sonvia-overlay test_app test_core >"$build/asan-build.log" 2>&1; then
   tail -50 "$build/asan-build.log" >&2
   echo "the sanitizer build failed (its whole output: $build/asan-build.log)" >&2
   exit 1
