@@ -202,6 +202,18 @@ World &world()
     return w;
 }
 
+// CPU time nginx spent so far, in milliseconds (0 without it): what it costs to serve a read.
+double nginxCpuMs()
+{
+    World &w = world();
+    if (!w.nginxPort)
+        return 0;
+    QFile stat(u"/proc/%1/schedstat"_s.arg(w.nginx.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
 // CPU time of every thread of this process (reader, proxy, its workers), in milliseconds.
 double processCpuMs()
 {
@@ -312,17 +324,21 @@ void BM_DirectUpstream(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kSize);
 }
 
-// One direct read from nginx, in milliseconds (0 without nginx).
-double nginxReadMs(double *readerCpuMs = nullptr)
+// One direct read from nginx, in milliseconds (0 without nginx); the reading thread's CPU and
+// nginx's are added to the counts given.
+double nginxReadMs(double *readerCpuMs = nullptr, double *nginxCpu = nullptr)
 {
     World &w = world();
     if (!w.nginxPort)
         return 0;
+    const double served = nginxCpuMs();
     QElapsedTimer t;
     t.start();
     const ReadResult r = readAll(w.nginxUrl());
     if (readerCpuMs)
         *readerCpuMs += r.readerCpuMs;
+    if (nginxCpu)
+        *nginxCpu += nginxCpuMs() - served;
     return r.bytes == kSize ? t.nsecsElapsed() / 1e6 : 0;
 }
 
@@ -353,18 +369,21 @@ void setNginxRatio(benchmark::State &state, double proxyMs, double nginxMs)
 void BM_ProxyColdCache(benchmark::State &state)
 {
     double proxyMs = 0, nginxMs = 0, proxyCpuMs = 0, readerCpuMs = 0, nginxReaderCpuMs = 0;
+    double nginxCpu = 0, upstreamCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        nginxMs += nginxReadMs(&nginxReaderCpuMs);
+        nginxMs += nginxReadMs(&nginxReaderCpuMs, &nginxCpu);
         auto stream = freshStream(false);
         QElapsedTimer t;
         const double cpu = processCpuMs();
+        const double served = nginxCpuMs();
         t.start();
         state.ResumeTiming();
         const ReadResult r = readAll(stream->cacheUrl());
         state.PauseTiming();
         proxyMs += t.nsecsElapsed() / 1e6;
         proxyCpuMs += processCpuMs() - cpu;
+        upstreamCpu += nginxCpuMs() - served;
         readerCpuMs += r.readerCpuMs;
         if (r.bytes != kSize)
             state.SkipWithError("short read");
@@ -379,6 +398,12 @@ void BM_ProxyColdCache(benchmark::State &state)
     state.counters["proxy_cpu_ms"] = (proxyCpuMs - readerCpuMs) / n;
     state.counters["reader_cpu_ms"] = readerCpuMs / n;
     state.counters["nginx_reader_cpu_ms"] = nginxReaderCpuMs / n;
+    // nginx's own CPU serving the direct read and serving the proxy's upstream request: with the
+    // two readers' it is what the cores carry in each read.
+    if (world().nginxPort) {
+        state.counters["nginx_cpu_ms"] = nginxCpu / n;
+        state.counters["upstream_cpu_ms"] = upstreamCpu / n;
+    }
 }
 
 void BM_ProxyWarmCache(benchmark::State &state)
