@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -183,6 +185,54 @@ TEST(MeshGradient, TheSmoothPictureStepsNoMoreAFrameEvery150MsThanThePaintersEve
             EXPECT_LE(meshLargestStep(a, meshAt(t, colors, options, small)), 3) << t;
         }
         EXPECT_LE(smooth, painter);
+    }
+}
+
+// The smooth picture at one pixel, worked out alone in single precision as drawSmooth documents
+// it: the fields' centres and reach from the picture's size, each field over the ones before at
+// 1 - distance / radius, rounded once.
+QRgb meshSmoothPixel(QSize size, int x, int y, const Colors &colors, const MyMeshGradientOptions_c &o, double time)
+{
+    const int w = size.width(), h = size.height();
+    const double radius = std::max(w, h) * 0.15 * o.size;
+    const float inv = radius > 0 ? float(1 / radius) : 0.f;
+    float r = float(colors[0].red()), g = float(colors[0].green()), b = float(colors[0].blue());
+    for (int i = 1; i < 4; ++i) {
+        const double phase = i * 2.1;
+        const float cx = float(w * (0.5 + 0.38 * o.amplitude * std::sin(time * o.speed * 1.1 * i + phase)));
+        const float cy = float(h * (0.5 + 0.38 * o.amplitude * std::cos(time * o.speed * 0.7 * (i + 1) + phase * 1.3)));
+        const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+        const float d = 1.f - std::sqrt(dx * dx + dy * dy) * inv;
+        const float a = d > 0.f ? d : 0.f;
+        r += (float(colors[i].red()) - r) * a;
+        g += (float(colors[i].green()) - g) * a;
+        b += (float(colors[i].blue()) - b) * a;
+    }
+    const auto channel = [](float v) { return int(std::clamp(v + 0.5f, 0.f, 255.f)); };
+    return qRgb(channel(r), channel(g), channel(b));
+}
+
+TEST(MeshGradient, EverySmoothPixelIsItsOwnSumsRoundedOnceWhateverTheWidth)
+{
+    // Widths about the processor's vector widths (lines are worked out several pixels at a time
+    // and the rest one by one), fields near and far, colours that reach both ends of a channel.
+    const Colors edges{QColor::fromRgba(0xFF000000), QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFFFF0000),
+                       QColor::fromRgba(0xFF00FF80)};
+    const std::pair<MyMeshGradientOptions_c, Colors> cases[] = {
+        {{0.1, 5, 1, 0}, kColors}, {{0.1, 0.4, 1, 0}, edges}, {{0.7, 1.5, 2.5, 0}, kColors}, {{0.1, 0, 1, 0}, edges}};
+    for (const auto &[options, colors] : cases) {
+        for (const int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 240}) {
+            for (const double t : {0.0, 5.5, 41.3}) {
+                const QSize size(w, 9);
+                QImage img(size, QImage::Format_RGB32);
+                MyMeshGradient_c::drawSmooth(img, colors, options, t);
+                int wrong = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < w; ++x)
+                        wrong += img.pixel(x, y) != meshSmoothPixel(size, x, y, colors, options, t);
+                EXPECT_EQ(wrong, 0) << "width " << w << " time " << t << " size option " << options.size;
+            }
+        }
     }
 }
 
