@@ -86,6 +86,23 @@ QWidget *WarpCoverLayer::turnHost() const
     return m_disc->isVisibleTo(this) && !aroundMoves ? static_cast<QWidget *>(m_disc) : const_cast<WarpCoverLayer *>(this);
 }
 
+QRegion WarpCoverLayer::stillOpaque() const
+{
+    if (m_box.isEmpty() || AudioIcon::isSquare() || m_disc->isVisibleTo(this) || devicePixelRatioF() != 1.0 ||
+        iconScale() != 1.0 || shownTurn() != 0.0)
+        return {};
+    // The face as paintEvent draws it: its own side at the box's corner (rounded to whole pixels
+    // when drawn). Inside its ring it is opaque: the clip's black, then the picture or the
+    // placeholder's shading; the ring's colour may be translucent. Two pixels spare for the
+    // ring's antialiased inner edge and the corner's rounding.
+    const double side = std::max(1, int(std::lround(m_box.width())));
+    const double pen = std::max(1.0, side / 50.0);
+    const double opaque = side / 2 - pen - 2;
+    if (opaque < 8)
+        return {};
+    return WarpCoverDisc::shape(m_box.topLeft() + QPointF(side / 2, side / 2), opaque - 4, opaque);
+}
+
 double WarpCoverLayer::iconScale()
 {
     const std::optional<double> v = NowplayingAsks::audioWaveScale();

@@ -44,6 +44,10 @@ public:
     // Shows the opaque inside of the turning cover when it can stand for the cover's middle (a
     // round picture turning at its own size under an opaque ring), hides it otherwise.
     void syncDisc();
+    // What the face covers with opaque pixels as paintEvent draws it now (this widget's
+    // coordinates): bands inside the round face's ring while it is drawn unturned at its own
+    // size; empty otherwise (the shown disc covers the turning face's inside).
+    QRegion stillOpaque() const;
     // The widget the ticker repaints for the turn alone: the disc while it is shown.
     QWidget *turnHost() const;
     WarpCoverDisc *disc() const { return m_disc; }
