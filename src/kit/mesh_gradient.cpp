@@ -259,11 +259,17 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         }
         return;
     }
+    if (direct) {
+        // Every part at once: the first pass of the enlargement is shared.
+        QRegion areas;
+        for (const QRect &r : region)
+            areas += deviceArea(r);
+        if (snvSmoothUpscaleRegion(m_small, full, areas, *static_cast<QImage *>(device), offset))
+            return;
+    }
     for (const QRect &r : region) {
         const QRect area = deviceArea(r);
         if (area.isEmpty())
-            continue;
-        if (direct && snvSmoothUpscaleArea(m_small, full, area, *static_cast<QImage *>(device), area.topLeft() + offset))
             continue;
         // Elsewhere (a pixmap, a turned painter): the part enlarged apart and drawn.
         QImage piece(area.size(), QImage::Format_RGB32);
