@@ -88,8 +88,9 @@ QWidget *WarpCoverLayer::turnHost() const
 
 QRegion WarpCoverLayer::stillOpaque() const
 {
-    if (m_box.isEmpty() || AudioIcon::isSquare() || m_disc->isVisibleTo(this) || devicePixelRatioF() != 1.0 ||
-        iconScale() != 1.0 || shownTurn() != 0.0)
+    // (The face made at the widget's pixel ratio stands for it: cheaper to ask at every paint.)
+    if (m_box.isEmpty() || m_face.isNull() || m_face.devicePixelRatio() != 1.0 || AudioIcon::isSquare() ||
+        m_disc->isVisibleTo(this) || iconScale() != 1.0 || shownTurn() != 0.0)
         return {};
     // The face as paintEvent draws it: its own side at the box's corner (rounded to whole pixels
     // when drawn). Inside its ring it is opaque: the clip's black, then the picture or the
@@ -100,7 +101,14 @@ QRegion WarpCoverLayer::stillOpaque() const
     const double opaque = side / 2 - pen - 2;
     if (opaque < 8)
         return {};
-    return WarpCoverDisc::shape(m_box.topLeft() + QPointF(side / 2, side / 2), opaque - 4, opaque);
+    // Asked at every paint of the background: the bands are kept for the last place and size.
+    const QPointF centre = m_box.topLeft() + QPointF(side / 2, side / 2);
+    if (centre != m_opaqueCentre || opaque != m_opaqueRadius) {
+        m_opaqueCentre = centre;
+        m_opaqueRadius = opaque;
+        m_opaqueBands = WarpCoverDisc::shape(centre, opaque - 4, opaque);
+    }
+    return m_opaqueBands;
 }
 
 double WarpCoverLayer::iconScale()

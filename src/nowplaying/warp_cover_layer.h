@@ -5,6 +5,7 @@
 // its shape with its frame, and the flash icon.
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -70,6 +71,9 @@ private:
     QImage m_face;
     QString m_faceKey;
     int m_faceBuilds = 0;
+    mutable QPointF m_opaqueCentre;
+    mutable double m_opaqueRadius = -1;
+    mutable QRegion m_opaqueBands;
     QImage m_flash;
     QString m_flashKey;
 };
