@@ -126,21 +126,27 @@ __attribute__((target("avx2"))) void meshLineAvx2(QRgb *line, int w, int y, cons
 }
 #endif
 
-void meshLine(QRgb *line, int w, int y, const MeshField *fields, float inv, float r0, float g0, float b0)
+bool hasAvx2()
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        meshLineAvx2(line, w, y, fields, inv, r0, g0, b0);
-        return;
-    }
+    return avx2;
+#else
+    return false;
 #endif
-    meshLineFrom(line, 0, w, y, fields, inv, r0, g0, b0);
 }
 
 } // namespace
 
+MyMeshLanes_e MyMeshGradient_c::widestLanes() { return hasAvx2() ? MyMeshLanes_e::Eight : MyMeshLanes_e::One; }
+
 void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time)
+{
+    drawSmooth(out, colors, options, time, widestLanes());
+}
+
+void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time,
+                                  [[maybe_unused]] MyMeshLanes_e lanes)
 {
     const int w = out.width(), h = out.height();
     if (w <= 0 || h <= 0)
@@ -155,9 +161,16 @@ void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMes
                          float(colors[i].red()), float(colors[i].green()), float(colors[i].blue())};
     }
     const float inv = radius > 0 ? float(1 / radius) : 0.f;
+    const float r0 = float(colors[0].red()), g0 = float(colors[0].green()), b0 = float(colors[0].blue());
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (lanes == MyMeshLanes_e::Eight && hasAvx2()) {
+        for (int y = 0; y < h; ++y)
+            meshLineAvx2(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, r0, g0, b0);
+        return;
+    }
+#endif
     for (int y = 0; y < h; ++y)
-        meshLine(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, float(colors[0].red()),
-                 float(colors[0].green()), float(colors[0].blue()));
+        meshLineFrom(reinterpret_cast<QRgb *>(out.scanLine(y)), 0, w, y, fields, inv, r0, g0, b0);
 }
 
 QSize MyMeshGradient_c::smallSize(QSize full)

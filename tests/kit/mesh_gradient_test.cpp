@@ -2,7 +2,8 @@
 // time another one; every colour shows and the picture stays within the colours; the options
 // shape the motion; the running time advances by the frames' clock; a frame is drawn again only
 // when one of its inputs changed; the smooth small picture equals the painter's within rounding
-// and steps no more at a frame every 150 ms than the painter's every 100 ms.
+// and steps no more at a frame every 150 ms than the painter's every 100 ms; its lines worked
+// out one pixel or eight at a time are the same bytes.
 
 #include "kit/mesh_gradient.h"
 
@@ -212,10 +213,11 @@ QRgb meshSmoothPixel(QSize size, int x, int y, const Colors &colors, const MyMes
     return qRgb(channel(r), channel(g), channel(b));
 }
 
-TEST(MeshGradient, EverySmoothPixelIsItsOwnSumsRoundedOnceWhateverTheWidth)
+TEST(MeshGradient, EverySmoothPixelIsItsOwnSumsRoundedOnceWhateverTheWidthAndLanes)
 {
-    // Widths about the processor's vector widths (lines are worked out several pixels at a time
-    // and the rest one by one), fields near and far, colours that reach both ends of a channel.
+    // One pixel at a time and eight at a time (where the processor has AVX2; elsewhere both draws
+    // run one by one): widths about the vector width (the rest of a line goes one by one), fields
+    // near and far, colours that reach both ends of a channel.
     const Colors edges{QColor::fromRgba(0xFF000000), QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFFFF0000),
                        QColor::fromRgba(0xFF00FF80)};
     const std::pair<MyMeshGradientOptions_c, Colors> cases[] = {
@@ -224,16 +226,24 @@ TEST(MeshGradient, EverySmoothPixelIsItsOwnSumsRoundedOnceWhateverTheWidth)
         for (const int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 240}) {
             for (const double t : {0.0, 5.5, 41.3}) {
                 const QSize size(w, 9);
-                QImage img(size, QImage::Format_RGB32);
-                MyMeshGradient_c::drawSmooth(img, colors, options, t);
+                QImage one(size, QImage::Format_RGB32), eight(size, QImage::Format_RGB32);
+                MyMeshGradient_c::drawSmooth(one, colors, options, t, MyMeshLanes_e::One);
+                MyMeshGradient_c::drawSmooth(eight, colors, options, t, MyMeshLanes_e::Eight);
                 int wrong = 0;
                 for (int y = 0; y < size.height(); ++y)
                     for (int x = 0; x < w; ++x)
-                        wrong += img.pixel(x, y) != meshSmoothPixel(size, x, y, colors, options, t);
-                EXPECT_EQ(wrong, 0) << "width " << w << " time " << t << " size option " << options.size;
+                        wrong += one.pixel(x, y) != meshSmoothPixel(size, x, y, colors, options, t);
+                EXPECT_EQ(wrong, 0) << "one by one: width " << w << " time " << t << " size option " << options.size;
+                EXPECT_EQ(eight, one) << "eight at a time: width " << w << " time " << t << " size option "
+                                      << options.size;
             }
         }
     }
+    // What drawSmooth picks is one of them.
+    QImage picked(240, 135, QImage::Format_RGB32), one(picked.size(), QImage::Format_RGB32);
+    MyMeshGradient_c::drawSmooth(picked, kColors, {}, 12.0);
+    MyMeshGradient_c::drawSmooth(one, kColors, {}, 12.0, MyMeshLanes_e::One);
+    EXPECT_EQ(picked, one);
 }
 
 } // namespace
