@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
@@ -101,7 +103,8 @@ static void BM_TurnedPictureFrame(benchmark::State &state)
 BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(600);
 
 // One frame of the moving mesh background at 1920 x 1080: the small smooth picture drawn at the
-// frame's time and enlarged into the window's image.
+// frame's time and enlarged into the window's image; with 1, less the round hole a still cover
+// of 733 pixels leaves (bands of whole pixels inside its ring).
 static void BM_MeshGradientFrame(benchmark::State &state)
 {
     const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
@@ -110,15 +113,24 @@ static void BM_MeshGradientFrame(benchmark::State &state)
     MyMeshGradientFrame_c frame;
     QImage window(1920, 1080, QImage::Format_RGB32);
     QPainter p(&window);
-    const QRegion all(window.rect());
+    QRegion region(window.rect());
+    if (state.range(0) == 1) {
+        const QPointF c(480, 470);
+        const double r = 733 / 2.0 - 18;
+        for (int y = int(c.y() - r) + 8; y < int(c.y() + r) - 8; y += 12) {
+            const double dy = std::max(std::abs(y - c.y()), std::abs(y + 12 - c.y()));
+            const double h = std::sqrt(std::max(0.0, r * r - dy * dy));
+            region -= QRect(int(std::ceil(c.x() - h)), y, std::max(0, int(2 * h) - 1), 12);
+        }
+    }
     double time = 0;
     for (auto _ : state) {
         time += 0.09;
-        frame.paint(p, all, window.size(), 1.0, colors, options, time);
+        frame.paint(p, region, window.size(), 1.0, colors, options, time);
         benchmark::DoNotOptimize(window.constBits());
     }
 }
-BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 int main(int argc, char **argv)
 {

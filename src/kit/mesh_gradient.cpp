@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 bool MyMeshTime_c::advance(qint64 nowMs)
 {
     if (lastMs >= 0 && nowMs == lastMs)
@@ -54,22 +58,17 @@ struct MeshField
     float cx, cy, r, g, b;
 };
 
-// One line of the smooth mesh at pixel row `y`: each field over the ones before, its colour at
-// 1 - distance / radius, clear beyond; rounded once. Built for the widest vectors the processor
-// has (a version for each, picked at start); the same sums in the same order, so the same bytes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default"), optimize("O3", "no-math-errno")))
-#endif
-void meshLine(QRgb *line, int w, int y, const MeshField *fields, float inv, float r0, float g0, float b0)
+// One line of the smooth mesh at pixel row `y`, from column `from`: each field over the ones
+// before, its colour at 1 - distance / radius, clear beyond; rounded once.
+void meshLineFrom(QRgb *line, int from, int w, int y, const MeshField *fields, float inv, float r0, float g0, float b0)
 {
     const float fy = float(y) + 0.5f;
-    for (int x = 0; x < w; ++x) {
+    for (int x = from; x < w; ++x) {
         float r = r0, g = g0, b = b0;
         for (int i = 0; i < 3; ++i) {
             const MeshField &f = fields[i];
             const float dx = float(x) + 0.5f - f.cx, dy = fy - f.cy;
-            // Plain operators and builtins: library calls would not be inlined into this version.
-            const float d = 1.f - __builtin_sqrtf(dx * dx + dy * dy) * inv;
+            const float d = 1.f - std::sqrt(dx * dx + dy * dy) * inv;
             const float a = d > 0.f ? d : 0.f;
             r += (f.r - r) * a;
             g += (f.g - g) * a;
@@ -84,9 +83,70 @@ void meshLine(QRgb *line, int w, int y, const MeshField *fields, float inv, floa
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same line eight pixels at a time: the same operations in the same order on each lane (no
+// fused multiply-add; square roots are rounded alike), so the same bytes; the rest one by one.
+// A channel of eight pixels rounded: clamped to 0..255 before the truncation, as one by one.
+__attribute__((target("avx2"))) inline __m256i meshChannel8(__m256 v)
+{
+    const __m256 half = _mm256_set1_ps(0.5f);
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, half), _mm256_setzero_ps()),
+                                             _mm256_set1_ps(255.f)));
+}
+
+__attribute__((target("avx2"))) void meshLineAvx2(QRgb *line, int w, int y, const MeshField *fields, float inv,
+                                                  float r0, float g0, float b0)
+{
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.f), zero = _mm256_setzero_ps();
+    const __m256 vinv = _mm256_set1_ps(inv);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const float fy = float(y) + 0.5f;
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256 px = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lanes)), half);
+        __m256 r = _mm256_set1_ps(r0), g = _mm256_set1_ps(g0), b = _mm256_set1_ps(b0);
+        for (int i = 0; i < 3; ++i) {
+            const MeshField &f = fields[i];
+            const __m256 dx = _mm256_sub_ps(px, _mm256_set1_ps(f.cx));
+            const float dy = fy - f.cy;
+            const __m256 sum = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_set1_ps(dy * dy));
+            const __m256 d = _mm256_sub_ps(one, _mm256_mul_ps(_mm256_sqrt_ps(sum), vinv));
+            const __m256 a = _mm256_max_ps(d, zero); // d > 0 ? d : 0
+            r = _mm256_add_ps(r, _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(f.r), r), a));
+            g = _mm256_add_ps(g, _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(f.g), g), a));
+            b = _mm256_add_ps(b, _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(f.b), b), a));
+        }
+        const __m256i px32 = _mm256_or_si256(
+            _mm256_set1_epi32(int(0xFF000000u)),
+            _mm256_or_si256(_mm256_slli_epi32(meshChannel8(r), 16),
+                            _mm256_or_si256(_mm256_slli_epi32(meshChannel8(g), 8), meshChannel8(b))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(line + x), px32);
+    }
+    meshLineFrom(line, x, w, y, fields, inv, r0, g0, b0);
+}
+#endif
+
+bool hasAvx2()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
+MyMeshLanes_e MyMeshGradient_c::widestLanes() { return hasAvx2() ? MyMeshLanes_e::Eight : MyMeshLanes_e::One; }
+
 void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time)
+{
+    drawSmooth(out, colors, options, time, widestLanes());
+}
+
+void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time,
+                                  [[maybe_unused]] MyMeshLanes_e lanes)
 {
     const int w = out.width(), h = out.height();
     if (w <= 0 || h <= 0)
@@ -101,9 +161,16 @@ void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMes
                          float(colors[i].red()), float(colors[i].green()), float(colors[i].blue())};
     }
     const float inv = radius > 0 ? float(1 / radius) : 0.f;
+    const float r0 = float(colors[0].red()), g0 = float(colors[0].green()), b0 = float(colors[0].blue());
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (lanes == MyMeshLanes_e::Eight && hasAvx2()) {
+        for (int y = 0; y < h; ++y)
+            meshLineAvx2(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, r0, g0, b0);
+        return;
+    }
+#endif
     for (int y = 0; y < h; ++y)
-        meshLine(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, float(colors[0].red()),
-                 float(colors[0].green()), float(colors[0].blue()));
+        meshLineFrom(reinterpret_cast<QRgb *>(out.scanLine(y)), 0, w, y, fields, inv, r0, g0, b0);
 }
 
 QSize MyMeshGradient_c::smallSize(QSize full)
@@ -205,11 +272,17 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         }
         return;
     }
+    if (direct) {
+        // Every part at once: the first pass of the enlargement is shared.
+        QRegion areas;
+        for (const QRect &r : region)
+            areas += deviceArea(r);
+        if (snvSmoothUpscaleRegion(m_small, full, areas, *static_cast<QImage *>(device), offset))
+            return;
+    }
     for (const QRect &r : region) {
         const QRect area = deviceArea(r);
         if (area.isEmpty())
-            continue;
-        if (direct && snvSmoothUpscaleArea(m_small, full, area, *static_cast<QImage *>(device), area.topLeft() + offset))
             continue;
         // Elsewhere (a pixmap, a turned painter): the part enlarged apart and drawn.
         QImage piece(area.size(), QImage::Format_RGB32);

@@ -33,6 +33,10 @@ struct MyMeshTime_c
     bool advance(qint64 nowMs);
 };
 
+// How many pixels of a line of the smooth picture are worked out at once: eight where the
+// processor has AVX2, else one. Both give the same bytes.
+enum class MyMeshLanes_e { One, Eight };
+
 class MyMeshGradient_c
 {
 public:
@@ -46,6 +50,11 @@ public:
     // at the pixels' centres and rounded once: the painter's gradients round each field and its
     // blend apart, so a slow motion steps by up to a few levels where the colours barely moved.
     static void drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time);
+    // The same with the given lanes (Eight runs as One where the processor lacks AVX2).
+    static void drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time,
+                           MyMeshLanes_e lanes);
+    // The widest lanes this processor has: what drawSmooth uses.
+    static MyMeshLanes_e widestLanes();
     // The size a frame is drawn at before it is enlarged (an eighth of each side, at least 2).
     static QSize smallSize(QSize full);
 };

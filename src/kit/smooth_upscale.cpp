@@ -92,54 +92,65 @@ void snvSmoothUpscale(const QImage &small, QImage &out)
 
 bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QImage &out, QPoint to)
 {
+    return snvSmoothUpscaleRegion(small, full, QRegion(area), out, to - area.topLeft());
+}
+
+bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &region, QImage &out, QPoint offset)
+{
     const QImage::Format f = out.format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return false;
     const int sw = small.width(), sh = small.height(), dw = full.width(), dh = full.height();
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || out.isNull())
         return true;
-    // What of `area` lies in the enlarged picture and, placed at `to`, in `out`.
-    QRect part = area.intersected(QRect(QPoint(0, 0), full));
-    part = part.intersected(out.rect().translated(area.topLeft() - to));
-    if (part.isEmpty())
+    // What of the region lies in the enlarged picture and, moved by `offset`, in `out`.
+    const QRect within = QRect(QPoint(0, 0), full).intersected(out.rect().translated(-offset));
+    const QRect bounds = region.boundingRect().intersected(within);
+    if (bounds.isEmpty())
         return true;
-    const QPoint at = to + (part.topLeft() - area.topLeft());
     const QImage src = small.format() == QImage::Format_RGB32 || small.format() == QImage::Format_ARGB32
                            ? small
                            : small.convertToFormat(QImage::Format_RGB32);
     const std::vector<Tap> &xs = cachedTaps(sw, dw, true);
     const std::vector<Tap> &ys = cachedTaps(sh, dh, false);
-    const int w = part.width();
-    // Across first: the source lines the part's lines fall between, at the part's columns.
-    const int firstLine = ys[size_t(part.top())].a;
-    const int lastLine = ys[size_t(part.bottom())].b;
+    const int w = bounds.width();
+    // Across first, once for every part: the source lines the parts' lines fall between, at the
+    // columns they span.
+    const int firstLine = ys[size_t(bounds.top())].a;
+    const int lastLine = ys[size_t(bounds.bottom())].b;
     std::vector<uint32_t> wide(size_t(lastLine - firstLine + 1) * size_t(w));
     // Each column's weight for each of its bytes, then per line its two source pixels side by side
     // and one vectorised blend of them.
     std::vector<uint16_t> weights(size_t(w) * 4);
     for (int x = 0; x < w; ++x)
-        std::fill_n(weights.begin() + x * 4, 4, xs[size_t(part.left() + x)].w);
+        std::fill_n(weights.begin() + x * 4, 4, xs[size_t(bounds.left() + x)].w);
     std::vector<uint32_t> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
     for (int y = firstLine; y <= lastLine; ++y) {
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            const Tap &t = xs[size_t(part.left() + x)];
+            const Tap &t = xs[size_t(bounds.left() + x)];
             left[size_t(x)] = line[t.a];
             right[size_t(x)] = line[t.b];
         }
         blendLineWeights(left.data(), right.data(), weights.data(), wide.data() + size_t(y - firstLine) * size_t(w), w);
     }
-    // Then down: each output line between two of those.
-    for (int y = 0; y < part.height(); ++y) {
-        const Tap &t = ys[size_t(part.top() + y)];
-        const uint32_t *a = wide.data() + size_t(t.a - firstLine) * size_t(w);
-        const uint32_t *b = wide.data() + size_t(t.b - firstLine) * size_t(w);
-        auto *line = reinterpret_cast<uint32_t *>(out.scanLine(at.y() + y)) + at.x();
-        if (t.w == 0) {
-            std::copy(a, a + w, line);
+    // Then down: each output line of each part between two of those.
+    for (const QRect &r : region) {
+        const QRect part = r.intersected(within);
+        if (part.isEmpty())
             continue;
+        const size_t column = size_t(part.left() - bounds.left());
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const Tap &t = ys[size_t(y)];
+            const uint32_t *a = wide.data() + size_t(t.a - firstLine) * size_t(w) + column;
+            const uint32_t *b = wide.data() + size_t(t.b - firstLine) * size_t(w) + column;
+            auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y + offset.y())) + part.left() + offset.x();
+            if (t.w == 0) {
+                std::copy(a, a + part.width(), line);
+                continue;
+            }
+            blendLine(a, b, line, part.width(), t.w);
         }
-        blendLine(a, b, line, w, t.w);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 // the same picture (each channel within two steps of it).
 
 #include <QImage>
+#include <QRegion>
 
 // Fills `out` (Format_RGB32, any size) from `small` (any 32-bit opaque format, at least 1x1).
 void snvSmoothUpscale(const QImage &small, QImage &out);
@@ -14,3 +15,9 @@ void snvSmoothUpscale(const QImage &small, QImage &out);
 // pixels as those of the whole picture. What falls outside `full` or `out` is left out. False
 // (nothing written) for another format of `out`.
 bool snvSmoothUpscaleArea(const QImage &small, QSize full, const QRect &area, QImage &out, QPoint to);
+
+// Writes the parts `region` of `small` enlarged to `full` (the enlarged picture's pixels) into
+// `out` moved by `offset`: the same pixels as snvSmoothUpscaleArea writes for each rectangle,
+// with the first pass done once for all of them (a region with a hole costs no more than its
+// bounds across). False (nothing written) for another format of `out`.
+bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &region, QImage &out, QPoint offset);

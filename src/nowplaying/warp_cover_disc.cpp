@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<WarpCoverDisc *> &shownDiscs()
+std::vector<WarpCoverDisc *> &allDiscs()
 {
     static std::vector<WarpCoverDisc *> discs;
     return discs;
@@ -47,13 +47,13 @@ WarpCoverDisc::WarpCoverDisc(WarpCoverLayer *layer) : QWidget(layer), m_layer(la
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     MyTicker_c::to().setFrameInterval(this, WarpCoverLayer::frameMs);
-    shownDiscs().push_back(this);
+    allDiscs().push_back(this);
 }
 
 WarpCoverDisc::~WarpCoverDisc()
 {
     MyTicker_c::to().unwatch(this);
-    auto &d = shownDiscs();
+    auto &d = allDiscs();
     d.erase(std::remove(d.begin(), d.end(), this), d.end());
 }
 
@@ -119,13 +119,20 @@ QRegion WarpCoverDisc::coveredIn(const QWidget *target)
 {
     QRegion out;
     const QWidget *win = target->window();
-    for (WarpCoverDisc *d : shownDiscs()) {
-        if (!d->isVisible() || d->window() != win)
+    for (WarpCoverDisc *d : allDiscs()) {
+        // The shown disc over the turning face, else the still face of its layer.
+        const QWidget *cover = d;
+        QRegion r;
+        if (d->isVisible())
+            r = d->mask();
+        else if (d->m_layer->isVisible())
+            cover = d->m_layer, r = d->m_layer->stillOpaque();
+        if (r.isEmpty() || cover->window() != win)
             continue;
-        QRegion r = d->mask().translated(d->mapTo(win, QPoint(0, 0)));
+        r.translate(cover->mapTo(win, QPoint(0, 0)));
         bool effect = false;
         // Clipped by every widget it lies in.
-        for (const QWidget *w = d; w && w != win && !effect; w = w->parentWidget()) {
+        for (const QWidget *w = cover; w && w != win && !effect; w = w->parentWidget()) {
             effect = w->graphicsEffect() != nullptr;
             r &= QRect(w->mapTo(win, QPoint(0, 0)), w->size());
         }

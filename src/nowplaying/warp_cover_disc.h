@@ -27,8 +27,9 @@ public:
     // `changing`, and only pixels wholly inside the circle of radius `opaque`; empty when no such
     // bands exist.
     static QRegion shape(QPointF centre, double changing, double opaque);
-    // What the shown discs in the window of `target` cover of it (its coordinates): a widget
-    // painted below them need not draw there. A disc under a graphics effect covers nothing.
+    // What the shown discs and the still faces of their layers (WarpCoverLayer::stillOpaque) in
+    // the window of `target` cover of it (its coordinates): a widget painted below them need not
+    // draw there. One under a graphics effect covers nothing.
     static QRegion coveredIn(const QWidget *target);
     // Paints that drew the turned picture straight into the window's image.
     int directPaints() const { return m_directPaints; }

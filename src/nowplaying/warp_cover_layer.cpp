@@ -86,6 +86,31 @@ QWidget *WarpCoverLayer::turnHost() const
     return m_disc->isVisibleTo(this) && !aroundMoves ? static_cast<QWidget *>(m_disc) : const_cast<WarpCoverLayer *>(this);
 }
 
+QRegion WarpCoverLayer::stillOpaque() const
+{
+    // (The face made at the widget's pixel ratio stands for it: cheaper to ask at every paint.)
+    if (m_box.isEmpty() || m_face.isNull() || m_face.devicePixelRatio() != 1.0 || AudioIcon::isSquare() ||
+        m_disc->isVisibleTo(this) || iconScale() != 1.0 || shownTurn() != 0.0)
+        return {};
+    // The face as paintEvent draws it: its own side at the box's corner (rounded to whole pixels
+    // when drawn). Inside its ring it is opaque: the clip's black, then the picture or the
+    // placeholder's shading; the ring's colour may be translucent. Two pixels spare for the
+    // ring's antialiased inner edge and the corner's rounding.
+    const double side = std::max(1, int(std::lround(m_box.width())));
+    const double pen = std::max(1.0, side / 50.0);
+    const double opaque = side / 2 - pen - 2;
+    if (opaque < 8)
+        return {};
+    // Asked at every paint of the background: the bands are kept for the last place and size.
+    const QPointF centre = m_box.topLeft() + QPointF(side / 2, side / 2);
+    if (centre != m_opaqueCentre || opaque != m_opaqueRadius) {
+        m_opaqueCentre = centre;
+        m_opaqueRadius = opaque;
+        m_opaqueBands = WarpCoverDisc::shape(centre, opaque - 4, opaque);
+    }
+    return m_opaqueBands;
+}
+
 double WarpCoverLayer::iconScale()
 {
     const std::optional<double> v = NowplayingAsks::audioWaveScale();

@@ -5,6 +5,7 @@
 // its shape with its frame, and the flash icon.
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +45,10 @@ public:
     // Shows the opaque inside of the turning cover when it can stand for the cover's middle (a
     // round picture turning at its own size under an opaque ring), hides it otherwise.
     void syncDisc();
+    // What the face covers with opaque pixels as paintEvent draws it now (this widget's
+    // coordinates): bands inside the round face's ring while it is drawn unturned at its own
+    // size; empty otherwise (the shown disc covers the turning face's inside).
+    QRegion stillOpaque() const;
     // The widget the ticker repaints for the turn alone: the disc while it is shown.
     QWidget *turnHost() const;
     WarpCoverDisc *disc() const { return m_disc; }
@@ -66,6 +71,9 @@ private:
     QImage m_face;
     QString m_faceKey;
     int m_faceBuilds = 0;
+    mutable QPointF m_opaqueCentre;
+    mutable double m_opaqueRadius = -1;
+    mutable QRegion m_opaqueBands;
     QImage m_flash;
     QString m_flashKey;
 };

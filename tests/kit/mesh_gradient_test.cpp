@@ -2,7 +2,8 @@
 // time another one; every colour shows and the picture stays within the colours; the options
 // shape the motion; the running time advances by the frames' clock; a frame is drawn again only
 // when one of its inputs changed; the smooth small picture equals the painter's within rounding
-// and steps no more at a frame every 150 ms than the painter's every 100 ms.
+// and steps no more at a frame every 150 ms than the painter's every 100 ms; its lines worked
+// out one pixel or eight at a time are the same bytes.
 
 #include "kit/mesh_gradient.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -184,6 +187,63 @@ TEST(MeshGradient, TheSmoothPictureStepsNoMoreAFrameEvery150MsThanThePaintersEve
         }
         EXPECT_LE(smooth, painter);
     }
+}
+
+// The smooth picture at one pixel, worked out alone in single precision as drawSmooth documents
+// it: the fields' centres and reach from the picture's size, each field over the ones before at
+// 1 - distance / radius, rounded once.
+QRgb meshSmoothPixel(QSize size, int x, int y, const Colors &colors, const MyMeshGradientOptions_c &o, double time)
+{
+    const int w = size.width(), h = size.height();
+    const double radius = std::max(w, h) * 0.15 * o.size;
+    const float inv = radius > 0 ? float(1 / radius) : 0.f;
+    float r = float(colors[0].red()), g = float(colors[0].green()), b = float(colors[0].blue());
+    for (int i = 1; i < 4; ++i) {
+        const double phase = i * 2.1;
+        const float cx = float(w * (0.5 + 0.38 * o.amplitude * std::sin(time * o.speed * 1.1 * i + phase)));
+        const float cy = float(h * (0.5 + 0.38 * o.amplitude * std::cos(time * o.speed * 0.7 * (i + 1) + phase * 1.3)));
+        const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+        const float d = 1.f - std::sqrt(dx * dx + dy * dy) * inv;
+        const float a = d > 0.f ? d : 0.f;
+        r += (float(colors[i].red()) - r) * a;
+        g += (float(colors[i].green()) - g) * a;
+        b += (float(colors[i].blue()) - b) * a;
+    }
+    const auto channel = [](float v) { return int(std::clamp(v + 0.5f, 0.f, 255.f)); };
+    return qRgb(channel(r), channel(g), channel(b));
+}
+
+TEST(MeshGradient, EverySmoothPixelIsItsOwnSumsRoundedOnceWhateverTheWidthAndLanes)
+{
+    // One pixel at a time and eight at a time (where the processor has AVX2; elsewhere both draws
+    // run one by one): widths about the vector width (the rest of a line goes one by one), fields
+    // near and far, colours that reach both ends of a channel.
+    const Colors edges{QColor::fromRgba(0xFF000000), QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFFFF0000),
+                       QColor::fromRgba(0xFF00FF80)};
+    const std::pair<MyMeshGradientOptions_c, Colors> cases[] = {
+        {{0.1, 5, 1, 0}, kColors}, {{0.1, 0.4, 1, 0}, edges}, {{0.7, 1.5, 2.5, 0}, kColors}, {{0.1, 0, 1, 0}, edges}};
+    for (const auto &[options, colors] : cases) {
+        for (const int w : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 240}) {
+            for (const double t : {0.0, 5.5, 41.3}) {
+                const QSize size(w, 9);
+                QImage one(size, QImage::Format_RGB32), eight(size, QImage::Format_RGB32);
+                MyMeshGradient_c::drawSmooth(one, colors, options, t, MyMeshLanes_e::One);
+                MyMeshGradient_c::drawSmooth(eight, colors, options, t, MyMeshLanes_e::Eight);
+                int wrong = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < w; ++x)
+                        wrong += one.pixel(x, y) != meshSmoothPixel(size, x, y, colors, options, t);
+                EXPECT_EQ(wrong, 0) << "one by one: width " << w << " time " << t << " size option " << options.size;
+                EXPECT_EQ(eight, one) << "eight at a time: width " << w << " time " << t << " size option "
+                                      << options.size;
+            }
+        }
+    }
+    // What drawSmooth picks is one of them.
+    QImage picked(240, 135, QImage::Format_RGB32), one(picked.size(), QImage::Format_RGB32);
+    MyMeshGradient_c::drawSmooth(picked, kColors, {}, 12.0);
+    MyMeshGradient_c::drawSmooth(one, kColors, {}, 12.0, MyMeshLanes_e::One);
+    EXPECT_EQ(picked, one);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -124,4 +125,41 @@ TEST(SmoothUpscaleTest, APartIsThePixelsOfTheWhole)
     }
     QImage indexed(8, 8, QImage::Format_Indexed8);
     EXPECT_FALSE(snvSmoothUpscaleArea(upscaleSource({4, 4}), {8, 8}, {0, 0, 8, 8}, indexed, {0, 0}));
+}
+
+// A region (a window less a round hole, cut by the edges of the picture it is written into) gets
+// the whole picture's pixels on each of its parts, moved by the offset; nothing else is written.
+TEST(SmoothUpscaleTest, ARegionIsThePixelsOfTheWholeOnEachOfItsParts)
+{
+    const QSize from(240, 135), to(1920, 1080);
+    const QImage small = upscaleSource(from);
+    QImage whole(to, QImage::Format_RGB32);
+    snvSmoothUpscale(small, whole);
+    // Bands of a round hole, as a still round cover leaves.
+    QRegion region(QRect(QPoint(0, 0), to));
+    for (int y = 200; y < 900; y += 25) {
+        const double dy = std::abs(y + 12.5 - 550.0);
+        const int half = int(std::sqrt(std::max(0.0, 350.0 * 350.0 - dy * dy)));
+        region -= QRect(600 - half, y, 2 * half, 25);
+    }
+    region -= QRect(1500, 40, 30, 900);
+    const QPoint offset(-7, 11);
+    QImage out(QSize(1800, 1000), QImage::Format_RGB32);
+    const QRgb mark = qRgb(9, 8, 7);
+    out.fill(mark);
+    ASSERT_TRUE(snvSmoothUpscaleRegion(small, to, region, out, offset));
+    int wrong = 0, written = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const QPoint src = QPoint(x, y) - offset;
+            const QRgb got = reinterpret_cast<const QRgb *>(out.constScanLine(y))[x];
+            if (region.contains(src)) {
+                ++written;
+                wrong += got != whole.pixel(src);
+            } else {
+                wrong += got != mark;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(written, 1000 * 1000);
 }

@@ -423,6 +423,59 @@ TEST_F(CoverLayerTest, TheMeshAndTheTurnTakeFewerFramesAtTheSamePace)
     EXPECT_NEAR(_MaskColorfulBackground::meshTime() - mesh0, 0.001 * 60 * 0.99, 0.004);
 }
 
+// The still round face is opaque inside its ring: the background is not drawn under it there
+// (the moving mesh and the still pictures alike), and nothing under it shows through; the page's
+// picture is the same whatever the window held before.
+TEST_F(CoverLayerTest, TheBackgroundIsNotDrawnUnderTheStillFaceAndNothingShowsThrough)
+{
+    for (const auto kind : {MusicWarpBackgroundType_e::MaskStaticColorful, MusicWarpBackgroundType_e::MaskDynamicColorful,
+                            MusicWarpBackgroundType_e::None}) {
+        MusicWarpPage page;
+        page.resize(1280, 720);
+        page.background()->setForcedType(kind);
+        page.show();
+        QApplication::processEvents();
+        WarpCoverLayer *layer = page.cover()->layer();
+        ASSERT_FALSE(layer->turnShows());
+        ASSERT_TRUE(layer->isVisible());
+        const QRegion face = layer->stillOpaque().translated(layer->mapTo(&page, QPoint(0, 0)));
+        ASSERT_FALSE(face.isEmpty());
+        // Inside the ring's inner edge, and nothing near it.
+        const QPointF c = layer->box().center() + QPointF(layer->mapTo(&page, QPoint(0, 0)));
+        const double inside = layer->box().width() / 2 - std::max(1.0, layer->box().width() / 50);
+        int near = 0;
+        for (const QRect &r : face)
+            for (const QPoint corner : {r.topLeft(), r.topRight() + QPoint(1, 0), r.bottomLeft() + QPoint(0, 1),
+                                        r.bottomRight() + QPoint(1, 1)})
+                near += std::hypot(corner.x() - c.x(), corner.y() - c.y()) >= inside - 1.5;
+        EXPECT_EQ(near, 0) << int(kind);
+        const auto onto = [&](QWidget *w, QColor fill, QWidget::RenderFlags flags) {
+            QImage img(page.size(), QImage::Format_RGB32);
+            img.fill(fill);
+            w->render(&img, w->mapTo(&page, QPoint(0, 0)), QRegion(), flags);
+            return img;
+        };
+        // The background alone leaves the face's inside as it was, and draws all round it.
+        const QImage under = onto(page.background(), Qt::magenta, {});
+        int area = 0, kept = 0, elsewhere = 0;
+        for (const QRect &r : face)
+            area += r.width() * r.height();
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x) {
+                const bool magenta = under.pixel(x, y) == QColor(Qt::magenta).rgb();
+                if (face.contains(QPoint(x, y)))
+                    kept += magenta;
+                else
+                    elsewhere += magenta;
+            }
+        EXPECT_EQ(kept, area) << int(kind);
+        EXPECT_EQ(elsewhere, 0) << int(kind);
+        // The whole page: the same picture over magenta and over green.
+        EXPECT_EQ(onto(&page, Qt::magenta, QWidget::DrawChildren), onto(&page, Qt::green, QWidget::DrawChildren))
+            << int(kind);
+    }
+}
+
 // The disc's shape: bands of whole pixels that hold every pixel meeting the circle a turn changes
 // and only pixels wholly inside the opaque face; none when the ring is too thin for steps.
 TEST(WarpCoverDiscShape, HoldsWhatTheTurnChangesAndOnlyWhatTheFaceCovers)
