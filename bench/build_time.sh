@@ -60,7 +60,7 @@ if [ "$tests" = 1 ]; then
   # As for the build: user + system time of the tests and every program and display they start.
   /usr/bin/time -o "$work/test-cpu.txt" -f '%U %S' "${pin[@]}" \
     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-    ctest --timeout 300 -j "$test_jobs" >"$work/test.log" 2>&1 || status=$?
+    ctest --output-on-failure --timeout 300 -j "$test_jobs" >"$work/test.log" 2>&1 || status=$?
   cd "$root"
 fi
 done=$(date +%s.%N)
@@ -89,8 +89,9 @@ if [ "$tests" = 1 ]; then
     t = done - built; a = done - start
     printf "tests: %dm%02ds\nbuild + tests: %dm%02ds\n", t / 60, t % 60, a / 60, a % 60 }'
   # The processor time of build and tests over the cores: what the run takes at the least on
-  # these cores with nothing else running, whatever the load was.
-  read -r tuser tsys <"$work/test-cpu.txt"
+  # these cores with nothing else running, whatever the load was. GNU time writes its figures on
+  # the last line (a failed run's exit status comes first).
+  read -r tuser tsys < <(tail -1 "$work/test-cpu.txt")
   awk -v u="$user" -v s="$sys" -v tu="$tuser" -v ts="$tsys" -v n="$("${pin[@]}" nproc)" 'BEGIN {
     b = u + s; t = tu + ts; f = (b + t) / n
     printf "processor time of the tests: %.0fs; build + tests over %d cores: %dm%02ds\n", t, n, f / 60, f % 60 }'
