@@ -60,6 +60,23 @@ bool rootNamesWindow(const QString &display, const char *name)
     return named;
 }
 
+// Where the pointer of `display` is on its screen; none when the server does not answer.
+std::optional<QPoint> pointerAt(const QString &display)
+{
+    xcb_connection_t *c = xcb_connect(display.toUtf8().constData(), nullptr);
+    std::optional<QPoint> at;
+    if (c && !xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr)) {
+            at = QPoint(r->root_x, r->root_y);
+            std::free(r);
+        }
+    }
+    if (c)
+        xcb_disconnect(c);
+    return at;
+}
+
 std::unique_ptr<QProcess> startOn(const QString &display, const QString &program, const QStringList &args)
 {
     auto p = std::make_unique<QProcess>();
@@ -423,17 +440,9 @@ bool UserHand::clickRole(const QString &role, int ms, int button)
 bool UserHand::moveTo(QPoint at)
 {
     // "mousemove --sync" waits for the pointer to move, so it never returns when the pointer is
-    // there already.
-    QProcess where;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, m_display);
-    where.setProcessEnvironment(env);
-    where.start(u"xdotool"_s, {u"getmouselocation"_s, u"--shell"_s});
-    if (where.waitForFinished(10000) && where.exitCode() == 0) {
-        const QString out = QString::fromUtf8(where.readAllStandardOutput());
-        if (out.contains(u"X=%1\n"_s.arg(at.x())) && out.contains(u"Y=%1\n"_s.arg(at.y())))
-            return true;
-    }
+    // there already: where it is comes from the server (a query, not a program started for it).
+    if (pointerAt(m_display) == at)
+        return true;
     return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y())});
 }
 
