@@ -5,6 +5,7 @@
 // its place a third of a second later).
 
 #include "app_process.h"
+#include "support/process_lines.h"
 #include "data/snv_database.h"
 #include "user_app_test.h"
 #include "user_steps.h"
@@ -48,6 +49,24 @@ QString startLayoutText(const QList<QRect> &places)
     return out;
 }
 
+// Whether the program has said both that it is ready and that its window has drawn its first
+// frame (on a busy machine the frame may come after "ready", and a look before it finds no text).
+bool startedAndDrawn(QProcess &app)
+{
+    bool ready = false;
+    bool painted = false;
+    QElapsedTimer t;
+    t.start();
+    while (!(ready && painted) && t.elapsed() < 60000) {
+        const QString line = waitLine(app, QString(), int(60000 - t.elapsed()));
+        if (line.isEmpty())
+            return false;
+        ready = ready || line.startsWith(u"ready "_s);
+        painted = painted || line == u"painted"_s;
+    }
+    return ready && painted;
+}
+
 TEST_F(StartLayoutEndToEnd, TheFirstFrameIsLaidOutAsTheWindowStaysAfterTheStart)
 {
     const StartSize cases[] = {
@@ -65,9 +84,10 @@ TEST_F(StartLayoutEndToEnd, TheFirstFrameIsLaidOutAsTheWindowStaysAfterTheStart)
             QCoro::waitFor([](QString sizeRow) -> QCoro::Task<> { co_await SnvDataBase::setSingle(sizeRow, 1300009); }(sizeRow));
             SnvDataBase::closeForTests();
         }
-        ASSERT_TRUE(appStartOn(app, dir.path(), display, {}, {u"HOME="_s + home})) << app.readAllStandardError().toStdString();
+        ASSERT_TRUE(appLaunchOn(app, dir.path(), display, {}, {u"HOME="_s + home})) << app.readAllStandardError().toStdString();
+        ASSERT_TRUE(startedAndDrawn(app)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);
-        // As the window is first shown.
+        // As the window's first frame is drawn.
         const QList<QRect> first = startLayoutPlaces(hand);
         for (const QRect &r : first)
             ASSERT_FALSE(r.isEmpty()) << startLayoutText(first).toStdString() << hand.texts().toStdString();
