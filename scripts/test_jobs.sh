@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Prints how many tests to run at a time on the cores this process may use: three per core, as
+# Prints how many tests to run at a time on the cores this process may use: four per core, as
 # a test spends most of its time waiting for the program's timers, its display and its servers
-# (one takes 15-35 % of a core), but no more than the available memory holds at about 600 MB
-# a test (the test, the program it starts and a private display). SONVIA_TEST_JOBS=<n> sets it.
+# (one takes 15-35 % of a core: three a core left two cores a quarter idle), but no more than the
+# available memory holds at about 600 MB a test (the test, the program it starts and a private
+# display). SONVIA_TEST_JOBS=<n> sets it.
 #   scripts/test_jobs.sh [MB a test takes, default 600]
 set -euo pipefail
 if [ -n "${SONVIA_TEST_JOBS:-}" ]; then echo "$SONVIA_TEST_JOBS"; exit 0; fi
 per_test=${1:-600}
 cores=$(nproc)
-jobs=$((3 * cores))
+jobs=$((4 * cores))
 # On many cores the programs' own threads and displays fill them: at most four more than cores
-# (38 at a time on 15 cores made load-dependent timing faults in the end-to-end tests).
-if [ "$jobs" -gt $((cores + 4)) ]; then jobs=$((cores + 4)); fi
+# (38 at a time on 15 cores made load-dependent timing faults in the end-to-end tests), or eight.
+cap=$((cores + 4))
+if [ "$cap" -lt 8 ]; then cap=8; fi
+if [ "$jobs" -gt "$cap" ]; then jobs=$cap; fi
 fit=$(awk -v mb="$per_test" '/^MemAvailable:/ { print int($2 / (mb * 1024)) }' /proc/meminfo)
 if [ -n "$fit" ] && [ "$fit" -lt "$jobs" ]; then jobs=$fit; fi
 if [ "$jobs" -lt 1 ]; then jobs=1; fi
