@@ -67,7 +67,10 @@ TEST_F(NowplayingHoverEndToEnd, ADragAcrossTheCoverIsNoTap)
     const auto cover = userStill(hand, u"WarpIcon"_s, true);
     ASSERT_TRUE(cover) << hand.texts().toStdString();
     auto playing = [&] { return hand.ask(u"player"_s, u"player "_s).startsWith(u"player state=Play"_s); };
-    ASSERT_TRUE(playing());
+    // The song given at launch may still be loading when the screen has opened.
+    const QString started = userAskUntil(hand, u"player"_s, u"player "_s,
+                                         [](const QString &line) { return line.startsWith(u"player state=Play"_s); }, 20000);
+    ASSERT_TRUE(started.startsWith(u"player state=Play"_s)) << started.toStdString();
     ASSERT_TRUE(hand.drag(*cover - QPoint(60, 0), *cover + QPoint(60, 0)));
     QThread::msleep(800);
     EXPECT_TRUE(playing()) << hand.ask(u"player"_s, u"player "_s).toStdString();
