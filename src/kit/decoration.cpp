@@ -42,6 +42,16 @@ double MyBoxShadow::blurSigma() const
 
 namespace {
 
+// Whether `rect` lands on whole device pixels: the painter only moves by whole pixels and the
+// rectangle's edges are whole numbers.
+bool onWholePixels(const QPainter &p, const QRectF &rect)
+{
+    const QTransform &t = p.deviceTransform();
+    const auto whole = [](double v) { return v == std::round(v); };
+    return t.type() <= QTransform::TxTranslate && whole(t.dx()) && whole(t.dy()) && whole(rect.left()) &&
+           whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
+
 QPainterPath roundedPath(const QRectF &rect, const MyBorderRadius &br)
 {
     QPainterPath path;
@@ -260,18 +270,26 @@ void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDeco
     if (d.shape == MyBoxShape_e::circle || !d.borderRadius.isZero())
         MyPaintedShapes_c::recordBox(p, rect);
     p.setPen(Qt::NoPen);
-    if (d.color) {
-        p.setBrush(*d.color);
+    // A square box on whole device pixels covers each of its pixels wholly: filled as a rectangle
+    // (the same pixels), not rasterised as a path over its whole height whatever the clip.
+    const bool square = d.shape != MyBoxShape_e::circle && d.borderRadius.isZero() && onWholePixels(p, rect);
+    const auto fill = [&](const QBrush &brush) {
+        if (square) {
+            p.fillRect(rect, brush);
+            return;
+        }
+        p.setBrush(brush);
         p.drawPath(path);
-    }
+    };
+    if (d.color)
+        fill(*d.color);
     if (d.gradient && d.gradient->colors.size() >= 1) {
         QLinearGradient g(rect.left() + d.gradient->begin.x() * rect.width(), rect.top() + d.gradient->begin.y() * rect.height(),
                           rect.left() + d.gradient->end.x() * rect.width(), rect.top() + d.gradient->end.y() * rect.height());
         const auto &cs = d.gradient->colors;
         for (int i = 0; i < cs.size(); ++i)
             g.setColorAt(cs.size() == 1 ? 0 : double(i) / (cs.size() - 1), cs[i]);
-        p.setBrush(g);
-        p.drawPath(path);
+        fill(g);
     }
     if (d.border && d.border->width > 0) {
         QPen pen(d.border->color, d.border->width);

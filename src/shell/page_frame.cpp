@@ -51,6 +51,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -357,6 +359,19 @@ MyWindowBase::MyWindowBase(QWidget *child, MyWindowBaseParams_c params, QWidget 
     m_strip = new FullScreenStrip();
     m_strip->setParent(this);
     relayout();
+    syncOpaque();
+}
+
+bool MyWindowBase::syncOpaque()
+{
+    // Its colour (and gradient) covers every pixel of it: nothing under it is painted.
+    bool opaque = colorNow().alpha() == 255;
+    if (const std::optional<MyLinearGradient_c> g = gradientNow())
+        opaque = opaque && std::all_of(g->colors.cbegin(), g->colors.cend(), [](const QColor &c) { return c.alpha() == 255; });
+    if (opaque == testAttribute(Qt::WA_OpaquePaintEvent))
+        return false;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    return !opaque;
 }
 
 void MyWindowBase::handleDropFile(const QMimeData &data) { ShellAsks::handleDropFile(data); }
@@ -411,6 +426,7 @@ bool MyWindowBase::event(QEvent *e)
     if (e->type() == MyKitRebuildEvent_c::type()) {
         m_background.reset();
         relayout();
+        syncOpaque();
     }
     return QWidget::event(e);
 }
@@ -440,6 +456,9 @@ QPixmap backgroundPixmap(const QString &path)
 
 void MyWindowBase::paintEvent(QPaintEvent *)
 {
+    // A colour set since that shows what is under it: painted again with that under it.
+    if (syncOpaque())
+        update();
     QPainter p(this);
     MyBoxDecoration_c d;
     d.color = colorNow();

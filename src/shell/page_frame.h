@@ -73,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Marks it opaque while what it paints covers it; true when it no longer does.
+    bool syncOpaque();
     void relayout();
     QWidget *m_child;
     QWidget *m_drop;

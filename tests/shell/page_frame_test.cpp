@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 
@@ -215,6 +218,47 @@ TEST_F(WindowBackground, ImageAndGradientFollowTheFields)
     p.color = QColor(Qt::green);
     MyWindowBase frame(new QLabel(), p);
     EXPECT_EQ(pageColour(frame), QColor(Qt::green));
+}
+
+TEST_F(WindowBackground, WhatShowsUnderAFrameFollowsItsColour)
+{
+    // The frame over a red window, as the screen shows it: an opaque colour covers the red, a
+    // translucent one lets it through, also when the colour turns translucent while shown
+    // (the red is painted again under it, not the frame's last pixels).
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette pal = window.palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    window.setPalette(pal);
+    auto *frame = new MyWindowBase(new QLabel(), false, QColor(Qt::green), &window);
+    window.resize(400, 600);
+    frame->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Once the repaints asked for have all been painted.
+    const auto shown = [&] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QCoreApplication::processEvents();
+        }
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(200, 500);
+    };
+    const QColor halfBlue(0, 0, 255, 128);
+    const QColor blended = [&] {
+        QImage mix(1, 1, QImage::Format_RGB32);
+        mix.fill(Qt::red);
+        QPainter p(&mix);
+        p.fillRect(mix.rect(), halfBlue);
+        p.end();
+        return mix.pixelColor(0, 0);
+    }();
+    EXPECT_EQ(shown(), QColor(Qt::green));
+    frame->color = halfBlue;
+    frame->update();
+    EXPECT_EQ(shown(), blended);
+    frame->color = QColor(Qt::green);
+    frame->update();
+    EXPECT_EQ(shown(), QColor(Qt::green));
 }
 
 TEST_F(PageFrame, DropsReachTheFileDropHandling)
