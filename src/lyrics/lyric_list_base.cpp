@@ -710,9 +710,33 @@ QImage LyricListBase::renderLine(int index, const QColor &color, double scale, c
 
 namespace {
 
+// Per row of two pictures of one size, the pixels from the first to past the last one that is
+// not clear in either ({0, 0}: none).
+std::vector<std::pair<int, int>> inkSpans(const QImage &a, const QImage &b)
+{
+    std::vector<std::pair<int, int>> spans(size_t(a.height()), {0, 0});
+    const int w = a.width();
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+        int first = 0;
+        while (first < w && (ra[first] | rb[first]) == 0)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w;
+        while ((ra[last - 1] | rb[last - 1]) == 0)
+            --last;
+        spans[size_t(y)] = {first, last};
+    }
+    return spans;
+}
+
 // out = (a x (256 - w) + b x w) / 256 per channel, w in 0..256: two premultiplied pictures of
 // the same coverage in two colours mix into the picture in the mixed colour. Four pixels at a
 // time where SSE2 is there; the rest, and other machines, one at a time with the same result.
+// Where both are clear the mix is clear at every weight: `out` is left as it is there (a mix
+// starts from a clear picture).
 void mixPremultiplied(const quint32 *a, const quint32 *b, quint32 *out, qsizetype n, int w)
 {
     const quint32 wa = quint32(256 - w), wb = quint32(w);
@@ -724,10 +748,8 @@ void mixPremultiplied(const quint32 *a, const quint32 *b, quint32 *out, qsizetyp
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + k));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + k));
         // Most of a line's picture is empty between its glyphs: four empty pixels stay empty.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, y), zero)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + k), zero);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, y), zero)) == 0xFFFF)
             continue;
-        }
         // Each channel times its weight fits 16 bits (255 x 256), and so does the sum.
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(x, zero), va),
                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(y, zero), vb)),
@@ -760,10 +782,16 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
         looks.toColor = full.rgba();
         looks.elided = elided;
         looks.weight = -1;
+        looks.ink.clear();
     }
     if (looks.to.size() != looks.from.size() || looks.to.bytesPerLine() != looks.from.bytesPerLine()) {
         looks.to = looks.from; // never so (one layout in two colours): keeps the mix below in bounds
         looks.weight = -1;
+        looks.ink.clear();
+    }
+    if (looks.ink.size() != size_t(looks.from.height())) {
+        looks.ink = inkSpans(looks.from, looks.to);
+        looks.mix = QImage();
     }
     const int w = int(std::lround(std::clamp(t, 0.0, 1.0) * 256));
     QImage &mix = looks.mix;
@@ -781,6 +809,7 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
     const int rowTo = std::clamp(int(std::ceil((shownBottom - target.top()) / scale * dpr)) + 2, rowFrom, rows);
     if (mix.size() != looks.from.size()) {
         mix = QImage(looks.from.size(), QImage::Format_ARGB32_Premultiplied);
+        mix.fill(0);
         looks.weight = -1;
     }
     mix.setDevicePixelRatio(dpr);
@@ -791,14 +820,17 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
         // (premultiplied, so every channel mixes alike). Mixed here rather than by the painter,
         // which hands the rows of a tall image to pool threads. Rows already mixed at this
         // weight are kept.
-        const qsizetype perRow = looks.from.bytesPerLine() / 4;
+        // Each row only across its ink: the rest stays clear.
         const auto mixRows = [&](int from, int to) {
-            if (to <= from)
-                return;
-            const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constScanLine(from));
-            const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constScanLine(from));
-            quint32 *out = reinterpret_cast<quint32 *>(mix.scanLine(from));
-            mixPremultiplied(a, b, out, perRow * (to - from), w);
+            for (int y = from; y < to; ++y) {
+                const auto [first, last] = looks.ink[size_t(y)];
+                if (last <= first)
+                    continue;
+                const quint32 *a = reinterpret_cast<const quint32 *>(looks.from.constScanLine(y)) + first;
+                const quint32 *b = reinterpret_cast<const quint32 *>(looks.to.constScanLine(y)) + first;
+                quint32 *out = reinterpret_cast<quint32 *>(mix.scanLine(y)) + first;
+                mixPremultiplied(a, b, out, last - first, w);
+            }
         };
         mixRows(rowFrom, std::min(rowTo, looks.mixedFrom));
         mixRows(std::max(rowFrom, looks.mixedTo), rowTo);

@@ -203,6 +203,9 @@ private:
         QRgb fromColor = 0, toColor = 0;
         bool elided = false;
         QImage mix;      // the two mixed at `weight` (of 256), drawn up to three times a frame
+        // Per row of the two, the pixels from its first to past its last one with ink in either
+        // (empty: none); the mix is clear outside them at every weight.
+        std::vector<std::pair<int, int>> ink;
         int weight = -1;
         int mixedFrom = 0, mixedTo = 0; // the rows of `mix` mixed at `weight`
     };
