@@ -4,11 +4,13 @@
 
 #include <QCache>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 MyBoxShadow::MyBoxShadow(QColor color, QPointF offset, double blur, double spread, bool offsetUnits, bool sizeUnits)
@@ -50,6 +52,33 @@ bool onWholePixels(const QPainter &p, const QRectF &rect)
     const auto whole = [](double v) { return v == std::round(v); };
     return t.type() <= QTransform::TxTranslate && whole(t.dx()) && whole(t.dy()) && whole(rect.left()) &&
            whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
+
+// Inside a rounded box every pixel away from its corners is covered wholly. When all that this
+// paint of a widget shows of the box lies in its band across or down between the corners (on
+// whole device pixels), that band: filled as a rectangle it gives the same pixels as the
+// outline, whose rasterising costs its whole height whatever the clip.
+std::optional<QRectF> shownBand(QPainter &p, const QRectF &rect, const MyBorderRadius &br)
+{
+    const QTransform &t = p.deviceTransform();
+    QPaintEngine *engine = p.paintEngine();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()) || !engine)
+        return std::nullopt;
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        return std::nullopt;
+    QRectF shown = QRectF(clip.boundingRect()).translated(-t.dx(), -t.dy());
+    if (p.hasClipping())
+        shown &= p.clipBoundingRect();
+    const double maxR = std::min(rect.width(), rect.height()) / 2;
+    const double r = std::clamp(std::max({br.topLeft(), br.topRight(), br.bottomRight(), br.bottomLeft()}), 0.0, maxR);
+    for (const QRectF &band : {rect.adjusted(0, r, 0, -r), rect.adjusted(r, 0, -r, 0)}) {
+        const QRectF inner(QPointF(std::ceil(band.left()), std::ceil(band.top())),
+                           QPointF(std::floor(band.right()), std::floor(band.bottom())));
+        if (inner.isValid() && inner.contains(shown))
+            return inner;
+    }
+    return std::nullopt;
 }
 
 QPainterPath roundedPath(const QRectF &rect, const MyBorderRadius &br)
@@ -271,11 +300,16 @@ void MyDecorationPainter::paint(QPainter &p, const QRectF &rect, const MyBoxDeco
         MyPaintedShapes_c::recordBox(p, rect);
     p.setPen(Qt::NoPen);
     // A square box on whole device pixels covers each of its pixels wholly: filled as a rectangle
-    // (the same pixels), not rasterised as a path over its whole height whatever the clip.
+    // (the same pixels), not rasterised as a path over its whole height whatever the clip; so
+    // is the band of a rounded one that holds all this paint shows.
     const bool square = d.shape != MyBoxShape_e::circle && d.borderRadius.isZero() && onWholePixels(p, rect);
+    const std::optional<QRectF> band =
+        square || d.shape == MyBoxShape_e::circle ? std::nullopt : shownBand(p, rect, d.borderRadius);
     const auto fill = [&](const QBrush &brush) {
-        if (square) {
-            p.fillRect(rect, brush);
+        // A gradient's colours step from where each painted span starts: only a plain colour
+        // fills as a rectangle.
+        if ((square || band) && brush.style() == Qt::SolidPattern) {
+            p.fillRect(square ? rect : *band, brush);
             return;
         }
         p.setBrush(brush);
