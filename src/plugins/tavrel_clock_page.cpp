@@ -205,8 +205,7 @@ void TavrelClockPage::flushTheme()
     isLightStyle = light;
     clockStyle = light ? MyTavrelClockStyle_c::defLightStyle() : MyTavrelClockStyle_c::defNightStyle();
     if (m_window) {
-        m_window->color = clockStyle.pageColor;
-        m_window->update();
+        m_window->setColor(clockStyle.pageColor);
     }
     if (m_face)
         m_face->update();

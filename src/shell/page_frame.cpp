@@ -364,14 +364,21 @@ MyWindowBase::MyWindowBase(QWidget *child, MyWindowBaseParams_c params, QWidget 
 
 bool MyWindowBase::syncOpaque()
 {
-    // Its colour (and gradient) covers every pixel of it: nothing under it is painted.
-    bool opaque = colorNow().alpha() == 255;
-    if (const std::optional<MyLinearGradient_c> g = gradientNow())
-        opaque = opaque && std::all_of(g->colors.cbegin(), g->colors.cend(), [](const QColor &c) { return c.alpha() == 255; });
+    // Its colour, or the gradient over it, covers every pixel of it: nothing under it is painted.
+    const auto solid = [](const QColor &c) { return c.alpha() == 255; };
+    const std::optional<MyLinearGradient_c> g = gradientNow();
+    const bool opaque = solid(colorNow()) || (g && !g->colors.isEmpty() && std::all_of(g->colors.cbegin(), g->colors.cend(), solid));
     if (opaque == testAttribute(Qt::WA_OpaquePaintEvent))
         return false;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     return !opaque;
+}
+
+void MyWindowBase::setColor(std::optional<QColor> c)
+{
+    color = c;
+    syncOpaque();
+    update();
 }
 
 void MyWindowBase::handleDropFile(const QMimeData &data) { ShellAsks::handleDropFile(data); }
@@ -456,9 +463,11 @@ QPixmap backgroundPixmap(const QString &path)
 
 void MyWindowBase::paintEvent(QPaintEvent *)
 {
-    // A colour set since that shows what is under it: painted again with that under it.
-    if (syncOpaque())
+    // Set since to show what is under it, which this paint did not draw: painted once more with it.
+    if (syncOpaque()) {
         update();
+        return;
+    }
     QPainter p(this);
     MyBoxDecoration_c d;
     d.color = colorNow();

@@ -43,7 +43,7 @@ public:
     QWidget *child() const { return m_child; }
     QWidget *titleBar() const { return m_title; }
     QWidget *dropTarget() const { return m_drop; }
-    std::optional<QColor> color;
+    std::optional<QColor> color;  // changed while shown through setColor
     std::optional<MySrcImage_c> image;
     bool useBackgroundImage;
     bool useGradient;
@@ -51,6 +51,8 @@ public:
 
     // The colour painted now (the given one or the theme's).
     QColor colorNow() const;
+    // Paints in `c` from now on (none: the theme's), with what is under it where it shows through.
+    void setColor(std::optional<QColor> c);
     // The local file of the background image shown now, or none.
     std::optional<QString> backgroundImagePath() const;
     // The gradient painted now, or none.

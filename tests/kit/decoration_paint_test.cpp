@@ -81,6 +81,12 @@ TEST_F(DecorationPaintTest, APartRepaintedShowsWhatAWholePaintDraws)
     const Case cases[] = {
         {"inside the band across", QRectF(10, 10, 280, 300), 50, false, false, QRect(20, 80, 250, 150)},
         {"inside the band down", QRectF(10, 10, 280, 300), 50, false, false, QRect(70, 12, 150, 40)},
+        {"the band across to its edges", QRectF(10, 10, 280, 300), 50, false, false, QRect(10, 60, 280, 200)},
+        {"a row past the band across", QRectF(10, 10, 280, 300), 50, false, false, QRect(10, 59, 280, 202)},
+        {"a few rows into the corners", QRectF(10, 10, 280, 300), 50, false, false, QRect(10, 55, 280, 150)},
+        {"the band down to its edges", QRectF(10, 10, 280, 300), 50, false, false, QRect(60, 10, 180, 300)},
+        {"a column past the band down", QRectF(10, 10, 280, 300), 50, false, false, QRect(59, 10, 182, 300)},
+        {"a radius over half the box", QRectF(10, 10, 280, 300), 200, false, false, QRect(20, 150, 250, 20)},
         {"over a corner", QRectF(10, 10, 280, 300), 50, false, false, QRect(5, 5, 80, 80)},
         // In the window (at the view's offset) this part would lie in the band.
         {"near a corner", QRectF(10, 10, 280, 300), 50, false, false, QRect(5, 40, 40, 40)},

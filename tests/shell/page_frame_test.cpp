@@ -220,16 +220,26 @@ TEST_F(WindowBackground, ImageAndGradientFollowTheFields)
     EXPECT_EQ(pageColour(frame), QColor(Qt::green));
 }
 
-TEST_F(WindowBackground, WhatShowsUnderAFrameFollowsItsColour)
+// A red window counting its paints, as the window under a page frame.
+class CountedRed : public QWidget
 {
-    // The frame over a red window, as the screen shows it: an opaque colour covers the red, a
-    // translucent one lets it through, also when the colour turns translucent while shown
-    // (the red is painted again under it, not the frame's last pixels).
-    QWidget window;
-    window.setAutoFillBackground(true);
-    QPalette pal = window.palette();
-    pal.setColor(QPalette::Window, Qt::red);
-    window.setPalette(pal);
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::red);
+    }
+};
+
+TEST_F(WindowBackground, WhatShowsUnderAFrameFollowsItsLooks)
+{
+    // The frame over a red window, one look after another as the screen shows it: what it paints
+    // covers the red and the window is not painted under it, or the red shows through and is
+    // painted again under it (not the frame's last pixels), also once the look turns so while shown.
+    CountedRed window;
     auto *frame = new MyWindowBase(new QLabel(), false, QColor(Qt::green), &window);
     window.resize(400, 600);
     frame->setGeometry(window.rect());
@@ -243,22 +253,46 @@ TEST_F(WindowBackground, WhatShowsUnderAFrameFollowsItsColour)
         }
         return window.screen()->grabWindow(window.winId()).toImage().pixelColor(200, 500);
     };
-    const QColor halfBlue(0, 0, 255, 128);
-    const QColor blended = [&] {
+    // `layers` painted in turn over red.
+    const auto over = [](std::initializer_list<QColor> layers) {
         QImage mix(1, 1, QImage::Format_RGB32);
         mix.fill(Qt::red);
         QPainter p(&mix);
-        p.fillRect(mix.rect(), halfBlue);
+        for (const QColor &c : layers)
+            p.fillRect(mix.rect(), c);
         p.end();
         return mix.pixelColor(0, 0);
-    }();
-    EXPECT_EQ(shown(), QColor(Qt::green));
-    frame->color = halfBlue;
-    frame->update();
-    EXPECT_EQ(shown(), blended);
-    frame->color = QColor(Qt::green);
-    frame->update();
-    EXPECT_EQ(shown(), QColor(Qt::green));
+    };
+    const QColor green(Qt::green), yellow(Qt::yellow), halfBlue(0, 0, 255, 128);
+    struct Look
+    {
+        const char *name;
+        QColor color;
+        QList<QColor> gradient; // none: no gradient
+        bool covers;
+        QColor seen;
+    };
+    const Look looks[] = {
+        {"opaque colour", green, {}, true, green},
+        {"translucent colour", halfBlue, {}, false, over({halfBlue})},
+        {"opaque again", green, {}, true, green},
+        {"translucent gradient over an opaque colour", green, {halfBlue, halfBlue}, true, over({green, halfBlue})},
+        {"opaque gradient over a translucent colour", halfBlue, {yellow, yellow}, true, yellow},
+        {"translucent gradient over a translucent colour", halfBlue, {halfBlue, halfBlue}, false, over({halfBlue, halfBlue})},
+    };
+    shown();
+    for (const Look &look : looks) {
+        SCOPED_TRACE(look.name);
+        frame->useGradient = !look.gradient.isEmpty();
+        frame->gradient = MyLinearGradient_c{{0, 0}, {0, 1}, look.gradient};
+        frame->setColor(look.color);
+        EXPECT_EQ(shown(), look.seen);
+        // The frame alone repainted: the window under it only where it shows through.
+        const int before = window.paints;
+        frame->update();
+        EXPECT_EQ(shown(), look.seen);
+        EXPECT_EQ(window.paints > before, !look.covers);
+    }
 }
 
 TEST_F(PageFrame, DropsReachTheFileDropHandling)
