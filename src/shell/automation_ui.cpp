@@ -7,6 +7,7 @@
 #include "shell/automation.h"
 #include "shell/route_transition.h"
 #include "shell/screen_motion.h"
+#include "shell/shown_region.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -60,7 +61,7 @@ bool reallyVisible(const QWidget *w)
 {
     if (!w || !w->isVisible() || !w->window()->isVisible())
         return false;
-    return !w->visibleRegion().isEmpty() || (underRunningTransition(w) && insideItsParents(w));
+    return showsAnything(w) || (underRunningTransition(w) && insideItsParents(w));
 }
 
 // Every widget of the visible top-level windows, each window first.
@@ -173,10 +174,10 @@ bool passesPointer(const QWidget *w)
     return false;
 }
 
-// The centre of the part of `rect` that is not clipped away, on screen.
-Place placeOf(QWidget *w, const QRectF &rect)
+// The centre of the part of `rect` inside `shown` (where `w` shows), on screen.
+Place placeOf(QWidget *w, const QRectF &rect, const QRegion &shown)
 {
-    const QRect seen = w->visibleRegion().boundingRect().intersected(rect.toAlignedRect());
+    const QRect seen = shown.boundingRect().intersected(rect.toAlignedRect());
     const QPoint global = w->mapToGlobal(seen.center());
     QWidget *at = QApplication::widgetAt(global);
     bool covered = !at || !related(at, w);
@@ -204,7 +205,8 @@ void find(const QString &text)
         const bool exact = s.text.trimmed() == text;
         if (!exact && !s.text.contains(text))
             continue;
-        Place p = placeOf(s.widget, s.rect);
+        // A text is hidden where the widget's own children cover it.
+        Place p = placeOf(s.widget, s.rect, s.widget->visibleRegion());
         p.cut = p.cut || s.cut;
         const int rank = (exact ? 2 : 0) + (p.covered ? 0 : 1);
         if (rank > bestRank || (rank == bestRank && s.seq >= bestSeq)) {
@@ -242,7 +244,7 @@ QWidget *roleWidget(const QString &role)
 void role(const QString &name)
 {
     if (QWidget *found = roleWidget(name)) {
-        Place p = placeOf(found, QRectF(found->rect()));
+        Place p = placeOf(found, QRectF(found->rect()), shownRegion(found));
         // A text the widget itself shows cut with "…" makes it cut as well.
         for (const Shown &s : shownTexts())
             p.cut = p.cut || (s.widget == found && s.cut);
