@@ -36,6 +36,31 @@ using namespace Qt::StringLiterals;
 namespace {
 QPointer<MyMainWindow> g_window;
 
+// The first paint of anything in `window`. The window itself may never paint: a page that paints
+// every pixel of it (an opaque page frame) leaves nothing of the window to draw.
+class FirstPaintWatch final : public QObject
+{
+public:
+    explicit FirstPaintWatch(QWidget *window) : QObject(window), m_window(window) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType() || static_cast<QWidget *>(o)->window() != m_window)
+            return false;
+        qApp->removeEventFilter(this);
+        // Once the whole frame is drawn (the rest of it paints after this one).
+        QTimer::singleShot(0, [] {
+            SnvFirstFrame_c::reached();
+            ShellAutomation_c::reportPainted();
+        });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 QVariantMap jsonMap(const std::optional<QString> &text)
 {
     if (!text)
@@ -87,6 +112,7 @@ MyMainWindow::MyMainWindow(QWidget *parent) : QWidget(parent)
     m_overlay->hide();
     m_nav = new MyNavigator_c(m_host, this);
     MyOverlayManager::setRoot(this);
+    new FirstPaintWatch(this);
 
     auto &s = ShellServices_c::get();
     QPointer<MyMainWindow> self = this;
@@ -278,12 +304,3 @@ void MyMainWindow::closeEvent(QCloseEvent *e)
     MyWindowBase::onCloseTap();
 }
 
-void MyMainWindow::paintEvent(QPaintEvent *e)
-{
-    QWidget::paintEvent(e);
-    // Once the whole first frame is drawn (the children paint after this).
-    static bool drawn = false;
-    if (!std::exchange(drawn, true))
-        QTimer::singleShot(0, [] { SnvFirstFrame_c::reached(); });
-    ShellAutomation_c::reportPainted();
-}

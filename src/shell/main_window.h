@@ -73,7 +73,6 @@ protected:
     void moveEvent(QMoveEvent *e) override;
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
 
 private:
     void scheduleSave();
