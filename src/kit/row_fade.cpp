@@ -17,6 +17,17 @@ inline uint32_t scalePixel(uint32_t x, uint32_t a)
     return x | t;
 }
 
+// One line scaled by `a`; a clear pixel stays clear. Without branches the compiler vectorises it
+// for the widest vectors the processor has (a version is built for each and picked at start).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default"), optimize("O3")))
+#endif
+void scaleLine(uint32_t *line, int count, uint32_t a)
+{
+    for (int x = 0; x < count; ++x)
+        line[x] = scalePixel(line[x], a);
+}
+
 } // namespace
 
 SnvRowFade_c::SnvRowFade_c(int lines, int from, int to) : m_from(from), m_to(to)
@@ -51,8 +62,6 @@ void SnvRowFade_c::apply(QImage &layer) const
             std::fill(line, line + w, 0u);
             continue;
         }
-        for (int x = 0; x < w; ++x)
-            if (line[x])
-                line[x] = scalePixel(line[x], a);
+        scaleLine(line, w, a);
     }
 }

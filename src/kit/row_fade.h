@@ -1,8 +1,8 @@
 #pragma once
 // A layer faded line by line as the painter's DestinationIn fill of a vertical gradient fades it,
 // byte for byte, at a fraction of its cost: each line's alpha is read once from the painter (a
-// vertical gradient is one colour across a line), then only the pixels that hold something are
-// scaled, and lines at full alpha are left as they are.
+// vertical gradient is one colour across a line), then each line is scaled in vectors, lines at
+// full alpha are left as they are and lines at none cleared.
 
 #include <QImage>
 
