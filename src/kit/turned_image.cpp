@@ -22,14 +22,19 @@ struct TurnStep
     int32_t dv = 0;
 };
 
-// The padded picture: pixels, its line length in pixels and the largest start of a 2 x 2 sample.
+// The padded picture: pixels, its line length in pixels and the largest start of a 2 x 2 sample;
+// `ahead`: how far in the picture the same pixel of a line some lines further down lies.
 struct TurnPixels
 {
     const uint32_t *bits = nullptr;
     int stride = 0;
     int32_t maxU = 0;
     int32_t maxV = 0;
+    int ahead = 0;
 };
+
+// Output lines between a read of the picture and the line it is read early for.
+constexpr int turnReadAhead = 8;
 
 // (a * (256 - w) + b * w + 128) / 256 per channel.
 inline uint32_t mixPixel(uint32_t a, uint32_t b, uint32_t w)
@@ -127,6 +132,11 @@ __attribute__((target("avx2"))) void turnSpanAvx2(const TurnPixels &px, uint32_t
         alignas(32) int32_t ix[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(ix), at);
         // Pixels 0 1 | 2 3 and 4 5 | 6 7 (ix holds them in the order 0 1 4 5 2 3 6 7).
+        // A turned walk through the picture leaves the processor's own prefetching behind: ask
+        // now for what the line some lines below reads (that line's reads here would miss).
+        for (int k = 0; k < 8; ++k)
+            _mm_prefetch(reinterpret_cast<const char *>(uintptr_t(px.bits) + 4 * uintptr_t(intptr_t(ix[k]) + px.ahead)),
+                         _MM_HINT_T0);
         const __m256i topA = pairsOf(px.bits, ix[0], ix[1], ix[4], ix[5]), topB = pairsOf(px.bits, ix[2], ix[3], ix[6], ix[7]);
         const __m256i botA = pairsOf(below, ix[0], ix[1], ix[4], ix[5]), botB = pairsOf(below, ix[2], ix[3], ix[6], ix[7]);
         const __m256i tl = evenOf(topA, topB), tr = oddOf(topA, topB), bl = evenOf(botA, botB), br = oddOf(botA, botB);
@@ -200,6 +210,8 @@ bool SnvTurnSource_c::draw(double degrees, QPointF centre, double radius, const 
     px.stride = int(m_padded.bytesPerLine() / 4);
     px.maxU = m_size.width() << 16;
     px.maxV = m_size.height() << 16;
+    // A pixel some lines down lies that many turned steps across and down in the picture.
+    px.ahead = int(std::lround(c * turnReadAhead)) * px.stride + int(std::lround(s * turnReadAhead));
     const double half = 65536.0;
     const int32_t du = int32_t(std::lround(c * half)), dv = int32_t(std::lround(-s * half));
     const QRect disc = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius).toAlignedRect();

@@ -1155,12 +1155,22 @@ void LyricListBase::paintEvent(QPaintEvent *e)
         lp.translate(0, -y0);
         paintLines(lp, y0, y0 + band);
         lp.resetTransform();
-        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        QLinearGradient g(0, 0, 0, band);
-        g.setColorAt(0, QColor(0, 0, 0, top ? 0 : 255));
-        g.setColorAt(1, QColor(0, 0, 0, top ? 255 : 0));
-        lp.fillRect(QRectF(0, 0, w, band), g);
-        lp.end();
+        const int from = top ? 0 : 255, till = top ? 255 : 0;
+        if (dpr == 1) {
+            // The same fade line by line, only over what the lines drew.
+            lp.end();
+            SnvRowFade_c &fade = top ? m_topFade : m_bottomFade;
+            if (!fade.fits(band, from, till))
+                fade = SnvRowFade_c(band, from, till);
+            fade.apply(m_layer);
+        } else {
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            QLinearGradient g(0, 0, 0, band);
+            g.setColorAt(0, QColor(0, 0, 0, from));
+            g.setColorAt(1, QColor(0, 0, 0, till));
+            lp.fillRect(QRectF(0, 0, w, band), g);
+            lp.end();
+        }
         wp.drawImage(QPoint(0, y0), m_layer);
     }
 }

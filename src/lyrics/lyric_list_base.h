@@ -7,6 +7,7 @@
 // the loop, estimated until then) and laid out only while near the viewport; a frame only paints.
 
 #include "core/stream.h"
+#include "kit/row_fade.h"
 #include "lyrics/lyric_curves.h"
 #include "lyrics/lyric_src_entity.h"
 #include "lyrics/lyric_view_style.h"
@@ -197,6 +198,7 @@ private:
     bool m_stackStale = false; // sizes measured since the tops were computed
     QTimer m_measureTimer;
     QImage m_layer;                         // the edge-fade layer, kept between frames
+    SnvRowFade_c m_topFade, m_bottomFade;   // how the edge layers fade, line by line
     struct Looks
     {
         QImage from, to; // the base and the full colour at scale 1
