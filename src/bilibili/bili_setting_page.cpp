@@ -13,6 +13,7 @@
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
 #include "kit/popup/my_popup.h"
+#include "kit/qr_image.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
 
@@ -23,7 +24,6 @@
 
 #include <cmath>
 
-#include <qrencode.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,17 +79,7 @@ public:
         // Takes the height left over: the sheet's description keeps its lines.
         setMinimumSize(int(r(300)), int(r(300)));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-        const QByteArray utf8 = text.toUtf8();
-        if (QRcode *code = QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1)) {
-            const int side = code->width;
-            m_image = QImage(side, side, QImage::Format_RGB32);
-            m_image.fill(Qt::white);
-            for (int y = 0; y < side; ++y)
-                for (int x = 0; x < side; ++x)
-                    if (code->data[y * side + x] & 1)
-                        m_image.setPixel(x, y, qRgb(0, 0, 0));
-            QRcode_free(code);
-        }
+        m_image = snvQrImage(text);
     }
     bool hasCode() const { return !m_image.isNull(); }
 

@@ -1,5 +1,7 @@
 #include "core/error_trace.h"
 
+#include "core/system/late_library.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -99,39 +101,69 @@ int noSeparateDebugInfo(Dwfl_Module *, void **, const char *, Dwarf_Addr, const 
     return -1;
 }
 
+// The libdw functions that name frames, opened at the first trace written out.
+struct DwLib_c
+{
+    static constexpr SnvLateLib_e lib = SnvLateLib_e::Dw;
+    decltype(&::dwfl_linux_proc_find_elf) findElf = SNV_LATE_FN(lib, dwfl_linux_proc_find_elf);
+    decltype(&::dwfl_begin) begin = SNV_LATE_FN(lib, dwfl_begin);
+    decltype(&::dwfl_linux_proc_report) procReport = SNV_LATE_FN(lib, dwfl_linux_proc_report);
+    decltype(&::dwfl_report_end) reportEnd = SNV_LATE_FN(lib, dwfl_report_end);
+    decltype(&::dwfl_end) end = SNV_LATE_FN(lib, dwfl_end);
+    decltype(&::dwfl_addrmodule) addrModule = SNV_LATE_FN(lib, dwfl_addrmodule);
+    decltype(&::dwfl_module_info) moduleInfo = SNV_LATE_FN(lib, dwfl_module_info);
+    decltype(&::dwfl_module_addrname) addrName = SNV_LATE_FN(lib, dwfl_module_addrname);
+    decltype(&::dwfl_module_getsrc) getSrc = SNV_LATE_FN(lib, dwfl_module_getsrc);
+    decltype(&::dwfl_lineinfo) lineInfo = SNV_LATE_FN(lib, dwfl_lineinfo);
+    bool found = SnvLateLibrary_c::allFound(findElf, begin, procReport, reportEnd, end, addrModule, moduleInfo, addrName,
+                                            getSrc, lineInfo);
+};
+
+// libdw's functions; nullptr without the library (the frames keep their addresses only).
+const DwLib_c *dwLib()
+{
+    static const DwLib_c d;
+    return d.found ? &d : nullptr;
+}
+
 QString frameLines(void *const *frames, int count)
 {
+    const DwLib_c *d = dwLib();
     char *debugPath = nullptr;
-    const Dwfl_Callbacks callbacks{dwfl_linux_proc_find_elf, noSeparateDebugInfo, nullptr, &debugPath};
-    Dwfl *dwfl = dwfl_begin(&callbacks);
-    if (dwfl && (dwfl_linux_proc_report(dwfl, getpid()) != 0 || dwfl_report_end(dwfl, nullptr, nullptr) != 0)) {
-        dwfl_end(dwfl);
-        dwfl = nullptr;
+    // The session keeps a pointer to its callbacks until its end.
+    const Dwfl_Callbacks callbacks{d ? d->findElf : nullptr, noSeparateDebugInfo, nullptr, &debugPath};
+    Dwfl *dwfl = nullptr;
+    if (d) {
+        dwfl = d->begin(&callbacks);
+        if (dwfl && (d->procReport(dwfl, getpid()) != 0 || d->reportEnd(dwfl, nullptr, nullptr) != 0)) {
+            d->end(dwfl);
+            dwfl = nullptr;
+        }
     }
     QStringList lines;
     for (int i = 0; i < count; ++i) {
         const auto at = Dwarf_Addr(reinterpret_cast<quintptr>(frames[i]));
         // A return address points after its call: the call is the byte before.
         const Dwarf_Addr pc = at > 0 ? at - 1 : at;
-        Dwfl_Module *mod = dwfl ? dwfl_addrmodule(dwfl, pc) : nullptr;
+        Dwfl_Module *mod = dwfl ? d->addrModule(dwfl, pc) : nullptr;
         QString function = u"??"_s;
         QString module = u"?"_s;
         Dwarf_Addr start = 0;
         QString source;
         if (mod) {
-            if (const char *name = dwfl_module_info(mod, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr))
+            if (const char *name = d->moduleInfo(mod, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr))
                 module = QFileInfo(QString::fromLocal8Bit(name)).fileName();
-            if (const char *name = dwfl_module_addrname(mod, pc))
+            if (const char *name = d->addrName(mod, pc))
                 function = demangled(name);
             int line = 0;
-            if (Dwfl_Line *l = dwfl_module_getsrc(mod, pc))
-                if (const char *file = dwfl_lineinfo(l, nullptr, &line, nullptr, nullptr, nullptr))
+            if (Dwfl_Line *l = d->getSrc(mod, pc))
+                if (const char *file = d->lineInfo(l, nullptr, &line, nullptr, nullptr, nullptr))
                     source = u" at %1:%2"_s.arg(QString::fromLocal8Bit(file)).arg(line);
         }
         lines << u"#%1 %2 (%3+0x%4)%5"_s.arg(i).arg(function, module, QString::number(at - start, 16), source);
     }
     if (dwfl)
-        dwfl_end(dwfl);
+        d->end(dwfl);
     return lines.join(u'\n');
 }
 

@@ -5,25 +5,7 @@
 #include <QLayout>
 #include <QTimer>
 
-#include <qrencode.h>
-
 using namespace Qt::StringLiterals;
-
-QImage driveQrImage(const QString &text)
-{
-    QRcode *code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!code)
-        return {};
-    const int side = code->width;
-    QImage img(side, side, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            if (code->data[y * side + x] & 1)
-                img.setPixel(x, y, qRgb(0, 0, 0));
-    QRcode_free(code);
-    return img;
-}
 
 void driveClearLayout(QLayout *lay)
 {

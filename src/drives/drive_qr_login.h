@@ -13,8 +13,6 @@
 
 class QLayout;
 
-// One pixel per module, black on white; null when the text cannot be encoded.
-QImage driveQrImage(const QString &text);
 // Takes every item out of `lay`, its widgets deleted later.
 void driveClearLayout(QLayout *lay);
 // The sheet "扫码登录" over `body` (closed by its close button only); `closeSheet` is set to close

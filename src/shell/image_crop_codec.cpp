@@ -1,5 +1,7 @@
 #include "shell/image_crop_codec.h"
 
+#include "core/system/late_library.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -17,6 +19,37 @@
 #include <vector>
 
 namespace {
+
+// giflib's writing functions, opened at the first GIF written.
+struct GifLib_c
+{
+    static constexpr SnvLateLib_e lib = SnvLateLib_e::Gif;
+    decltype(&::EGifOpen) EGifOpen = SNV_LATE_FN(lib, EGifOpen);
+    decltype(&::EGifSetGifVersion) EGifSetGifVersion = SNV_LATE_FN(lib, EGifSetGifVersion);
+    decltype(&::GifMakeMapObject) GifMakeMapObject = SNV_LATE_FN(lib, GifMakeMapObject);
+    decltype(&::EGifPutScreenDesc) EGifPutScreenDesc = SNV_LATE_FN(lib, EGifPutScreenDesc);
+    decltype(&::EGifPutExtensionLeader) EGifPutExtensionLeader = SNV_LATE_FN(lib, EGifPutExtensionLeader);
+    decltype(&::EGifPutExtensionBlock) EGifPutExtensionBlock = SNV_LATE_FN(lib, EGifPutExtensionBlock);
+    decltype(&::EGifPutExtensionTrailer) EGifPutExtensionTrailer = SNV_LATE_FN(lib, EGifPutExtensionTrailer);
+    decltype(&::EGifGCBToExtension) EGifGCBToExtension = SNV_LATE_FN(lib, EGifGCBToExtension);
+    decltype(&::EGifPutExtension) EGifPutExtension = SNV_LATE_FN(lib, EGifPutExtension);
+    decltype(&::EGifPutImageDesc) EGifPutImageDesc = SNV_LATE_FN(lib, EGifPutImageDesc);
+    decltype(&::EGifPutLine) EGifPutLine = SNV_LATE_FN(lib, EGifPutLine);
+    decltype(&::GifFreeMapObject) GifFreeMapObject = SNV_LATE_FN(lib, GifFreeMapObject);
+    decltype(&::EGifCloseFile) EGifCloseFile = SNV_LATE_FN(lib, EGifCloseFile);
+    decltype(&::GifQuantizeBuffer) GifQuantizeBuffer = SNV_LATE_FN(lib, GifQuantizeBuffer);
+    bool found = SnvLateLibrary_c::allFound(EGifOpen, EGifSetGifVersion, GifMakeMapObject, EGifPutScreenDesc,
+                                            EGifPutExtensionLeader, EGifPutExtensionBlock, EGifPutExtensionTrailer,
+                                            EGifGCBToExtension, EGifPutExtension, EGifPutImageDesc, EGifPutLine,
+                                            GifFreeMapObject, EGifCloseFile, GifQuantizeBuffer);
+};
+
+// giflib's functions; nullptr without the library (no GIF is written then).
+const GifLib_c *gifLib()
+{
+    static const GifLib_c g;
+    return g.found ? &g : nullptr;
+}
 
 // The colour sampling factor: one pixel in ten builds the palette.
 constexpr int kCropSampleFactor = 10;
@@ -49,10 +82,13 @@ QList<QRgb> cropPaletteOf(const QList<QImage> &frames, int colours)
         g.push_back(0);
         b.push_back(0);
     }
+    const GifLib_c *api = gifLib();
+    if (!api)
+        return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     int size = colours;
     std::vector<GifByteType> outIdx(r.size());
     std::vector<GifColorType> map(256);
-    if (GifQuantizeBuffer(unsigned(r.size()), 1, &size, r.data(), g.data(), b.data(), outIdx.data(), map.data()) != GIF_OK)
+    if (api->GifQuantizeBuffer(unsigned(r.size()), 1, &size, r.data(), g.data(), b.data(), outIdx.data(), map.data()) != GIF_OK)
         return {qRgb(0, 0, 0), qRgb(255, 255, 255)};
     QList<QRgb> palette;
     for (int i = 0; i < size; ++i)
@@ -166,7 +202,8 @@ QList<uchar> SnvImageCrop_c::ditherToPalette(const QImage &image, const QList<QR
 
 QByteArray SnvImageCrop_c::encodeGif(const SnvImageFrames_c &in)
 {
-    if (in.frames.isEmpty())
+    const GifLib_c *api = gifLib();
+    if (in.frames.isEmpty() || !api)
         return {};
     const int w = in.frames.first().width();
     const int h = in.frames.first().height();
@@ -193,23 +230,23 @@ QByteArray SnvImageCrop_c::encodeGif(const SnvImageFrames_c &in)
 
     QByteArray bytes;
     int error = 0;
-    GifFileType *gif = EGifOpen(&bytes, cropGifWrite, &error);
+    GifFileType *gif = api->EGifOpen(&bytes, cropGifWrite, &error);
     if (!gif)
         return {};
-    EGifSetGifVersion(gif, true);
-    ColorMapObject *map = GifMakeMapObject(mapSize, nullptr);
+    api->EGifSetGifVersion(gif, true);
+    ColorMapObject *map = api->GifMakeMapObject(mapSize, nullptr);
     for (int i = 0; i < mapSize; ++i) {
         const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
         map->Colors[i] = GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
     }
-    bool ok = EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_OK;
+    bool ok = api->EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_OK;
     if (ok) {
         // Loop count (NETSCAPE2.0).
         const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
         const GifByteType loop[] = {1, GifByteType(in.loopCount & 0xff), GifByteType((in.loopCount >> 8) & 0xff)};
-        ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-             EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
-             EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+        ok = api->EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             api->EGifPutExtensionBlock(gif, sizeof app, app) == GIF_OK &&
+             api->EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && api->EGifPutExtensionTrailer(gif) == GIF_OK;
     }
     for (int i = 0; ok && i < in.frames.size(); ++i) {
         QImage frame = in.frames[i];
@@ -221,15 +258,15 @@ QByteArray SnvImageCrop_c::encodeGif(const SnvImageFrames_c &in)
         gcb.DelayTime = std::max(2, (in.delaysMs.value(i) + 5) / 10);
         gcb.TransparentColor = transparent ? *transparent : NO_TRANSPARENT_COLOR;
         GifByteType ext[4];
-        const size_t len = EGifGCBToExtension(&gcb, ext);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext) == GIF_OK;
-        ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+        const size_t len = api->EGifGCBToExtension(&gcb, ext);
+        ok = api->EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext) == GIF_OK;
+        ok = ok && api->EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
         QList<uchar> idx = ditherToPalette(frame, palette, transparent);
         for (int y = 0; ok && y < h; ++y)
-            ok = EGifPutLine(gif, reinterpret_cast<GifPixelType *>(idx.data() + qsizetype(y) * w), w) == GIF_OK;
+            ok = api->EGifPutLine(gif, reinterpret_cast<GifPixelType *>(idx.data() + qsizetype(y) * w), w) == GIF_OK;
     }
-    GifFreeMapObject(map);
-    if (EGifCloseFile(gif, &error) != GIF_OK)
+    api->GifFreeMapObject(map);
+    if (api->EGifCloseFile(gif, &error) != GIF_OK)
         ok = false;
     return ok ? bytes : QByteArray();
 }

@@ -8,6 +8,8 @@ if(SONVIA_CORE_UBSAN_COPY AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # Objects, not an archive: every core symbol of the program comes from the checked copy (the
   # archive sonvia_core still on the line adds nothing but its resources).
   add_library(sonvia_core_ubsan OBJECT ${ubsan_core_sources})
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/core/system/late_library.cpp PROPERTIES
+    COMPILE_DEFINITIONS "${SONVIA_LATE_SONAMES}")
   get_target_property(ubsan_core_links sonvia_core_lib LINK_LIBRARIES)
   list(FILTER ubsan_core_links EXCLUDE REGEX "resources")
   target_link_libraries(sonvia_core_ubsan PUBLIC ${ubsan_core_links})

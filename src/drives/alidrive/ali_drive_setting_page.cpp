@@ -15,6 +15,7 @@
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
 #include "kit/popup/my_popup.h"
+#include "kit/qr_image.h"
 #include "kit/rebuilding_holder.h"
 #include "kit/setting_rows.h"
 #include "kit/tap_area.h"
@@ -353,7 +354,7 @@ QCoro::Task<> AliDriveSettingPage::unbind()
 QCoro::Task<> AliDriveSettingPage::showVipOffer()
 {
     auto body = []() -> QWidget * {
-        const QImage qr = driveQrImage(AliDriveHosts_c::vipOfferUrl());
+        const QImage qr = snvQrImage(AliDriveHosts_c::vipOfferUrl());
         auto *picture = new AliDriveImageBox(qr.scaled(qr.size() * 8));
         picture->setObjectName(u"aliDriveVipPicture"_s);
         auto *text = new MyTextMain(u"• 用阿里云盘APP扫码，或者跳转浏览器访问，非大促期间可领取专属优惠券开通阿里云盘会员。"_s);

@@ -13,6 +13,7 @@
 #include "kit/content_blocks.h"
 #include "kit/design_units.h"
 #include "kit/popup/my_popup.h"
+#include "kit/qr_image.h"
 #include "kit/popup/popup_views.h"
 #include "kit/rebuilding_holder.h"
 #include "kit/setting_rows.h"
@@ -42,7 +43,7 @@ QPointer<Drive115QrLogin_c> &drive115OpenLogin()
 class Drive115QrCard : public QWidget
 {
 public:
-    explicit Drive115QrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent), m_image(driveQrImage(text))
+    explicit Drive115QrCard(const QString &text, QWidget *parent = nullptr) : QWidget(parent), m_image(snvQrImage(text))
     {
         setObjectName(u"drive115QrImage"_s);
         setMinimumSize(int(r(300)), int(r(300)));
