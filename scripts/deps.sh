@@ -29,7 +29,7 @@ packages=(
   # fonts
   fonts-noto-cjk qt6-translations-l10n
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus dbus-x11 rclone gmediarender
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev xvfb xauth dbus dbus-x11 rclone gmediarender
   # the system media controls client the MPRIS tests drive
   playerctl
   # presses keys on the X server for the global hot key tests

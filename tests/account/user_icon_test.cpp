@@ -4,6 +4,7 @@
 #include "account/user_icon.h"
 #include "account/user_store.h"
 #include "kit/kit_fixture.h"
+#include "support/render_file.h"
 #include "support/stub_http_server.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +60,7 @@ protected:
             std::unique_ptr<QWidget> w(make());
             const QImage img = grab(w.get(), size);
             const QString file = out + u'/' + name + (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s);
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             lastRender = img;
         }
     }

@@ -10,6 +10,7 @@
 #include "overlay/lyric_desktop_style.h"
 #include "overlay_steps.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ TEST_P(DesktopLyricSmallWindowEndToEnd, TheCurrentLineShowsWholeAboveTheSongLine
         QThread::msleep(400);
         const QImage grab = hand.look(*window);
         ASSERT_FALSE(grab.isNull());
-        grab.save(shot);
+        sonvia::test::saveRender(grab, shot);
         red = overlayRedBox(grab);
         same = (!red.isEmpty() && red == last) ? same + 1 : 0;
         last = red;

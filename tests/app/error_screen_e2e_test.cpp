@@ -3,6 +3,7 @@
 
 #include "app_process.h"
 #include "support/process_lines.h"
+#include "support/render_file.h"
 #include "support/temp_dir.h"
 #include "user_app_test.h"
 #include "user_hand.h"
@@ -42,7 +43,7 @@ TEST_F(ErrorScreenEndToEnd, TheStackBlockShowsWhereTheErrorWasRaised)
     QDir().mkpath(QFileInfo(shot).path());
     // The screen is a 960 x 540 window in the middle of the 1920 x 1080 display.
     const QImage seen = hand.look(QRect(480, 270, 960, 540));
-    EXPECT_TRUE(!seen.isNull() && seen.save(shot));
+    EXPECT_TRUE(!seen.isNull() && sonvia::test::saveRender(seen, shot));
     // Closing the screen ends the process.
     ASSERT_TRUE(hand.closeWindowAt(*title));
     EXPECT_TRUE(sonvia::test::ended(app, 20000));

@@ -4,6 +4,7 @@
 
 #include "data/db_managers.h"
 #include "data/snv_database.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -54,7 +55,8 @@ TEST_P(FolderPickerFitEndToEnd, TheFoldersOfTheOpenedFolderShowWhole)
     ASSERT_GE(w.size(), 6);
     const QImage shot = hand.look(QRect(w[2].toInt(), w[3].toInt(), w[4].toInt(), w[5].toInt()));
     QDir().mkpath(QStringLiteral(SONVIA_BINARY_DIR "/renders/app"));
-    shot.save(QStringLiteral(SONVIA_BINARY_DIR "/renders/app/folder_picker_%1x%2.png").arg(size.width()).arg(size.height()));
+    sonvia::test::saveRender(
+        shot, QStringLiteral(SONVIA_BINARY_DIR "/renders/app/folder_picker_%1x%2.png").arg(size.width()).arg(size.height()));
     EXPECT_TRUE(hand.findWhole(u"Alpha"_s, 15000)) << hand.ask(u"ui find Alpha"_s, u"ui "_s).toStdString();
     EXPECT_TRUE(hand.findWhole(u"选择当前目录"_s)) << hand.texts().toStdString();
 }

@@ -11,6 +11,7 @@
 #include "data/snv_database.h"
 #include "support/maker_server_stub.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 
 #include <QDir>
 #include <QImage>
@@ -167,7 +168,7 @@ void expectShareSheetLooks(UserHand &hand, const QString &where, const QRect &wi
     ASSERT_EQ(img.size(), page.size()) << at;
     const QString dir = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
     QDir().mkpath(dir);
-    img.save(dir + u"/lan_share_sheet_"_s + QString(where).replace(u' ', u'_') + u".png"_s);
+    sonvia::test::saveRender(img, dir + u"/lan_share_sheet_"_s + QString(where).replace(u' ', u'_') + u".png"_s);
     const QRect c = card->translated(-win.topLeft());
     const ShareDim dim = shareFitDim(page, img, c);
 

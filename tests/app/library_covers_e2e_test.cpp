@@ -5,6 +5,7 @@
 #include "app_process.h"
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -84,7 +85,8 @@ TEST_F(LibraryCoversEndToEnd, EveryVisibleSongShowsItsCoverAfterTheFirstScanWith
                 missing << coverTitle(i);
     } while (!missing.isEmpty() && t.elapsed() < 40000);
     EXPECT_TRUE(missing.isEmpty()) << "placeholders: " << missing.join(u", "_s).toStdString();
-    hand.look(userWindowRect(hand)).save(QStringLiteral(SONVIA_BINARY_DIR "/renders/app/library_covers_after_scan.png"));
+    sonvia::test::saveRender(hand.look(userWindowRect(hand)),
+                             QStringLiteral(SONVIA_BINARY_DIR "/renders/app/library_covers_after_scan.png"));
 }
 
 } // namespace

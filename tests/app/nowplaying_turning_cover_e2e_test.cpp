@@ -4,6 +4,7 @@
 
 #include "data/snv_database.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -142,9 +143,10 @@ TEST_F(NowplayingTurningCoverEndToEnd, EachFrameOfTheTurnRepaintsOnlyTheDisc)
     ASSERT_EQ(second.size(), first.size());
     const QString shots = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app"_s;
     QDir().mkpath(shots);
-    second.save(shots + u"/nowplaying_turning_cover.png"_s);
-    hand.look(cover->adjusted(-cover->width() / 4, -cover->height() / 4, cover->width() / 4, cover->height() / 4))
-        .save(shots + u"/nowplaying_turning_cover_around.png"_s);
+    sonvia::test::saveRender(second, shots + u"/nowplaying_turning_cover.png"_s);
+    sonvia::test::saveRender(
+        hand.look(cover->adjusted(-cover->width() / 4, -cover->height() / 4, cover->width() / 4, cover->height() / 4)),
+        shots + u"/nowplaying_turning_cover_around.png"_s);
     const QPointF c(first.width() / 2.0, first.height() / 2.0);
     const double inside = std::min(first.width(), first.height()) / 2.0 * 0.85;
     int pixels = 0, pictureColours = 0, moved = 0;

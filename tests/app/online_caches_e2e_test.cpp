@@ -7,6 +7,7 @@
 #include "data/snv_database.h"
 #include "library_steps.h"
 #include "screen_colours.h"
+#include "support/render_file.h"
 #include "user_steps.h"
 #include "support/media_files.h"
 #include "support/stub_http_server.h"
@@ -428,7 +429,7 @@ TEST_F(OnlineCachesEndToEnd, ASavedSongIsMarkedWithATick)
     ASSERT_TRUE(mark.isValid());
     const QImage look = hand->look(mark).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(look.isNull());
-    look.save(QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/download_done_mark.png"_s);
+    sonvia::test::saveRender(look, QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/download_done_mark.png"_s);
     const QColor back = look.pixelColor(0, 0);
     auto inkOnRow = [&](int y) {
         int n = 0;

@@ -10,6 +10,7 @@
 #include "overlay/lyric_desktop_style.h"
 #include "overlay_steps.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
         QThread::msleep(500);
         const QImage img = hand.look(seen);
         ASSERT_FALSE(img.isNull());
-        img.save(shot);
+        sonvia::test::saveRender(img, shot);
         worst = std::max(worst, noCompositorBlackShare(img));
         red |= overlayRedBox(img);
     }
@@ -198,7 +199,7 @@ TEST_P(OverlayWithoutCompositorEndToEnd, TheLyricShowsOnTheThemesBackgroundNotOn
     // A compositor starts: the strips go.
     const QRgb background = noCompositorBlockColour(day);
     const QImage img = hand.look(strips);
-    img.save(shot);
+    sonvia::test::saveRender(img, shot);
     const double before = noCompositorShareOf(img, background);
     ASSERT_GT(before, 0.01);
     ASSERT_TRUE(display.startCompositor());

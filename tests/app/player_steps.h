@@ -3,6 +3,7 @@
 // state looked at until it settles, a look at the window kept as a picture for review.
 
 #include "data/snv_database.h"
+#include "support/render_file.h"
 #include "user_steps.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ inline void userKeepShot(UserHand &hand, const QString &name)
     const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + QStringLiteral("/renders/app/") + name + QStringLiteral(".png");
     QDir().mkpath(QFileInfo(shot).path());
     const QImage seen = hand.look(userWindowRect(hand));
-    if (seen.isNull() || !seen.save(shot))
+    if (seen.isNull() || !sonvia::test::saveRender(seen, shot))
         std::fprintf(stderr, "userKeepShot: %s not kept\n", qPrintable(shot));
 }
 

@@ -3,6 +3,7 @@
 // picture it draws has its file.
 
 #include "app_process.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -36,7 +37,7 @@ TEST_F(ShellIconsEndToEnd, MainScreenDrawerAndPagesDrawNoMissingIcon)
         // The drawer as the user sees it, for review.
         const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/shell_drawer_open.png"_s;
         QDir().mkpath(QFileInfo(shot).path());
-        EXPECT_TRUE(hand.look(userWindowRect(hand)).save(shot));
+        EXPECT_TRUE(sonvia::test::saveRender(hand.look(userWindowRect(hand)), shot));
     }
     // A click on the dimmed page beside the drawer closes it.
     const QRect window = userWindowRect(hand);

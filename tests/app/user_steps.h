@@ -2,6 +2,7 @@
 // Steps a user takes in the program, built on UserHand: clicking a text once it has stopped
 // moving (pages slide in), opening the settings from the side drawer, waiting for a route.
 
+#include "support/render_file.h"
 #include "user_hand.h"
 
 #include <QElapsedTimer>
@@ -124,7 +125,8 @@ inline QImage userLookRole(UserHand &hand, const QString &role, const QString &s
         return {};
     const QImage shot = hand.look(box).convertToFormat(QImage::Format_RGB32);
     if (!shot.isNull())
-        shot.save(QStringLiteral(SONVIA_BINARY_DIR "/renders/app/") + shotName + QStringLiteral(".png"));
+        sonvia::test::saveRender(shot,
+                                 QStringLiteral(SONVIA_BINARY_DIR "/renders/app/") + shotName + QStringLiteral(".png"));
     return shot;
 }
 

@@ -7,6 +7,7 @@
 #include "data/snv_database.h"
 #include "support/media_files.h"
 #include "support/process_lines.h"
+#include "support/render_file.h"
 #include "user_app_test.h"
 #include "user_steps.h"
 
@@ -158,7 +159,7 @@ TEST_F(VideoSubtitleEndToEnd, TheSubtitleTrackShowsWhiteOnADarkBoxAboveTheBottom
     // For review: the video as the user saw it.
     const QString shot = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/app/video_subtitle.png"_s;
     QDir().mkpath(QFileInfo(shot).path());
-    img.save(shot);
+    sonvia::test::saveRender(img, shot);
     ASSERT_GT(look.white, 40) << "no white subtitle text on the video";
     ASSERT_GT(look.box, 40) << "no dark box behind the subtitle";
     // The box holds the text.

@@ -14,6 +14,7 @@
 #include "kit/popup/popup_views.h"
 #include "kit/route.h"
 #include "kit/rx_controller.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ protected:
             target->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
             const QString file = dir + QLatin1Char('/') + name +
                                  (idx == MyThemeIndex_e::tavrelLight ? QStringLiteral("_light.png") : QStringLiteral("_night.png"));
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             if (!w->parentWidget() || w->parentWidget() != root.get())
                 delete w;
             drain();

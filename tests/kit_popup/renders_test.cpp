@@ -8,6 +8,7 @@
 #include "kit/list/list_widget.h"
 #include "kit/progress/progress_bar.h"
 #include "kit/text_views.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 
 #include <QVBoxLayout>
@@ -72,7 +73,7 @@ protected:
             img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
             root->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
             const QString file = dir + QLatin1Char('/') + name + (idx == MyThemeIndex_e::tavrelLight ? QStringLiteral("_light.png") : QStringLiteral("_night.png"));
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             if (cleanup)
                 cleanup();
             while (MyPopup::closeTop()) {

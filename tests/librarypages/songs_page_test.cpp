@@ -11,6 +11,7 @@
 #include "kit/route.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
+#include "support/render_file.h"
 
 #include <QTest>
 
@@ -148,8 +149,9 @@ TEST_F(SongsPageTest, Renders)
             QImage img(root.size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
             root.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-            EXPECT_TRUE(img.save(dir + u"/songs_add_sheet_%1_%2.png"_s.arg(night ? u"night"_s : u"light"_s,
-                                                                             size.width() < size.height() ? u"column"_s : u"row"_s)));
+            EXPECT_TRUE(sonvia::test::saveRender(
+                img, dir + u"/songs_add_sheet_%1_%2.png"_s.arg(night ? u"night"_s : u"light"_s,
+                                                               size.width() < size.height() ? u"column"_s : u"row"_s)));
             while (MyPopup::closeTop()) {
             }
             QTest::qWait(300);

@@ -5,6 +5,7 @@
 #include "lyrics/lyric_scroll_controller.h"
 #include "lyrics/word_lyric_controller.h"
 #include "support/channel_step.h"
+#include "support/render_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -580,7 +581,7 @@ TEST_F(LyricListTest, ALineChangingItsLookIsDrawnBetweenItsTwoLooks)
             // A frame in the middle of the change, to look at.
             const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lyrics");
             QDir().mkpath(dir);
-            grab(l, size).save(dir + QStringLiteral("/list_line_changing_look.png"));
+            sonvia::test::saveRender(grab(l, size), dir + QStringLiteral("/list_line_changing_look.png"));
         }
         const Ink now = inkOfLine1();
         const double scale = l->scaleOf(1);

@@ -2,6 +2,7 @@
 
 #include "lyrics/mini_lyric.h"
 #include "lyrics/word_lyric_controller.h"
+#include "support/render_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -124,7 +125,7 @@ TEST_F(MiniLyricTest, TheEnteringLineShrinksToItsSizeAboutTheCentre)
     const auto early = inkSpan();
     const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/lyrics");
     QDir().mkpath(dir);
-    EXPECT_TRUE(grab(&m, size).save(dir + u"/mini_lyric_entering_light.png"_s));
+    EXPECT_TRUE(sonvia::test::saveRender(grab(&m, size), dir + u"/mini_lyric_entering_light.png"_s));
     EXPECT_GT(early.second - early.first, (rest.second - rest.first) * 1.2);
     EXPECT_NEAR((early.first + early.second) / 2.0, (rest.first + rest.second) / 2.0, 3.0);
     advance(700);

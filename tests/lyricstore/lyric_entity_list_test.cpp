@@ -1,6 +1,7 @@
 // The server lyric list's menus (edit, delete, search), its search sheet with the shared history,
 // the upload of several files under the loading overlay, the offset editor, and their renders.
 #include "lyric_entity_fixture.h"
+#include "support/render_file.h"
 
 TEST_F(LyricEntityListTest, ItemMenuOffersEditAndDeleteAsGiven)
 {
@@ -338,8 +339,8 @@ TEST_F(LyricEntityListTest, RendersTheSearchSheetTheUploadAndTheOffsetEditor)
         QImage img(root->size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
         root->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-        EXPECT_TRUE(img.save(dir + u"/lyric_upload_loading_narrow"_s +
-                             (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s)));
+        EXPECT_TRUE(sonvia::test::saveRender(img, dir + u"/lyric_upload_loading_narrow"_s +
+                                                      (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s)));
     }
     sonvia::test::click(MyPopup::currentToast()->findChild<MyBtn *>(u"cancelLoading"_s));
     waitFor([] { return MyPopup::topModal() != nullptr || !MyPopup::currentToast(); }, 10000);

@@ -24,6 +24,7 @@
 #include "lyricstore/lyric_offset_editor.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
+#include "support/render_file.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -100,7 +101,7 @@ protected:
                 w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
                 const QString file = dir + u'/' + name + (wide ? u"_wide"_s : u"_narrow"_s) +
                                      (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             }
         }
         MyScreen_c::setWindowSize({1080, 1920});

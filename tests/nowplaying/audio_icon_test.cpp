@@ -20,6 +20,7 @@
 #include "playback/audio_store.h"
 #include "shell/setting_store.h"
 #include "shell/snv_route.h"
+#include "support/render_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -427,14 +428,15 @@ TEST_F(AudioIconTest, Renders)
         AudioIcon::isLoading().notify(true);
         QCoreApplication::processEvents();
         const QString theme = night ? u"night"_s : u"light"_s;
-        EXPECT_TRUE(sheet.grab().toImage().save(out + u"/audio_icon_"_s + theme + u".png"_s));
+        EXPECT_TRUE(sonvia::test::saveRender(sheet.grab().toImage(), out + u"/audio_icon_"_s + theme + u".png"_s));
         AudioIcon::isLoading().notify(false);
         MyTicker_c::to().setClock({});
         CoverMotion_c::resetForTest();
         audio->setIconSrc(std::nullopt);
         for (AudioIcon *icon : {a, b, c, d})
             settle(*icon);
-        EXPECT_TRUE(sheet.grab().toImage().save(out + u"/audio_icon_placeholder_"_s + theme + u".png"_s));
+        EXPECT_TRUE(
+            sonvia::test::saveRender(sheet.grab().toImage(), out + u"/audio_icon_placeholder_"_s + theme + u".png"_s));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "nowplaying/media_progress.h"
 #include "shell/music_play_button.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "support/ui_events.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ protected:
             for (int x = 0; x < img.width() && !varied; x += 5)
                 varied = img.pixel(x, y) != img.pixel(0, 0);
         EXPECT_TRUE(varied) << name.toStdString();
-        EXPECT_TRUE(img.save(dir + u'/' + name + u".png"_s));
+        EXPECT_TRUE(sonvia::test::saveRender(img, dir + u'/' + name + u".png"_s));
     }
     QString iconOf(AudioProgressHelp &block) const { return *block.playButton()->base()->params().svgName; }
 

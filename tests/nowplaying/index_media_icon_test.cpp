@@ -17,6 +17,7 @@
 #include "nowplaying/index_media_icon.h"
 #include "playback/audio_store.h"
 #include "shell/snv_route.h"
+#include "support/render_file.h"
 
 #include <QDir>
 #include <QMouseEvent>
@@ -182,12 +183,14 @@ TEST_F(IndexMediaIconTest, Renders)
         home->move((sheet.width() - home->width()) / 2, (sheet.height() - home->height()) / 2);
         sheet.show();
         QTest::qWait(400);
-        EXPECT_TRUE(sheet.grab().toImage().save(out + u"/index_icon_"_s + (night ? u"night"_s : u"light"_s) + u".png"_s));
+        EXPECT_TRUE(sonvia::test::saveRender(sheet.grab().toImage(),
+                                             out + u"/index_icon_"_s + (night ? u"night"_s : u"light"_s) + u".png"_s));
         home->dragOver()->onDragStart(MyDragOver::Axis::Horizontal);
         home->dragOver()->onDragUpdate(MyDragOver::Axis::Horizontal, -r(160));
         QCoreApplication::processEvents();
         EXPECT_TRUE(
-            sheet.grab().toImage().save(out + u"/index_icon_drag_"_s + (night ? u"night"_s : u"light"_s) + u".png"_s));
+            sonvia::test::saveRender(sheet.grab().toImage(),
+                                     out + u"/index_icon_drag_"_s + (night ? u"night"_s : u"light"_s) + u".png"_s));
         home->dragOver()->onDragEnd(MyDragOver::Axis::Horizontal);
     }
     CircleMediaProgress::playController().target.notify(0);

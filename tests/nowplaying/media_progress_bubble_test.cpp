@@ -22,6 +22,7 @@
 #include "playback/my_player_mpvlink.h"
 #include "shell/shell_page_asks.h"
 #include "support/media_files.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 #include "support/temp_dir.h"
 
@@ -382,7 +383,7 @@ TEST_F(MediaProgressBubbleTest, RendersWithAndWithoutTheChart)
                 const QString name = u"%1/bubble_%2_%3_%4.png"_s.arg(dir, withWave ? u"chart"_s : u"time"_s,
                                                                     night ? u"night"_s : u"light"_s,
                                                                     width < 1000 ? u"narrow"_s : u"wide"_s);
-                EXPECT_TRUE(img.save(name)) << name.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, name)) << name.toStdString();
                 delete bar;
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }

@@ -18,6 +18,7 @@
 
 #include "lyricstore/lyric_source_type.h"
 #include "lyricstore/lyric_store.h"
+#include "support/render_file.h"
 #include "support/ui_events.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ protected:
             img.fill(MyKit_c::themeData().scaffoldBackgroundColor);
             root->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
             const QString file = dir + u'/' + name + (idx == MyThemeIndex_e::tavrelLight ? u"_light.png"_s : u"_night.png"_s);
-            EXPECT_TRUE(img.save(file)) << file.toStdString();
+            EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             while (MyPopup::closeTop()) {
             }
             for (QWidget *c : root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include "kit/misc/pager.h"
+#include "support/render_file.h"
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
@@ -69,7 +70,7 @@ protected:
             for (int x = 0; x < img.width() && !varied; x += 7)
                 varied = img.pixel(x, y) != first;
         EXPECT_TRUE(varied) << name.toStdString();
-        EXPECT_TRUE(img.save(dir + u'/' + name + u".png"_s));
+        EXPECT_TRUE(sonvia::test::saveRender(img, dir + u'/' + name + u".png"_s));
         w.hide();
     }
     MyThemeStoreBase *store = nullptr;

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include "kit/theme.h"
+#include "support/render_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -109,7 +110,7 @@ protected:
     {
         const QString dir = QStringLiteral(SONVIA_BINARY_DIR "/renders/overlay");
         QDir().mkpath(dir);
-        img.save(dir + u"/view_"_s + name + u".png"_s);
+        sonvia::test::saveRender(img, dir + u"/view_"_s + name + u".png"_s);
     }
     // Pixels close to a colour inside a rectangle.
     static int countNear(const QImage &img, QRect in, QColor c, int tolerance = 40)

@@ -19,6 +19,7 @@
 #include "shell/page_views.h"
 #include "shell/theme_store.h"
 #include "support/db_fixture.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 #include "core/i18n/snv_langs.h"
 
@@ -92,7 +93,7 @@ protected:
                 ASSERT_FALSE(img.isNull());
                 const QString file = u"%1/%2_%3_%4.png"_s.arg(dir, name, night ? u"night"_s : u"light"_s,
                                                                size.width() < size.height() ? u"column"_s : u"row"_s);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
             }
         }
     }
@@ -347,7 +348,7 @@ TEST_F(LyricStylePages, NotificationLyricAndTheAnimationPluginRows)
             QCoreApplication::processEvents();
         const QString file = QString::fromUtf8(SONVIA_BINARY_DIR) + u"/renders/overlaylink/lyric_setting_all_rows_"_s
                              + (night ? u"night"_s : u"light"_s) + u"_tall.png"_s;
-        EXPECT_TRUE(page->grab().toImage().save(file));
+        EXPECT_TRUE(sonvia::test::saveRender(page->grab().toImage(), file));
     }
     hooks = saved;
 }

@@ -18,6 +18,7 @@
 #include "shell/theme_store.h"
 #include "support/db_fixture.h"
 #include "support/memory_row_hooks.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -252,7 +253,7 @@ TEST_F(ScreenMaskPageTest, Renders)
                                                                           night ? u"night"_s : u"light"_s,
                                                                           size.width() < size.height() ? u"column"_s
                                                                                                        : u"row"_s);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
                 // Both cards are laid out inside the page.
                 MySettingList *list = rowsOf(page.get());
                 ASSERT_NE(list, nullptr);

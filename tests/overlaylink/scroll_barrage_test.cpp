@@ -125,13 +125,13 @@ TEST_F(ScrollBarragePages, Renders)
             page->show();
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            EXPECT_TRUE(page->grab().toImage().save(dir + u"/scroll_barrage_setting"_s + suffix));
+            EXPECT_TRUE(sonvia::test::saveRender(page->grab().toImage(), dir + u"/scroll_barrage_setting"_s + suffix));
             std::unique_ptr<QWidget> view(ScrollBarrage_c::viewPage());
             view->resize(size);
             view->show();
             QTest::qWait(600);
             const QImage img = view->grab().toImage();
-            EXPECT_TRUE(img.save(dir + u"/scroll_barrage_view"_s + suffix));
+            EXPECT_TRUE(sonvia::test::saveRender(img, dir + u"/scroll_barrage_view"_s + suffix));
             // The text is drawn in its colour on the black background.
             int lit = 0;
             for (int y = 0; y < img.height(); y += 3)
@@ -147,6 +147,7 @@ TEST_F(ScrollBarragePages, Renders)
 
 #include "overlay/barrage_out.h"
 #include "overlaylink/lyric_word.h"
+#include "support/render_file.h"
 
 namespace {
 

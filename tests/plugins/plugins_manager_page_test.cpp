@@ -13,6 +13,7 @@
 #include "plugins/plugins_manager_page.h"
 #include "plugins/plugins_store.h"
 #include "support/page_song_views.h"
+#include "support/render_file.h"
 #include "support/run_task.h"
 #include "support/shell_page_fixture.h"
 #include "support/stub_http_server.h"
@@ -224,7 +225,8 @@ TEST_F(PluginsManagerPageTest, TheGreetingTipWithItsDefaultsAndRenders)
             EXPECT_EQ(MyPopup::snackBars().first()->title, c.shown);
             EXPECT_EQ(MyPopup::snackBars().first()->content, QString());
             if (!c.title)
-                host->grab().save(dir + u"/plugins_hello_tip_%1_narrow.png"_s.arg(night ? u"night"_s : u"light"_s));
+                sonvia::test::saveRender(host->grab().toImage(),
+                                         dir + u"/plugins_hello_tip_%1_narrow.png"_s.arg(night ? u"night"_s : u"light"_s));
             EXPECT_FALSE(ended);
             for (int i = 0; i < 1000 && !ended; ++i)
                 QTest::qWait(10);

@@ -3,6 +3,7 @@
 #include "kit/layout_views.h"
 #include "kit/theme_store_base.h"
 #include "shell/tabs_page.h"
+#include "support/render_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ TEST(MainTabsRenders, BothThemesBothLayouts)
             EXPECT_FALSE(img.isNull());
             const QString name = u"%1/tabs_%2_%3.png"_s.arg(dir, night ? u"night"_s : u"light"_s,
                                                             size.width() < size.height() ? u"column"_s : u"row"_s);
-            EXPECT_TRUE(img.save(name));
+            EXPECT_TRUE(sonvia::test::saveRender(img, name));
         }
     }
     MyKit_c::resetForTests();

@@ -9,6 +9,7 @@
 #include "kit/markdown_view.h"
 #include "kit/text_views.h"
 #include "kit/theme_store_base.h"
+#include "support/render_file.h"
 #include "support/settled_grab.h"
 #include "support/ui_events.h"
 
@@ -93,7 +94,7 @@ protected:
             open();
             const QImage img = sonvia::test::settledGrab(window.get(), 1200); // the sheet's slide-in is over
             EXPECT_FALSE(img.isNull());
-            EXPECT_TRUE(img.save(dir + u'/' + name + (night ? u"_night.png"_s : u"_light.png"_s)));
+            EXPECT_TRUE(sonvia::test::saveRender(img, dir + u'/' + name + (night ? u"_night.png"_s : u"_light.png"_s)));
             while (MyPopup::closeTop()) {
             }
             settle();

@@ -16,6 +16,16 @@ namespace sonvia::test {
 
 namespace {
 
+// The ffmpeg program on the search path as its path, size and time; empty when there is none.
+QString ffmpegProgramStamp()
+{
+    const QFileInfo program(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    if (!program.exists())
+        return {};
+    return program.canonicalFilePath() + QLatin1Char('\n') + QString::number(program.size()) + QLatin1Char('\n')
+        + QString::number(program.lastModified().toMSecsSinceEpoch());
+}
+
 // Where a made file is kept for the next test that asks for the same one, or empty when it is
 // not kept. ffmpeg writes the same bytes for the same arguments, so each file is made once per
 // build folder: the name is a hash of the arguments, the cover's bytes and the ffmpeg program
@@ -24,13 +34,11 @@ QString keptMediaPath(const QStringList &args, const QString &coverImage, const 
 {
     if (suffix == QLatin1String("ogg") || suffix == QLatin1String("opus"))
         return {};
-    const QFileInfo program(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
-    if (!program.exists())
+    const QString stamp = ffmpegProgramStamp();
+    if (stamp.isEmpty())
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData((program.canonicalFilePath() + QLatin1Char('\n') + QString::number(program.size())
-                  + QLatin1Char('\n') + QString::number(program.lastModified().toMSecsSinceEpoch()))
-                     .toUtf8());
+    hash.addData(stamp.toUtf8());
     // The cover counts by its bytes, not by its path (each test's own folder).
     for (const QString &a : args)
         hash.addData((QLatin1Char('\n') + (!coverImage.isEmpty() && a == coverImage ? QStringLiteral("<cover>") : a)).toUtf8());
@@ -56,10 +64,25 @@ bool runFfmpeg(const QStringList &args, const QString &out)
 
 bool haveFfmpeg()
 {
+    // Run once per build folder and program, not once per test process that asks (a few hundred,
+    // each spending a tenth of a second on the program's start).
     static const bool have = [] {
+        const QString stamp = ffmpegProgramStamp();
+        if (stamp.isEmpty())
+            return false;
+        const QString ran = QStringLiteral(SONVIA_BINARY_DIR "/test-media/ffmpeg-")
+            + QString::fromLatin1(QCryptographicHash::hash(stamp.toUtf8(), QCryptographicHash::Sha256).toHex())
+            + QStringLiteral(".ran");
+        if (QFileInfo::exists(ran))
+            return true;
         QProcess p;
         p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-version")});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
+        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return false;
+        // An empty file; where it cannot be made, the next process runs the program again.
+        QDir().mkpath(QFileInfo(ran).absolutePath());
+        QFile(ran).open(QIODevice::WriteOnly);
+        return true;
     }();
     return have;
 }

@@ -6,8 +6,10 @@
 
 namespace sonvia::test {
 
-// Saves `img` as a PNG at zlib's fastest level (Qt's quality 80): the default level took a
-// fifth of the layout check's processor time, for files a quarter smaller.
-inline bool saveRender(const QImage &img, const QString &path) { return img.save(path, "PNG", 80); }
+// Saves `img` as a PNG at `path`, quickly: each row filtered against the row above and
+// run-length coded at zlib's fastest level. Qt's writer tries every filter on each row: at its
+// fastest level it took three times as long (a quarter of the layout check's processor time), at
+// its default level six times, for files about as small as these.
+bool saveRender(const QImage &img, const QString &path);
 
 } // namespace sonvia::test

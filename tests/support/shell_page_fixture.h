@@ -17,6 +17,7 @@
 #include "shell/setting_store.h"
 #include "shell/theme_store.h"
 #include "support/layout_probe.h"
+#include "support/render_file.h"
 #include "support/settled_grab.h"
 #include "support/temp_dir.h"
 
@@ -87,7 +88,7 @@ protected:
                 const QImage img = page->grab().toImage();
                 const QString file = u"%1/%2_%3_%4.png"_qs.arg(dir, name, night ? u"night"_qs : u"light"_qs,
                                                                size.width() < size.height() ? u"narrow"_qs : u"wide"_qs);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
                 out << file;
                 delete page;
             }
@@ -116,7 +117,7 @@ protected:
                 const QImage img = page->grab().toImage();
                 const QString theme = night ? u"night"_qs : u"light"_qs;
                 const QString file = u"%1/%2_%3_%4x%5.png"_qs.arg(dir, name, theme).arg(size.width()).arg(size.height());
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
                 const QString where = u"%1x%2 %3: "_qs.arg(size.width()).arg(size.height()).arg(theme);
                 for (const QString &t : checked.contains(size) ? cutTexts(page) : QStringList())
                     findings << where + u"cut "_qs + t;
@@ -147,7 +148,7 @@ protected:
                 const QImage img = settledGrab(host);
                 const QString file = u"%1/%2_%3_%4.png"_qs.arg(dir, name, night ? u"night"_qs : u"light"_qs,
                                                                size.width() < size.height() ? u"narrow"_qs : u"wide"_qs);
-                EXPECT_TRUE(img.save(file)) << file.toStdString();
+                EXPECT_TRUE(sonvia::test::saveRender(img, file)) << file.toStdString();
                 EXPECT_GT(MyPopup::modalCount(), 0) << name.toStdString();
                 out << file;
                 while (MyPopup::closeTop()) {

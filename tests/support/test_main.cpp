@@ -16,10 +16,12 @@ extern "C" const char *__ubsan_default_options()
 }
 #endif
 
-// Runs this executable again with the network shim preloaded (once: a run that has it goes on), so
-// that the tests and every program they start reach the loopback network only.
+// Runs this executable again with the network shim preloaded (once: a run that has it goes on, as
+// under ctest, which preloads it), so that the tests and every program they start reach the
+// loopback network only.
 static void preloadNetworkShim(char **argv)
 {
+    setenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG, 0);
     const char *shim = SONVIA_NETWORK_SHIM;
     const char *preload = std::getenv("LD_PRELOAD");
     if (preload && std::strstr(preload, shim))
@@ -28,7 +30,6 @@ static void preloadNetworkShim(char **argv)
     if (preload && *preload)
         value += std::string(":") + preload;
     setenv("LD_PRELOAD", value.c_str(), 1);
-    setenv("SONVIA_NETWORK_GUARD_LOG", SONVIA_NETWORK_GUARD_LOG, 0);
     // Under the address sanitizer the shim comes before its runtime.
     const char *asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0").c_str(), 1);
