@@ -2,6 +2,8 @@
 // Small containers: the size-bounded cache, maps and sets with case-insensitive text keys (and the
 // header map built on them), and the shared one-value box.
 
+#include "core/hash_growth.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -140,6 +142,8 @@ public:
     }
     int size() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.isEmpty(); }
+    // Room for `more` new keys when they would make the map grow (see snvGrowHashFor).
+    bool growFor(qsizetype more) { return snvGrowHashFor(m_index, more); }
     QStringList keys() const
     {
         QStringList out;

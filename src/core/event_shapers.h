@@ -258,6 +258,15 @@ public:
         processLoop(m_state); // not awaited: the loop goes on by itself
     }
 
+    // Queues the items in their order, as post does each, with one start of the queue's loop.
+    template<typename Items>
+    void postAll(const Items &items)
+    {
+        for (const ItemPtr &item : items)
+            m_state->queue.push_back(item);
+        processLoop(m_state);
+    }
+
     // Settles waiting items for which `test` answers (true, value); their jobs never run.
     void completeWhere(const std::function<std::pair<bool, std::optional<R>>(const Item &)> &test)
     {

@@ -1,5 +1,6 @@
 #include "data/filed_songs.h"
 
+#include "core/hash_growth.h"
 #include "data/playlist_entity.h"
 #include "data/song_list_index.h"
 
@@ -30,6 +31,13 @@ QList<SongEntity_c> SnvFiledSongs_c::toList() const
     for (qsizetype i = 0; i < m_entries.size(); ++i)
         out << at(i);
     return out;
+}
+
+bool SnvFiledSongs_c::growFor(qsizetype more)
+{
+    const bool sids = snvGrowHashFor(m_sids, more);
+    const bool audio = snvGrowHashFor(m_audio, more);
+    return sids || audio;
 }
 
 void SnvFiledSongs_c::index(const Entry_c &e, qsizetype at)

@@ -38,6 +38,9 @@ public:
     // sources. Whether it appended.
     bool file(std::shared_ptr<const SongEntity_c> song, bool dedup);
     void removeAt(qsizetype i);
+    // Room for `more` filed songs when they would make the key's index grow (see
+    // snvGrowHashFor); whether it grew.
+    bool growFor(qsizetype more);
 
 private:
     struct Entry_c

@@ -1,5 +1,6 @@
 #include "data/song_list_index.h"
 
+#include "core/hash_growth.h"
 #include "data/playlist_entity.h"
 
 SnvSongListIndex_c::Mark_c SnvSongListIndex_c::markOf(const QList<SongEntity_c> &list)
@@ -42,6 +43,13 @@ void SnvSongListIndex_c::appended(const QList<SongEntity_c> &list)
     }
     add(list.constLast(), list.size() - 1);
     m_mark = markOf(list);
+}
+
+bool SnvSongListIndex_c::growFor(qsizetype more)
+{
+    const bool sids = snvGrowHashFor(m_sids, more);
+    const bool audio = snvGrowHashFor(m_audio, more);
+    return sids || audio;
 }
 
 void SnvSongListIndex_c::clear()

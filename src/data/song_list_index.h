@@ -23,6 +23,9 @@ public:
     // The list's last song was just appended to the list the index stood for.
     void appended(const QList<SongEntity_c> &list);
     void clear();
+    // Room for `more` appended songs when they would make the index grow (see snvGrowHashFor);
+    // whether it grew.
+    bool growFor(qsizetype more);
 
     bool hasSid(qint64 sid) const { return m_sids.contains(sid); }
     // Whether a song of the list the index stands for has these sources

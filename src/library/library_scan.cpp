@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -375,6 +376,10 @@ public:
             QList<SongEntity_c> songs = co_await MyMediaCoder_c::to().loadLocalMediaInfos(std::move(files));
             for (qsizetype i = 0; i < songs.size() && i < items.size(); ++i)
                 addProbed(std::move(songs[i]), items[i]);
+            // The library's indexes have room for the batches to come, each grown in a turn of its
+            // own: they hold one entry a song and would all grow at the same song.
+            while (store.growLocalIndexFor(batchSize * maxRunning))
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         } catch (const std::exception &e) {
             PlaylistStore::mylog().severe(
                 LogzqItem(u"文件读取错误"_s, QStringList{QString::fromUtf8(e.what()), items.isEmpty() ? QString() : items.first().path}));
@@ -445,6 +450,12 @@ void PlaylistStore::addToLocalList(SongEntity_c song, const QString &folder, QLi
         newSongs->append(copy);
     if (offer)
         offer(true, &copy);
+}
+
+bool PlaylistStore::growLocalIndexFor(qsizetype more)
+{
+    return localSongs.songIndex.growFor(more) || cateFloders.growFor(more) || cateArtists.growFor(more)
+           || cateAlbums.growFor(more);
 }
 
 LocalSongEntityDB::ReadOrder PlaylistStore::localSongsReadOrder() const
@@ -526,8 +537,13 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             inOrder = co_await std::move(sorting);
             if (!self)
                 co_return false;
-            if (inOrder)
+            if (inOrder) {
+                // The turn that put the songs in order ends there.
+                co_await LoopTurn_c();
+                if (!self)
+                    co_return false;
                 saveLocalSongsConfig();
+            }
         }
         if (inOrder)
             eventSaveLocalSongs.notify(false);

@@ -287,6 +287,9 @@ private:
     QCoro::Task<void> autoScanAtStart();
     void addToLocalList(SongEntity_c song, const QString &folder, QList<SongEntity_c> *newSongs,
                         const SnvLocalOffer_f &offer);
+    // Makes room for `more` songs added to the library where they would make one of its large
+    // indexes grow, at most one index a call; whether one grew.
+    bool growLocalIndexFor(qsizetype more);
 
     // The favourites' own instance (findPlaylist); playlist_favory publishes copies of it.
     PlaylistEntity_c m_favory;

@@ -141,3 +141,15 @@ void SnvSongsCategory_c::removeSong(const SongEntity_c &song, const QString &key
     if (list.isEmpty())
         floderSongs.remove(*stored);
 }
+
+bool SnvSongsCategory_c::growFor(qsizetype more)
+{
+    if (sidFloders.growFor(more))
+        return true;
+    // A key of few songs grows at little cost, and most keys take none of the songs to come.
+    constexpr qsizetype largeKey = 1024;
+    for (const auto &[key, songs] : floderSongs.entries())
+        if (songs.size() >= largeKey && floderSongs[key].growFor(more))
+            return true;
+    return false;
+}

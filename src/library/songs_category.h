@@ -37,4 +37,8 @@ public:
     void addSong(const SongEntity_c &song, const QString &key, bool dedup = false);
     void addSong(const std::shared_ptr<const SongEntity_c> &song, const QString &key, bool dedup = false);
     void removeSong(const SongEntity_c &song, const QString &key);
+    // Makes room for `more` songs added to the index where they would make one of its large maps
+    // grow: the map by song id, else one key of many songs. At most one map grows a call (a large
+    // map's growth rehashes all its keys); whether one grew.
+    bool growFor(qsizetype more);
 };

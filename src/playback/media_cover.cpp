@@ -442,9 +442,7 @@ void MyMediaCoder_c::releaseIconQueue()
     const auto held = std::static_pointer_cast<HeldCovers>(std::exchange(m_iconHeld, nullptr));
     if (!m_iconQueue)
         m_iconQueue = std::make_shared<CoverQueue>();
-    const auto queue = std::static_pointer_cast<CoverQueue>(m_iconQueue);
-    for (const CoverQueue::ItemPtr &item : std::as_const(*held))
-        queue->post(item);
+    std::static_pointer_cast<CoverQueue>(m_iconQueue)->postAll(*held);
 }
 
 QCoro::Task<MyMediaCoder_c::IconIds> MyMediaCoder_c::loadMediaIcon(MySrc_c played, MySrc_c songSrc, bool compress,

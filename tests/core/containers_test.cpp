@@ -73,6 +73,58 @@ TEST(STLzq, IgnoreCaseMap)
     EXPECT_EQ(h.value(u"referer"), u"r"_s);
 }
 
+// A hash grown ahead of a batch takes the batch without growing again and keeps what it held; one
+// with room for the batch is left as it is.
+TEST(HashGrowth, RoomAheadOfABatch)
+{
+    const struct
+    {
+        qsizetype held, batch;
+    } cases[] = {{0, 1}, {1, 8}, {63, 2}, {64, 64}, {1000, 24}, {16383, 256}, {20000, 1}, {5000, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held << " held, " << c.batch << " more");
+        QHash<qint64, int> ids;
+        QMultiHash<size_t, qsizetype> places;
+        for (qsizetype i = 0; i < c.held; ++i) {
+            ids.insert(i, int(i));
+            places.insert(size_t(i), i);
+        }
+        const bool wouldGrow = c.batch > 0 && c.held + c.batch > ids.capacity();
+        EXPECT_EQ(snvHashGrowsWith(ids, c.batch), wouldGrow);
+        EXPECT_EQ(snvGrowHashFor(ids, c.batch), wouldGrow);
+        snvGrowHashFor(places, c.batch);
+        EXPECT_FALSE(snvGrowHashFor(ids, c.batch));
+        const qsizetype idRoom = ids.capacity(), placeRoom = places.capacity();
+        for (qsizetype i = c.held; i < c.held + c.batch; ++i) {
+            ids.insert(i, int(i));
+            places.insert(size_t(i), i);
+        }
+        EXPECT_EQ(ids.capacity(), idRoom);
+        EXPECT_EQ(places.capacity(), placeRoom);
+        ASSERT_EQ(ids.size(), c.held + c.batch);
+        for (qsizetype i = 0; i < c.held + c.batch; ++i)
+            ASSERT_EQ(ids.value(i, -1), int(i));
+    }
+}
+
+TEST(HashGrowth, CaseInsensitiveMapKeepsItsEntries)
+{
+    IgnoreCaseMapzq_c<int> m;
+    for (int i = 0; i < 3000; ++i)
+        m.insert(u"Key %1"_s.arg(i), i);
+    EXPECT_TRUE(m.growFor(2000));
+    EXPECT_FALSE(m.growFor(2000));
+    EXPECT_FALSE(m.growFor(0));
+    ASSERT_EQ(m.size(), 3000);
+    EXPECT_EQ(m.value(u"KEY 2999"_s), 2999);
+    EXPECT_EQ(m.storedKey(u"key 7"_s), u"Key 7"_s);
+    EXPECT_EQ(m.entries().first().first, u"Key 0"_s);
+    EXPECT_EQ(m.entries().last().first, u"Key 2999"_s);
+    m.insert(u"KEY 5"_s, 50);
+    EXPECT_EQ(m.size(), 3000);
+    EXPECT_EQ(m.value(u"key 5"_s), 50);
+}
+
 TEST(STLzq, IgnoreCaseSet)
 {
     auto s = STLzq_c::createIgnoreCaseSet(QStringList{u"Mp3"_s, u"FLAC"_s, u"mp3"_s});

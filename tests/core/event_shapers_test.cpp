@@ -319,6 +319,44 @@ TEST(EventzqQueue, PostedItemsRunInTurnWithoutAnAwaiter)
     EXPECT_EQ(q.length(), 0);
 }
 
+// Items queued together run one after another in their order, behind those already queued, and
+// an idle queue starts the first at once.
+TEST(EventzqQueue, PostedTogetherRunInTurnInTheirOrder)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "behind a running item" : "on an idle queue");
+        EventzqQueue_c<int, int> q;
+        std::vector<int> started;
+        std::vector<std::shared_ptr<Completerzq_c<int>>> gates;
+        auto job = [&](std::optional<int> a) -> QCoro::Task<std::optional<int>> {
+            started.push_back(*a);
+            auto gate = std::make_shared<Completerzq_c<int>>();
+            gates.push_back(gate);
+            co_return co_await *gate;
+        };
+        if (busy)
+            q.post(EventzqQueueItem_c<int, int>::make(job, 0));
+        std::vector<EventzqQueueItem_c<int, int>::Ptr> items;
+        for (int i = 1; i <= 3; ++i)
+            items.push_back(EventzqQueueItem_c<int, int>::make(job, i));
+        q.postAll(items);
+        q.post(EventzqQueueItem_c<int, int>::make(job, 4));
+        std::vector<int> want{busy ? 0 : 1};
+        EXPECT_EQ(started, want);
+        EXPECT_EQ(q.length(), busy ? 5 : 4);
+        for (int i = busy ? 0 : 1; i <= 4; ++i) {
+            gates.back()->complete(i);
+            if (i < 4)
+                want.push_back(i + 1);
+            EXPECT_EQ(started, want);
+        }
+        for (const auto &item : items)
+            EXPECT_TRUE(item->result.isCompleted());
+        EXPECT_FALSE(q.isRunning());
+        EXPECT_EQ(q.length(), 0);
+    }
+}
+
 TEST(EventzqLine, TrueDropsValuesAddedMeanwhile)
 {
     std::vector<int> handled;

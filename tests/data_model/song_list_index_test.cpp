@@ -212,3 +212,27 @@ TEST(SongEntityShares, ACopySharesItsValueUntilEitherSideChanges)
     rebuilt.name = QString(song.name.constData(), song.name.size());
     EXPECT_FALSE(rebuilt.sharesValueWith(song));
 }
+
+// Grown ahead of songs to come, the index answers for the list as before and follows the songs
+// appended after.
+TEST(SongListIndex, GrownAheadItAnswersAsBefore)
+{
+    QList<SongEntity_c> list;
+    for (int i = 1; i <= 1500; ++i)
+        list << indexSong(u"/s%1"_s.arg(i), i);
+    SnvSongListIndex_c index;
+    index.sync(list);
+    EXPECT_TRUE(index.growFor(2000));
+    EXPECT_FALSE(index.growFor(2000));
+    EXPECT_TRUE(index.hasSid(1500));
+    EXPECT_TRUE(index.hasAudio(list, indexSong(u"/s7"_s, 99).audio));
+    for (int i = 1501; i <= 3500; ++i) {
+        list << indexSong(u"/s%1"_s.arg(i), i);
+        index.appended(list);
+    }
+    for (const int sid : {1, 1500, 1501, 3500})
+        EXPECT_TRUE(index.hasSid(sid)) << sid;
+    EXPECT_FALSE(index.hasSid(3501));
+    EXPECT_TRUE(index.hasAudio(list, indexSong(u"/s3000"_s, 1).audio));
+    EXPECT_FALSE(index.hasAudio(list, indexSong(u"/s3501"_s, 1).audio));
+}

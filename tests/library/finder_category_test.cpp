@@ -148,6 +148,49 @@ TEST(SongsCategoryTest, FilingKeepsOrderSkipsDuplicatesAndFollowsRemovals)
     EXPECT_EQ(names(u"Ann"_s), QStringList{want[0]});
 }
 
+// Grown ahead of songs to come, the index keeps its keys, songs and order, and files the songs
+// that come as before; a key of few songs is left to grow by itself.
+TEST(SongsCategoryTest, GrowingAheadKeepsTheIndexAsItWas)
+{
+    SnvSongsCategory_c c(1100008);
+    QList<SongEntity_c> songs;
+    for (int i = 1; i <= 2200; ++i)
+        songs << LibraryTest::song(i);
+    const auto keyOf = [](qsizetype i) { return i % 500 == 0 ? u"Bob"_s : u"Ann"_s; };
+    for (qsizetype i = 0; i < 1200; ++i)
+        c.addSong(songs[i], keyOf(i), true);
+    const auto filed = [&c](const QString &key) {
+        QStringList out;
+        for (const SongEntity_c &s : c.floderSongs.value(key).value_or(SnvFiledSongs_c()).toList())
+            out << s.audio.first().src;
+        return out;
+    };
+    const QStringList annBefore = filed(u"Ann"_s), bobBefore = filed(u"Bob"_s);
+    // The map by song id and the one large key, each grown by a call of its own.
+    int grown = 0;
+    while (c.growFor(1000))
+        ++grown;
+    EXPECT_GE(grown, 1);
+    EXPECT_LE(grown, 2);
+    EXPECT_FALSE(c.growFor(1000));
+    EXPECT_EQ(c.floderSongs.keys(), (QStringList{u"Bob"_s, u"Ann"_s}));
+    EXPECT_EQ(filed(u"Ann"_s), annBefore);
+    EXPECT_EQ(filed(u"Bob"_s), bobBefore);
+    EXPECT_EQ(c.sidFloders.size(), 1200);
+
+    for (qsizetype i = 1200; i < songs.size(); ++i)
+        c.addSong(songs[i], keyOf(i), true);
+    for (qsizetype i = 0; i < 1200; ++i)
+        c.addSong(songs[i], keyOf(i), true); // all there already
+    QStringList want;
+    for (qsizetype i = 0; i < songs.size(); ++i)
+        if (keyOf(i) == u"Ann"_s)
+            want << songs[i].audio.first().src;
+    EXPECT_EQ(filed(u"ann"_s), want);
+    EXPECT_EQ(filed(u"Bob"_s).size(), 5);
+    EXPECT_EQ(c.sidFloders.size(), 2200);
+}
+
 TEST_F(LibraryTest, CategoryClearWritesEmptyRowAndClearLoadKeepsIt)
 {
     SnvSongsCategory_c &c = store->cateAlbums;
