@@ -80,6 +80,9 @@ protected:
             const qint64 id = HistorySongEntityDB::idOfSong(s);
             for (int k = 0; k < i; ++k)
                 runTask(HistorySongEntityDB::addPlay(s, std::nullopt, id, 101));
+            // Songs played a moment apart, as a listener's are: the recent plays go by the time
+            // of the last play, to the millisecond.
+            QTest::qSleep(2);
         }
     }
     static QStringList names(const QList<SongEntity_c> &songs)
