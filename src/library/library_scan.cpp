@@ -481,6 +481,10 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
         co_return true;
     }
     isLoadingLocalSongs.notify(true);
+    // The table that folds the albums' names is read from its file off the loop before the
+    // first songs come.
+    if (args.doScan)
+        snvRunInBackground([] { traditionalToSimplifiedCharMap(); });
     auto newSongs = std::make_shared<QList<SongEntity_c>>();
     // Copies of the songs added since the last update, made as each came, for the lists that take
     // them (onGrownList); null once the library changed otherwise meanwhile.
