@@ -15,6 +15,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -101,6 +103,38 @@ static void BM_TurnedPictureFrame(benchmark::State &state)
     state.counters["pixels"] = benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(600);
+
+// The same frame as the program meets it: between two frames of the turn (33 ms apart) the rest
+// of the screen is painted and other programs run, so the picture is no longer in the cache. A
+// large buffer is written between frames (outside the timing) to leave it out.
+static void BM_TurnedPictureFrameFromMemory(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / side, (y * 255) / side, ((x + y) * 97) & 255));
+    const SnvTurnSource_c source(picture);
+    QImage window(1920, 1080, QImage::Format_RGB32);
+    window.fill(Qt::black);
+    const QPointF centre(700.5, 540);
+    const QRegion area(QRect(0, 0, 1920, 1080));
+    std::vector<char> other(size_t(64) << 20);
+    double degrees = 0;
+    int pass = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(other.data(), ++pass, other.size());
+        benchmark::DoNotOptimize(other.data());
+        state.ResumeTiming();
+        degrees += 0.8;
+        source.draw(degrees, centre, side / 2.0 + 1, area, window);
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    const double pixels = 3.14159265 * (side / 2.0) * (side / 2.0);
+    state.counters["pixels"] = benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TurnedPictureFrameFromMemory)->Unit(benchmark::kMillisecond)->Arg(600)->Arg(800);
 
 // One frame of the moving mesh background at 1920 x 1080: the small smooth picture drawn at the
 // frame's time and enlarged into the window's image; with 1, less the round hole a still cover
