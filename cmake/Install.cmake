@@ -72,6 +72,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libmpv is loaded with dlopen, so shlibdeps does not see it: its package (libmpv<major>) is named here.
 string(REGEX MATCH "^[0-9]+" mpv_major "${MPV_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, libmpv${mpv_major}")
+# So are the libraries only a few features open at their first use (src/core/system/late_library.*):
+# the packages that hold their files.
+foreach(file IN LISTS SONVIA_LATE_LIBRARY_FILES)
+  execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner ERROR_QUIET)
+  string(REGEX MATCH "^([^:,]+)" package "${owner}")
+  if(package)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, xdg-utils, fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
 # Folders as Debian makes them (0755), whatever the umask of the build.

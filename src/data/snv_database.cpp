@@ -129,8 +129,10 @@ void SnvDataBase::initDataBaseSync(const QString &documentsDir)
     const QString file = databaseFile(newDir);
     auto *db = new SQLite::Database(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     try {
-        db->exec("PRAGMA journal_mode=WAL");
+        // NORMAL before the switch to WAL: a new file's switch (a write in rollback mode) then
+        // waits for one flush to the disk less.
         db->exec("PRAGMA synchronous=NORMAL");
+        db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA cache_size=-32768"); // 32 MiB: a library rewrite stays in memory
         db->exec("PRAGMA temp_store=MEMORY");
         db->exec("PRAGMA user_version=318"); // schema format "3.1.8"

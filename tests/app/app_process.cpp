@@ -90,6 +90,22 @@ bool appTcpListening(quint16 port, int ms)
     return false;
 }
 
+bool appReadyAndDrawn(QProcess &app, int ms)
+{
+    bool ready = false;
+    bool painted = false;
+    QElapsedTimer t;
+    t.start();
+    while (!(ready && painted) && t.elapsed() < ms) {
+        const QString line = waitLine(app, QString(), int(ms - t.elapsed()));
+        if (line.isEmpty())
+            return false;
+        ready = ready || line.startsWith(QStringLiteral("ready "));
+        painted = painted || line == QStringLiteral("painted");
+    }
+    return ready && painted;
+}
+
 void appQuit(QProcess &app, int ms)
 {
     // As the session quits it at logout: the program runs its own exit.

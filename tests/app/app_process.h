@@ -23,6 +23,9 @@ bool appStart(QProcess &app, const QString &dataDir, const QStringList &args = {
 // The same on this process's display (DISPLAY), else offscreen: the benches' programs, measured on
 // the display their peers use.
 bool appStartOnThisDisplay(QProcess &app, const QString &dataDir, const QStringList &args = {});
+// Waits until the started program has said both that it is ready and that its window has drawn
+// its first frame (on a busy machine the frame may come after "ready").
+bool appReadyAndDrawn(QProcess &app, int ms = 60000);
 // The program's cache folder for `what` ("audio", "image") in a test's data folder: under the
 // user's cache home (XDG_CACHE_HOME = <dataDir>/home/.cache).
 inline QString appCacheFolder(const QString &dataDir, const QString &what)

@@ -49,24 +49,6 @@ QString startLayoutText(const QList<QRect> &places)
     return out;
 }
 
-// Whether the program has said both that it is ready and that its window has drawn its first
-// frame (on a busy machine the frame may come after "ready", and a look before it finds no text).
-bool startedAndDrawn(QProcess &app)
-{
-    bool ready = false;
-    bool painted = false;
-    QElapsedTimer t;
-    t.start();
-    while (!(ready && painted) && t.elapsed() < 60000) {
-        const QString line = waitLine(app, QString(), int(60000 - t.elapsed()));
-        if (line.isEmpty())
-            return false;
-        ready = ready || line.startsWith(u"ready "_s);
-        painted = painted || line == u"painted"_s;
-    }
-    return ready && painted;
-}
-
 TEST_F(StartLayoutEndToEnd, TheFirstFrameIsLaidOutAsTheWindowStaysAfterTheStart)
 {
     const StartSize cases[] = {
@@ -85,7 +67,7 @@ TEST_F(StartLayoutEndToEnd, TheFirstFrameIsLaidOutAsTheWindowStaysAfterTheStart)
             SnvDataBase::closeForTests();
         }
         ASSERT_TRUE(appLaunchOn(app, dir.path(), display, {}, {u"HOME="_s + home})) << app.readAllStandardError().toStdString();
-        ASSERT_TRUE(startedAndDrawn(app)) << app.readAllStandardError().toStdString();
+        ASSERT_TRUE(appReadyAndDrawn(app)) << app.readAllStandardError().toStdString();
         UserHand hand(app, display);
         // As the window's first frame is drawn.
         const QList<QRect> first = startLayoutPlaces(hand);
