@@ -78,16 +78,22 @@ static void BM_SettingRowRender(benchmark::State &state)
 }
 BENCHMARK(BM_SettingRowRender);
 
+// A cover picture of `side` pixels with colour changing across it in both directions.
+static QImage turnPicture(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgb((x * 255) / side, (y * 255) / side, ((x + y) * 97) & 255));
+    return picture;
+}
+
 // One frame of the turning cover: a picture of `side` pixels turned a little further each frame,
 // drawn straight into a 1920 x 1080 window image over the disc it covers.
 static void BM_TurnedPictureFrame(benchmark::State &state)
 {
     const int side = int(state.range(0));
-    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.setPixel(x, y, qRgb((x * 255) / side, (y * 255) / side, ((x + y) * 97) & 255));
-    const SnvTurnSource_c source(picture);
+    const SnvTurnSource_c source(turnPicture(side));
     QImage window(1920, 1080, QImage::Format_RGB32);
     window.fill(Qt::black);
     const QPointF centre(700.5, 540);
@@ -110,11 +116,7 @@ BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(6
 static void BM_TurnedPictureFrameFromMemory(benchmark::State &state)
 {
     const int side = int(state.range(0));
-    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            picture.setPixel(x, y, qRgb((x * 255) / side, (y * 255) / side, ((x + y) * 97) & 255));
-    const SnvTurnSource_c source(picture);
+    const SnvTurnSource_c source(turnPicture(side));
     QImage window(1920, 1080, QImage::Format_RGB32);
     window.fill(Qt::black);
     const QPointF centre(700.5, 540);

@@ -288,18 +288,32 @@ TEST(EventzqQueue, FastRunBypassesQueue)
     EXPECT_EQ(*r1, 1);
 }
 
+namespace {
+// Jobs that note their argument as they start and end when their gate is completed.
+struct GatedJobs_c
+{
+    std::vector<int> started;
+    std::vector<std::shared_ptr<Completerzq_c<int>>> gates;
+    auto job()
+    {
+        return [this](std::optional<int> a) -> QCoro::Task<std::optional<int>> {
+            started.push_back(*a);
+            auto gate = std::make_shared<Completerzq_c<int>>();
+            gates.push_back(gate);
+            co_return co_await *gate;
+        };
+    }
+};
+} // namespace
+
 // Posted items run in order behind awaited ones; a posted item's result still settles.
 TEST(EventzqQueue, PostedItemsRunInTurnWithoutAnAwaiter)
 {
     EventzqQueue_c<int, int> q;
-    std::vector<int> started;
-    std::vector<std::shared_ptr<Completerzq_c<int>>> gates;
-    auto job = [&](std::optional<int> a) -> QCoro::Task<std::optional<int>> {
-        started.push_back(*a);
-        auto gate = std::make_shared<Completerzq_c<int>>();
-        gates.push_back(gate);
-        co_return co_await *gate;
-    };
+    GatedJobs_c jobs;
+    auto job = jobs.job();
+    const std::vector<int> &started = jobs.started;
+    auto &gates = jobs.gates;
     std::optional<std::optional<int>> r1;
     bool d1 = false;
     collect(q.notify(EventzqQueueItem_c<int, int>::make(job, 1)), r1, d1);
@@ -326,14 +340,10 @@ TEST(EventzqQueue, PostedTogetherRunInTurnInTheirOrder)
     for (const bool busy : {false, true}) {
         SCOPED_TRACE(busy ? "behind a running item" : "on an idle queue");
         EventzqQueue_c<int, int> q;
-        std::vector<int> started;
-        std::vector<std::shared_ptr<Completerzq_c<int>>> gates;
-        auto job = [&](std::optional<int> a) -> QCoro::Task<std::optional<int>> {
-            started.push_back(*a);
-            auto gate = std::make_shared<Completerzq_c<int>>();
-            gates.push_back(gate);
-            co_return co_await *gate;
-        };
+        GatedJobs_c jobs;
+        auto job = jobs.job();
+        const std::vector<int> &started = jobs.started;
+        auto &gates = jobs.gates;
         if (busy)
             q.post(EventzqQueueItem_c<int, int>::make(job, 0));
         std::vector<EventzqQueueItem_c<int, int>::Ptr> items;
