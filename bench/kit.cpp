@@ -88,9 +88,11 @@ static QImage turnPicture(int side)
     return picture;
 }
 
-// One frame of the turning cover: a picture of `side` pixels turned a little further each frame,
-// drawn straight into a 1920 x 1080 window image over the disc it covers.
-static void BM_TurnedPictureFrame(benchmark::State &state)
+// Frames of the turning cover: a picture of `side` pixels turned a little further each frame,
+// drawn straight into a 1920 x 1080 window image over the disc it covers. `evict`: a large buffer
+// is written between frames (outside the timing), as in the program, where the rest of the screen
+// is painted and other programs run in the 33 ms between two frames of the turn.
+static void turnFrames(benchmark::State &state, bool evict)
 {
     const int side = int(state.range(0));
     const SnvTurnSource_c source(turnPicture(side));
@@ -98,8 +100,16 @@ static void BM_TurnedPictureFrame(benchmark::State &state)
     window.fill(Qt::black);
     const QPointF centre(700.5, 540);
     const QRegion area(QRect(0, 0, 1920, 1080));
+    std::vector<char> other(evict ? size_t(64) << 20 : 0);
     double degrees = 0;
+    int pass = 0;
     for (auto _ : state) {
+        if (evict) {
+            state.PauseTiming();
+            std::memset(other.data(), ++pass, other.size());
+            benchmark::DoNotOptimize(other.data());
+            state.ResumeTiming();
+        }
         degrees += 0.8;
         source.draw(degrees, centre, side / 2.0 + 1, area, window);
         benchmark::DoNotOptimize(window.constBits());
@@ -108,34 +118,13 @@ static void BM_TurnedPictureFrame(benchmark::State &state)
     // Pixels of the disc drawn per second.
     state.counters["pixels"] = benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate);
 }
+
+// The picture stays in the cache between frames.
+static void BM_TurnedPictureFrame(benchmark::State &state) { turnFrames(state, false); }
 BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(600);
 
-// The same frame as the program meets it: between two frames of the turn (33 ms apart) the rest
-// of the screen is painted and other programs run, so the picture is no longer in the cache. A
-// large buffer is written between frames (outside the timing) to leave it out.
-static void BM_TurnedPictureFrameFromMemory(benchmark::State &state)
-{
-    const int side = int(state.range(0));
-    const SnvTurnSource_c source(turnPicture(side));
-    QImage window(1920, 1080, QImage::Format_RGB32);
-    window.fill(Qt::black);
-    const QPointF centre(700.5, 540);
-    const QRegion area(QRect(0, 0, 1920, 1080));
-    std::vector<char> other(size_t(64) << 20);
-    double degrees = 0;
-    int pass = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memset(other.data(), ++pass, other.size());
-        benchmark::DoNotOptimize(other.data());
-        state.ResumeTiming();
-        degrees += 0.8;
-        source.draw(degrees, centre, side / 2.0 + 1, area, window);
-        benchmark::DoNotOptimize(window.constBits());
-    }
-    const double pixels = 3.14159265 * (side / 2.0) * (side / 2.0);
-    state.counters["pixels"] = benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate);
-}
+// The same frame as the program meets it: the picture no longer in the cache.
+static void BM_TurnedPictureFrameFromMemory(benchmark::State &state) { turnFrames(state, true); }
 BENCHMARK(BM_TurnedPictureFrameFromMemory)->Unit(benchmark::kMillisecond)->Arg(600)->Arg(800);
 
 // One frame of the moving mesh background at 1920 x 1080: the small smooth picture drawn at the
