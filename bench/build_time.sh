@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A cold build as a fresh CI machine does it: clones the committed tree into a temporary folder,
-# configures it as scripts/test.sh configures a fresh build (no debug info, warnings are errors;
-# SONVIA_OPT_LEVEL and SONVIA_CORE_UBSAN_COPY in the environment pass on to scripts/build.sh),
+# configures it as .ci/run's scripts/test.sh configures its ordinary build (no debug info, warnings
+# are errors, no UBSan copy of the core: CI's sanitizer run checks the core; SONVIA_OPT_LEVEL and
+# SONVIA_CORE_UBSAN_COPY=ON in the environment pass on to scripts/build.sh),
 # builds everything with the compiler cache off, and prints the wall time, the total time of the
 # build steps, the average parallelism (steps' time / wall time, from .ninja_log), the processor
 # time the build took (user + system, which depends least on what else runs) and the ten longest
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --tests) tests=1; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
@@ -45,6 +46,7 @@ git clone -q "$root" "$work/src"
 git -C "$work/src" checkout -q "$rev"
 "$root/scripts/deps.sh" >/dev/null
 export CCACHE_DISABLE=1
+export SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-OFF}
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)
 # GNU time's user + system time of the build covers every compiler and linker it ran.
