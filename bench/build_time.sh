@@ -12,7 +12,8 @@
 #                     (default: every core this process may use)
 #     --cpus <list>   pin to these cores instead (taskset list, e.g. 2,3 or 4-11)
 #     --jobs <n>      build with n jobs, unpinned (on a machine shared with other builds)
-#     --tests         then run every test on the same cores, as scripts/test.sh runs them, and
+#     --tests         then run every test on the same cores, as scripts/test.sh runs them (the
+#                     benchmarks built beside them at the lowest priority), and
 #                     print their time and the total
 #     --keep <dir>    keep the logs, .ninja_log, every step's time and every test's time there
 # Run it on an otherwise idle machine: the figures depend on what else runs.
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift 2 ;;
     --tests) tests=1; shift ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     -*) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
@@ -49,20 +50,33 @@ export CCACHE_DISABLE=1
 export SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-OFF}
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 start=$(date +%s.%N)
+make_build=(env SONVIA_BUILD_DIR="$work/build" SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON
+  "$work/src/scripts/build.sh" -j "$jobs")
+# With the tests, as scripts/test.sh does: everything but the benchmarks, then the benchmarks at
+# the lowest priority beside the tests.
+first=()
+if [ "$tests" = 1 ]; then first=(--target sonvia_without_bench); fi
 # GNU time's user + system time of the build covers every compiler and linker it ran.
-/usr/bin/time -o "$work/cpu.txt" -f '%U %S' "${pin[@]}" env SONVIA_BUILD_DIR="$work/build" \
-  SONVIA_DEBUG_INFO=OFF SONVIA_WERROR=ON "$work/src/scripts/build.sh" -j "$jobs" >"$work/build.log" 2>&1 \
+/usr/bin/time -o "$work/cpu.txt" -f '%U %S' "${pin[@]}" "${make_build[@]}" "${first[@]}" >"$work/build.log" 2>&1 \
   || { tail -50 "$work/build.log"; exit 1; }
 built=$(date +%s.%N)
 
 status=0
 if [ "$tests" = 1 ]; then
+  /usr/bin/time -o "$work/bench-cpu.txt" -f '%U %S' "${pin[@]}" nice -n 19 "${make_build[@]}" \
+    >"$work/bench-build.log" 2>&1 &
+  bench_build=$!
   cd "$work/build"
   test_jobs=$("${pin[@]}" "$work/src/scripts/test_jobs.sh")
   # As for the build: user + system time of the tests and every program and display they start.
   /usr/bin/time -o "$work/test-cpu.txt" -f '%U %S' "${pin[@]}" \
     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     ctest --output-on-failure --timeout 300 -j "$test_jobs" >"$work/test.log" 2>&1 || status=$?
+  wait "$bench_build" || { tail -50 "$work/bench-build.log"; exit 1; }
+  # The benchmarks' processor time counts as the build's.
+  read -r buser bsys < <(tail -1 "$work/bench-cpu.txt")
+  read -r user sys <"$work/cpu.txt"
+  echo "$user + $buser $sys + $bsys" | awk '{ printf "%.2f %.2f\n", $1 + $3, $4 + $6 }' >"$work/cpu.txt"
   cd "$root"
 fi
 done=$(date +%s.%N)
@@ -75,12 +89,14 @@ awk '!/^#/ && !seen[$1 " " $2 " " $5]++ {printf "%.1f %s\n", ($2 - $1) / 1000, $
 echo "revision $(git -C "$work/src" rev-parse --short HEAD), cores ${cpus:-all} ($jobs build jobs)," \
   "load average before $load, at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 read -r user sys <"$work/cpu.txt"
-awk -v start="$start" -v built="$built" -v user="$user" -v sys="$sys" '
+awk -v start="$start" -v built="$built" -v user="$user" -v sys="$sys" -v benches="$tests" '
   BEGIN { wall = built - start }
   { total += $1; n++ }
   END {
     printf "cold build (no compiler cache): %dm%04.1fs wall\n", int(wall / 60), wall - 60 * int(wall / 60)
-    printf "build steps: %d, total step time %.0fs, average parallelism %.1f\n", n, total, total / wall
+    if (benches) printf "  (all but the benchmarks, which build beside the tests: their steps and processor time count below)\n"
+    if (benches) printf "build steps: %d, total step time %.0fs (parallelism: measure without --tests)\n", n, total
+    else printf "build steps: %d, total step time %.0fs, average parallelism %.1f\n", n, total, total / wall
     printf "processor time of the build: %.0fs (user %.0fs, system %.0fs)\n", user + sys, user, sys
   }' "$steps"
 echo "ten longest steps (s):"

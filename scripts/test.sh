@@ -16,8 +16,13 @@ if [ "${SONVIA_TEST_FUZZ:-1}" = 1 ]; then "$root/scripts/deps.sh" --fuzz; else "
 # ordinary build leaves out the core's UBSan-checked copy and its tests.
 ubsan_copy=ON
 [ "${SONVIA_TEST_ASAN:-0}" = 1 ] && ubsan_copy=OFF
-SONVIA_DEBUG_INFO=${SONVIA_DEBUG_INFO:-OFF} SONVIA_WERROR=${SONVIA_WERROR:-ON} \
-  SONVIA_CORE_UBSAN_COPY=${SONVIA_CORE_UBSAN_COPY:-$ubsan_copy} "$root/scripts/build.sh"
+# Everything but the benchmarks first; they build at the lowest priority while the tests run (the
+# tests leave cores idle as they wait on the program), and a failed benchmark build fails the run.
+make_build=(env SONVIA_DEBUG_INFO="${SONVIA_DEBUG_INFO:-OFF}" SONVIA_WERROR="${SONVIA_WERROR:-ON}"
+  SONVIA_CORE_UBSAN_COPY="${SONVIA_CORE_UBSAN_COPY:-$ubsan_copy}" "$root/scripts/build.sh")
+"${make_build[@]}" --target sonvia_without_bench
+nice -n 19 "${make_build[@]}" >"$build/bench-build.log" 2>&1 &
+bench_build=$!
 
 asan=${SONVIA_ASAN_BUILD_DIR:-$root/build-asan}
 
@@ -40,6 +45,11 @@ if [ -f "$guard" ]; then
     grep '^packet ' "$guard" | sort | uniq -c | sort -rn | head -20 >&2
     status=1
   fi
+fi
+if ! wait "$bench_build"; then
+  tail -50 "$build/bench-build.log" >&2
+  echo "the benchmarks' build failed (its whole output: $build/bench-build.log)" >&2
+  status=1
 fi
 [ "$status" = 0 ] || exit "$status"
 

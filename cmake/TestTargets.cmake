@@ -1,0 +1,27 @@
+# sonvia_without_bench: every target the default build makes except the benchmarks.
+# scripts/test.sh builds it first and then the benchmarks at a low priority beside the tests, which
+# leave a core idle now and then while they wait for the program.
+function(sonvia_collect_built out dir)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(excluded ${t} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT excluded)
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    get_property(sub_excluded DIRECTORY ${sub} PROPERTY EXCLUDE_FROM_ALL)
+    if(NOT sub STREQUAL "${CMAKE_SOURCE_DIR}/bench" AND NOT sub_excluded)
+      sonvia_collect_built(sub_found ${sub})
+      list(APPEND found ${sub_found})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+sonvia_collect_built(sonvia_built_targets ${CMAKE_SOURCE_DIR})
+add_custom_target(sonvia_without_bench)
+add_dependencies(sonvia_without_bench ${sonvia_built_targets})
