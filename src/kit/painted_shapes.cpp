@@ -1,5 +1,6 @@
 #include "kit/painted_shapes.h"
 
+#include "kit/painted_records.h"
 #include "kit/painted_texts.h"
 
 #include <QApplication>
@@ -20,9 +21,9 @@ struct ShapesOfWidget
     QList<MyPaintedShapes_c::Box> boxes;
 };
 
-QHash<const QWidget *, ShapesOfWidget> &shapesOfWidgets()
+MyPaintedRecords_c<ShapesOfWidget> &shapesOfWidgets()
 {
-    static QHash<const QWidget *, ShapesOfWidget> s;
+    static MyPaintedRecords_c<ShapesOfWidget> s;
     return s;
 }
 
@@ -52,28 +53,13 @@ QWidget *shapesWidget(QPainter &p)
     return static_cast<QWidget *>(p.device());
 }
 
-ShapesOfWidget &shapesSlotOf(QWidget *w)
-{
-    ShapesOfWidget &slot = shapesOfWidgets()[w];
-    if (slot.widget != w) {
-        slot = ShapesOfWidget{};
-        slot.widget = w;
-    }
-    return slot;
-}
+ShapesOfWidget &shapesSlotOf(QWidget *w) { return shapesOfWidgets().slotOf(w); }
 
 template<typename T, typename F>
 QList<T> collectShapes(F member)
 {
     QList<T> out;
-    for (auto it = shapesOfWidgets().begin(); it != shapesOfWidgets().end();) {
-        if (it->widget.isNull()) {
-            it = shapesOfWidgets().erase(it);
-            continue;
-        }
-        out += member(*it);
-        ++it;
-    }
+    shapesOfWidgets().forEachLive([&](const ShapesOfWidget &s) { out += member(s); });
     return out;
 }
 
@@ -106,6 +92,8 @@ QList<MyPaintedShapes_c::Box> MyPaintedShapes_c::boxes()
 {
     return collectShapes<Box>([](const ShapesOfWidget &s) { return s.boxes; });
 }
+
+qsizetype MyPaintedShapes_c::heldWidgets() { return shapesOfWidgets().size(); }
 
 QString MyPaintedShapes_c::shapeFault(const QImage &image)
 {

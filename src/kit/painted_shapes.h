@@ -36,6 +36,8 @@ public:
     // Every entry of a widget that still exists.
     static QList<Icon> icons();
     static QList<Box> boxes();
+    // Widgets whose shapes are held (destroyed ones not yet dropped included).
+    static qsizetype heldWidgets();
     // What is wrong with an icon's image: "draws nothing" (no ink), "is a plain block" (its ink
     // fills its bounding box in one colour, across at least 40 % of the image each way: no shape
     // shows); empty when it has a shape.

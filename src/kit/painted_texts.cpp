@@ -1,6 +1,7 @@
 #include "kit/painted_texts.h"
 
 #include "kit/layout_views.h"
+#include "kit/painted_records.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -18,9 +19,9 @@ struct PaintedWidget
     QList<MyPaintedTexts_c::Entry> entries;
 };
 
-QHash<const QWidget *, PaintedWidget> &paintedWidgets()
+MyPaintedRecords_c<PaintedWidget> &paintedWidgets()
 {
-    static QHash<const QWidget *, PaintedWidget> s;
+    static MyPaintedRecords_c<PaintedWidget> s;
     return s;
 }
 
@@ -92,27 +93,17 @@ void MyPaintedTexts_c::record(QPainter &p, const QRectF &rect, const QString &te
         if (!holds(QRectF(w->rect()), p.worldTransform().mapRect(ink)) || (p.hasClipping() && !holds(p.clipBoundingRect(), ink)))
             cut = true;
     }
-    PaintedWidget &slot = paintedWidgets()[w];
-    if (slot.widget != w) {
-        slot.widget = w;
-        slot.entries.clear();
-    }
-    slot.entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut, p.worldTransform().mapRect(ink)});
+    paintedWidgets().slotOf(w).entries.append(Entry{w, text, p.worldTransform().mapRect(rect), ++g_seq, p.font(), needed, cut, p.worldTransform().mapRect(ink)});
 }
 
 QList<MyPaintedTexts_c::Entry> MyPaintedTexts_c::all()
 {
     QList<Entry> out;
-    for (auto it = paintedWidgets().begin(); it != paintedWidgets().end();) {
-        if (it->widget.isNull()) {
-            it = paintedWidgets().erase(it);
-            continue;
-        }
-        out += it->entries;
-        ++it;
-    }
+    paintedWidgets().forEachLive([&out](const PaintedWidget &w) { out += w.entries; });
     return out;
 }
+
+qsizetype MyPaintedTexts_c::heldWidgets() { return paintedWidgets().size(); }
 
 namespace {
 // The axes along which `p` scrolls what `w` lies in (`p` is the scroll area or its viewport):

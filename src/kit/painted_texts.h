@@ -45,6 +45,8 @@ public:
     static QRectF placed(const QRectF &rect, QSizeF needed, Qt::Alignment align);
     // Every entry of a widget that still exists.
     static QList<Entry> all();
+    // Widgets whose entries are held (destroyed ones not yet dropped included).
+    static qsizetype heldWidgets();
     // Whether all of `rect` (in `w`'s coordinates) lies inside `w`, each of its parents and its
     // window; with `scrolledOk`, the viewport of a scroll area does not count along an axis it
     // scrolls (what it hides is reached by scrolling).

@@ -1,12 +1,16 @@
 #include "kit_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/text_views.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +114,54 @@ TEST_F(PaintedTextsTest, AButtonsFadedLabelIsRecordedCut)
         ASSERT_TRUE(e) << width;
         EXPECT_EQ(e->cut, width == 60) << width;
         delete b;
+    }
+}
+
+// Widgets made, painted and destroyed without a read in between (a list turned by the wheel while
+// the automation records): the records of the destroyed ones do not pile up, and what is read
+// is the live widgets' texts and shapes.
+TEST_F(PaintedTextsTest, RecordsOfDestroyedWidgetsDoNotPileUp)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QPainter &, const QString &)> paint;
+        std::function<qsizetype()> held;
+        std::function<int(const QWidget *)> readOf; // records read back for a widget
+    } cases[] = {
+        {"texts", [](QPainter &p, const QString &t) { MyPaintedTexts_c::record(p, QRectF(0, 0, 100, 20), t); },
+         [] { return MyPaintedTexts_c::heldWidgets(); },
+         [](const QWidget *w) {
+             const auto texts = MyPaintedTexts_c::all();
+             return int(std::count_if(texts.cbegin(), texts.cend(), [w](const MyPaintedTexts_c::Entry &e) { return e.widget == w; }));
+         }},
+        {"shapes", [](QPainter &p, const QString &) { MyPaintedShapes_c::recordBox(p, QRectF(0, 0, 100, 20)); },
+         [] { return MyPaintedShapes_c::heldWidgets(); },
+         [](const QWidget *w) {
+             const auto boxes = MyPaintedShapes_c::boxes();
+             return int(std::count_if(boxes.cbegin(), boxes.cend(), [w](const MyPaintedShapes_c::Box &b) { return b.widget == w; }));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintingWidget kept;
+        kept.resize(100, 20);
+        kept.painting = [&c](QPainter &p) { c.paint(p, u"kept"_s); };
+        (void)kept.grab();
+        constexpr int live = 20;
+        qsizetype most = 0;
+        for (int round = 0; round < 200; ++round) {
+            std::vector<std::unique_ptr<PaintingWidget>> made;
+            for (int i = 0; i < live; ++i) {
+                made.push_back(std::make_unique<PaintingWidget>());
+                made.back()->resize(100, 20);
+                made.back()->painting = [&c, round](QPainter &p) { c.paint(p, QString::number(round)); };
+                (void)made.back()->grab();
+            }
+            most = std::max(most, c.held());
+        }
+        EXPECT_LE(most, 2 * (live + 1) + 64) << "4,000 widgets made and destroyed";
+        EXPECT_EQ(c.readOf(&kept), 1) << "the live widget's record stays";
     }
 }
 

@@ -547,6 +547,56 @@ TEST_F(ListBodyTest, RowsAfterABurstOfWheelTurnsShowTheirItems)
     }
 }
 
+// Rows scrolled out go with everything they hold: after bursts of wheel turns through thousands
+// of items and back, the list holds the widgets it held at the start, and only the rows it shows.
+TEST_F(ListBodyTest, AfterBurstsOfWheelTurnsTheListHoldsOnlyTheRowsItShows)
+{
+    const struct
+    {
+        MyListLayoutType_e layout;
+        int notches; // per burst
+    } cases[] = {
+        {MyListLayoutType_e::ListBox, 30}, {MyListLayoutType_e::GridBox, 12}, {MyListLayoutType_e::MultiListBox, 30},
+    };
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(tc.layout));
+        auto c = ctrl(20000, tc.layout);
+        MyListWidgetOptions_c<QString> o;
+        o.onItemTap = [](const QString &, int) {};
+        o.itemTags = [](const QString &, int i) -> QWidget * { return i % 3 == 0 ? new MyTextMain(QStringLiteral("SQ")) : nullptr; };
+        auto *body = show(new MyListBaseWidget<QString>(c, textInfo(), o), {1900, 1200});
+        // Apart from the strips rows are made in together (how many hold the rows shown depends on
+        // the way there; each holds a row).
+        const auto strips = [body] { return body->viewport()->findChildren<QWidget *>(QStringLiteral("listRows")).size(); };
+        const auto widgets = [body, strips] { return body->findChildren<QWidget *>().size() - strips(); };
+        const auto rowViews = [body] { return body->viewport()->findChildren<MyListItemView *>().size(); };
+        const qsizetype atStart = widgets();
+        ASSERT_GT(rowViews(), 0);
+        const QPointF at(body->viewport()->width() / 2.0, body->viewport()->height() / 2.0);
+        const auto burst = [&](int delta) {
+            for (int k = 0; k < tc.notches; ++k) {
+                QWheelEvent e(at, body->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(body->viewport(), &e);
+            }
+            drain();
+        };
+        int bursts = 0;
+        for (; bursts < 40; ++bursts) {
+            burst(-120);
+            EXPECT_EQ(rowViews(), body->liveIndexes().size()) << "after burst " << bursts;
+            EXPECT_LE(strips(), rowViews()) << "after burst " << bursts;
+        }
+        ASSERT_GT(body->liveIndexes().first(), 300) << "the bursts went far down";
+        for (int k = 0; k < bursts; ++k)
+            burst(120);
+        ASSERT_EQ(body->scrollOffset(), 0);
+        EXPECT_EQ(rowViews(), body->liveIndexes().size());
+        EXPECT_EQ(widgets(), atStart) << "widgets left over from the rows scrolled out";
+        delete body;
+    }
+}
+
 // A list that only grew keeps the rows it shows (their items are the same) and adds the rows
 // that come into view; a changed item, or checks the rows showed, build the rows anew.
 TEST_F(ListBodyTest, AListThatGrowsKeepsTheRowsOfItsUnchangedItems)
