@@ -250,6 +250,7 @@ TEST_F(ListControllerTest, AFeedsNextHandOverComparesOnlyTheAddedItems)
         bool otherFeed;
         bool onlyAddedCompared; // the second hand-over compares the added items, not the held ones
         std::optional<int> grownFrom;
+        bool watcherUpdatesOnce = false; // a watcher of the first hand-over updates the list again
     };
     const Case cases[] = {
         {"the same feed, nothing between", {}, false, true, 100},
@@ -257,6 +258,7 @@ TEST_F(ListControllerTest, AFeedsNextHandOverComparesOnlyTheAddedItems)
         {"a held item changed and updated", [](auto &c) { c.list[3].changes = 1; c.update(); }, false, false, std::nullopt},
         {"a held item removed and updated", [](auto &c) { c.list.removeAt(3); c.update(); }, false, false, std::nullopt},
         {"another feed", {}, true, false, 100},
+        {"a watcher's update during the hand-over", {}, false, false, 100, true},
     };
     for (const Case &c : cases) {
         auto ctrl = MyListController<CountedItem>::make(items(40));
@@ -264,7 +266,13 @@ TEST_F(ListControllerTest, AFeedsNextHandOverComparesOnlyTheAddedItems)
         const quint64 feed = MyListControllerBase::newGrowthFeed();
         L first = items(100);
         first.detach();
+        bool updatedAgain = false;
+        auto again = ctrl->addWatcher([&] {
+            if (c.watcherUpdatesOnce && !std::exchange(updatedAgain, true))
+                ctrl->update();
+        });
         ctrl->update_list_grown(first, first.sliced(40), feed);
+        again.reset();
         ASSERT_EQ(ctrl->list.size(), 100) << c.name;
         if (c.between)
             c.between(*ctrl);

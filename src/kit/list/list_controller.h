@@ -287,9 +287,11 @@ public:
             return;
         }
         list.append(std::move(added));
+        // The count this update leaves: an update made meanwhile by a watcher moves past it.
+        const quint64 count = updateCount() + 1;
         updateGrown(int(from));
         if (feed)
-            m_grownMark = std::pair(*feed, updateCount());
+            m_grownMark = std::pair(*feed, count);
     }
 
     using OnEditSave = std::function<QCoro::Task<bool>(const QList<T> &list, bool isChange)>;
