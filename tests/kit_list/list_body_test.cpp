@@ -636,7 +636,8 @@ TEST_F(ListBodyTest, AListGrownByAFeedShowsWhatTheWholeItemsShow)
         {"tiles scrolled", MyListLayoutType_e::GridBox, false, 900},
         {"columns, ends kept", MyListLayoutType_e::MultiListBox, true, 0},
     };
-    const QList<Track> whole = tracks(0, 60);
+    // The count in the bar grows a digit on the second hand-over.
+    const QList<Track> whole = tracks(0, 120);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MyListControllerOptions_c co;
@@ -673,12 +674,12 @@ TEST_F(ListBodyTest, AListGrownByAFeedShowsWhatTheWholeItemsShow)
         auto sub = grownCtrl->addWatcher([&, ctrl = grownCtrl.get()] { grownFrom = ctrl->grownFrom(); });
         const quint64 feed = MyListControllerBase::newGrowthFeed();
         selected = 5;
-        grownCtrl->update_list_grown(whole.sliced(0, 35), whole.sliced(20, 15), feed);
+        grownCtrl->update_list_grown(whole.sliced(0, 95), whole.sliced(20, 75), feed);
         drain();
         EXPECT_EQ(grownFrom, 20);
-        grownCtrl->update_list_grown(whole, whole.sliced(35), feed);
+        grownCtrl->update_list_grown(whole, whole.sliced(95), feed);
         drain();
-        EXPECT_EQ(grownFrom, 35);
+        EXPECT_EQ(grownFrom, 95);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(grown->itemView(it.key()), it.value().data()) << "row " << it.key() << " was built anew";
 
@@ -686,7 +687,7 @@ TEST_F(ListBodyTest, AListGrownByAFeedShowsWhatTheWholeItemsShow)
         built->jumpScrollTo(grown->scrollOffset());
         drain();
         EXPECT_EQ(built->liveIndexes(), grown->liveIndexes());
-        EXPECT_EQ(static_cast<MyText *>(grown->barWidget(QStringLiteral("count")))->text, QStringLiteral("60"));
+        EXPECT_EQ(static_cast<MyText *>(grown->barWidget(QStringLiteral("count")))->text, QStringLiteral("120"));
         const QImage a = grown->grab().toImage(), b = built->grab().toImage();
         EXPECT_TRUE(a == b) << "the grown list's render differs from the whole list's";
         EXPECT_EQ(!header.isNull(), c.endsKept) << "the header is kept only where it follows the items itself";
