@@ -521,9 +521,16 @@ QWidget *PlaylistLocalSongs::buildTip()
     };
     auto sub = std::make_shared<StreamzqSubscription_c>(tipString().addWatcher(relayout));
     auto sub2 = std::make_shared<StreamzqSubscription_c>(newSonglistCtrl()->addWatcher(relayout));
-    QObject::connect(host, &QObject::destroyed, [sub, sub2]() mutable {
+    // The list keeps this line when it only grew: the library's size is read again then.
+    std::weak_ptr<MyListControllerBase> rows = songCtrl();
+    auto sub3 = std::make_shared<StreamzqSubscription_c>(songCtrl()->addWatcher([rows, relayout] {
+        if (auto c = rows.lock(); c && c->grownFrom())
+            relayout();
+    }));
+    QObject::connect(host, &QObject::destroyed, [sub, sub2, sub3]() mutable {
         sub.reset();
         sub2.reset();
+        sub3.reset();
     });
     return host;
 }

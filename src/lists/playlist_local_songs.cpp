@@ -207,9 +207,10 @@ std::function<void(const std::optional<QList<SongEntity_c>> &)> localOnUpdateLis
 
 std::function<void(const QList<SongEntity_c> &, QList<SongEntity_c>)> PlaylistLocalSongs::grownListTaker(QPointer<PlaylistLocalSongs> list)
 {
-    return [list](const QList<SongEntity_c> &songs, QList<SongEntity_c> added) {
+    // The load hands over only what it added since its last update (its contract): the feed.
+    return [list, feed = MyListControllerBase::newGrowthFeed()](const QList<SongEntity_c> &songs, QList<SongEntity_c> added) {
         if (list)
-            list->songCtrl()->update_list_grown(songs, std::move(added));
+            list->songCtrl()->update_list_grown(songs, std::move(added), feed);
     };
 }
 

@@ -71,6 +71,7 @@ public:
 
     // ---- hooks
     QWidget *buildHeader() override;
+    bool rebuildsEndsWhenGrown() const override { return false; }
     QWidget *buildEmpty() override;
     QWidget *buildItemInfo(int index) override;
     MyIndexBar *buildIndexBar() override;

@@ -655,3 +655,93 @@ TEST_F(ListBodyTest, AListThatGrowsKeepsTheRowsOfItsUnchangedItems)
         delete body;
     }
 }
+
+namespace {
+// A list whose header and footer keep themselves current: it keeps them when it only grew.
+class EndsKeptList : public MyListWidget<Track>
+{
+public:
+    using MyListWidget<Track>::MyListWidget;
+    bool rebuildsEndsWhenGrown() const override { return false; }
+};
+} // namespace
+
+// A list handed its added items twice by a feed (a scan) shows, pixel for pixel, what a list built
+// on the whole items shows: rows, order, selection, the count in its bar, header and footer (built
+// anew, or kept where they follow the items themselves), at the top and scrolled.
+TEST_F(ListBodyTest, AListGrownByAFeedShowsWhatTheWholeItemsShow)
+{
+    using TrackCtrl = MyListController<Track>;
+    struct Case
+    {
+        const char *name;
+        MyListLayoutType_e layout;
+        bool endsKept;
+        double scroll;
+    };
+    const Case cases[] = {
+        {"rows at the top", MyListLayoutType_e::ListBox, false, 0},
+        {"rows scrolled", MyListLayoutType_e::ListBox, false, 1500},
+        {"rows, ends kept", MyListLayoutType_e::ListBox, true, 700},
+        {"tiles scrolled", MyListLayoutType_e::GridBox, false, 900},
+        {"columns, ends kept", MyListLayoutType_e::MultiListBox, true, 0},
+    };
+    // The count in the bar grows a digit on the second hand-over.
+    const QList<Track> whole = tracks(0, 120);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MyListControllerOptions_c co;
+        co.layoutType = c.layout;
+        int selected = 2;
+        QPointer<QWidget> lastHeader;
+        const auto make = [&](QList<Track> items) {
+            auto ctrl = TrackCtrl::make(std::move(items), co);
+            MyListWidgetOptions_c<Track> lo;
+            lo.selected = [&selected](const Track &, int i) { return i == selected; };
+            // The ends tell the items' count when they are built.
+            lo.headerBuilder = [ctrl = std::weak_ptr(ctrl), kept = c.endsKept, &lastHeader]() -> QWidget * {
+                auto l = ctrl.lock();
+                auto *w = new MyTextMain(kept ? QStringLiteral("head") : QStringLiteral("head %1").arg(l ? l->list.size() : -1));
+                lastHeader = w;
+                return w;
+            };
+            lo.footerBuilder = [ctrl = std::weak_ptr(ctrl), kept = c.endsKept]() -> QWidget * {
+                auto l = ctrl.lock();
+                return new MyTextMain(kept ? QStringLiteral("foot") : QStringLiteral("foot %1").arg(l ? l->list.size() : -1));
+            };
+            const auto info = [](const Track &t, int) -> QWidget * { return new MyTextMain(*t.title); };
+            MyListWidget<Track> *w = c.endsKept ? new EndsKeptList(ctrl, info, lo) : new MyListWidget<Track>(ctrl, info, lo);
+            return std::pair(ctrl, show(w, {1900, 1500}));
+        };
+        auto [grownCtrl, grown] = make(whole.sliced(0, 20));
+        grown->jumpScrollTo(c.scroll);
+        drain();
+        const QPointer<QWidget> header = lastHeader;
+        QHash<int, QPointer<MyListItemView>> before;
+        for (int i : grown->liveIndexes())
+            before.insert(i, grown->itemView(i));
+        std::optional<int> grownFrom;
+        auto sub = grownCtrl->addWatcher([&, ctrl = grownCtrl.get()] { grownFrom = ctrl->grownFrom(); });
+        const quint64 feed = MyListControllerBase::newGrowthFeed();
+        selected = 5;
+        grownCtrl->update_list_grown(whole.sliced(0, 95), whole.sliced(20, 75), feed);
+        drain();
+        EXPECT_EQ(grownFrom, 20);
+        grownCtrl->update_list_grown(whole, whole.sliced(95), feed);
+        drain();
+        EXPECT_EQ(grownFrom, 95);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(grown->itemView(it.key()), it.value().data()) << "row " << it.key() << " was built anew";
+
+        auto [wholeCtrl, built] = make(whole);
+        built->jumpScrollTo(grown->scrollOffset());
+        drain();
+        EXPECT_EQ(built->liveIndexes(), grown->liveIndexes());
+        EXPECT_EQ(static_cast<MyText *>(grown->barWidget(QStringLiteral("count")))->text, QStringLiteral("120"));
+        const QImage a = grown->grab().toImage(), b = built->grab().toImage();
+        EXPECT_TRUE(a == b) << "the grown list's render differs from the whole list's";
+        EXPECT_EQ(!header.isNull(), c.endsKept) << "the header is kept only where it follows the items itself";
+        delete grown;
+        delete built;
+    }
+}

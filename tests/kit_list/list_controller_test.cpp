@@ -168,7 +168,12 @@ struct CountedItem
         return *this;
     }
     CountedItem &operator=(CountedItem &&o) noexcept = default;
-    bool sharesValueWith(const CountedItem &o) const { return value == o.value && changes == o.changes; }
+    static inline int compares = 0;
+    bool sharesValueWith(const CountedItem &o) const
+    {
+        ++compares;
+        return value == o.value && changes == o.changes;
+    }
 };
 } // namespace
 
@@ -222,6 +227,73 @@ TEST_F(ListControllerTest, AGrownListHandedItsAddedItemsTakesThemWithoutACopy)
         EXPECT_TRUE(ctrl->checkIndexList.isEmpty()) << c.name;
         if (c.moved) {
             EXPECT_EQ(CountedItem::copies, 0) << c.name;
+        }
+    }
+}
+
+// A feed hands over only what it added since its last hand-over: a list that nothing updated
+// since is known to be the head and only the added items are compared; after any update of the
+// list, or from another feed, the whole head is compared again. The items come out the same.
+TEST_F(ListControllerTest, AFeedsNextHandOverComparesOnlyTheAddedItems)
+{
+    using L = QList<CountedItem>;
+    const auto items = [](int n) {
+        L l;
+        for (int i = 0; i < n; ++i)
+            l.append(CountedItem(i, 0));
+        return l;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(MyListController<CountedItem> &)> between; // done after the first hand-over
+        bool otherFeed;
+        bool onlyAddedCompared; // the second hand-over compares the added items, not the held ones
+        std::optional<int> grownFrom;
+        bool watcherUpdatesOnce = false; // a watcher of the first hand-over updates the list again
+    };
+    const Case cases[] = {
+        {"the same feed, nothing between", {}, false, true, 100},
+        {"a row's update between", [](auto &c) { c.update(QStringList{QStringLiteral("3")}); }, false, false, 100},
+        {"a held item changed and updated", [](auto &c) { c.list[3].changes = 1; c.update(); }, false, false, std::nullopt},
+        {"a held item removed and updated", [](auto &c) { c.list.removeAt(3); c.update(); }, false, false, std::nullopt},
+        {"another feed", {}, true, false, 100},
+        {"a watcher's update during the hand-over", {}, false, false, 100, true},
+    };
+    for (const Case &c : cases) {
+        auto ctrl = MyListController<CountedItem>::make(items(40));
+        ctrl->list.detach();
+        const quint64 feed = MyListControllerBase::newGrowthFeed();
+        L first = items(100);
+        first.detach();
+        bool updatedAgain = false;
+        auto again = ctrl->addWatcher([&] {
+            if (c.watcherUpdatesOnce && !std::exchange(updatedAgain, true))
+                ctrl->update();
+        });
+        ctrl->update_list_grown(first, first.sliced(40), feed);
+        again.reset();
+        ASSERT_EQ(ctrl->list.size(), 100) << c.name;
+        if (c.between)
+            c.between(*ctrl);
+        std::optional<int> seen = -1;
+        auto sub = ctrl->addWatcher([&] { seen = ctrl->grownFrom(); });
+        L second = items(130);
+        second.detach();
+        CountedItem::compares = 0;
+        ctrl->update_list_grown(second, second.sliced(100), c.otherFeed ? MyListControllerBase::newGrowthFeed() : feed);
+        QList<int> values;
+        for (const CountedItem &it : ctrl->list)
+            values << it.value;
+        QList<int> want;
+        for (const CountedItem &it : second)
+            want << it.value;
+        EXPECT_EQ(values, want) << c.name;
+        EXPECT_EQ(seen, c.grownFrom) << c.name;
+        if (c.onlyAddedCompared) {
+            EXPECT_LE(CountedItem::compares, 31) << c.name << ": the added items and the last held one";
+        } else if (c.grownFrom) {
+            EXPECT_GE(CountedItem::compares, 100) << c.name << ": the held items compared too";
         }
     }
 }

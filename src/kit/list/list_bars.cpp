@@ -81,7 +81,16 @@ MyList::MyList(std::shared_ptr<MyListControllerBase> controller, Options o, QWid
     : MyListBase(std::move(controller), o.base, parent), removeTipTitle(o.removeTipTitle), positionBtnTitle(o.positionBtnTitle),
       showBtnTipCount(o.showBtnTipCount)
 {
-    m_barSub = this->controller->addWatcher([this] { rebuildBars(); });
+    // A list that only grew (it held items and no checks before) shows the same bars but for the
+    // count: that text is set into the bar shown.
+    m_barSub = this->controller->addWatcher([this] {
+        if (this->controller->grownFrom().value_or(0) > 0 && m_top && isInited()) {
+            if (auto *count = m_top->findChild<MyText *>(u"count"_s))
+                count->setText(countLabelText());
+            return;
+        }
+        rebuildBars();
+    });
 }
 
 MyList::~MyList() = default;

@@ -226,17 +226,20 @@ void MyListBase::rebuild(bool keepRows)
     }
     // The old views go at the next turn of the event loop: until then they stay children of the
     // viewport, so they are forgotten now and not shown again below.
+    const bool keepEnds = keepRows && !rebuildsEndsWhenGrown();
     for (QPointer<QWidget> *w : {&m_header, &m_footer, &m_empty, &m_noMoreTip, &m_shimmer, &m_loadMoreBtn})
-        if (*w) {
+        if (*w && !(keepEnds && (w == &m_header || w == &m_footer))) {
             (*w)->hide();
             (*w)->deleteLater();
             *w = nullptr;
         }
     QWidget *vp = viewport();
-    if ((m_header = buildHeader()))
-        m_header->setParent(vp);
-    if ((m_footer = buildFooter()))
-        m_footer->setParent(vp);
+    if (!keepEnds) {
+        if ((m_header = buildHeader()))
+            m_header->setParent(vp);
+        if ((m_footer = buildFooter()))
+            m_footer->setParent(vp);
+    }
     const View view = currentView();
     if (view == View::Shimmer) {
         m_shimmer = new MyShimmerList(4, effectivePadding(), buildHeader(), buildFooter(), vp);

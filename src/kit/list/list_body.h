@@ -106,6 +106,9 @@ public:
     virtual QWidget *buildItemActions(int index);
     virtual QWidget *buildHeader() { return nullptr; }
     virtual QWidget *buildFooter() { return nullptr; }
+    // Whether the header and footer are built anew when the list only grew: false for a list
+    // whose header and footer follow the items themselves.
+    virtual bool rebuildsEndsWhenGrown() const { return true; }
     virtual QWidget *buildEmpty() { return nullptr; }
     virtual std::optional<MyBoxDecoration_c> createListBoxItemStyle(bool selected);
     virtual std::optional<MyBoxDecoration_c> createGridBoxItemStyle(bool selected);

@@ -348,6 +348,18 @@ MySimpleListController<MySettingListItemData_c> &MyListControllerBase::menuCtrl(
     return *m_menuCtrl;
 }
 
+void MyListControllerBase::update(const std::optional<QStringList> &ids, bool condition)
+{
+    ++m_updateCount;
+    MyRxControllerAdapt<MyListControllerBase>::update(ids, condition);
+}
+
+quint64 MyListControllerBase::newGrowthFeed()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 void MyListControllerBase::onClose()
 {
     workersClear();

@@ -91,6 +91,14 @@ public:
     // before (those are unchanged). A body then keeps the rows it shows.
     std::optional<int> grownFrom() const { return m_grownFrom; }
 
+    // Counts every update: whoever changes `list` updates before the loop turns, so an unchanged
+    // count says the items are as the last update left them.
+    void update(const std::optional<QStringList> &ids = std::nullopt, bool condition = true) override;
+    quint64 updateCount() const { return m_updateCount; }
+    // A new key for a source that hands update_list_grown only what it added since its last
+    // hand-over (each scan's loader takes one).
+    static quint64 newGrowthFeed();
+
     // The layout a controller built with these options uses (never Auto).
     static MyListLayoutType_e chooseLayout(const MyListControllerOptions_c &options);
 
@@ -169,8 +177,11 @@ public:
 protected:
     void onClose() override;
     std::optional<int> m_grownFrom;
+    // The feed of the last update_list_grown and the update count it left.
+    std::optional<std::pair<quint64, quint64>> m_grownMark;
 
 private:
+    quint64 m_updateCount = 0;
     MyListLayoutType_e m_useLayoutType;
     QPointer<QObject> m_bodyObj;
     MyListBase *m_body = nullptr;
@@ -262,19 +273,25 @@ public:
     // Replaces the items with `items`, whose last `added.size()` items are also in `added`, copies
     // of their own handed over: a held list that is the head of `items` (and holds no checks)
     // takes them by move, no item copied. Otherwise as update_list(items).
-    void update_list_grown(const QList<T> &items, QList<T> added)
+    // With a `feed` whose items only grew by `added` since its last hand-over here, a list not
+    // updated since is known to be that head: only the added items are compared.
+    void update_list_grown(const QList<T> &items, QList<T> added, std::optional<quint64> feed = std::nullopt)
     {
         const qsizetype from = items.size() - added.size();
-        bool fits = checkIndexList.isEmpty() && !added.isEmpty() && list.size() == from && (from == 0 || holdsHeadOf(items));
-        if constexpr (SharesValues<T>)
-            for (qsizetype i = 0; fits && i < added.size(); ++i)
-                fits = added.at(i).sharesValueWith(items.at(from + i));
+        bool fits = checkIndexList.isEmpty() && !added.isEmpty() && list.size() == from
+                    && (from == 0 || (fedSince(feed) && sharesItem(list.constLast(), items.at(from - 1))) || holdsHeadOf(items));
+        for (qsizetype i = 0; fits && i < added.size(); ++i)
+            fits = sharesItem(added.at(i), items.at(from + i));
         if (!fits) {
             update_list(items);
             return;
         }
         list.append(std::move(added));
+        // The count this update leaves: an update made meanwhile by a watcher moves past it.
+        const quint64 count = updateCount() + 1;
         updateGrown(int(from));
+        if (feed)
+            m_grownMark = std::pair(*feed, count);
     }
 
     using OnEditSave = std::function<QCoro::Task<bool>(const QList<T> &list, bool isChange)>;
@@ -290,6 +307,20 @@ public:
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
 
 private:
+    static bool sharesItem(const T &a, const T &b)
+    {
+        if constexpr (SharesValues<T>)
+            return a.sharesValueWith(b);
+        Q_UNUSED(a);
+        Q_UNUSED(b);
+        return true;
+    }
+    // Whether the last update_list_grown came from `feed` and nothing updated the list since.
+    bool fedSince(std::optional<quint64> feed) const
+    {
+        return feed && m_grownMark && m_grownMark->first == *feed && m_grownMark->second == updateCount();
+    }
+
     // Whether the held items are the head of `items` (a list that only grew), unchanged as the
     // items can tell (sharesValueWith). The held list then keeps storage of its own and takes just
     // the new tail, so the owner of the growing list appends on without copying it whole each time.
