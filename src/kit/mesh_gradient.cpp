@@ -251,10 +251,7 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         // A part: the frame's pixels kept over the parts repainted before (the places that
         // change under moving things above keep changing), enlarged only where this frame has
         // not filled them yet, then copied.
-        if (m_partDraw != m_draws) {
-            m_partHeld = QRegion();
-            m_partDraw = m_draws;
-        }
+        startPartFrame();
         if (!m_partArea.contains(bounds)) {
             const QRect area = m_partArea.isEmpty() || !box.contains(m_partArea) ? bounds : bounds | m_partArea;
             QImage grown(area.size(), QImage::Format_RGB32);
@@ -266,6 +263,7 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         QRegion lacking;
         for (const QRect &r : region)
             lacking += deviceArea(r);
+        m_partUsed += lacking;
         lacking -= m_partHeld;
         if (!lacking.isEmpty()) {
             snvSmoothUpscaleRegion(m_small, full, lacking, m_part, -m_partArea.topLeft());
@@ -319,11 +317,19 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
 
 void MyMeshGradientFrame_c::keepPartFrom(const QImage &image, const QRegion &written, QPoint offset)
 {
-    if (m_partDraw != m_draws)
-        m_partHeld = QRegion();
-    m_partDraw = m_draws;
-    const QRegion taken = (written & m_partArea & image.rect().translated(-offset)) - m_partHeld;
+    startPartFrame();
+    const QRegion taken = (written & m_partUsedBefore & image.rect().translated(-offset)) - m_partHeld;
     for (const QRect &r : taken)
         copyPixels(image, r.translated(offset), m_part, r.topLeft() - m_partArea.topLeft());
     m_partHeld += taken;
+}
+
+void MyMeshGradientFrame_c::startPartFrame()
+{
+    if (m_partDraw == m_draws)
+        return;
+    m_partDraw = m_draws;
+    m_partHeld = QRegion();
+    m_partUsedBefore = m_partUsed & m_partArea;
+    m_partUsed = QRegion();
 }
