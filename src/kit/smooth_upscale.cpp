@@ -151,6 +151,18 @@ __attribute__((target("avx2"))) void columnPairsAvx2(const uint32_t *line, const
     columnPairsFrom(line, xs, first, done, count, left, right);
 }
 
+#endif
+
+// `kept` grown to at least `n` items (never shrunk): its memory.
+template <typename T>
+T *scratch(std::vector<T> &kept, size_t n)
+{
+    if (kept.size() < n)
+        kept.resize(n);
+    return kept.data();
+}
+
+#ifdef SNV_UPSCALE_AVX2
 bool hasAvx2()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -195,13 +207,17 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
     // columns they span.
     const int firstLine = ys[size_t(bounds.top())].a;
     const int lastLine = ys[size_t(bounds.bottom())].b;
-    std::vector<uint32_t> wide(size_t(lastLine - firstLine + 1) * size_t(w));
+    // The passes' buffers are this thread's, kept from call to call (each is written before it
+    // is read): a frame's enlargement neither allocates nor clears them again.
+    thread_local std::vector<uint32_t> wideKept, leftKept, rightKept;
+    thread_local std::vector<uint16_t> weightsKept;
+    uint32_t *wide = scratch(wideKept, size_t(lastLine - firstLine + 1) * size_t(w));
     // Each column's weight for each of its bytes, then per line its two source pixels side by side
     // and one vectorised blend of them.
-    std::vector<uint16_t> weights(size_t(w) * 4);
+    uint16_t *weights = scratch(weightsKept, size_t(w) * 4);
     for (int x = 0; x < w; ++x)
-        std::fill_n(weights.begin() + x * 4, 4, xs[size_t(bounds.left() + x)].w);
-    std::vector<uint32_t> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+        std::fill_n(weights + x * 4, 4, xs[size_t(bounds.left() + x)].w);
+    uint32_t *left = scratch(leftKept, size_t(w)), *right = scratch(rightKept, size_t(w));
 #ifdef SNV_UPSCALE_AVX2
     const std::vector<ColumnGroup> groups = hasAvx2() ? columnGroups(xs, bounds.left(), w, sw) : std::vector<ColumnGroup>();
 #endif
@@ -209,11 +225,11 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
 #ifdef SNV_UPSCALE_AVX2
         if (!groups.empty())
-            columnPairsAvx2(line, xs, bounds.left(), w, groups, left.data(), right.data());
+            columnPairsAvx2(line, xs, bounds.left(), w, groups, left, right);
         else
 #endif
-            columnPairsFrom(line, xs, bounds.left(), 0, w, left.data(), right.data());
-        blendLineWeights(left.data(), right.data(), weights.data(), wide.data() + size_t(y - firstLine) * size_t(w), w);
+            columnPairsFrom(line, xs, bounds.left(), 0, w, left, right);
+        blendLineWeights(left, right, weights, wide + size_t(y - firstLine) * size_t(w), w);
     }
     // Then down: each output line of each part between two of those.
     for (const QRect &r : region) {
@@ -223,8 +239,8 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
         const size_t column = size_t(part.left() - bounds.left());
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const Tap &t = ys[size_t(y)];
-            const uint32_t *a = wide.data() + size_t(t.a - firstLine) * size_t(w) + column;
-            const uint32_t *b = wide.data() + size_t(t.b - firstLine) * size_t(w) + column;
+            const uint32_t *a = wide + size_t(t.a - firstLine) * size_t(w) + column;
+            const uint32_t *b = wide + size_t(t.b - firstLine) * size_t(w) + column;
             auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y + offset.y())) + part.left() + offset.x();
             if (t.w == 0) {
                 std::copy(a, a + part.width(), line);
