@@ -255,6 +255,7 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         if (!m_partArea.contains(bounds)) {
             const QRect area = m_partArea.isEmpty() || !box.contains(m_partArea) ? bounds : bounds | m_partArea;
             QImage grown(area.size(), QImage::Format_RGB32);
+            m_partHeld &= m_partArea & area;
             for (const QRect &r : m_partHeld)
                 copyPixels(m_part, r.translated(-m_partArea.topLeft()), grown, r.topLeft() - area.topLeft());
             m_part = std::move(grown);
@@ -318,7 +319,8 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
 void MyMeshGradientFrame_c::keepPartFrom(const QImage &image, const QRegion &written, QPoint offset)
 {
     startPartFrame();
-    const QRegion taken = (written & m_partUsedBefore & image.rect().translated(-offset)) - m_partHeld;
+    // Only inside the part kept now (its place may have changed since the frame before).
+    const QRegion taken = (written & m_partUsedBefore & m_partArea & image.rect().translated(-offset)) - m_partHeld;
     for (const QRect &r : taken)
         copyPixels(image, r.translated(offset), m_part, r.topLeft() - m_partArea.topLeft());
     m_partHeld += taken;

@@ -411,3 +411,35 @@ TEST(MeshGradientFrameTest, PartsRepaintedAfterAWholeFrameAreItsPixelsWithoutEnl
         EXPECT_EQ(f.draws(), 3);
     }
 }
+
+TEST(MeshGradientFrameTest, APartKeptBeforeTheBoxChangedSizeIsNotTakenInto)
+{
+    // Parts repainted at one size, whole frames, then the box made smaller: a part elsewhere and
+    // a whole frame at the new size show its pixels (nothing is kept where the part no longer is).
+    const MyMeshGradient_c::Colors colors{QColor(80, 20, 30), QColor(10, 90, 160), QColor(200, 180, 40),
+                                          QColor(30, 160, 90)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    MyMeshGradientFrame_c f;
+    const auto paint = [&](QSize size, const QRegion &region, double time) {
+        QImage window(size, QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::cyan);
+        QPainter p(&window);
+        f.paint(p, region, size, 1.0, colors, options, time);
+        p.end();
+        MyMeshGradientFrame_c whole;
+        const QImage frame = whole.at(size, 1.0, colors, options, time);
+        for (const QRect &r : region)
+            EXPECT_EQ(window.copy(r).convertToFormat(QImage::Format_RGB32), frame.copy(r)) << size.width();
+    };
+    const QSize large(640, 360), small(320, 360);
+    const QRegion middle(200, 100, 160, 120), corner(10, 200, 120, 150);
+    paint(large, QRegion(QRect(QPoint(0, 0), large)), 1.0);
+    paint(large, middle, 1.0);
+    paint(large, QRegion(QRect(QPoint(0, 0), large)), 1.1);
+    paint(large, middle, 1.1);
+    paint(small, corner, 1.1);
+    paint(small, QRegion(QRect(QPoint(0, 0), small)), 1.1);
+    paint(small, corner, 1.1);
+    paint(small, QRegion(QRect(QPoint(0, 0), small)), 1.2);
+    paint(small, corner, 1.2);
+}
