@@ -157,6 +157,32 @@ static void BM_MeshGradientFrame(benchmark::State &state)
 }
 BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
+// A frame of the moving mesh at 1920 x 1080 and, before the next one, the lyric list beside the
+// cover repainted twice over it as it scrolls (its 950 x 1013 box, the window's pixels there
+// painted over in between): what the program meets while a line changes.
+static void BM_MeshGradientFrameWithListRepaints(benchmark::State &state)
+{
+    const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
+                                          QColor(20, 40, 80)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    MyMeshGradientFrame_c frame;
+    QImage window(1920, 1080, QImage::Format_RGB32);
+    QPainter p(&window);
+    const QRegion whole(window.rect());
+    const QRect list(970, 28, 950, 1013);
+    double time = 0;
+    for (auto _ : state) {
+        time += 0.09;
+        frame.paint(p, whole, window.size(), 1.0, colors, options, time);
+        for (int i = 0; i < 2; ++i) {
+            p.fillRect(list, Qt::black);
+            frame.paint(p, QRegion(list), window.size(), 1.0, colors, options, time);
+        }
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+BENCHMARK(BM_MeshGradientFrameWithListRepaints)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

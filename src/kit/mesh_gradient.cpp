@@ -136,6 +136,15 @@ bool hasAvx2()
 #endif
 }
 
+// Copies the `from` pixels of `src` to `dst` with their top left at `to` (32-bit pixels).
+void copyPixels(const QImage &src, const QRect &from, QImage &dst, QPoint to)
+{
+    for (int y = 0; y < from.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(from.top() + y)) + from.left();
+        std::copy(line, line + from.width(), reinterpret_cast<QRgb *>(dst.scanLine(to.y() + y)) + to.x());
+    }
+}
+
 } // namespace
 
 MyMeshLanes_e MyMeshGradient_c::widestLanes() { return hasAvx2() ? MyMeshLanes_e::Eight : MyMeshLanes_e::One; }
@@ -239,15 +248,27 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
     if (bounds.isEmpty())
         return;
     if (bounds != box) {
-        // A part: enlarged once per frame, copied while parts inside it repaint again. It takes
-        // in the parts repainted before (the places that change under moving things above keep
-        // changing), so parts that differ from paint to paint are not enlarged each time.
-        if (m_partDraw != m_draws || !m_partArea.contains(bounds)) {
+        // A part: the frame's pixels kept over the parts repainted before (the places that
+        // change under moving things above keep changing), enlarged only where this frame has
+        // not filled them yet, then copied.
+        startPartFrame();
+        if (!m_partArea.contains(bounds)) {
             const QRect area = m_partArea.isEmpty() || !box.contains(m_partArea) ? bounds : bounds | m_partArea;
-            m_part = QImage(area.size(), QImage::Format_RGB32);
-            snvSmoothUpscaleArea(m_small, full, area, m_part, QPoint(0, 0));
+            QImage grown(area.size(), QImage::Format_RGB32);
+            m_partHeld &= m_partArea & area;
+            for (const QRect &r : m_partHeld)
+                copyPixels(m_part, r.translated(-m_partArea.topLeft()), grown, r.topLeft() - area.topLeft());
+            m_part = std::move(grown);
             m_partArea = area;
-            m_partDraw = m_draws;
+        }
+        QRegion lacking;
+        for (const QRect &r : region)
+            lacking += deviceArea(r);
+        m_partUsed += lacking;
+        lacking -= m_partHeld;
+        if (!lacking.isEmpty()) {
+            snvSmoothUpscaleRegion(m_small, full, lacking, m_part, -m_partArea.topLeft());
+            m_partHeld += lacking;
             ++m_partsEnlarged;
         }
         for (const QRect &r : region) {
@@ -277,8 +298,11 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         QRegion areas;
         for (const QRect &r : region)
             areas += deviceArea(r);
-        if (snvSmoothUpscaleRegion(m_small, full, areas, *static_cast<QImage *>(device), offset))
+        auto *image = static_cast<QImage *>(device);
+        if (snvSmoothUpscaleRegion(m_small, full, areas, *image, offset)) {
+            keepPartFrom(*image, areas, offset);
             return;
+        }
     }
     for (const QRect &r : region) {
         const QRect area = deviceArea(r);
@@ -290,4 +314,24 @@ void MyMeshGradientFrame_c::paint(QPainter &p, const QRegion &region, QSize size
         piece.setDevicePixelRatio(dpr);
         p.drawImage(QPointF(area.topLeft()) / dpr, piece);
     }
+}
+
+void MyMeshGradientFrame_c::keepPartFrom(const QImage &image, const QRegion &written, QPoint offset)
+{
+    startPartFrame();
+    // Only inside the part kept now (its place may have changed since the frame before).
+    const QRegion taken = (written & m_partUsedBefore & m_partArea & image.rect().translated(-offset)) - m_partHeld;
+    for (const QRect &r : taken)
+        copyPixels(image, r.translated(offset), m_part, r.topLeft() - m_partArea.topLeft());
+    m_partHeld += taken;
+}
+
+void MyMeshGradientFrame_c::startPartFrame()
+{
+    if (m_partDraw == m_draws)
+        return;
+    m_partDraw = m_draws;
+    m_partHeld = QRegion();
+    m_partUsedBefore = m_partUsed & m_partArea;
+    m_partUsed = QRegion();
 }

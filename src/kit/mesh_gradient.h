@@ -82,13 +82,25 @@ private:
     // Draws the small picture again when an input changed; the size of the enlarged one.
     QSize ensureSmall(QSize size, qreal dpr, const MyMeshGradient_c::Colors &colors,
                       const MyMeshGradientOptions_c &options, double time);
+    // Takes the kept part's pixels of this frame from `image`, which holds the whole frame's
+    // pixels on `written` (device pixels of the box) moved by `offset`: where the frame before
+    // was repainted in parts (the same places are likely to be repainted again).
+    void keepPartFrom(const QImage &image, const QRegion &written, QPoint offset);
+    // Forgets what the part held of the frame before, once a frame.
+    void startPartFrame();
     QImage m_small;
     QSize m_fullSize;
     bool m_fullValid = false;
-    // The last part enlarged for a repaint of less than the whole box (device pixels), and the
-    // frame it belongs to: the same part repainted again (under a turning cover) is copied.
+    // The part kept for repaints of less than the whole box (device pixels), the frame it
+    // belongs to and where it holds that frame's pixels: the same part repainted again (under a
+    // turning cover, a scrolling list) is copied. A whole frame painted into an image fills it
+    // from there where the frame before was repainted in parts; a repaint enlarges only what
+    // it lacks.
     QImage m_part;
     QRect m_partArea;
+    QRegion m_partHeld;
+    QRegion m_partUsed;       // repainted in parts during this frame
+    QRegion m_partUsedBefore; // during the frame before
     int m_partDraw = -1;
     int m_partsEnlarged = 0;
     QImage m_full;

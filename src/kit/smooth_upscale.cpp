@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SNV_UPSCALE_AVX2 1
+#endif
+
 namespace {
 
 // For every output index: the two source indexes and the weight of the second (0..256).
@@ -81,6 +86,90 @@ void blendLineWeights(const uint32_t *a32, const uint32_t *b32, const uint16_t *
     }
 }
 
+// Eight output columns whose source pixels lie within eight from `base`: where in those eight
+// each column's two source pixels are.
+struct ColumnGroup
+{
+    int column = 0; // the first of the eight (from the bounds' left)
+    int base = 0;
+    alignas(32) int32_t a[8];
+    alignas(32) int32_t b[8];
+};
+
+// The groups of eight of `count` columns from `first` that can be read as one load of eight
+// source pixels (an enlargement reads at most two new source pixels every eight columns); the
+// columns of no group are left to one by one.
+std::vector<ColumnGroup> columnGroups(const std::vector<Tap> &xs, int first, int count, int sourceWidth)
+{
+    std::vector<ColumnGroup> groups;
+    if (sourceWidth < 8)
+        return groups;
+    for (int c = 0; c + 8 <= count; c += 8) {
+        ColumnGroup g;
+        g.column = c;
+        g.base = std::min(xs[size_t(first + c)].a, sourceWidth - 8);
+        bool fits = true;
+        for (int k = 0; k < 8 && fits; ++k) {
+            const Tap &t = xs[size_t(first + c + k)];
+            g.a[k] = t.a - g.base;
+            g.b[k] = t.b - g.base;
+            fits = g.a[k] >= 0 && g.a[k] < 8 && g.b[k] >= 0 && g.b[k] < 8;
+        }
+        if (fits)
+            groups.push_back(g);
+    }
+    return groups;
+}
+
+// Each column's two source pixels on one source line, one by one over [from, to).
+void columnPairsFrom(const uint32_t *line, const std::vector<Tap> &xs, int first, int from, int to, uint32_t *left,
+                     uint32_t *right)
+{
+    for (int x = from; x < to; ++x) {
+        const Tap &t = xs[size_t(first + x)];
+        left[x] = line[t.a];
+        right[x] = line[t.b];
+    }
+}
+
+#ifdef SNV_UPSCALE_AVX2
+// The same pixels, the groups' columns eight at a time by one load and two permutes.
+__attribute__((target("avx2"))) void columnPairsAvx2(const uint32_t *line, const std::vector<Tap> &xs, int first,
+                                                     int count, const std::vector<ColumnGroup> &groups,
+                                                     uint32_t *left, uint32_t *right)
+{
+    int done = 0;
+    for (const ColumnGroup &g : groups) {
+        columnPairsFrom(line, xs, first, done, g.column, left, right);
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + g.base));
+        const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i *>(g.a));
+        const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i *>(g.b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(left + g.column), _mm256_permutevar8x32_epi32(pixels, a));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(right + g.column), _mm256_permutevar8x32_epi32(pixels, b));
+        done = g.column + 8;
+    }
+    columnPairsFrom(line, xs, first, done, count, left, right);
+}
+
+#endif
+
+// `kept` grown to at least `n` items (never shrunk): its memory.
+template <typename T>
+T *scratch(std::vector<T> &kept, size_t n)
+{
+    if (kept.size() < n)
+        kept.resize(n);
+    return kept.data();
+}
+
+#ifdef SNV_UPSCALE_AVX2
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 } // namespace
 
 void snvSmoothUpscale(const QImage &small, QImage &out)
@@ -118,21 +207,29 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
     // columns they span.
     const int firstLine = ys[size_t(bounds.top())].a;
     const int lastLine = ys[size_t(bounds.bottom())].b;
-    std::vector<uint32_t> wide(size_t(lastLine - firstLine + 1) * size_t(w));
+    // The passes' buffers are this thread's, kept from call to call (each is written before it
+    // is read): a frame's enlargement neither allocates nor clears them again.
+    thread_local std::vector<uint32_t> wideKept, leftKept, rightKept;
+    thread_local std::vector<uint16_t> weightsKept;
+    uint32_t *wide = scratch(wideKept, size_t(lastLine - firstLine + 1) * size_t(w));
     // Each column's weight for each of its bytes, then per line its two source pixels side by side
     // and one vectorised blend of them.
-    std::vector<uint16_t> weights(size_t(w) * 4);
+    uint16_t *weights = scratch(weightsKept, size_t(w) * 4);
     for (int x = 0; x < w; ++x)
-        std::fill_n(weights.begin() + x * 4, 4, xs[size_t(bounds.left() + x)].w);
-    std::vector<uint32_t> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+        std::fill_n(weights + x * 4, 4, xs[size_t(bounds.left() + x)].w);
+    uint32_t *left = scratch(leftKept, size_t(w)), *right = scratch(rightKept, size_t(w));
+#ifdef SNV_UPSCALE_AVX2
+    const std::vector<ColumnGroup> groups = hasAvx2() ? columnGroups(xs, bounds.left(), w, sw) : std::vector<ColumnGroup>();
+#endif
     for (int y = firstLine; y <= lastLine; ++y) {
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const Tap &t = xs[size_t(bounds.left() + x)];
-            left[size_t(x)] = line[t.a];
-            right[size_t(x)] = line[t.b];
-        }
-        blendLineWeights(left.data(), right.data(), weights.data(), wide.data() + size_t(y - firstLine) * size_t(w), w);
+#ifdef SNV_UPSCALE_AVX2
+        if (!groups.empty())
+            columnPairsAvx2(line, xs, bounds.left(), w, groups, left, right);
+        else
+#endif
+            columnPairsFrom(line, xs, bounds.left(), 0, w, left, right);
+        blendLineWeights(left, right, weights, wide + size_t(y - firstLine) * size_t(w), w);
     }
     // Then down: each output line of each part between two of those.
     for (const QRect &r : region) {
@@ -142,8 +239,8 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
         const size_t column = size_t(part.left() - bounds.left());
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const Tap &t = ys[size_t(y)];
-            const uint32_t *a = wide.data() + size_t(t.a - firstLine) * size_t(w) + column;
-            const uint32_t *b = wide.data() + size_t(t.b - firstLine) * size_t(w) + column;
+            const uint32_t *a = wide + size_t(t.a - firstLine) * size_t(w) + column;
+            const uint32_t *b = wide + size_t(t.b - firstLine) * size_t(w) + column;
             auto *line = reinterpret_cast<uint32_t *>(out.scanLine(y + offset.y())) + part.left() + offset.x();
             if (t.w == 0) {
                 std::copy(a, a + part.width(), line);

@@ -354,3 +354,92 @@ TEST(MeshGradientFrameTest, PartsThatDifferFromPaintToPaintAreEnlargedOncePerFra
     // The second frame enlarged what both places need at once.
     EXPECT_EQ(f.draws(), 2);
 }
+
+TEST(MeshGradientFrameTest, PartsRepaintedAfterAWholeFrameAreItsPixelsWithoutEnlargingAgain)
+{
+    // A whole frame painted into the window (less a round hole that something opaque covers),
+    // then the places under things that move above it repainted, as the window's image holds
+    // other pixels there by then: each shows the frame's pixels; what the whole frame wrote is
+    // not enlarged again, what it left out (the hole) is.
+    const MyMeshGradient_c::Colors colors{QColor(80, 20, 30), QColor(10, 90, 160), QColor(200, 180, 40),
+                                          QColor(30, 160, 90)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    const QSize size(320, 180);
+    const QRegion hole = QRegion(QRect(120, 50, 80, 80), QRegion::Ellipse);
+    const QRegion places[] = {QRegion(20, 20, 60, 40) + QRegion(30, 70, 40, 30), QRegion(200, 90, 90, 70)};
+    const QRegion inHole(150, 80, 20, 20);
+    for (const QPoint offset : {QPoint(0, 0), QPoint(7, 3)}) {
+        MyMeshGradientFrame_c f;
+        for (const double time : {4.2, 4.3, 4.4}) {
+            MyMeshGradientFrame_c whole;
+            const QImage frame = whole.at(size, 1.0, colors, options, time);
+            QImage window(size + QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+            window.fill(Qt::magenta);
+            {
+                QPainter p(&window);
+                p.translate(offset);
+                f.paint(p, QRegion(QRect(QPoint(0, 0), size)) - hole, size, 1.0, colors, options, time);
+            }
+            const int enlarged = f.partsEnlarged();
+            const auto repaint = [&](const QRegion &place) {
+                window.fill(Qt::cyan);
+                {
+                    QPainter p(&window);
+                    p.translate(offset);
+                    f.paint(p, place, size, 1.0, colors, options, time);
+                }
+                for (const QRect &r : place)
+                    ASSERT_EQ(window.copy(r.translated(offset)).convertToFormat(QImage::Format_RGB32), frame.copy(r))
+                        << time << " " << r.x() << "," << r.y();
+                EXPECT_EQ(window.pixel(QPoint(150, 5) + offset), QColor(Qt::cyan).rgb());
+            };
+            SCOPED_TRACE(time);
+            // The first frame enlarges the places it meets; after it nothing the whole frame
+            // wrote, and only the place inside the hole, once.
+            for (int round = 0; round < 2; ++round)
+                for (const QRegion &place : places)
+                    repaint(place);
+            if (f.draws() > 1) {
+                EXPECT_EQ(f.partsEnlarged(), enlarged);
+            }
+            for (int round = 0; round < 2; ++round)
+                repaint(inHole);
+            if (f.draws() > 1) {
+                EXPECT_EQ(f.partsEnlarged(), enlarged + 1);
+            }
+        }
+        EXPECT_EQ(f.draws(), 3);
+    }
+}
+
+TEST(MeshGradientFrameTest, APartKeptBeforeTheBoxChangedSizeIsNotTakenInto)
+{
+    // Parts repainted at one size, whole frames, then the box made smaller: a part elsewhere and
+    // a whole frame at the new size show its pixels (nothing is kept where the part no longer is).
+    const MyMeshGradient_c::Colors colors{QColor(80, 20, 30), QColor(10, 90, 160), QColor(200, 180, 40),
+                                          QColor(30, 160, 90)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    MyMeshGradientFrame_c f;
+    const auto paint = [&](QSize size, const QRegion &region, double time) {
+        QImage window(size, QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::cyan);
+        QPainter p(&window);
+        f.paint(p, region, size, 1.0, colors, options, time);
+        p.end();
+        MyMeshGradientFrame_c whole;
+        const QImage frame = whole.at(size, 1.0, colors, options, time);
+        for (const QRect &r : region)
+            EXPECT_EQ(window.copy(r).convertToFormat(QImage::Format_RGB32), frame.copy(r)) << size.width();
+    };
+    const QSize large(640, 360), small(320, 360);
+    const QRegion middle(200, 100, 160, 120), corner(10, 200, 120, 150);
+    paint(large, QRegion(QRect(QPoint(0, 0), large)), 1.0);
+    paint(large, middle, 1.0);
+    paint(large, QRegion(QRect(QPoint(0, 0), large)), 1.1);
+    paint(large, middle, 1.1);
+    paint(small, corner, 1.1);
+    paint(small, QRegion(QRect(QPoint(0, 0), small)), 1.1);
+    paint(small, corner, 1.1);
+    paint(small, QRegion(QRect(QPoint(0, 0), small)), 1.2);
+    paint(small, corner, 1.2);
+}

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -162,4 +163,74 @@ TEST(SmoothUpscaleTest, ARegionIsThePixelsOfTheWholeOnEachOfItsParts)
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(written, 1000 * 1000);
+}
+
+namespace {
+
+// Where an output index samples its source, as the enlargement documents it: at pixel centres,
+// clamped at the edges, the second pixel's weight in 256ths.
+struct Sample
+{
+    int a, b, w;
+};
+
+Sample sampleOf(int i, int from, int to)
+{
+    const double f = std::clamp((i + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+    const int a = std::min(int(f), from - 1);
+    return {a, std::min(a + 1, from - 1), int(std::lround((f - a) * 256))};
+}
+
+// One output pixel worked out alone: across on the two source lines, rounded, then down.
+QRgb enlargedPixel(const QImage &small, QSize to, int x, int y)
+{
+    const Sample sx = sampleOf(x, small.width(), to.width()), sy = sampleOf(y, small.height(), to.height());
+    const auto mix = [](int a, int b, int w) { return (a * (256 - w) + b * w + 128) >> 8; };
+    const auto channel = [&](int shift) {
+        const auto across = [&](int line) {
+            return mix(int(small.pixel(sx.a, line) >> shift) & 255, int(small.pixel(sx.b, line) >> shift) & 255, sx.w);
+        };
+        return mix(across(sy.a), across(sy.b), sy.w);
+    };
+    return QRgb(channel(24) << 24 | channel(16) << 16 | channel(8) << 8 | channel(0));
+}
+
+} // namespace
+
+// Every enlarged pixel is its two passes' rounding worked out alone, whatever the ratio, the
+// part's first column and the source's width (the columns are read eight at a time where the
+// processor can and one by one elsewhere).
+TEST(SmoothUpscaleTest, EveryPixelIsItsOwnTwoPassesWhateverTheRatioAndColumns)
+{
+    struct Case
+    {
+        QSize from, to;
+        QRect area;
+    };
+    const Case cases[] = {
+        {{240, 135}, {1920, 1080}, {0, 0, 1920, 40}},  // the mesh of a full screen, 8 times
+        {{240, 135}, {1920, 1080}, {803, 500, 317, 9}}, // a part from a column inside a group of eight
+        {{241, 136}, {1927, 1085}, {1890, 0, 37, 30}},  // a broken ratio, up to the right edge
+        {{33, 17}, {250, 130}, {0, 0, 250, 130}},
+        {{9, 3}, {100, 7}, {0, 0, 100, 7}},             // barely more than eight source pixels
+        {{8, 8}, {64, 64}, {0, 0, 64, 64}},
+        {{7, 5}, {33, 61}, {0, 0, 33, 61}},             // fewer than eight: one by one
+        {{300, 200}, {301, 203}, {0, 0, 301, 50}},      // hardly enlarged: eight columns read nine
+        {{100, 100}, {50, 50}, {0, 0, 50, 50}},         // made smaller
+    };
+    std::minstd_rand random(11);
+    for (const Case &c : cases) {
+        QImage small(c.from, QImage::Format_RGB32);
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x)
+                small.setPixel(x, y, 0xFF000000u | (uint32_t(random()) & 0xFFFFFFu));
+        QImage out(c.area.size(), QImage::Format_RGB32);
+        ASSERT_TRUE(snvSmoothUpscaleArea(small, c.to, c.area, out, {0, 0}));
+        int wrong = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                wrong += out.pixel(x, y) != enlargedPixel(small, c.to, c.area.x() + x, c.area.y() + y);
+        EXPECT_EQ(wrong, 0) << c.from.width() << "x" << c.from.height() << " -> " << c.to.width() << "x"
+                            << c.to.height();
+    }
 }
