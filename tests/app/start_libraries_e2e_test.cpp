@@ -1,7 +1,8 @@
 // The real program on a display of its own: the libraries that only a later feature uses (the
 // names of a fatal error's stack frames, QR codes, GIF writing) are not in the process when its
-// first frame is drawn; the loader maps them only when that feature first runs. The TLS libraries
-// stay out while the LAN server listens, until a peer connects.
+// first frame is drawn (nor the JPEG decoder: no JPEG is shown); the loader maps them only when
+// that feature first runs. The TLS libraries stay out while the LAN server listens, until a peer
+// connects.
 
 #include "app_process.h"
 #include "core/system/late_library.h"
@@ -43,6 +44,9 @@ TEST_F(StartLibrariesEndToEnd, TheFirstFrameIsDrawnWithoutTheLibrariesOfLaterFea
         const QByteArray soname(SnvLateLibrary_c::soname(lib));
         EXPECT_FALSE(startLibMapped(app, soname)) << soname.constData() << " is mapped at the first frame";
     }
+    // No JPEG picture is shown at the first frame (the drawer's default avatar is decoded when
+    // the drawer is first shown).
+    EXPECT_FALSE(startLibMapped(app, "libjpeg.so")) << "the JPEG decoder is mapped at the first frame";
     appQuit(app);
 }
 
