@@ -109,6 +109,9 @@ function(sonvia_module name)
   endif()
   sonvia_archive(sonvia_${name} ${sources})
   target_link_libraries(${target} PUBLIC sonvia_flags ${M_DEPS})
+  # Each function in a section of its own, for the program's link to place the start's together
+  # (src/app/start_order.txt).
+  target_compile_options(${target} PRIVATE -ffunction-sections)
   sonvia_unity(${target})
   if(name MATCHES "^(core|data)$")
     sonvia_pch(${target} core)

@@ -114,7 +114,7 @@ void MyUserIcon::setSrc(MySrcImage_c src)
 void MyUserIcon::setImage(const QImage &img)
 {
     m_fallback = img.isNull();
-    m_image = m_fallback ? defaultImage() : img;
+    m_image = img;
     m_loaded = true;
     update();
     emit imageLoaded();
@@ -140,8 +140,8 @@ void MyUserIcon::load()
         setImage({});
         return;
     }
-    m_fallback = true;
-    m_image = defaultImage(); // the placeholder while the picture comes
+    m_fallback = true; // the default avatar is the placeholder while the picture comes
+    m_image = QImage();
     snvDetach(fetchUserIcon(this, serial, m_src.src,
                             [](MyUserIcon *v, int s, const QImage &img) {
                                 if (s == v->m_loadSerial)
@@ -189,12 +189,15 @@ void MyUserIcon::paintEvent(QPaintEvent *)
         shape.borderRadius = MyBorderRadius::pixels(r(m_radius));
     const QPainterPath clip = MyDecorationPainter::outline(box, shape);
     p.setClipPath(clip);
-    if (!m_image.isNull()) {
+    // The default avatar is decoded at the first paint that shows it (an icon built hidden, as the
+    // drawer's at start, does not decode it).
+    const QImage image = m_fallback ? defaultImage() : m_image;
+    if (!image.isNull()) {
         // Cover: fill the box, crop what is left over, centred.
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
                             scaled.width(), scaled.height());
-        p.drawImage(target, m_image);
+        p.drawImage(target, image);
     }
     // The night theme dims pictures a little (not the default avatar when colouring is off).
     if (m_options.enableImageForegroundColor && MyKit_c::themeData().dark)

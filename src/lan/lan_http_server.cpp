@@ -3,11 +3,15 @@
 #include "core/detached_task.h"
 #include "lan/lan_stream_body.h"
 
+#include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -78,12 +82,18 @@ constexpr qint64 kLanHttpRequestCap = 64LL * 1024 * 1024;
 const char *const kLanHttpReadProperty = "snvLanRequestBytes";
 
 // Takes connections like QTcpServer and counts what each sends for its current request; its
-// count is looked at before the HTTP parser reads the bytes.
+// count is looked at before the HTTP parser reads the bytes. `beforeFirst` runs as the first
+// connection comes, before it is announced.
 class LanCappedTcpServer_c : public QTcpServer
 {
+public:
+    std::function<void()> beforeFirst;
+
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        if (beforeFirst)
+            std::exchange(beforeFirst, {})();
         auto *socket = new QTcpSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {
             delete socket;
@@ -104,6 +114,41 @@ protected:
 
 } // namespace
 
+class SnvLanHttpServer_c::Http_c : public QAbstractHttpServer
+{
+public:
+    explicit Http_c(const Handler &handler)
+        : m_handler(handler)
+    {
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        // The next request of the connection counts from here (bytes already read for it aside).
+        socket->setProperty(kLanHttpReadProperty, socket->bytesAvailable());
+        SnvLanRequest_c r;
+        r.method = lanHttpMethodText(request.method());
+        r.path = request.url().path();
+        r.query = request.query();
+        r.headers = request.headers();
+        r.body = request.body();
+        r.remote = request.remoteAddress();
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        snvDetach(lanHttpAnswer(m_handler, std::move(r), std::move(responder), QPointer<QTcpSocket>(socket)),
+                  "SnvLanHttpServer_c.handleRequest");
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    }
+
+private:
+    const Handler &m_handler;
+};
+
 std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress &address, Handler handler,
                                                              QString *error, quint16 port)
 {
@@ -119,35 +164,21 @@ std::unique_ptr<SnvLanHttpServer_c> SnvLanHttpServer_c::bind(const QHostAddress 
     server->m_port = tcp->serverPort();
     server->m_address = address;
     tcp->setParent(server.get());
-    server->QAbstractHttpServer::bind(tcp);
+    tcp->beforeFirst = [s = server.get()] { s->makeHttp(); };
+    server->m_tcp = tcp;
     return server;
+}
+
+SnvLanHttpServer_c::~SnvLanHttpServer_c() = default;
+
+void SnvLanHttpServer_c::makeHttp()
+{
+    // Takes the listener as its child, and the connection being announced with it.
+    m_http = std::make_unique<Http_c>(m_handler);
+    m_http->bind(m_tcp);
 }
 
 void SnvLanHttpServer_c::stopListening()
 {
-    const QList<QTcpServer *> listeners = servers();
-    for (QTcpServer *l : listeners)
-        l->close();
-}
-
-bool SnvLanHttpServer_c::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    // The next request of the connection counts from here (bytes already read for it aside).
-    socket->setProperty(kLanHttpReadProperty, socket->bytesAvailable());
-    SnvLanRequest_c r;
-    r.method = lanHttpMethodText(request.method());
-    r.path = request.url().path();
-    r.query = request.query();
-    r.headers = request.headers();
-    r.body = request.body();
-    r.remote = request.remoteAddress();
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    snvDetach(lanHttpAnswer(m_handler, std::move(r), std::move(responder), QPointer<QTcpSocket>(socket)),
-              "SnvLanHttpServer_c.handleRequest");
-    return true;
-}
-
-void SnvLanHttpServer_c::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    m_tcp->close();
 }

@@ -1,18 +1,24 @@
 #pragma once
 // The LAN HTTP server: every request goes to one asynchronous handler as it arrives (requests do
 // not wait for each other), and its answer is written when the handler is done.
+//
+// The port is bound at once; Qt's HTTP server behind it is made at the first connection (making
+// one sets up Qt's TLS backend, which maps libssl and libcrypto, though no connection here is
+// encrypted).
 
 #include "lan/lan_http_types.h"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QObject>
 
 #include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
 
-class SnvLanHttpServer_c : public QAbstractHttpServer
+class QTcpServer;
+
+class SnvLanHttpServer_c : public QObject
 {
     Q_OBJECT
 public:
@@ -25,14 +31,16 @@ public:
     QHostAddress address() const { return m_address; }
     // Stops taking connections; those already taken are served to their end.
     void stopListening();
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    ~SnvLanHttpServer_c() override;
 
 private:
+    class Http_c;
     SnvLanHttpServer_c() = default;
+    void makeHttp();
     Handler m_handler;
     quint16 m_port = 0;
     QHostAddress m_address;
+    QTcpServer *m_tcp = nullptr;
+    // Declared last: gone before the handler it calls (it owns the listener once made).
+    std::unique_ptr<Http_c> m_http;
 };

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <numeric>
 #include <random>
 
@@ -48,9 +50,17 @@ std::optional<MySortOrder_e> MySortOrder_c::toEnum(qint64 code)
 // ---- artist tables ----
 
 namespace {
-std::shared_ptr<const SnvArtistTables_c> &installedTables()
+struct InstalledTables_c
 {
-    static std::shared_ptr<const SnvArtistTables_c> tables = SnvArtistTables_c::build({}, {});
+    std::mutex lock;
+    SnvArtistTables_c::Maker make;
+    std::shared_ptr<const SnvArtistTables_c> built;
+    std::atomic<const SnvArtistTables_c *> ready{nullptr};
+};
+
+InstalledTables_c &installedTables()
+{
+    static InstalledTables_c tables;
     return tables;
 }
 } // namespace
@@ -90,12 +100,26 @@ std::shared_ptr<const SnvArtistTables_c> SnvArtistTables_c::build(QList<QPair<QS
 
 const SnvArtistTables_c &SnvArtistTables_c::current()
 {
-    return *installedTables();
+    InstalledTables_c &t = installedTables();
+    if (const SnvArtistTables_c *ready = t.ready.load(std::memory_order_acquire))
+        return *ready;
+    const std::lock_guard hold(t.lock);
+    if (!t.built) {
+        t.built = t.make ? t.make() : nullptr;
+        if (!t.built)
+            t.built = build({}, {});
+        t.ready.store(t.built.get(), std::memory_order_release);
+    }
+    return *t.built;
 }
 
-void SnvArtistTables_c::install(std::shared_ptr<const SnvArtistTables_c> tables)
+void SnvArtistTables_c::install(Maker make)
 {
-    installedTables() = tables ? std::move(tables) : build({}, {});
+    InstalledTables_c &t = installedTables();
+    const std::lock_guard hold(t.lock);
+    t.make = std::move(make);
+    t.ready.store(nullptr, std::memory_order_release);
+    t.built.reset();
 }
 
 // ---- artist splitting ----

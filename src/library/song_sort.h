@@ -54,8 +54,11 @@ struct SnvArtistTables_c
     // Builds the lookups and the searcher from the two tables.
     static std::shared_ptr<const SnvArtistTables_c> build(QList<QPair<QString, QString>> combina,
                                                           QList<QPair<QString, QString>> alias);
+    using Maker = std::function<std::shared_ptr<const SnvArtistTables_c>()>;
+    // The tables in use, made by the installed maker at the first call from any thread (empty
+    // tables without a maker): a process that never splits an artist text never builds them.
     static const SnvArtistTables_c &current();
-    static void install(std::shared_ptr<const SnvArtistTables_c> tables);
+    static void install(Maker make);
 
 private:
     std::shared_ptr<AhoCorasick> m_searcher;

@@ -20,9 +20,10 @@ void snvInstall_lists()
     ShellAsks::showSimpleLyric.install([](bool show) { ListsState_c::showSimpleLyric.setValue(show); });
     ShellAsks::musicBuilder.install([]() -> QWidget * { return ListsState_c::buildMusicContent(); });
     // Dropped files are the shell's own (SnvFileDrop_c), installed before this module.
-    // The artist tables the playlist store splits artist texts with.
-    SnvArtistTables_c::install(SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(),
-                                                        SongNameAnalyseBase_c::artistTagRows()));
+    // The artist tables the playlist store splits artist texts with, built at their first use.
+    SnvArtistTables_c::install([] {
+        return SnvArtistTables_c::build(SongNameAnalyseBase_c::artistCombinaRows(), SongNameAnalyseBase_c::artistTagRows());
+    });
     // The lyric store's search text of a song.
     LyricStoreAsks::lyricSearchStr.install([](const QString &name, const QString &artist, bool weakArtist) {
         return LyricSearchStrAnalyse::lyricSearchStrAnalyse().createLyricSearchStr(name, artist, weakArtist);

@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 
 #include <qcoro/qcorotask.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,12 @@ int ProcessEntry_c::run(const QStringList &given)
     if (overlay)
         return ShellAsks::overlayMain(args);
     ShellAutomation_c::start();
+    // The font database is filled (fontconfig's configuration read, the fonts listed) on a thread
+    // of its own while the start waits on the single-instance check and the stores: the window's
+    // first text finds it filled instead of filling it.
+    std::thread fonts([] { QFontDatabase::families(); });
     snvDetach(runMain(args), "runMain");
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    fonts.join();
+    return code;
 }

@@ -1,5 +1,5 @@
 // The LAN HTTP server over a real loopback connection: what a connection may send for one request
-// before it is closed unread.
+// before it is closed unread; the connections waiting when the first one comes.
 
 #include "lan/lan_http_server.h"
 
@@ -8,6 +8,9 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 
 using namespace Qt::StringLiterals;
@@ -66,4 +69,40 @@ TEST(LanHttpServer, ARequestBeyondItsCapIsClosedBeforeItIsHeldWhole)
     after.write("GET /active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
     EXPECT_TRUE(runEventsUntil([&] { answer += after.readAll(); return answer.startsWith("HTTP/1.1 200"); }));
+}
+
+TEST(LanHttpServer, ConnectionsWaitingAsItsFirstComesAreAllAnswered)
+{
+    QString error;
+    int handled = 0;
+    const auto server = SnvLanHttpServer_c::bind(QHostAddress::LocalHost, [&handled](SnvLanRequest_c r) -> QCoro::Task<SnvLanAnswer_c> {
+        ++handled;
+        SnvLanAnswer_c a;
+        a.body = r.path.toUtf8();
+        co_return a;
+    }, &error);
+    ASSERT_TRUE(server) << error.toStdString();
+
+    // Connected and sent before the server has taken any: the first one makes its HTTP side.
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int i = 0; i < 3; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, server->port());
+        ASSERT_TRUE(s->waitForConnected(5000));
+        s->write("GET /peer" + QByteArray::number(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(s->waitForBytesWritten(5000));
+        peers.push_back(std::move(s));
+    }
+    std::vector<QByteArray> answers(peers.size());
+    EXPECT_TRUE(runEventsUntil([&] {
+        bool all = true;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            answers[i] += peers[i]->readAll();
+            all = all && answers[i].endsWith(QByteArray("/peer").append(QByteArray::number(int(i))));
+        }
+        return all;
+    }));
+    for (size_t i = 0; i < peers.size(); ++i)
+        EXPECT_TRUE(answers[i].startsWith("HTTP/1.1 200")) << i << ": " << answers[i].left(100).toStdString();
+    EXPECT_EQ(handled, 3);
 }

@@ -2,6 +2,10 @@
 
 #include "library/song_sort.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -87,7 +91,9 @@ TEST(SongSortTest, ItemsWithoutSongsGoLastInEitherDirection)
 
 TEST(ArtistSplitTest, CombinedNamesAliasesAndModes)
 {
-    SnvArtistTables_c::install(SnvArtistTables_c::build({{u"Rook&Vale"_s, u"Rook & Vale"_s}}, {{u"MJ"_s, u"Mira Jay"_s}}));
+    SnvArtistTables_c::install([] {
+        return SnvArtistTables_c::build({{u"Rook&Vale"_s, u"Rook & Vale"_s}}, {{u"MJ"_s, u"Mira Jay"_s}});
+    });
     struct Case
     {
         QString text;
@@ -111,6 +117,30 @@ TEST(ArtistSplitTest, CombinedNamesAliasesAndModes)
         EXPECT_EQ(r.text, c.text);
     }
     SnvArtistTables_c::install(nullptr);
+}
+
+TEST(ArtistSplitTest, TablesAreMadeOnceAtTheirFirstUseFromAnyThread)
+{
+    std::atomic<int> made{0};
+    SnvArtistTables_c::install([&made] {
+        ++made;
+        return SnvArtistTables_c::build({}, {{u"MJ"_s, u"Mira Jay"_s}});
+    });
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> askers;
+    std::atomic<int> found{0};
+    for (int i = 0; i < 4; ++i)
+        askers.emplace_back([&found] {
+            if (SnvArtistTables_c::current().tagCanonical(u"mj"_s) == u"Mira Jay"_s)
+                ++found;
+        });
+    for (std::thread &t : askers)
+        t.join();
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(PlaylistStore::sliceSongArtist(u"MJ"_s).names, QStringList{u"Mira Jay"_s});
+    EXPECT_EQ(made, 1);
+    SnvArtistTables_c::install(nullptr);
+    EXPECT_TRUE(SnvArtistTables_c::current().tagCanonical(u"mj"_s).isEmpty());
 }
 
 TEST(SongSortTest, FileNameFallsBackToNamesWhenASongHasNoSource)
