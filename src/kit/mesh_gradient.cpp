@@ -1,5 +1,6 @@
 #include "kit/mesh_gradient.h"
 
+#include "kit/cpu_avx2.h"
 #include "kit/smooth_upscale.h"
 
 #include <QPaintEngine>
@@ -126,16 +127,6 @@ __attribute__((target("avx2"))) void meshLineAvx2(QRgb *line, int w, int y, cons
 }
 #endif
 
-bool hasAvx2()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return false;
-#endif
-}
-
 // Copies the `from` pixels of `src` to `dst` with their top left at `to` (32-bit pixels).
 void copyPixels(const QImage &src, const QRect &from, QImage &dst, QPoint to)
 {
@@ -147,7 +138,7 @@ void copyPixels(const QImage &src, const QRect &from, QImage &dst, QPoint to)
 
 } // namespace
 
-MyMeshLanes_e MyMeshGradient_c::widestLanes() { return hasAvx2() ? MyMeshLanes_e::Eight : MyMeshLanes_e::One; }
+MyMeshLanes_e MyMeshGradient_c::widestLanes() { return snvHasAvx2() ? MyMeshLanes_e::Eight : MyMeshLanes_e::One; }
 
 void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMeshGradientOptions_c &options, double time)
 {
@@ -172,7 +163,7 @@ void MyMeshGradient_c::drawSmooth(QImage &out, const Colors &colors, const MyMes
     const float inv = radius > 0 ? float(1 / radius) : 0.f;
     const float r0 = float(colors[0].red()), g0 = float(colors[0].green()), b0 = float(colors[0].blue());
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (lanes == MyMeshLanes_e::Eight && hasAvx2()) {
+    if (lanes == MyMeshLanes_e::Eight && snvHasAvx2()) {
         for (int y = 0; y < h; ++y)
             meshLineAvx2(reinterpret_cast<QRgb *>(out.scanLine(y)), w, y, fields, inv, r0, g0, b0);
         return;

@@ -1,5 +1,7 @@
 #include "kit/smooth_upscale.h"
 
+#include "kit/cpu_avx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -162,14 +164,6 @@ T *scratch(std::vector<T> &kept, size_t n)
     return kept.data();
 }
 
-#ifdef SNV_UPSCALE_AVX2
-bool hasAvx2()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-#endif
-
 } // namespace
 
 void snvSmoothUpscale(const QImage &small, QImage &out)
@@ -219,7 +213,7 @@ bool snvSmoothUpscaleRegion(const QImage &small, QSize full, const QRegion &regi
         std::fill_n(weights + x * 4, 4, xs[size_t(bounds.left() + x)].w);
     uint32_t *left = scratch(leftKept, size_t(w)), *right = scratch(rightKept, size_t(w));
 #ifdef SNV_UPSCALE_AVX2
-    const std::vector<ColumnGroup> groups = hasAvx2() ? columnGroups(xs, bounds.left(), w, sw) : std::vector<ColumnGroup>();
+    const std::vector<ColumnGroup> groups = snvHasAvx2() ? columnGroups(xs, bounds.left(), w, sw) : std::vector<ColumnGroup>();
 #endif
     for (int y = firstLine; y <= lastLine; ++y) {
         const auto *line = reinterpret_cast<const uint32_t *>(src.constScanLine(y));

@@ -1,5 +1,7 @@
 #include "kit/turned_image.h"
 
+#include "kit/cpu_avx2.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -175,7 +177,7 @@ using TurnSpan = void (*)(const TurnPixels &, uint32_t *, int, TurnStep);
 TurnSpan pickSpan()
 {
 #ifdef SNV_TURN_AVX2
-    if (__builtin_cpu_supports("avx2"))
+    if (snvHasAvx2())
         return turnSpanAvx2;
 #endif
     return turnSpanPlain;
