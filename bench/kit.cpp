@@ -127,18 +127,28 @@ BENCHMARK(BM_TurnedPictureFrame)->Unit(benchmark::kMillisecond)->Arg(300)->Arg(6
 static void BM_TurnedPictureFrameFromMemory(benchmark::State &state) { turnFrames(state, true); }
 BENCHMARK(BM_TurnedPictureFrameFromMemory)->Unit(benchmark::kMillisecond)->Arg(600)->Arg(800);
 
+// The mesh benches' window: a 1920 x 1080 image painted with one set of colours and options.
+struct MeshWindow {
+    const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
+                                          QColor(20, 40, 80)};
+    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
+    MyMeshGradientFrame_c frame;
+    QImage window{1920, 1080, QImage::Format_RGB32};
+    QPainter p{&window};
+
+    void paint(const QRegion &region, double time)
+    {
+        frame.paint(p, region, window.size(), 1.0, colors, options, time);
+    }
+};
+
 // One frame of the moving mesh background at 1920 x 1080: the small smooth picture drawn at the
 // frame's time and enlarged into the window's image; with 1, less the round hole a still cover
 // of 733 pixels leaves (bands of whole pixels inside its ring).
 static void BM_MeshGradientFrame(benchmark::State &state)
 {
-    const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
-                                          QColor(20, 40, 80)};
-    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
-    MyMeshGradientFrame_c frame;
-    QImage window(1920, 1080, QImage::Format_RGB32);
-    QPainter p(&window);
-    QRegion region(window.rect());
+    MeshWindow mesh;
+    QRegion region(mesh.window.rect());
     if (state.range(0) == 1) {
         const QPointF c(480, 470);
         const double r = 733 / 2.0 - 18;
@@ -151,8 +161,8 @@ static void BM_MeshGradientFrame(benchmark::State &state)
     double time = 0;
     for (auto _ : state) {
         time += 0.09;
-        frame.paint(p, region, window.size(), 1.0, colors, options, time);
-        benchmark::DoNotOptimize(window.constBits());
+        mesh.paint(region, time);
+        benchmark::DoNotOptimize(mesh.window.constBits());
     }
 }
 BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
@@ -162,23 +172,18 @@ BENCHMARK(BM_MeshGradientFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 // painted over in between): what the program meets while a line changes.
 static void BM_MeshGradientFrameWithListRepaints(benchmark::State &state)
 {
-    const MyMeshGradient_c::Colors colors{QColor(80, 35, 35), QColor(27, 85, 92), QColor(70, 180, 200),
-                                          QColor(20, 40, 80)};
-    const MyMeshGradientOptions_c options{0.1, 5, 1, 0};
-    MyMeshGradientFrame_c frame;
-    QImage window(1920, 1080, QImage::Format_RGB32);
-    QPainter p(&window);
-    const QRegion whole(window.rect());
+    MeshWindow mesh;
+    const QRegion whole(mesh.window.rect());
     const QRect list(970, 28, 950, 1013);
     double time = 0;
     for (auto _ : state) {
         time += 0.09;
-        frame.paint(p, whole, window.size(), 1.0, colors, options, time);
+        mesh.paint(whole, time);
         for (int i = 0; i < 2; ++i) {
-            p.fillRect(list, Qt::black);
-            frame.paint(p, QRegion(list), window.size(), 1.0, colors, options, time);
+            mesh.p.fillRect(list, Qt::black);
+            mesh.paint(QRegion(list), time);
         }
-        benchmark::DoNotOptimize(window.constBits());
+        benchmark::DoNotOptimize(mesh.window.constBits());
     }
 }
 BENCHMARK(BM_MeshGradientFrameWithListRepaints)->Unit(benchmark::kMillisecond);
