@@ -24,13 +24,24 @@ function(sonvia_run_needs target)
   endforeach()
 endfunction()
 
-# sonvia_unity(<target>): compiles the target's sources in unity units of about SONVIA_UNITY_BYTES
-# bytes of source each (a larger file makes a unit alone), in their order; the moc output compiles
-# on its own. Units of even size keep the longest one short next to a cold build: files differ
-# tenfold in size, so a count of files per unit gave some units most of a module.
+# sonvia_unity(<target> [MOC]): compiles the target's sources in unity units of about
+# SONVIA_UNITY_BYTES bytes of source each (a larger file makes a unit alone), in their order. Units
+# of even size keep the longest one short next to a cold build: files differ tenfold in size, so a
+# count of files per unit gave some units most of a module. With MOC the moc output joins the last
+# unit instead of compiling on its own: it includes the target's headers again, which the unit has
+# already read, so it costs the unit almost nothing where on its own it took 3-6 s a module.
 function(sonvia_unity target)
   if(NOT SONVIA_UNITY_BUILD)
     return()
+  endif()
+  if("MOC" IN_LIST ARGN)
+    get_target_property(bin ${target} BINARY_DIR)
+    set(mocs ${bin}/${target}_autogen/mocs_compilation.cpp)
+    set(joined ${bin}/${target}_moc_unit.cpp)
+    file(CONFIGURE OUTPUT ${joined} CONTENT "#include \"${mocs}\"\n")
+    set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${joined} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${target} PRIVATE ${joined})
   endif()
   # A unit includes each source file, so GCC takes it for a header and warns about every type
   # of its anonymous namespace that a coroutine frame or a test fixture holds; the same files
@@ -112,7 +123,7 @@ function(sonvia_module name)
   # Each function in a section of its own, for the program's link to place the start's together
   # (src/app/start_order.txt).
   target_compile_options(${target} PRIVATE -ffunction-sections)
-  sonvia_unity(${target})
+  sonvia_unity(${target} MOC)
   if(name MATCHES "^(core|data)$")
     sonvia_pch(${target} core)
   else()
