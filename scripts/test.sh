@@ -35,7 +35,7 @@ export QT_QPA_PLATFORM=offscreen
 guard=$build/network-guard.log
 rm -f "$guard"
 status=0
-# Four tests a core (scripts/test_jobs.sh): they mostly wait.
+# Six tests a core (scripts/test_jobs.sh): they mostly wait.
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure --timeout 300 -j "$("$root/scripts/test_jobs.sh")" "$@" || status=$?
 if [ -f "$guard" ]; then
