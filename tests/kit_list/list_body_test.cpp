@@ -745,3 +745,108 @@ TEST_F(ListBodyTest, AListGrownByAFeedShowsWhatTheWholeItemsShow)
         delete built;
     }
 }
+
+// A tile: the leading is the largest square of the image area at its top centre, the action bar
+// sits 30 px inside that square's top right and holds the actions, the menu and (in edit mode)
+// the check; taps on each part reach their handler. The tiles are rendered for comparison.
+TEST_F(ListBodyTest, TilesPlaceTheirLeadingSquareAndActionBar)
+{
+    const auto leadingBox = [](const QString &, int) -> QWidget * {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("leadingBox"));
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, QColor(0x3366CC));
+        w->setPalette(pal);
+        return w;
+    };
+    const auto actionBtn = [](const QString &, int) -> QWidget * {
+        MyBtnParams p;
+        p.svgName = QStringLiteral("playMedia");
+        p.shadow = false;
+        auto *b = new MyBtn(p);
+        b->setObjectName(QStringLiteral("tileAction"));
+        return b;
+    };
+    struct Case
+    {
+        const char *name;
+        bool edit;
+        bool withActions;
+        QSize size;
+    };
+    for (const Case &k : {Case{"menu only", false, false, {1900, 1200}}, Case{"actions and menu", false, true, {1900, 1200}},
+                          Case{"edit mode", true, true, {1900, 1200}}, Case{"narrow", false, true, {700, 1200}}}) {
+        SCOPED_TRACE(k.name);
+        QList<int> taps, menus;
+        MyListWidgetOptions_c<QString> o;
+        o.itemLeading = leadingBox;
+        if (k.withActions)
+            o.itemActions = actionBtn;
+        o.onItemTap = [&](const QString &, int i) { taps << i; };
+        o.onItemMenu.emplace(MyListCtrlBtnState_e::Show,
+                             [&](const QString &, int i, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
+                                 menus << i;
+                                 co_return MyItemMenuAnswer_c{};
+                             });
+        auto c = ctrl(12, MyListLayoutType_e::GridBox);
+        auto *grid = show(new MyListWidget<QString>(c, textInfo(), o), k.size);
+        if (k.edit) {
+            c->editOpen();
+            drain();
+        }
+        MyListItemView *tile = grid->itemView(1);
+        ASSERT_TRUE(tile);
+        ASSERT_EQ(tile->form, MyListItemView::Form::Tile);
+        auto *leading = tile->findChild<QWidget *>(QStringLiteral("leadingBox"));
+        auto *bar = tile->findChild<QWidget *>(QStringLiteral("tileActionBar"));
+        ASSERT_TRUE(leading && bar && tile->menuButton() && tile->infoWidget());
+        const QRect lead(leading->mapTo(tile, QPoint()), leading->size());
+        const QRect info(tile->infoWidget()->mapTo(tile, QPoint()), tile->infoWidget()->size());
+        // The area above the info, inside the tile's margins of 30 (15 at the bottom).
+        const QRect area(30, 30, tile->width() - 60, info.top() - 30);
+        const int side = std::min(area.width(), area.height());
+        EXPECT_EQ(lead, QRect(area.left() + (area.width() - side) / 2, area.top(), side, side));
+        const QRect at(bar->mapTo(tile, QPoint()), bar->size());
+        EXPECT_EQ(at.top(), lead.top() + 30);
+        if (side >= bar->sizeHint().width() + 60) {
+            EXPECT_EQ(at.size(), bar->sizeHint());
+            EXPECT_EQ(at.right(), lead.right() - 30);
+        } else {
+            EXPECT_TRUE(tile->rect().contains(at)) << "a bar wider than the square is cut to the area";
+        }
+        const QRect menuAt(tile->menuButton()->mapTo(tile, QPoint()), tile->menuButton()->size());
+        EXPECT_TRUE(at.contains(menuAt));
+        EXPECT_EQ(bool(tile->findChild<QWidget *>(QStringLiteral("tileAction"))), k.withActions);
+        EXPECT_EQ(bool(tile->checkButton()), k.edit);
+
+        // An update may build the tile anew: it is looked up again after each tap.
+        click(grid->itemView(1)->menuButton());
+        drain();
+        EXPECT_EQ(menus, QList<int>{1}) << "the menu button opens the tile's menu";
+        click(grid->itemView(1), QPointF(lead.center().x(), lead.bottom() - 5));
+        drain();
+        if (k.edit) {
+            EXPECT_EQ(c->checkIndexList, QList<int>{1}) << "an edit-mode tap on the leading checks the tile";
+            ASSERT_TRUE(grid->itemView(1)->checkButton());
+            click(grid->itemView(1)->checkButton());
+            drain();
+            EXPECT_TRUE(c->checkIndexList.isEmpty()) << "the check button flips it back";
+            EXPECT_TRUE(taps.isEmpty());
+        } else {
+            EXPECT_EQ(taps, QList<int>{1}) << "a tap on the leading is the tile's tap";
+        }
+        delete grid;
+        drain();
+    }
+    MyListWidgetOptions_c<QString> o;
+    o.itemLeading = leadingBox;
+    o.itemActions = actionBtn;
+    o.onItemMenu.emplace(MyListCtrlBtnState_e::Show, [](const QString &, int, QList<MySettingListItemData_c>) -> QCoro::Task<MyItemMenuAnswer_c> {
+        co_return MyItemMenuAnswer_c{};
+    });
+    render2(QStringLiteral("list_tiles"), [&] { return new MyListWidget<QString>(ctrl(8, MyListLayoutType_e::GridBox), textInfo(), o); },
+            {1900, 1300});
+    render2(QStringLiteral("list_tiles_narrow"), [&] { return new MyListWidget<QString>(ctrl(4, MyListLayoutType_e::GridBox), textInfo(), o); },
+            {700, 900});
+}

@@ -47,43 +47,46 @@ MyBtn *itemCheckBtn(MyListBase *b, int index, bool checked)
     return btn;
 }
 
-// The image area of a tile: the leading as the largest square the area holds, at its top centre,
-// and the action bar at that square's top right. The tile decides the leading's size.
-class TileImage_c : public QWidget
+// The image area of a tile, a cell of the tile's column: the leading as the largest square the
+// area holds, at its top centre, and the action bar inset at that square's top right. Both are
+// the tile's own children, placed whenever the column places the area (no widget of its own).
+class TileImageArea_c : public QLayoutItem
 {
 public:
-    void setLeading(QWidget *w)
+    TileImageArea_c(QWidget *leading, QWidget *bar, int barInset) : m_leading(leading), m_bar(bar), m_inset(barInset)
     {
-        m_leading = w;
-        w->setParent(this);
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    void setBar(QWidget *w)
-    {
-        m_bar = w;
-        w->setParent(this);
+        if (m_leading) {
+            m_leading->setMinimumSize(0, 0);
+            m_leading->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     }
     QSize sizeHint() const override { return {0, 0}; }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
+    QSize minimumSize() const override { return {0, 0}; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    bool isEmpty() const override { return false; }
+    QRect geometry() const override { return m_rect; }
+    void setGeometry(const QRect &rc) override
     {
-        const int side = std::min(width(), height());
-        const QRect square((width() - side) / 2, 0, side, side);
+        m_rect = rc;
+        const int side = std::min(rc.width(), rc.height());
+        const QRect square((rc.width() - side) / 2, 0, side, side);
         if (m_leading)
-            m_leading->setGeometry(square);
+            m_leading->setGeometry(square.translated(rc.topLeft()));
         if (m_bar) {
-            const QSize s = m_bar->sizeHint().boundedTo(size());
-            const int right = m_leading ? square.right() + 1 : width();
-            m_bar->setGeometry(std::max(0, right - s.width()), 0, s.width(), s.height());
+            // The bar with its inset on the top and both sides, kept inside the area.
+            const QSize s = (m_bar->sizeHint() + QSize(2 * m_inset, m_inset)).boundedTo(rc.size());
+            const int right = m_leading ? square.right() + 1 : rc.width();
+            const QRect outer(std::max(0, right - s.width()), 0, s.width(), s.height());
+            m_bar->setGeometry(outer.adjusted(m_inset, m_inset, -m_inset, 0).translated(rc.topLeft()));
         }
     }
 
 private:
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_bar;
+    const int m_inset;
+    QRect m_rect;
 };
 
 // The tile bar's backdrop drawn once per size, colour and corner radius in device pixels: every
@@ -205,18 +208,16 @@ void MyListItemView::buildTile()
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), int(r(15)));
     col->setSpacing(0);
-    auto *image = new TileImage_c;
-    image->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QWidget *leading = c.isHideItemLeading ? b->buildItemLeadingWhenHide(index) : b->buildItemLeading(index);
     if (leading)
-        image->setLeading(leading);
+        leading->setParent(this);
     QWidget *actions = b->buildItemActions(index);
     QWidget *menu = b->buildBtnItemMenu(index);
     const bool checkShown = b->enableCheck && c.isEdit();
     if (actions || menu || checkShown) {
-        auto *bar = new QWidget;
-        bar->setObjectName(u"tileActionBar"_s);
-        auto *bl = new QHBoxLayout(bar);
+        m_bar = new QWidget(this);
+        m_bar->setObjectName(u"tileActionBar"_s);
+        auto *bl = new QHBoxLayout(m_bar);
         bl->setContentsMargins(int(r(20)), int(r(10)), int(r(20)), int(r(10)));
         if (actions)
             bl->addWidget(actions);
@@ -228,13 +229,9 @@ void MyListItemView::buildTile()
             m_check = itemCheckBtn(b, index, m_checked);
             bl->addWidget(m_check);
         }
-        auto *barBox = new QWidget;
-        auto *bbl = new QHBoxLayout(barBox);
-        bbl->setContentsMargins(int(r(30)), int(r(30)), int(r(30)), 0);
-        bbl->addWidget(bar);
-        image->setBar(barBox);
     }
-    col->addWidget(image, 1);
+    col->addItem(new TileImageArea_c(leading, m_bar, int(r(30))));
+    col->setStretch(0, 1);
     m_info = b->buildItemInfo(index);
     if (m_info)
         col->addWidget(m_info);
@@ -334,7 +331,7 @@ void MyListItemView::paintEvent(QPaintEvent *e)
                 MyDecorationPainter::paint(p, box, *style);
         }
         if (form == Form::Tile) {
-            if (QWidget *bar = findChild<QWidget *>(u"tileActionBar"_s)) {
+            if (QWidget *bar = m_bar) {
                 QColor c = MyKit_c::theme().blockColor;
                 c.setAlphaF(0.3f);
                 MyBoxDecoration_c d;

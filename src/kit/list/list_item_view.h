@@ -55,6 +55,7 @@ private:
     MyBtn *m_menu = nullptr;
     QWidget *m_handle = nullptr;
     QWidget *m_info = nullptr;
+    QWidget *m_bar = nullptr; // a tile's action bar
     StreamzqSubscription_c m_sub;
 };
 
