@@ -3,11 +3,13 @@
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
 #include "kit/layout_views.h"
+#include "kit/opaque_face.h"
 #include "kit/text_views.h"
 #include "kit/theme.h"
 #include "kit/theme_store_base.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,6 +32,8 @@ public:
 MySettingContentBlock::MySettingContentBlock(QWidget *child, Options o, QWidget *parent)
     : QWidget(parent), options(std::move(o)), m_child(child)
 {
+    // Under the content: made before it.
+    m_face = new MyOpaqueFace(this, [this] { return color(); });
     m_layout = new ContentBlockLayout(this);
     m_layout->setSpacing(0);
     if (child)
@@ -101,13 +105,33 @@ void MySettingContentBlock::applyMargins()
         setFixedHeight(int(std::round(r(*options.height) + options.margin.vertical())));
 }
 
+MyBorderRadius MySettingContentBlock::radius() const { return options.borderRadius.value_or(MyBorderRadius::circular({50})); }
+
+void MySettingContentBlock::placeFace()
+{
+    QRect part = MyDecorationPainter::coveredBand(cardRect(), radius());
+    if (options.border && options.border->width > 0) {
+        const int w = int(std::ceil(options.border->width));
+        part = part.adjusted(w, w, -w, -w);
+    }
+    m_face->setFace(part);
+}
+
+void MySettingContentBlock::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeFace();
+}
+
 QSize MySettingContentBlock::sizeHint() const { return QWidget::sizeHint(); }
 QSize MySettingContentBlock::minimumSizeHint() const { return QWidget::minimumSizeHint(); }
 
 bool MySettingContentBlock::event(QEvent *e)
 {
-    if (e->type() == MyKitRebuildEvent_c::type())
+    if (e->type() == MyKitRebuildEvent_c::type()) {
         applyMargins();
+        placeFace();
+    }
     return QWidget::event(e);
 }
 
@@ -116,7 +140,7 @@ void MySettingContentBlock::paintEvent(QPaintEvent *)
     QPainter p(this);
     MyBoxDecoration_c d;
     d.color = color();
-    d.borderRadius = options.borderRadius.value_or(MyBorderRadius::circular({50}));
+    d.borderRadius = radius();
     d.border = options.border;
     d.boxShadow = options.boxShadow;
     MyDecorationPainter::paint(p, cardRect(), d);

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class MyOpaqueFace;
 class QVBoxLayout;
 
 struct MyContentBlockOptions_c
@@ -65,11 +66,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     bool event(QEvent *e) override;
     void applyMargins();
     bool m_surfaceColour = false;
 
 private:
+    MyBorderRadius radius() const;
+    // The face under the content: the part of the card its colour covers wholly.
+    void placeFace();
+    MyOpaqueFace *m_face;
     QWidget *m_child;
     QVBoxLayout *m_layout;
 };

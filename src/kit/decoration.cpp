@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -70,14 +71,9 @@ std::optional<QRectF> shownBand(QPainter &p, const QRectF &rect, const MyBorderR
     QRectF shown = QRectF(clip.boundingRect()).translated(-t.dx(), -t.dy());
     if (p.hasClipping())
         shown &= p.clipBoundingRect();
-    const double maxR = std::min(rect.width(), rect.height()) / 2;
-    const double r = std::clamp(std::max({br.topLeft(), br.topRight(), br.bottomRight(), br.bottomLeft()}), 0.0, maxR);
-    for (const QRectF &band : {rect.adjusted(0, r, 0, -r), rect.adjusted(r, 0, -r, 0)}) {
-        const QRectF inner(QPointF(std::ceil(band.left()), std::ceil(band.top())),
-                           QPointF(std::floor(band.right()), std::floor(band.bottom())));
-        if (inner.isValid() && inner.contains(shown))
-            return inner;
-    }
+    for (const QRect &band : MyDecorationPainter::coveredBands(rect, br))
+        if (band.isValid() && QRectF(band).contains(shown))
+            return QRectF(band);
     return std::nullopt;
 }
 
@@ -235,6 +231,27 @@ QPainterPath MyDecorationPainter::outline(const QRectF &rect, const MyBoxDecorat
         return path;
     }
     return roundedPath(rect, d.borderRadius);
+}
+
+std::array<QRect, 2> MyDecorationPainter::coveredBands(const QRectF &rect, const MyBorderRadius &br)
+{
+    const double maxR = std::min(rect.width(), rect.height()) / 2;
+    const double r = std::clamp(std::max({br.topLeft(), br.topRight(), br.bottomRight(), br.bottomLeft()}), 0.0, maxR);
+    std::array<QRect, 2> bands;
+    int i = 0;
+    for (const QRectF &band : {rect.adjusted(0, r, 0, -r), rect.adjusted(r, 0, -r, 0)}) {
+        const int left = int(std::ceil(band.left())), top = int(std::ceil(band.top()));
+        const int right = int(std::floor(band.right())), bottom = int(std::floor(band.bottom()));
+        bands[i++] = right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
+    }
+    return bands;
+}
+
+QRect MyDecorationPainter::coveredBand(const QRectF &rect, const MyBorderRadius &br)
+{
+    const std::array<QRect, 2> bands = coveredBands(rect, br);
+    const auto area = [](const QRect &b) { return qint64(b.width()) * b.height(); };
+    return area(bands[1]) > area(bands[0]) ? bands[1] : bands[0];
 }
 
 void MyDecorationPainter::paintShadow(QPainter &p, const QRectF &rect, const MyBoxDecoration_c &d, const MyBoxShadow &s)

@@ -8,7 +8,9 @@
 #include <QColor>
 #include <QGradientStops>
 #include <QList>
+#include <QRect>
 
+#include <array>
 #include <optional>
 
 class QPainter;
@@ -84,6 +86,11 @@ public:
     static void paintShadow(QPainter &p, const QRectF &rect, const MyBoxDecoration_c &d, const MyBoxShadow &s);
     // The outline of the decorated box (rounded rectangle or circle).
     static QPainterPath outline(const QRectF &rect, const MyBoxDecoration_c &d);
+    // The two bands of a rounded box at `rect` (on whole pixels) whose every pixel its fill
+    // covers wholly: across between the top and bottom corners, and down between the left and
+    // right ones; an empty rect where the corners leave none. coveredBand: the larger.
+    static std::array<QRect, 2> coveredBands(const QRectF &rect, const MyBorderRadius &br);
+    static QRect coveredBand(const QRectF &rect, const MyBorderRadius &br);
     // `d` with each shadow of the box at `rect` shrunk (offset, blur and spread alike) until it
     // fades out inside `bounds`: a view cannot paint past its edges, where a larger shadow would
     // end in a hard, square cut. A shadow with no room at all is left out.

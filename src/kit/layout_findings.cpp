@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/layout_views.h"
 #include "kit/list/list_body.h"
+#include "kit/opaque_face.h"
 #include "kit/painted_shapes.h"
 #include "kit/painted_texts.h"
 #include "kit/popup/popup_views.h"
@@ -327,10 +328,15 @@ private:
     void checkOverlaps(const QWidget *parent, const QList<QWidget *> &kids)
     {
         // One sibling wholly over another is a layer (a badge, a rim, a background); siblings
-        // that partly cover each other are laid out wrong.
+        // that partly cover each other are laid out wrong. A card's face is its background,
+        // under whatever the card holds.
         for (qsizetype i = 0; i < kids.size(); ++i) {
             const QRect a = kids[i]->geometry();
+            if (qobject_cast<const MyOpaqueFace *>(kids[i]))
+                continue;
             for (qsizetype j = i + 1; j < kids.size(); ++j) {
+                if (qobject_cast<const MyOpaqueFace *>(kids[j]))
+                    continue;
                 const QRect b = kids[j]->geometry();
                 if (a.contains(b) || b.contains(a))
                     continue;

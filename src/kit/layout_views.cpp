@@ -2,6 +2,7 @@
 
 #include "kit/kit_env.h"
 #include "kit/kit_events.h"
+#include "kit/opaque_face.h"
 #include "kit/theme_store_base.h"
 #include "kit/ticker.h"
 
@@ -321,12 +322,12 @@ void MyAdaptiveLayout::applyFade()
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
         if (v >= 1) {
             if (effect)
-                w->setGraphicsEffect(nullptr);
+                mySetGraphicsEffect(w, nullptr);
             continue;
         }
         if (!effect) {
             effect = new QGraphicsOpacityEffect(w);
-            w->setGraphicsEffect(effect);
+            mySetGraphicsEffect(w, effect);
         }
         effect->setOpacity(v);
     }

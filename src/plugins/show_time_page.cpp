@@ -4,6 +4,7 @@
 #include "core/my_store.h"
 #include "kit/design_units.h"
 #include "kit/kit_env.h"
+#include "kit/opaque_face.h"
 #include "kit/ticker.h"
 #include "kit/theme_store_base.h"
 #include "nowplaying/music_warp_page.h"
@@ -32,7 +33,7 @@ ShowTimePage::ShowTimePage(QWidget *parent) : QWidget(parent)
     m_content = page;
     m_fade = new QGraphicsOpacityEffect(m_content);
     m_fade->setOpacity(1);
-    m_content->setGraphicsEffect(m_fade);
+    mySetGraphicsEffect(m_content, m_fade);
     placeContent();
 }
 

@@ -5,6 +5,7 @@
 #include "kit/content_blocks.h"
 #include "kit/kit_env.h"
 #include "kit/layout_views.h"
+#include "kit/opaque_face.h"
 #include "kit/popup/my_popup.h"
 #include "kit/setting_rows.h"
 #include "kit/text_views.h"
@@ -563,12 +564,12 @@ protected:
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(group->graphicsEffect());
         if (v >= 1) {
             if (effect)
-                group->setGraphicsEffect(nullptr);
+                mySetGraphicsEffect(group, nullptr);
             return;
         }
         if (!effect) {
             effect = new QGraphicsOpacityEffect(group);
-            group->setGraphicsEffect(effect);
+            mySetGraphicsEffect(group, effect);
         }
         effect->setOpacity(v);
     }

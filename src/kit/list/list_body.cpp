@@ -10,6 +10,7 @@
 #include "kit/list/list_item_view.h"
 #include "kit/list/my_setting_store_base.h"
 #include "kit/misc/shimmer_list.h"
+#include "kit/opaque_face.h"
 #include "kit/popup/my_popup.h"
 #include "kit/route.h"
 #include "kit/setting_rows.h"
@@ -290,13 +291,13 @@ void MyListBase::applyMask()
 {
     if (!useMask()) {
         if (viewport()->graphicsEffect())
-            viewport()->setGraphicsEffect(nullptr);
+            mySetGraphicsEffect(viewport(), nullptr);
         return;
     }
     auto *fx = qobject_cast<QGraphicsOpacityEffect *>(viewport()->graphicsEffect());
     if (!fx) {
         fx = new QGraphicsOpacityEffect(viewport());
-        viewport()->setGraphicsEffect(fx);
+        mySetGraphicsEffect(viewport(), fx);
     }
     QLinearGradient g(0, 0, 0, 1);
     g.setCoordinateMode(QGradient::ObjectMode);

@@ -1,5 +1,7 @@
 #include "kit/list/simple_list.h"
 
+#include "kit/opaque_face.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 
@@ -15,7 +17,7 @@ void MyListMask::apply(QWidget *w)
     for (const auto &[at, a] : kStops)
         g.setColorAt(at, QColor::fromRgbF(1, 1, 1, a));
     fx->setOpacityMask(QBrush(g));
-    w->setGraphicsEffect(fx);
+    mySetGraphicsEffect(w, fx);
 }
 
 double MyListMask::opacityAt(double f)

@@ -1,5 +1,7 @@
 #include "kit/misc/scroll_fade.h"
 
+#include "kit/opaque_face.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -47,7 +49,7 @@ private:
         const double extent = vertical ? view->height() : view->width();
         if ((!before && !after) || extent <= 0) {
             if (view->graphicsEffect())
-                view->setGraphicsEffect(nullptr);
+                mySetGraphicsEffect(view, nullptr);
             return;
         }
         const double f = std::clamp(m_length / extent, 0.0, 0.5);
@@ -62,7 +64,7 @@ private:
         if (!effect) {
             effect = new QGraphicsOpacityEffect(view);
             effect->setOpacity(1.0); // Qt's default is 0.7
-            view->setGraphicsEffect(effect);
+            mySetGraphicsEffect(view, effect);
         }
         effect->setOpacityMask(QBrush(g));
     }
