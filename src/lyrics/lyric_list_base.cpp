@@ -747,6 +747,29 @@ QRectF inkOf(const QImage &image, double scale, double pad)
     return QRectF(QPointF(x0 * k - pad, y0 * k - pad), QPointF((x1 + 1) * k - pad, (y1 + 1) * k - pad));
 }
 
+// Rows a picture is drawn in at once at most: under a clip of several boxes the raster engine
+// blends a picture span by span and hands more than 96 spans to pool threads, which costs more
+// than the rows do.
+constexpr int kBandRows = 48;
+
+// `image` drawn at `at` as one drawImage does, in bands of whole rows under clips of their own.
+void drawInBands(QPainter &p, QPointF at, const QImage &image)
+{
+    if (image.height() <= kBandRows || image.devicePixelRatio() != 1 || p.device()->devicePixelRatio() != 1) {
+        p.drawImage(at, image);
+        return;
+    }
+    // Whole-pixel bands from a row above where the blit lands (it rounds the place) to one below.
+    const int top = int(std::floor(at.y())) - 1;
+    const int left = int(std::floor(at.x())) - 1;
+    for (int y = top; y < top + image.height() + 2; y += kBandRows) {
+        p.save();
+        p.setClipRect(QRect(left, y, image.width() + 2, kBandRows), Qt::IntersectClip);
+        p.drawImage(at, image);
+        p.restore();
+    }
+}
+
 } // namespace
 
 QImage LyricListBase::renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow,
@@ -913,7 +936,6 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
     }
     // Drawn in bands of a few rows: a taller smooth transformed image would have the raster
     // engine hand its rows to pool threads, which costs more than the rows do.
-    constexpr double kBandRows = 48;
     const double band = kBandRows / std::max(1.0, dpr);
     double first = std::floor(target.top());
     if (shownTop - first > band)
@@ -1109,7 +1131,7 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows,
                           yFrom, yTo);
         else
-            p.drawImage(QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
+            drawInBands(p, QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
         if (!m_style.enableMuiltLine)
             p.restore();
         MyPaintedTexts_c::record(p, QRectF(drawX + pad * sc, drawY + pad * sc, ts.width() * sc, ts.height() * sc),
@@ -1248,6 +1270,6 @@ void LyricListBase::paintEvent(QPaintEvent *e)
             lp.fillRect(QRectF(0, 0, w, band), g);
             lp.end();
         }
-        wp.drawImage(QPoint(0, y0), m_layer);
+        drawInBands(wp, QPoint(0, y0), m_layer);
     }
 }
