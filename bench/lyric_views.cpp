@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -94,6 +95,20 @@ static void BM_ScrollingListFrameWordByWord(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollingListFrameWordByWord)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 
+// The pixels of the paint events a widget receives.
+class PaintedPixels_c : public QObject
+{
+public:
+    qint64 pixels = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                pixels += qint64(r.width()) * r.height();
+        return false;
+    }
+};
+
 // A line-timed list's controllers on a clock of the bench's own (reset when the rig goes, after them).
 struct ScaleListRig
 {
@@ -141,7 +156,9 @@ BENCHMARK(BM_LineListFrameWhileTheLookChanges)->Unit(benchmark::kMicrosecond)->A
 
 // The now-playing screen's list in a window (its lyric column at 1920 x 1080 over the page), as
 // the window paints it: a frame every 16 ms while each new line scrolls into place (500 ms) and
-// changes its look, a new line every 2 s. Time per frame, through the window's backing store.
+// changes its look, a new line every 2 s. Time per frame, through the window's backing store;
+// `px_per_frame`: the pixels the list repainted per frame (each is also the page's and the
+// display's to copy).
 static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
 {
     benchKit();
@@ -158,6 +175,8 @@ static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
         list.jumpTo(list.itemTop(current) - 400);
         window.show();
         QCoreApplication::processEvents();
+        PaintedPixels_c painted;
+        list.installEventFilter(&painted);
         int frame = 0;
         for (auto _ : state) {
             if (++frame % 125 == 0) {
@@ -169,6 +188,8 @@ static void BM_ScrollingListFramesInAWindow(benchmark::State &state)
             MyTicker_c::to().tick();
             QCoreApplication::processEvents();
         }
+        list.removeEventFilter(&painted);
+        state.counters["px_per_frame"] = benchmark::Counter(double(painted.pixels) / std::max<int64_t>(1, state.iterations()));
     }
 }
 BENCHMARK(BM_ScrollingListFramesInAWindow)->Unit(benchmark::kMicrosecond)->MinTime(3);

@@ -479,18 +479,64 @@ void LyricListBase::wakeFor(qint64 untilMs)
     MyTicker_c::to().wake(this, untilMs);
 }
 
+double LyricListBase::plainScale() const
+{
+    const auto &style = m_controller ? m_controller->scrollStyle() : ScrollLyricAnimateStyle_c::of({});
+    return useAnimate && style.scales ? 0.9 : 1.0;
+}
+
 QRect LyricListBase::rowRect(int i, double lo, double hi) const
 {
     if (i < 0 || size_t(i) >= m_items.size() || !m_items[size_t(i)].shown)
         return {};
     const Item &it = m_items[size_t(i)];
     const double reach = m_style.textShadowStyle ? LyricTextShadow_c::of(*m_style.textShadowStyle).reach() : 0;
+    const double side = r(50);
+    const double tw = m_textWidth;
+    double ax = side;
+    if (m_style.textAlign & Qt::AlignHCenter)
+        ax = side + tw / 2;
+    else if (m_style.textAlign & Qt::AlignRight)
+        ax = side + tw;
+    const bool oneLine = !m_style.enableMuiltLine;
+    if (!it.ink.isEmpty() && !(oneLine && it.textSize.width() > tw)) {
+        // Drawn as paintLines places it: the text's top-left at (x, top - offset + padTop),
+        // scaled about (ax, the text's middle), blitted at a rounded place or sampled smoothly.
+        double x = side;
+        if (oneLine) {
+            const double free = tw - it.textSize.width();
+            if (free > 0 && (m_style.textAlign & Qt::AlignHCenter))
+                x += free / 2;
+            else if (free > 0 && (m_style.textAlign & Qt::AlignRight))
+                x += free;
+        }
+        const bool varies = m_select.contains(i) || isSelected(i);
+        const double plain = plainScale();
+        const double scaleLo = varies && plain != 1.0 ? 0.85 : plain, scaleHi = varies && plain != 1.0 ? 1.05 : plain;
+        const auto s = m_select.constFind(i);
+        const bool sampled = s != m_select.constEnd() && s->running();
+        const double mid = it.textSize.height() / 2;
+        QRectF box;
+        for (double sc : {scaleLo, scaleHi}) {
+            const double left = ax + (x + it.ink.left() - ax) * sc, right = ax + (x + it.ink.right() - ax) * sc;
+            const double y0 = it.top + it.padTop + mid + (it.ink.top() - mid) * sc;
+            const double y1 = it.top + it.padTop + mid + (it.ink.bottom() - mid) * sc;
+            box |= QRectF(QPointF(left, y0 - hi), QPointF(right, y1 - lo));
+            if (sampled) {
+                // The whole picture across: its rows are sampled from its left edge.
+                const double pad = reach;
+                const double wide = std::max(std::max(1.0, width() - 2 * side), it.textSize.width()) + 2 * pad + 1;
+                const double from = ax + (x - pad - ax) * sc;
+                box |= QRectF(QPointF(from, box.top()), QPointF(from + wide * sc, box.bottom()));
+            }
+        }
+        // Rounding of the blit, a pixel of smooth sampling, glyphs drawn at another scale.
+        return box.adjusted(-3, -3, 3, 3).toAlignedRect() & rect();
+    }
     // The scale overshoots to 1.05 about the line's middle.
     const double margin = reach * 1.05 + 0.05 * it.height + 2;
     // Across: the text as the lines are placed when drawn, scaled by up to 1.05 about the
     // alignment anchor (inside the text), with room for glyphs reaching past their advance.
-    const double side = r(50);
-    const double tw = m_textWidth;
     double x0 = side, x1 = side + tw;
     if (it.exact && it.inkWidth <= tw) {
         // One line is placed by its width, wrapped lines are aligned inside the column.
@@ -501,11 +547,6 @@ QRect LyricListBase::rowRect(int i, double lo, double hi) const
             x0 += free;
         x1 = x0 + it.inkWidth;
     }
-    double ax = side;
-    if (m_style.textAlign & Qt::AlignHCenter)
-        ax = side + tw / 2;
-    else if (m_style.textAlign & Qt::AlignRight)
-        ax = side + tw;
     ax = std::clamp(ax, x0, x1);
     const double across = reach * 1.05 + m_glyphRoom + 2;
     const double left = ax + (x0 - ax) * 1.05 - across, right = ax + (x1 - ax) * 1.05 + across;
@@ -536,13 +577,13 @@ void LyricListBase::updateMoved()
         update();
         return;
     }
-    // Every line moves: what changes is where lines were drawn and where they are now, the
-    // columns beside the text keep the page's pixels (one box: each box of a region is painted
-    // and sent to the display on its own). A few pixels on towards the target leave room for
-    // the moment until the paint; a paint that comes later asks for the rest.
+    // Every line moves: what changes is where lines were drawn and where they are now; the
+    // columns beside the text and the gaps between lines keep the page's pixels. A few pixels
+    // on towards the target leave room for the moment until the paint; a paint that comes
+    // later asks for the rest.
     const double now = m_scroll.value();
     const double soon = now + std::clamp(m_scroll.target() - now, -8.0, 8.0);
-    update(rowsBetween(std::min({m_drawnLo, now, soon}), std::max({m_drawnHi, now, soon})).boundingRect());
+    update(rowsBetween(std::min({m_drawnLo, now, soon}), std::max({m_drawnHi, now, soon})));
 }
 
 QList<int> LyricListBase::liveRows() const
@@ -678,6 +719,59 @@ const QImage &LyricListBase::lineImage(int index, const QColor &color, double sc
     return it.image;
 }
 
+namespace {
+
+// The box of the pixels that are not clear in a line's picture drawn at `scale` with its text's
+// top-left `pad` in (x scale), about that top-left at scale 1.
+QRectF inkOf(const QImage &image, double scale, double pad)
+{
+    int x0 = image.width(), x1 = -1, y0 = -1, y1 = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && row[first] == 0)
+            ++first;
+        if (first == image.width())
+            continue;
+        int last = image.width() - 1;
+        while (row[last] == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = y0 < 0 ? y : y0;
+        y1 = y;
+    }
+    if (y0 < 0 || scale <= 0)
+        return {};
+    const double k = 1.0 / (image.devicePixelRatio() * scale);
+    return QRectF(QPointF(x0 * k - pad, y0 * k - pad), QPointF((x1 + 1) * k - pad, (y1 + 1) * k - pad));
+}
+
+// Rows a picture is drawn in at once at most: under a clip of several boxes the raster engine
+// blends a picture span by span and hands more than 96 spans to pool threads, which costs more
+// than the rows do.
+constexpr int kBandRows = 48;
+
+// `image` drawn at `at` as one drawImage does, in bands of whole rows under clips of their own.
+void drawInBands(QPainter &p, QPointF at, const QImage &image)
+{
+    if (image.height() <= kBandRows || image.devicePixelRatio() != 1 || p.device()->devicePixelRatio() != 1) {
+        p.drawImage(at, image);
+        return;
+    }
+    // Whole-pixel bands from a row above where the blit lands (it rounds the place) to one below.
+    const int top = int(std::floor(at.y())) - 1;
+    const int left = int(std::floor(at.x())) - 1;
+    for (int y = top; y < top + image.height() + 2; y += kBandRows) {
+        p.save();
+        p.setClipRect(QRect(left, y, image.width() + 2, kBandRows), Qt::IntersectClip);
+        p.drawImage(at, image);
+        p.restore();
+    }
+}
+
+} // namespace
+
 QImage LyricListBase::renderLine(int index, const QColor &color, double scale, const LyricTextShadow_c &shadow,
                                  bool elided)
 {
@@ -705,6 +799,8 @@ QImage LyricListBase::renderLine(int index, const QColor &color, double scale, c
             painter.paint(p, QPointF(pad, pad) + d, shadow.color, shadow.color, 0);
         painter.paint(p, QPointF(pad, pad), color, color, 0);
     }
+    if (!elided)
+        m_items[size_t(index)].ink |= inkOf(image, scale, pad);
     return image;
 }
 
@@ -840,7 +936,6 @@ void LyricListBase::paintChanging(QPainter &p, int index, double t, double scale
     }
     // Drawn in bands of a few rows: a taller smooth transformed image would have the raster
     // engine hand its rows to pool threads, which costs more than the rows do.
-    constexpr double kBandRows = 48;
     const double band = kBandRows / std::max(1.0, dpr);
     double first = std::floor(target.top());
     if (shownTop - first > band)
@@ -1036,7 +1131,7 @@ void LyricListBase::paintLines(QPainter &p, double yFrom, double yTo)
             paintChanging(p, i, t, sc, QPointF(imageX - pad, origin.y() - pad), QPointF(ax, ay), shadow, overflows,
                           yFrom, yTo);
         else
-            p.drawImage(QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
+            drawInBands(p, QPointF(drawX, drawY), lineImage(i, c, sc, shadow, overflows));
         if (!m_style.enableMuiltLine)
             p.restore();
         MyPaintedTexts_c::record(p, QRectF(drawX + pad * sc, drawY + pad * sc, ts.width() * sc, ts.height() * sc),
@@ -1109,7 +1204,11 @@ void LyricListBase::paintEvent(QPaintEvent *e)
         whole = (rowsBetween(m_drawnLo, m_drawnHi) - e->region()).isEmpty();
     if (!whole && moved && m_contentHeight == heightBefore)
         updateMoved();
+    // The lines' boxes follow the plain lines' scale: a new one shows on all of them.
+    if (!whole && plainScale() != m_paintedScale)
+        update();
     if (whole) {
+        m_paintedScale = plainScale();
         m_paintedOffset = offset;
         m_drawnLo = m_drawnHi = offset;
         m_drawnKnown = true;
@@ -1171,6 +1270,6 @@ void LyricListBase::paintEvent(QPaintEvent *e)
             lp.fillRect(QRectF(0, 0, w, band), g);
             lp.end();
         }
-        wp.drawImage(QPoint(0, y0), m_layer);
+        drawInBands(wp, QPoint(0, y0), m_layer);
     }
 }

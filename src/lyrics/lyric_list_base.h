@@ -107,6 +107,9 @@ private:
         bool shown = true;
         bool hasTr = false;
         bool isTr = false;
+        // Where the line's pixels (its shadow's too) can be about its text's top-left at scale
+        // 1, once drawn into a picture (empty until then).
+        QRectF ink;
         // The line drawn once in one colour (plain lines are blitted, not laid out, per frame).
         QImage image;
         QRgb imageColor = 0;
@@ -151,10 +154,14 @@ private:
     void restack();
     void onWordPosition();
     void wakeFor(qint64 untilMs);
-    // Where line i's pixels can be while the scroll offset is anywhere in lo..hi: its text's
-    // width (the text column where that is not known), with room for its shadow and its scale's
-    // overshoot (empty when it takes no space).
+    // Where line i's pixels can be while the scroll offset is anywhere in lo..hi (empty when it
+    // takes no space): its ink at the scales it can take, and across the whole picture of a
+    // line drawn scaled (a clip cutting into it would sample it from another start); before it
+    // was drawn, its text's width (the text column where that is not known) over its box, with
+    // room for its shadow and its scale's overshoot.
     QRect rowRect(int i, double lo, double hi) const;
+    // The scale lines that are not current are drawn at.
+    double plainScale() const;
     QRect rowRect(int i) const { return rowRect(i, m_scroll.value(), m_scroll.value()); }
     // Where any line's pixels can be while the offset is anywhere in lo..hi.
     QRegion rowsBetween(double lo, double hi) const;
@@ -213,6 +220,7 @@ private:
     };
     QHash<int, Looks> m_changing; // lines whose look changes now
     double m_paintedOffset = -1;  // the scroll offset the last paint showed
+    double m_paintedScale = 0;    // the plain lines' scale the last paint showed
     // The offsets lines were drawn at since the last paint that left every line in place (not
     // known once the lines' tops were computed again).
     double m_drawnLo = 0, m_drawnHi = 0;

@@ -835,37 +835,45 @@ TEST_F(LyricListTest, ALineChangeRepaintsTheRowsThatChangeAndTheScreenShowsTheNe
 TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookEveryFrame)
 {
     // Short lines, with a long one among them or not (wrapped, or running past the column on one
-    // line), in each alignment: while the list scrolls, every frame on screen is what a whole
-    // paint draws; among short lines the columns beside the text keep the page's pixels (they
-    // are not painted again).
+    // line), in each alignment, with word-timed lines or not: while the list scrolls, every frame
+    // on screen is, byte for byte, what a whole paint draws; among short lines the columns beside
+    // the text and the rows between lines keep the page's pixels (they are not painted again).
     struct Case
     {
         Qt::AlignmentFlag align;
         bool multiLine;
         bool shadow;
         bool longLine;
+        bool words = false;
     } cases[] = {{Qt::AlignLeft, true, false, true},     {Qt::AlignHCenter, true, true, true},
                  {Qt::AlignRight, true, false, true},    {Qt::AlignLeft, false, true, true},
                  {Qt::AlignHCenter, false, false, true}, {Qt::AlignRight, false, true, true},
                  {Qt::AlignLeft, true, true, false},     {Qt::AlignHCenter, true, false, false},
-                 {Qt::AlignRight, false, false, false}};
+                 {Qt::AlignRight, false, false, false},  {Qt::AlignLeft, true, false, false, true},
+                 {Qt::AlignHCenter, false, true, true, true}};
     const QString wide = u"很长很长的一句歌词 a very long lyric line 很长很长的一句歌词 a very long lyric line"_s;
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.align));
         SCOPED_TRACE(c.multiLine);
         SCOPED_TRACE(c.longLine);
+        SCOPED_TRACE(c.words);
         LyricSrcEntity_c lyric;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 30; ++i) {
             lyric.lrc.append(LyricSrcItemEntity_c(i == 7 && c.longLine ? wide
                                                   : i % 2               ? u"短%1"_s.arg(i)
                                                                         : u"第%1行 歌词"_s.arg(i),
                                                   1.0 + i));
+            if (c.words)
+                lyric.lrc.last().timelist = {LyricSrcTime_c(1.0 + i, 0), LyricSrcTime_c(1.4 + i, 1),
+                                             LyricSrcTime_c(1.8 + i, 2)};
+        }
         LyricScrollController styled(words.get(), [] { return std::optional<int>(30); },
                                      ScrollLyricAnimateStyleType_e::Scale);
         LyricViewStyle_c s;
         s.fontSize = 60;
         s.textAlign = c.align;
         s.enableMuiltLine = c.multiLine;
+        s.enableWordAnimate = c.words;
         if (c.shadow)
             s.textShadowStyle = MyTextShadowStyle_e::BlackShadow;
         QWidget window;
@@ -889,31 +897,56 @@ TEST_F(LyricListTest, AScrollRepaintsWhereLinesAreAndTheScreenShowsTheWholeLookE
             int line, ms, shownMs;
         } steps[] = {{10, 240, 280}, {4, 300, 100}, {14, 200, 240}, {8, 300, 340}};
         double lowest = l->scrollOffset(), highest = lowest;
+        int gapsLeft = 0;
         for (const Step &step : steps) {
             l->setSlrcShowIndex(step.line);
+            if (c.words)
+                words->onUpdateWordAnimateController(qint64((1.5 + step.line) * 1000)); // part sung
             l->animateToItem(step.line, step.ms);
             for (int t = 0; t < step.shownMs; t += 16) {
                 paints.painted = QRegion();
+                const double before = l->scrollOffset();
                 advance(16);
                 QCoreApplication::processEvents();
-                lowest = std::min(lowest, l->scrollOffset());
-                highest = std::max(highest, l->scrollOffset());
+                const double after = l->scrollOffset();
+                lowest = std::min(lowest, after);
+                highest = std::max(highest, after);
                 if (!c.longLine) {
                     EXPECT_FALSE((QRegion(l->rect()) - paints.painted).isEmpty())
                         << "line " << step.line << " at " << t << " ms";
+                    // Between two lines that are not changing their look, the rows no line
+                    // covered before or after this frame (nor the few pixels on towards the
+                    // target a frame may be asked ahead) are left alone.
+                    for (int k = 0; k + 1 < 30; ++k) {
+                        if (l->isSelected(k) || l->isSelected(k + 1) || l->lookOf(k) != 0 || l->lookOf(k + 1) != 0)
+                            continue;
+                        const QRectF upper = l->textRect(k), lower = l->textRect(k + 1);
+                        const double shift = after - before; // where they were, against now
+                        const double gapTop = std::max(upper.bottom(), upper.bottom() + shift) + 12;
+                        const double gapBottom = std::min(lower.top(), lower.top() + shift) - 12;
+                        // Both in view before and after (a line not drawn yet has no known ink).
+                        const double seenTop = std::min(upper.top(), upper.top() + shift);
+                        const double seenBottom = std::max(lower.bottom(), lower.bottom() + shift);
+                        if (gapBottom - gapTop < 2 || seenTop < 0 || seenBottom > l->height())
+                            continue;
+                        const QRect gap(0, int(std::ceil(gapTop)), l->width(), int(gapBottom - std::ceil(gapTop)));
+                        EXPECT_FALSE(paints.painted.intersects(gap))
+                            << "between lines " << k << " and " << k + 1 << " at " << t << " ms";
+                        ++gapsLeft;
+                    }
                 }
                 const QImage shown = onScreen(window);
                 l->removeEventFilter(&paints); // the grab paints all of it
-                // A scaled line drawn under a clip of several boxes is sampled from other span
-                // starts and may round a few levels apart; a line left where it was, or a frame
-                // behind, differs by far more at its glyphs' edges.
-                ASSERT_LE(largestChannelStep(shown, window.grab().toImage().convertToFormat(QImage::Format_RGB32)), 3)
+                ASSERT_EQ(largestChannelStep(shown, window.grab().toImage().convertToFormat(QImage::Format_RGB32)), 0)
                     << "line " << step.line << " at " << t << " ms";
                 l->installEventFilter(&paints);
             }
         }
         EXPECT_GT(highest - lowest, 500);
         EXPECT_GT(paints.events, 0);
+        if (!c.longLine) {
+            EXPECT_GT(gapsLeft, 20);
+        }
         l->removeEventFilter(&paints);
     }
 }
