@@ -2,10 +2,16 @@
 // the focus highlight, context values and workers.
 #include "kit2_fixture.h"
 
+#include "core/system/background_pool.h"
 #include "kit/design_units.h"
 #include "kit/list/list_controller.h"
 #include "kit/list/list_widget.h"
 #include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 
 using sonvia::test::runTask;
 
@@ -294,6 +300,63 @@ TEST_F(ListControllerTest, AFeedsNextHandOverComparesOnlyTheAddedItems)
             EXPECT_LE(CountedItem::compares, 31) << c.name << ": the added items and the last held one";
         } else if (c.grownFrom) {
             EXPECT_GE(CountedItem::compares, 100) << c.name << ": the held items compared too";
+        }
+    }
+}
+
+namespace {
+// An item that counts the live objects of its kind and those gone on another thread than the loop's.
+struct LiveItem
+{
+    static inline std::atomic<int> live = 0;
+    static inline std::atomic<int> goneOffLoop = 0;
+    int value = 0;
+    LiveItem(int v = 0) : value(v) { ++live; }
+    LiveItem(const LiveItem &o) : value(o.value) { ++live; }
+    LiveItem(LiveItem &&o) noexcept : value(o.value) { ++live; }
+    LiveItem &operator=(const LiveItem &) = default;
+    LiveItem &operator=(LiveItem &&) noexcept = default;
+    ~LiveItem()
+    {
+        --live;
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++goneOffLoop;
+    }
+    bool sharesValueWith(const LiveItem &o) const { return value == o.value; }
+};
+} // namespace
+
+// A feed's hand-over after the whole items were reordered (a sort at the end of a scan) does not
+// fit the held rows: the list shows the whole items, and the added copies it did not take are let
+// go; many of them go off the loop.
+TEST_F(ListControllerTest, AHandOverThatDoesNotFitLetsItsCopiesGo)
+{
+    for (const int added : {10, 2000}) {
+        const int held = 3000;
+        LiveItem::live = 0;
+        LiveItem::goneOffLoop = 0;
+        {
+            QList<LiveItem> scanned;
+            for (int i = 0; i < held + added; ++i)
+                scanned.append(LiveItem(i));
+            auto ctrl = MyListController<LiveItem>::make();
+            const quint64 feed = MyListControllerBase::newGrowthFeed();
+            ctrl->update_list_grown(scanned.first(held), scanned.first(held), feed);
+            ASSERT_EQ(ctrl->list.size(), held);
+            // The whole items sorted the other way; the copies of the last ones added.
+            QList<LiveItem> sorted(scanned.crbegin(), scanned.crend());
+            ctrl->update_list_grown(sorted, scanned.sliced(held), feed);
+            QList<int> values, want;
+            for (const LiveItem &it : std::as_const(ctrl->list))
+                values << it.value;
+            for (const LiveItem &it : std::as_const(sorted))
+                want << it.value;
+            EXPECT_EQ(values, want) << added;
+            EXPECT_EQ(ctrl->list.constData(), sorted.constData()) << added << ": the whole items shared, not copied";
+            snvBackgroundPool()->waitForDone();
+            EXPECT_EQ(LiveItem::live, scanned.size() + sorted.size()) << added << ": the held rows and the added copies let go";
+            // The replaced rows go off the loop; so do the added copies when many.
+            EXPECT_EQ(LiveItem::goneOffLoop, added >= 1000 ? held + added : held) << added;
         }
     }
 }

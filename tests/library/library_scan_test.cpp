@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -443,4 +444,50 @@ TEST_F(LibraryScanTest, AScannedLibraryComesInTheConfiguredOrder)
             EXPECT_EQ(got, c.want) << int(c.order);
         }
     }
+}
+
+// An edit of the library while a scan ends (its sorted library, its last offer to the lists and
+// its save come a moment apart) is in what the lists are last offered and in what is saved.
+TEST_F(LibraryScanTest, AnEditWhileAScanEndsIsShownAndSaved)
+{
+    for (const QString &f : {u"a.mp3"_s, u"b.mp3"_s, u"c.mp3"_s})
+        put(f);
+    store->localSongsConfig.limitSize = -1;
+    store->localSongsConfig.type = SnvLocalFileSortType_e::FileName;
+    store->localSongsConfig.order = MySortOrder_e::Asc;
+    store->localSongsConfig.paths = SnvLocalFileFinder_c::listStrToMap({root});
+    const auto names = [](const QList<SongEntity_c> &songs) {
+        QStringList out;
+        for (const SongEntity_c &s : songs)
+            out << QFileInfo(s.audio.first().src).fileName();
+        return out;
+    };
+    // Once the library is in order, the first song is removed on the next turn of the loop.
+    bool edited = false;
+    StreamzqSubscription_c ordered = store->eventSaveLocalSongs.watch(
+        [&](const bool &) {
+            if (!std::exchange(edited, true))
+                QTimer::singleShot(0, store.get(), [this] { store->localSongs.removeFirstSongBySid(store->localSongs.song.first().sid); });
+        },
+        false);
+    std::optional<QStringList> lastOffer;
+    SnvLoadLocalSongsArgs_c args;
+    args.reload = true;
+    args.doScan = true;
+    args.onUpdateList = [&](const std::optional<QList<SongEntity_c>> &l) {
+        if (l)
+            lastOffer = names(*l);
+    };
+    ASSERT_TRUE(runTask(store->load_localSongs(args)));
+    ASSERT_TRUE(edited);
+    const QStringList want{u"b.mp3"_s, u"c.mp3"_s};
+    EXPECT_EQ(names(store->localSongs.song), want);
+    EXPECT_EQ(lastOffer, want) << "the lists' last offer";
+    QList<SongEntity_c> saved;
+    for (const LocalSongEntityDB &r : SnvDataBase::localSong->findAllSync())
+        if (const SongEntity_c *s = r.data())
+            saved << *s;
+    QStringList savedNames = names(saved);
+    savedNames.sort();
+    EXPECT_EQ(savedNames, want) << "the saved library";
 }

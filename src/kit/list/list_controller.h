@@ -260,11 +260,7 @@ public:
         if (grew)
             list.append(items.sliced(list.size()));
         if (!grew) {
-            QList<T> old = std::exchange(list, std::move(items));
-            // A long list of songs held only here is freed off the loop.
-            if constexpr (SharesValues<T>)
-                if (old.size() >= 1000 && old.isDetached())
-                    releaseOffLoop(std::move(old));
+            dropItems(std::exchange(list, std::move(items)));
         }
         if (doUpdate)
             updateGrown(grew && !hadChecks ? std::optional<int>(before) : std::nullopt);
@@ -284,6 +280,7 @@ public:
             fits = sharesItem(added.at(i), items.at(from + i));
         if (!fits) {
             update_list(items);
+            dropItems(std::move(added));
             return;
         }
         list.append(std::move(added));
@@ -307,6 +304,13 @@ public:
     static QList<T> copyList(const QList<T> &l) { return QList<T>(l); }
 
 private:
+    // A long list of songs held only here is freed off the loop.
+    static void dropItems(QList<T> &&gone)
+    {
+        if constexpr (SharesValues<T>)
+            if (gone.size() >= 1000 && gone.isDetached())
+                releaseOffLoop(std::move(gone));
+    }
     static bool sharesItem(const T &a, const T &b)
     {
         if constexpr (SharesValues<T>)
