@@ -68,6 +68,7 @@ if [ "$tests" = 1 ]; then
   bench_build=$!
   cd "$work/build"
   test_jobs=$("${pin[@]}" "$work/src/scripts/test_jobs.sh")
+  "$work/src/scripts/test_costs.sh" "$work/build"
   # As for the build: user + system time of the tests and every program and display they start.
   /usr/bin/time -o "$work/test-cpu.txt" -f '%U %S' "${pin[@]}" \
     xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \

@@ -35,6 +35,8 @@ export QT_QPA_PLATFORM=offscreen
 guard=$build/network-guard.log
 rm -f "$guard"
 status=0
+# The longest tests first, from the kept times when the build folder has none of its own.
+"$root/scripts/test_costs.sh" "$build"
 # Six tests a core (scripts/test_jobs.sh): they mostly wait.
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure --timeout 300 -j "$("$root/scripts/test_jobs.sh")" "$@" || status=$?
@@ -86,6 +88,7 @@ reports=$asan/sanitizer
 rm -rf "$reports" && mkdir -p "$reports"
 cd "$asan"
 status=0
+"$root/scripts/test_costs.sh" "$asan"
 # A test and the program it starts take about 2.5 GB together under the sanitizers.
 jobs=${SONVIA_ASAN_JOBS:-$(env -u SONVIA_TEST_JOBS "$root/scripts/test_jobs.sh" 2500)}
 # verify_asan_link_order=0: every test and program runs with the network shim preloaded.
