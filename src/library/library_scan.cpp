@@ -468,11 +468,6 @@ LocalSongEntityDB::ReadOrder PlaylistStore::localSongsReadOrder() const
             [type, order](QList<SongEntity_c> &songs) { sortSongs(songs, type, order); }};
 }
 
-namespace {
-// Between the steps of a load's end.
-constexpr auto kEndStepPause = 16ms;
-} // namespace
-
 QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
 {
     QPointer<PlaylistStore> self(this);
@@ -536,9 +531,8 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
     }
     if (!self)
         co_return false;
-    // The end is spread over the loop with a frame's pause between its steps, so the loop goes
-    // idle between them (input answered, the list painted): the sorted library, its one last
-    // offer to the lists, the save.
+    // The end is spread over turns of the loop, with what came meanwhile handled between them:
+    // the sorted library, its one last offer to the lists, the save.
     throttle.clear();
     if (ok) {
         bool inOrder = *sorted;
@@ -548,7 +542,8 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             if (!self)
                 co_return false;
             if (inOrder) {
-                co_await QCoro::sleepFor(kEndStepPause);
+                // The turn that put the songs in order ends there.
+                co_await LoopTurn_c();
                 if (!self)
                     co_return false;
                 saveLocalSongsConfig();
@@ -558,13 +553,13 @@ QCoro::Task<bool> PlaylistStore::load_localSongs(SnvLoadLocalSongsArgs_c args)
             eventSaveLocalSongs.notify(false);
         else
             setLocalSongSort(localSongsConfig.type, localSongsConfig.order);
-        co_await QCoro::sleepFor(kEndStepPause);
+        co_await LoopTurn_c();
         if (!self)
             co_return false;
     }
     throttle.clear(true, true);
     if (*doSave) {
-        co_await QCoro::sleepFor(kEndStepPause);
+        co_await LoopTurn_c();
         if (!self)
             co_return false;
         co_await saveLocalSonglist();
