@@ -162,7 +162,8 @@ TEST_F(NowplayingGesturesEndToEnd, TheNarrowCoverShowsTheLyricLineWhoseTapOpensT
     ASSERT_TRUE(onCoverPage()) << hand->texts().toStdString();
     const auto cover = userStill(*hand, u"WarpIcon"_s, true);
     ASSERT_TRUE(cover) << hand->texts().toStdString();
-    const auto line = hand->find(u"星河"_s, 20000);
+    // The line is tapped where it has come to rest: its box grows into place as it first shows.
+    const auto line = userStill(*hand, u"星河"_s, false, 20000);
     ASSERT_TRUE(line) << hand->texts().toStdString();
     EXPECT_EQ(shownBy(u"星河"_s).toStdString(), "MiniLyric");
     EXPECT_GT(line->y(), cover->y());
